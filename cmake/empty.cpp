@@ -1,0 +1,1 @@
+// Keeps the static library non-empty before any folder adds objects.

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark in bench/ and prints, for each benchmark X
+# that has a reference X_Ref, the ratio of their times (ours / reference).
+# Usage: scripts/bench.sh [filter-regex]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
+if ls "$build"/bench/bench_* >/dev/null 2>&1; then :; else echo "no benchmarks"; exit 0; fi
+started_pg=0
+if [ -z "${PGPORT:-}" ]; then source "$root/scripts/pg-cluster.sh" start; started_pg=1; fi
+trap '[ $started_pg = 1 ] && bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
+for b in "$build"/bench/bench_*; do
+  "$b" --benchmark_filter="${1:-.}" --benchmark_format=json --benchmark_out="$b.json" \
+       --benchmark_out_format=json >/dev/null
+  python3 - "$b.json" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"}
+for name, b in runs.items():
+    base, _, rest = name.partition("/")
+    if base.endswith("_Ref"):
+        continue
+    ref = runs.get(base + "_Ref" + ("/" + rest if rest else ""))
+    if ref:
+        ratio = b["real_time"] / ref["real_time"]
+        print(f"{name:60s} {b['real_time']:14.1f} {ref['real_time']:14.1f} {b['time_unit']}  ratio {ratio:5.2f}")
+    else:
+        print(f"{name:60s} {b['real_time']:14.1f} {b['time_unit']}")
+PY
+done

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test label (unit, sqlite, pg,
+# gui) against a private PostgreSQL cluster; then builds again with
+# -fsanitize=address,undefined and runs the unit and sqlite tests there.
+# Ends with CTest's summary line of the sanitizer run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+bash "$root/scripts/install-deps.sh"
+
+source "$root/scripts/pg-cluster.sh" start
+trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
+
+status=0
+bash "$root/scripts/build.sh" "$root/build"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+
+bash "$root/scripts/build.sh" "$root/build-asan" -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest --output-on-failure -j "$jobs" --timeout 900 -L 'unit|sqlite') || status=1
+
+exit $status

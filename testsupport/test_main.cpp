@@ -1,0 +1,22 @@
+// test_main.cpp - main() of every test executable.
+//
+// Gives the settings a test of the suite expects, unless the caller's
+// environment already has them: the message catalogues of the source tree,
+// the installation folder (data/), and the source and build folders that
+// tests use to find fixtures and the programs they run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const std::string src = VPDM_TEST_SOURCE_DIR;
+    setenv("VPDM_MESSAGES", (src + "/data/messages").c_str(), 0);
+    setenv("VPDM_DIR", (src + "/data").c_str(), 0);
+    setenv("VPDM_SOURCE_DIR", src.c_str(), 0);
+    setenv("VPDM_BINARY_DIR", VPDM_TEST_BINARY_DIR, 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
