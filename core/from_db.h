@@ -1,0 +1,11 @@
+// core/from_db.h - what the core runtime needs from the SQL layer above it.
+//
+// The core cannot call up into db/ directly; the SQL layer fills these hooks
+// when it starts. Every upward edge of core/ is listed here.
+#pragma once
+
+// The transaction state of the SQL layer (2 idle). NULL until the SQL layer
+// sets it; the core then treats the process as idle.
+extern short (*from_db_trans_state)();
+
+constexpr short FROM_DB_TRANS_IDLE = 2;

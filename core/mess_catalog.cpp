@@ -1,0 +1,199 @@
+// core/mess_catalog.cpp - message catalogues: loading, lookup, substitution
+// and layout into 80-byte line slots.
+//
+// Catalogue file: first line's first character is the direction flag ("1"
+// right-to-left); each entry is a line "@CODE" followed by its text lines.
+// An entry's text is its lines joined by newlines, at most 499 characters.
+#include "core/mess_internal.h"
+
+#include "core/mess.h"
+#include "core/trace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+MessCatalogue g_catalogues[3];
+bool g_loaded = false;
+
+std::string trim_right(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+void put_line(MessLine *lines, int index, const std::string &text)
+{
+    std::memset(lines[index], 0, MESS_LINE_LEN);
+    std::memcpy(lines[index], text.data(), std::min<std::size_t>(text.size(), MESS_LINE_LEN - 1));
+}
+
+} // namespace
+
+MessCatalogue &mess_catalogue(MessKind kind)
+{
+    return g_catalogues[static_cast<int>(kind)];
+}
+
+bool mess_loaded()
+{
+    return g_loaded;
+}
+
+void mess_set_loaded(bool loaded)
+{
+    g_loaded = loaded;
+}
+
+void mess_free()
+{
+    for (MessCatalogue &c : g_catalogues) {
+        c.entries.clear();
+        c.entries.shrink_to_fit();
+        c.direction = '0';
+    }
+    g_loaded = false;
+}
+
+int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction)
+{
+    TraceScope trace("mess_load_catalogue");
+    std::ifstream in(path);
+    if (!in) {
+        const std::string area = std::string("file ") + path + " not found";
+        return mess_report("E-0000-MESS-FILE_NOT_FOUND", area.c_str(), 0);
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    long codes = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '@')
+            ++codes;
+        lines.push_back(std::move(line));
+    }
+    if (codes == 0) {
+        const std::string text = std::string(path) + " is empty";
+        if (mess_proj_pause)
+            mess_proj_pause(text.c_str());
+        return 3;
+    }
+    std::vector<MessEntry> entries;
+    entries.reserve(static_cast<std::size_t>(codes));
+    const char dir = lines[0].empty() ? '0' : lines[0][0];
+    auto drop_last_newline = [&entries] {
+        if (!entries.empty() && !entries.back().text.empty())
+            entries.back().text.pop_back();
+    };
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string &l = lines[i];
+        if (!l.empty() && l[0] == '@') {
+            drop_last_newline();
+            std::string code = trim_right(l.c_str() + 1);
+            if (code.size() > MESS_CODE_LEN)
+                code.resize(MESS_CODE_LEN);
+            entries.push_back({std::move(code), {}});
+            continue;
+        }
+        if (entries.empty())
+            continue;
+        if (dir == '1')
+            l.erase(0, l.find_first_not_of(' ') == std::string::npos ? l.size() : l.find_first_not_of(' '));
+        std::string &text = entries.back().text;
+        if (text.size() + l.size() + 1 < MESS_TEXT_LEN + 1)
+            text += l + '\n';
+    }
+    drop_last_newline();
+    *table = std::move(entries);
+    *direction = dir;
+    return 1;
+}
+
+const MessEntry *mess_find(MessKind kind, const char *code)
+{
+    const std::string key = trim_right(code);
+    for (const MessEntry &e : mess_catalogue(kind).entries)
+        if (e.code == key)
+            return &e;
+    return nullptr;
+}
+
+std::string mess_substitute(const std::string &text, std::size_t limit, const MessArgs &args)
+{
+    std::vector<std::string> usable;
+    for (int i = 0; i < args.count && i < 5 && args.values[i]; ++i)
+        usable.push_back(trim_right(args.values[i]));
+
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && out.size() < limit;) {
+        if (text[i] == '?' && i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!')) {
+            if (i + 2 < text.size()) {
+                const char d = text[i + 2];
+                if (d >= '1' && d <= '5' && static_cast<std::size_t>(d - '1') < usable.size())
+                    out += usable[static_cast<std::size_t>(d - '1')];
+            }
+            i += 3;
+            continue;
+        }
+        out += text[i++];
+    }
+    if (out.size() > limit)
+        out.resize(limit);
+    return out;
+}
+
+int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start,
+                 const MessArgs &args, MessLine *lines, bool *found)
+{
+    const std::string header = trim_right(code) + "  " + (area ? area : "");
+    put_line(lines, 0, header);
+    const MessEntry *entry = mess_find(kind, code);
+    if (found)
+        *found = entry != nullptr;
+    if (!entry)
+        return 1;
+
+    const bool rtl = mess_catalogue(kind).direction == '1';
+    const std::string text = mess_substitute(entry->text, limit, args);
+    int n = start;
+    int paragraph_start = n;
+    std::string current;
+    auto flush = [&](bool end_of_paragraph) {
+        if (n >= MESS_MAX_LINES)
+            return;
+        std::string l = current;
+        if (rtl) {
+            while (!l.empty() && l.back() == ' ')
+                l.pop_back();
+            if (l.size() < MESS_LINE_LEN - 1)
+                l.insert(0, MESS_LINE_LEN - 1 - l.size(), ' ');
+        }
+        put_line(lines, n++, l);
+        current.clear();
+        // Right-to-left paragraphs read last part first.
+        if (end_of_paragraph && rtl)
+            std::reverse(lines + paragraph_start, lines + n);
+        if (end_of_paragraph)
+            paragraph_start = n;
+    };
+    for (std::size_t i = 0; i < text.size() && n < MESS_MAX_LINES; ++i) {
+        if (text[i] == '\n') {
+            flush(true);
+            continue;
+        }
+        if (current.size() == MESS_LINE_LEN - 1)
+            flush(false);
+        current += text[i];
+    }
+    if (!current.empty() && n < MESS_MAX_LINES)
+        flush(true);
+    else if (rtl && paragraph_start < n)
+        std::reverse(lines + paragraph_start, lines + n);
+    return n;
+}

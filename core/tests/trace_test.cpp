@@ -1,0 +1,152 @@
+// trace_test.cpp - the trace ring: modes, listing, wrap, trail lines.
+#include "core/errlog.h"
+#include "core/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TraceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("trace_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VPDM_DEBUG");
+        trace_reset();
+        fs::remove_all(dir_);
+    }
+    void use_debug(const char *value)
+    {
+        if (value)
+            setenv("VPDM_DEBUG", value, 1);
+        else
+            unsetenv("VPDM_DEBUG");
+        trace_reset();
+    }
+    std::string log_text()
+    {
+        std::ifstream in(dir_ / "pirlaerr.log");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(TraceTest, ModeComesFromDebugSetting)
+{
+    const struct {
+        const char *value;
+        short mode;
+    } cases[] = {{nullptr, 1}, {"N", 0}, {"n", 0}, {"E", 1}, {"Y", 2}, {"y99", 2}, {"Q", 1}, {"Yabc", 2}};
+    for (const auto &c : cases) {
+        use_debug(c.value);
+        EXPECT_EQ(trace_get_mode(), c.mode) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST_F(TraceTest, ScopeGuardListsOpenCallsOldestFirst)
+{
+    use_debug(nullptr);
+    {
+        TraceScope a("outer");
+        {
+            TraceScope b("middle");
+            TraceScope c("inner");
+            EXPECT_EQ(trace_listing(), "outer\nmiddle\ninner\n");
+        }
+        EXPECT_EQ(trace_listing(), "outer\n");
+    }
+    EXPECT_EQ(trace_listing(), "");
+    EXPECT_FALSE(fs::exists(dir_ / "pirlaerr.log"));   // mode E writes nothing per call
+}
+
+TEST_F(TraceTest, ModeOffKeepsRingEmpty)
+{
+    use_debug("N");
+    TraceScope a("f");
+    EXPECT_EQ(trace_listing(), "");
+}
+
+TEST_F(TraceTest, LongNamesAreCut)
+{
+    use_debug(nullptr);
+    const std::string name(120, 'x');
+    TraceScope a(name.c_str());
+    EXPECT_EQ(trace_listing(), std::string(98, 'x') + "\n");
+}
+
+TEST_F(TraceTest, WrappedRingListsTheSixtyNewestNames)
+{
+    use_debug(nullptr);
+    for (int pushes : {60, 61, 119, 120, 125}) {
+        trace_reset();
+        for (int i = 0; i < pushes; ++i)
+            trace_enter(("f" + std::to_string(i)).c_str());
+        std::string expected;
+        for (int i = pushes - 60; i < pushes; ++i)
+            expected += "f" + std::to_string(i) + "\n";
+        EXPECT_EQ(trace_listing(), expected) << pushes << " pushes";
+
+        char buf[TRACE_LIST_SIZE];
+        trace_list(buf, sizeof buf);
+        EXPECT_EQ(std::string(buf), expected);
+
+        // Every name on the ring can be popped again.
+        for (int i = 0; i < 60; ++i)
+            trace_leave();
+        EXPECT_EQ(trace_listing(), "");
+    }
+}
+
+TEST_F(TraceTest, TrailLinesFollowLevelAndIndentation)
+{
+    use_debug("y99");
+    {
+        TraceScope a("f50");
+        TraceScope b("lib99", TRACE_LEVEL_LIB);
+        TraceScope c("small150", TRACE_LEVEL_SMALL);
+    }
+    trace_leave();   // empty ring: overflow line
+    EXPECT_EQ(log_text(), "+f50\n +lib99\n -lib99\n-f50\n-***** Trace overflow *****\n");
+}
+
+TEST_F(TraceTest, SpecDebugLogNeedsExactSwitchAndName)
+{
+    const struct {
+        const char *value;
+        const char *file;
+        bool written;
+    } cases[] = {{"Y", "trail.txt", true}, {"y", "trail.txt", true}, {"YES", "trail.txt", false},
+                 {"Y", "", false}};
+    for (const auto &c : cases) {
+        setenv("VPDM_SPEC_DEBUG", c.value, 1);
+        spec_debug_log(c.file, "a", "b", "c", "d", "e");
+        const fs::path p = dir_ / "trail.txt";
+        EXPECT_EQ(fs::exists(p), c.written) << c.value << " '" << c.file << "'";
+        if (c.written) {
+            std::ifstream in(p);
+            std::string line;
+            std::getline(in, line);
+            EXPECT_EQ(line, "a b c d e");
+        }
+        fs::remove(p);
+    }
+    unsetenv("VPDM_SPEC_DEBUG");
+}
+
+} // namespace
