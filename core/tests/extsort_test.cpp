@@ -1,6 +1,8 @@
 // extsort_test.cpp - the external merge sort: orders, keys, runs and merges, failures.
 #include "core/extsort.h"
 
+#include "core/tests/mess_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +23,7 @@ class ExtSort : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reported_codes();
         dir_ = fs::temp_directory_path() / ("extsort_test_" + std::to_string(getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -166,7 +169,9 @@ TEST_F(ExtSort, CheckModeWritesNothing)
     write("bad", "b\na\n");
     write("dup", "a\na\n");
     EXPECT_EQ(2, sort({"-c", "-o", path("out"), path("ok")}));
+    EXPECT_TRUE(reported_codes().empty());
     EXPECT_EQ(2, sort({"-c", "-o", path("out"), path("bad")}));
+    EXPECT_EQ(std::vector<std::string>{"S-0257-SORT-DISORDER"}, reported_codes());
     EXPECT_EQ(2, sort({"-c", "-u", path("dup")}));
     EXPECT_FALSE(fs::exists(path("out")));
 }
@@ -174,23 +179,35 @@ TEST_F(ExtSort, CheckModeWritesNothing)
 TEST_F(ExtSort, FailuresStopBeforeAnythingIsWritten)
 {
     write("in", "b\na\n");
-    const std::vector<std::vector<std::string>> bad = {
-        {"-q"}, {"+x"}, {"+1z"}, {"-2"}, {"-o"}, {"-t"},
+    const struct {
+        std::vector<std::string> options;
+        const char *code;
+    } bad[] = {
+        {{"-q"}, "S-0258-SORT-USAGE"},
+        {{"+x"}, "S-0259-SORT-SPECIFICATION"},
+        {{"+1z"}, "S-0259-SORT-SPECIFICATION"},
+        {{"-2"}, "S-0258-SORT-USAGE"},
     };
-    for (const auto &options : bad) {
-        std::vector<std::string> args = options;
-        if (options != std::vector<std::string>{"-o"} && options != std::vector<std::string>{"-t"})
-            args.insert(args.end(), {"-o", path("out"), path("in")});
-        EXPECT_EQ(3, sort(args)) << options[0];
+    for (const auto &c : bad) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", path("out"), path("in")});
+        EXPECT_EQ(3, sort(args)) << c.code;
+        EXPECT_EQ(std::vector<std::string>{c.code}, reported_codes());
+    }
+    for (const char *option : {"-o", "-t", "-T"}) {
+        EXPECT_EQ(3, sort({option})) << option;
+        EXPECT_EQ(std::vector<std::string>{"S-0260-SORT-MISS_ARG"}, reported_codes());
     }
     EXPECT_FALSE(fs::exists(path("out")));
     EXPECT_EQ(3, sort({"-o", path("out"), path("missing")}));
+    EXPECT_EQ(std::vector<std::string>{"S-0252-SORT-CANNOT_OPEN"}, reported_codes());
 }
 
 TEST_F(ExtSort, LongLineFailsAndLeavesNoTemporaries)
 {
     write("in", "a\n" + std::string(40000, 'x') + "\n");
     EXPECT_EQ(3, sort({"-o", path("out"), path("in")}));
+    EXPECT_EQ(std::vector<std::string>{"S-0255-SORT-LONG_LINE"}, reported_codes());
     EXPECT_TRUE(temp_dir_empty());
     // A line just below the buffer size fits.
     write("in", std::string(32766, 'x') + "\na\n");
