@@ -1,0 +1,445 @@
+// core/strutil.cpp - small text routines (see strutil.h).
+#include "core/strutil.h"
+
+#include "core/mess.h"
+#include "core/memwrap.h"
+#include "core/trace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kRotatingCopies = 10;
+constexpr int kRotatingSize = 512;
+
+struct RotatingRing {
+    char buffers[kRotatingCopies][kRotatingSize];
+    int next = 0;
+};
+
+RotatingRing g_ring_a;
+RotatingRing g_ring_b;
+
+const char *rotating_copy(RotatingRing &ring, const char *text)
+{
+    char *slot = ring.buffers[ring.next];
+    ring.next = (ring.next + 1) % kRotatingCopies;
+    str_copy_bounded(slot, text ? text : "", kRotatingSize - 1);
+    return slot;
+}
+
+std::size_t trimmed_length(const char *text)
+{
+    std::size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+int upper(char c)
+{
+    return std::toupper(static_cast<unsigned char>(c));
+}
+
+} // namespace
+
+int str_rtrim(char *text)
+{
+    if (!text)
+        return 0;
+    const std::size_t n = trimmed_length(text);
+    text[n] = '\0';
+    return static_cast<int>(n);
+}
+
+int FBAS_rtrim(char *text) { return str_rtrim(text); }
+
+void str_ltrim(char *text)
+{
+    if (!text)
+        return;
+    std::size_t skip = 0;
+    while (text[skip] == ' ')
+        ++skip;
+    if (skip)
+        std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+}
+
+void FBAS_ltrim(char *text) { str_ltrim(text); }
+
+int str_remove_blanks(char *text)
+{
+    if (!text)
+        return 0;
+    char *out = text;
+    for (const char *p = text; *p; ++p)
+        if (*p != ' ')
+            *out++ = *p;
+    *out = '\0';
+    return static_cast<int>(out - text);
+}
+
+void str_remove_ctrl(char *text)
+{
+    if (!text)
+        return;
+    char *out = text;
+    for (const char *p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 32)
+            *out++ = *p;
+    *out = '\0';
+}
+
+char *str_upper(char *text)
+{
+    for (char *p = text; p && *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return text;
+}
+
+char *str_lower(char *text)
+{
+    for (char *p = text; p && *p; ++p)
+        *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    return text;
+}
+
+void str_upper_copy(const char *source, char *destination)
+{
+    std::strcpy(destination, source);
+    str_upper(destination);
+}
+
+void str_lower_copy(const char *source, char *destination)
+{
+    std::strcpy(destination, source);
+    str_lower(destination);
+}
+
+void str_pad_blanks(int column, char *text)
+{
+    if (!text)
+        return;
+    std::size_t n = std::strlen(text);
+    if (column > 299) {
+        if (n == 0)
+            std::strcpy(text, " ");
+        return;
+    }
+    while (static_cast<int>(n) < column)
+        text[n++] = ' ';
+    text[n] = '\0';
+}
+
+void str_right_align(const char *text, int width, char *destination)
+{
+    const std::size_t n = trimmed_length(text);
+    const std::size_t pad = width > static_cast<int>(n) ? static_cast<std::size_t>(width) - n : 0;
+    std::memset(destination, ' ', pad);
+    std::memmove(destination + pad, text, n);
+    destination[pad + n] = '\0';
+}
+
+void str_reverse(char *text)
+{
+    if (text)
+        std::reverse(text, text + std::strlen(text));
+}
+
+void str_replace_char(char *text, char old_char, char new_char)
+{
+    for (char *p = text; p && *p; ++p)
+        if (*p == old_char)
+            *p = new_char;
+}
+
+int str_cmp_trimmed(const char *a, const char *b)
+{
+    const std::size_t na = trimmed_length(a);
+    const std::size_t nb = trimmed_length(b);
+    const int c = std::strncmp(a, b, std::min(na, nb));
+    if (c != 0 || na == nb)
+        return c;
+    return na < nb ? -1 : 1;
+}
+
+int str_icmp(const char *a, const char *b)
+{
+    for (;; ++a, ++b) {
+        const int d = upper(*a) - upper(*b);
+        if (d != 0 || *a == '\0')
+            return d;
+    }
+}
+
+int str_nicmp(const char *a, const char *b, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const int d = upper(a[i]) - upper(b[i]);
+        if (d != 0 || a[i] == '\0')
+            return d;
+    }
+    return 0;
+}
+
+int str_icmp_trimmed(const char *a, const char *b)
+{
+    const std::size_t na = trimmed_length(a);
+    const std::size_t nb = trimmed_length(b);
+    for (std::size_t i = 0;; ++i) {
+        const int ca = i < na ? upper(a[i]) : 0;
+        const int cb = i < nb ? upper(b[i]) : 0;
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+char *str_istr(const char *text, const char *part)
+{
+    if (!text || !part || !*part)
+        return nullptr;
+    const std::size_t n = std::strlen(part);
+    for (const char *p = text; *p; ++p)
+        if (str_nicmp(p, part, n) == 0)
+            return const_cast<char *>(p);
+    return nullptr;
+}
+
+void str_conv_heb(char *text)
+{
+    TraceScope trace("str_conv_heb", TRACE_LEVEL_SMALL);
+    if (!text)
+        return;
+    str_rtrim(text);
+    str_ltrim(text);
+    // The right-to-left converter of this system keeps the text as it is.
+}
+
+void FBAS_ConvHeb(char *text) { str_conv_heb(text); }
+
+char str_last_char(char *text)
+{
+    const int n = str_rtrim(text);
+    return n > 0 ? text[n - 1] : '\0';
+}
+
+int str_content_end(const char *text, short *more)
+{
+    const std::size_t n = trimmed_length(text);
+    if (more)
+        *more = text[n] != '\0' ? 1 : 0;
+    return static_cast<int>(n);
+}
+
+int is_yes_char(char c)
+{
+    return (c == 'Y' || c == 'y') ? 1 : 0;
+}
+
+int str_is_digits(const char *text)
+{
+    for (const char *p = text; p && *p; ++p)
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return 0;
+    return 1;
+}
+
+int str_is_decimal(const char *text)
+{
+    int dots = 0;
+    for (const char *p = text; p && *p; ++p) {
+        if (*p == '.') {
+            if (++dots > 1)
+                return 3;
+        } else if (!std::isdigit(static_cast<unsigned char>(*p))) {
+            return 3;
+        }
+    }
+    return 1;
+}
+
+void int_to_text(char *out, long value)
+{
+    std::sprintf(out, "%ld", value);
+}
+
+void real_to_text(char *out, double value)
+{
+    std::memset(out, 0, 15);
+    std::snprintf(out, 15, "%.*f", 4, value);
+}
+
+const char *skip_blanks(const char *text)
+{
+    while (text && (*text == ' ' || *text == '\t'))
+        ++text;
+    return text;
+}
+
+char *skip_blanks(char *text)
+{
+    return const_cast<char *>(skip_blanks(static_cast<const char *>(text)));
+}
+
+const char *rotating_copy_a(const char *text) { return rotating_copy(g_ring_a, text); }
+const char *rotating_copy_b(const char *text) { return rotating_copy(g_ring_b, text); }
+
+void shift_buff(void *buffer, int capacity, int size, int used, int shift)
+{
+    if (!buffer || used <= 0 || shift == 0 || size <= 0)
+        return;
+    char *base = static_cast<char *>(buffer);
+    const std::size_t elem = static_cast<std::size_t>(size);
+    used = std::min(used, capacity);
+    if (shift > 0) {
+        const int keep = std::max(0, std::min(used, capacity - shift));
+        if (keep > 0)
+            std::memmove(base + static_cast<std::size_t>(shift) * elem, base, static_cast<std::size_t>(keep) * elem);
+        std::memset(base, 0, static_cast<std::size_t>(std::min(shift, capacity)) * elem);
+        return;
+    }
+    const int drop = std::min(-shift, used);
+    std::memmove(base, base + static_cast<std::size_t>(drop) * elem, static_cast<std::size_t>(used - drop) * elem);
+    std::memset(base + static_cast<std::size_t>(used - drop) * elem, 0, static_cast<std::size_t>(drop) * elem);
+}
+
+int is_left_aligned()
+{
+    return 0;
+}
+
+short ap_value(const char *text, char *buf, int size, int pad, int dbl)
+{
+    if (!buf || size < 3)
+        return 0;
+    if (!text)
+        text = "";
+    // Room for the text: everything except both quotes and the terminator.
+    const int room = size - 3;
+    std::string body;
+    for (const char *p = text; *p; ++p) {
+        const int need = (*p == '\'' && dbl) ? 2 : 1;
+        if (static_cast<int>(body.size()) + need > room)
+            break;
+        body += *p;
+        if (need == 2)
+            body += '\'';
+    }
+    if (pad > 0) {
+        for (int i = 0; i < pad && static_cast<int>(body.size()) < room; ++i)
+            body += ' ';
+    } else if (pad < 0) {
+        body.resize(body.size() > static_cast<std::size_t>(-pad) ? body.size() - static_cast<std::size_t>(-pad) : 0);
+    }
+    buf[0] = '\'';
+    std::memcpy(buf + 1, body.data(), body.size());
+    buf[body.size() + 1] = '\'';
+    buf[body.size() + 2] = '\0';
+    return static_cast<short>(body.size() + 2);
+}
+
+char *FBAS_select_prepare(const char *text)
+{
+    TraceScope trace("FBAS_select_prepare");
+    if (!text) {
+        mess_report("S-0314-COMM-NULL_SRC_STRING", "Common Functions", 1, "FBAS_dyn_copy");
+        return nullptr;
+    }
+    std::size_t quotes = 0;
+    for (const char *p = text; *p; ++p)
+        quotes += *p == '\'';
+    const std::size_t size = std::strlen(text) + quotes + 3;
+    char *out = static_cast<char *>(PRL_Alloc(size));
+    if (!out) {
+        mess_report("S-0200-COMM-NOMEMORY", "Common Functions", 0);
+        return nullptr;
+    }
+    ap_value(text, out, static_cast<int>(size), 0, 1);
+    return out;
+}
+
+char *FBAS_dyn_copy(const char *text)
+{
+    if (!text)
+        return nullptr;
+    const std::size_t size = std::strlen(text) + 1;
+    char *out = static_cast<char *>(PRL_Alloc(size));
+    if (!out) {
+        mess_report("S-0200-COMM-NOMEMORY", "Common Functions", 0);
+        return nullptr;
+    }
+    std::memcpy(out, text, size);
+    return out;
+}
+
+int PRL_StrReplace(char *text, int size, const char *old_part, const char *new_part)
+{
+    if (!text || !old_part)
+        return 3;
+    if (!new_part)
+        new_part = "";
+    const std::size_t old_len = std::strlen(old_part);
+    char *at = old_len ? std::strstr(text, old_part) : nullptr;
+    if (!at)
+        return 1;
+    const std::size_t new_len = std::strlen(new_part);
+    const std::size_t total = std::strlen(text) - old_len + new_len;
+    if (size <= 0 || total + 1 > static_cast<std::size_t>(size))
+        return 3;
+    std::memmove(at + new_len, at + old_len, std::strlen(at + old_len) + 1);
+    std::memcpy(at, new_part, new_len);
+    return 1;
+}
+
+void CPY_WithControl(char *destination, const char *source, int size, FILE *report)
+{
+    if (!destination || size <= 0)
+        return;
+    if (!source)
+        source = "";
+    if (std::strlen(source) > static_cast<std::size_t>(size - 1)) {
+        const std::string text = std::string("ERROR!!! length of ") + source + " > " + std::to_string(size - 1) + "\n";
+        if (report)
+            std::fputs(text.c_str(), report);
+        if (mess_proj)
+            mess_proj(text.c_str());
+    }
+    str_copy_bounded(destination, source, static_cast<std::size_t>(size - 1));
+}
+
+void str_copy_bounded(char *target, const char *source, std::size_t length)
+{
+    if (!target)
+        return;
+    std::size_t n = 0;
+    if (source)
+        while (n < length && source[n])
+            ++n;
+    std::memcpy(target, source ? source : "", n);
+    target[n] = '\0';
+}
+
+const char *str_ends_with(const char *text, const char *tail)
+{
+    if (!text || !tail || !*text || !*tail)
+        return nullptr;
+    const std::size_t nt = std::strlen(text), nk = std::strlen(tail);
+    if (nk > nt || std::strcmp(text + nt - nk, tail) != 0)
+        return nullptr;
+    return text + nt - nk;
+}
+
+const char *str_find_last(const char *text, const char *part)
+{
+    if (!text || !part || !*part)
+        return nullptr;
+    const std::size_t nt = std::strlen(text), np = std::strlen(part);
+    for (std::size_t start = nt >= np ? nt - np + 1 : 0; start-- > 0;)
+        if (std::memcmp(text + start, part, np) == 0)
+            return text + start;
+    return nullptr;
+}
