@@ -14,6 +14,7 @@
 
 #include "core/btree.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 
 #include <cstdlib>
@@ -39,20 +40,6 @@ constexpr Limits kLimits[RSRC_TYPES_NUM] = {
 
 RsrcType g_types[RSRC_TYPES_NUM];
 bool g_initialized = false;
-
-// Byte comparison that ignores trailing blanks on both sides.
-int cmp_trimmed(const char *a, const char *b)
-{
-    size_t la = std::strlen(a), lb = std::strlen(b);
-    while (la > 0 && a[la - 1] == ' ')
-        --la;
-    while (lb > 0 && b[lb - 1] == ' ')
-        --lb;
-    int c = std::memcmp(a, b, la < lb ? la : lb);
-    if (c != 0)
-        return c;
-    return la < lb ? -1 : (la > lb ? 1 : 0);
-}
 
 // Runs of blanks become one blank; blanks at both ends go.
 void squeeze_blanks(char *text)
@@ -270,7 +257,7 @@ int RsrcIsLocked(const RsrcSlot *slot, const char *owner, int any)
     char cut[kOwnerMax + 1];
     owner_cut(owner, cut);
     for (int32_t ref = slot->locks; ref; ref = lock_at(ref).next)
-        if (cmp_trimmed(lock_at(ref).owner, cut) == 0)
+        if (str_cmp_trimmed(lock_at(ref).owner, cut) == 0)
             return 1;
     return 0;
 }
@@ -305,7 +292,7 @@ int RsrcUnLock(RsrcSlot *slot, const char *owner)
     owner_cut(owner, cut);
     for (int32_t *link = &slot->locks; *link; link = &lock_at(*link).next) {
         int32_t ref = *link;
-        if (cmp_trimmed(lock_at(ref).owner, cut) == 0) {
+        if (str_cmp_trimmed(lock_at(ref).owner, cut) == 0) {
             *link = lock_at(ref).next;
             lock_at(ref).next = g_free_locks;
             g_free_locks = ref;
