@@ -42,28 +42,37 @@ char g_static_name[TMPNAME_MAX];
 
 } // namespace
 
+int tmpname_create(char *name)
+{
+    const std::string pattern = temp_folder() + "vpdmXXXXXX";
+    if (pattern.size() >= TMPNAME_MAX)
+        return -1;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = pattern;
+        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC);   // O_EXCL, mode 0600
+        if (fd >= 0) {
+            std::snprintf(name, TMPNAME_MAX, "%s", candidate.c_str());
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            break;
+    }
+    return -1;
+}
+
 char *FBAS_tmpnam(char *buf)
 {
     TraceScope trace("FBAS_tmpnam", TRACE_LEVEL_SMALL);
     char *out = buf ? buf : g_static_name;
-    const std::string pattern = temp_folder() + "vpdmXXXXXX";
-    if (pattern.size() < TMPNAME_MAX) {
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            std::string name = pattern;
-            const int fd = ::mkstemp(name.data());   // O_EXCL, mode 0600
-            if (fd >= 0) {
-                ::close(fd);
-                std::snprintf(out, TMPNAME_MAX, "%s", name.c_str());
-                if (std::getenv("VPDM_WRK_DIR") && alloc_debug_enabled())
-                    alloc_debug_line("alloc", static_cast<long>(name.size() + 1), reinterpret_cast<std::uintptr_t>(out), "");
-                return out;
-            }
-            if (errno != EEXIST && errno != EINTR)
-                break;
-        }
+    const int fd = tmpname_create(out);
+    if (fd < 0) {
+        mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_tmpnam", 0);
+        return nullptr;
     }
-    mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_tmpnam", 0);
-    return nullptr;
+    ::close(fd);
+    if (std::getenv("VPDM_WRK_DIR") && alloc_debug_enabled())
+        alloc_debug_line("alloc", static_cast<long>(std::strlen(out) + 1), reinterpret_cast<std::uintptr_t>(out), "");
+    return out;
 }
 
 char *FBAS_tmpnamProcUnique(char *buf)

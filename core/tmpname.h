@@ -15,3 +15,7 @@ char *FBAS_tmpnam(char *buf);
 // "VPDM_WRK_DIR" + "/" + 8 random lower-case letters, created exclusively;
 // names differ between processes and between calls. NULL when none can be made.
 char *FBAS_tmpnamProcUnique(char *buf);
+
+// Creates a new file exclusively (mode 0600) under a temporary name in the
+// folder FBAS_tmpnam uses; name receives it. Returns the open descriptor or -1.
+int tmpname_create(char *name);

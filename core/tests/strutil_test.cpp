@@ -2,6 +2,7 @@
 #include "core/memwrap.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
+#include "core/tests/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +145,8 @@ TEST(StrUtil, NumbersAndShifts)
 
 TEST(TmpName, NamesAreFreshPrivateFiles)
 {
-    const fs::path dir = fs::temp_directory_path() / ("tmpname_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ScratchDir scratch("tmpname_test");
+    const fs::path dir = scratch.path();
     setenv("VPDM_WRK_DIR", dir.c_str(), 1);
 
     char a[TMPNAME_MAX], b[TMPNAME_MAX];
@@ -181,7 +182,6 @@ TEST(TmpName, NamesAreFreshPrivateFiles)
     ::close(fds[1]);
 
     unsetenv("VPDM_WRK_DIR");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // trace_test.cpp - the trace ring: modes, listing, wrap, trail lines.
 #include "core/errlog.h"
 #include "core/trace.h"
+#include "core/tests/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,13 @@ class TraceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("trace_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("VPDM_DEBUG");
         trace_reset();
-        fs::remove_all(dir_);
+        unsetenv("VPDM_WRK_DIR");
     }
     void use_debug(const char *value)
     {
@@ -44,7 +43,8 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    fs::path dir_;
+    ScratchDir scratch_{"trace_test"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(TraceTest, ModeComesFromDebugSetting)

@@ -1,0 +1,331 @@
+// core/files_copy.cpp - copying, moving, appending and removing files.
+//
+// Invariants:
+// (1) A copy never leaves a half-written target under the target's name: the
+//     bytes go to a temporary file in the target's folder, which is synced
+//     and then renamed into place (without overwrite: only when no file of
+//     that name has appeared meanwhile). A failed copy removes the temporary.
+// (2) A move renames where it can. Across file systems it copies under (1)
+//     and removes the source only after the copy has been completed and synced.
+// (3) Source and target are the same file when they share device and inode.
+#include "core/files.h"
+
+#include "core/errlog.h"
+#include "core/files_internal.h"
+#include "core/mess.h"
+#include "core/trace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 10240;
+constexpr std::size_t kAppendBlock = 1024;
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() { reset(); }
+    void reset() { if (fd >= 0) ::close(fd); fd = -1; }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+};
+
+bool same_file(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool exists(const char *path)
+{
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+mode_t default_file_mode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool write_all(int fd, const char *p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Where a copy failed, for the caller's report.
+struct CopyFailure {
+    const char *call = nullptr;
+    std::string path;
+    int err = 0;
+};
+
+// Copies source to target under invariant (1). new_mode is the mode of a
+// target that did not exist (an existing one keeps its mode). 1 done, 5
+// refused because the target exists and overwrite is off, 3 failed (filled in
+// *failure).
+int safe_copy(const char *source, const char *target, bool overwrite, mode_t new_mode, std::size_t block,
+              CopyFailure *failure)
+{
+    Fd in(::open(source, O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) {
+        *failure = {"PRL_fopen", source, errno};
+        return 3;
+    }
+    mode_t mode = new_mode;
+    struct stat tst;
+    if (::stat(target, &tst) == 0) {
+        if (!overwrite)
+            return 5;
+        mode = tst.st_mode & 07777;
+    }
+    std::string dir = files_dir_part(target);
+    std::string temp = (dir.empty() ? std::string("./") : dir) + ".vpdmcopyXXXXXX";
+    Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (out.fd < 0) {
+        *failure = {"PRL_fopen", target, errno};
+        return 3;
+    }
+    auto fail = [&](const char *call, const std::string &path, int err) {
+        *failure = {call, path, err};
+        ::unlink(temp.c_str());
+        return 3;
+    };
+    std::string buf(block, '\0');
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buf.data(), block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail("fread", source, errno);
+        if (n == 0)
+            break;
+        if (!write_all(out.fd, buf.data(), static_cast<std::size_t>(n)))
+            return fail("fwrite", target, errno);
+    }
+    if (::fchmod(out.fd, mode) != 0)
+        return fail("PRL_chmod", target, errno);
+    if (::fsync(out.fd) != 0)
+        return fail("fwrite", target, errno);
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        return fail("fclose", target, errno);
+    if (overwrite) {
+        if (::rename(temp.c_str(), target) != 0)
+            return fail("PRL_rename", target, errno);
+    } else {
+        // Publish without replacing a target that appeared meanwhile.
+        int published = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target, RENAME_NOREPLACE);
+        if (published != 0 && (errno == EINVAL || errno == ENOSYS))
+            published = ::link(temp.c_str(), target);
+        if (published != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            if (err == EEXIST)
+                return 5;
+            *failure = {"PRL_rename", target, err};
+            return 3;
+        }
+        ::unlink(temp.c_str());
+    }
+    return 1;
+}
+
+int refuse_existing(const char *area, const char *source, const char *target)
+{
+    mess_report("E-4014-COMM-FILE_OPER_FAULT", area, 3, source, "", target);
+    return 5;
+}
+
+} // namespace
+
+int FBAS_CopyFile(const char *target, const char *source, const unsigned short *mode, int overwrite)
+{
+    TraceScope trace("FBAS_CopyFile");
+    if (!target || !source)
+        return files_report_missing("FBAS_CopyFile");
+    if (same_file(target, source))
+        return 1;
+    CopyFailure failure;
+    const int rc = safe_copy(source, target, overwrite != 0, default_file_mode(), kCopyBlock, &failure);
+    if (rc == 5)
+        return refuse_existing("FBAS_CopyFile", source, target);
+    if (rc != 1) {
+        files_report_call(failure.call, failure.path, failure.err);
+        return std::strcmp(failure.call, "PRL_fopen") == 0 ? 5 : 3;
+    }
+    if (mode)
+        return FBAS_ChangePathMode(target, mode) == 1 ? 1 : 3;
+    return 1;
+}
+
+int FBAS_MoveFile(const char *target, const char *source, int replace)
+{
+    TraceScope trace("FBAS_MoveFile");
+    if (!target || !source)
+        return files_report_missing("FBAS_MoveFile");
+    if (!exists(source)) {
+        mess_report("E-0298-COMM-FILE_OPER_FAULT", "FBAS_MoveFile", 1, source);
+        return 5;
+    }
+    if (same_file(target, source))
+        return 1;
+    const bool other_dir = files_dir_part(target) != files_dir_part(source);
+    if (!replace && exists(target)) {
+        if (other_dir)
+            return refuse_existing("FBAS_MoveFile", source, target);
+        return files_report_call("PRL_rename", source, EEXIST);
+    }
+    // rename() replaces the target in one step, so it is never lost on failure.
+    if (::rename(source, target) == 0)
+        return 1;
+    const int err = errno;
+    if (err != EXDEV)
+        return files_report_call("PRL_rename", source, err);
+    // Another file system: a complete, synced copy first, then the source goes.
+    const int rc = FBAS_CopyFile(target, source, nullptr, replace);
+    if (rc != 1)
+        return rc;
+    return FBAS_RemoveFile(source);
+}
+
+int PRL_copyfile(const char *source, const char *target)
+{
+    TraceScope trace("PRL_copyfile");
+    if (!target || !source)
+        return files_report_missing("PRL_copyfile");
+    if (same_file(target, source))
+        return 1;
+    CopyFailure failure;
+    if (safe_copy(source, target, true, default_file_mode(), kAppendBlock, &failure) != 1) {
+        if (std::strcmp(failure.call, "PRL_fopen") == 0) {
+            const std::string text = std::strerror(failure.err);
+            mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
+            errlog_write(text.c_str());
+            errno = 0;
+            return 3;
+        }
+        return files_report_call(failure.call, failure.path, failure.err);
+    }
+    return 1;
+}
+
+int copyfile(const char *source, const char *target)
+{
+    TraceScope trace("copyfile");
+    if (!target || !source)
+        return files_report_missing("copyfile");
+    if (same_file(target, source))
+        return 1;
+    CopyFailure failure;
+    // A target made by this call is read-only; an existing one keeps its mode.
+    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != 1) {
+        const std::string text = std::strerror(failure.err);
+        mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
+        errlog_write(text.c_str());
+        errno = 0;
+        return 3;
+    }
+    return 1;
+}
+
+int PRL_addfile(const char *target, const char *source, const char *open_mode)
+{
+    TraceScope trace("PRL_addfile");
+    if (!target || !source)
+        return files_report_missing("PRL_addfile");
+    FILE *in = FBAS_OpenFile(source, "rb");
+    if (!in)
+        return 3;
+    FILE *out = FBAS_OpenFile(target, open_mode ? open_mode : "ab+");
+    if (!out) {
+        std::fclose(in);
+        return 3;
+    }
+    char buf[kAppendBlock];
+    int rc = 1;
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, in);
+        if (n < sizeof buf && std::ferror(in)) {
+            rc = files_report_call("fread", source, errno);
+            break;
+        }
+        if (n > 0 && std::fwrite(buf, 1, n, out) != n) {
+            rc = files_report_call("fwrite", target, errno);
+            break;
+        }
+        if (n < sizeof buf)
+            break;
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && rc == 1)
+        rc = files_report_call("fclose", target, errno);
+    return rc;
+}
+
+int FBAS_RemoveFile(const char *path)
+{
+    TraceScope trace("FBAS_RemoveFile");
+    if (!path)
+        return files_report_missing("FBAS_RemoveFile");
+    if (!exists(path))
+        return 1;
+    if (::unlink(path) != 0)
+        return files_report_call("PRL_remove", path, errno, "\nPlease check if the file is open");
+    return 1;
+}
+
+int FBAS_removeFileWait(const char *path)
+{
+    return FBAS_RemoveFile(path);
+}
+
+int FBAS_RemoveFileWait(const char *path, int seconds)
+{
+    TraceScope trace("FBAS_RemoveFileWait");
+    if (!path)
+        return files_report_missing("FBAS_RemoveFileWait");
+    int err = 0;
+    for (int attempt = 0; attempt < FILES_REMOVE_ATTEMPTS; ++attempt) {
+        if (!exists(path) || ::unlink(path) == 0)
+            return 1;
+        err = errno;
+        if (attempt + 1 < FILES_REMOVE_ATTEMPTS && seconds > 0)
+            ::sleep(static_cast<unsigned>(seconds));
+    }
+    return files_report_call("PRL_remove", path, err, "\nPlease check if the file is open");
+}
+
+int force_removefile(const char *path)
+{
+    if (!path)
+        return -1;
+    ::chmod(path, 0600);
+    const int rc = removefile(path);
+    errno = 0;
+    return rc;
+}
+
+int removefile(const char *path)
+{
+    return path ? ::unlink(path) : -1;
+}

@@ -1,0 +1,264 @@
+// files_test.cpp - file services: tests, copies, moves, removal, names, paths.
+#include "core/files.h"
+#include "core/tests/mess_capture.h"
+#include "core/tests/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir_ / "a");
+        fs::create_directories(dir_ / "b");
+        reported_codes();
+    }
+
+    std::string path(const std::string &rel) const { return (dir_ / rel).string(); }
+    void write(const std::string &rel, const std::string &text) const
+    {
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    std::string read(const std::string &rel) const
+    {
+        std::ifstream in(dir_ / rel, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Names in a folder, to see that no temporary file was left behind.
+    std::size_t entries(const std::string &rel) const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / rel), fs::directory_iterator()));
+    }
+    ScratchDir scratch_{"files_test"};
+    const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(FilesTest, CheckPathAccess)
+{
+    write("a/f", "x");
+    const struct {
+        const char *rel;
+        int mode;
+        int rc;
+        short flag;
+        std::vector<std::string> codes;
+    } cases[] = {
+        {"a/f", F_OK, 1, 1, {}},
+        {"a/missing", F_OK, 1, 0, {}},
+        {"a/missing", W_OK, 3, 0, {"E-3056-COMM-ERR_RETURNED"}},
+    };
+    for (const auto &c : cases) {
+        short flag = -1;
+        EXPECT_EQ(FBAS_CheckPathAccess(path(c.rel).c_str(), c.mode, &flag), c.rc) << c.rel << " " << c.mode;
+        EXPECT_EQ(flag, c.flag) << c.rel;
+        EXPECT_EQ(reported_codes(), c.codes) << c.rel;
+    }
+    EXPECT_EQ(FBAS_CheckPathAccess(nullptr, F_OK, nullptr), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
+}
+
+TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
+{
+    const std::string big(25000, 'q');   // several copy blocks
+    write("a/src", big);
+    write("b/dst", "old");
+
+    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 0), 5);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read("b/dst"), "old");
+
+    EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 1), 1);
+    EXPECT_EQ(read("b/dst"), big);
+    EXPECT_EQ(entries("b"), 1u);   // no temporary left
+
+    // The same file under another spelling: nothing happens.
+    EXPECT_EQ(FBAS_CopyFile(path("a/../a/src").c_str(), path("a/src").c_str(), nullptr, 0), 1);
+    EXPECT_EQ(read("a/src"), big);
+
+    const unsigned short read_only = 0444;
+    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("a/src").c_str(), &read_only, 0), 1);
+    struct stat st;
+    ASSERT_EQ(::stat(path("b/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+
+    EXPECT_EQ(FBAS_CopyFile(path("b/x").c_str(), path("a/missing").c_str(), nullptr, 0), 5);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
+    EXPECT_FALSE(fs::exists(dir_ / "b/x"));
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+TEST_F(FilesTest, MoveRenamesOrRefuses)
+{
+    write("a/one", "1");
+    EXPECT_EQ(FBAS_MoveFile(path("a/two").c_str(), path("a/one").c_str(), 0), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "a/one"));
+    EXPECT_EQ(read("a/two"), "1");
+
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/two").c_str(), 0), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "a/two"));
+    EXPECT_EQ(read("b/two"), "1");
+
+    write("a/three", "3");
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 0), 5);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read("a/three"), "3");
+    EXPECT_EQ(FBAS_MoveFile(path("b/two").c_str(), path("a/three").c_str(), 1), 1);
+    EXPECT_EQ(read("b/two"), "3");
+
+    EXPECT_EQ(FBAS_MoveFile(path("b/z").c_str(), path("a/none").c_str(), 1), 5);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0298-COMM-FILE_OPER_FAULT"});
+}
+
+TEST_F(FilesTest, RemoveAndAppend)
+{
+    write("a/ro", "x");
+    ::chmod(path("a/ro").c_str(), 0444);
+    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "a/ro"));
+    EXPECT_EQ(FBAS_RemoveFile(path("a/ro").c_str()), 1);
+
+    // Something that can never be removed as a file: the retries end.
+    EXPECT_EQ(FBAS_RemoveFileWait(path("b").c_str(), 0), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
+
+    write("a/t", "head-");
+    write("a/s", "tail");
+    EXPECT_EQ(PRL_addfile(path("a/t").c_str(), path("a/s").c_str()), 1);
+    EXPECT_EQ(read("a/t"), "head-tail");
+    EXPECT_EQ(PRL_copyfile(path("a/s").c_str(), path("b/c").c_str()), 1);
+    EXPECT_EQ(read("b/c"), "tail");
+}
+
+TEST_F(FilesTest, CreateDirAndUniqueFile)
+{
+    short existed = -1;
+    const unsigned short mode = 0750;
+    EXPECT_EQ(FBAS_CreateDir(path("a").c_str(), &mode, &existed, 0), 1);
+    EXPECT_EQ(existed, 1);
+    struct stat st;
+    ASSERT_EQ(::stat(path("a").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_EQ(FBAS_CreateDir(path("a/new").c_str(), nullptr, &existed, 0), 1);
+    EXPECT_EQ(existed, 0);
+    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 0), 1);
+    EXPECT_EQ(FBAS_DeleteDir(path("a/new").c_str(), 1), 3);
+    EXPECT_TRUE(reported_codes().empty());
+
+    setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
+    char name[FILES_PATH_MAX + 1];
+    FILE *f = nullptr;
+    ASSERT_EQ(FBAS_OpenUniqueFile(name, &f, "w"), 1);
+    std::fputs("x", f);
+    std::fclose(f);
+    ASSERT_EQ(::stat(name, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fs::path(name).parent_path(), dir_);
+    unsetenv("VPDM_WRK_DIR");
+}
+
+TEST_F(FilesTest, FileNameGenerationNumbersExistingNames)
+{
+    const std::string d = path("a");
+    char full[FILES_PATH_MAX + 1], dir[FILES_PATH_MAX + 1], file[FILES_PATH_MAX + 1];
+    EXPECT_EQ(FBAS_FileNameGeneration(full, dir, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_STREQ(file, "report.txt");
+    EXPECT_EQ(std::string(dir), d + "/");
+    write("a/report.txt", "");
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_STREQ(file, "report1.txt");
+    write("a/report1.txt", "");
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "report.txt", 0, 0, 0), 1);
+    EXPECT_STREQ(file, "report2.txt");
+    // The numbering switch always gives a number.
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "fresh.txt", 1, 0, 0), 1);
+    EXPECT_STREQ(file, "fresh1.txt");
+
+    write("a/longname.txt", "");
+    for (int i = 1; i <= 9; ++i)
+        write("a/" + std::string(i == 9 ? "longnam9" : "longnam" + std::to_string(i)) + ".txt", "");
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "longname.txt", 0, 1, 0), 1);
+    EXPECT_STREQ(file, "longna10.txt");
+    // Short names refuse a name part over eight characters.
+    write("a/toolongname.txt", "");
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, file, d.c_str(), "toolongname.txt", 0, 1, 0), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
+    EXPECT_EQ(FBAS_FileNameGeneration(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1), 3);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+TEST(Paths, SeparatorsAndParts)
+{
+    const struct {
+        const char *in;
+        const char *with_sep;
+        const char *style;
+        int style_rc;
+        const char *dir;
+        const char *file;
+    } cases[] = {
+        {"C:\\work", "C:\\work\\", "C:\\work\\", 0, "C:\\", "work"},
+        {"/usr/tmp", "/usr/tmp/", "/usr/tmp/", 1, "/usr/", "tmp"},
+        {"/usr/tmp/", "/usr/tmp/", "/usr/tmp/", 1, "/usr/tmp/", ""},
+        {"DISK1:[USER]", "DISK1:[USER]/", "DISK1:[USER]", 2, "", "DISK1:[USER]"},
+        {"name", "name/", "name/", 1, "", "name"},
+        {"", "", "/", 1, "", ""},
+    };
+    for (const auto &c : cases) {
+        char buf[FILES_PATH_MAX + 2];
+        std::strcpy(buf, c.in);
+        FBAS_AddDirSeparator(buf);
+        EXPECT_STREQ(buf, c.with_sep) << c.in;
+        std::strcpy(buf, c.in);
+        EXPECT_EQ(FBAS_AddDirSeparatorStyle(buf), c.style_rc) << c.in;
+        EXPECT_STREQ(buf, c.style) << c.in;
+        EXPECT_EQ(FBAS_GetDirName(buf, c.in), 1);
+        EXPECT_STREQ(buf, c.dir) << c.in;
+        EXPECT_EQ(FBAS_GetLocalFName(buf, c.in), 1);
+        EXPECT_STREQ(buf, c.file) << c.in;
+    }
+    char p[32] = "dir";
+    FBAS_AddPlatformSeparator(p, "VMS");
+    EXPECT_STREQ(p, "dir:");
+}
+
+TEST(Paths, InstallAndWorkDirectories)
+{
+    reported_codes();
+    const char *saved = std::getenv("VPDM_DIR");
+    const std::string keep = saved ? saved : "";
+    unsetenv("VPDM_DIR");
+    char buf[300];
+    EXPECT_EQ(get_fdir(buf), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0203-COMM-SETENVVAR"});
+    setenv("VPDM_DIR", "/opt/vpdm", 1);
+    EXPECT_EQ(get_fdir(buf), 1);
+    EXPECT_STREQ(buf, "/opt/vpdm");
+    init_path(buf, "x.rep", "VPDM_NO_SUCH_VAR");
+    EXPECT_STREQ(buf, "/opt/vpdm/rep/x.rep");
+    if (saved)
+        setenv("VPDM_DIR", keep.c_str(), 1);
+
+    unsetenv("VPDM_WRK_DIR");
+    EXPECT_EQ(check_work_dir(), 3);
+    setenv("VPDM_WRK_DIR", "/no/such/dir", 1);
+    EXPECT_EQ(check_work_dir(), 3);
+    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"E-0203-COMM-SETENVVAR", "E-9191-CHECK_DIR"}));
+    unsetenv("VPDM_WRK_DIR");
+}
+
+} // namespace
