@@ -1,0 +1,187 @@
+// platform/esql/esql.h — the embedded-SQL client interface of the suite.
+//
+// The SQL layer (db/) reaches the database only through these operations.
+// They speak the dialect and report the statuses of the server the suite was
+// written for; which engine runs underneath (SQLite for a database name
+// without "@server", PostgreSQL for "database@server") is known only here.
+//
+// Notes for callers:
+//  - Every operation leaves its outcome in the communication area
+//    (`esql_ca()`): `sqlcode` 0 ok, 100 no row (also an UPDATE or DELETE that
+//    touched no row, or a singleton select without a row), -239/-268
+//    duplicate key, -143/-263 deadlock or lock wait, -908 connection lost,
+//    other negatives for other errors. Operations that return int32_t return
+//    that same code. `sqlerrm` names the failing object (at most 72
+//    characters); `sqlerrd[1]` holds the serial value of the last insert into
+//    a table with a serial column; `sqlerrd[2]` the rows processed.
+//  - One connection per process, used by one thread.
+//  - Values only travel through descriptor areas (`EsqlSqlda`), bound as
+//    parameters; a statement text is never built from values here.
+//  - A transaction is opened by `esql_begin_work`, but the engine starts it
+//    only at the first statement that follows, so an idle process holds no
+//    lock. `esql_commit_work` / `esql_rollback_work` close every open cursor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- descriptor areas -------------------------------------------------------
+
+// Type codes of descriptor-area columns (the server's own numbering).
+enum : int16_t {
+    ESQL_CHAR = 0,      // fixed text; data: sqllen bytes (see below)
+    ESQL_SMINT = 1,     // 2-byte integer
+    ESQL_INT = 2,       // 4-byte integer
+    ESQL_FLOAT = 3,     // 8-byte float (a 4-byte float when sqllen is 4)
+    ESQL_SMFLOAT = 4,   // 4-byte float
+    ESQL_DECIMAL = 5,   // EsqlDecimal (22 bytes); described length p*256+s
+    ESQL_SERIAL = 6,    // 4-byte integer drawn by the server
+    ESQL_DATE = 7,      // 4-byte integer
+    ESQL_DATETIME = 10, // text "YYYY-MM-DD HH:MM:SS" in sqllen bytes
+    ESQL_VARCHAR = 13,  // 16-bit length followed by the text; sqllen = capacity
+};
+
+// Described length of DATETIME YEAR TO SECOND (14 digits, YEAR .. SECOND).
+constexpr int32_t ESQL_DATETIME_YEAR_TO_SECOND = (14 << 8) | (0 << 4) | 10;
+
+// Character columns:
+//  - input: the text is read up to its terminator or sqllen bytes; trailing
+//    blanks are not significant (fixed text) and are not sent;
+//  - output: sqllen bytes are written: the value cut to at most sqllen-1
+//    bytes (never inside a UTF-8 character), blank-padded to sqllen-1 bytes,
+//    then a terminator. Callers give sqllen = column length + 1.
+struct EsqlVar {
+    int16_t sqltype = ESQL_CHAR;
+    int32_t sqllen = 0;
+    char* sqldata = nullptr;
+    int16_t* sqlind = nullptr; // input: < 0 means NULL; output: -1 NULL, 0 value
+    char* sqlname = nullptr;
+};
+
+struct EsqlSqlda {
+    int16_t sqld = 0;
+    EsqlVar* sqlvar = nullptr;
+};
+
+// ---- decimals ---------------------------------------------------------------
+
+// A decimal value in the 22 bytes the layer above reserves for it: a state
+// (0 NULL, 1 a value) and the value's decimal text.
+struct EsqlDecimal {
+    int16_t state;
+    char text[20];
+};
+static_assert(sizeof(EsqlDecimal) == 22);
+
+// Each returns 0 on success, -1200 when the value does not fit the target,
+// -1213 when the decimal holds no number. A NULL decimal converts to the
+// empty value of the integer type (-32767, -2147483647) and returns 0.
+int esql_decimal_from_short(int16_t value, EsqlDecimal* dec);
+int esql_decimal_from_long(int32_t value, EsqlDecimal* dec);
+int esql_decimal_from_double(double value, EsqlDecimal* dec);
+int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value);
+int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value);
+int esql_decimal_to_double(const EsqlDecimal* dec, double* value);
+
+// ---- communication area and login record ------------------------------------
+
+struct EsqlCa {
+    int32_t sqlcode = 0;
+    char sqlerrm[73] = {};
+    int32_t sqlerrd[6] = {};
+};
+
+// Filled by the caller before `esql_connect`; empty fields are not used.
+struct EsqlLogin {
+    char server[129] = {};
+    char user[19] = {};
+    char password[19] = {};
+};
+
+EsqlCa* esql_ca();
+int32_t esql_status(); // esql_ca()->sqlcode
+EsqlLogin* esql_login();
+
+// ---- connection and transactions ---------------------------------------------
+
+// "database@server" connects to PostgreSQL (server: a pg_service.conf service
+// of that name when one exists, else a host name; PGHOST/PGPORT apply when no
+// server is given); any other name is an SQLite file: a name holding "/" or
+// ending in ".db" is a path, any other is "<name>.db" in VPDM_DB_DIR, else in
+// "$VPDM_DIR/db". The database must exist (-329 otherwise).
+int32_t esql_connect(const char* name);
+void esql_disconnect();
+bool esql_connected();
+// "sqlite" or "pg" while connected, "" otherwise.
+const char* esql_engine_name();
+
+int32_t esql_begin_work();
+int32_t esql_commit_work();
+int32_t esql_rollback_work();
+
+// Creates or drops a database of the given name (forms as for connect).
+// Works without a connection and leaves the current one alone.
+int32_t esql_create_database(const char* name);
+int32_t esql_drop_database(const char* name);
+
+// ---- statements and cursors --------------------------------------------------
+
+// A named statement or cursor. Names are at most 18 characters.
+struct EsqlId;
+
+enum EsqlPurpose : int {
+    ESQL_FOR_CURSOR = 0,    // find or make the cursor of this name
+    ESQL_FOR_STATEMENT = 1, // find or make the statement of this name
+    ESQL_FOR_FREE = 2,      // find a statement or cursor; nullptr when none
+};
+
+EsqlId* esql_lookup(const char* name, EsqlPurpose purpose);
+// Frees a statement (and any cursor declared on it) or closes and frees a cursor.
+void esql_free(EsqlId* id);
+
+// A statement text with "?" placeholders.
+int32_t esql_prepare(EsqlId* statement, const char* text);
+// The output columns of a prepared statement; the area stays owned here and
+// lives until the statement is prepared again or freed. Types and lengths
+// are those of the original server (CHAR n; DECIMAL p*256+s; FLOAT 8;
+// SMALLFLOAT 4; SERIAL 4; DATETIME ESQL_DATETIME_YEAR_TO_SECOND).
+int32_t esql_describe(EsqlId* statement, EsqlSqlda** out);
+int32_t esql_declare(EsqlId* cursor, EsqlId* statement);
+int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in);
+// One row into out's data places and indicators; 100 after the last row.
+int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out);
+int32_t esql_close(EsqlId* cursor);
+// Runs a prepared statement; a select must give at most one row, written to out.
+int32_t esql_execute(EsqlId* statement, const EsqlSqlda* in, EsqlSqlda* out);
+// A text without placeholders.
+int32_t esql_execute_immediate(const char* text);
+// A fixed text with optional input values and, for a singleton select, output.
+int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out);
+
+// ---- catalogue look-ups ------------------------------------------------------
+
+struct EsqlColumnInfo {
+    std::string name; // upper case
+    int16_t type = ESQL_CHAR;
+    int32_t length = 0;
+};
+
+struct EsqlIndexInfo {
+    std::string name; // upper case
+    bool unique = false;
+    std::vector<std::string> columns; // upper case, in index order
+};
+
+// Status 0 and the answer; 100 when the table does not exist (for columns and
+// indexes). Table names are checked with esql_valid_identifier (-201 when bad).
+int32_t esql_table_exists(const char* table, bool* exists);
+int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns);
+int32_t esql_table_indexes(const char* table, std::vector<EsqlIndexInfo>* indexes);
+// The index of that name (any table): its table, uniqueness and columns; 100 when none.
+int32_t esql_index_info(const char* index, std::string* table, EsqlIndexInfo* info);
+
+// A name that may be written into a statement: letters, digits and "_",
+// starting with a letter or "_", 1 to 32 characters.
+bool esql_valid_identifier(std::string_view name);

@@ -1,0 +1,397 @@
+// platform/esql/esql_client.cpp — the process-wide client: communication
+// area, login record, the one connection and the named statements and cursors.
+//
+// State (one per process, one thread):
+//   not connected --esql_connect--> connected (engine set)
+//   connected --esql_disconnect or a lost connection--> not connected
+// A statement name owns its prepared statement; a cursor name refers to a
+// statement name and is open between esql_open and esql_close (or the end
+// of the transaction). Freeing a statement closes the cursors declared on it.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/esql/esql_engine.h"
+
+struct EsqlId {
+    std::string name;
+    bool is_cursor = false;
+    // statement:
+    std::unique_ptr<EsqlPrepared> prepared;
+    EsqlSqlda described{};
+    std::vector<EsqlVar> described_vars;
+    std::vector<std::string> described_names;
+    // cursor:
+    EsqlId* statement = nullptr;
+    bool open = false;
+};
+
+namespace {
+
+struct Client {
+    EsqlCa ca;
+    EsqlLogin login;
+    std::unique_ptr<EsqlEngine> engine;
+    std::map<std::string, std::unique_ptr<EsqlId>> statements;
+    std::map<std::string, std::unique_ptr<EsqlId>> cursors;
+};
+
+Client& client()
+{
+    static Client c;
+    return c;
+}
+
+int32_t not_connected() { return esql_set_error(-349, "no database is open"); }
+
+void close_all_cursors()
+{
+    for (auto& [name, cursor] : client().cursors) {
+        if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+        cursor->open = false;
+    }
+}
+
+void forget_statement(EsqlId* statement)
+{
+    for (auto& [name, cursor] : client().cursors)
+        if (cursor->statement == statement) {
+            if (cursor->open && statement->prepared) statement->prepared->close();
+            cursor->open = false;
+            cursor->statement = nullptr;
+        }
+    statement->prepared.reset();
+    statement->described_vars.clear();
+    statement->described_names.clear();
+    statement->described = {};
+}
+
+// A lost connection leaves the process without one.
+int32_t after(int32_t status)
+{
+    if (status == -908 || status == -1012) {
+        Client& c = client();
+        for (auto& [name, st] : c.statements) st->prepared.reset();
+        for (auto& [name, cu] : c.cursors) cu->open = false;
+        c.engine.reset();
+    }
+    return status;
+}
+
+} // namespace
+
+void esql_set_status(int32_t code)
+{
+    EsqlCa& ca = client().ca;
+    ca.sqlcode = code;
+    ca.sqlerrm[0] = '\0';
+}
+
+int32_t esql_set_error(int32_t code, const std::string& text)
+{
+    EsqlCa& ca = client().ca;
+    ca.sqlcode = code;
+    std::snprintf(ca.sqlerrm, sizeof ca.sqlerrm, "%s", text.c_str());
+    return code;
+}
+
+EsqlCa* esql_ca() { return &client().ca; }
+int32_t esql_status() { return client().ca.sqlcode; }
+EsqlLogin* esql_login() { return &client().login; }
+bool esql_connected() { return client().engine != nullptr; }
+const char* esql_engine_name() { return client().engine ? client().engine->name() : ""; }
+
+EsqlTarget esql_target(const std::string& name)
+{
+    EsqlTarget target;
+    std::string text = name;
+    if (!text.empty() && text[0] == '@') text.erase(0, 1);
+    size_t at = text.find('@');
+    if (at != std::string::npos) {
+        target.pg = true;
+        target.database = text.substr(0, at);
+        target.server = text.substr(at + 1);
+        return target;
+    }
+    if (text.find('/') != std::string::npos ||
+        (text.size() >= 3 && text.compare(text.size() - 3, 3, ".db") == 0)) {
+        target.database = text;
+        return target;
+    }
+    std::string dir;
+    if (const char* d = std::getenv("VPDM_DB_DIR"); d && *d)
+        dir = d;
+    else if (const char* v = std::getenv("VPDM_DIR"); v && *v)
+        dir = std::string(v) + "/db";
+    else
+        dir = "db";
+    target.database = dir + "/" + text + ".db";
+    return target;
+}
+
+int32_t esql_connect(const char* name)
+{
+    Client& c = client();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    if (c.engine) esql_disconnect();
+    EsqlTarget target = esql_target(name ? name : "");
+    int32_t status = 0;
+    if (target.pg) {
+        std::string server = target.server.empty() ? c.login.server : target.server;
+        c.engine = esql_pg_connect(target.database, server, c.login, &status);
+    } else {
+        if (target.database.empty() || (name && !*name)) return esql_set_error(-329, "no database name");
+        c.engine = esql_sqlite_connect(target.database, &status);
+    }
+    if (!c.engine) return status;
+    esql_set_status(0);
+    return 0;
+}
+
+void esql_disconnect()
+{
+    Client& c = client();
+    close_all_cursors();
+    c.cursors.clear();
+    c.statements.clear();
+    c.engine.reset();
+    esql_set_status(0);
+}
+
+int32_t esql_begin_work()
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    return after(c.engine->begin());
+}
+
+int32_t esql_commit_work()
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    close_all_cursors();
+    return after(c.engine->commit());
+}
+
+int32_t esql_rollback_work()
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    close_all_cursors();
+    return after(c.engine->rollback());
+}
+
+int32_t esql_create_database(const char* name)
+{
+    EsqlTarget target = esql_target(name ? name : "");
+    if (target.database.empty()) return esql_set_error(-329, "no database name");
+    int32_t status = target.pg ? esql_pg_create(target, client().login) : esql_sqlite_create(target.database);
+    if (status == 0) esql_set_status(0);
+    return status;
+}
+
+int32_t esql_drop_database(const char* name)
+{
+    EsqlTarget target = esql_target(name ? name : "");
+    if (target.database.empty()) return esql_set_error(-329, "no database name");
+    int32_t status = target.pg ? esql_pg_drop(target, client().login) : esql_sqlite_drop(target.database);
+    if (status == 0) esql_set_status(0);
+    return status;
+}
+
+EsqlId* esql_lookup(const char* name, EsqlPurpose purpose)
+{
+    Client& c = client();
+    const std::string key = name ? name : "";
+    auto find = [&](std::map<std::string, std::unique_ptr<EsqlId>>& map, bool cursor) -> EsqlId* {
+        auto it = map.find(key);
+        if (it != map.end()) return it->second.get();
+        if (purpose == ESQL_FOR_FREE) return nullptr;
+        auto id = std::make_unique<EsqlId>();
+        id->name = key;
+        id->is_cursor = cursor;
+        EsqlId* raw = id.get();
+        map.emplace(key, std::move(id));
+        return raw;
+    };
+    switch (purpose) {
+    case ESQL_FOR_CURSOR: return find(c.cursors, true);
+    case ESQL_FOR_STATEMENT: return find(c.statements, false);
+    case ESQL_FOR_FREE:
+        if (EsqlId* id = find(c.cursors, true)) return id;
+        return find(c.statements, false);
+    }
+    return nullptr;
+}
+
+void esql_free(EsqlId* id)
+{
+    if (!id) return;
+    Client& c = client();
+    if (id->is_cursor) {
+        if (id->open && id->statement && id->statement->prepared) id->statement->prepared->close();
+        c.cursors.erase(id->name);
+    } else {
+        forget_statement(id);
+        c.statements.erase(id->name);
+    }
+}
+
+int32_t esql_prepare(EsqlId* statement, const char* text)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (!statement || statement->is_cursor) return esql_set_error(-481, "invalid statement name");
+    forget_statement(statement);
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return after(c.engine->prepare(text ? text : "", &statement->prepared));
+}
+
+int32_t esql_describe(EsqlId* statement, EsqlSqlda** out)
+{
+    if (out) *out = nullptr;
+    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
+    const EsqlPrepared& p = *statement->prepared;
+    if (statement->described_vars.size() != p.columns.size() || p.columns.empty()) {
+        statement->described_names.clear();
+        for (const EsqlColumnInfo& col : p.columns) statement->described_names.push_back(col.name);
+        statement->described_vars.assign(p.columns.size(), EsqlVar{});
+        for (size_t i = 0; i < p.columns.size(); ++i) {
+            EsqlVar& v = statement->described_vars[i];
+            v.sqltype = p.columns[i].type;
+            v.sqllen = p.columns[i].length;
+            v.sqlname = statement->described_names[i].data();
+        }
+        statement->described.sqld = static_cast<int16_t>(p.columns.size());
+        statement->described.sqlvar = statement->described_vars.empty() ? nullptr : statement->described_vars.data();
+    }
+    if (out) *out = &statement->described;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t esql_declare(EsqlId* cursor, EsqlId* statement)
+{
+    if (!client().engine) return not_connected();
+    if (!cursor || !cursor->is_cursor) return esql_set_error(-481, "invalid cursor name");
+    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
+    if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+    cursor->open = false;
+    cursor->statement = statement;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (!cursor || !cursor->statement || !cursor->statement->prepared)
+        return esql_set_error(-404, "cursor not declared");
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    int32_t status = cursor->statement->prepared->open(in);
+    cursor->open = status == 0;
+    return after(status);
+}
+
+int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out)
+{
+    if (!client().engine) return not_connected();
+    if (!cursor || !cursor->open || !cursor->statement || !cursor->statement->prepared)
+        return esql_set_error(-400, "fetch on a cursor that is not open");
+    return after(cursor->statement->prepared->fetch(out));
+}
+
+int32_t esql_close(EsqlId* cursor)
+{
+    if (cursor && cursor->open && cursor->statement && cursor->statement->prepared)
+        cursor->statement->prepared->close();
+    if (cursor) cursor->open = false;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t esql_execute(EsqlId* statement, const EsqlSqlda* in, EsqlSqlda* out)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return after(statement->prepared->execute(in, out));
+}
+
+int32_t esql_execute_immediate(const char* text)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    return after(c.engine->execute_immediate(text ? text : ""));
+}
+
+int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
+    std::unique_ptr<EsqlPrepared> prepared;
+    int32_t status = c.engine->prepare(text ? text : "", &prepared);
+    if (status != 0) return after(status);
+    return after(prepared->execute(in, out));
+}
+
+int32_t esql_table_exists(const char* table, bool* exists)
+{
+    Client& c = client();
+    *exists = false;
+    if (!c.engine) return not_connected();
+    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
+    return after(c.engine->table_exists(table, exists));
+}
+
+int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns)
+{
+    Client& c = client();
+    columns->clear();
+    if (!c.engine) return not_connected();
+    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
+    bool exists = false;
+    if (int32_t status = after(c.engine->table_exists(table, &exists))) return status;
+    if (!exists) {
+        esql_set_status(100);
+        return 100;
+    }
+    std::unique_ptr<EsqlPrepared> prepared;
+    int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
+    if (status != 0) return after(status);
+    *columns = prepared->columns;
+    for (EsqlColumnInfo& col : *columns)
+        for (char& ch : col.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t esql_table_indexes(const char* table, std::vector<EsqlIndexInfo>* indexes)
+{
+    Client& c = client();
+    indexes->clear();
+    if (!c.engine) return not_connected();
+    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
+    bool exists = false;
+    if (int32_t status = after(c.engine->table_exists(table, &exists))) return status;
+    if (!exists) {
+        esql_set_status(100);
+        return 100;
+    }
+    return after(c.engine->table_indexes(table, indexes));
+}
+
+int32_t esql_index_info(const char* index, std::string* table, EsqlIndexInfo* info)
+{
+    Client& c = client();
+    *info = EsqlIndexInfo{};
+    table->clear();
+    if (!c.engine) return not_connected();
+    if (!index || !esql_valid_identifier(index)) return esql_set_error(-201, "invalid index name");
+    return after(c.engine->index_info(index, table, info));
+}

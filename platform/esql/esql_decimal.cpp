@@ -1,0 +1,93 @@
+// platform/esql/esql_decimal.cpp — decimal buffers and their conversions.
+//
+// A decimal travels as its decimal text (at most 19 characters) behind a
+// state word; the layer above exchanges its integers for decimals around
+// every call, so these conversions must be exact for the 16- and 32-bit range.
+#include "platform/esql/esql.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void set_text(EsqlDecimal* dec, const char* text)
+{
+    dec->state = 1;
+    std::snprintf(dec->text, sizeof dec->text, "%s", text);
+}
+
+// The value of a decimal as a double; false when it holds no number.
+bool parse(const EsqlDecimal* dec, double* value)
+{
+    char buffer[sizeof dec->text + 1];
+    std::memcpy(buffer, dec->text, sizeof dec->text);
+    buffer[sizeof dec->text] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(buffer, &end);
+    if (end == buffer || errno == ERANGE) return false;
+    while (*end == ' ') ++end;
+    return *end == '\0';
+}
+
+} // namespace
+
+int esql_decimal_from_short(int16_t value, EsqlDecimal* dec) { return esql_decimal_from_long(value, dec); }
+
+int esql_decimal_from_long(int32_t value, EsqlDecimal* dec)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    set_text(dec, text);
+    return 0;
+}
+
+int esql_decimal_from_double(double value, EsqlDecimal* dec)
+{
+    if (!std::isfinite(value)) return -1213;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    if (std::strlen(text) >= sizeof dec->text) return -1200;
+    set_text(dec, text);
+    return 0;
+}
+
+int esql_decimal_to_double(const EsqlDecimal* dec, double* value)
+{
+    if (dec->state == 0) {
+        *value = -1.234e32;
+        return 0;
+    }
+    return parse(dec, value) ? 0 : -1213;
+}
+
+int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value)
+{
+    if (dec->state == 0) {
+        *value = -2147483647;
+        return 0;
+    }
+    double d;
+    if (!parse(dec, &d)) return -1213;
+    d = std::trunc(d);
+    if (d < -2147483647.0 || d > 2147483647.0) return -1200;
+    *value = static_cast<int32_t>(d);
+    return 0;
+}
+
+int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value)
+{
+    if (dec->state == 0) {
+        *value = -32767;
+        return 0;
+    }
+    double d;
+    if (!parse(dec, &d)) return -1213;
+    d = std::trunc(d);
+    if (d < -32767.0 || d > 32767.0) return -1200;
+    *value = static_cast<int16_t>(d);
+    return 0;
+}

@@ -1,0 +1,84 @@
+// platform/esql/esql_engine.h — what an engine under the embedded-SQL
+// interface provides; only platform/esql includes this header.
+//
+// The client (esql_client.cpp) keeps the names, the communication area and
+// the one connection; an engine runs translated statements on its database.
+// Every engine operation returns the status it also wrote to the
+// communication area (esql_set_status / esql_set_error).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/esql/esql.h"
+
+// Communication area writers.
+void esql_set_status(int32_t code);
+int32_t esql_set_error(int32_t code, const std::string& text);
+
+// One value crossing the boundary between an engine and a descriptor area.
+struct EsqlValue {
+    enum Kind { Null, Integer, Real, Text } kind = Null;
+    int64_t integer = 0;
+    double real = 0;
+    const char* text = nullptr; // Text: not terminated, `size` bytes
+    size_t size = 0;
+};
+
+// Reads column `index` of an input area; `scratch` holds text made here.
+int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scratch);
+// Writes a value into an output column; status 0 or a conversion error.
+int32_t esql_output_value(EsqlVar* var, const EsqlValue& value);
+
+// A prepared statement of an engine.
+class EsqlPrepared {
+public:
+    virtual ~EsqlPrepared() = default;
+    // Output columns, known from the prepare.
+    std::vector<EsqlColumnInfo> columns;
+    std::vector<std::string> column_names;
+    bool is_select = false;
+    // Starts a result for fetching; a previous one is dropped.
+    virtual int32_t open(const EsqlSqlda* in) = 0;
+    // Next row of the open result into out (out may be null): 0 or 100.
+    virtual int32_t fetch(EsqlSqlda* out) = 0;
+    virtual void close() = 0;
+    // Runs to its end: DML gets 100 when no row was touched; a select writes
+    // its only row into out (100 without one, -284 with more).
+    virtual int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) = 0;
+};
+
+class EsqlEngine {
+public:
+    virtual ~EsqlEngine() = default;
+    virtual const char* name() const = 0;
+    virtual int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) = 0;
+    virtual int32_t execute_immediate(const std::string& text) = 0;
+    virtual int32_t begin() = 0;
+    virtual int32_t commit() = 0;
+    virtual int32_t rollback() = 0;
+    // Catalogue queries in the engine's own SQL and placeholders; rows of texts.
+    virtual int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
+                                  std::vector<std::vector<std::string>>* rows) = 0;
+    virtual int32_t table_exists(const std::string& table, bool* exists) = 0;
+    virtual int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) = 0;
+    virtual int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) = 0;
+};
+
+std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t* status);
+std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string& database, const std::string& server,
+                                            const EsqlLogin& login, int32_t* status);
+
+// Database files and servers for a connection name (see esql_connect).
+struct EsqlTarget {
+    bool pg = false;
+    std::string database; // pg: database name; sqlite: file path
+    std::string server;   // pg only; may be empty
+};
+EsqlTarget esql_target(const std::string& name);
+int32_t esql_sqlite_create(const std::string& path);
+int32_t esql_sqlite_drop(const std::string& path);
+int32_t esql_pg_create(const EsqlTarget& target, const EsqlLogin& login);
+int32_t esql_pg_drop(const EsqlTarget& target, const EsqlLogin& login);

@@ -1,0 +1,598 @@
+// platform/esql/esql_sqlite.cpp — the SQLite engine, the embedded default.
+//
+// Notes:
+//  - The database is a file that must exist; the connection runs in WAL mode
+//    with a busy timeout of 30 s (SET LOCK MODE changes it), case-sensitive
+//    LIKE and foreign keys off.
+//  - The transaction the layer above keeps "always open" starts lazily:
+//    begin() only notes the wish, and the first statement that runs issues
+//    BEGIN. Commit and rollback send nothing when no transaction started.
+//  - A SERIAL column is the table's INTEGER PRIMARY KEY AUTOINCREMENT, so a
+//    drawn value is never drawn again; the dialect turns an inserted 0 into
+//    NULL, which draws the next value (last_insert_rowid gives it back).
+//  - CHAR(n) columns are declared COLLATE RTRIM; fixed text is sent without
+//    its trailing blanks and padded again when fetched.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "platform/esql/esql_dialect.h"
+#include "platform/esql/esql_engine.h"
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The server's status for an SQLite result code and message.
+int32_t status_of(sqlite3* db, int rc)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int32_t code = -1;
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
+            code = -268;
+        else if (ext == SQLITE_CONSTRAINT_UNIQUE)
+            code = -239;
+        else if (ext == SQLITE_CONSTRAINT_NOTNULL)
+            code = -391;
+        else
+            code = -530;
+        break;
+    case SQLITE_BUSY:
+        // A stale snapshot can never get the lock by waiting: a deadlock.
+        code = ext == SQLITE_BUSY_SNAPSHOT ? -143 : -263;
+        break;
+    case SQLITE_LOCKED: code = -143; break;
+    case SQLITE_CANTOPEN: code = -329; break;
+    case SQLITE_NOMEM: code = -208; break;
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: code = -254; break;
+    case SQLITE_ERROR:
+        if (std::strncmp(msg, "no such table", 13) == 0)
+            code = -206;
+        else if (std::strncmp(msg, "no such column", 14) == 0)
+            code = -217;
+        else if (std::strstr(msg, "syntax error"))
+            code = -201;
+        else if (std::strstr(msg, "already exists"))
+            code = -310;
+        else
+            code = -1;
+        break;
+    default: code = -1; break;
+    }
+    return esql_set_error(code, msg);
+}
+
+// Original type code and length from a declared column type.
+EsqlColumnInfo describe_decltype(const char* decl, const char* name)
+{
+    EsqlColumnInfo col;
+    col.name = name ? name : "";
+    std::string d = upper(decl ? decl : "");
+    auto arg = [&](size_t which) -> int {
+        size_t open = d.find('(');
+        if (open == std::string::npos) return -1;
+        const char* p = d.c_str() + open + 1;
+        for (size_t i = 0; i < which; ++i) {
+            p = std::strchr(p, ',');
+            if (!p) return -1;
+            ++p;
+        }
+        return std::atoi(p);
+    };
+    if (d.rfind("CHAR", 0) == 0 || d.rfind("CHARACTER", 0) == 0) {
+        col.type = ESQL_CHAR;
+        col.length = arg(0) > 0 ? arg(0) : 1;
+    } else if (d.rfind("VARCHAR", 0) == 0) {
+        col.type = ESQL_VARCHAR;
+        col.length = arg(0) > 0 ? arg(0) : 255;
+    } else if (d.rfind("DECIMAL", 0) == 0) {
+        col.type = ESQL_DECIMAL;
+        int p = arg(0) > 0 ? arg(0) : 16, s = arg(1) >= 0 ? arg(1) : 0;
+        col.length = p * 256 + s;
+    } else if (d.rfind("DOUBLE", 0) == 0 || d.rfind("FLOAT", 0) == 0) {
+        col.type = ESQL_FLOAT;
+        col.length = 8;
+    } else if (d == "REAL") {
+        col.type = ESQL_SMFLOAT;
+        col.length = 4;
+    } else if (d == "INTEGER") {
+        // Only a SERIAL is declared INTEGER (the rowid alias); INT otherwise.
+        col.type = ESQL_SERIAL;
+        col.length = 4;
+    } else if (d == "INT") {
+        col.type = ESQL_INT;
+        col.length = 4;
+    } else if (d == "SMALLINT") {
+        col.type = ESQL_SMINT;
+        col.length = 2;
+    } else if (d.rfind("DATETIME", 0) == 0) {
+        col.type = ESQL_DATETIME;
+        col.length = ESQL_DATETIME_YEAR_TO_SECOND;
+    } else if (d == "DATE") {
+        col.type = ESQL_DATE;
+        col.length = 4;
+    } else {
+        // An expression: no declared type.
+        col.type = ESQL_CHAR;
+        col.length = 255;
+    }
+    return col;
+}
+
+class SqliteEngine;
+
+class SqlitePrepared : public EsqlPrepared {
+public:
+    SqlitePrepared(SqliteEngine* engine, sqlite3_stmt* stmt, EsqlTranslation tr)
+        : engine_(engine), stmt_(stmt), tr_(std::move(tr))
+    {
+    }
+    ~SqlitePrepared() override { sqlite3_finalize(stmt_); }
+    int32_t open(const EsqlSqlda* in) override;
+    int32_t fetch(EsqlSqlda* out) override;
+    void close() override { sqlite3_reset(stmt_); }
+    int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) override;
+
+private:
+    int32_t bind(const EsqlSqlda* in);
+    int32_t row_to(EsqlSqlda* out);
+    SqliteEngine* engine_;
+    sqlite3_stmt* stmt_;
+    EsqlTranslation tr_;
+};
+
+// A statement that is an action of the engine rather than SQL.
+class SqliteAction : public EsqlPrepared {
+public:
+    explicit SqliteAction(std::function<int32_t()> action) : action_(std::move(action)) {}
+    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
+    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
+    void close() override {}
+    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
+
+private:
+    std::function<int32_t()> action_;
+};
+
+class SqliteEngine : public EsqlEngine {
+public:
+    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    ~SqliteEngine() override
+    {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+    const char* name() const override { return "sqlite"; }
+    sqlite3* db() { return db_; }
+
+    int32_t ensure_transaction()
+    {
+        if (want_transaction_ && sqlite3_get_autocommit(db_)) {
+            int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return status_of(db_, rc);
+        }
+        return 0;
+    }
+
+    int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) override
+    {
+        out->reset();
+        EsqlTranslation tr;
+        std::string error;
+        auto serials = [this](const std::string& table) { return serial_column(table); };
+        if (int32_t rc = esql_translate(text, EsqlFlavour::Sqlite, serials, &tr, &error))
+            return esql_set_error(rc, error);
+        switch (tr.kind) {
+        case EsqlTranslation::Nothing:
+        case EsqlTranslation::Isolation:
+            *out = std::make_unique<SqliteAction>([] {
+                esql_set_status(0);
+                return 0;
+            });
+            esql_set_status(0);
+            return 0;
+        case EsqlTranslation::LockWait: {
+            int ms = tr.wait_seconds < 0 ? INT_MAX : tr.wait_seconds * 1000;
+            *out = std::make_unique<SqliteAction>([this, ms] {
+                sqlite3_busy_timeout(db_, ms);
+                esql_set_status(0);
+                return 0;
+            });
+            esql_set_status(0);
+            return 0;
+        }
+        case EsqlTranslation::ModifySerial: {
+            std::string table = tr.table, column = tr.column;
+            *out = std::make_unique<SqliteAction>([this, table, column] { return modify_serial(table, column); });
+            esql_set_status(0);
+            return 0;
+        }
+        case EsqlTranslation::Statement: break;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(db_, tr.text.c_str(), static_cast<int>(tr.text.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, &tail);
+        if (rc != SQLITE_OK) return status_of(db_, rc);
+        if (!stmt) return esql_set_error(-201, "empty statement");
+        auto prepared = std::make_unique<SqlitePrepared>(this, stmt, tr);
+        int n = sqlite3_column_count(stmt);
+        prepared->is_select = n > 0;
+        for (int i = 0; i < n; ++i)
+            prepared->columns.push_back(describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
+        if (tr.verb == EsqlTranslation::Ddl) serials_.clear();
+        *out = std::move(prepared);
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t execute_immediate(const std::string& text) override
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        if (int32_t rc = prepare(text, &prepared)) return rc;
+        return prepared->execute(nullptr, nullptr);
+    }
+
+    int32_t begin() override
+    {
+        want_transaction_ = true;
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t commit() override
+    {
+        want_transaction_ = false;
+        if (!sqlite3_get_autocommit(db_)) {
+            int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                int32_t status = status_of(db_, rc);
+                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return status;
+            }
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t rollback() override
+    {
+        want_transaction_ = false;
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        serials_.clear(); // a rolled-back DDL may have changed them
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
+                          std::vector<std::vector<std::string>>* rows) override
+    {
+        rows->clear();
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return status_of(db_, rc);
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const unsigned char* t = sqlite3_column_text(stmt, c);
+                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            rows->push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return status_of(db_, rc);
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t table_exists(const std::string& table, bool* exists) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        int32_t rc = catalog_query("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE",
+                                   {table}, &rows);
+        *exists = rc == 0 && !rows.empty();
+        return rc;
+    }
+
+    int32_t index_columns(const std::string& index, EsqlIndexInfo* info)
+    {
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}, &rows)) return rc;
+        for (auto& r : rows) info->columns.push_back(upper(r[0]));
+        return 0;
+    }
+
+    int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query("SELECT name, \"unique\" FROM pragma_index_list(?) "
+                                       "WHERE name NOT LIKE 'sqlite%' ORDER BY name",
+                                       {table}, &rows))
+            return rc;
+        for (auto& r : rows) {
+            EsqlIndexInfo info;
+            info.name = upper(r[0]);
+            info.unique = r[1] == "1";
+            if (int32_t rc = index_columns(r[0], &info)) return rc;
+            indexes->push_back(std::move(info));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE",
+                                       {index}, &rows))
+            return rc;
+        if (rows.empty()) {
+            esql_set_status(100);
+            return 100;
+        }
+        *table = upper(rows[0][1]);
+        info->name = upper(rows[0][0]);
+        std::vector<std::vector<std::string>> list;
+        if (int32_t rc = catalog_query("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?", {rows[0][1], rows[0][0]}, &list))
+            return rc;
+        info->unique = !list.empty() && list[0][0] == "1";
+        if (int32_t rc = index_columns(rows[0][0], info)) return rc;
+        esql_set_status(0);
+        return 0;
+    }
+
+    EsqlSerialColumn serial_column(const std::string& table)
+    {
+        const std::string key = upper(table);
+        auto it = serials_.find(key);
+        if (it != serials_.end()) return it->second;
+        EsqlSerialColumn serial;
+        std::vector<std::vector<std::string>> rows;
+        if (catalog_query("SELECT cid, name, type, pk FROM pragma_table_info(?)", {table}, &rows) == 0) {
+            for (auto& r : rows)
+                if (upper(r[2]) == "INTEGER" && r[3] == "1") {
+                    serial.name = r[1];
+                    serial.ordinal = std::atoi(r[0].c_str());
+                }
+        }
+        serials_[key] = serial;
+        return serial;
+    }
+
+    // ALTER TABLE t MODIFY c SERIAL: the table is rebuilt with c as its
+    // INTEGER PRIMARY KEY AUTOINCREMENT; rows and indexes are kept, and the
+    // counter continues after the largest value present.
+    int32_t modify_serial(const std::string& table, const std::string& column)
+    {
+        if (!esql_valid_identifier(table) || !esql_valid_identifier(column))
+            return esql_set_error(-201, "invalid name");
+        if (int32_t rc = ensure_transaction()) return rc;
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                                       {table}, &rows))
+            return rc;
+        if (rows.empty()) return esql_set_error(-206, table);
+        std::vector<std::vector<std::string>> indexes;
+        if (int32_t rc = catalog_query("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                                       "AND sql IS NOT NULL",
+                                       {table}, &indexes))
+            return rc;
+        const std::string temp = "vpdm_rebuild_" + table;
+        std::string create =
+            esql_rewrite_column(rows[0][0], temp, column, "INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
+        if (create.empty()) return esql_set_error(-217, column);
+        std::vector<std::string> steps = {create, "INSERT INTO " + temp + " SELECT * FROM " + table,
+                                          "DROP TABLE " + table, "ALTER TABLE " + temp + " RENAME TO " + table};
+        for (auto& r : indexes) steps.push_back(r[0]);
+        for (const std::string& sql : steps) {
+            int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) return status_of(db_, rc);
+        }
+        serials_.clear();
+        esql_set_status(0);
+        return 0;
+    }
+
+private:
+    sqlite3* db_;
+    bool want_transaction_ = false;
+    std::map<std::string, EsqlSerialColumn> serials_;
+};
+
+int32_t SqlitePrepared::bind(const EsqlSqlda* in)
+{
+    sqlite3_reset(stmt_);
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    const int given = in ? in->sqld : 0;
+    if (given != expected) return esql_set_error(-254, "too many or too few host variables");
+    std::string scratch;
+    for (int i = 0; i < given; ++i) {
+        EsqlValue v;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v, &scratch)) return rc;
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case EsqlValue::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
+        case EsqlValue::Integer: rc = sqlite3_bind_int64(stmt_, i + 1, v.integer); break;
+        case EsqlValue::Real: rc = sqlite3_bind_double(stmt_, i + 1, v.real); break;
+        case EsqlValue::Text:
+            rc = sqlite3_bind_text(stmt_, i + 1, v.text, static_cast<int>(v.size), SQLITE_TRANSIENT);
+            break;
+        }
+        if (rc != SQLITE_OK) return status_of(engine_->db(), rc);
+    }
+    return 0;
+}
+
+int32_t SqlitePrepared::row_to(EsqlSqlda* out)
+{
+    if (!out) return 0;
+    const int n = std::min<int>(out->sqld, sqlite3_column_count(stmt_));
+    for (int i = 0; i < n; ++i) {
+        EsqlValue v;
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER:
+            v.kind = EsqlValue::Integer;
+            v.integer = sqlite3_column_int64(stmt_, i);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = EsqlValue::Real;
+            v.real = sqlite3_column_double(stmt_, i);
+            break;
+        default:
+            v.kind = EsqlValue::Text;
+            v.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            v.size = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+            break;
+        }
+        if (int32_t rc = esql_output_value(&out->sqlvar[i], v)) return rc;
+    }
+    return 0;
+}
+
+int32_t SqlitePrepared::open(const EsqlSqlda* in)
+{
+    if (int32_t rc = engine_->ensure_transaction()) return rc;
+    if (int32_t rc = bind(in)) return rc;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t SqlitePrepared::fetch(EsqlSqlda* out)
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) {
+        esql_set_status(100);
+        return 100;
+    }
+    if (rc != SQLITE_ROW) {
+        int32_t status = status_of(engine_->db(), rc);
+        sqlite3_reset(stmt_);
+        return status;
+    }
+    if (int32_t status = row_to(out)) return status;
+    esql_ca()->sqlerrd[2] += 1;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t SqlitePrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
+{
+    if (int32_t rc = engine_->ensure_transaction()) return rc;
+    if (int32_t rc = bind(in)) return rc;
+    sqlite3* db = engine_->db();
+    int rc = sqlite3_step(stmt_);
+    int32_t status = 0;
+    if (is_select) {
+        if (rc == SQLITE_ROW) {
+            status = row_to(out);
+            if (status == 0) {
+                rc = sqlite3_step(stmt_);
+                if (rc == SQLITE_ROW)
+                    status = esql_set_error(-284, "a subquery has returned not exactly one row");
+                else if (rc != SQLITE_DONE)
+                    status = status_of(db, rc);
+                else
+                    esql_ca()->sqlerrd[2] = 1;
+            }
+        } else if (rc == SQLITE_DONE) {
+            status = 100;
+        } else {
+            status = status_of(db, rc);
+        }
+    } else if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        status = status_of(db, rc);
+    } else if (tr_.verb == EsqlTranslation::Insert || tr_.verb == EsqlTranslation::Update ||
+               tr_.verb == EsqlTranslation::Delete) {
+        const int changes = sqlite3_changes(db);
+        esql_ca()->sqlerrd[2] = changes;
+        if (tr_.verb == EsqlTranslation::Insert && !tr_.serial_column.empty())
+            esql_ca()->sqlerrd[1] = static_cast<int32_t>(sqlite3_last_insert_rowid(db));
+        if (changes == 0) status = 100;
+    }
+    sqlite3_reset(stmt_);
+    if (status >= 0) {
+        int32_t rows = esql_ca()->sqlerrd[2], serial = esql_ca()->sqlerrd[1];
+        esql_set_status(status);
+        esql_ca()->sqlerrd[2] = rows;
+        esql_ca()->sqlerrd[1] = serial;
+    }
+    return status;
+}
+
+int32_t open_db(const std::string& path, int flags, sqlite3** db)
+{
+    *db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        int32_t status = esql_set_error(rc == SQLITE_CANTOPEN ? -329 : -1, "database " + path + ": " + sqlite3_errstr(rc));
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+        return status;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t* status)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        *status = esql_set_error(-329, "database not found: " + path);
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0) return nullptr;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 30000);
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;";
+    int rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *status = status_of(db, rc);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    *status = 0;
+    return std::make_unique<SqliteEngine>(db);
+}
+
+int32_t esql_sqlite_create(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return esql_set_error(-330, "database exists: " + path);
+    sqlite3* db = nullptr;
+    if (int32_t rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db)) return rc;
+    int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    int32_t status = rc == SQLITE_OK ? 0 : status_of(db, rc);
+    sqlite3_close_v2(db);
+    return status;
+}
+
+int32_t esql_sqlite_drop(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return esql_set_error(-329, "database not found: " + path);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::string file = path + suffix;
+        if (::unlink(file.c_str()) != 0 && *suffix == '\0') return esql_set_error(-1, "cannot remove " + path);
+    }
+    return 0;
+}

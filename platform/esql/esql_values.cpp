@@ -1,0 +1,261 @@
+// platform/esql/esql_values.cpp — values between descriptor areas and engines.
+//
+// Input: a column of an input area becomes an EsqlValue (text of a fixed-text
+// column without its trailing blanks; integers; floats; decimals as their
+// number). Output: a value is written in the column's type: fixed text is cut
+// at a UTF-8 character boundary and blank-padded to sqllen-1 bytes; integers
+// are range-checked; NULL sets the indicator and writes the empty value.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/esql/esql_engine.h"
+
+namespace {
+
+// Longest prefix of at most `limit` bytes that does not end inside a UTF-8 character.
+size_t utf8_cut(const char* text, size_t size, size_t limit)
+{
+    if (size <= limit) return size;
+    size_t cut = limit;
+    // Step back over continuation bytes to the start of the cut character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+int32_t parse_integer(const EsqlValue& v, int64_t* out)
+{
+    switch (v.kind) {
+    case EsqlValue::Integer: *out = v.integer; return 0;
+    case EsqlValue::Real:
+        if (!std::isfinite(v.real) || std::fabs(v.real) > 9.2e18) return -1215;
+        *out = static_cast<int64_t>(std::llround(std::trunc(v.real)));
+        return 0;
+    case EsqlValue::Text: {
+        std::string s(v.text, v.size);
+        char* end = nullptr;
+        double d = std::strtod(s.c_str(), &end);
+        while (end && *end == ' ') ++end;
+        if (s.empty() || !end || *end) return -1213;
+        *out = static_cast<int64_t>(std::trunc(d));
+        return 0;
+    }
+    case EsqlValue::Null: break;
+    }
+    return 0;
+}
+
+int32_t parse_real(const EsqlValue& v, double* out)
+{
+    switch (v.kind) {
+    case EsqlValue::Integer: *out = static_cast<double>(v.integer); return 0;
+    case EsqlValue::Real: *out = v.real; return 0;
+    case EsqlValue::Text: {
+        std::string s(v.text, v.size);
+        char* end = nullptr;
+        *out = std::strtod(s.c_str(), &end);
+        while (end && *end == ' ') ++end;
+        return s.empty() || !end || *end ? -1213 : 0;
+    }
+    case EsqlValue::Null: break;
+    }
+    return 0;
+}
+
+void write_text(EsqlVar* var, const char* text, size_t size, bool pad)
+{
+    if (var->sqllen <= 0) return;
+    size_t room = static_cast<size_t>(var->sqllen) - 1;
+    size_t n = utf8_cut(text, size, room);
+    std::memcpy(var->sqldata, text, n);
+    if (pad) {
+        std::memset(var->sqldata + n, ' ', room - n);
+        var->sqldata[room] = '\0';
+    } else {
+        var->sqldata[n] = '\0';
+    }
+}
+
+} // namespace
+
+int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scratch)
+{
+    *value = EsqlValue{};
+    if ((var.sqlind && *var.sqlind < 0) || !var.sqldata) return 0;
+    switch (var.sqltype) {
+    case ESQL_CHAR:
+    case ESQL_DATETIME: {
+        size_t n = var.sqllen > 0 ? strnlen(var.sqldata, static_cast<size_t>(var.sqllen)) : std::strlen(var.sqldata);
+        if (var.sqltype == ESQL_CHAR)
+            while (n > 0 && var.sqldata[n - 1] == ' ') --n;
+        value->kind = EsqlValue::Text;
+        value->text = var.sqldata;
+        value->size = n;
+        return 0;
+    }
+    case ESQL_VARCHAR: {
+        int16_t n;
+        std::memcpy(&n, var.sqldata, sizeof n);
+        if (n < 0) n = 0;
+        value->kind = EsqlValue::Text;
+        value->text = var.sqldata + 2;
+        value->size = static_cast<size_t>(n);
+        return 0;
+    }
+    case ESQL_SMINT: {
+        int16_t n;
+        std::memcpy(&n, var.sqldata, sizeof n);
+        value->kind = EsqlValue::Integer;
+        value->integer = n;
+        return 0;
+    }
+    case ESQL_INT:
+    case ESQL_SERIAL:
+    case ESQL_DATE: {
+        int32_t n;
+        std::memcpy(&n, var.sqldata, sizeof n);
+        value->kind = EsqlValue::Integer;
+        value->integer = n;
+        return 0;
+    }
+    case ESQL_FLOAT:
+        if (var.sqllen == 4) {
+            float f;
+            std::memcpy(&f, var.sqldata, sizeof f);
+            value->real = f;
+        } else {
+            std::memcpy(&value->real, var.sqldata, sizeof value->real);
+        }
+        value->kind = EsqlValue::Real;
+        return 0;
+    case ESQL_SMFLOAT: {
+        float f;
+        std::memcpy(&f, var.sqldata, sizeof f);
+        value->kind = EsqlValue::Real;
+        value->real = f;
+        return 0;
+    }
+    case ESQL_DECIMAL: {
+        EsqlDecimal dec;
+        std::memcpy(&dec, var.sqldata, sizeof dec);
+        if (dec.state == 0) return 0;
+        // Integers stay integers, so they compare and store exactly.
+        std::string text(dec.text, strnlen(dec.text, sizeof dec.text));
+        char* end = nullptr;
+        long long i = std::strtoll(text.c_str(), &end, 10);
+        if (!text.empty() && end && *end == '\0') {
+            value->kind = EsqlValue::Integer;
+            value->integer = i;
+            return 0;
+        }
+        double d;
+        if (esql_decimal_to_double(&dec, &d) != 0) return esql_set_error(-1213, "decimal input");
+        value->kind = EsqlValue::Real;
+        value->real = d;
+        return 0;
+    }
+    default: break;
+    }
+    (void)scratch;
+    return esql_set_error(-1211, "unknown input type " + std::to_string(var.sqltype));
+}
+
+int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
+{
+    if (!var->sqldata) return 0;
+    const bool null = v.kind == EsqlValue::Null;
+    if (var->sqlind) *var->sqlind = null ? -1 : 0;
+    char number[40];
+    switch (var->sqltype) {
+    case ESQL_CHAR:
+    case ESQL_DATETIME:
+        if (null) {
+            write_text(var, "", 0, var->sqltype == ESQL_CHAR);
+        } else if (v.kind == EsqlValue::Text) {
+            write_text(var, v.text, v.size, var->sqltype == ESQL_CHAR);
+        } else {
+            int n = v.kind == EsqlValue::Integer ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
+                                                 : std::snprintf(number, sizeof number, "%.15g", v.real);
+            write_text(var, number, static_cast<size_t>(n), var->sqltype == ESQL_CHAR);
+        }
+        return 0;
+    case ESQL_VARCHAR: {
+        size_t room = var->sqllen > 2 ? static_cast<size_t>(var->sqllen) - 2 : 0;
+        const char* text = "";
+        size_t size = 0;
+        std::string made;
+        if (v.kind == EsqlValue::Text) {
+            text = v.text;
+            size = v.size;
+        } else if (!null) {
+            int n = v.kind == EsqlValue::Integer ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
+                                                 : std::snprintf(number, sizeof number, "%.15g", v.real);
+            text = number;
+            size = static_cast<size_t>(n);
+        }
+        size_t n = utf8_cut(text, size, room);
+        int16_t length = static_cast<int16_t>(n);
+        std::memcpy(var->sqldata, &length, sizeof length);
+        std::memcpy(var->sqldata + 2, text, n);
+        return 0;
+    }
+    case ESQL_SMINT: {
+        int64_t i = -32767;
+        if (!null) {
+            if (int32_t rc = parse_integer(v, &i)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+            if (i < -32767 || i > 32767) return esql_set_error(-1214, var->sqlname ? var->sqlname : "");
+        }
+        int16_t s = static_cast<int16_t>(i);
+        std::memcpy(var->sqldata, &s, sizeof s);
+        return 0;
+    }
+    case ESQL_INT:
+    case ESQL_SERIAL:
+    case ESQL_DATE: {
+        int64_t i = -2147483647;
+        if (!null) {
+            if (int32_t rc = parse_integer(v, &i)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+            if (i < -2147483647 || i > 2147483647) return esql_set_error(-1215, var->sqlname ? var->sqlname : "");
+        }
+        int32_t l = static_cast<int32_t>(i);
+        std::memcpy(var->sqldata, &l, sizeof l);
+        return 0;
+    }
+    case ESQL_FLOAT:
+    case ESQL_SMFLOAT: {
+        double d = -1.234e32;
+        if (!null)
+            if (int32_t rc = parse_real(v, &d)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+        if (var->sqltype == ESQL_SMFLOAT || var->sqllen == 4) {
+            float f = static_cast<float>(d);
+            std::memcpy(var->sqldata, &f, sizeof f);
+        } else {
+            std::memcpy(var->sqldata, &d, sizeof d);
+        }
+        return 0;
+    }
+    case ESQL_DECIMAL: {
+        EsqlDecimal dec{};
+        if (!null) {
+            if (v.kind == EsqlValue::Integer) {
+                dec.state = 1;
+                std::snprintf(dec.text, sizeof dec.text, "%lld", static_cast<long long>(v.integer));
+            } else {
+                double d;
+                if (int32_t rc = parse_real(v, &d)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                if (d == std::trunc(d) && std::fabs(d) < 1e18) {
+                    dec.state = 1;
+                    std::snprintf(dec.text, sizeof dec.text, "%lld", static_cast<long long>(d));
+                } else if (esql_decimal_from_double(d, &dec) != 0) {
+                    return esql_set_error(-1226, var->sqlname ? var->sqlname : "");
+                }
+            }
+        }
+        std::memcpy(var->sqldata, &dec, sizeof dec);
+        return 0;
+    }
+    default: break;
+    }
+    return esql_set_error(-1211, "unknown output type " + std::to_string(var->sqltype));
+}

@@ -1,0 +1,276 @@
+// platform/esql/tests/esql_dbtest.cpp — the embedded-SQL interface on a real
+// engine (runs once per engine): statuses, descriptions, fixed text, serials,
+// transactions and the catalogue.
+#include <gtest/gtest.h>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+class EsqlDb : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(esql_begin_work(), 0);
+    }
+    int32_t exec(const std::string& text) { return esql_execute_immediate(text.c_str()); }
+    int32_t exec(const std::string& text, TestArea& in) { return esql_execute_text(text.c_str(), in.area(), nullptr); }
+    // Runs a select through a cursor and gives the first column of each row as text.
+    // Trailing blanks are dropped unless `padded`.
+    std::vector<std::string> column(const std::string& text, int length = 20, bool padded = false)
+    {
+        std::vector<std::string> values;
+        EsqlId* st = esql_lookup("t_st", ESQL_FOR_STATEMENT);
+        EsqlId* cu = esql_lookup("t_cu", ESQL_FOR_CURSOR);
+        EXPECT_EQ(esql_prepare(st, text.c_str()), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_declare(cu, st), 0);
+        EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
+        TestArea out;
+        out.out(ESQL_CHAR, length + 1);
+        int32_t rc;
+        while ((rc = esql_fetch(cu, out.area())) == 0) {
+            std::string v = out.text_at(0);
+            if (!padded) v.erase(v.find_last_not_of(' ') + 1);
+            values.push_back(v);
+        }
+        EXPECT_EQ(rc, 100) << esql_ca()->sqlerrm;
+        esql_close(cu);
+        esql_free(cu);
+        esql_free(st);
+        return values;
+    }
+};
+
+TEST_F(EsqlDb, DescribesColumnsWithTheOriginalTypes)
+{
+    ASSERT_EQ(exec("CREATE TABLE t1 (id SERIAL, code CHAR(20) NOT NULL, qty DECIMAL(5,0), num DECIMAL(10,0), "
+                   "due DECIMAL(10), price DOUBLE PRECISION, cost FLOAT, at DATETIME YEAR TO SECOND, "
+                   "amount DECIMAL(16,4)) LOCK MODE ROW"),
+              0)
+        << esql_ca()->sqlerrm;
+    EsqlId* st = esql_lookup("d1", ESQL_FOR_STATEMENT);
+    ASSERT_EQ(esql_prepare(st, "SELECT * FROM t1"), 0) << esql_ca()->sqlerrm;
+    EsqlSqlda* da = nullptr;
+    ASSERT_EQ(esql_describe(st, &da), 0);
+    struct Expect {
+        const char* name;
+        int16_t type;
+        int32_t length;
+    } expected[] = {
+        {"id", ESQL_SERIAL, 4},         {"code", ESQL_CHAR, 20},   {"qty", ESQL_DECIMAL, 1280},
+        {"num", ESQL_DECIMAL, 2560},    {"due", ESQL_DECIMAL, 2560}, {"price", ESQL_FLOAT, 8},
+        {"cost", ESQL_FLOAT, 8},        {"at", ESQL_DATETIME, ESQL_DATETIME_YEAR_TO_SECOND},
+        {"amount", ESQL_DECIMAL, 16 * 256 + 4},
+    };
+    ASSERT_EQ(da->sqld, 9);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_STRCASEEQ(da->sqlvar[i].sqlname, expected[i].name);
+        EXPECT_EQ(da->sqlvar[i].sqltype, expected[i].type);
+        EXPECT_EQ(da->sqlvar[i].sqllen, expected[i].length);
+    }
+    std::vector<EsqlColumnInfo> columns;
+    ASSERT_EQ(esql_table_columns("T1", &columns), 0);
+    ASSERT_EQ(columns.size(), 9u);
+    EXPECT_EQ(columns[1].name, "CODE");
+    EXPECT_EQ(columns[1].length, 20);
+    esql_free(st);
+}
+
+TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
+{
+    ASSERT_EQ(exec("CREATE TABLE t2 (code CHAR(8), qty DECIMAL(5,0), num DECIMAL(10,0), price FLOAT, name CHAR(6))"), 0);
+    TestArea in;
+    in.text("ab", 8).small(-12).decimal(2000000000).real(2.5).null();
+    ASSERT_EQ(exec("INSERT INTO t2 VALUES (?, ?, ?, ?, ?)", in), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[2], 1);
+
+    TestArea key;
+    key.text("ab");
+    TestArea out;
+    out.out(ESQL_CHAR, 9).out(ESQL_SMINT, 2).out(ESQL_DECIMAL, 2560).out(ESQL_FLOAT, 8).out(ESQL_CHAR, 7);
+    ASSERT_EQ(esql_execute_text("SELECT code, qty, num, price, name FROM t2 WHERE code = ?", key.area(), out.area()), 0)
+        << esql_ca()->sqlerrm;
+    EXPECT_EQ(out.text_at(0), "ab      "); // padded to the column
+    EXPECT_EQ(out.small_at(1), -12);
+    EXPECT_EQ(out.decimal_at(2), 2000000000);
+    EXPECT_EQ(out.real_at(3), 2.5);
+    EXPECT_TRUE(out.null_at(4));
+    EXPECT_FALSE(out.null_at(0));
+
+    // Trailing blanks do not matter in comparisons of fixed text.
+    TestArea padded;
+    padded.text("ab      ");
+    EXPECT_EQ(esql_execute_text("SELECT code, qty, num, price, name FROM t2 WHERE code = ?", padded.area(), out.area()), 0);
+    EXPECT_EQ(exec("UPDATE t2 SET qty = 1 WHERE code = 'ab   '"), 0);
+}
+
+TEST_F(EsqlDb, StatusesOfTheOriginalServer)
+{
+    ASSERT_EQ(exec("CREATE TABLE t3 (k CHAR(4), v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t3_k ON t3 (k)"), 0);
+    ASSERT_EQ(exec("INSERT INTO t3 VALUES ('a', 1)"), 0);
+    struct Case {
+        const char* text;
+        int32_t status;
+    } cases[] = {
+        {"INSERT INTO t3 VALUES ('a', 2)", -239},      // duplicate key
+        {"INSERT INTO t3 VALUES ('a  ', 2)", -239},    // trailing blanks do not make it new
+        {"UPDATE t3 SET v = 3 WHERE k = 'zz'", 100},   // no row touched
+        {"DELETE FROM t3 WHERE k = 'zz'", 100},
+        {"UPDATE t3 SET v = 3 WHERE k = 'a'", 0},
+        {"SELECT v FROM t3 WHERE k = 'zz'", 100},      // singleton without a row
+        {"SELECT v FROM no_such_table", -206},
+        {"SELEC v FROM t3", -201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestArea out;
+        out.out(ESQL_SMINT, 2);
+        EXPECT_EQ(esql_execute_text(c.text, nullptr, out.area()), c.status);
+        EXPECT_EQ(esql_status(), c.status);
+    }
+    // A failed statement leaves the transaction usable and its work in place.
+    EXPECT_EQ(column("SELECT v FROM t3"), std::vector<std::string>{"3"});
+    EXPECT_EQ(esql_commit_work(), 0);
+}
+
+TEST_F(EsqlDb, SerialDrawsValuesThatAreNeverDrawnAgain)
+{
+    ASSERT_EQ(exec("CREATE TABLE t4 (id SERIAL, name CHAR(10))"), 0) << esql_ca()->sqlerrm;
+    for (int expected : {1, 2}) {
+        ASSERT_EQ(exec("INSERT INTO t4 VALUES (0, 'x')"), 0) << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_ca()->sqlerrd[1], expected);
+    }
+    ASSERT_EQ(exec("DELETE FROM t4 WHERE id = 2"), 0);
+    TestArea in;
+    in.integer(0).text("y");
+    ASSERT_EQ(exec("INSERT INTO t4 (id, name) VALUES (?, ?)", in), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[1], 3);
+    ASSERT_EQ(exec("INSERT INTO t4 (name, id) VALUES ('z', 10)"), 0);
+    ASSERT_EQ(exec("INSERT INTO t4 (name) VALUES ('w')"), 0);
+    EXPECT_EQ(esql_ca()->sqlerrd[1], 11);
+    EXPECT_EQ(column("SELECT id FROM t4 ORDER BY id"), (std::vector<std::string>{"1", "3", "10", "11"}));
+}
+
+TEST_F(EsqlDb, ModifyToSerialContinuesAfterTheRowsPresent)
+{
+    ASSERT_EQ(exec("CREATE TABLE zz_max_id (max_object_id DECIMAL(10,0) NOT NULL, database_id DECIMAL(5,0) NOT NULL)"),
+              0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX zz_max_idx ON zz_max_id (database_id, max_object_id)"), 0);
+    TestArea seed;
+    seed.small(7);
+    ASSERT_EQ(exec(" INSERT INTO ZZ_MAX_ID VALUES ( 1 , ? )", seed), 0);
+    ASSERT_EQ(exec(" ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[1], 2);
+    EXPECT_EQ(column("SELECT database_id FROM zz_max_id ORDER BY max_object_id"), (std::vector<std::string>{"7", "-1"}));
+    std::vector<EsqlIndexInfo> indexes;
+    ASSERT_EQ(esql_table_indexes("ZZ_MAX_ID", &indexes), 0);
+    ASSERT_EQ(indexes.size(), 1u);
+    EXPECT_EQ(indexes[0].name, "ZZ_MAX_IDX");
+    EXPECT_TRUE(indexes[0].unique);
+    EXPECT_EQ(indexes[0].columns, (std::vector<std::string>{"DATABASE_ID", "MAX_OBJECT_ID"}));
+}
+
+TEST_F(EsqlDb, RollbackDiscardsAndCommitKeeps)
+{
+    ASSERT_EQ(exec("CREATE TABLE t5 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(exec("INSERT INTO t5 VALUES (1)"), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_TRUE(column("SELECT v FROM t5").empty());
+    ASSERT_EQ(exec("INSERT INTO t5 VALUES (2)"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT v FROM t5"), std::vector<std::string>{"2"});
+    // The session settings of a connection are accepted on both engines.
+    EXPECT_EQ(exec(" SET ISOLATION TO DIRTY READ"), 0);
+    EXPECT_EQ(exec(" SET LOCK MODE TO WAIT 30"), 0);
+}
+
+TEST_F(EsqlDb, TextComparesAndSortsByBytes)
+{
+    ASSERT_EQ(exec("CREATE TABLE t6 (name CHAR(6))"), 0);
+    for (const char* v : {"abc", "ABC", "b", "\xc3\xa9t\xc3\xa9", "Zed"}) {
+        TestArea in;
+        in.text(v);
+        ASSERT_EQ(exec("INSERT INTO t6 VALUES (?)", in), 0);
+    }
+    EXPECT_EQ(column("SELECT name FROM t6 ORDER BY name", 6, true),
+              (std::vector<std::string>{"ABC   ", "Zed   ", "abc   ", "b     ", "\xc3\xa9t\xc3\xa9 "})); // bytes, not characters
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a%'", 6, true), std::vector<std::string>{"abc   "});
+    // A cut to fewer bytes never splits a character.
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE '\xc3\xa9%'", 4, true), std::vector<std::string>{"\xc3\xa9t "});
+}
+
+TEST_F(EsqlDb, CurrentIsTheLocalClockToTheSecond)
+{
+    ASSERT_EQ(exec("CREATE TABLE t7 (at DATETIME YEAR TO SECOND NOT NULL)"), 0);
+    ASSERT_EQ(exec("INSERT INTO t7 VALUES (CURRENT)"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t7 VALUES (CURRENT YEAR TO SECOND)"), 0) << esql_ca()->sqlerrm;
+    std::vector<std::string> v = column("SELECT at FROM t7", 19);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].size(), 19u);
+    EXPECT_EQ(v[0][4], '-');
+    EXPECT_EQ(v[0][10], ' ');
+    EXPECT_EQ(v[0][16], ':');
+    EXPECT_EQ(column("SELECT COUNT(*) FROM t7 WHERE at <= CURRENT"), std::vector<std::string>{"2"});
+}
+
+TEST_F(EsqlDb, CatalogueLookups)
+{
+    ASSERT_EQ(exec("CREATE TABLE t8 (a CHAR(2), b DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("CREATE INDEX t8_ab ON t8 (b, a)"), 0);
+    bool exists = false;
+    EXPECT_EQ(esql_table_exists("T8", &exists), 0);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(esql_table_exists("t9", &exists), 0);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(esql_table_exists("t8; drop table t8", &exists), -201);
+    std::vector<EsqlColumnInfo> columns;
+    EXPECT_EQ(esql_table_columns("t9", &columns), 100);
+    std::string table;
+    EsqlIndexInfo info;
+    ASSERT_EQ(esql_index_info("T8_AB", &table, &info), 0);
+    EXPECT_EQ(table, "T8");
+    EXPECT_FALSE(info.unique);
+    EXPECT_EQ(info.columns, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(esql_index_info("nothing", &table, &info), 100);
+}
+
+TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
+{
+    ASSERT_EQ(exec("CREATE TABLE t10 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("INSERT INTO t10 VALUES (1)"), 0);
+    EsqlId* st = esql_lookup("c_st", ESQL_FOR_STATEMENT);
+    EsqlId* cu = esql_lookup("c_cu", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_prepare(st, "SELECT v FROM t10"), 0);
+    ASSERT_EQ(esql_declare(cu, st), 0);
+    ASSERT_EQ(esql_open(cu, nullptr), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    TestArea out;
+    out.out(ESQL_SMINT, 2);
+    EXPECT_EQ(esql_fetch(cu, out.area()), -400);
+    ASSERT_EQ(esql_begin_work(), 0);
+    // Re-opened after the commit, it starts from the first row.
+    ASSERT_EQ(esql_open(cu, nullptr), 0);
+    EXPECT_EQ(esql_fetch(cu, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 1);
+    EXPECT_EQ(esql_fetch(cu, out.area()), 100);
+    esql_free(cu);
+    esql_free(st);
+    EXPECT_EQ(esql_lookup("c_st", ESQL_FOR_FREE), nullptr);
+}
+
+} // namespace
