@@ -2,3 +2,4 @@
 #include "core/from_db.h"
 
 short (*from_db_trans_state)() = nullptr;
+short (*from_db_server_datetime)(char **date, char **time) = nullptr;

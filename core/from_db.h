@@ -9,3 +9,9 @@
 extern short (*from_db_trans_state)();
 
 constexpr short FROM_DB_TRANS_IDLE = 2;
+
+// The database server's current date ("YYYYMMDD") and time ("HHMMSS") as
+// texts valid until the next call; result 1. NULL until the SQL layer sets
+// it (FSQL_GetServerDateTime); DATE_Current and TIME_Current (core/dates.h)
+// then read the local clock.
+extern short (*from_db_server_datetime)(char **date, char **time);

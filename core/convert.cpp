@@ -1,0 +1,546 @@
+// core/convert.cpp — FBAS_Conv_Value and the checked number readers.
+//
+// The conversion runs in two stages: the source is read into a small
+// intermediate (a text, a 32-bit integer or a double) and the intermediate
+// is written by the target's rules ("store by capacity", the text writer).
+// The table of allowed pairs is the switch in convert_nonempty; every pair
+// not listed there fails.
+#include "core/convert.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/dates.h"
+#include "core/texthelp.h"
+#include "core/trace.h"
+#include "core/types.h"
+
+namespace {
+
+template <typename T>
+T load(const void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+void store(void* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+bool is_int_type(short t) {
+  return t == KDT_SHORT_TYPE || t == KDT_DB_ID_TYPE || t == KDT_OBJECT_ID_TYPE ||
+         t == KDT_LONG_TYPE;
+}
+bool is_float_type(short t) {
+  return t == KDT_FLOAT_TYPE || t == KDT_DOUBLE_TYPE || t == KDT_CURRENCY_TYPE;
+}
+
+// ---- target writers --------------------------------------------------------
+
+// The last step of every conversion into a text target.
+short write_text(void* target, short type, int cap, const std::string& s, bool from_text) {
+  int len = static_cast<int>(s.size());
+  if (type == KDT_VARCHAR_TYPE) {
+    if (cap > 0 && cap < 3) return 3;
+    int size = cap > 0 ? cap - 1 : len + 2;
+    int room = size - 2;
+    if (!from_text && len > room) {
+      std::string stars(static_cast<size_t>(room), '*');
+      varchar_set(target, size, room, stars.c_str());
+      static_cast<char*>(target)[2 + room] = '\0';
+      return 1;
+    }
+    int keep = utf8_fit(s.c_str(), room);
+    varchar_set(target, size, keep, s.c_str());
+    return 1;
+  }
+  char* out = static_cast<char*>(target);
+  if (cap > 0 && len > cap - 1) {
+    if (from_text) {
+      len = utf8_fit(s.c_str(), cap - 1);
+      std::memcpy(out, s.data(), static_cast<size_t>(len));
+    } else {
+      len = cap - 1;
+      std::memset(out, '*', static_cast<size_t>(len));
+    }
+  } else {
+    std::memcpy(out, s.data(), static_cast<size_t>(len));
+  }
+  out[len] = '\0';
+  return 1;
+}
+
+short store_int(void* target, int cap, long long v) {
+  if (cap == 0 || cap == 2) {
+    if (v < -32767 || v > 32767) return 3;
+    store<int16_t>(target, static_cast<int16_t>(v));
+    return 1;
+  }
+  if (cap == 4) {
+    if (v < -2147483647LL || v > 2147483647LL) return 3;
+    store<int32_t>(target, static_cast<int32_t>(v));
+    return 1;
+  }
+  return 3;
+}
+
+short store_float(void* target, int cap, double v) {
+  if (!std::isfinite(v)) return 3;
+  if (cap == 0 || cap == 4) {
+    if (std::fabs(v) > 3.4028234663852886e38) return 3;
+    store<float>(target, static_cast<float>(v));
+    return 1;
+  }
+  if (cap == 8) {
+    store<double>(target, v);
+    return 1;
+  }
+  return 3;
+}
+
+short store_double(void* target, int cap, double v) {
+  if (cap != 0 && cap != 8) return 3;
+  if (!std::isfinite(v)) return 3;
+  store<double>(target, v);
+  return 1;
+}
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  if (n < 0) return std::string();
+  if (n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<size_t>(n));
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  va_start(ap, fmt);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  va_end(ap);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+// "%.*lf", then trailing zeros (and a bare point) removed when decimals were asked for.
+std::string format_number(double v, int decimals) {
+  if (decimals < 0) decimals = 0;
+  std::string s = format("%.*f", decimals, v);
+  if (decimals > 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+// Cuts fractional digits that do not fit: never integer digits.
+void fit_number(std::string& s, int cap) {
+  if (cap <= 0) return;
+  size_t room = static_cast<size_t>(cap - 1);
+  size_t point = s.find('.');
+  if (s.size() > room && point != std::string::npos) s.resize(std::max(room, point));
+}
+
+// ---- angles ----------------------------------------------------------------
+
+constexpr double kAngleFailed = -999999000.0;
+
+double read_angle(const std::string& text) {
+  long long parts[3] = {0, 0, 0};
+  int first = -1, next = 0;
+  std::string num;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+      num += c;
+      continue;
+    }
+    int unit = (c == 'g' || c == 'G') ? 0 : c == '\'' ? 1 : c == '"' ? 2 : -1;
+    if (unit < 0 || num.empty() || unit < next) return kAngleFailed;
+    int32_t v = 0;
+    if (FBAS_Conv_CharToLong(num.c_str(), static_cast<short>(num.size()), &v) != 1)
+      return kAngleFailed;
+    parts[unit] = v;
+    if (first < 0) first = unit;
+    next = unit + 1;
+    num.clear();
+  }
+  if (!num.empty() || first < 0) return kAngleFailed;
+  bool negative = parts[first] < 0;
+  parts[first] = std::llabs(parts[first]);
+  for (int i = 1; i < 3; ++i) {
+    if (std::llabs(parts[i]) > 60) return kAngleFailed;
+    if (i != first && parts[i] < 0) return kAngleFailed;
+  }
+  long long deg = parts[0] % 360;
+  double r = static_cast<double>((deg * 60 + parts[1]) * 60 + parts[2]);
+  return negative ? -r : r;
+}
+
+std::string write_angle(double a) {
+  if (std::fabs(a) < 0.5) return "0g";
+  long long s = static_cast<long long>(std::fabs(a) + 0.5);
+  long long v[3] = {s / 3600, (s / 60) % 60, s % 60};
+  int firstnz = 0, lastnz = 2;
+  while (firstnz < 2 && v[firstnz] == 0) ++firstnz;
+  while (lastnz > 0 && v[lastnz] == 0) --lastnz;
+  std::string out = a < 0 ? "-" : "";
+  for (int i = firstnz; i <= lastnz; ++i) {
+    if (i == 0) out += format("%lldg", v[0]);
+    else if (i == 1) out += format("%02lld'", v[1]);
+    else out += format("%02lld\"", v[2]);
+  }
+  return out;
+}
+
+// ---- text into integers ----------------------------------------------------
+
+// Integer reading of a text source; decimal texts into Short/Long go through
+// the double reader. Returns 1 and *value, or 3.
+short read_integer_text(const std::string& text, short target_type, long long* value) {
+  int state = 0;  // 0 before the number, 1 in it, 2 after it
+  size_t first_digit = std::string::npos;
+  int digits = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ') {
+      if (state == 1) state = 2;
+      continue;
+    }
+    if (c == '.' && state != 2) {
+      if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE) return 3;
+      double d = 0;
+      if (FBAS_Conv_CharToDouble(text.c_str(), static_cast<short>(text.size()), &d) != 1) return 3;
+      if (!(d >= -2147483647.0 && d <= 2147483647.0)) return 3;
+      *value = static_cast<long long>(d);
+      return 1;
+    }
+    if (state == 0 && (c == '+' || c == '-')) {
+      state = 1;
+      continue;
+    }
+    if (c >= '0' && c <= '9' && state != 2) {
+      if (first_digit == std::string::npos) first_digit = i;
+      state = 1;
+      ++digits;
+      continue;
+    }
+    return 3;
+  }
+  if (digits < 1 || digits > 10) return 3;
+  if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0) return 3;
+  int32_t v = 0;
+  if (FBAS_Conv_CharToLong(text.c_str(), static_cast<short>(text.size()), &v) != 1) return 3;
+  *value = v;
+  return 1;
+}
+
+// ---- the empty marker as text ----------------------------------------------
+
+std::string empty_marker_text(short type) {
+  switch (type) {
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE: return "-32767";
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE: return "-2147483647";
+    case KDT_FLOAT_TYPE: return format("%.0f", static_cast<double>(KDT_EMPTY_FLOAT));
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+    case KDT_DOUBLE_TYPE: return format("%.0f", KDT_EMPTY_DOUBLE);
+    default: return std::string();
+  }
+}
+
+short convert_nonempty(const void* src, short st, const std::string& stext, int decimals,
+                       void* trg, short tt, int cap) {
+  const bool target_text = type_is_text(tt);
+  // Text sources.
+  if (type_is_text(st)) {
+    if (target_text) return write_text(trg, tt, cap, stext, true);
+    if (is_int_type(tt)) {
+      long long v = 0;
+      if (read_integer_text(stext, tt, &v) != 1) return 3;
+      return store_int(trg, cap, v);
+    }
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
+      double d = 0;
+      if (FBAS_Conv_CharToDouble(stext.c_str(), static_cast<short>(stext.size()), &d) != 1)
+        return 3;
+      return store_float(trg, cap, d);
+    }
+    if (tt == KDT_CURRENCY_TYPE) {
+      size_t dollar = stext.find('$');
+      std::string rest = dollar == std::string::npos ? stext : stext.substr(dollar + 1);
+      double d = 0;
+      if (FBAS_Conv_CharToDouble(rest.c_str(), static_cast<short>(rest.size()), &d) != 1) return 3;
+      return store_double(trg, cap, d);
+    }
+    if (tt == KDT_ANGLE_TYPE) {
+      double d = 0;
+      if (st == KDT_SQL_TYPE) {
+        if (FBAS_Conv_CharToDouble(stext.c_str(), static_cast<short>(stext.size()), &d) != 1)
+          return 3;
+        return store_float(trg, cap, d);
+      }
+      d = read_angle(stext);
+      if (d == kAngleFailed) return 3;
+      return store_double(trg, cap, d);
+    }
+    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      int32_t v = 0;
+      short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(stext.c_str(), &v)
+                                     : TSTAMP_ToInternal(stext.c_str(), &v);
+      if (rc != 1) return 3;
+      store<int32_t>(trg, v);
+      return 1;
+    }
+    if (tt == KDT_TIME_TYPE) {
+      if (cap != 0 && cap != 2) return 3;
+      int16_t v = 0;
+      if (TIME_ToInternal(stext.c_str(), &v) != 1) return 3;
+      store<int16_t>(trg, v);
+      return 1;
+    }
+    return 3;
+  }
+  // Integer sources.
+  if (is_int_type(st)) {
+    long long v = type_length(st, 0) == 2 ? load<int16_t>(src) : load<int32_t>(src);
+    if (target_text) return write_text(trg, tt, cap, format("%lld", v), false);
+    if (is_int_type(tt)) return store_int(trg, cap, v);
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, static_cast<double>(v));
+    if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, static_cast<double>(v));
+    if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      store<int32_t>(trg, static_cast<int32_t>(v));
+      return 1;
+    }
+    if (tt == KDT_TIME_TYPE) {
+      if (v < -32767 || v > 32767) return 3;
+      store<int16_t>(trg, static_cast<int16_t>(v));
+      return 1;
+    }
+    return 3;
+  }
+  // Floating sources.
+  if (is_float_type(st)) {
+    double d = st == KDT_FLOAT_TYPE ? static_cast<double>(load<float>(src)) : load<double>(src);
+    if (target_text) {
+      std::string s;
+      if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE) s = format("$%.2f", d);
+      else s = format_number(d, st == KDT_CURRENCY_TYPE ? 2 : decimals);
+      fit_number(s, cap);
+      return write_text(trg, tt, cap, s, false);
+    }
+    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
+      if (!(d >= -2147483647.0 && d <= 2147483647.0)) return 3;
+      return store_int(trg, cap, static_cast<long long>(d));
+    }
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, d);
+    if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, d);
+    if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
+      return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
+    return 3;
+  }
+  if (st == KDT_ANGLE_TYPE) {
+    double a = load<double>(src);
+    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%e", a), false);
+    if (target_text) return write_text(trg, tt, cap, write_angle(a), false);
+    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+      return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
+    if (tt == KDT_ANGLE_TYPE) return store_double(trg, cap, a);
+    return 3;
+  }
+  if (st == KDT_DATE_TYPE) {
+    int32_t v = load<int32_t>(src);
+    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
+    if (target_text) {
+      char buf[64];
+      DATE_ToExternal(v, buf);
+      return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
+    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      store<int32_t>(trg, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
+      return 1;
+    }
+    return 3;
+  }
+  if (st == KDT_TIME_TYPE) {
+    int16_t v = load<int16_t>(src);
+    if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
+      char buf[64];
+      TIME_ToExternal(v, buf);
+      return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
+    if (tt == KDT_TIME_TYPE) {
+      if (cap != 0 && cap != 2) return 3;
+      store<int16_t>(trg, v);
+      return 1;
+    }
+    if (tt == KDT_TIME_STAMP_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      store<int32_t>(trg, TSTAMP_FromDateTime(DATE_Current(), v));
+      return 1;
+    }
+    return 3;
+  }
+  if (st == KDT_TIME_STAMP_TYPE) {
+    int32_t v = load<int32_t>(src);
+    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
+    if (target_text) {
+      char buf[64];
+      TSTAMP_ToExternal(v, buf);
+      return write_text(trg, tt, cap, buf, false);
+    }
+    if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
+    if (tt == KDT_DATE_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      store<int32_t>(trg, DATE_FromTimeStamp(v));
+      return 1;
+    }
+    if (tt == KDT_TIME_TYPE) {
+      if (cap != 0 && cap != 2) return 3;
+      store<int16_t>(trg, TIME_FromMinutes(v));
+      return 1;
+    }
+    if (tt == KDT_TIME_STAMP_TYPE) {
+      if (cap != 0 && cap != 4) return 3;
+      store<int32_t>(trg, v);
+      return 1;
+    }
+    return 3;
+  }
+  return 3;
+}
+
+// Copies at most length characters of text (up to its NUL), squeezed.
+bool squeezed_copy(const char* text, short length, short deflt, std::string& out) {
+  if (length == 0) length = deflt;
+  if (length < 0 || length > deflt) return false;
+  if (text == nullptr) text = "";
+  size_t n = strnlen(text, static_cast<size_t>(length));
+  out.assign(text, n);
+  out.push_back('\0');
+  short len = str_squeeze_blanks(out.data(), 0, 0);
+  out.resize(static_cast<size_t>(len));
+  return true;
+}
+
+}  // namespace
+
+short FBAS_Conv_Value(const void* source, short source_type, short source_length, short decimals,
+                      void* target, short target_type, short target_length, short* status) {
+  if (status) *status = 0;
+  int cap = type_length(target_type, target_length);
+  std::string stext;
+  bool empty = source == nullptr || IfEmpty(source_type, source);
+  if (!empty && type_is_text(source_type)) {
+    if (source_type == KDT_VARCHAR_TYPE) {
+      int len = get_short_unaligned(source);
+      stext.assign(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
+    } else {
+      const char* s = static_cast<const char*>(source);
+      size_t len = std::strlen(s);
+      if (source_length > 0 && static_cast<size_t>(source_length) <= len)
+        len = static_cast<size_t>(source_length);
+      stext.assign(s, len);
+    }
+    empty = stext.empty();
+  }
+  if (empty) {
+    if (status) *status = -1;
+    if (target_type != KDT_SQL_TYPE) {
+      ValueSetEmpty(target_type, target);
+      return 1;
+    }
+    if (source_type > KDT_TIME_STAMP_TYPE || source_type < 0) return 1;
+    write_text(target, target_type, cap, empty_marker_text(source_type), false);
+    return 1;
+  }
+  if (source_type < 0 || source_type > KDT_TIME_STAMP_TYPE || target == nullptr) {
+    if (status) *status = -1;
+    return 3;
+  }
+  short rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
+  if (rc != 1 && status) *status = -1;
+  return rc;
+}
+
+short FBAS_Conv_CharToLong(const char* text, short length, int32_t* value) {
+  TraceScope trace("FBAS_Conv_CharToLong", 99);
+  std::string s;
+  if (!squeezed_copy(text, length, 80, s)) return 3;
+  bool point = false, exponent = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+' || c == '-') {
+      if (i != 0) return 3;
+    } else if (c == '.') {
+      if (point) return 3;
+      point = true;
+    } else if (c == 'e' || c == 'E') {
+      if (exponent) return 3;
+      exponent = true;
+    } else if (c < '0' || c > '9') {
+      return 3;
+    }
+  }
+  long long v = std::strtoll(s.c_str(), nullptr, 10);
+  if (v < -2147483648LL || v > 2147483647LL) return 3;
+  *value = static_cast<int32_t>(v);
+  return 1;
+}
+
+short FBAS_Conv_CharToDouble(const char* text, short length, double* value) {
+  TraceScope trace("FBAS_Conv_CharToDouble", 99);
+  std::string s;
+  if (!squeezed_copy(text, length, 80, s)) return 3;
+  size_t e = s.find_first_of("eE");
+  std::string mantissa = s.substr(0, e);
+  int32_t dummy = 0;
+  if (e != std::string::npos) {
+    std::string exp = s.substr(e + 1);
+    if (FBAS_Conv_CharToLong(exp.c_str(), static_cast<short>(exp.size()), &dummy) != 1) return 3;
+  }
+  size_t point = mantissa.find('.');
+  if (point != std::string::npos) {
+    if (mantissa.find('.', point + 1) != std::string::npos) return 3;
+    mantissa[point] = '0';
+  }
+  if (FBAS_Conv_CharToLong(mantissa.c_str(), static_cast<short>(mantissa.size()), &dummy) != 1)
+    return 3;
+  double d = 0;
+  if (std::sscanf(s.c_str(), "%lf", &d) != 1 || !std::isfinite(d)) return 3;
+  *value = d;
+  return 1;
+}
+
+short FBAS_Conv_HexaToLong(const char* text, short length, int32_t* value) {
+  TraceScope trace("FBAS_Conv_HexaToLong", 99);
+  std::string s;
+  if (!squeezed_copy(text, length, 8, s)) return 3;
+  uint32_t v = 0;
+  for (char c : s) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return 3;
+    v = v * 16 + static_cast<uint32_t>(digit);
+  }
+  *value = static_cast<int32_t>(v);
+  return 1;
+}

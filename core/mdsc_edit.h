@@ -1,0 +1,34 @@
+// core/mdsc_edit.h — changing a descriptor's shape after creation and copying
+// values between descriptors.
+//
+// A descriptor whose names or values lie in one block keeps them so after
+// every change (a grown descriptor gets a new block). grow = 1 makes a new
+// element array (what every caller passes); 0 extends the caller's array in
+// place, the caller guaranteeing room.
+//
+// Copies use MDscSetValueN between elements of equal type and length, else
+// MDscSetValueTypeN (converting); a source element without value releases
+// the target's value; borrow is passed on. The result is that of the last
+// copy (1 when nothing was copied); copying stops at the first failure.
+#pragma once
+
+#include "core/mdsc.h"
+
+short MDscAddEl(MDscEl** dsc, short grow, const char* name, short type, short length, short borrow,
+                const void* value);
+short MDscMerge(MDscEl** dsc, short grow, short borrow, const MDscEl* source);
+short MDscDeleteEl(MDscEl* dsc, const char* const* names, short count);
+short MDscChangeNameN(MDscEl* dsc, const char* new_name, short borrow, short n);
+short MDscChangeElDef(MDscEl* dsc, short n, short type, short length);
+short MDscSetAfterPoint(MDscEl* dsc, const char* name, short digits);
+short MDscRenameElements(MDscEl* dsc, const MDscEl* table);
+
+short MDscCopyValues(MDscEl* target, const MDscEl* source, short borrow);
+short MDscCopyValuesByOrder(MDscEl* target, const MDscEl* source, short borrow);
+short MDscCopyValuesWithOffset(MDscEl* target, const MDscEl* source, short borrow, short offset);
+short MDscCopyValuesBySrcPos(MDscEl* target, const MDscEl* source, short borrow,
+                             const short* positions, short count);
+short MDscCopyValuesByTrgPos(MDscEl* target, const MDscEl* source, short borrow,
+                             const short* positions, short count);
+short MDscCopyNoNull(MDscEl* target, const MDscEl* source, short borrow, short by_order,
+                     short skip_empty);
