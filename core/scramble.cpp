@@ -1,0 +1,241 @@
+// scramble.cpp - password check, the keyed scrambler and the reversible substitution.
+//
+// Key schedule: the key text drives a permutation of the 256 byte values (and
+// its inverse) and a byte stream; both transforms are built from them alone,
+// so the key file is the only secret and changing it changes every result.
+//
+// Scrambler: pass 1 runs forwards, pass 2 backwards; each output byte is
+//   c = S[((p XOR k) + previous c) mod 256]
+// with k a byte of the key stream for that position and pass, so every byte
+// depends on the key and on the bytes before it. The inverse runs the passes
+// in the other order with S^-1.
+#include "core/scramble.h"
+
+#include "core/mess.h"
+#include "core/trace.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct KeySchedule {
+    std::array<unsigned char, 256> forward{};
+    std::array<unsigned char, 256> inverse{};
+    std::vector<unsigned char> stream;  // 512 bytes of key stream
+};
+
+std::unique_ptr<std::string> g_key;
+std::unique_ptr<KeySchedule> g_schedule;
+
+std::string read_key_file()
+{
+    const char *dir = std::getenv("VPDM_DIR");
+    std::string path = (dir && *dir) ? std::string(dir) : std::string(".");
+    if (path.back() != '/')
+        path += '/';
+    path += SCRAMBLE_KEY_FILE;
+    std::ifstream in(path);
+    std::string line;
+    if (in && std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (!line.empty())
+            return line;
+    }
+    return SCRAMBLE_DEFAULT_KEY;
+}
+
+const KeySchedule &schedule()
+{
+    if (g_schedule)
+        return *g_schedule;
+    const std::string &key = scramble_key();
+    auto s = std::make_unique<KeySchedule>();
+    for (int i = 0; i < 256; ++i)
+        s->forward[i] = static_cast<unsigned char>(i);
+    // Permutation mixed by the key, three rounds over the table.
+    unsigned j = 0;
+    for (int round = 0; round < 3; ++round)
+        for (unsigned i = 0; i < 256; ++i) {
+            j = (j + s->forward[i] + static_cast<unsigned char>(key[(i + round * 256u) % key.size()]) + round) & 255u;
+            std::swap(s->forward[i], s->forward[j]);
+        }
+    for (int i = 0; i < 256; ++i)
+        s->inverse[s->forward[i]] = static_cast<unsigned char>(i);
+    // Key stream from the permutation (the keyed generator of the same table).
+    std::array<unsigned char, 256> state = s->forward;
+    unsigned a = 0, b = 0;
+    s->stream.resize(512);
+    for (unsigned char &out : s->stream) {
+        a = (a + 1) & 255u;
+        b = (b + state[a]) & 255u;
+        std::swap(state[a], state[b]);
+        out = state[(state[a] + state[b]) & 255u];
+    }
+    g_schedule = std::move(s);
+    return *g_schedule;
+}
+
+unsigned char stream_byte(const KeySchedule &s, size_t position, int pass)
+{
+    return s.stream[(position * 2 + static_cast<size_t>(pass)) % s.stream.size()];
+}
+
+void scramble_bytes(unsigned char *p, size_t n)
+{
+    const KeySchedule &s = schedule();
+    unsigned char previous = stream_byte(s, n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        p[i] = s.forward[static_cast<unsigned char>((p[i] ^ stream_byte(s, i, 0)) + previous)];
+        previous = p[i];
+    }
+    previous = stream_byte(s, n, 1);
+    for (size_t i = n; i-- > 0;) {
+        p[i] = s.forward[static_cast<unsigned char>((p[i] ^ stream_byte(s, i, 1)) + previous)];
+        previous = p[i];
+    }
+}
+
+void unscramble_bytes(unsigned char *p, size_t n)
+{
+    const KeySchedule &s = schedule();
+    unsigned char previous = stream_byte(s, n, 1);
+    for (size_t i = n; i-- > 0;) {
+        unsigned char c = p[i];
+        p[i] = static_cast<unsigned char>(static_cast<unsigned char>(s.inverse[c] - previous) ^ stream_byte(s, i, 1));
+        previous = c;
+    }
+    previous = stream_byte(s, n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = p[i];
+        p[i] = static_cast<unsigned char>(static_cast<unsigned char>(s.inverse[c] - previous) ^ stream_byte(s, i, 0));
+        previous = c;
+    }
+}
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+const std::string &scramble_key()
+{
+    if (!g_key)
+        g_key = std::make_unique<std::string>(read_key_file());
+    return *g_key;
+}
+
+void scramble_reload_key()
+{
+    g_key.reset();
+    g_schedule.reset();
+}
+
+int chk_password(const char *password)
+{
+    TraceScope trace("chk_password");
+    if (!password)
+        return 3;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(password); *p; ++p)
+        if (*p < 32) {
+            const char bad[2] = {static_cast<char>(*p), '\0'};
+            return mess_report("E-3058-COMM-CHECK_PASSWORD", "chk_password", 1, bad);
+        }
+    return 1;
+}
+
+char *to_hex(char *buffer, int count)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    if (!buffer || count < 0)
+        return buffer;
+    buffer[2 * count] = '\0';
+    for (int i = count; i-- > 0;) {
+        unsigned char b = static_cast<unsigned char>(buffer[i]);
+        buffer[2 * i] = digits[b >> 4];
+        buffer[2 * i + 1] = digits[b & 15];
+    }
+    return buffer;
+}
+
+char *pswd_scramble(char *buffer, int size)
+{
+    TraceScope trace("pswd_scramble", TRACE_LEVEL_LIB);
+    if (!buffer || size < 1)
+        return buffer;
+    const size_t n = static_cast<size_t>(size - 1) / 2;
+    std::vector<unsigned char> bytes(n, ' ');
+    size_t length = strnlen(buffer, static_cast<size_t>(size));
+    std::memcpy(bytes.data(), buffer, std::min(length, n));
+    scramble_bytes(bytes.data(), n);
+    std::memcpy(buffer, bytes.data(), n);
+    return to_hex(buffer, static_cast<int>(n));
+}
+
+char *pswd_unscramble(char *buffer, int size)
+{
+    TraceScope trace("pswd_unscramble", TRACE_LEVEL_LIB);
+    if (!buffer || size < 1)
+        return buffer;
+    const size_t n = static_cast<size_t>(size - 1) / 2;
+    std::vector<unsigned char> bytes(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        int hi = hex_value(buffer[2 * i]);
+        int lo = hi < 0 ? -1 : hex_value(buffer[2 * i + 1]);
+        if (lo < 0)
+            break;  // not hexadecimal: the rest stays unusable, as the caller finds out
+        bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    unscramble_bytes(bytes.data(), n);
+    std::memcpy(buffer, bytes.data(), n);
+    buffer[n] = '\0';
+    return buffer;
+}
+
+char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode)
+{
+    TraceScope trace("str_revers_encrypt", TRACE_LEVEL_LIB);
+    if (!text || !alphabet || (mode != 0 && mode != 1)) {
+        mess_report("S-0208-COMM-INVPARAM", "str_revers_encrypt", 1, "str_revers_encrypt");
+        return nullptr;
+    }
+    const size_t m = std::strlen(alphabet);
+    if (m == 0)
+        return nullptr;
+    const size_t n = length > 0 ? strnlen(text, static_cast<size_t>(length)) : std::strlen(text);
+    char *out = static_cast<char *>(std::malloc(n + 1));
+    if (!out) {
+        mess_report("S-0200-COMM-NOMEMORY", "str_revers_encrypt");
+        return nullptr;
+    }
+    const KeySchedule &s = schedule();
+    for (size_t i = 0; i < n; ++i) {
+        const char *at = static_cast<const char *>(std::memchr(alphabet, text[i], m));
+        if (!at) {
+            std::free(out);
+            // Neither the text nor the alphabet is shown.
+            mess_report("E-0273-COMM", "str_revers_encrypt");
+            return nullptr;
+        }
+        const size_t index = static_cast<size_t>(at - alphabet);
+        const size_t shift = m > 1 ? 1 + (static_cast<size_t>(stream_byte(s, i, 0)) * 256 + stream_byte(s, i, 1)) % (m - 1) : 0;
+        const size_t mapped = mode == 1 ? (index + shift) % m : (index + m - shift) % m;
+        out[i] = alphabet[mapped];
+    }
+    out[n] = '\0';
+    return out;
+}
