@@ -1,0 +1,211 @@
+// process.cpp - starting other programs, with and without waiting.
+#include "core/process.h"
+
+#include "core/blockfile.h"
+#include "core/errlog.h"
+#include "core/mess.h"
+#include "core/syserr.h"
+#include "core/tmpname.h"
+#include "core/trace.h"
+#include "platform/proc/spawn.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+int (*proc_modal_wait)(pid_t pid) = nullptr;
+
+namespace {
+
+constexpr int kJavaSlots = 99;
+pid_t g_java[kJavaSlots] = {};
+int g_java_count = 0;
+
+bool java_running()
+{
+    for (int i = 0; i < kJavaSlots; ++i)
+        if (g_java[i] > 0 && proc_running(g_java[i]))
+            return true;
+    return false;
+}
+
+void remember_java(pid_t pid)
+{
+    if (g_java_count >= kJavaSlots)
+        g_java_count = 0;
+    g_java[g_java_count++] = pid;
+}
+
+std::string trimmed_right(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+bool file_exists(const char *path)
+{
+    struct stat st;
+    return path && *path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int run_Win32(const char *command_line, int interpreter, int no_wait)
+{
+    TraceScope trace("run_Win32");
+    const std::string command = trimmed_right(command_line);
+    if (interpreter && command.empty()) {
+        const char *comspec = std::getenv("COMSPEC");
+        return file_exists((comspec && *comspec) ? comspec : "/bin/sh") ? 1 : 3;
+    }
+    if (command.empty())
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "run_Win32");
+
+    std::vector<std::string> args;
+    if (proc_split_command(command, args) != 0 || args.empty()) {
+        errno = EINVAL;
+        FBAS_ReportSysError("CreateProcess", command.c_str());
+        return 3;
+    }
+    const bool java = command.find("java") != std::string::npos;
+    if (java && java_running()) {
+        if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != 1)
+            return 1;  // the user keeps the gateway that runs
+    }
+    pid_t pid = 0;
+    int rc = proc_start(args, no_wait != 0, &pid);
+    if (rc != 0) {
+        FBAS_ReportErrorNumber("CreateProcess", command.c_str(), rc);
+        return 3;
+    }
+    if (java)
+        remember_java(pid);
+    if (no_wait)
+        return 1;
+    if (proc_modal_wait)
+        return proc_modal_wait(pid);
+    rc = proc_wait(pid);
+    if (rc != 0) {
+        FBAS_ReportErrorNumber("waitpid", command.c_str(), rc);
+        return 3;
+    }
+    return 1;
+}
+
+int create_com_err_file_names(char *command_file, char *error_file)
+{
+    TraceScope trace("create_com_err_file_names");
+    if (!command_file || !error_file)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "create_com_err_file_names");
+    char base[TMPNAME_MAX];
+    if (!FBAS_tmpnamProcUnique(base))
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "create_com_err_file_names");
+    // The base name's own file reserved the name; the companions extend it.
+    ::unlink(base);
+    std::snprintf(command_file, TMPNAME_MAX + 5, "%s.com", base);
+    std::snprintf(error_file, TMPNAME_MAX + 5, "%s.err", base);
+    return 1;
+}
+
+int display_from_file(const char *path)
+{
+    TraceScope trace("display_from_file");
+    std::FILE *f = path ? std::fopen(path, "r") : nullptr;
+    if (!f)
+        return 1;
+    std::string text;
+    char line[256];
+    int count = 0;
+    while (count < 100 && std::fgets(line, sizeof line, f)) {
+        size_t n = std::strlen(line);
+        bool whole = n > 0 && line[n - 1] == '\n';
+        std::string kept;
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(line[i]) >= 32)
+                kept += line[i];
+        text += kept + "\n";
+        ++count;
+        if (!whole) {  // skip the rest of an over-long line
+            int c;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            }
+        }
+    }
+    std::fclose(f);
+    if (count == 0)
+        return 1;
+    errlog_write(text.c_str());
+    if (display_err_string)
+        display_err_string(text.c_str());
+    return 3;
+}
+
+namespace {
+
+// Runs start() between making and removing the companion files.
+template <typename Start>
+int with_companions(Start start)
+{
+    char command_file[TMPNAME_MAX + 5], error_file[TMPNAME_MAX + 5];
+    if (create_com_err_file_names(command_file, error_file) != 1)
+        return 3;
+    int rc = start();
+    display_from_file(error_file);
+    ::unlink(command_file);
+    ::unlink(error_file);
+    return rc;
+}
+
+}  // namespace
+
+int call_system(const char *command_line, int no_wait)
+{
+    TraceScope trace("call_system");
+    return with_companions([&] { return run_Win32(command_line, 0, no_wait); });
+}
+
+int SpawnProcess(const char *program, const char *const args[])
+{
+    TraceScope trace("SpawnProcess");
+    return with_companions([&] { return spawn_DOS(program, args); });
+}
+
+int spawn_DOS(const char *program, const char *const args[])
+{
+    TraceScope trace("spawn_DOS");
+    if (!program || !*program)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "spawn_DOS");
+    std::vector<std::string> argv;
+    argv.emplace_back(program);
+    if (args && args[0])
+        for (const char *const *a = args + 1; *a; ++a)
+            argv.emplace_back(*a);
+    pid_t pid = 0;
+    int rc = proc_start(argv, true, &pid);
+    if (rc != 0)
+        return mess_report("E-2005-EXEC-ERROR", "spawn", 2, program, std::strerror(rc));
+    return check_error_in_respond_file() ? 3 : 1;
+}
+
+int check_error_in_respond_file()
+{
+    TraceScope trace("check_error_in_respond_file");
+    char name[INTRF_NAME_MAX + 1];
+    get_intrf_name(name);
+    std::FILE *f = name[0] ? std::fopen(name, "rb") : nullptr;
+    if (!f)
+        return 0;
+    char head[51] = {};
+    size_t n = std::fread(head, 1, 50, f);
+    std::fclose(f);
+    std::string text(head, n);
+    return text.find("ERROR") != std::string::npos || text.find("WARNING") != std::string::npos ? 1 : 0;
+}
