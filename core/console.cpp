@@ -57,12 +57,19 @@ std::string squeeze(const std::string &text)
     return out;
 }
 
+// The record that separates messages in a block of lines is shown as an
+// empty line.
+bool is_separator(const MessLine line)
+{
+    return std::strncmp(line, "SYSTEM_MESSAGE", MESS_LINE_LEN) == 0;
+}
+
 void print_lines(const MessLine *lines, int count)
 {
     FILE *out = out_stream();
     std::fputs("\n\n", out);
     for (int i = 0; i < count; ++i)
-        std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, lines[i]);
+        std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
 }
 
 } // namespace
@@ -88,12 +95,13 @@ int uif_display_error(const MessLine *lines, int count)
     std::fflush(out);
     if (attended()) {
         std::string answer;
-        read_line(&answer);
+        if (!read_line(&answer))
+            std::fputc('\n', out);
         return 3;
     }
     if (FILE *log = std::fopen("out_file.log", "a")) {
         for (int i = 0; i < count; ++i)
-            std::fprintf(log, "%.*s\n", MESS_LINE_LEN - 1, lines[i]);
+            std::fprintf(log, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
         std::fputc('\n', log);
         std::fclose(log);
     }

@@ -7,4 +7,6 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build"
 # Until the schema tools and the demo data land, the main job shows the suite's
 # product information.
-if [ -x "$root/build/bin/prodinfo" ]; then "$root/build/bin/prodinfo"; fi
+export VPDM_DIR=${VPDM_DIR:-$root/data}
+export VPDM_MESSAGES=${VPDM_MESSAGES:-$root/data/messages}
+"$root/build/bin/prodinfo" </dev/null
