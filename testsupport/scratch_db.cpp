@@ -61,9 +61,6 @@ ScratchDatabase::~ScratchDatabase()
 void ScratchDbTest::SetUp()
 {
     db_ = std::make_unique<ScratchDatabase>();
-    // Until the PostgreSQL engine lands, pg runs of database tests are skipped.
-    if (db_->is_pg() && esql_ca()->sqlcode == -908 && std::string(esql_ca()->sqlerrm).find("not available") != std::string::npos)
-        GTEST_SKIP() << "PostgreSQL engine not built yet";
     ASSERT_EQ(db_->error(), "");
     ASSERT_EQ(esql_connect(db_->name().c_str()), 0) << esql_ca()->sqlerrm;
 }

@@ -1,10 +1,811 @@
-// platform/esql/esql_pg.cpp — the PostgreSQL engine (being built).
+// platform/esql/esql_pg.cpp — the PostgreSQL engine ("database@server").
+//
+// Notes:
+//  - "server" is a pg_service.conf service when one of that name exists,
+//    else a host name; without a server, libpq's environment (PGHOST,
+//    PGPORT) applies. The password of the login record goes to libpq as a
+//    keyword value, never into a connection text or a log.
+//  - lock_timeout is 30 s (SET LOCK MODE changes it).
+//  - Every call to the server is one pipeline: [BEGIN] [SAVEPOINT] the
+//    commands [RELEASE SAVEPOINT] SYNC, so a statement costs one round trip.
+//    A failed statement is rolled back to its savepoint and the transaction
+//    stays usable, as the original server behaved. BEGIN is sent lazily with
+//    the first statement after begin(); a failure in that first pipeline
+//    rolls the new transaction back entirely.
+//  - A cursor's rows are read whole at open (one round trip); fetch hands
+//    them out one by one.
+//  - SERIAL columns are PostgreSQL serials; the dialect wraps the inserted
+//    value in vpdm_serial_value(sequence, value), a function this engine
+//    installs, so 0 draws the next value and a larger explicit value moves
+//    the counter on; RETURNING gives the value back.
+//  - A lost connection (class 08, admin shutdown, or a dead socket) gives
+//    -908 and leaves the process without a connection.
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/esql/esql_dialect.h"
 #include "platform/esql/esql_engine.h"
 
-std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string&, const std::string&, const EsqlLogin&, int32_t* status)
+namespace {
+
+constexpr unsigned OID_BOOL = 16, OID_INT8 = 20, OID_INT2 = 21, OID_INT4 = 23, OID_TEXT = 25, OID_FLOAT4 = 700,
+                   OID_FLOAT8 = 701, OID_BPCHAR = 1042, OID_VARCHAR = 1043, OID_DATE = 1082, OID_TIME = 1083,
+                   OID_TIMESTAMP = 1114, OID_NUMERIC = 1700;
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string lower(std::string s)
 {
-    *status = esql_set_error(-908, "PostgreSQL engine not available");
-    return nullptr;
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
-int32_t esql_pg_create(const EsqlTarget&, const EsqlLogin&) { return esql_set_error(-908, "PostgreSQL engine not available"); }
-int32_t esql_pg_drop(const EsqlTarget&, const EsqlLogin&) { return esql_set_error(-908, "PostgreSQL engine not available"); }
+
+bool lost(PGconn* conn) { return !conn || PQstatus(conn) == CONNECTION_BAD; }
+
+// The server's status for a failed result.
+int32_t status_of_result(PGconn* conn, const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string msg = primary ? primary : (conn ? PQerrorMessage(conn) : "no connection");
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    const std::string s = state ? state : "";
+    int32_t code = -1;
+    if (lost(conn) || s.rfind("08", 0) == 0 || s == "57P01" || s == "57P02" || s == "57P03") {
+        code = -908;
+    } else if (s == "23505") {
+        const char* constraint = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
+        std::string c = constraint ? constraint : "";
+        code = c.size() > 5 && c.compare(c.size() - 5, 5, "_pkey") == 0 ? -268 : -239;
+    } else if (s == "40P01" || s == "40001") {
+        code = -143;
+    } else if (s == "55P03" || s == "57014") {
+        code = -263;
+    } else if (s == "42P01") {
+        code = -206;
+    } else if (s == "42703") {
+        code = -217;
+    } else if (s == "42601") {
+        code = -201;
+    } else if (s == "42P07") {
+        code = -310;
+    } else if (s == "42710") {
+        code = -316;
+    } else if (s == "23502") {
+        code = -391;
+    } else if (s == "22P02") {
+        code = -1213;
+    } else if (s == "22003") {
+        code = -1226;
+    } else if (s == "3D000") {
+        code = -329;
+    } else if (s == "42P04") {
+        code = -330;
+    }
+    return esql_set_error(code, msg);
+}
+
+bool result_ok(const PGresult* r)
+{
+    ExecStatusType st = PQresultStatus(r);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+// Is there a libpq service of this name?
+bool service_exists(const std::string& name)
+{
+    std::vector<std::string> files;
+    if (const char* f = std::getenv("PGSERVICEFILE")) files.push_back(f);
+    if (const char* h = std::getenv("HOME")) files.push_back(std::string(h) + "/.pg_service.conf");
+    if (const char* d = std::getenv("PGSYSCONFDIR")) files.push_back(std::string(d) + "/pg_service.conf");
+    files.push_back("/etc/postgresql-common/pg_service.conf");
+    const std::string header = "[" + name + "]";
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+            size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos && line.compare(start, std::string::npos, header) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// Connects to a database on a server; nullptr with the status set on failure.
+PGconn* open_connection(const std::string& database, const std::string& server, const EsqlLogin& login,
+                        int32_t* status)
+{
+    std::vector<const char*> keys, values;
+    const std::string db = lower(database);
+    auto add = [&](const char* k, const char* v) {
+        keys.push_back(k);
+        values.push_back(v);
+    };
+    add("dbname", db.c_str());
+    if (!server.empty()) add(service_exists(server) ? "service" : "host", server.c_str());
+    if (login.user[0]) add("user", login.user);
+    if (login.password[0]) add("password", login.password);
+    add("application_name", "vpdm");
+    add("client_encoding", "UTF8");
+    add("options", "-c lock_timeout=30s -c datestyle=ISO");
+    add("connect_timeout", "30");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        *status = esql_set_error(msg.find("does not exist") != std::string::npos ? -329 : -908, msg);
+        PQfinish(conn);
+        return nullptr;
+    }
+    *status = 0;
+    return conn;
+}
+
+class PgEngine;
+
+class PgPrepared : public EsqlPrepared {
+public:
+    PgPrepared(PgEngine* engine, std::string name, EsqlTranslation tr)
+        : engine_(engine), name_(std::move(name)), tr_(std::move(tr))
+    {
+    }
+    ~PgPrepared() override;
+    int32_t open(const EsqlSqlda* in) override;
+    int32_t fetch(EsqlSqlda* out) override;
+    void close() override
+    {
+        rows_.reset();
+        next_ = 0;
+    }
+    int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) override;
+
+    // Column types from the prepared statement's description.
+    std::vector<unsigned> types;
+
+private:
+    int32_t run(const EsqlSqlda* in, Result* result);
+    int32_t row_to(const PGresult* r, int row, EsqlSqlda* out);
+    PgEngine* engine_;
+    std::string name_;
+    EsqlTranslation tr_;
+    Result rows_;
+    int next_ = 0;
+};
+
+class PgAction : public EsqlPrepared {
+public:
+    explicit PgAction(std::function<int32_t()> action) : action_(std::move(action)) {}
+    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
+    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
+    void close() override {}
+    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
+
+private:
+    std::function<int32_t()> action_;
+};
+
+class PgEngine : public EsqlEngine {
+public:
+    explicit PgEngine(PGconn* conn) : conn_(conn) {}
+    ~PgEngine() override
+    {
+        if (conn_) PQfinish(conn_);
+    }
+    const char* name() const override { return "pg"; }
+
+    // Sends `send` (which queues `count` commands) in one guarded pipeline;
+    // on success `results` holds the commands' results in order.
+    int32_t run(const std::function<bool()>& send, std::vector<Result>* results)
+    {
+        results->clear();
+        if (lost(conn_)) return connection_lost();
+        const bool begin_now = want_transaction_ && !in_transaction_;
+        const bool guard = in_transaction_;
+        if (PQenterPipelineMode(conn_) != 1) return status_of_result(conn_, nullptr);
+        auto simple = [this](const char* sql) { return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; };
+        size_t before = 0, after = 0;
+        bool queued = true;
+        for (const std::string& name : deallocate_) {
+            queued = queued && simple(("DEALLOCATE " + name).c_str());
+            ++before;
+        }
+        deallocate_.clear();
+        if (begin_now) {
+            queued = queued && simple("BEGIN");
+            ++before;
+        }
+        if (guard) {
+            queued = queued && simple("SAVEPOINT vpdm_statement");
+            ++before;
+        }
+        queued = queued && send();
+        if (guard && queued) {
+            queued = simple("RELEASE SAVEPOINT vpdm_statement");
+            ++after;
+        }
+        PQpipelineSync(conn_);
+        std::vector<Result> got;
+        int empty = 0;
+        for (;;) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                if (lost(conn_) || ++empty > 3) break;
+                continue;
+            }
+            empty = 0;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            got.emplace_back(r);
+        }
+        PQexitPipelineMode(conn_);
+        if (lost(conn_)) return connection_lost();
+        // The first failure decides.
+        const PGresult* failed = nullptr;
+        for (const Result& r : got)
+            if (!result_ok(r.get())) {
+                failed = r.get();
+                break;
+            }
+        if (!queued && !failed) failed = got.empty() ? nullptr : got.back().get();
+        if (failed || !queued || got.size() < before + after) {
+            int32_t status = status_of_result(conn_, failed);
+            if (status == -908) return connection_lost();
+            if (guard) {
+                Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+            } else if (begin_now) {
+                Result r(PQexec(conn_, "ROLLBACK"));
+            }
+            if (lost(conn_)) return connection_lost();
+            esql_set_error(status, esql_ca()->sqlerrm);
+            return status;
+        }
+        if (begin_now) in_transaction_ = true;
+        for (size_t i = before; i + after < got.size(); ++i) results->push_back(std::move(got[i]));
+        return 0;
+    }
+
+    int32_t connection_lost()
+    {
+        in_transaction_ = false;
+        deallocate_.clear();
+        const char* msg = conn_ ? PQerrorMessage(conn_) : "";
+        return esql_set_error(-908, std::string("connection lost: ") + msg);
+    }
+
+    PGconn* conn() { return conn_; }
+    void forget(const std::string& statement) { deallocate_.push_back(statement); }
+
+    // One statement text with text parameters, its result.
+    int32_t query(const std::string& sql, const std::vector<std::string>& params, Result* result)
+    {
+        std::vector<const char*> values;
+        for (const std::string& p : params) values.push_back(p.c_str());
+        std::vector<Result> results;
+        int32_t rc = run(
+            [&] {
+                return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                         nullptr, nullptr, 0) == 1;
+            },
+            &results);
+        if (rc) return rc;
+        *result = std::move(results.at(0));
+        return 0;
+    }
+
+    int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) override
+    {
+        out->reset();
+        EsqlTranslation tr;
+        std::string error;
+        int32_t lookup_status = 0;
+        auto serials = [&](const std::string& table) {
+            EsqlSerialColumn s;
+            lookup_status = serial_column(table, &s);
+            return s;
+        };
+        if (int32_t rc = esql_translate(text, EsqlFlavour::Pg, serials, &tr, &error)) return esql_set_error(rc, error);
+        if (lookup_status) return lookup_status;
+        switch (tr.kind) {
+        case EsqlTranslation::Nothing:
+            *out = std::make_unique<PgAction>([] {
+                esql_set_status(0);
+                return 0;
+            });
+            esql_set_status(0);
+            return 0;
+        case EsqlTranslation::Isolation: {
+            std::string level = tr.level == "REPEATABLE READ" ? "REPEATABLE READ" : "READ COMMITTED";
+            std::string sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + level;
+            *out = std::make_unique<PgAction>([this, sql] { return command(sql); });
+            esql_set_status(0);
+            return 0;
+        }
+        case EsqlTranslation::LockWait: {
+            std::string value = tr.wait_seconds < 0 ? "0" : tr.wait_seconds == 0 ? "1ms" : std::to_string(tr.wait_seconds) + "s";
+            std::string sql = "SET lock_timeout = '" + value + "'";
+            *out = std::make_unique<PgAction>([this, sql] { return command(sql); });
+            esql_set_status(0);
+            return 0;
+        }
+        case EsqlTranslation::ModifySerial: {
+            std::string table = tr.table, column = tr.column;
+            *out = std::make_unique<PgAction>([this, table, column] { return modify_serial(table, column); });
+            esql_set_status(0);
+            return 0;
+        }
+        case EsqlTranslation::Statement: break;
+        }
+        if (tr.verb == EsqlTranslation::Ddl) serials_.clear();
+        const std::string name = "vpdm_" + std::to_string(++statements_);
+        std::vector<Result> results;
+        int32_t rc = run(
+            [&] {
+                return PQsendPrepare(conn_, name.c_str(), tr.text.c_str(), 0, nullptr) == 1 &&
+                       PQsendDescribePrepared(conn_, name.c_str()) == 1;
+            },
+            &results);
+        if (rc) return rc;
+        const PGresult* d = results.at(1).get();
+        auto prepared = std::make_unique<PgPrepared>(this, name, tr);
+        const int n = PQnfields(d);
+        prepared->is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
+        for (int i = 0; i < n; ++i) {
+            EsqlColumnInfo col;
+            if (int32_t st = describe_column(d, i, &col)) return st;
+            prepared->columns.push_back(col);
+            prepared->types.push_back(PQftype(d, i));
+        }
+        *out = std::move(prepared);
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t describe_column(const PGresult* d, int i, EsqlColumnInfo* col)
+    {
+        col->name = PQfname(d, i);
+        const unsigned type = PQftype(d, i);
+        const int mod = PQfmod(d, i);
+        switch (type) {
+        case OID_BPCHAR:
+            col->type = ESQL_CHAR;
+            col->length = mod > 4 ? mod - 4 : 1;
+            break;
+        case OID_VARCHAR:
+            col->type = ESQL_VARCHAR;
+            col->length = mod > 4 ? mod - 4 : 255;
+            break;
+        case OID_NUMERIC:
+            col->type = ESQL_DECIMAL;
+            col->length = mod >= 4 ? (((mod - 4) >> 16) & 0xffff) * 256 + ((mod - 4) & 0xffff) : 16 * 256 + 255;
+            break;
+        case OID_FLOAT8:
+            col->type = ESQL_FLOAT;
+            col->length = 8;
+            break;
+        case OID_FLOAT4:
+            col->type = ESQL_SMFLOAT;
+            col->length = 4;
+            break;
+        case OID_INT2:
+            col->type = ESQL_SMINT;
+            col->length = 2;
+            break;
+        case OID_INT4: {
+            col->type = ESQL_INT;
+            col->length = 4;
+            bool serial = false;
+            if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial)) return rc;
+            if (serial) col->type = ESQL_SERIAL;
+            break;
+        }
+        case OID_INT8:
+            col->type = ESQL_INT;
+            col->length = 4;
+            break;
+        case OID_TIMESTAMP:
+            col->type = ESQL_DATETIME;
+            col->length = ESQL_DATETIME_YEAR_TO_SECOND;
+            break;
+        case OID_DATE:
+            col->type = ESQL_DATE;
+            col->length = 4;
+            break;
+        case OID_TIME:
+            col->type = ESQL_DATETIME;
+            col->length = (6 << 8) | (6 << 4) | 10;
+            break;
+        case OID_BOOL:
+            col->type = ESQL_CHAR;
+            col->length = 1;
+            break;
+        case OID_TEXT:
+        default:
+            col->type = ESQL_CHAR;
+            col->length = 255;
+            break;
+        }
+        return 0;
+    }
+
+    int32_t is_serial(unsigned table, int column, bool* serial)
+    {
+        *serial = false;
+        if (table == 0 || column <= 0) return 0;
+        auto it = serial_attnums_.find(table);
+        if (it == serial_attnums_.end()) {
+            Result r;
+            int32_t rc = query("SELECT adnum FROM pg_attrdef WHERE adrelid = $1::oid "
+                               "AND pg_get_expr(adbin, adrelid) LIKE 'nextval(%'",
+                               {std::to_string(table)}, &r);
+            if (rc) return rc;
+            std::set<int> attnums;
+            for (int row = 0; row < PQntuples(r.get()); ++row) attnums.insert(std::atoi(PQgetvalue(r.get(), row, 0)));
+            it = serial_attnums_.emplace(table, std::move(attnums)).first;
+        }
+        *serial = it->second.count(column) > 0;
+        return 0;
+    }
+
+    int32_t serial_column(const std::string& table, EsqlSerialColumn* serial)
+    {
+        *serial = {};
+        const std::string key = lower(table);
+        auto it = serials_.find(key);
+        if (it != serials_.end()) {
+            *serial = it->second;
+            return 0;
+        }
+        if (!esql_valid_identifier(table)) return 0;
+        Result r;
+        int32_t rc = query("SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
+                           "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
+                           {key}, &r);
+        if (rc) return rc;
+        for (int row = 0; row < PQntuples(r.get()); ++row)
+            if (!PQgetisnull(r.get(), row, 1)) {
+                serial->name = PQgetvalue(r.get(), row, 0);
+                serial->ordinal = row;
+                serial->sequence = PQgetvalue(r.get(), row, 1);
+            }
+        if (!serial->name.empty())
+            if (int32_t st = install_serial_function()) return st;
+        serials_[key] = *serial;
+        return 0;
+    }
+
+    int32_t install_serial_function()
+    {
+        if (serial_function_) return 0;
+        Result r;
+        if (int32_t rc = query("SELECT 1 FROM pg_proc WHERE proname = 'vpdm_serial_value'", {}, &r)) return rc;
+        if (PQntuples(r.get()) == 0) {
+            const char* sql =
+                "CREATE OR REPLACE FUNCTION vpdm_serial_value(seq regclass, v bigint) RETURNS integer "
+                "LANGUAGE plpgsql AS $$ BEGIN "
+                "IF v IS NULL OR v = 0 THEN RETURN nextval(seq); END IF; "
+                "IF v > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, v); END IF; "
+                "RETURN v; END $$";
+            if (int32_t rc = query(sql, {}, &r)) return rc;
+        }
+        serial_function_ = true;
+        return 0;
+    }
+
+    int32_t command(const std::string& sql)
+    {
+        Result r;
+        if (int32_t rc = query(sql, {}, &r)) return rc;
+        esql_set_status(0);
+        return 0;
+    }
+
+    // ALTER TABLE t MODIFY c SERIAL: c becomes an integer fed by a sequence
+    // that continues after the largest value present.
+    int32_t modify_serial(const std::string& table, const std::string& column)
+    {
+        if (!esql_valid_identifier(table) || !esql_valid_identifier(column)) return esql_set_error(-201, "invalid name");
+        const std::string t = lower(table), c = lower(column), seq = t + "_" + c + "_seq";
+        const std::string steps[] = {
+            "CREATE SEQUENCE " + seq + " OWNED BY " + t + "." + c,
+            "ALTER TABLE " + t + " ALTER COLUMN " + c + " TYPE integer, ALTER COLUMN " + c +
+                " SET DEFAULT nextval('" + seq + "')",
+            "SELECT setval('" + seq + "', COALESCE((SELECT MAX(" + c + ") FROM " + t + "), 0) + 1, false)",
+        };
+        std::vector<Result> results;
+        int32_t rc = run(
+            [&] {
+                for (const std::string& sql : steps)
+                    if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) return false;
+                return true;
+            },
+            &results);
+        serials_.clear();
+        serial_attnums_.clear();
+        if (rc) return rc;
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t execute_immediate(const std::string& text) override
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        if (int32_t rc = prepare(text, &prepared)) return rc;
+        return prepared->execute(nullptr, nullptr);
+    }
+
+    int32_t begin() override
+    {
+        want_transaction_ = true;
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t end(const char* sql)
+    {
+        want_transaction_ = false;
+        if (!in_transaction_) {
+            esql_set_status(0);
+            return 0;
+        }
+        in_transaction_ = false;
+        Result r(PQexec(conn_, sql));
+        if (lost(conn_)) return connection_lost();
+        if (!result_ok(r.get())) return status_of_result(conn_, r.get());
+        esql_set_status(0);
+        return 0;
+    }
+    int32_t commit() override { return end("COMMIT"); }
+    int32_t rollback() override
+    {
+        serials_.clear();
+        serial_attnums_.clear();
+        return end("ROLLBACK");
+    }
+
+    int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
+                          std::vector<std::vector<std::string>>* rows) override
+    {
+        rows->clear();
+        Result r;
+        if (int32_t rc = query(sql, params, &r)) return rc;
+        for (int row = 0; row < PQntuples(r.get()); ++row) {
+            std::vector<std::string> values;
+            for (int c = 0; c < PQnfields(r.get()); ++c) values.emplace_back(PQgetvalue(r.get(), row, c));
+            rows->push_back(std::move(values));
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t table_exists(const std::string& table, bool* exists) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        int32_t rc = catalog_query("SELECT 1 FROM pg_class c WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
+                                   "AND c.relnamespace = current_schema()::regnamespace",
+                                   {table}, &rows);
+        *exists = rc == 0 && !rows.empty();
+        return rc;
+    }
+
+    // Index name, uniqueness, table and columns in index order.
+    static constexpr const char* kIndexQuery =
+        "SELECT upper(ic.relname), x.indisunique, upper(tc.relname), upper(a.attname) "
+        "FROM pg_index x JOIN pg_class ic ON ic.oid = x.indexrelid JOIN pg_class tc ON tc.oid = x.indrelid "
+        "CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+        "JOIN pg_attribute a ON a.attrelid = tc.oid AND a.attnum = k.attnum "
+        "WHERE tc.relnamespace = current_schema()::regnamespace AND ";
+
+    static void collect(const std::vector<std::vector<std::string>>& rows, std::vector<EsqlIndexInfo>* indexes,
+                        std::string* table)
+    {
+        for (const auto& r : rows) {
+            if (indexes->empty() || indexes->back().name != r[0]) {
+                EsqlIndexInfo info;
+                info.name = r[0];
+                info.unique = r[1] == "t";
+                indexes->push_back(std::move(info));
+                if (table) *table = r[2];
+            }
+            indexes->back().columns.push_back(r[3]);
+        }
+    }
+
+    int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query(std::string(kIndexQuery) + "tc.relname = lower($1) ORDER BY ic.relname, k.ord",
+                                       {table}, &rows))
+            return rc;
+        collect(rows, indexes, nullptr);
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) override
+    {
+        std::vector<std::vector<std::string>> rows;
+        if (int32_t rc = catalog_query(std::string(kIndexQuery) + "ic.relname = lower($1) ORDER BY k.ord", {index}, &rows))
+            return rc;
+        std::vector<EsqlIndexInfo> found;
+        collect(rows, &found, table);
+        if (found.empty()) {
+            esql_set_status(100);
+            return 100;
+        }
+        *info = std::move(found[0]);
+        esql_set_status(0);
+        return 0;
+    }
+
+private:
+    PGconn* conn_;
+    bool want_transaction_ = false;
+    bool in_transaction_ = false;
+    long statements_ = 0;
+    std::vector<std::string> deallocate_;
+    std::map<std::string, EsqlSerialColumn> serials_;
+    std::map<unsigned, std::set<int>> serial_attnums_;
+    bool serial_function_ = false;
+};
+
+PgPrepared::~PgPrepared() { engine_->forget(name_); }
+
+int32_t PgPrepared::run(const EsqlSqlda* in, Result* result)
+{
+    const int given = in ? in->sqld : 0;
+    if (given != tr_.params) return esql_set_error(-254, "too many or too few host variables");
+    std::vector<std::string> texts(static_cast<size_t>(given));
+    std::vector<const char*> values(static_cast<size_t>(given), nullptr);
+    std::string scratch;
+    for (int i = 0; i < given; ++i) {
+        EsqlValue v;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v, &scratch)) return rc;
+        std::string& t = texts[static_cast<size_t>(i)];
+        switch (v.kind) {
+        case EsqlValue::Null: continue;
+        case EsqlValue::Integer: t = std::to_string(v.integer); break;
+        case EsqlValue::Real: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
+            t = buffer;
+            break;
+        }
+        case EsqlValue::Text: t.assign(v.text, v.size); break;
+        }
+        values[static_cast<size_t>(i)] = t.c_str();
+    }
+    std::vector<Result> results;
+    PGconn* conn = engine_->conn();
+    int32_t rc = engine_->run(
+        [&] {
+            return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
+        },
+        &results);
+    if (rc) return rc;
+    *result = std::move(results.at(0));
+    return 0;
+}
+
+int32_t PgPrepared::row_to(const PGresult* r, int row, EsqlSqlda* out)
+{
+    if (!out) return 0;
+    const int n = std::min(static_cast<int>(out->sqld), PQnfields(r));
+    for (int i = 0; i < n; ++i) {
+        EsqlValue v;
+        if (!PQgetisnull(r, row, i)) {
+            v.kind = EsqlValue::Text;
+            v.text = PQgetvalue(r, row, i);
+            v.size = static_cast<size_t>(PQgetlength(r, row, i));
+            const unsigned type = i < static_cast<int>(types.size()) ? types[static_cast<size_t>(i)] : 0;
+            if (type == OID_INT2 || type == OID_INT4 || type == OID_INT8) {
+                v.kind = EsqlValue::Integer;
+                v.integer = std::strtoll(v.text, nullptr, 10);
+            } else if (type == OID_BOOL) {
+                v.size = 1;
+            }
+        }
+        if (int32_t rc = esql_output_value(&out->sqlvar[i], v)) return rc;
+    }
+    return 0;
+}
+
+int32_t PgPrepared::open(const EsqlSqlda* in)
+{
+    close();
+    Result r;
+    if (int32_t rc = run(in, &r)) return rc;
+    rows_ = std::move(r);
+    next_ = 0;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t PgPrepared::fetch(EsqlSqlda* out)
+{
+    if (!rows_ || next_ >= PQntuples(rows_.get())) {
+        esql_set_status(100);
+        return 100;
+    }
+    if (int32_t rc = row_to(rows_.get(), next_++, out)) return rc;
+    esql_ca()->sqlerrd[2] += 1;
+    esql_set_status(0);
+    return 0;
+}
+
+int32_t PgPrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
+{
+    Result r;
+    if (int32_t rc = run(in, &r)) return rc;
+    int32_t status = 0;
+    const int rows = PQntuples(r.get());
+    int32_t touched = 0, serial = 0;
+    if (is_select) {
+        if (rows == 0)
+            status = 100;
+        else if (rows > 1)
+            return esql_set_error(-284, "a subquery has returned not exactly one row");
+        else if ((status = row_to(r.get(), 0, out)) != 0)
+            return status;
+        touched = rows;
+    } else if (tr_.verb == EsqlTranslation::Insert || tr_.verb == EsqlTranslation::Update ||
+               tr_.verb == EsqlTranslation::Delete) {
+        touched = std::atoi(PQcmdTuples(r.get()));
+        if (tr_.verb == EsqlTranslation::Insert && !tr_.serial_column.empty() && rows > 0)
+            serial = std::atoi(PQgetvalue(r.get(), rows - 1, 0));
+        if (touched == 0) status = 100;
+    }
+    esql_set_status(status);
+    esql_ca()->sqlerrd[1] = serial;
+    esql_ca()->sqlerrd[2] = touched;
+    return status;
+}
+
+// The maintenance database of the server, for CREATE and DROP DATABASE.
+int32_t maintenance(const EsqlTarget& target, const EsqlLogin& login, const std::string& sql)
+{
+    if (!esql_valid_identifier(target.database)) return esql_set_error(-201, "invalid database name");
+    int32_t status = 0;
+    PGconn* conn = open_connection("postgres", target.server, login, &status);
+    if (!conn) return status;
+    Result r(PQexec(conn, sql.c_str()));
+    status = result_ok(r.get()) ? 0 : status_of_result(conn, r.get());
+    PQfinish(conn);
+    return status;
+}
+
+} // namespace
+
+std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string& database, const std::string& server,
+                                            const EsqlLogin& login, int32_t* status)
+{
+    PGconn* conn = open_connection(database, server, login, status);
+    if (!conn) return nullptr;
+    return std::make_unique<PgEngine>(conn);
+}
+
+int32_t esql_pg_create(const EsqlTarget& target, const EsqlLogin& login)
+{
+    return maintenance(target, login,
+                       "CREATE DATABASE " + lower(target.database) +
+                           " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+}
+
+int32_t esql_pg_drop(const EsqlTarget& target, const EsqlLogin& login)
+{
+    return maintenance(target, login, "DROP DATABASE " + lower(target.database) + " WITH (FORCE)");
+}

@@ -1,0 +1,106 @@
+// platform/esql/tests/esql_session_dbtest.cpp — our connection next to a
+// second session on the same database (raw engine calls): lock waits, the
+// lazily started transaction, and a connection that the server ends.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+// Another session on the scratch database, through the engine's own library.
+class OtherSession {
+public:
+    explicit OtherSession(const ScratchDatabase& db)
+    {
+        if (db.is_pg()) {
+            std::string name = db.name().substr(0, db.name().find('@'));
+            const char* keys[] = {"dbname", nullptr};
+            const char* values[] = {name.c_str(), nullptr};
+            pg_ = PQconnectdbParams(keys, values, 0);
+        } else {
+            sqlite3_open(db.name().c_str(), &lite_);
+        }
+    }
+    ~OtherSession()
+    {
+        if (pg_) PQfinish(pg_);
+        if (lite_) sqlite3_close(lite_);
+    }
+    bool exec(const std::string& sql)
+    {
+        if (lite_) return sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        PGresult* r = PQexec(pg_, sql.c_str());
+        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        return ok;
+    }
+    // The write lock of the whole database (SQLite) or of the table's rows (PostgreSQL).
+    bool lock(const std::string& table)
+    {
+        if (lite_) return exec("BEGIN IMMEDIATE");
+        return exec("BEGIN") && exec("SELECT * FROM " + table + " FOR UPDATE");
+    }
+
+private:
+    PGconn* pg_ = nullptr;
+    sqlite3* lite_ = nullptr;
+};
+
+class EsqlSession : public ScratchDbTest {
+protected:
+    void SetUp() override
+    {
+        ScratchDbTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(esql_execute_immediate("CREATE TABLE s1 (k DECIMAL(5,0), v DECIMAL(5,0))"), 0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO s1 VALUES (1, 0)"), 0);
+        ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 1"), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+    }
+};
+
+TEST_F(EsqlSession, LockWaitEndsWithALockStatusAndTheTransactionGoesOn)
+{
+    OtherSession other(db());
+    ASSERT_TRUE(other.lock("s1"));
+    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = 1 WHERE k = 1");
+    EXPECT_TRUE(status == -263 || status == -143) << status << " " << esql_ca()->sqlerrm;
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(esql_execute_immediate("UPDATE s1 SET v = 2 WHERE k = 1"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_commit_work(), 0);
+}
+
+TEST_F(EsqlSession, AnIdleTransactionHoldsNoLock)
+{
+    // Begun but not yet used: the other session writes at once.
+    OtherSession other(db());
+    ASSERT_TRUE(other.lock("s1"));
+    ASSERT_TRUE(other.exec("UPDATE s1 SET v = 5 WHERE k = 1"));
+    ASSERT_TRUE(other.exec("COMMIT"));
+    TestArea out;
+    out.out(ESQL_SMINT, 2);
+    ASSERT_EQ(esql_execute_text("SELECT v FROM s1 WHERE k = 1", nullptr, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 5);
+}
+
+TEST_F(EsqlSession, ALostConnectionIsReported)
+{
+    if (!db().is_pg()) GTEST_SKIP() << "an embedded database has no connection to lose";
+    TestArea out;
+    out.out(ESQL_INT, 4);
+    ASSERT_EQ(esql_execute_text("SELECT pg_backend_pid()", nullptr, out.area()), 0);
+    OtherSession other(db());
+    ASSERT_TRUE(other.exec("SELECT pg_terminate_backend(" + std::to_string(out.int_at(0)) + ")"));
+    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = 1 WHERE k = 1");
+    EXPECT_TRUE(status == -908 || status == -1012) << status << " " << esql_ca()->sqlerrm;
+    EXPECT_FALSE(esql_connected());
+    EXPECT_EQ(esql_execute_immediate("UPDATE s1 SET v = 1"), -349);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// platform/esql/tests/esql_test.cpp — the engine-independent parts of the
+// embedded-SQL interface: dialect translation, identifiers, decimals, and the
+// writing of values into descriptor areas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/esql/esql.h"
+#include "platform/esql/esql_dialect.h"
+#include "platform/esql/esql_engine.h"
+
+namespace {
+
+EsqlSerialColumn serial_of(const std::string& table)
+{
+    if (table == "T" || table == "t") return {"ID", 0, "public.t_id_seq"};
+    return {};
+}
+
+std::string translate(const std::string& text, EsqlFlavour fl, EsqlTranslation* out = nullptr)
+{
+    EsqlTranslation tr;
+    std::string error;
+    EXPECT_EQ(esql_translate(text, fl, serial_of, &tr, &error), 0) << error;
+    if (out) *out = tr;
+    return tr.text;
+}
+
+TEST(EsqlDialect, TranslatesPerEngine)
+{
+    struct Case {
+        const char* text;
+        const char* sqlite;
+        const char* pg;
+    } cases[] = {
+        {"CREATE TABLE a (c CHAR(20) NOT NULL, n DECIMAL(10), d DATETIME YEAR TO SECOND, f FLOAT) LOCK MODE ROW",
+         "CREATE TABLE a (c CHAR(20) COLLATE RTRIM NOT NULL, n DECIMAL(10,0), d DATETIME, f DOUBLE PRECISION) ",
+         "CREATE TABLE a (c character(20) COLLATE \"C\" NOT NULL, n DECIMAL(10,0), d timestamp(0), f double precision) "},
+        {"CREATE TABLE b (id SERIAL, x DECIMAL(5,0), char_col CHAR(2))",
+         "CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, x DECIMAL(5,0), char_col CHAR(2) COLLATE RTRIM)",
+         "CREATE TABLE b (id serial, x DECIMAL(5,0), char_col character(2) COLLATE \"C\")"},
+        {"SELECT a FROM b WHERE c = ? AND d = ?", "SELECT a FROM b WHERE c = ? AND d = ?",
+         "SELECT a FROM b WHERE c = $1 AND d = $2"},
+        {"SELECT 'CURRENT ?', \"it's\" FROM b", "SELECT 'CURRENT ?', 'it''s' FROM b", "SELECT 'CURRENT ?', 'it''s' FROM b"},
+        {"INSERT INTO x VALUES (CURRENT, CURRENT YEAR TO SECOND)",
+         "INSERT INTO x VALUES (strftime('%Y-%m-%d %H:%M:%S','now','localtime'), "
+         "strftime('%Y-%m-%d %H:%M:%S','now','localtime'))",
+         "INSERT INTO x VALUES (LOCALTIMESTAMP(0), LOCALTIMESTAMP(0))"},
+        {"INSERT INTO T VALUES (?, 'a')", "INSERT INTO T VALUES (NULLIF(?,0), 'a')",
+         "INSERT INTO T VALUES (vpdm_serial_value('public.t_id_seq',$1), 'a') RETURNING ID"},
+        {"INSERT INTO T (name, id) VALUES (?, 0)", "INSERT INTO T (name, id) VALUES (?, NULLIF(0,0))",
+         "INSERT INTO T (name, id) VALUES ($1, vpdm_serial_value('public.t_id_seq',0)) RETURNING ID"},
+        {"UPDATE c SET d = 1 WHERE CURRENT OF k", "UPDATE c SET d = 1 WHERE CURRENT OF k",
+         "UPDATE c SET d = 1 WHERE CURRENT OF k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(translate(c.text, EsqlFlavour::Sqlite), c.sqlite);
+        EXPECT_EQ(translate(c.text, EsqlFlavour::Pg), c.pg);
+    }
+}
+
+TEST(EsqlDialect, SessionStatementsBecomeActions)
+{
+    EsqlTranslation tr;
+    translate(" SET ISOLATION TO DIRTY READ", EsqlFlavour::Pg, &tr);
+    EXPECT_EQ(tr.kind, EsqlTranslation::Isolation);
+    EXPECT_EQ(tr.level, "DIRTY READ");
+    struct Wait {
+        const char* text;
+        int seconds;
+    } waits[] = {{" SET LOCK MODE TO WAIT 30", 30}, {"set lock mode to wait", -1}, {"SET LOCK MODE TO NOT WAIT", 0}};
+    for (const Wait& w : waits) {
+        translate(w.text, EsqlFlavour::Sqlite, &tr);
+        EXPECT_EQ(tr.kind, EsqlTranslation::LockWait) << w.text;
+        EXPECT_EQ(tr.wait_seconds, w.seconds) << w.text;
+    }
+    translate(" ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL", EsqlFlavour::Pg, &tr);
+    EXPECT_EQ(tr.kind, EsqlTranslation::ModifySerial);
+    EXPECT_EQ(tr.table, "ZZ_MAX_ID");
+    EXPECT_EQ(tr.column, "MAX_OBJECT_ID");
+    translate("ALTER TABLE a LOCK MODE (ROW)", EsqlFlavour::Pg, &tr);
+    EXPECT_EQ(tr.kind, EsqlTranslation::Nothing);
+
+    std::string error;
+    EXPECT_LT(esql_translate("SELECT 'open", EsqlFlavour::Sqlite, serial_of, &tr, &error), 0);
+    EXPECT_LT(esql_translate("ALTER TABLE a MODIFY b CHAR(3)", EsqlFlavour::Sqlite, serial_of, &tr, &error), 0);
+}
+
+TEST(EsqlIdentifier, AcceptsOnlyPlainNames)
+{
+    for (const char* good : {"ITEM", "zz_max_id", "_x", "A1234567890123456789012345678901"})
+        EXPECT_TRUE(esql_valid_identifier(good)) << good;
+    for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a-b", "A12345678901234567890123456789012", "t\xc3\xa9"})
+        EXPECT_FALSE(esql_valid_identifier(bad)) << bad;
+}
+
+TEST(EsqlDecimal, ConvertsIntegersExactlyAndChecksRanges)
+{
+    EsqlDecimal d;
+    int16_t s = 0;
+    int32_t l = 0;
+    for (int32_t v : {0, -1, 32767, -32767, 2147483647, -2147483647}) {
+        ASSERT_EQ(esql_decimal_from_long(v, &d), 0);
+        ASSERT_EQ(esql_decimal_to_long(&d, &l), 0);
+        EXPECT_EQ(l, v);
+    }
+    ASSERT_EQ(esql_decimal_from_long(40000, &d), 0);
+    EXPECT_EQ(esql_decimal_to_short(&d, &s), -1200);
+    ASSERT_EQ(esql_decimal_from_double(12.75, &d), 0);
+    EXPECT_EQ(esql_decimal_to_short(&d, &s), 0);
+    EXPECT_EQ(s, 12);
+    d.state = 0;
+    EXPECT_EQ(esql_decimal_to_short(&d, &s), 0);
+    EXPECT_EQ(s, -32767);
+}
+
+TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
+{
+    struct Case {
+        const char* value;
+        int sqllen;
+        const char* expected;
+    } cases[] = {
+        {"ab", 6, "ab   "},
+        {"abcdefgh", 4, "abc"},
+        {"a\xc3\xa9", 3, "a "},         // the two-byte character does not fit
+        {"\xe2\x82\xac\xe2\x82\xac", 5, "\xe2\x82\xac "},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        EsqlVar var;
+        var.sqltype = ESQL_CHAR;
+        var.sqllen = c.sqllen;
+        var.sqldata = buffer;
+        EsqlValue v;
+        v.kind = EsqlValue::Text;
+        v.text = c.value;
+        v.size = std::strlen(c.value);
+        ASSERT_EQ(esql_output_value(&var, v), 0);
+        EXPECT_STREQ(buffer, c.expected) << c.value;
+    }
+    // Integers out of range are refused, not wrapped.
+    int16_t small = 0;
+    EsqlVar var;
+    var.sqltype = ESQL_SMINT;
+    var.sqllen = 2;
+    var.sqldata = reinterpret_cast<char*>(&small);
+    EsqlValue big;
+    big.kind = EsqlValue::Integer;
+    big.integer = 70000;
+    EXPECT_EQ(esql_output_value(&var, big), -1214);
+}
+
+} // namespace
