@@ -74,7 +74,9 @@ int mess_init(const char *install_dir)
             folder += '/';
         folder += "messages";
     }
-    if (console_present())
+    // A program that installed its own display set keeps it; every process
+    // with a console otherwise gets the console set.
+    if (!display_error_int && console_present())
         uif_set_console_display();
     if (folder.back() != '/')
         folder += '/';

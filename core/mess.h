@@ -55,7 +55,8 @@ extern int (*mess_proj_pause)(const char *text);
 
 // Loads the three catalogues once per process from "VPDM_MESSAGES", else
 // <install_dir>/messages; fixes the buffer-file name and removes stale transfer
-// and buffer files; installs the console display set when there is a console.
+// and buffer files; installs the console display set when there is a console
+// and no display set has been installed yet.
 // 1, or 3 (the catalogues stay unloaded, so a later call tries again).
 int mess_init(const char *install_dir);
 void mess_free();
