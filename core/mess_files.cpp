@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -146,6 +147,18 @@ int mode_bits(const char *buffer_classes, const char *show_classes)
 
 } // namespace
 
+void mess_show_now(const MessLine *lines, int count)
+{
+    if (display_error_int) {
+        display_error_int(lines, count);
+        return;
+    }
+    // No display set installed yet: standard error is the last place left.
+    for (int i = 0; i < count; ++i)
+        if (std::strncmp(lines[i], "SYSTEM_MESSAGE", MESS_LINE_LEN) != 0)
+            std::fprintf(stderr, "%.*s\n", MESS_LINE_LEN - 1, lines[i]);
+}
+
 std::string mess_work_dir()
 {
     const char *wrk = std::getenv("VPDM_WRK_DIR");
@@ -190,8 +203,7 @@ int S_MESS_CheckTransDisplayError(const MessLine *lines, int count)
     const int flags = O_WRONLY | O_CREAT | (s->trans_msg_length > 0 ? O_APPEND : O_TRUNC);
     Fd f(open_file(path, flags));
     if (f.fd < 0) {
-        if (display_error_int)
-            display_error_int(lines, count);
+        mess_show_now(lines, count);
         g_in_transfer = false;
         return 1;
     }
@@ -315,8 +327,7 @@ int MESS_DisplayTransMessages()
     if (rc != 1)
         return rc;
     settings_get()->trans_msg_length = 0;
-    if (display_error_int)
-        display_error_int(reinterpret_cast<const MessLine *>(buf), static_cast<int>(length / MESS_LINE_LEN));
+    mess_show_now(reinterpret_cast<const MessLine *>(buf), static_cast<int>(length / MESS_LINE_LEN));
     S_MESS_FreeBuffer(&buf);
     return 1;
 }

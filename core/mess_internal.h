@@ -34,6 +34,10 @@ std::string mess_substitute(const std::string &text, std::size_t limit, const Me
 int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start,
                  const MessArgs &args, MessLine *lines, bool *found = nullptr);
 
+// Hands lines to display_error_int, or to standard error when no display
+// set is installed.
+void mess_show_now(const MessLine *lines, int count);
+
 // Message files (mess_files.cpp).
 void mess_files_init();
 // Appends lines to the current buffering level's stretch. 1 or 3.

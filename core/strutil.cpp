@@ -1,6 +1,7 @@
 // core/strutil.cpp - small text routines (see strutil.h).
 #include "core/strutil.h"
 
+#include "core/heb_convert.h"
 #include "core/mess.h"
 #include "core/memwrap.h"
 #include "core/trace.h"
@@ -216,7 +217,14 @@ void str_conv_heb(char *text)
         return;
     str_rtrim(text);
     str_ltrim(text);
-    // The right-to-left converter of this system keeps the text as it is.
+    const std::size_t n = std::strlen(text);
+    std::string converted(n + 1, '\0');
+    heb_convert(text, converted.data());
+    if (std::strlen(converted.c_str()) != n) {
+        mess_report("S-0312-COMM-CONV_HEB_ERROR", "Common Functions", 1, text);
+        return;
+    }
+    std::memcpy(text, converted.data(), n);
 }
 
 void FBAS_ConvHeb(char *text) { str_conv_heb(text); }

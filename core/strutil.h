@@ -37,7 +37,8 @@ int str_icmp_trimmed(const char *a, const char *b);
 // First case-blind occurrence of part; NULL for an empty part.
 char *str_istr(const char *text, const char *part);
 
-// Right-to-left conversion: trims both sides; the converter keeps the text.
+// Right-to-left conversion: trims both sides and passes the text through
+// heb_convert; a result of another length is reported and the text stays trimmed.
 void str_conv_heb(char *text);
 void FBAS_ConvHeb(char *text);
 
