@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* kArea = "Database schema";
 
-// Runs the statements in one transaction; on the first failure rolls back and
-// reports it. 1 or 3.
+// Runs the statements in the transaction of the connection (beginning one
+// when none is open) and commits it; on the first failure rolls back and
+// reports it. Either way a transaction is open again afterwards. 1 or 3.
 int runStatements(const std::vector<std::string>& statements, short seedId)
 {
-    esql_commit_work();
     esql_begin_work();
     auto fail = [](const std::string& text) {
         const std::string status = std::to_string(esql_status());

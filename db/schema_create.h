@@ -3,9 +3,10 @@
 // For programs and tests that need the schema in a database they have just
 // made (scratch databases of the tests, the loader's tests, demo set-ups):
 // the same statements as the create program, in the same order, without its
-// console dialogue. Each call runs in one transaction of the open connection,
-// commits it and begins the next, so the caller finds a transaction open as
-// before; a failed statement rolls everything of the call back.
+// console dialogue. Each call runs in the transaction of the open connection
+// (work the caller left open in it is committed with it), commits it and
+// begins the next, so the caller finds a transaction open as before; a failed
+// statement rolls the whole transaction back.
 #pragma once
 
 // Creates every table of the schema with its indexes and, for a database id

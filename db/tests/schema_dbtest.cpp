@@ -3,9 +3,6 @@
 // the console tools.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +16,7 @@
 #include "db/schema_catalog.h"
 #include "db/schema_create.h"
 #include "platform/esql/esql.h"
+#include "db/tests/schema_run_program.h"
 #include "testsupport/scratch_db.h"
 
 namespace fs = std::filesystem;
@@ -108,46 +106,6 @@ std::string maxIdRows()
     esql_close(cursor);
     esql_free(statement);
     return rows;
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs a program of the suite in `folder` with the given input.
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
-                     const std::string& input = "")
-{
-    const std::string binary = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + program;
-    const fs::path inPath = folder / ".stdin", outPath = folder / ".stdout";
-    std::ofstream(inPath) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        const int in = open(inPath.c_str(), O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(binary.c_str()));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream file(outPath);
-    std::ostringstream text;
-    text << file.rdbuf();
-    result.output = text.str();
-    return result;
 }
 
 size_t countLines(const fs::path& path, const std::string& part)

@@ -41,7 +41,7 @@ std::string readLine()
 }
 
 // The pause: a whole line stands for the one key the user presses.
-void pause()
+void pauseForEnter()
 {
     print("\n\nPRESS ENTER TO CONTINUE");
     readLine();
@@ -105,7 +105,7 @@ void createMenu(const DbsetupServer& server)
         print("\nDATABASE WAS CREATED SUCCESSFULLY");
     else
         std::printf("\nERROR NUMBER %ld HAS ACCURED DURING THE DATABASE CREATION", static_cast<long>(result));
-    pause();
+    pauseForEnter();
 }
 
 void deleteDatabase(const DbsetupServer& server)
@@ -121,7 +121,7 @@ void deleteDatabase(const DbsetupServer& server)
         std::printf("\nERROR NUMBER %ld HAS OCCURED DURING THE DELETE PROCESS", static_cast<long>(result));
     else
         std::printf("\nDATABASE %s HAS BEEN DELETED", database.c_str());
-    pause();
+    pauseForEnter();
 }
 
 void report_dbspaces(const DbsetupServer& server)
@@ -153,7 +153,7 @@ int main()
             show_menu("MAIN MENU", {"CREATE DATABASE ", "DELETE DATABASE", "CHECK FREE SPACE FOR ALL DBSPACES"});
         if (option == 0 || endOfInput) {
             if (!endOfInput)
-                pause();
+                pauseForEnter();
             return 0;
         }
         if (option == 1)
@@ -162,7 +162,7 @@ int main()
             deleteDatabase(server);
         else {
             report_dbspaces(server);
-            pause();
+            pauseForEnter();
         }
     }
 }
