@@ -1,12 +1,15 @@
 // db/schema_create.cpp — creating and dropping the schema on an open connection.
 #include "db/schema_create.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/mess.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
+#include "db/schema_server.h"
+#include "db/schema_tool.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -62,6 +65,12 @@ void appendTable(const SchemaTable& table, std::vector<std::string>& statements)
 
 int SCHEMA_CreateAll(short databaseId)
 {
+    // The server routines come first, from the installation folder or its bin.
+    if (const char* install = std::getenv("VPDM_DIR"); install != nullptr && *install != '\0') {
+        const std::string folder = install;
+        esql_begin_work();
+        SCHEMA_CreateProcedures(SCHEMA_FindFileIgnoringCase("time.pro", folder).empty() ? folder + "/bin" : folder);
+    }
     std::vector<std::string> statements;
     for (const SchemaTable& table : SCHEMA_Tables())
         appendTable(table, statements);

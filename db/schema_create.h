@@ -9,7 +9,9 @@
 // statement rolls the whole transaction back.
 #pragma once
 
-// Creates every table of the schema with its indexes and, for a database id
+// Creates the server routines of "time.pro" and "upper.pro" (from the
+// installation folder "VPDM_DIR" or its bin folder, when they are there),
+// every table of the schema with its indexes and, for a database id
 // of 1 or more, seeds ZZ_MAX_ID with the row (1, id) and makes MAX_OBJECT_ID
 // a serial. 1, or 3 after reporting the failed statement.
 int SCHEMA_CreateAll(short databaseId);

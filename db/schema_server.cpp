@@ -65,10 +65,10 @@ std::string SCHEMA_ServerEngine()
     return esql_engine_name();
 }
 
-void SCHEMA_CreateProcedures()
+void SCHEMA_CreateProcedures(const std::string& folder)
 {
     for (const char* name : {"time.pro", "upper.pro"}) {
-        const std::string path = SCHEMA_FindFileIgnoringCase(name);
+        const std::string path = SCHEMA_FindFileIgnoringCase(name, folder);
         if (path.empty())
             continue;
         std::ifstream file(path, std::ios::binary);

@@ -29,9 +29,11 @@ std::string SCHEMA_ServerMessage();
 // The engine of the open connection: "sqlite" or "pg".
 std::string SCHEMA_ServerEngine();
 
-// Sends the routine of each procedure file for the connected engine; the
-// results are not checked (a routine that exists already leaves the run going).
-void SCHEMA_CreateProcedures();
+// Sends the routine of each procedure file ("time.pro", "upper.pro" in the
+// folder, the current one when empty) for the connected engine; a missing
+// file is passed over and the results are not checked (a routine that exists
+// already leaves the run going).
+void SCHEMA_CreateProcedures(const std::string& folder = {});
 
 // The statement check after each statement of the tools: reports a failed
 // statement on the console and in the log; otherwise prints "Committing... ",

@@ -82,16 +82,19 @@ void SCHEMA_LogAppend(std::string_view entry)
     std::fclose(file);
 }
 
-std::string SCHEMA_FindFileIgnoringCase(std::string_view name)
+std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string& folder)
 {
-    if (access(std::string(name).c_str(), R_OK) == 0)
-        return std::string(name);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    if (access((prefix + std::string(name)).c_str(), R_OK) == 0)
+        return prefix + std::string(name);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
     if (!dir)
         return {};
-    while (const dirent* entry = readdir(dir.get()))
-        if (SCHEMA_EqualsIgnoringCase(entry->d_name, std::string(name)) && access(entry->d_name, R_OK) == 0)
-            return entry->d_name;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string path = prefix + entry->d_name;
+        if (SCHEMA_EqualsIgnoringCase(entry->d_name, std::string(name)) && access(path.c_str(), R_OK) == 0)
+            return path;
+    }
     return {};
 }
 

@@ -58,9 +58,9 @@ void SCHEMA_LogReset();
 // Appends one entry to the log, unless the log is switched off.
 void SCHEMA_LogAppend(std::string_view entry);
 
-// The name of a file of the current folder whose name equals `name` ignoring
-// case ("Time.pro" finds "time.pro"); empty when there is none.
-std::string SCHEMA_FindFileIgnoringCase(std::string_view name);
+// The path of a file of the folder (the current one when empty) whose name
+// equals `name` ignoring case ("Time.pro" finds "time.pro"); empty when none.
+std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string& folder = {});
 
 // Checks that both procedure files are in the current folder; prints the
 // missing-files message when one is not.

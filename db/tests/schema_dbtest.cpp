@@ -108,6 +108,28 @@ std::string maxIdRows()
     return rows;
 }
 
+// The first column of the first row of a query, as text.
+std::string firstText(const char* query)
+{
+    EsqlId* statement = esql_lookup("schema_text", ESQL_FOR_STATEMENT);
+    char data[65] = {};
+    int16_t indicator = 0;
+    EsqlVar var;
+    var.sqltype = ESQL_CHAR;
+    var.sqllen = sizeof data;
+    var.sqldata = data;
+    var.sqlind = &indicator;
+    EsqlSqlda out;
+    out.sqld = 1;
+    out.sqlvar = &var;
+    const bool ok = esql_prepare(statement, query) == 0 && esql_execute(statement, nullptr, &out) == 0;
+    esql_free(statement);
+    std::string text = ok ? data : "";
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 size_t countLines(const fs::path& path, const std::string& part)
 {
     std::ifstream file(path);
@@ -150,6 +172,12 @@ TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
     ASSERT_EQ(SCHEMA_CreateAll(5), 1);
     expectWholeSchema();
     EXPECT_EQ(maxIdRows(), "1:5 ");
+    // The server's clock routine (the embedded engine brings its own).
+    if (scratch_engine() == "pg") {
+        const std::string date = firstText("SELECT trim(informix_sysdate(CURRENT,'YYYYMMDD')) FROM ZZ_MAX_ID");
+        EXPECT_EQ(date.size(), 8u) << date;
+        EXPECT_EQ(firstText("SELECT trim(informix_sysdate(CURRENT,'hh24miss')) FROM ZZ_MAX_ID").size(), 6u);
+    }
     // Drawing an identifier: the serial continues above the seeded row.
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0);
     EXPECT_EQ(esql_ca()->sqlerrd[1], 2);
