@@ -95,6 +95,11 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
     if (::stat(target, &tst) == 0) {
         if (!overwrite)
             return 5;
+        // A read-only target stays protected, as an in-place write would find it.
+        if (!(tst.st_mode & S_IWUSR)) {
+            *failure = {"PRL_fopen", target, EACCES};
+            return 3;
+        }
         mode = tst.st_mode & 07777;
     }
     std::string dir = files_dir_part(target);

@@ -96,6 +96,11 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
     ASSERT_EQ(::stat(path("b/new").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
 
+    // A read-only target is not overwritten.
+    EXPECT_EQ(FBAS_CopyFile(path("b/new").c_str(), path("b/dst").c_str(), nullptr, 1), 5);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
+    EXPECT_EQ(read("b/new"), big);
+
     EXPECT_EQ(FBAS_CopyFile(path("b/x").c_str(), path("a/missing").c_str(), nullptr, 0), 5);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"});
     EXPECT_FALSE(fs::exists(dir_ / "b/x"));
@@ -122,6 +127,22 @@ TEST_F(FilesTest, MoveRenamesOrRefuses)
 
     EXPECT_EQ(FBAS_MoveFile(path("b/z").c_str(), path("a/none").c_str(), 1), 5);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"E-0298-COMM-FILE_OPER_FAULT"});
+}
+
+TEST_F(FilesTest, MoveAcrossFileSystemsCopiesThenRemoves)
+{
+    const fs::path other = fs::path("/dev/shm") / ("files_test_" + std::to_string(::getpid()));
+    struct stat a, b;
+    if (::stat("/dev/shm", &b) != 0 || ::stat(dir_.c_str(), &a) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at hand";
+    fs::create_directories(other);
+    write("a/m", std::string(30000, 'm'));
+    const std::string target = (other / "m").string();
+    EXPECT_EQ(FBAS_MoveFile(target.c_str(), path("a/m").c_str(), 0), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "a/m"));
+    EXPECT_EQ(fs::file_size(target), 30000u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
+    fs::remove_all(other);
 }
 
 TEST_F(FilesTest, RemoveAndAppend)
