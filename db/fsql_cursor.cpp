@@ -1,0 +1,578 @@
+// db/fsql_cursor.cpp - cursor slots, opens, fetches, closes, other statements.
+//
+// Invariants:
+//  (1) A slot's open flag is set exactly while a cursor of that slot is open:
+//      a failed open clears it again, the close clears it.
+//  (2) A slot's saved statement text names a statement that was prepared
+//      successfully on it in the current transaction; a failure forgets it.
+//  (3) The integer columns of an SQLDA are decimals only during a client
+//      call; every way out of a call restores them.
+#include "db/fsql_cursor.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/errlog.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_print.h"
+#include "db/fsql_stmt.h"
+#include "db/fsql_text.h"
+#include "db/fsql_trans.h"
+
+namespace {
+
+constexpr long FSQL_COUNTER_WRAP = 9999999;
+
+struct Slot {
+    short open = 0;
+    char statement[19] = "";
+    long fetched = 0;
+};
+
+Slot g_slots[21];
+std::string g_saved[21];
+long g_counter = 0;
+long g_ex_counter = 0;
+char g_ex_statement[19] = "";
+short g_group_align = 0;
+
+struct SlotNames {
+    const char *cursor;
+    const char *statement;
+};
+
+const SlotNames *slot_names(short slot)
+{
+    static const SlotNames names[] = {
+        {"c1", "s1_%ld"}, {"c2", "s2_%ld"}, {"cd1", "sd1_%ld"}, {"cd2", "sd2_%ld"},
+        {"spec_c", "spec_s%ld"}, {"spec_c_ext", "spec_s_ext%ld"}, {"spec_cd", "spec_sd%ld"}, {"spec_cd1", "spec_sd1_%ld"},
+    };
+    switch (slot) {
+    case 1: return &names[0];
+    case 2: return &names[1];
+    case 3: return &names[2];
+    case 4: return &names[3];
+    case 17: return &names[4];
+    case 18: return &names[5];
+    case 19: return &names[6];
+    case 20: return &names[7];
+    default: return nullptr;
+    }
+}
+
+short slot_of_kind(short kind) { return kind > 18 ? static_cast<short>(kind - 2) : kind; }
+
+bool trace_full() { return trace_get_mode() == 2; }
+
+void log_statement(const char *text, const SQLDA *in)
+{
+    errlog_write_sql(text, fsql_sqlda_dump(in).c_str());
+}
+
+void free_cursor(SqlCursor *c)
+{
+    if (c == nullptr) return;
+    if (c->out != nullptr && c->out->sqld > 0) c->out->sqlvar[0].sqldata = nullptr;  // the row buffer, freed below
+    FSQL_FreeSQLDA(c->out);
+    std::free(c->row_buffer);
+    std::free(c->part_table);
+    std::free(c->conv);
+    MDscFree(c->dsc, 1);
+    std::free(c);
+}
+
+short round_up(short v, short a) { return a > 1 ? static_cast<short>((v + a - 1) / a * a) : v; }
+
+// The open of a cursor on a ready text and input SQLDA.
+short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode)
+{
+    TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
+    if (g_counter >= FSQL_COUNTER_WRAP) g_counter = 0;
+    if (trace_full()) log_statement(text, in);
+    if (std::getenv("SQL_PRINT_SEL") != nullptr || std::getenv("SQL_PRINT_ALL") != nullptr) print_query(text, in);
+    FSQL_BeginTransaction(open_mode);
+    c->state_at_open = FSQL_GetTransState();
+    c->kind = kind;
+    short slot = slot_of_kind(kind);
+    short reuse = 0;
+    short result = FSQL_SelectsCompare(slot, text, &reuse);
+    if (result != 1) return result;
+    const SlotNames *names = slot_names(slot);
+    if (names == nullptr) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", slot);
+        return mess_report("S-0006-TRANS-INVCURSOR", "Dynamic_SQL", 1, buf);
+    }
+    Slot &s = g_slots[slot];
+    if (s.open) {
+        g_saved[slot].clear();
+        return mess_report("Cursor already open", "SQL ERROR");
+    }
+    FsqlDecimalInput exchange(in);
+    if (!exchange.ok()) {
+        g_saved[slot].clear();
+        return 0;
+    }
+    s.open = 1;
+    bool newly = !reuse || s.statement[0] == '\0';
+    if (newly) {
+        if (s.statement[0] != '\0') {
+            if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(old);
+        }
+        std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
+        esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
+        result = FSQL_MapSqlStatus();
+    }
+    if (result == 1) {
+        EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
+        esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
+        if (newly) result = FSQL_MapSqlStatus();
+        if (result == 1) {
+            esql_open(cursor_id, in);
+            result = FSQL_MapSqlStatus();
+        }
+    }
+    if (result == 1) {
+        if (c->state_at_open == TRANS_READ) FSQL_ChangeReadCursorCount(1);
+        return 1;
+    }
+    s.open = 0;
+    g_saved[slot].clear();
+    if (newly) s.statement[0] = '\0';
+    if (!trace_full()) log_statement(text, in);
+    if (result != 0 && (c->state_at_open == TRANS_READ || result == 3)) trans_rollback();
+    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    return result;
+}
+
+// One row of the slot's cursor into the output SQLDA's data places.
+short fetch_row(SqlCursor *c)
+{
+    SQLDA *out = c->out;
+    int n = out != nullptr ? out->sqld : 0;
+    if (c->conv == nullptr && n > 0) {
+        c->conv = static_cast<SqlConversion *>(std::calloc(static_cast<size_t>(n), sizeof(SqlConversion)));
+        if (c->conv == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    }
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = out->sqlvar[i];
+        if (v.sqltype == FSQL_CODE_SHORT || v.sqltype == FSQL_CODE_LONG) {
+            c->conv[i].code = v.sqltype;
+            c->conv[i].data = v.sqldata;
+            v.sqltype = FSQL_CODE_DECIMAL;
+            v.sqllen = c->conv[i].code == FSQL_CODE_SHORT ? 1280 : 2560;
+            v.sqldata = reinterpret_cast<char *>(&c->conv[i].dec);
+        } else if (v.sqltype == FSQL_CODE_CHAR) {
+            v.sqllen += 1;
+        }
+    }
+    const SlotNames *names = slot_names(slot_of_kind(c->kind));
+    esql_fetch(esql_lookup(names->cursor, ESQL_FOR_CURSOR), out);
+    bool fetched = esql_status() == 0;
+    if (fetched) {
+        ++g_slots[slot_of_kind(c->kind)].fetched;
+        ++c->rows_fetched;
+    }
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = out->sqlvar[i];
+        if (v.sqltype == FSQL_CODE_DECIMAL) {
+            v.sqltype = c->conv[i].code;
+            v.sqllen = v.sqltype == FSQL_CODE_SHORT ? 2 : 4;
+            v.sqldata = c->conv[i].data;
+            if (!fetched) continue;
+            if (v.sqltype == FSQL_CODE_SHORT) {
+                int16_t x;
+                if (esql_decimal_to_short(&c->conv[i].dec, &x) != 0) x = KDT_EMPTY_SHORT;
+                std::memcpy(v.sqldata, &x, 2);
+            } else {
+                int32_t x;
+                if (esql_decimal_to_long(&c->conv[i].dec, &x) != 0) x = KDT_EMPTY_LONG;
+                std::memcpy(v.sqldata, &x, 4);
+            }
+        } else if (v.sqltype == FSQL_CODE_CHAR) {
+            v.sqllen -= 1;
+        }
+    }
+    short r = FSQL_MapSqlStatus();
+    if (r == 5 && fetched) r = 1;
+    if (r != 1) return r;
+    c->rows_in_block = 1;
+    c->current_row = 1;
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = out->sqlvar[i];
+        if (v.sqlind == nullptr || *v.sqlind >= 0) continue;
+        switch (v.sqltype) {
+        case FSQL_CODE_SHORT: { int16_t x = KDT_EMPTY_SHORT; std::memcpy(v.sqldata, &x, 2); break; }
+        case FSQL_CODE_LONG: { int32_t x = KDT_EMPTY_LONG; std::memcpy(v.sqldata, &x, 4); break; }
+        case FSQL_CODE_FLOAT:
+            if (v.sqllen == 4) { float x = KDT_EMPTY_FLOAT; std::memcpy(v.sqldata, &x, 4); }
+            else { double x = KDT_EMPTY_DOUBLE; std::memcpy(v.sqldata, &x, 8); }
+            break;
+        case FSQL_CODE_VARCHAR: v.sqldata[0] = v.sqldata[1] = 0; break;
+        default: v.sqldata[0] = '\0'; break;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+// ---- saved statements ----------------------------------------------------------
+
+short FSQL_SelectsCompare(short slot, const char *text, short *reuse)
+{
+    *reuse = 0;
+    if (slot < 1 || slot > 20) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", slot);
+        return mess_report("S-0006-TRNS-INVCURSOR", "Dynamic_SQL", 1, buf);
+    }
+    std::string norm = fsql::normalise_statement(text != nullptr ? text : "");
+    if (!g_saved[slot].empty() && g_saved[slot] == norm) {
+        *reuse = 1;
+        return 1;
+    }
+    g_saved[slot] = norm;
+    return 1;
+}
+
+void FSQL_FreeSavedSelects()
+{
+    for (std::string &s : g_saved) s.clear();
+}
+
+void fsql_reset_slots()
+{
+    for (Slot &s : g_slots) s = Slot{};
+    g_ex_statement[0] = '\0';
+    FSQL_FreeSavedSelects();
+}
+
+void FSQL_SetGroupAlignSign(short on) { g_group_align = on; }
+short FSQL_GetGroupAlignSign() { return g_group_align; }
+
+short FSQL_CursorRecordLength(const SqlCursor *c) { return c != nullptr ? c->record_length : 0; }
+MDscEl *FSQL_CursorMDsc(const SqlCursor *c) { return c != nullptr ? c->dsc : nullptr; }
+short FSQL_CursorKind(const SqlCursor *c) { return c != nullptr ? c->kind : 0; }
+
+// ---- layout --------------------------------------------------------------------
+
+short modify_descriptor(SqlCursor *c, short rows)
+{
+    if (rows < 1) rows = 1;
+    SQLDA *out = c->out;
+    int n = out != nullptr ? out->sqld : 0;
+    std::vector<long> offsets(static_cast<size_t>(n));
+    long r = 0, b = 0;
+    short m = 1;
+    int part = 0;
+    for (int i = 0; i < n; ++i) {
+        EsqlVar &v = out->sqlvar[i];
+        SqlCursorPart *p = nullptr;
+        if (c->part_table != nullptr) {
+            while (part < c->parts - 1 && i > c->part_table[part].last) ++part;
+            p = &c->part_table[part];
+        }
+        if (p != nullptr && p->alignment > 1 && i == p->first && rows == 1) {
+            r = round_up(static_cast<short>(r), p->alignment);
+            b = r;
+        }
+        long bytes_rec, bytes_buf;
+        if (v.sqltype == FSQL_CODE_CHAR || v.sqltype == FSQL_CODE_VARCHAR) {
+            bytes_rec = v.sqllen + 1;
+            bytes_buf = static_cast<long>(v.sqllen) * rows + 1;
+        } else {
+            short a = fsql_column_alignment(v.sqltype, v.sqllen);
+            if (a > m) m = a;
+            r = (r + a - 1) / a * a;
+            b = (b + a - 1) / a * a;
+            bytes_rec = v.sqllen;
+            bytes_buf = static_cast<long>(v.sqllen) * rows;
+        }
+        offsets[i] = b;
+        r += bytes_rec;
+        b += bytes_buf;
+        if (p != nullptr && p->alignment > 1 && i == p->last && rows == 1) {
+            r = (r + p->alignment - 1) / p->alignment * p->alignment;
+            b = r;
+        }
+    }
+    long record = (r + m - 1) / m * m;
+    if (record > 32767) return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
+    c->record_length = static_cast<short>(record);
+    c->record_alignment = m;
+    short ia = m > 1 ? m : 2;
+    long ind = (b + ia - 1) / ia * ia;
+    long size = ind + 2L * rows * n;
+    if (size < record) size = record;
+    c->row_buffer = static_cast<char *>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
+    if (c->row_buffer == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    for (int i = 0; i < n; ++i) {
+        out->sqlvar[i].sqldata = c->row_buffer + offsets[i];
+        out->sqlvar[i].sqlind = reinterpret_cast<int16_t *>(c->row_buffer + ind + 2L * rows * i);
+    }
+    c->rows_per_fetch = 1;
+    return 1;
+}
+
+// ---- opens ---------------------------------------------------------------------
+
+short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                       SqlCursor **cursor, short open_mode, short rows)
+{
+    TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);
+    if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    std::string rewritten;
+    SQLDA *in = nullptr;
+    short r = build_statement(text, sel, values, &rewritten, &in, c, rows);
+    if (r != 1) {
+        errlog_write(text != nullptr ? text : "");
+    } else {
+        r = open_cursor_internal(rewritten.c_str(), in, c, kind, open_mode);
+    }
+    FSQL_FreeSQLDA(in);
+    if (r == 1) *cursor = c;
+    else free_cursor(c);
+    return r;
+}
+
+short open_cursor(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+{
+    return open_cursor_base(t, s, v, k, c, OPEN_UPDATE, 1);
+}
+short open_cursor_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+{
+    return open_cursor_base(t, s, v, k, c, OPEN_READONLY, 1);
+}
+short open_cursor_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
+{
+    return open_cursor_base(t, s, v, k, c, OPEN_FLEXIBLE, 1);
+}
+
+short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short kind, short open_mode,
+                        SqlCursor **cursor)
+{
+    TraceScope trace("SelectTransaction", TRACE_LEVEL_LIB);
+    if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    short r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
+    if (r == 1) r = FSQL_CreateSQLDAByMDsc(layout, &c->out, 0, 1);
+    if (r == 1) {
+        short m = 1;
+        int32_t size = MDscValuesLayout(c->dsc, nullptr, &m);
+        c->row_buffer = c->out->sqld > 0 ? c->out->sqlvar[0].sqldata : nullptr;
+        MDscValuesLayout(c->dsc, c->row_buffer, nullptr);
+        c->record_length = static_cast<short>((size + m - 1) / m * m);
+        c->record_alignment = m;
+        c->rows_per_fetch = 1;
+        c->parts = 1;
+        r = open_cursor_internal(text, in, c, static_cast<short>(kind + 2), open_mode);
+    }
+    if (r == 1) {
+        *cursor = c;
+    } else {
+        free_cursor(c);
+    }
+    return r;
+}
+
+// ---- fetches -------------------------------------------------------------------
+
+short exec_fetch(void *record, short length, SqlCursor *c)
+{
+    TraceScope trace("exec_fetch", TRACE_LEVEL_LIB);
+    if (c == nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    if (length > 0 && length < c->record_length) return mess_report("E-0009-TRANS-SMALLRECBUF", "Dynamic_SQL");
+    short r = fetch_row(c);
+    if (r != 1) return r;
+    if (record != nullptr) std::memcpy(record, c->row_buffer, static_cast<size_t>(c->record_length));
+    else FSQL_MDscToResults(c);
+    return 1;
+}
+
+void FSQL_MDscToResults(SqlCursor *c)
+{
+    if (c->dsc == nullptr || c->out == nullptr) return;
+    for (int i = 0; c->dsc[i].name != nullptr && i < c->out->sqld; ++i) c->dsc[i].value = c->out->sqlvar[i].sqldata;
+}
+
+short FetchDB(MDscEl **out, SqlCursor *c)
+{
+    short r = exec_fetch(nullptr, 0, c);
+    *out = c != nullptr ? c->dsc : nullptr;
+    return r;
+}
+
+short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
+                          void *b8)
+{
+    if (c != nullptr && c->parts > 8) return mess_report("S-0008-TRANS-TOOMANYPARTS", "Dynamic_SQL");
+    short r = exec_fetch(nullptr, 0, c);
+    if (r != 1) return r;
+    void *buffers[8] = {b1, b2, b3, b4, b5, b6, b7, b8};
+    if (c->parts <= 1 || c->part_table == nullptr) {
+        if (b1 != nullptr) std::memcpy(b1, c->row_buffer, static_cast<size_t>(c->record_length));
+        return 1;
+    }
+    for (short k = 0; k < c->parts; ++k) {
+        char *dst = static_cast<char *>(buffers[7 - k]);
+        if (dst == nullptr) continue;
+        long off = 0;
+        for (short i = c->part_table[k].first; i <= c->part_table[k].last; ++i) {
+            EsqlVar &v = c->out->sqlvar[i];
+            if (v.sqltype == FSQL_CODE_CHAR || v.sqltype == FSQL_CODE_VARCHAR) {
+                std::memcpy(dst + off, v.sqldata, static_cast<size_t>(v.sqllen));
+                dst[off + v.sqllen] = '\0';
+                off += v.sqllen + 1;
+            } else {
+                short a = fsql_column_alignment(v.sqltype, v.sqllen);
+                off = (off + a - 1) / a * a;
+                std::memcpy(dst + off, v.sqldata, static_cast<size_t>(v.sqllen));
+                off += v.sqllen;
+            }
+        }
+    }
+    return 1;
+}
+
+void FSQL_FreeCursorSQLDA(SqlCursor *, short, short) {}
+
+void close_cursor(SqlCursor **cursor)
+{
+    TraceScope trace("close_cursor", TRACE_LEVEL_LIB);
+    if (cursor == nullptr || *cursor == nullptr) return;
+    SqlCursor *c = *cursor;
+    short slot = slot_of_kind(c->kind);
+    if (slot >= 1 && slot <= 20) {
+        Slot &s = g_slots[slot];
+        if (!s.open) mess_report("Cursor already closed", "SQL ERROR");
+        s.open = 0;
+        s.fetched = 0;
+        if (const SlotNames *names = slot_names(slot)) {
+            EsqlId *id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
+            esql_close(id);
+        }
+    }
+    if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0) FSQL_ChangeReadCursorCount(0);
+    free_cursor(c);
+    *cursor = nullptr;
+}
+
+// ---- select to buffer -------------------------------------------------------
+
+short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                                 short *count, short record_length, short max_rows, short open_mode)
+{
+    TraceScope trace("FSQL_select_to_buffer_base", TRACE_LEVEL_LIB);
+    if (count != nullptr) *count = 0;
+    if (buffer == nullptr) return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
+    SqlCursor *c = nullptr;
+    short r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
+    if (r != 1) return r;
+    short len = record_length;
+    if (len > 0 && (len < c->record_length || len % c->record_alignment != 0)) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", len);
+        close_cursor(&c);
+        return mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf);
+    }
+    if (len == 0) len = c->record_length;
+    short n = 0;
+    while (n < max_rows) {
+        r = exec_fetch(static_cast<char *>(buffer) + static_cast<long>(n) * len, 0, c);
+        if (r != 1) break;
+        ++n;
+    }
+    if (r == 5 && n > 0) r = 1;
+    if (n == max_rows && r == 1) r = 1;
+    if (count != nullptr) *count = n;
+    close_cursor(&c);
+    return r;
+}
+
+short FSQL_select_to_buffer(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n, short l,
+                            short m)
+{
+    return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_UPDATE);
+}
+short FSQL_select_to_buffer_readonly(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n,
+                                     short l, short m)
+{
+    return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_READONLY);
+}
+short FSQL_select_to_buffer_flexible(const char *t, const SelListEl *s, const QueryDescrEl *v, void *b, short *n,
+                                     short l, short m)
+{
+    return FSQL_select_to_buffer_base(t, s, v, b, n, l, m, OPEN_FLEXIBLE);
+}
+
+// ---- other statements -----------------------------------------------------------
+
+short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
+{
+    TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
+    if (g_ex_counter >= FSQL_COUNTER_WRAP) g_ex_counter = 0;
+    std::string copy = text != nullptr ? text : "";
+    if (trace_full()) log_statement(copy.c_str(), in);
+    if (std::getenv("SQL_PRINT_ALL") != nullptr) print_query(copy.c_str(), in);
+    FSQL_BeginTransaction(OPEN_UPDATE);
+    short result = 1;
+    if (in != nullptr) {
+        short reuse = 0;
+        FSQL_SelectsCompare(6, copy.c_str(), &reuse);
+        FsqlDecimalInput exchange(in);
+        if (!exchange.ok()) {
+            g_saved[6].clear();
+            result = 0;
+        } else {
+            bool prepared = true;
+            if (!reuse || g_ex_statement[0] == '\0') {
+                if (g_ex_statement[0] != '\0') {
+                    if (EsqlId *old = esql_lookup(g_ex_statement, ESQL_FOR_FREE)) esql_free(old);
+                }
+                std::snprintf(g_ex_statement, sizeof g_ex_statement, "ex_stmt%ld", g_ex_counter++);
+                prepared = esql_prepare(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), copy.c_str()) == 0;
+            }
+            if (prepared) esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
+            if (!prepared || esql_status() < 0) {
+                g_saved[6].clear();
+                if (!prepared) g_ex_statement[0] = '\0';
+            }
+        }
+    } else {
+        esql_execute_immediate(copy.c_str());
+    }
+    if (result == 1 && map_status) result = FSQL_MapSqlStatus();
+    if ((end_mode == 1 || end_mode == 3) && result == 1) result = trans_commit();
+    else if (end_mode == 1 && result != 1) trans_rollback();
+    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1)) log_statement(copy.c_str(), in);
+    return result;
+}
+
+namespace {
+short exec_text(const char *text, const QueryDescrEl *values, short map)
+{
+    std::string rewritten;
+    SQLDA *in = nullptr;
+    short r = build_statement(text, nullptr, values, &rewritten, &in, nullptr, 1);
+    if (r != 1) {
+        errlog_write(text != nullptr ? text : "");
+        FSQL_FreeSQLDA(in);
+        return r;
+    }
+    r = NoSelectTransaction(rewritten.c_str(), in, map, 0);
+    FSQL_FreeSQLDA(in);
+    return r;
+}
+}  // namespace
+
+short FSQL_exec_immediately(const char *text, const QueryDescrEl *values) { return exec_text(text, values, 1); }
+short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values) { return exec_text(text, values, 0); }

@@ -1,0 +1,109 @@
+// db/fsql_cursor.h - cursors and statement execution.
+//
+// A select runs through a cursor; every cursor occupies one of a fixed set of
+// process-wide slots chosen by its kind:
+//
+//   kind as opened   slot  cursor        statement names   opened by
+//   1                1     c1            s1_N              open_cursor family
+//   2                2     c2            s2_N              open_cursor family
+//   3                3     cd1           sd1_N             SelectTransaction kind 1
+//   4                4     cd2           sd2_N             SelectTransaction kind 2
+//   17 / 19          17    spec_c        spec_sN           kind 17 (select to buffer, ArraySelect)
+//   18 / 20          18    spec_c_ext    spec_s_extN       kind 18
+//   21               19    spec_cd       spec_sdN          SelectTransaction kind 19
+//   22               20    spec_cd1      spec_sd1_N        SelectTransaction kind 20
+//
+// Slot 6 keeps the statement of NoSelectTransaction, slot 7 that of the select
+// description. One slot holds one open cursor: a second open of a busy slot is
+// refused (result 3), so an inner loop can never run over an outer loop's
+// cursor. A prepared statement is re-used while the same statement text
+// (blanks and letter case of keywords aside, literals exact) repeats within one
+// transaction.
+//
+// Results: 1 success, 5 no row, 4 duplicate key, 6 lock or deadlock (rolled
+// back), 0 database error, 3 error already reported.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+
+struct MDscEl;
+
+struct SqlCursorPart {
+    short columns;
+    short first;
+    short last;
+    short alignment;
+};
+
+struct SqlConversion {
+    int16_t code;        // the column's own code (2 or 4); 0 for other columns
+    char *data;          // its own data place
+    EsqlDecimal dec;
+};
+
+struct SqlCursor {
+    short kind;
+    short record_alignment;
+    short record_length;
+    SQLDA *out;
+    short parts;
+    SqlCursorPart *part_table;
+    MDscEl *dsc;
+    short state_at_open;
+    char *row_buffer;
+    short rows_per_fetch;
+    short rows_in_block;
+    short current_row;
+    int32_t rows_fetched;
+    SqlConversion *conv;
+};
+
+short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
+short open_cursor_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                           SqlCursor **cursor);
+short open_cursor_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                           SqlCursor **cursor);
+short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
+                       SqlCursor **cursor, short open_mode, short rows);
+short SelectTransaction(const char *text, SQLDA *in, const MDscEl *out_layout, short kind, short open_mode,
+                        SqlCursor **cursor);
+short exec_fetch(void *record, short length, SqlCursor *cursor);
+short FetchDB(MDscEl **out, SqlCursor *cursor);
+short exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
+                          void *b8);
+void close_cursor(SqlCursor **cursor);
+void FSQL_FreeCursorSQLDA(SqlCursor *cursor, short flag, short unused);
+
+short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                            short *count, short record_length, short max_rows);
+short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                     void *buffer, short *count, short record_length, short max_rows);
+short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                     void *buffer, short *count, short record_length, short max_rows);
+short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                                 short *count, short record_length, short max_rows, short open_mode);
+
+short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode);
+short FSQL_exec_immediately(const char *text, const QueryDescrEl *values);
+short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values);
+
+void FSQL_SetGroupAlignSign(short on);
+short FSQL_GetGroupAlignSign();
+short FSQL_SelectsCompare(short slot, const char *text, short *reuse);
+void FSQL_FreeSavedSelects();
+
+short FSQL_CursorRecordLength(const SqlCursor *cursor);
+MDscEl *FSQL_CursorMDsc(const SqlCursor *cursor);
+short FSQL_CursorKind(const SqlCursor *cursor);
+
+// Points the cursor descriptor's values at the fetched row.
+void FSQL_MDscToResults(SqlCursor *cursor);
+// Lays out the row buffer of a cursor whose output SQLDA is built (rows >= 1).
+short modify_descriptor(SqlCursor *cursor, short rows);
+
+// Forgets the slots' prepared statements and open flags (after a disconnect).
+void fsql_reset_slots();

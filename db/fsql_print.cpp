@@ -1,0 +1,163 @@
+// db/fsql_print.cpp - statement file and descriptor-area dumps.
+#include "db/fsql_print.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+FILE *g_statement_file = nullptr;
+bool g_statement_file_failed = false;
+
+FILE *statement_file()
+{
+    if (g_statement_file != nullptr || g_statement_file_failed) return g_statement_file;
+    std::string path = fsql_statement_file_path();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        g_statement_file = ::fdopen(fd, "w");
+        if (g_statement_file == nullptr) ::close(fd);
+    }
+    if (g_statement_file == nullptr) g_statement_file_failed = true;
+    return g_statement_file;
+}
+
+std::string value_form(const EsqlVar &v)
+{
+    if (fsql_is_secret_column(v.sqlname)) return "'*****'";
+    if (v.sqldata == nullptr) return "''";
+    char buf[64];
+    switch (v.sqltype) {
+    case 2: case 4:
+        if (v.sqllen == 2) {
+            int16_t x;
+            std::memcpy(&x, v.sqldata, 2);
+            std::snprintf(buf, sizeof buf, "'%d'", x);
+        } else {
+            int32_t x;
+            std::memcpy(&x, v.sqldata, 4);
+            std::snprintf(buf, sizeof buf, "'%ld'", static_cast<long>(x));
+        }
+        return buf;
+    case 3:
+        if (v.sqllen == 8) {
+            double x;
+            std::memcpy(&x, v.sqldata, 8);
+            std::snprintf(buf, sizeof buf, "'%lf'", x);
+        } else {
+            float x;
+            std::memcpy(&x, v.sqldata, 4);
+            std::snprintf(buf, sizeof buf, "'%f'", static_cast<double>(x));
+        }
+        return buf;
+    default:
+        return "'" + std::string(v.sqldata, strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)) + "'";
+    }
+}
+
+}  // namespace
+
+bool fsql_is_secret_column(const char *name)
+{
+    if (name == nullptr) return false;
+    std::string upper;
+    for (const char *p = name; *p; ++p) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return upper.find("PASSW") != std::string::npos || upper.find("PASSWD") != std::string::npos ||
+           upper.find("PWD") != std::string::npos;
+}
+
+std::string fsql_statement_file_path()
+{
+    const char *dir = std::getenv("VPDM_WRK_DIR");
+    std::string path = dir != nullptr && *dir ? dir : ".";
+    if (path.back() != '/') path += '/';
+    return path + std::to_string(static_cast<long>(::getpid())) + "-sql.log";
+}
+
+void print_query(const char *text, const SQLDA *in)
+{
+    FILE *f = statement_file();
+    if (f == nullptr || text == nullptr) return;
+    std::string out;
+    int column = 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p == '?' && in != nullptr && column < in->sqld) {
+            out += value_form(in->sqlvar[column++]);
+        } else {
+            out += *p;
+        }
+    }
+    std::fprintf(f, "%s;\n", out.c_str());
+    std::fflush(f);
+}
+
+void FSQL_PrintSQLDA(const SQLDA *s, FILE *stream)
+{
+    FILE *f = stream != nullptr ? stream : stdout;
+    std::fprintf(f, "-----------------------  SQLDA  ------------------------\n");
+    if (s == nullptr) {
+        std::fprintf(f, "SQLDA = NULL\n");
+        return;
+    }
+    std::fprintf(f, "number of attributes: current=%d    max=%d\n", s->sqld, s->sqld);
+    for (int i = 0; i < s->sqld; ++i) {
+        const EsqlVar &v = s->sqlvar[i];
+        std::fprintf(f, "#%2d  %32s   %3d   %3d   null_v(address)=%08lx", i, v.sqlname != nullptr ? v.sqlname : "",
+                     v.sqltype, static_cast<int>(v.sqllen), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqlind)));
+        if (v.sqlind != nullptr) std::fprintf(f, "  null_v(value)=%d", *v.sqlind);
+        std::fprintf(f, "\n");
+        std::fflush(f);
+        if (v.sqldata == nullptr) {
+            std::fprintf(f, "   address: NULL\n");
+            std::fflush(f);
+            continue;
+        }
+        std::fprintf(f, "   address: %lx   data = |", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqldata)));
+        if (fsql_is_secret_column(v.sqlname)) {
+            std::fprintf(f, "*****");
+        } else {
+            switch (v.sqltype) {
+            case 2: case 4:
+                if (v.sqllen == 2) { int16_t x; std::memcpy(&x, v.sqldata, 2); std::fprintf(f, "%d", x); }
+                else { int32_t x; std::memcpy(&x, v.sqldata, 4); std::fprintf(f, "%ld", static_cast<long>(x)); }
+                break;
+            case 3:
+                if (v.sqllen == 8) { double x; std::memcpy(&x, v.sqldata, 8); std::fprintf(f, "%lf", x); }
+                else { float x; std::memcpy(&x, v.sqldata, 4); std::fprintf(f, "%f", static_cast<double>(x)); }
+                break;
+            case 13: {
+                int16_t n;
+                std::memcpy(&n, v.sqldata, 2);
+                if (n > v.sqllen) n = static_cast<int16_t>(v.sqllen);
+                std::fprintf(f, "%d - ", n);
+                for (int k = 0; k < n; ++k) std::fprintf(f, "%02x", static_cast<unsigned char>(v.sqldata[2 + k]));
+                break;
+            }
+            default:
+                std::fprintf(f, "%.*s", static_cast<int>(strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)), v.sqldata);
+            }
+        }
+        std::fprintf(f, "|\n");
+        std::fflush(f);
+    }
+}
+
+std::string fsql_sqlda_dump(const SQLDA *s)
+{
+    char *buf = nullptr;
+    size_t size = 0;
+    FILE *f = ::open_memstream(&buf, &size);
+    if (f == nullptr) return "";
+    FSQL_PrintSQLDA(s, f);
+    std::fclose(f);
+    std::string out(buf != nullptr ? buf : "", size);
+    std::free(buf);
+    return out;
+}

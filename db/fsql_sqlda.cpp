@@ -1,0 +1,450 @@
+// db/fsql_sqlda.cpp - descriptor areas, decimal exchange, table descriptions.
+//
+// A table description is read from the engine's catalogue, not by preparing a
+// select on the table: a probe for a missing table must neither log an error
+// nor roll back the caller's open transaction.
+#include "db/fsql_sqlda.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/errlog.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_cursor.h"
+#include "db/from_meta.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_trans.h"
+#include "db/fsql_print.h"
+
+namespace {
+
+// Described tables, keyed by the name as given, cut to 32 characters.
+std::map<std::string, SQLDA *> g_descriptions;
+SQLDA *g_dummy = nullptr;
+long g_select_counter = 0;
+char g_select_statement[19] = "";
+
+std::string description_key(const char *table)
+{
+    std::string key = table != nullptr ? table : "";
+    if (key.size() > 32) key.resize(32);
+    return key;
+}
+
+void trim_upper(char *name)
+{
+    size_t n = std::strlen(name);
+    while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
+    for (size_t i = 0; i < n; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+}
+
+bool same_trimmed(const char *a, const char *b)
+{
+    size_t la = std::strlen(a), lb = std::strlen(b);
+    while (la > 0 && a[la - 1] == ' ') --la;
+    while (lb > 0 && b[lb - 1] == ' ') --lb;
+    return la == lb && std::memcmp(a, b, la) == 0;
+}
+
+// The engine's own codes turned into this layer's (before FSQL_AfterDescribe).
+void recode_engine_column(EsqlVar &v)
+{
+    switch (v.sqltype) {
+    case ESQL_SMINT: v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; break;
+    case ESQL_INT: case ESQL_SERIAL: case ESQL_DATE: v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; break;
+    case ESQL_SMFLOAT: v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 4; break;
+    case ESQL_DATETIME: v.sqltype = FSQL_CODE_CHAR; v.sqllen = 19; break;
+    default: break;
+    }
+}
+
+SQLDA *copy_described(const std::vector<EsqlColumnInfo> &cols, int name_size)
+{
+    SQLDA *s = fsql_alloc_sqlda(static_cast<int>(cols.size()), name_size);
+    if (s == nullptr) return nullptr;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        v.sqltype = cols[i].type;
+        v.sqllen = cols[i].length;
+        std::snprintf(v.sqlname, static_cast<size_t>(name_size), "%s", cols[i].name.c_str());
+        recode_engine_column(v);
+    }
+    FSQL_AfterDescribe(s);
+    return s;
+}
+
+}  // namespace
+
+short FSQL_SqlTypeOfKdt(short kdt)
+{
+    switch (kdt) {
+    case KDT_SQL_TYPE: case KDT_STR_TYPE: return FSQL_CODE_CHAR;
+    case KDT_VARCHAR_TYPE: return FSQL_CODE_VARCHAR;
+    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: return FSQL_CODE_SHORT;
+    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: return FSQL_CODE_LONG;
+    case KDT_FLOAT_TYPE: case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: return FSQL_CODE_FLOAT;
+    default: return -1;
+    }
+}
+
+short FSQL_KdtTypeOfSql(short code, int32_t length)
+{
+    switch (code) {
+    case FSQL_CODE_SHORT: case FSQL_CODE_LONG: case FSQL_CODE_DECIMAL:
+        return length == 2 ? KDT_SHORT_TYPE : KDT_LONG_TYPE;
+    case FSQL_CODE_FLOAT: return length == 4 ? KDT_FLOAT_TYPE : KDT_DOUBLE_TYPE;
+    case FSQL_CODE_VARCHAR: return KDT_VARCHAR_TYPE;
+    default: return KDT_STR_TYPE;
+    }
+}
+
+void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length)
+{
+    short t = FSQL_KdtTypeOfSql(code, length);
+    if (t == KDT_VARCHAR_TYPE) t = KDT_STR_TYPE;
+    *type = t;
+    *out_length = static_cast<short>(length);
+}
+
+short fsql_column_alignment(short code, int32_t length)
+{
+    switch (code) {
+    case FSQL_CODE_SHORT: return 2;
+    case FSQL_CODE_LONG: return 4;
+    case FSQL_CODE_FLOAT: return length == 4 ? 4 : 8;
+    default: return 1;
+    }
+}
+
+short FSQL_MaxAlignment(const SQLDA *d)
+{
+    short m = 1;
+    for (int i = 0; d != nullptr && i < d->sqld; ++i) {
+        short a = fsql_column_alignment(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen);
+        if (a > m) m = a;
+    }
+    return m;
+}
+
+SQLDA *fsql_alloc_sqlda(int n, int name_size)
+{
+    auto *s = static_cast<SQLDA *>(std::calloc(1, sizeof(SQLDA)));
+    if (s == nullptr) return nullptr;
+    s->sqld = static_cast<int16_t>(n);
+    if (n > 0) {
+        s->sqlvar = static_cast<EsqlVar *>(std::calloc(static_cast<size_t>(n), sizeof(EsqlVar)));
+        if (s->sqlvar == nullptr) {
+            std::free(s);
+            return nullptr;
+        }
+        for (int i = 0; i < n; ++i) {
+            s->sqlvar[i].sqlname = static_cast<char *>(std::calloc(static_cast<size_t>(name_size), 1));
+            if (s->sqlvar[i].sqlname == nullptr) {
+                FSQL_FreeSQLDA(s);
+                return nullptr;
+            }
+        }
+    }
+    return s;
+}
+
+void FSQL_FreeSQLDA(SQLDA *s)
+{
+    if (s == nullptr) return;
+    if (s->sqlvar != nullptr) {
+        if (s->sqld > 0) std::free(s->sqlvar[0].sqldata);
+        for (int i = 0; i < s->sqld; ++i) std::free(s->sqlvar[i].sqlname);
+        std::free(s->sqlvar);
+    }
+    std::free(s);
+}
+
+short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
+{
+    TraceScope trace("FSQL_CreateSQLDAByMDsc", TRACE_LEVEL_LIB);
+    *out = nullptr;
+    if (rows < 1) rows = 1;
+    short n = MDscCount(dsc);
+    MDscEl *tmp = nullptr;
+    if (MDscCreateMDsc(&tmp, 2, 0, nullptr, dsc) != 1) {
+        MDscFree(tmp, 1);
+        return 3;
+    }
+    short largest = 1;
+    int32_t size = MDscValuesLayout(tmp, nullptr, &largest);
+    if (largest < 2) largest = 2;
+    size_t values = static_cast<size_t>(size) * (copy ? 1 : static_cast<size_t>(rows));
+    values = (values + largest - 1) / largest * largest;
+    size_t total = values + (copy ? 0 : 2u * static_cast<size_t>(rows) * static_cast<size_t>(n));
+    SQLDA *s = fsql_alloc_sqlda(n, 33);
+    char *block = static_cast<char *>(std::calloc(total > 0 ? total : 1, 1));
+    if (s == nullptr || block == nullptr) {
+        std::free(block);
+        FSQL_FreeSQLDA(s);
+        MDscFree(tmp, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    }
+    MDscValuesLayout(tmp, block, nullptr);
+    short r = 1;
+    // Values are copied element by element, converted where the types differ.
+    for (short i = 0; copy && r == 1 && i < n; ++i) {
+        if (dsc[i].value == nullptr) continue;
+        r = dsc[i].type == tmp[i].type ? MDscSetValueN(tmp, i, 0, dsc[i].value)
+                                       : MDscSetValueTypeN(tmp, i, dsc[i].type, 0, dsc[i].value);
+    }
+    for (short i = 0; i < n; ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        const MDscEl &el = tmp[i];
+        int32_t offset = static_cast<int32_t>(static_cast<char *>(el.value) - block);
+        v.sqldata = (copy || rows == 1) ? static_cast<char *>(el.value) : block + static_cast<size_t>(rows) * offset;
+        v.sqllen = el.length;
+        v.sqltype = FSQL_SqlTypeOfKdt(el.type);
+        std::snprintf(v.sqlname, 33, "%s", el.name != nullptr ? el.name : "");
+        if (copy && el.type == KDT_STR_TYPE && std::strchr(v.sqldata, '%') == nullptr) {
+            size_t len = std::strlen(v.sqldata);
+            if (len < static_cast<size_t>(el.length)) {
+                std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
+                v.sqldata[el.length] = '\0';
+            }
+        }
+        if (copy && el.type == KDT_STR_TYPE) v.sqllen = static_cast<int32_t>(std::strlen(v.sqldata));
+        if (!copy) v.sqlind = reinterpret_cast<int16_t *>(block + values + 2u * static_cast<size_t>(rows) * i);
+    }
+    if (n == 0) std::free(block);   // nowhere to keep it: a column-less area has no data
+    MDscFree(tmp, 1);
+    if (r != 1) {
+        FSQL_FreeSQLDA(s);
+        return 3;
+    }
+    *out = s;
+    return 1;
+}
+
+// ---- decimal exchange -------------------------------------------------------
+
+FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
+{
+    if (s == nullptr) return;
+    for (int i = 0; i < s->sqld; ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG) continue;
+        auto *dec = static_cast<EsqlDecimal *>(std::calloc(1, sizeof(EsqlDecimal)));
+        if (dec == nullptr) {
+            ok_ = false;
+            return;
+        }
+        int rc;
+        if (v.sqltype == FSQL_CODE_SHORT) {
+            int16_t x;
+            std::memcpy(&x, v.sqldata, 2);
+            rc = esql_decimal_from_short(x, dec);
+        } else {
+            int32_t x;
+            std::memcpy(&x, v.sqldata, 4);
+            rc = esql_decimal_from_long(x, dec);
+        }
+        saved_.push_back({i, v.sqltype, v.sqllen, v.sqldata, dec});
+        v.sqltype = FSQL_CODE_DECIMAL;
+        v.sqllen = saved_.back().code == FSQL_CODE_SHORT ? 1280 : 2560;
+        v.sqldata = reinterpret_cast<char *>(dec);
+        if (rc != 0) {
+            ok_ = false;
+            return;
+        }
+    }
+}
+
+FsqlDecimalInput::~FsqlDecimalInput()
+{
+    for (const Saved &s : saved_) {
+        EsqlVar &v = sqlda_->sqlvar[s.index];
+        v.sqltype = s.code;
+        v.sqllen = s.length;
+        v.sqldata = s.data;
+        std::free(s.dec);
+    }
+}
+
+// ---- descriptions ------------------------------------------------------------
+
+void FSQL_AfterDescribe(SQLDA *s)
+{
+    for (int i = 0; s != nullptr && i < s->sqld; ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        if (v.sqlname != nullptr) trim_upper(v.sqlname);
+        if (v.sqltype != FSQL_CODE_DECIMAL) continue;
+        if (v.sqllen == 1280) { v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; }
+        else if (v.sqllen == 2560) { v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; }
+        else { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 8; }
+    }
+}
+
+SQLDA *FSQL_GetDescription_int(const char *table, short report)
+{
+    TraceScope trace("FSQL_GetDescription_int", TRACE_LEVEL_LIB);
+    std::string key = description_key(table);
+    auto it = g_descriptions.find(key);
+    if (it != g_descriptions.end()) return it->second;
+    std::vector<EsqlColumnInfo> cols;
+    int32_t status = esql_valid_identifier(key) ? esql_table_columns(key.c_str(), &cols) : 100;
+    if (status == -908 || status == -1012) {
+        FSQL_MapSqlStatus();
+        return nullptr;
+    }
+    if (status != 0 || cols.empty()) {
+        if (report) mess_report("S-0004-TRANS-TABNOTFOUND", "Dynamic_SQL", 1, key.c_str());
+        return nullptr;
+    }
+    SQLDA *s = copy_described(cols, 19);
+    if (s == nullptr) {
+        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        return nullptr;
+    }
+    g_descriptions[key] = s;
+    return s;
+}
+
+SQLDA *FSQL_GetDescription(const char *table) { return FSQL_GetDescription_int(table, 1); }
+
+short FSQL_TableExists(const char *table) { return FSQL_GetDescription_int(table, 0) != nullptr ? 1 : 0; }
+
+void FSQL_FreeDescription(const char *table)
+{
+    auto it = g_descriptions.find(description_key(table));
+    if (it == g_descriptions.end()) return;
+    FSQL_FreeSQLDA(it->second);
+    g_descriptions.erase(it);
+}
+
+void FSQL_FreeAllDescriptions()
+{
+    for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
+    g_descriptions.clear();
+}
+
+short describe_select(const char *text, SQLDA **out)
+{
+    TraceScope trace("describe_select", TRACE_LEVEL_LIB);
+    *out = nullptr;
+    std::string copy = text != nullptr ? text : "";
+    std::string upper = copy;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size_t where = upper.find(" WHERE ");
+    if (where != std::string::npos) {
+        size_t end = std::string::npos;
+        for (const char *word : {" ORDER ", " GROUP ", " HAVING "}) {
+            size_t p = upper.find(word, where + 1);
+            if (p != std::string::npos && (end == std::string::npos || p < end)) end = p;
+        }
+        copy = copy.substr(0, where) + (end == std::string::npos ? "" : copy.substr(end));
+    }
+    short reuse = 0;
+    if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != 1) return 3;
+    if (!reuse || g_select_statement[0] == '\0') {
+        if (g_select_statement[0] != '\0') {
+            if (EsqlId *old = esql_lookup(g_select_statement, ESQL_FOR_FREE)) esql_free(old);
+        }
+        std::snprintf(g_select_statement, sizeof g_select_statement, "s8_%ld", g_select_counter++);
+        EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
+        esql_prepare(id, copy.c_str());
+        short r = FSQL_MapSqlStatus();
+        if (r != 1) {
+            errlog_write_sql(copy.c_str(), "");
+            g_select_statement[0] = '\0';
+            FSQL_FreeSavedSelects();
+            return r;
+        }
+    }
+    EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
+    EsqlSqlda *described = nullptr;
+    esql_describe(id, &described);
+    short r = FSQL_MapSqlStatus();
+    if (r != 1) return r;
+    if (described == nullptr) return 0;
+    if (described->sqld > 100)
+        return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
+    std::vector<EsqlColumnInfo> cols(static_cast<size_t>(described->sqld));
+    for (int i = 0; i < described->sqld; ++i) {
+        cols[i].name = described->sqlvar[i].sqlname != nullptr ? described->sqlvar[i].sqlname : "";
+        cols[i].type = described->sqlvar[i].sqltype;
+        cols[i].length = described->sqlvar[i].sqllen;
+    }
+    SQLDA *s = copy_described(cols, 33);
+    if (s == nullptr) return 0;
+    *out = s;
+    return 1;
+}
+
+short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *position, short *code,
+                          int32_t *length)
+{
+    for (char *p = column; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (int i = 0; d != nullptr && i < d->sqld; ++i) {
+        if (same_trimmed(d->sqlvar[i].sqlname, column)) {
+            if (position) *position = static_cast<short>(i);
+            if (code) *code = d->sqlvar[i].sqltype;
+            if (length) *length = d->sqlvar[i].sqllen;
+            return 1;
+        }
+    }
+    return mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, column, table != nullptr ? table : "");
+}
+
+short get_db_attribute_type(const char *table, const char *column, short *type, short *length)
+{
+    TraceScope trace("get_db_attribute_type", TRACE_LEVEL_LIB);
+    const char *t = table != nullptr ? table : "";
+    if (!same_trimmed(t, FSQL_CONST_NAME)) {
+        ClassAttr *attr = nullptr;
+        if (get_class(t, nullptr) == 1 && get_attr_descriptor(t, column, &attr, 0) == 1 && attr != nullptr) {
+            *type = attr->ATTR_TYPE;
+            *length = attr->VALUE_LEN;
+            return 1;
+        }
+        SQLDA *d = FSQL_GetDescription_int(t, 0);
+        if (d == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
+        char col[64];
+        std::snprintf(col, sizeof col, "%s", column != nullptr ? column : "");
+        short pos, code;
+        int32_t len;
+        if (FSQL_find_attribute(t, col, d, &pos, &code, &len) != 1) return 3;
+        *type = FSQL_KdtTypeOfSql(code, len);
+        *length = static_cast<short>(len);
+        return 1;
+    }
+    std::string c = column != nullptr ? column : "";
+    if (!c.empty() && c[0] == 'C') {
+        char *end = nullptr;
+        long n = std::strtol(c.c_str() + 1, &end, 10);
+        if (c.size() > 1 && *end == '\0' && n > 0 && n < 32767) {
+            *type = KDT_STR_TYPE;
+            *length = static_cast<short>(n);
+            return 1;
+        }
+    } else if (c == "I2") { *type = KDT_SHORT_TYPE; *length = 2; return 1; }
+    else if (c == "I4") { *type = KDT_LONG_TYPE; *length = 4; return 1; }
+    else if (c == "F4") { *type = KDT_FLOAT_TYPE; *length = 4; return 1; }
+    else if (c == "F8") { *type = KDT_DOUBLE_TYPE; *length = 8; return 1; }
+    return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
+}
+
+SQLDA *FSQL_GetDummySQLDA()
+{
+    if (g_dummy == nullptr) g_dummy = fsql_alloc_sqlda(1, 33);
+    return g_dummy;
+}
+
+void FSQL_FreeResources()
+{
+    FSQL_FreeSQLDA(g_dummy);
+    g_dummy = nullptr;
+    FSQL_FreeAllDescriptions();
+    FSQL_FreeSavedSelects();
+}

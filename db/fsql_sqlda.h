@@ -1,0 +1,87 @@
+// db/fsql_sqlda.h - SQL descriptor areas and table descriptions.
+//
+// Values travel between descriptors (MDsc) and the server in descriptor areas
+// (SQLDA). An SQLDA made here has one name buffer per column and one zeroed
+// data block for all values whose start is the first column's data place;
+// FSQL_FreeSQLDA frees through that place.
+//
+// Column codes of this layer:
+//   0 character text   2 2-byte integer   3 float (4 or 8)   4 4-byte integer
+//   5 decimal (only during a call)        13 varchar
+// Codes 2 and 4 never reach the client library: around every open, execute
+// and fetch they are exchanged for decimals (code 5).
+//
+// Table descriptions (the columns of a table) are cached per process, keyed by
+// the table name as given (cut to 32 characters); a table is described once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/esql/esql.h"
+
+struct MDscEl;
+using SQLDA = EsqlSqlda;
+
+inline constexpr int16_t FSQL_CODE_CHAR = 0;
+inline constexpr int16_t FSQL_CODE_SHORT = 2;
+inline constexpr int16_t FSQL_CODE_FLOAT = 3;
+inline constexpr int16_t FSQL_CODE_LONG = 4;
+inline constexpr int16_t FSQL_CODE_DECIMAL = 5;
+inline constexpr int16_t FSQL_CODE_VARCHAR = 13;
+
+short FSQL_SqlTypeOfKdt(short kdt);
+short FSQL_KdtTypeOfSql(short code, int32_t length);
+// Element type and length for a described column (String for varchar).
+void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length);
+
+// An SQLDA for the descriptor's elements; with copy, the descriptor's values
+// are copied (String values without "%" blank-padded to their length); without
+// copy, n rows of data places and indicators. 1 or 3.
+short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
+void FSQL_FreeSQLDA(SQLDA *sqlda);
+// An SQLDA of n columns with names and no data (for descriptions). nullptr when no memory.
+SQLDA *fsql_alloc_sqlda(int n, int name_size);
+
+// Exchanges the integer input columns of an SQLDA for decimals for the length
+// of one client call and restores them (codes, lengths, data places) at the
+// end of the scope, whether or not the call succeeded. ok() is false when a
+// conversion failed or memory ran out: nothing may be sent then.
+class FsqlDecimalInput {
+public:
+    explicit FsqlDecimalInput(SQLDA *sqlda);
+    ~FsqlDecimalInput();
+    FsqlDecimalInput(const FsqlDecimalInput &) = delete;
+    FsqlDecimalInput &operator=(const FsqlDecimalInput &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    struct Saved {
+        int index;
+        int16_t code;
+        int32_t length;
+        char *data;
+        EsqlDecimal *dec;
+    };
+    SQLDA *sqlda_;
+    bool ok_ = true;
+    std::vector<Saved> saved_;
+};
+
+SQLDA *FSQL_GetDescription(const char *table);
+SQLDA *FSQL_GetDescription_int(const char *table, short report);
+short FSQL_TableExists(const char *table);
+void FSQL_FreeDescription(const char *table);
+void FSQL_FreeAllDescriptions();
+void FSQL_AfterDescribe(SQLDA *sqlda);
+short describe_select(const char *text, SQLDA **out);
+short get_db_attribute_type(const char *table, const char *column, short *type, short *length);
+short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position,
+                          short *code, int32_t *length);
+SQLDA *FSQL_GetDummySQLDA();
+void FSQL_FreeResources();
+
+// The largest alignment of a description's columns, at least 1.
+short FSQL_MaxAlignment(const SQLDA *description);
+// Alignment of a column of this layer's code and length in a record.
+short fsql_column_alignment(short code, int32_t length);

@@ -1,0 +1,276 @@
+// db/fsql_stmt.cpp - marker rewriting, value binding, select-list columns.
+#include "db/fsql_stmt.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_text.h"
+
+namespace {
+
+short count_values(const QueryDescrEl *values)
+{
+    short n = 0;
+    for (const QueryDescrEl *el = values; el != nullptr && el->table[0] != '\0'; ++el) ++n;
+    return n;
+}
+
+bool is_const(const char *table)
+{
+    size_t n = std::strlen(table);
+    while (n > 0 && table[n - 1] == ' ') --n;
+    return n == std::strlen(FSQL_CONST_NAME) && strncasecmp(table, FSQL_CONST_NAME, n) == 0;
+}
+
+// The constant type text of a descriptor element.
+std::string const_type_text(short type, short length)
+{
+    switch (type) {
+    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: return "I2";
+    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: return "I4";
+    case KDT_FLOAT_TYPE: return "F4";
+    case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: return "F8";
+    default: return "C" + std::to_string(length);
+    }
+}
+
+// One input column of the rewritten text.
+struct InputColumn {
+    std::string name;
+    short type;
+    short length;
+    const void *value;
+};
+
+// Appends columns to the cursor's output SQLDA (a new area replaces the old).
+short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const std::vector<std::string> &names)
+{
+    SQLDA *old = cursor->out;
+    int old_n = old != nullptr ? old->sqld : 0;
+    SQLDA *s = fsql_alloc_sqlda(old_n + static_cast<int>(cols.size()), 33);
+    if (s == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    for (int i = 0; i < old_n; ++i) {
+        s->sqlvar[i].sqltype = old->sqlvar[i].sqltype;
+        s->sqlvar[i].sqllen = old->sqlvar[i].sqllen;
+        std::snprintf(s->sqlvar[i].sqlname, 33, "%s", old->sqlvar[i].sqlname);
+    }
+    for (size_t k = 0; k < cols.size(); ++k) {
+        EsqlVar &v = s->sqlvar[old_n + static_cast<int>(k)];
+        v.sqltype = cols[k].sqltype;
+        v.sqllen = cols[k].sqllen;
+        std::snprintf(v.sqlname, 33, "%s", names[k].c_str());
+    }
+    FSQL_FreeSQLDA(old);
+    cursor->out = s;
+    return 1;
+}
+
+}  // namespace
+
+short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
+{
+    std::memset(el, 0, sizeof *el);
+    std::strcpy(el->table, FSQL_CONST_NAME);
+    std::snprintf(el->column, sizeof el->column, "%s", const_type_text(source->type, source->length).c_str());
+    if (borrow) {
+        el->value = source->value;
+        return 1;
+    }
+    size_t size = static_cast<size_t>(source->length) + (type_is_text(source->type) ? 1 : 0);
+    void *copy = std::calloc(size > 0 ? size : 1, 1);
+    if (copy == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (source->value != nullptr) std::memcpy(copy, source->value, size);
+    el->value = copy;
+    return 1;
+}
+
+short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
+{
+    TraceScope trace("FSQL_WhereChange", TRACE_LEVEL_LIB);
+    *in = nullptr;
+    if (text.find('&') == std::string::npos) return 1;
+    short count = count_values(values);
+    auto numbered_has_value = [&](long n) { return n >= 1 && n <= count && values[n - 1].value != nullptr; };
+    if (text.find('[') != std::string::npos) {
+        std::vector<fsql::Marker> markers;
+        if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
+            return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
+        for (const fsql::Marker &m : markers) {
+            bool has;
+            if (m.numbered) {
+                has = numbered_has_value(m.number);
+            } else {
+                if (dsc == nullptr) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+                short idx = -1;
+                MDscFindValue(dsc, m.name.c_str(), &idx);
+                has = idx >= 0;
+            }
+            if (m.outside && !has) return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
+        }
+        std::string rebuilt;
+        auto has_value = [&](const fsql::Marker &m) {
+            if (m.numbered) return numbered_has_value(m.number);
+            short idx = -1;
+            if (dsc != nullptr) MDscFindValue(dsc, m.name.c_str(), &idx);
+            return idx >= 0;
+        };
+        if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok) return 3;
+        text = rebuilt;
+    }
+    std::vector<fsql::Marker> markers;
+    if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
+        return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
+    std::vector<InputColumn> inputs;
+    std::string out;
+    size_t done = 0;
+    for (const fsql::Marker &m : markers) {
+        if (!m.numbered) continue;
+        if (m.number < 1 || m.number > count) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+        const QueryDescrEl &el = values[m.number - 1];
+        InputColumn col;
+        col.name = el.column;
+        if (el.typed) {
+            const auto *src = static_cast<const MDscEl *>(el.value);
+            if (src == nullptr) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+            col.type = src->type;
+            col.length = src->length;
+            col.value = src->value;
+        } else {
+            std::string table = el.table;
+            if (dsc != nullptr) {
+                const void *v = MDscFindValue(dsc, el.table, nullptr);
+                short idx = -1;
+                MDscFindValue(dsc, el.table, &idx);
+                if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
+                    table = static_cast<const char *>(v);
+            }
+            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != 1) return 3;
+            col.value = el.value;
+        }
+        inputs.push_back(col);
+        out.append(text, done, m.pos - done);
+        out += FSQL_GetParamMarker();
+        done = m.pos + m.len;
+    }
+    if (inputs.empty()) return 1;
+    out.append(text, done, std::string::npos);
+    text = out;
+
+    std::vector<char *> names;
+    std::vector<short> types, lengths;
+    std::vector<std::string> name_store;
+    name_store.reserve(inputs.size());
+    for (const InputColumn &c : inputs) {
+        name_store.push_back(c.name.empty() ? std::string("COL") : c.name);
+        types.push_back(c.type);
+        lengths.push_back(c.length);
+    }
+    for (std::string &s : name_store) names.push_back(s.data());
+    MDscEl *tmp = nullptr;
+    short r = MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(),
+                         lengths.data());
+    if (r == 1) {
+        // A text value shorter than its column is copied up to its terminator;
+        // numbers are copied by their size.
+        for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = const_cast<void *>(inputs[i].value);
+        r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
+        for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = nullptr;
+    }
+    MDscFree(tmp, 1);
+    return r;
+}
+
+short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
+{
+    TraceScope trace("add_to_descriptor", TRACE_LEVEL_LIB);
+    for (char *p = entry->column; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    std::vector<EsqlVar> cols;
+    std::vector<std::string> names;
+    int position = (cursor->out != nullptr ? cursor->out->sqld : 0) + 1;
+    if (is_const(entry->table) || std::strcmp(entry->column, "COUNT") == 0) {
+        short type = 0, length = 0;
+        std::string c = entry->column;
+        EsqlVar v{};
+        if (c == "COUNT" || c == "I4") { v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; }
+        else if (c == "I2") { v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; }
+        else if (c == "F8") { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 8; }
+        else if (c == "F4") { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 4; }
+        else if (c.size() > 1 && c[0] == 'C') {
+            char *end = nullptr;
+            long n = std::strtol(c.c_str() + 1, &end, 10);
+            if (*end != '\0' || n <= 0 || n > 32766)
+                return mess_report("S-0007-TRANS-INVCONSTTYPE", "Dynamic_SQL", 1, entry->column);
+            v.sqltype = FSQL_CODE_CHAR;
+            v.sqllen = static_cast<int32_t>(n);
+        } else {
+            return mess_report("S-0007-TRANS-INVCONSTTYPE", "Dynamic_SQL", 1, entry->column);
+        }
+        (void)type;
+        (void)length;
+        cols.push_back(v);
+        names.push_back("COL" + std::to_string(position));
+        return append_columns(cursor, cols, names);
+    }
+    SQLDA *d = FSQL_GetDescription(entry->table);
+    if (d == nullptr) return 3;
+    if (std::strcmp(entry->column, "*") == 0) {
+        for (int i = 0; i < d->sqld; ++i) {
+            cols.push_back(d->sqlvar[i]);
+            names.push_back(d->sqlvar[i].sqlname);
+        }
+        return append_columns(cursor, cols, names);
+    }
+    short pos = 0, code = 0;
+    int32_t len = 0;
+    if (FSQL_find_attribute(entry->table, entry->column, d, &pos, &code, &len) != 1) return 3;
+    cols.push_back(d->sqlvar[pos]);
+    names.push_back(d->sqlvar[pos].sqlname);
+    return append_columns(cursor, cols, names);
+}
+
+short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                      SQLDA **in, SqlCursor *cursor, short rows)
+{
+    TraceScope trace("build_statement", TRACE_LEVEL_LIB);
+    *in = nullptr;
+    *out = text != nullptr ? text : "";
+    if (sel != nullptr && cursor == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL");
+    short r = FSQL_WhereChange(*out, values, nullptr, in);
+    if (r != 1) return r;
+    if (sel == nullptr || cursor == nullptr) return 1;
+    short p = 0;
+    for (const SelListEl *e = sel; e->table[0] != '\0'; ++e) ++p;
+    cursor->parts = p;
+    if (p > 1) {
+        cursor->part_table = static_cast<SqlCursorPart *>(std::calloc(static_cast<size_t>(p), sizeof(SqlCursorPart)));
+        if (cursor->part_table == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        short next = 0;
+        for (short k = 0; k < p; ++k) {
+            SqlCursorPart &part = cursor->part_table[k];
+            short n = 1;
+            if (std::strcmp(sel[k].column, "*") == 0 && !is_const(sel[k].table)) {
+                SQLDA *d = FSQL_GetDescription_int(sel[k].table, 0);
+                if (d == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, sel[k].table);
+                n = d->sqld;
+                part.alignment = FSQL_GetGroupAlignSign() ? FSQL_MaxAlignment(d) : 0;
+            }
+            part.columns = n;
+            part.first = next;
+            part.last = static_cast<short>(next + n - 1);
+            next = static_cast<short>(next + n);
+        }
+    }
+    for (short k = 0; k < p; ++k) {
+        SelListEl entry = sel[k];
+        r = add_to_descriptor(&entry, cursor);
+        if (r != 1) return r;
+    }
+    return modify_descriptor(cursor, rows < 1 ? 1 : rows);
+}

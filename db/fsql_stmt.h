@@ -1,0 +1,31 @@
+// db/fsql_stmt.h - statement texts with markers, and select lists.
+//
+// A statement text names values by markers "&1", "&2" ... and may hold
+// optional sections in square brackets that disappear when none of their
+// markers has a value. FSQL_WhereChange turns such a text into server syntax
+// with one "?" per numbered marker occurrence, and an input SQLDA that carries
+// the values in placeholder order. Values never enter the text itself.
+//
+// The text is rewritten in a std::string: the rewritten text may be longer than
+// the given one, so callers never size buffers for it.
+#pragma once
+
+#include <string>
+
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+
+struct MDscEl;
+struct SqlCursor;
+
+// Rewrites text in place; *in receives the input SQLDA (nullptr when the text
+// has no numbered marker). In template mode (dsc given) named markers decide
+// sections and stay in the text; a table field naming an element of dsc that
+// holds a value is replaced by that value for the type lookup. 1 or 3.
+short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in);
+
+// Copies the text and rewrites it; with a select list and a cursor builds the
+// cursor's output SQLDA, part table and row buffer. 1 or 3.
+short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                      SQLDA **in, SqlCursor *cursor, short rows);
+short add_to_descriptor(SelListEl *entry, SqlCursor *cursor);

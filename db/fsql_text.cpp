@@ -1,0 +1,219 @@
+// db/fsql_text.cpp - LIKE patterns, optional sections, statement normalisation.
+//
+// Sections: a section is produced at most once. (A marker that occurs k times in
+// a text must not make a section repeat k times: each kept section appears once.)
+#include "db/fsql_text.h"
+
+#include "core/mess.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_name_start(unsigned char c) { return std::isalpha(c) || c == '_'; }
+bool is_name_char(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+// Reads the marker that starts at text[i] == '&'; false for an ordinary "&".
+bool read_marker(const std::string &text, size_t i, fsql::Marker &m)
+{
+    size_t j = i + 1;
+    if (j >= text.size()) return false;
+    unsigned char c = static_cast<unsigned char>(text[j]);
+    if (std::isdigit(c)) {
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        m.numbered = true;
+        std::string digits = text.substr(i + 1, j - i - 1);
+        m.number = digits.size() > 9 ? -1 : std::strtol(digits.c_str(), nullptr, 10);
+    } else if (is_name_start(c)) {
+        while (j < text.size() && is_name_char(static_cast<unsigned char>(text[j]))) ++j;
+        m.numbered = false;
+        m.number = 0;
+    } else {
+        return false;
+    }
+    m.pos = i;
+    m.len = j - i;
+    m.name = text.substr(i + 1, j - i - 1);
+    return true;
+}
+
+// Expands text[i..] up to the "]" that closes the current depth (or the end at
+// depth 0). Returns the number of markers with a value that the produced text holds.
+struct Expander {
+    const std::string &text;
+    const std::function<bool(const fsql::Marker &)> &has_value;
+    int depth = 0;
+
+    fsql::SectionResult run(size_t &i, std::string &out, int &valued)
+    {
+        while (i < text.size()) {
+            char c = text[i];
+            if (c == '\\') {
+                if (i + 1 < text.size()) out += text[i + 1];
+                i += 2;
+                continue;
+            }
+            if (c == '[') {
+                ++i;
+                std::string inner;
+                int inner_valued = 0;
+                ++depth;
+                fsql::SectionResult r = run(i, inner, inner_valued);
+                --depth;
+                if (r != fsql::SectionResult::ok) return r;
+                if (i >= text.size() || text[i] != ']') return fsql::SectionResult::unclosed_open;
+                ++i;
+                if (inner_valued > 0) {
+                    out += inner;
+                    valued += inner_valued;
+                }
+                continue;
+            }
+            if (c == ']') {
+                if (depth == 0) return fsql::SectionResult::unbalanced_close;
+                return fsql::SectionResult::ok;   // caller consumes it
+            }
+            fsql::Marker m{};
+            if (c == '&' && read_marker(text, i, m)) {
+                m.outside = depth == 0;
+                bool v = has_value(m);
+                if (v || depth == 0) out.append(text, i, m.len);
+                if (v) ++valued;
+                i += m.len;
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+        return depth == 0 ? fsql::SectionResult::ok : fsql::SectionResult::unclosed_open;
+    }
+};
+
+}  // namespace
+
+namespace fsql {
+
+SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
+{
+    out.clear();
+    int depth = 0;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '\\') { i += 2; continue; }
+        if (c == '[') { ++depth; ++i; continue; }
+        if (c == ']') {
+            if (--depth < 0) return SectionResult::unbalanced_close;
+            ++i;
+            continue;
+        }
+        Marker m{};
+        if (c == '&' && read_marker(text, i, m)) {
+            m.outside = depth == 0;
+            out.push_back(m);
+            i += m.len;
+            continue;
+        }
+        ++i;
+    }
+    return SectionResult::ok;
+}
+
+SectionResult expand_sections(const std::string &text,
+                              const std::function<bool(const Marker &)> &has_value,
+                              std::string &out)
+{
+    out.clear();
+    Expander e{text, has_value};
+    size_t i = 0;
+    int valued = 0;
+    return e.run(i, out, valued);
+}
+
+std::string normalise_statement(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool pending_blank = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) {
+            pending_blank = !out.empty();
+            continue;
+        }
+        if (std::strchr(",./:;", c) != nullptr) pending_blank = false;
+        if (pending_blank) out += ' ';
+        pending_blank = false;
+        if (c == '\'' || c == '"') {
+            // A quoted literal or name is kept byte for byte; a doubled quote
+            // stays inside it.
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                if (text[j] == static_cast<char>(c)) {
+                    if (j + 1 < text.size() && text[j + 1] == static_cast<char>(c)) { ++j; continue; }
+                    break;
+                }
+            }
+            out.append(text, i, (j < text.size() ? j + 1 : j) - i);
+            i = j;
+            continue;
+        }
+        out += static_cast<char>(std::toupper(c));
+    }
+    return out;
+}
+
+bool valid_identifier(const std::string &name)
+{
+    if (name.empty() || name.size() > 32) return false;
+    if (!is_name_start(static_cast<unsigned char>(name[0]))) return false;
+    for (unsigned char c : name)
+        if (!is_name_char(c)) return false;
+    return true;
+}
+
+}  // namespace fsql
+
+short FSQL_WildCard(char *text, char **like, short *wildcard)
+{
+    *like = nullptr;
+    *wildcard = 0;
+    if (text == nullptr) text = const_cast<char *>("");
+    {
+        size_t n = std::strlen(text);
+        while (n > 0 && text[n - 1] == ' ') --n;
+        if (n == 2 && text[0] == '"' && text[1] == '"') std::strcpy(text, " ");
+    }
+    size_t len = std::strlen(text);
+    char *out = static_cast<char *>(std::calloc(2 * len + 2, 1));
+    if (out == nullptr) {
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Transactions"));
+    }
+    bool has_wild = false;
+    for (size_t i = 0; i < len; ++i) {
+        if (text[i] == '\\') { ++i; continue; }
+        if (text[i] == '*' || text[i] == '?') { has_wild = true; break; }
+    }
+    size_t o = 0;
+    for (size_t i = 0; i < len; ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 1 < len) out[o++] = text[++i];
+            continue;
+        }
+        if (has_wild) {
+            if (c == '*') { out[o++] = '%'; continue; }
+            if (c == '?') { out[o++] = '_'; continue; }
+            if (c == '%' || c == '_' || c == '/') out[o++] = '/';
+        }
+        out[o++] = c;
+    }
+    *like = out;
+    *wildcard = has_wild ? 1 : 0;
+    return 1;
+}
+
+const char *FSQL_GetLikeEscape(short op) { return op >= 2 ? " escape '/'" : ""; }
+const char *FSQL_GetColumnFunc() { return ""; }
+const char *FSQL_GetParamMarker() { return "?"; }

@@ -1,0 +1,204 @@
+// db/fsql_trans.cpp - transaction state, commit, rollback, connect, status mapping.
+//
+// The connection text holds the password: it is never written to a log or a
+// message, and the login record's password is wiped once the connect is done.
+#include "db/fsql_trans.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/errlog.h"
+#include "core/from_db.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_sqlda.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+short g_state = TRANS_IDLE;
+short g_read_cursors = 0;
+char g_last_error[256] = "";
+
+// The core asks for the transaction state and the server clock through its
+// upward hooks.
+struct HookInstaller {
+    HookInstaller()
+    {
+        from_db_trans_state = FSQL_GetTransState;
+        from_db_server_datetime = FSQL_GetServerDateTime;
+    }
+} g_hook_installer;
+
+void copy_field(char *dst, size_t size, const std::string &src)
+{
+    std::memset(dst, 0, size);
+    std::snprintf(dst, size, "%s", src.c_str());
+}
+
+}  // namespace
+
+void FSQL_SetTransState(short state)
+{
+    g_state = state;
+    if (state == TRANS_IDLE) MESS_DisplayTransMessages();
+}
+
+short FSQL_GetTransState() { return g_state; }
+
+short FSQL_BeginTransaction(short open_mode)
+{
+    if (open_mode == OPEN_UPDATE) g_state = TRANS_CHANGES;
+    else if (open_mode == OPEN_READONLY) g_state = TRANS_READ;
+    else if (g_state == TRANS_IDLE) g_state = TRANS_READ;
+    return 1;
+}
+
+void FSQL_ChangeReadCursorCount(short up)
+{
+    if (up) ++g_read_cursors;
+    else if (g_read_cursors > 0) --g_read_cursors;
+}
+short FSQL_GetReadCursorCount() { return g_read_cursors; }
+void FSQL_ResetReadCursorCount() { g_read_cursors = 0; }
+
+const char *FSQL_LastErrorText() { return g_last_error; }
+
+void FSQL_LogSqlError()
+{
+    EsqlCa *ca = esql_ca();
+    std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(ca->sqlcode), ca->sqlerrm);
+    trans_rollback();
+    errlog_write(g_last_error);
+    if (mess_proj_pause != nullptr) mess_proj_pause(g_last_error);
+}
+
+short FSQL_MapSqlStatus()
+{
+    int32_t status = esql_status();
+    switch (status) {
+    case 0: case -22234: return 1;
+    case 100: return 5;
+    case -239: case -268: return 4;
+    case -143: case -263: trans_rollback(); return 6;
+    case -1012: case -908: {
+        ProcSettings *s = settings_get();
+        if (!s->library_mode) FSQL_LogSqlError();
+        s->db_connected = 0;
+        s->session_open = 0;
+        if (!s->library_mode) {
+            mess_report("S-0018-COMM-CONNECT_LOST", "");
+            std::exit(1);
+        }
+        return 0;
+    }
+    default:
+        FSQL_LogSqlError();
+        return 0;
+    }
+}
+
+void FSQL_ReportResult(short result)
+{
+    if (result == 0 || result == 1) return;
+    trans_rollback();
+    switch (result) {
+    case 3: break;
+    case 4: mess_report("E-0002-TRANS-DUPLICATED_KEY", "Dynamic_SQL"); break;
+    case 5: mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "Dynamic_SQL"); break;
+    case 6: mess_report("S-0400-TRANS-DEADLOCK", "Dynamic_SQL"); break;
+    case 7: mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL"); break;
+    default: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", result);
+        mess_report("S-0423-TRANS-UNKNOWN_ERROR", "Dynamic_SQL", 1, buf);
+    }
+    }
+}
+
+short trans_commit()
+{
+    TraceScope trace("trans_commit", TRACE_LEVEL_LIB);
+    if (g_state == TRANS_IDLE) return 1;
+    int32_t status = esql_commit_work();
+    if (status == 0) esql_begin_work();
+    else esql_ca()->sqlcode = status;
+    short r = FSQL_MapSqlStatus();
+    if (r == 1) {
+        FSQL_FreeSavedSelects();
+        g_read_cursors = 0;
+    } else if (r != 6 && r != 0) {
+        trans_rollback();
+    }
+    FSQL_SetTransState(TRANS_IDLE);
+    return r;
+}
+
+short trans_rollback()
+{
+    TraceScope trace("trans_rollback", TRACE_LEVEL_LIB);
+    esql_rollback_work();
+    esql_begin_work();
+    FSQL_FreeSavedSelects();
+    g_read_cursors = 0;
+    FSQL_SetTransState(TRANS_IDLE);
+    return 1;
+}
+
+short trans_connect(const char *text)
+{
+    TraceScope trace("trans_connect", TRACE_LEVEL_LIB);
+    ProcSettings *settings = settings_get();
+    std::string given = text != nullptr ? text : "";
+    fsql::ConnectParts parts = fsql::split_connect_text(given);
+    if (parts.no_database) return mess_report("S-0017-COMM-NO_DATABASE", "");
+    EsqlLogin *login = esql_login();
+    if (parts.has_login) {
+        if (parts.user.size() > 18 || parts.password.size() > 18)
+            return mess_report("S-0208-COMM-INVPARAM", "", 1, "trans_connect");
+        copy_field(login->user, sizeof login->user, parts.user);
+        copy_field(login->password, sizeof login->password, parts.password);
+    }
+    if (!parts.server.empty()) copy_field(login->server, sizeof login->server, parts.server);
+    int32_t status = esql_connect(parts.database.c_str());
+    std::memset(login->password, 0, sizeof login->password);
+    if (status == 0) {
+        esql_execute_immediate(" SET ISOLATION TO DIRTY READ");
+        esql_execute_immediate(" SET LOCK MODE TO WAIT 30");
+        esql_begin_work();
+        esql_ca()->sqlcode = 0;
+        settings->db_connected = 1;
+    }
+    fsql_reset_slots();
+    FSQL_FreeAllDescriptions();
+    fsql_forget_db_id();
+    g_state = TRANS_IDLE;
+    short r = FSQL_MapSqlStatus();
+    if (r == 1) {
+        std::free(settings->connect_text);
+        settings->connect_text = given.empty() ? nullptr : strdup(given.c_str());
+    }
+    return r;
+}
+
+short trans_disconnect()
+{
+    TraceScope trace("trans_disconnect", TRACE_LEVEL_LIB);
+    esql_commit_work();
+    esql_disconnect();
+    fsql_reset_slots();
+    FSQL_FreeAllDescriptions();
+    g_read_cursors = 0;
+    g_state = TRANS_IDLE;
+    ProcSettings *settings = settings_get();
+    settings->db_connected = 0;
+    std::free(settings->connect_text);
+    settings->connect_text = nullptr;
+    return 1;
+}

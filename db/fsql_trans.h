@@ -1,0 +1,49 @@
+// db/fsql_trans.h - transactions, connection and mapping of SQL statuses.
+//
+// One connection and one transaction per process. The server side always has a
+// transaction open: the connect begins one and every commit and rollback
+// begins the next. The layer's own view of it is TransState:
+//
+//     idle (2) --statement / open mode 0--> changes pending (0)
+//     idle (2) --open mode 1 or 2--------> read (1)
+//     read (1) --statement / open mode 0--> changes pending (0)
+//     any      --commit / rollback--------> idle (2)   (collected messages shown)
+//
+// Status mapping (FSQL_MapSqlStatus), after every client call:
+//     0               -> 1        100        -> 5 (no row)
+//     -239, -268      -> 4 (duplicate key)
+//     -143, -263      -> rollback, 6 (lock or deadlock)
+//     -1012, -908     -> lost connection: S-0018-COMM-CONNECT_LOST and exit(1),
+//                        or 0 in library mode
+//     anything else   -> logged with a rollback, 0 (database error)
+#pragma once
+
+enum TransStateValue : short { TRANS_CHANGES = 0, TRANS_READ = 1, TRANS_IDLE = 2 };
+
+// Open modes of cursors.
+enum OpenMode : short { OPEN_UPDATE = 0, OPEN_READONLY = 1, OPEN_FLEXIBLE = 2 };
+
+// End modes (a bit set): 1 commit on success, 2 do not roll back on failure.
+using TransEndMode = short;
+inline constexpr TransEndMode TRANS_END_COMMIT = 1;
+inline constexpr TransEndMode TRANS_END_NO_ROLLBACK = 2;
+
+void FSQL_SetTransState(short state);
+short FSQL_GetTransState();
+short FSQL_BeginTransaction(short open_mode);
+
+void FSQL_ChangeReadCursorCount(short up);
+short FSQL_GetReadCursorCount();
+void FSQL_ResetReadCursorCount();
+
+short trans_commit();
+short trans_rollback();
+short trans_connect(const char *connect_text);
+short trans_disconnect();
+
+short FSQL_MapSqlStatus();
+void FSQL_LogSqlError();
+void FSQL_ReportResult(short result);
+
+// The last database error text ("error # %ld     %s"), at most 255 characters.
+const char *FSQL_LastErrorText();

@@ -1,0 +1,283 @@
+// fsql_exec_dbtest.cpp - statements, cursors, transactions and status mapping
+// on both engines.
+#include "db/tests/fsql_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_print.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_stmt.h"
+
+namespace {
+
+QueryDescrEl val(const char *table, const char *column, const void *value)
+{
+    QueryDescrEl el{};
+    std::snprintf(el.table, sizeof el.table, "%s", table);
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+    el.value = const_cast<void *>(value);
+    return el;
+}
+
+SelListEl sel(const char *table, const char *column)
+{
+    SelListEl el{};
+    std::snprintf(el.table, sizeof el.table, "%s", table);
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+    return el;
+}
+
+// The record of a select of T's columns CODE, QTY, N, PRICE.
+struct Row {
+    char code[11];
+    int16_t qty;
+    int32_t n;
+    double price;
+};
+
+class FsqlExec : public FsqlDbTest {
+protected:
+    void SetUp() override
+    {
+        FsqlDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
+                                        "PRICE FLOAT)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), 1);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+    short insert(const char *code, int16_t qty, int32_t n, double price)
+    {
+        QueryDescrEl v[5] = {val("T", "CODE", code), val("T", "QTY", &qty), val("T", "N", &n),
+                             val("T", "PRICE", &price), QueryDescrEl{}};
+        return FSQL_exec_immediately("INSERT INTO T (CODE, QTY, N, PRICE) VALUES (&1, &2, &3, &4)", v);
+    }
+    std::vector<Row> select(const char *text, const QueryDescrEl *values)
+    {
+        SelListEl s[2] = {sel("T", "*"), SelListEl{}};
+        std::vector<Row> rows(20);
+        short n = 0;
+        short r = FSQL_select_to_buffer(text, s, values, rows.data(), &n, sizeof(Row), 20);
+        EXPECT_TRUE(r == 1 || r == 5) << r;
+        rows.resize(static_cast<size_t>(n));
+        return rows;
+    }
+};
+
+TEST_F(FsqlExec, ValuesRoundTripPaddedAndNullsArriveEmpty)
+{
+    ASSERT_EQ(insert("A1", 7, 123456, 2.5), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('B2')", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    std::vector<Row> rows = select("SELECT * FROM T ORDER BY CODE", nullptr);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_STREQ(rows[0].code, "A1        ");
+    EXPECT_EQ(rows[0].qty, 7);
+    EXPECT_EQ(rows[0].n, 123456);
+    EXPECT_DOUBLE_EQ(rows[0].price, 2.5);
+    EXPECT_EQ(rows[1].qty, KDT_EMPTY_SHORT);
+    EXPECT_EQ(rows[1].n, KDT_EMPTY_LONG);
+    EXPECT_DOUBLE_EQ(rows[1].price, KDT_EMPTY_DOUBLE);
+}
+
+TEST_F(FsqlExec, CharComparesIgnoringTrailingBlanksAndLikeIsCaseSensitive)
+{
+    ASSERT_EQ(insert("ab", 1, 1, 1), 1);
+    ASSERT_EQ(insert("AB", 2, 2, 2), 1);
+    const char *padded = "ab   ";
+    QueryDescrEl v[2] = {val("T", "CODE", padded), QueryDescrEl{}};
+    EXPECT_EQ(select("SELECT * FROM T WHERE CODE = &1", v).size(), 1u);
+    const char *pattern = "a%";
+    QueryDescrEl like[2] = {val("T", "CODE", pattern), QueryDescrEl{}};
+    std::vector<Row> rows = select("SELECT * FROM T WHERE CODE LIKE &1", like);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].qty, 1);
+}
+
+TEST_F(FsqlExec, OptionalSectionsFollowTheValues)
+{
+    ASSERT_EQ(insert("A", 1, 10, 0), 1);
+    ASSERT_EQ(insert("B", 1, 20, 0), 1);
+    int16_t qty = 1;
+    int32_t n = 20;
+    QueryDescrEl both[3] = {val("T", "QTY", &qty), val("T", "N", &n), QueryDescrEl{}};
+    EXPECT_EQ(select("SELECT * FROM T WHERE QTY = &1[ AND N = &2]", both).size(), 1u);
+    QueryDescrEl one[3] = {val("T", "QTY", &qty), val("T", "N", nullptr), QueryDescrEl{}};
+    EXPECT_EQ(select("SELECT * FROM T WHERE QTY = &1[ AND N = &2]", one).size(), 2u);
+}
+
+TEST_F(FsqlExec, StatusesMapToResults)
+{
+    ASSERT_EQ(insert("A", 1, 1, 1), 1);
+    EXPECT_EQ(insert("A", 2, 2, 2), 4);                           // duplicate key
+    const char *missing = "ZZZ";
+    QueryDescrEl v[2] = {val("T", "CODE", missing), QueryDescrEl{}};
+    EXPECT_EQ(FSQL_exec_immediately("UPDATE T SET QTY = 5 WHERE CODE = &1", v), 5);  // no row touched
+    EXPECT_EQ(FSQL_exec_immediately("DELETE FROM T WHERE CODE = &1", v), 5);
+    // The failed statements left the transaction usable: the first row commits.
+    ASSERT_EQ(insert("B", 3, 3, 3), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
+    // A database error is logged once, rolls back and reports S-0001.
+    codes();
+    ASSERT_EQ(insert("C", 4, 4, 4), 1);
+    EXPECT_EQ(FSQL_exec_immediately("INSERT INTO NO_SUCH_TABLE VALUES (1)", nullptr), 0);
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 2u);
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0001-TRANS-DBERROR"});
+}
+
+TEST_F(FsqlExec, NoSelectEndModes)
+{
+    int16_t qty = 1;
+    int32_t n = 1;
+    double price = 1;
+    const char *code = "A";
+    QueryDescrEl v[5] = {val("T", "CODE", code), val("T", "QTY", &qty), val("T", "N", &n), val("T", "PRICE", &price),
+                         QueryDescrEl{}};
+    std::string text = "INSERT INTO T VALUES (&1, &2, &3, &4)";
+    SQLDA *in = nullptr;
+    ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
+    EXPECT_EQ(text, "INSERT INTO T VALUES (?, ?, ?, ?)");
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 1), 1);   // committed
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 3), 4);   // duplicate, left open
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
+    FSQL_FreeSQLDA(in);
+    EXPECT_EQ(trans_rollback(), 1);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 1u);
+}
+
+TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
+{
+    for (const char *c : {"A", "B", "C"}) ASSERT_EQ(insert(c, 1, 1, 1), 1);
+    SelListEl s[2] = {sel("T", "CODE"), SelListEl{}};
+    SqlCursor *outer = nullptr, *again = nullptr, *inner = nullptr;
+    ASSERT_EQ(open_cursor("SELECT CODE FROM T ORDER BY CODE", s, nullptr, 17, &outer), 1);
+    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 17, &again), 3);
+    EXPECT_EQ(again, nullptr);
+    char code[11];
+    int rows = 0;
+    while (exec_fetch(code, sizeof code, outer) == 1) {
+        ++rows;
+        ASSERT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 18, &inner), 1);
+        int inner_rows = 0;
+        char c2[11];
+        while (exec_fetch(c2, sizeof c2, inner) == 1) ++inner_rows;
+        EXPECT_EQ(inner_rows, 3);
+        close_cursor(&inner);
+    }
+    EXPECT_EQ(rows, 3);
+    close_cursor(&outer);
+    EXPECT_EQ(outer, nullptr);
+    SqlCursor *k5 = nullptr;
+    EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 5, &k5), 3);
+}
+
+TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
+{
+    ASSERT_EQ(insert("A", 1, 1, 1), 1);
+    SelListEl s[2] = {sel("T", "*"), SelListEl{}};
+    std::vector<char> buf(1000);
+    short n = 0;
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 4, 10), 3);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, sizeof(Row) + 1, 10), 3);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, nullptr, &n, 0, 10), 3);
+    EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 0, 10), 1);
+    EXPECT_EQ(n, 1);
+    trans_commit();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0010-TRNS-INVRECLEN", "E-0010-TRNS-INVRECLEN",
+                                                 "S-0425-TRNS-BUFFER_NOT_DEF"}));
+}
+
+TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
+{
+    ASSERT_EQ(insert("A", 3, 30, 0.5), 1);
+    const char *names[] = {"CODE", "N"};
+    short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
+    short lengths[] = {10, 4};
+    MDscEl *layout = nullptr;
+    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), 1);
+    SqlCursor *c = nullptr;
+    ASSERT_EQ(SelectTransaction("SELECT CODE, N FROM T", nullptr, layout, 1, OPEN_READONLY, &c), 1);
+    EXPECT_EQ(FSQL_CursorKind(c), 3);
+    EXPECT_EQ(FSQL_GetReadCursorCount(), 1);
+    MDscEl *row = nullptr;
+    ASSERT_EQ(FetchDB(&row, c), 1);
+    EXPECT_STREQ(static_cast<char *>(row[0].value), "A         ");
+    EXPECT_EQ(*static_cast<int32_t *>(row[1].value), 30);
+    EXPECT_EQ(FetchDB(&row, c), 5);
+    close_cursor(&c);
+    EXPECT_EQ(FSQL_GetReadCursorCount(), 0);
+    MDscFree(layout, 1);
+}
+
+TEST_F(FsqlExec, TableProbeNeitherLogsNorRollsBack)
+{
+    ASSERT_EQ(insert("A", 1, 1, 1), 1);
+    EXPECT_EQ(FSQL_TableExists("NO_SUCH_TABLE"), 0);
+    EXPECT_EQ(FSQL_TableExists("T"), 1);
+    EXPECT_EQ(FSQL_TableExists("T; DROP TABLE T"), 0);
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(select("SELECT * FROM T", nullptr).size(), 1u);
+    EXPECT_TRUE(codes().empty());
+    std::ifstream log(work_ + "/pirlaerr.log");
+    EXPECT_FALSE(log.good());
+}
+
+TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE D (S DECIMAL(5,0), L DECIMAL(10,0), F DECIMAL(16,4), C CHAR(7))",
+                                    nullptr), 1);
+    SQLDA *d = FSQL_GetDescription("D");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->sqld, 4);
+    struct Want { const char *name; int16_t code; int32_t len; };
+    const Want want[] = {{"S", 2, 2}, {"L", 4, 4}, {"F", 3, 8}, {"C", 0, 7}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(d->sqlvar[i].sqlname, want[i].name);
+        EXPECT_EQ(d->sqlvar[i].sqltype, want[i].code) << want[i].name;
+        EXPECT_EQ(d->sqlvar[i].sqllen, want[i].len) << want[i].name;
+    }
+    EXPECT_EQ(FSQL_GetDescription("D"), d);   // cached
+    short type = 0, len = 0;
+    EXPECT_EQ(get_db_attribute_type("D", "l", &type, &len), 1);
+    EXPECT_EQ(type, KDT_LONG_TYPE);
+    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "C40", &type, &len), 1);
+    EXPECT_EQ(len, 40);
+    EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), 3);
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
+}
+
+TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8), PASSWORD CHAR(8), AGE DECIMAL(5,0))", nullptr), 1);
+    setenv("SQL_PRINT_ALL", "1", 1);
+    int16_t age = 42;
+    const char *name = "bob", *password = "s3cret";
+    QueryDescrEl v[4] = {val("U", "NAME", name), val("U", "PASSWORD", password), val("U", "AGE", &age), QueryDescrEl{}};
+    short r = FSQL_exec_immediately("INSERT INTO U VALUES (&1, &2, &3)", v);
+    unsetenv("SQL_PRINT_ALL");
+    ASSERT_EQ(r, 1);
+    std::string path = fsql_statement_file_path();
+    std::ifstream f(path);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find("INSERT INTO U VALUES ('bob     ', '*****', '42');"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("s3cret"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
