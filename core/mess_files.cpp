@@ -3,8 +3,9 @@
 // Both files live in the work directory and belong to this process alone:
 // "pirlamsg-<pid>.ert" collects reported messages until the transaction ends,
 // "pirlamsg-<pid>.erb" holds the stretches of the buffering levels. mess_init
-// removes files of these names left by an earlier process with the same id,
-// and the process removes its own at exit.
+// removes files of these names left by an earlier process with the same id
+// and those of processes that no longer run; the process removes its own at
+// exit.
 //
 // Records are 80-byte line slots. A transfer-file message is one record
 // "SYSTEM_MESSAGE" followed by the message's line slots. settings
@@ -29,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +48,27 @@ std::string stem()
     if (g_stem.empty())
         g_stem = mess_work_dir() + "pirlamsg-" + std::to_string(::getpid());
     return g_stem;
+}
+
+// Removes the message files of processes of this user that ended without
+// removing their own (killed, crashed).
+void remove_orphaned_files(const std::string &dir)
+{
+    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const char *name = e->d_name;
+        if (std::strncmp(name, "pirlamsg-", 9) != 0)
+            continue;
+        char *end = nullptr;
+        const long pid = std::strtol(name + 9, &end, 10);
+        if (pid <= 0 || end == name + 9 || (std::strcmp(end, ".ert") != 0 && std::strcmp(end, ".erb") != 0))
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((dir + name).c_str());
+    }
+    ::closedir(d);
 }
 
 void remove_own_files()
@@ -186,6 +210,7 @@ void mess_files_init()
     static bool registered = false;
     g_stem.clear();
     remove_own_files();
+    remove_orphaned_files(mess_work_dir());
     settings_get()->trans_msg_length = 0;
     if (!registered) {
         registered = true;

@@ -63,7 +63,7 @@ void write_trail_line(char sign, const char *name)
 
 short trace_get_mode()
 {
-    if (g_ring.trace_level != -2)
+    if (g_ring.trace_level != -2) [[likely]]
         return g_ring.trace_mode;
     g_ring.trace_level = TRACE_LEVEL_FUNC;
     const char *debug = std::getenv("VPDM_DEBUG");
@@ -93,12 +93,14 @@ void trace_enter_lvl(int level, const char *name)
     if (mode == 0)
         return;
     TraceSlot &slot = g_ring.slots[g_ring.top];
-    std::strncpy(slot.name, name ? name : "", TRACE_NAME_LEN);
-    slot.name[TRACE_NAME_LEN] = '\0';
+    const char *text = name ? name : "";
+    const std::size_t n = ::strnlen(text, TRACE_NAME_LEN);
+    std::memcpy(slot.name, text, n);
+    slot.name[n] = '\0';
     slot.level = static_cast<unsigned char>(level);
     if (mode == 2 && level <= g_ring.trace_level)
         write_trail_line('+', slot.name);
-    g_ring.top = static_cast<short>((g_ring.top + 1) % TRACE_SLOTS);
+    g_ring.top = static_cast<short>(g_ring.top + 1 == TRACE_SLOTS ? 0 : g_ring.top + 1);
     if (g_ring.count < TRACE_SLOTS)
         ++g_ring.count;
 }
@@ -113,7 +115,7 @@ void trace_leave()
             write_trail_line('-', kOverflow);
         return;
     }
-    g_ring.top = static_cast<short>((g_ring.top + TRACE_SLOTS - 1) % TRACE_SLOTS);
+    g_ring.top = static_cast<short>(g_ring.top == 0 ? TRACE_SLOTS - 1 : g_ring.top - 1);
     --g_ring.count;
     const TraceSlot &slot = g_ring.slots[g_ring.top];
     if (mode == 2 && slot.level <= g_ring.trace_level)

@@ -214,6 +214,24 @@ TEST_F(MessTest, ReportedMessagesWaitForTheEndOfTheTransaction)
     EXPECT_EQ(fs::path(mine).parent_path(), dir_ / "wrk");
 }
 
+TEST_F(MessTest, FilesOfEndedProcessesAreRemovedAtInit)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path wrk = dir_ / "wrk";
+    const fs::path orphan = wrk / ("pirlamsg-" + std::to_string(child) + ".ert");
+    const fs::path alive = wrk / ("pirlamsg-" + std::to_string(::getppid()) + ".erb");
+    const fs::path other = wrk / "pirlamsg.ert";
+    for (const auto &p : {orphan, alive, other})
+        std::ofstream(p) << "x";
+    reload();
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(alive));
+    EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(MessTest, WithoutATransferFileMessagesShowAtOnce)
 {
     fs::remove_all(dir_ / "wrk");
