@@ -58,11 +58,13 @@ void expectWholeSchema()
     EXPECT_EQ(counts.unique, 376u);
 }
 
-// Runs a statement with short and text parameters; returns its status.
-int32_t run(const char* text, const std::vector<std::string>& values)
+// Runs a statement with text parameters, the one at `nullAt` as NULL; returns its status.
+int32_t run(const char* text, const std::vector<std::string>& values, int nullAt = -1)
 {
     std::vector<std::vector<char>> data;
     std::vector<int16_t> indicators(values.size(), 0);
+    if (nullAt >= 0)
+        indicators[nullAt] = -1;
     std::vector<EsqlVar> vars(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         data.emplace_back(values[i].begin(), values[i].end());
@@ -206,6 +208,9 @@ TEST_F(Schema, UniqueKeysIgnoreTrailingBlanks)
         else
             EXPECT_TRUE(status == -239 || status == -268) << c.zzId << " " << c.sectionId << ": " << status;
     }
+    // No column takes NULL.
+    for (int column = 0; column < 6; ++column)
+        EXPECT_LT(run(insert, {"9", "1", "0", "name", "P9", "officer"}, column), 0) << column;
     EXPECT_EQ(SCHEMA_CreateTable("NO_SUCH_TABLE"), 5);
     disconnect();
 }
@@ -276,6 +281,21 @@ TEST_F(Schema, ProgramsRefuseToStart)
     connect();
     EXPECT_EQ(countSchema().tables, 0u);
     disconnect();
+}
+
+TEST_F(Schema, PromptsTakeTypedNamesWithoutTrailingBlanks)
+{
+    // Database and log typed at the prompts, the drop confirmed; every drop
+    // fails on the empty database, and the end of input answers the question.
+    const RunResult r = runProgram("delete", {}, folder_, db_.name() + " \t\r\ntyped.log  \ny\n");
+    EXPECT_EQ(r.exitCode, 20);
+    EXPECT_EQ(r.output.rfind("Enter name of the database (dbname): Enter name of the log file: Deleting tables of database " +
+                                 db_.name() + ".\n",
+                             0),
+              0u)
+        << r.output.substr(0, 400);
+    EXPECT_NE(r.output.find("Connected\n Dropping table ITEM... Error No. "), std::string::npos);
+    EXPECT_EQ(countLines(folder_ / "typed.log", "Error No. "), 1u);
 }
 
 TEST_F(Schema, OneTableCreation)
