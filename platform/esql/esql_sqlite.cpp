@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <algorithm>
@@ -132,6 +133,52 @@ EsqlColumnInfo describe_decltype(const char* decl, const char* name)
         col.length = 255;
     }
     return col;
+}
+
+// informix_sysdate(moment, format): the moment ("YYYY-MM-DD HH:MM:SS") as
+// text in a format of the tokens YYYY MM DD HH24 MI SS SSSSS (any case);
+// other characters are copied. The server engine defines it with to_char.
+void informix_sysdate(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const char* moment = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const char* format = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    if (!moment || !format || std::sscanf(moment, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec) < 3) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string out;
+    char buffer[16];
+    for (const char* p = format; *p;) {
+        auto token = [&](const char* t) { return sqlite3_strnicmp(p, t, static_cast<int>(std::strlen(t))) == 0; };
+        if (token("SSSSS")) {
+            std::snprintf(buffer, sizeof buffer, "%d", h * 3600 + mi * 60 + sec);
+            p += 5;
+        } else if (token("YYYY")) {
+            std::snprintf(buffer, sizeof buffer, "%04d", y);
+            p += 4;
+        } else if (token("HH24")) {
+            std::snprintf(buffer, sizeof buffer, "%02d", h);
+            p += 4;
+        } else if (token("MM")) {
+            std::snprintf(buffer, sizeof buffer, "%02d", mo);
+            p += 2;
+        } else if (token("DD")) {
+            std::snprintf(buffer, sizeof buffer, "%02d", d);
+            p += 2;
+        } else if (token("MI")) {
+            std::snprintf(buffer, sizeof buffer, "%02d", mi);
+            p += 2;
+        } else if (token("SS")) {
+            std::snprintf(buffer, sizeof buffer, "%02d", sec);
+            p += 2;
+        } else {
+            buffer[0] = *p++;
+            buffer[1] = '\0';
+        }
+        out += buffer;
+    }
+    sqlite3_result_text(context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
 class SqliteEngine;
@@ -570,6 +617,8 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
         sqlite3_close_v2(db);
         return nullptr;
     }
+    sqlite3_create_function(db, "informix_sysdate", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, informix_sysdate,
+                            nullptr, nullptr);
     *status = 0;
     return std::make_unique<SqliteEngine>(db);
 }

@@ -3,6 +3,12 @@
 // transactions and the catalogue.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "db/schema_tool.h"
+
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/scratch_db.h"
@@ -226,6 +232,31 @@ TEST_F(EsqlDb, CurrentIsTheLocalClockToTheSecond)
     EXPECT_EQ(v[0][10], ' ');
     EXPECT_EQ(v[0][16], ':');
     EXPECT_EQ(column("SELECT COUNT(*) FROM t7 WHERE at <= CURRENT"), std::vector<std::string>{"2"});
+}
+
+TEST_F(EsqlDb, ServerClockFunctionOfTheSchema)
+{
+    // The schema's procedure file defines it on a server; SQLite has it built in.
+    std::ifstream file(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/time.pro");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string procedure = SCHEMA_ProcedureSection(text.str(), esql_engine_name());
+    if (!procedure.empty()) {
+        ASSERT_EQ(exec(procedure), 0) << esql_ca()->sqlerrm;
+    }
+    ASSERT_EQ(exec("CREATE TABLE zz_query_auth (class_id CHAR(32))"), 0);
+    ASSERT_EQ(exec("INSERT INTO zz_query_auth VALUES ('A')"), 0);
+    TestArea out;
+    out.out(ESQL_CHAR, 33).out(ESQL_CHAR, 33);
+    ASSERT_EQ(esql_execute_text("SELECT DISTINCT trim(informix_sysdate(CURRENT,'YYYYMMDD')),"
+                                "trim(informix_sysdate(CURRENT,'hh24miss')) FROM ZZ_QUERY_AUTH",
+                                nullptr, out.area()),
+              0)
+        << esql_ca()->sqlerrm;
+    const std::string date = out.text_at(0), time = out.text_at(1);
+    EXPECT_EQ(date.find_first_not_of("0123456789"), 8u) << date;
+    EXPECT_EQ(date.substr(0, 2), "20");
+    EXPECT_EQ(time.find_first_not_of("0123456789"), 6u) << time;
 }
 
 TEST_F(EsqlDb, CatalogueLookups)
