@@ -218,11 +218,6 @@ public:
         auto simple = [this](const char* sql) { return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; };
         size_t before = 0, after = 0;
         bool queued = true;
-        for (const std::string& name : deallocate_) {
-            queued = queued && simple(("DEALLOCATE " + name).c_str());
-            ++before;
-        }
-        deallocate_.clear();
         if (begin_now) {
             queued = queued && simple("BEGIN");
             ++before;
@@ -231,6 +226,12 @@ public:
             queued = queued && simple("SAVEPOINT vpdm_statement");
             ++before;
         }
+        // Statements freed since the last call go under the same savepoint.
+        for (const std::string& name : deallocate_) {
+            queued = queued && simple(("DEALLOCATE " + name).c_str());
+            ++before;
+        }
+        deallocate_.clear();
         queued = queued && send();
         if (guard && queued) {
             queued = simple("RELEASE SAVEPOINT vpdm_statement");

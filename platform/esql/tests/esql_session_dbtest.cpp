@@ -104,3 +104,33 @@ TEST_F(EsqlSession, ALostConnectionIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EsqlServer, AServerNameIsAServiceWhenOneOfThatNameExists)
+{
+    ScratchDatabase db;
+    ASSERT_EQ(db.error(), "");
+    if (!db.is_pg()) GTEST_SKIP() << "an embedded database has no server";
+    const char* port = std::getenv("PGPORT");
+    const char* host = std::getenv("PGHOST");
+    ASSERT_TRUE(port && host);
+    const std::string file = db.folder() + "/pg_service.conf";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fprintf(f, "[vpdmtest]\nhost=%s\nport=%s\n", host, port);
+    std::fclose(f);
+    const char* saved_file = std::getenv("PGSERVICEFILE");
+    const std::string saved_host = host;
+    setenv("PGSERVICEFILE", file.c_str(), 1);
+    unsetenv("PGHOST"); // only the service says where the server is
+    const std::string database = db.name().substr(0, db.name().find('@'));
+    EXPECT_EQ(esql_connect((database + "@vpdmtest").c_str()), 0) << esql_ca()->sqlerrm;
+    esql_disconnect();
+    // An unknown name is a host name.
+    EXPECT_EQ(esql_connect((database + "@no-such-host.invalid").c_str()), -908);
+    setenv("PGHOST", saved_host.c_str(), 1);
+    if (saved_file) setenv("PGSERVICEFILE", saved_file, 1); else unsetenv("PGSERVICEFILE");
+}
+
+} // namespace

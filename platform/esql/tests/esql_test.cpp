@@ -87,6 +87,32 @@ TEST(EsqlDialect, SessionStatementsBecomeActions)
     EXPECT_LT(esql_translate("ALTER TABLE a MODIFY b CHAR(3)", EsqlFlavour::Sqlite, serial_of, &tr, &error), 0);
 }
 
+TEST(EsqlTarget, DatabaseNamesChooseTheEngineAndTheFile)
+{
+    setenv("VPDM_DB_DIR", "/data/dbs", 1);
+    struct Case {
+        const char* name;
+        bool pg;
+        const char* database;
+        const char* server;
+    } cases[] = {
+        {"pdm@dbhost", true, "pdm", "dbhost"},
+        {"@pdm@svc", true, "pdm", "svc"},
+        {"pdm@", true, "pdm", ""},
+        {"pdm", false, "/data/dbs/pdm.db", ""},
+        {"@pdm", false, "/data/dbs/pdm.db", ""},
+        {"work/pdm", false, "work/pdm", ""},
+        {"pdm.db", false, "pdm.db", ""},
+    };
+    for (const Case& c : cases) {
+        EsqlTarget t = esql_target(c.name);
+        EXPECT_EQ(t.pg, c.pg) << c.name;
+        EXPECT_EQ(t.database, c.database) << c.name;
+        EXPECT_EQ(t.server, c.server) << c.name;
+    }
+    unsetenv("VPDM_DB_DIR");
+}
+
 TEST(EsqlIdentifier, AcceptsOnlyPlainNames)
 {
     for (const char* good : {"ITEM", "zz_max_id", "_x", "A1234567890123456789012345678901"})
