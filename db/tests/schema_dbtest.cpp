@@ -174,11 +174,13 @@ TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
     ASSERT_EQ(SCHEMA_CreateAll(5), 1);
     expectWholeSchema();
     EXPECT_EQ(maxIdRows(), "1:5 ");
-    // The server's clock routine (the embedded engine brings its own).
-    if (scratch_engine() == "pg") {
-        const std::string date = firstText("SELECT trim(informix_sysdate(CURRENT,'YYYYMMDD')) FROM ZZ_MAX_ID");
-        EXPECT_EQ(date.size(), 8u) << date;
-        EXPECT_EQ(firstText("SELECT trim(informix_sysdate(CURRENT,'hh24miss')) FROM ZZ_MAX_ID").size(), 6u);
+    // The server's clock routine, in the formats the system asks for.
+    struct Clock { const char* format; size_t minDigits, maxDigits; };
+    for (const Clock& c : {Clock{"YYYYMMDD", 8, 8}, Clock{"hh24miss", 6, 6}, Clock{"YYYYMMDDSSSSS", 9, 13}}) {
+        const std::string query = std::string("SELECT trim(informix_sysdate(CURRENT,'") + c.format + "')) FROM ZZ_MAX_ID";
+        const std::string text = firstText(query.c_str());
+        EXPECT_TRUE(text.size() >= c.minDigits && text.size() <= c.maxDigits) << c.format << ": " << text;
+        EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << c.format << ": " << text;
     }
     // Drawing an identifier: the serial continues above the seeded row.
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0);
