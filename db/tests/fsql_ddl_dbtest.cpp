@@ -1,0 +1,165 @@
+// fsql_ddl_dbtest.cpp - identities, class tables and indexes, server clock,
+// transaction log, on both engines.
+#include "db/tests/fsql_fixture.h"
+
+#include <cstdint>
+#include <ctime>
+
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+
+namespace {
+
+int32_t count_rows(const char *text)
+{
+    SelListEl sel[2] = {};
+    std::strcpy(sel[0].table, "CONST_NAME");
+    std::strcpy(sel[0].column, "COUNT");
+    int32_t n = -1;
+    short rows = 0;
+    EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), 1);
+    return n;
+}
+
+int32_t local_date(int day_offset)
+{
+    std::time_t t = std::time(nullptr) + day_offset * 86400;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+class FsqlDdl : public FsqlDbTest {};
+
+TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
+                                    "NOT NULL)", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    ObjectId a{}, b{}, c{};
+    ASSERT_EQ(FSQL_NewObjID(&a), 1);
+    ASSERT_EQ(FSQL_NewObjID(&b), 1);
+    EXPECT_GT(a.ZZ_ID, 1);
+    EXPECT_GT(b.ZZ_ID, a.ZZ_ID);
+    EXPECT_EQ(a.DB_ZZ_ID, 7);
+    EXPECT_EQ(b.DB_ZZ_ID, 7);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID WHERE DATABASE_ID = -1"), 2);
+    ASSERT_EQ(trans_commit(), 1);
+    // A later process clears the rows and draws on after them.
+    fsql_forget_db_id();
+    EXPECT_EQ(FSQL_GetDB_ID(), 7);
+    ASSERT_EQ(FSQL_NewObjID(&c), 1);
+    EXPECT_GT(c.ZZ_ID, b.ZZ_ID);
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM ZZ_MAX_ID"), 2);
+    ASSERT_EQ(trans_commit(), 1);
+}
+
+TEST_F(FsqlDdl, MissingDatabaseNumberIsReported)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
+                                    "NOT NULL)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(FSQL_GetDB_ID(), -1);
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0406-TRANS-INVOBJIDTABLE"});
+}
+
+TEST_F(FsqlDdl, ClassTablesAndIndexes)
+{
+    const char *names[] = {"CODE", "QTY", "PRICE", "DUE"};
+    short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_DATE_TYPE};
+    short lengths[] = {20, 0, 0, 0};
+    MDscEl *dsc = nullptr;
+    ASSERT_EQ(MDscCreate(&dsc, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths), 1);
+    ASSERT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), 1);
+    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "CT", 1), 3);
+    EXPECT_EQ(FSQL_CreateTableByMDsc(dsc, "C T", 1), 3);
+    MDscFree(dsc, 1);
+    SQLDA *d = FSQL_GetDescription("CT");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->sqld, 6);
+    const char *want_names[] = {"ZZ_ID", "DB_ZZ_ID", "CODE", "QTY", "PRICE", "DUE"};
+    const int16_t want_codes[] = {4, 2, 0, 2, 3, 4};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_STREQ(d->sqlvar[i].sqlname, want_names[i]);
+        EXPECT_EQ(d->sqlvar[i].sqltype, want_codes[i]) << want_names[i];
+    }
+    char cols[2][33] = {"CODE", "QTY"};
+    FsqlIndexRec idx{"CT_IDX", 1, cols, 2};
+    EXPECT_EQ(FSQL_CreateIndexForClass("CT", &idx, 1), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    char bad_cols[1][33] = {"NO_SUCH"};
+    FsqlIndexRec bad{"CT_BAD", 0, bad_cols, 1};
+    EXPECT_NE(FSQL_CreateIndexForClass("CT", &bad, 1), 1);   // the failure's mapped result
+
+    short n = 0;
+    char **columns = nullptr;
+    ASSERT_EQ(FSQL_GetIndex("CT", 1, &n, &columns), 1);
+    ASSERT_EQ(n, 2);
+    EXPECT_STREQ(columns[0], "CODE");
+    EXPECT_STREQ(columns[1], "QTY");
+    std::free(columns);
+    EXPECT_EQ(FSQL_GetIndex("NOPE", 1, &n, &columns), 1);
+    EXPECT_EQ(n, 0);
+
+    char **index_names = nullptr;
+    short *unique = nullptr;
+    ASSERT_EQ(FSQL_CountIndex("CT", &index_names, &unique, &n), 1);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(unique[i], 1) << index_names[i];
+        std::free(index_names[i]);
+    }
+    std::free(index_names);
+    std::free(unique);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE PLAIN (A CHAR(2))", nullptr), 1);
+    EXPECT_EQ(FSQL_CountIndex("PLAIN", &index_names, &unique, &n), 5);
+}
+
+TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
+{
+    char *date = nullptr, *time = nullptr;
+    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), 1);
+    EXPECT_EQ(std::atol(date), local_date(0));
+    EXPECT_EQ(std::strlen(time), 6u);
+    char *stamp = FSQL_COMM_Get_SysTime();
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(std::strlen(stamp), 13u);
+    EXPECT_EQ(std::string(stamp, 8), std::to_string(local_date(0)));
+    std::free(stamp);
+    trans_disconnect();   // no connection: the local clock answers
+    ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), 1);
+    EXPECT_EQ(std::atol(date), local_date(0));
+}
+
+TEST_F(FsqlDdl, TransactionLogAndChangeTest)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_TRANS_LOG (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT "
+                                    "NULL, OPERATION DECIMAL(5,0) NOT NULL, CLASS_ID CHAR(32) NOT NULL, TIME_STAMP "
+                                    "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    ObjectId id{5, 7};
+    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", 0), 1);
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);   // end mode 0 leaves it open
+    ASSERT_EQ(trans_commit(), 1);
+    struct Case { int32_t date; const char *cls; int32_t zz; int16_t db; short want; };
+    const Case cases[] = {
+        {local_date(-1), "ITEM", 0, 0, 1},
+        {local_date(-1), "ITEM", 5, 7, 1},
+        {local_date(-1), "ITEM", 6, 0, 0},
+        {local_date(-1), "ITEM", 5, 8, 0},
+        {local_date(-1), "DOC", 0, 0, 0},
+        {local_date(-1), "IT'EM", 0, 0, 0},
+        {local_date(1), "ITEM", 0, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FSQL_COMM_Get_ChangeInObj(c.date, 0, c.cls, c.zz, c.db), c.want) << c.cls << " " << c.date << " " << c.zz;
+    trans_commit();
+    EXPECT_TRUE(codes().empty());
+}
+
+}  // namespace
