@@ -1,0 +1,109 @@
+// fsql_mdsc_dbtest.cpp - descriptors from table descriptions and selects.
+#include "db/tests/fsql_fixture.h"
+
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_mdsc.h"
+
+namespace {
+
+class FsqlMdsc : public FsqlDbTest {
+protected:
+    void SetUp() override
+    {
+        FsqlDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE M (CODE CHAR(12) NOT NULL, QTY DECIMAL(5,0), RATE FLOAT)",
+                                        nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX M_IDX ON M (CODE)", nullptr), 1);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+};
+
+TEST_F(FsqlMdsc, WholeTableWithAndWithoutClassPrefix)
+{
+    MDscEl *d = nullptr;
+    ASSERT_EQ(MDscCreateDB(&d, 0, 1, nullptr, "M"), 1);
+    ASSERT_EQ(MDscCount(d), 3);
+    EXPECT_STREQ(d[0].name, "CODE");
+    EXPECT_EQ(d[0].type, KDT_STR_TYPE);
+    EXPECT_EQ(d[0].length, 12);
+    EXPECT_EQ(d[1].type, KDT_SHORT_TYPE);
+    EXPECT_EQ(d[2].type, KDT_DOUBLE_TYPE);
+    EXPECT_EQ((d[2].flags >> 4) & 0xF, 6u);
+    MDscFree(d, 1);
+    d = nullptr;
+    settings_get()->complex_names_exact = 1;
+    ASSERT_EQ(MDscCreateDB(&d, 0, 0, nullptr, "m"), 1);
+    settings_get()->complex_names_exact = 0;
+    EXPECT_STREQ(d[0].name, "M:CODE");
+    MDscFree(d, 1);
+}
+
+TEST_F(FsqlMdsc, ChosenColumnsAndIdentity)
+{
+    MDscEl *d = nullptr;
+    const char *names[] = {"rate", "ZZ_CLASS_ID"};
+    ASSERT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 2, names), 1);
+    EXPECT_STREQ(d[0].name, "RATE");
+    EXPECT_EQ((d[0].flags >> 4) & 0xF, 4u);
+    EXPECT_EQ(d[1].type, KDT_STR_TYPE);
+    EXPECT_EQ(d[1].length, 32);
+    MDscFree(d, 1);
+    d = nullptr;
+    const char *bad[] = {"NOPE"};
+    EXPECT_EQ(MDscCreateDB_Part(&d, 0, 0, nullptr, "M", 1, bad), 3);
+    MDscFree(d, 1);
+    d = nullptr;
+    ASSERT_EQ(MDscCreateIdent(&d, 0, 0, nullptr, "M"), 1);
+    ASSERT_EQ(MDscCount(d), 1);
+    EXPECT_STREQ(d[0].name, "CODE");
+    MDscFree(d, 1);
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0404-TRANS-INVATTRIBUTE"});
+}
+
+TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
+{
+    MDscEl *d = nullptr;
+    ASSERT_EQ(MDscCreateSelect(&d, 0, 0, nullptr, "SELECT QTY, CODE FROM M WHERE CODE = 'x' ORDER BY CODE"), 1);
+    ASSERT_EQ(MDscCount(d), 2);
+    EXPECT_STREQ(d[0].name, "QTY");
+    EXPECT_EQ(d[0].type, KDT_SHORT_TYPE);
+    SelListEl *list = nullptr;
+    ASSERT_EQ(create_dyn_sel_list(d, &list), 1);
+    EXPECT_STREQ(list[0].column, "I2");
+    EXPECT_STREQ(list[1].column, "C12");
+    EXPECT_EQ(list[2].table[0], '\0');
+    std::free(list);
+    MDscFree(d, 1);
+
+    // A constant column of 20 characters, then every column of the table.
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
+    SelListEl sel[3] = {};
+    std::strcpy(sel[0].table, "CONST_NAME");
+    std::strcpy(sel[0].column, "C20");
+    std::strcpy(sel[1].table, "M");
+    std::strcpy(sel[1].column, "*");
+    SqlCursor *c = nullptr;
+    ASSERT_EQ(open_cursor("SELECT 'label', M.* FROM M", sel, nullptr, 1, &c), 1);
+    ASSERT_EQ(c->out->sqld, 4);
+    EXPECT_STREQ(c->out->sqlvar[0].sqlname, "COL1");
+    EXPECT_EQ(c->out->sqlvar[0].sqllen, 20);
+    EXPECT_STREQ(c->out->sqlvar[1].sqlname, "CODE");
+    struct {
+        char label[21];
+        char code[13];
+        int16_t qty;
+        double rate;
+    } row{};
+    EXPECT_EQ(c->record_length, static_cast<short>(sizeof row));
+    ASSERT_EQ(exec_fetch(&row, sizeof row, c), 1);
+    EXPECT_STREQ(row.label, "label               ");
+    EXPECT_EQ(row.qty, 3);
+    EXPECT_DOUBLE_EQ(row.rate, 1.5);
+    close_cursor(&c);
+}
+
+}  // namespace
