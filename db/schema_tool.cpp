@@ -1,15 +1,14 @@
 // db/schema_tool.cpp — console, log and procedure files of the schema tools.
 #include "db/schema_tool.h"
 
-#include "core/strutil.h"
-
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+
+#include "core/strutil.h"
 
 SchemaToolState& SCHEMA_ToolState()
 {
@@ -21,6 +20,15 @@ void SCHEMA_Print(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+}
+
+bool SCHEMA_NameTooLong(const std::string& name, size_t limit, const char* what)
+{
+    if (name.size() <= limit)
+        return false;
+    std::printf("The %s is longer than %zu characters.\n", what, limit);
+    std::fflush(stdout);
+    return true;
 }
 
 bool SCHEMA_ReadLine(std::string& line)

@@ -36,6 +36,9 @@ inline constexpr size_t SCHEMA_MAX_DATABASE_NAME = 99;
 inline constexpr size_t SCHEMA_MAX_LOG_NAME = 127;
 inline constexpr size_t SCHEMA_MAX_TABLE_NAME = 59;
 
+// True, after saying so on the console, when the name is longer than the limit.
+bool SCHEMA_NameTooLong(const std::string& name, size_t limit, const char* what);
+
 // Prints the text as it is and flushes, so a prompt shows before input is read.
 void SCHEMA_Print(std::string_view text);
 

@@ -275,6 +275,9 @@ TEST_F(Schema, ProgramsRefuseToStart)
         {"create", {name, "-"}, folder_, "abc\n"},           // typed id that is no number
         {"create", {name, "-", "40000"}, folder_, ""},       // id beyond a short
         {"create", {missingDatabase(name), "-", "5"}, folder_, ""},  // no such database
+        {"create", {std::string(100, 'd'), "-", "5"}, folder_, ""},  // names beyond their widths
+        {"delete", {name, std::string(128, 'l'), "batch"}, folder_, ""},
+        {"delete", {name, "-", std::string(60, 't'), "batch"}, folder_, ""},
     };
     for (const Case& c : cases) {
         const RunResult r = runProgram(c.program, c.args, c.folder, c.input);

@@ -43,14 +43,6 @@ long readId(const std::string& text)
     return id;
 }
 
-bool tooLong(const std::string& name, size_t limit, const char* what)
-{
-    if (name.size() <= limit)
-        return false;
-    std::printf("The %s is longer than %zu characters.\n", what, limit);
-    return true;
-}
-
 // The statements of one table: the table, its identity index, the log entry
 // of the table, and its further indexes. False when the run must stop.
 bool createTable(const SchemaTable& table)
@@ -90,10 +82,10 @@ int main(int argc, char** argv)
         return SCHEMA_EXIT_NOT_STARTED;
 
     const std::string database = argc > 1 ? argv[1] : SCHEMA_PromptLine("Enter name of the database (dbname): ");
-    if (tooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
+    if (SCHEMA_NameTooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
         return SCHEMA_EXIT_NOT_STARTED;
     state.logFile = argc > 2 ? argv[2] : SCHEMA_PromptLine("Enter name of the log file: ");
-    if (tooLong(state.logFile, SCHEMA_MAX_LOG_NAME, "log file name"))
+    if (SCHEMA_NameTooLong(state.logFile, SCHEMA_MAX_LOG_NAME, "log file name"))
         return SCHEMA_EXIT_NOT_STARTED;
     SCHEMA_LogReset();
 
@@ -101,7 +93,7 @@ int main(int argc, char** argv)
     long id = -1;
     if (argc > 3 && argv[3][0] != '\0' && !std::isdigit(static_cast<unsigned char>(argv[3][0]))) {
         oneTable = argv[3];
-        if (tooLong(oneTable, SCHEMA_MAX_TABLE_NAME, "table name"))
+        if (SCHEMA_NameTooLong(oneTable, SCHEMA_MAX_TABLE_NAME, "table name"))
             return SCHEMA_EXIT_NOT_STARTED;
     } else {
         id = readId(argc > 3 ? argv[3] : SCHEMA_PromptLine("Enter internal ID of the database (it is a number greater then 0): "));

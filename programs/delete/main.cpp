@@ -23,18 +23,6 @@
 #include "db/schema_server.h"
 #include "db/schema_tool.h"
 
-namespace {
-
-bool tooLong(const std::string& name, size_t limit, const char* what)
-{
-    if (name.size() <= limit)
-        return false;
-    std::printf("The %s is longer than %zu characters.\n", what, limit);
-    return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     SchemaToolState& state = SCHEMA_ToolState();
@@ -42,10 +30,10 @@ int main(int argc, char** argv)
         return SCHEMA_EXIT_NOT_STARTED;
 
     const std::string database = argc > 1 ? argv[1] : SCHEMA_PromptLine("Enter name of the database (dbname): ");
-    if (tooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
+    if (SCHEMA_NameTooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
         return SCHEMA_EXIT_NOT_STARTED;
     state.logFile = argc > 2 ? argv[2] : SCHEMA_PromptLine("Enter name of the log file: ");
-    if (tooLong(state.logFile, SCHEMA_MAX_LOG_NAME, "log file name"))
+    if (SCHEMA_NameTooLong(state.logFile, SCHEMA_MAX_LOG_NAME, "log file name"))
         return SCHEMA_EXIT_NOT_STARTED;
     SCHEMA_LogReset();
 
@@ -59,7 +47,7 @@ int main(int argc, char** argv)
             oneTableMode = false;
             oneTable.clear();
         }
-        if (tooLong(oneTable, SCHEMA_MAX_TABLE_NAME, "table name"))
+        if (SCHEMA_NameTooLong(oneTable, SCHEMA_MAX_TABLE_NAME, "table name"))
             return SCHEMA_EXIT_NOT_STARTED;
     }
     if (argc > 4 && SCHEMA_EqualsIgnoringCase(argv[4], "batch"))
