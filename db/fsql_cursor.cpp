@@ -245,6 +245,11 @@ void FSQL_FreeSavedSelects()
     for (std::string &s : g_saved) s.clear();
 }
 
+const char *fsql_slot_statement(short slot)
+{
+    return slot >= 1 && slot <= 20 ? g_slots[slot].statement : "";
+}
+
 void fsql_reset_slots()
 {
     for (Slot &s : g_slots) s = Slot{};

@@ -105,5 +105,7 @@ void FSQL_MDscToResults(SqlCursor *cursor);
 // Lays out the row buffer of a cursor whose output SQLDA is built (rows >= 1).
 short modify_descriptor(SqlCursor *cursor, short rows);
 
+// The name of the statement last prepared on a cursor slot ("" when none).
+const char *fsql_slot_statement(short slot);
 // Forgets the slots' prepared statements and open flags (after a disconnect).
 void fsql_reset_slots();

@@ -182,6 +182,30 @@ TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
     EXPECT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 5, &k5), 3);
 }
 
+TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
+{
+    ASSERT_EQ(insert("a", 1, 1, 1), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    auto open_close = [&](const char *text) {
+        SelListEl s[2] = {sel("T", "CODE"), SelListEl{}};
+        SqlCursor *c = nullptr;
+        EXPECT_EQ(open_cursor(text, s, nullptr, 1, &c), 1) << text;
+        char code[11] = "";
+        short r = exec_fetch(code, sizeof code, c);
+        close_cursor(&c);
+        std::string name = fsql_slot_statement(1);
+        return std::make_pair(name, r);
+    };
+    auto first = open_close("SELECT CODE FROM T WHERE CODE = 'a'");
+    EXPECT_EQ(first.second, 1);
+    EXPECT_EQ(open_close("select  code from t where code = 'a'").first, first.first);    // same statement
+    auto other = open_close("SELECT CODE FROM T WHERE CODE = 'A'");                      // literal differs
+    EXPECT_NE(other.first, first.first);
+    EXPECT_EQ(other.second, 5);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first);   // prepared again
+}
+
 TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
 {
     ASSERT_EQ(insert("A", 1, 1, 1), 1);

@@ -1,0 +1,114 @@
+// fsql_server_dbtest.cpp - what a second session does to us: a deadlock and a
+// lost connection (PostgreSQL, whose server sessions a test can reach).
+#include "db/tests/fsql_fixture.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/errlog.h"
+#include "db/fsql_lists.h"
+
+namespace {
+
+class FsqlServer : public FsqlDbTest {
+protected:
+    void SetUp() override
+    {
+        FsqlDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!is_pg()) GTEST_SKIP() << "needs a second server session";
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), 1);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+    // A second session on the scratch database (or the maintenance one).
+    PGconn *side(bool same_database)
+    {
+        std::string name = db_->name();
+        std::string dbname = same_database ? name.substr(0, name.find('@')) : "postgres";
+        PGconn *c = PQconnectdb(("dbname=" + dbname).c_str());
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        return c;
+    }
+    static void run(PGconn *c, const char *sql)
+    {
+        PGresult *r = PQexec(c, sql);
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+            << sql << ": " << PQerrorMessage(c);
+        PQclear(r);
+    }
+    int32_t backend_pid()
+    {
+        SelListEl sel[2] = {};
+        std::strcpy(sel[0].table, "CONST_NAME");
+        std::strcpy(sel[0].column, "I4");
+        int32_t pid = 0;
+        short n = 0;
+        EXPECT_EQ(FSQL_select_to_buffer("SELECT pg_backend_pid()", sel, nullptr, &pid, &n, 0, 1), 1);
+        return pid;
+    }
+};
+
+TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
+{
+    PGconn *other = side(true);
+    run(other, "BEGIN");
+    run(other, "UPDATE k SET v = v + 1 WHERE id = 2");
+    ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), 1);
+    short result = -1;
+    std::thread mine([&] { result = FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 2", nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The other session now waits for us while we wait for it; our wait is
+    // the older one, so the server breaks it.
+    ASSERT_EQ(PQsendQuery(other, "UPDATE k SET v = v + 1 WHERE id = 1"), 1);
+    mine.join();
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
+    while (PGresult *r = PQgetResult(other)) PQclear(r);
+    run(other, "COMMIT");
+    PQfinish(other);
+    // Our first update went with the rollback.
+    SelListEl sel[2] = {};
+    std::strcpy(sel[0].table, "K");
+    std::strcpy(sel[0].column, "V");
+    int16_t v = -1;
+    short n = 0;
+    ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), 1);
+    EXPECT_EQ(v, 1);
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
+{
+    int32_t pid = backend_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EXIT(
+        {
+            PGconn *admin = side(false);
+            run(admin, ("SELECT pg_terminate_backend(" + std::to_string(pid) + ")").c_str());
+            PQfinish(admin);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr);
+            std::_Exit(7);   // not reached
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream log(errlog_path_string());
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("S-0018-COMM-CONNECT_LOST"), std::string::npos);
+
+    // The child ended our server session too: in library mode the call returns 0.
+    settings_get()->library_mode = 1;
+    EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr), 0);
+    EXPECT_EQ(settings_get()->db_connected, 0);
+    settings_get()->library_mode = 0;
+}
+
+}  // namespace
