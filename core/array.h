@@ -1,0 +1,156 @@
+// core/array.h - the Array: a table of rows that share one layout, the row
+// descriptor (an MDsc whose elements name and type the fields of a row).
+//
+// Storage kinds (ArrayInternalType):
+//   0 none          one zeroed allocation per row
+//   1 caller buffer slots carved from a buffer the caller lends (never freed)
+//   2 own buffer    slots carved from blocks the Array allocates and can grow
+//   3 file-backed   records of an anonymous temporary row file; one row at a
+//                   time is held in memory (the working copy)
+//
+// Row layout: the links (next row, and previous row when doubly linked), then
+// the fields laid out as a values block of the row descriptor. In memory a
+// link is a row address (pointer width); in the row file it is a 32-bit file
+// position, the file beginning with one zero word so that 0 means no row.
+//
+// Binding. At base the row descriptor's value pointers hold the field offsets
+// inside a row. Binding adds a row's address, so descriptor operations work on
+// that row in place. Structural operations refuse a memory Array whose
+// descriptor is bound ("S-0252-COMM-ARRAY_NOT_CORRECT"): unbind with
+// ArrayMDscToBase first, and always before ArrayFree. The value and copy
+// operations accept a bound descriptor and leave it bound to the same row.
+// A file-backed Array's descriptor stays bound to its working copy.
+//
+// Results: 1 success, 3 failure already reported, 5 not found / nothing to do.
+#pragma once
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+
+#include <cstdint>
+#include <vector>
+
+// A row handle: the row's address (kinds 0 to 2) or its position in the row
+// file (kind 3). Handles stay valid until their row is deleted.
+using ArrayRow = char *;
+
+// Source argument asking for a row whose bytes are all zero.
+inline MDsc const ARRAY_ZERO_ROW = reinterpret_cast<MDsc>(1);
+
+// Row number standing for the current row in the set-value operations.
+constexpr int32_t ARRAY_CURRENT_ROW = -127;
+
+// Row count asking ArrayCreateAdv for a file-backed Array.
+constexpr int32_t ARRAY_FILE_ROWS = -10;
+
+struct ArrayBlock {
+    char *block;
+    int32_t rows;
+};
+
+struct Array : DataObj {
+    char *buffer;          // caller buffer, own first block, or the working buffer of three row slots
+    int32_t size_asked;    // kinds 1, 2: size given at creation; kind 3: position of the buffered row
+    int32_t capacity;      // rows of the first block (kinds 1, 2)
+    int32_t row_count;
+    int row_file;          // 0 none, -1 not yet opened, else file descriptor + 1
+    MDsc descr;            // the row descriptor
+    ArrayRow first;
+    short *sort_keys;      // ascending sort positions ended by -1; null: order unknown
+    int32_t cur_index;     // -1 for none
+    ArrayRow cur_row;
+    ArrayRow free_rows;    // head of the free slots (kinds 1 to 3)
+    ArrayBlock *extra_blocks;
+    short extra_count;
+    short header_size;
+    short row_size;
+    short owns_descr;
+    short owns_buffer;
+    short doubly;
+    // Bookkeeping of this implementation (not part of any stored format).
+    ArrayRow last;         // the last row, for appending without a walk
+    int64_t file_end;      // kind 3: end of the row file
+    ArrayRow *row_index;   // rows by position, built on demand, dropped on every structural change
+};
+
+// Record, storage and creation.
+int ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
+void ArrayFree(Array *array, short free_record);
+void ArrayFreeValues(Array *array);
+int ArrayInternalType(const Array *array);
+int32_t ArraySize(const Array *array);
+int ArraySizeChange(Array *array, int32_t rows);
+int32_t DynBufferSize(int32_t row_size, int32_t rows);
+int32_t RowsNoInBuff(int32_t row_size, int32_t bytes);
+void ArrayFillEmptyList(Array *array, char *block, int32_t rows);
+int ArrayGetNewRow(Array *array, short set_empty, ArrayRow *row);
+int ArrayMDscToRow(Array *array, int32_t position);
+int ArrayMDscToCurRow(Array *array);
+void ArrayMDscToBase(Array *array);
+MDsc ArrayGetMDsc(const Array *array);
+
+// Cursor and movement.
+int ArrayGetCurrent(const Array *array, int32_t *index, ArrayRow *row);
+int ArraySetCurrent(Array *array, int32_t position);
+int ArraySetCurrentByHandle(Array *array, ArrayRow row);
+int ArraySetCurrentFast(Array *array, int32_t position, ArrayRow row);
+void ArrayUnSetCurrent(Array *array);
+ArrayRow ArrayFindRow(Array *array, int32_t position);
+int32_t ArrayFindRowByHandle(Array *array, ArrayRow row);
+ArrayRow ArrayGetNextRow(Array *array, ArrayRow row);
+ArrayRow ArrayGetPrevRow(Array *array, ArrayRow row);
+ArrayRow ArrayFindNextRow(Array *array);
+ArrayRow ArrayFindPrevRow(Array *array);
+int ArrayReadCurrent(Array *array);
+
+// Field values.
+void *ArrayGetValue(Array *array, int32_t position, short field);
+void *ArrayFindValue(Array *array, int32_t position, const char *name, short *field);
+void *ArrayGetValueCurrRow(Array *array, short field);
+void *ArrayFindValueCurrRow(Array *array, const char *name, short *field);
+int ArraySetValueN(Array *array, int32_t position, short field, const void *value);
+int ArraySetValue(Array *array, int32_t position, const char *name, const void *value);
+int ArraySetValueTypeN(Array *array, int32_t position, short field, short type, const void *value);
+int ArraySetValueType(Array *array, int32_t position, const char *name, short type, const void *value);
+
+// Adding and deleting rows.
+int ArrayAddRow(Array *array, MDsc source, short by_order);
+int ArrayInsN(Array *array, int32_t position, MDsc source, short by_order);
+int ArrayInsAfterCurr(Array *array, MDsc source, short by_order);
+int ArrayDeleteCurrent(Array *array);
+int ArrayDeleteN(Array *array, int32_t position);
+int ArrayDeleteByHandle(Array *array, ArrayRow row, short keep_position);
+
+// Copying rows to and from descriptors.
+int ArrayCopyFromCurrRow(Array *array, MDsc *destination, short borrow, short by_order);
+int ArrayCopyFromRow(Array *array, int32_t position, MDsc *destination, short borrow, short by_order);
+int ArrayCopyToCurrRow(Array *array, MDsc source, short by_order);
+int ArrayCopyToRow(Array *array, int32_t position, MDsc source, short by_order);
+int ArrayCopyToRow_int(Array *array, ArrayRow row, MDsc source, short by_order);
+
+// Whole-array operations.
+Array *ArrayCopy(Array *array, short kind);
+int ArrayCopyToExisted(Array *target, Array *source, short by_order);
+int ArrayAddEl(Array *array, const char *name, short type, short length, const void *value);
+int ArrayMerge(Array *array, Array *other);
+int ArrayRenameElements(Array *array, MDsc names);
+int ArrayUnion(Array *array, Array *other, MDsc key, int32_t step, short ordered);
+int ArrayIntersect(Array *array, Array *other, MDsc key, short ordered);
+int ArraysDiff(Array *array, Array *other, Array **result, MDsc *ident);
+
+// Search and sort.
+int ArrayOrderSearch(Array *array, MDsc key, short ordered, int32_t *position);
+int ArraySearch(Array *array, MDsc key);
+// How ArraySearch compares a key with the rows: the positions, in the row
+// layout, of the recorded sort keys that the key names (usable only when it
+// names them all) and, in the key, of the other key fields.
+struct ArraySearchPlan {
+    std::vector<short> sort_fields;  // row positions of the sort keys
+    std::vector<short> other_fields; // key positions of the other fields
+    bool ordered = false;            // the order of the sort keys may be used
+};
+int ArraySequSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
+int ArrayBinSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
+int ArrayGetRowDirect(Array *array, int32_t position);
+int ArraySort(Array *array, MDsc keys, const short *directions);
+int ArraySortKeys(Array *array, const short *positions, short count);

@@ -1,0 +1,742 @@
+// core/array_ops.cpp - whole-Array operations: copies, widening and joining
+// rows, union, intersection and difference, search and sort.
+//
+// Sorting moves field values, never rows: handles and positions stay, and
+// equal rows keep their order (a stable sort of the rows' values). An Array
+// sorted ascending records its sort keys; ArraySearch uses them (bisection
+// over a buffer, or a scan that stops early) only when the key names them all.
+#include "core/array.h"
+
+#include "core/array_store.h"
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <vector>
+
+using namespace array_store;
+
+namespace {
+
+bool has_current(const Array *a) { return a->cur_row != nullptr && a->cur_index >= 0; }
+
+int32_t total_capacity(const Array *a)
+{
+    int32_t total = a->capacity;
+    for (short i = 0; i < a->extra_count; ++i)
+        total += a->extra_blocks[i].rows;
+    return total;
+}
+
+// Restores a remembered current position (-1: none).
+void restore_current(Array *a, int32_t index)
+{
+    if (index >= 0 && index < a->row_count)
+        ArraySetCurrent(a, index);
+    else
+        ArrayUnSetCurrent(a);
+}
+
+// Calls f for every row of a, in order, with the row descriptor bound to the
+// row; restores a's current row afterwards. Stops at the first result not 1.
+template <class F> int walk_rows(Array *a, F f)
+{
+    const int32_t saved = has_current(a) ? a->cur_index : -1;
+    int rc = 1;
+    if (a->row_count > 0 && ArraySetCurrent(a, 0) != 1)
+        return 3;
+    while (rc == 1 && has_current(a)) {
+        rc = on_row(a, a->cur_row, f);
+        if (rc == 1)
+            ArrayFindNextRow(a);
+    }
+    restore_current(a, saved);
+    return rc;
+}
+
+// Row count of a temporary Array that takes over the rows of a.
+int32_t rebuild_rows(const Array *a, int32_t wanted_rows, int32_t wanted_capacity)
+{
+    switch (ArrayInternalType(a)) {
+    case 0:
+        return 0;
+    case 1:
+        return std::max(wanted_rows, 1);
+    case 2:
+        return std::max(wanted_capacity, 1);
+    default:
+        return ARRAY_FILE_ROWS;
+    }
+}
+
+// Moves the contents of the rebuilt temporary Array into a (whose header and
+// current position survive), then frees the temporary record.
+int take_over(Array *a, Array *fresh, int32_t current, const short *sort_keys, short sort_count)
+{
+    if (ArrayInternalType(a) == 1) {
+        char *buffer = a->buffer;
+        const int32_t bytes = a->size_asked;
+        const short doubly = a->doubly;
+        Array *self = a;
+        if (ArrayCreateAdv(&self, fresh->descr, 0, 0, buffer, bytes, doubly) != 1) {
+            ArrayFree(fresh, 1);
+            return 3;
+        }
+        const int rc = walk_rows(fresh, [&] { return ArrayAddRow(a, fresh->descr, 1); });
+        ArrayFree(fresh, 1);
+        if (rc != 1)
+            return 3;
+    } else {
+        clear_contents(a);
+        const DataObj head = *a;
+        *a = *fresh;
+        static_cast<DataObj &>(*a) = head;
+        std::free(fresh);
+    }
+    if (sort_count > 0)
+        ArraySortKeys(a, sort_keys, sort_count);
+    restore_current(a, current);
+    return 1;
+}
+
+short sort_key_count(const Array *a)
+{
+    short n = 0;
+    while (a->sort_keys && a->sort_keys[n] >= 0)
+        ++n;
+    return n;
+}
+
+// Same-type ordering of typed values: empty values first, text ignoring
+// trailing blanks, numbers by value.
+int compare_text(const char *l, const char *r)
+{
+    while (*l && *l == *r) {
+        ++l;
+        ++r;
+    }
+    if (*l == *r)
+        return 0;
+    auto blanks_only = [](const char *t) {
+        while (*t == ' ')
+            ++t;
+        return *t == '\0';
+    };
+    const bool l_ends = blanks_only(l), r_ends = blanks_only(r);
+    if (l_ends && r_ends)
+        return 0;
+    if (l_ends)
+        return -1;
+    if (r_ends)
+        return 1;
+    return static_cast<unsigned char>(*l) < static_cast<unsigned char>(*r) ? -1 : 1;
+}
+
+int compare_varchar(const char *l, const char *r)
+{
+    const short ll = get_short_unaligned(l), rl = get_short_unaligned(r);
+    const char *lt = l + 2, *rt = r + 2;
+    for (int i = 0; i < std::max(ll, rl); ++i) {
+        const auto lc = static_cast<signed char>(i < ll ? lt[i] : ' ');
+        const auto rc = static_cast<signed char>(i < rl ? rt[i] : ' ');
+        if (lc != rc)
+            return lc < rc ? -1 : 1;
+    }
+    return 0;
+}
+
+template <class T> int compare_number(const char *l, const char *r)
+{
+    T a, b;
+    std::memcpy(&a, l, sizeof a);
+    std::memcpy(&b, r, sizeof b);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compare_values(short type, const char *l, const char *r)
+{
+    switch (type) {
+    case 0:
+    case 1:
+        return compare_text(l, r);
+    case 2:
+        return compare_varchar(l, r);
+    case 3:
+    case 4:
+    case 12:
+        return compare_number<int16_t>(l, r);
+    case 5:
+    case 6:
+    case 11:
+    case 13:
+        return compare_number<int32_t>(l, r);
+    case 7:
+        return compare_number<float>(l, r);
+    case 8:
+    case 9:
+    case 10:
+        return compare_number<double>(l, r);
+    default:
+        return 1;
+    }
+}
+
+struct SortKey {
+    short type;
+    uintptr_t offset;
+    bool ascending;
+};
+
+struct SortItem {
+    const char *row;
+    uint32_t empties; // bit k: key k is empty in this row
+};
+
+} // namespace
+
+Array *ArrayCopy(Array *a, short kind)
+{
+    TraceScope trace("ArrayCopy", TRACE_LEVEL_LIB);
+    if (!a || refuse_bound(a, "ArrayCopy"))
+        return nullptr;
+    short k = kind == 4 ? static_cast<short>(ArrayInternalType(a)) : kind;
+    int32_t rows = 0;
+    if (k == 1 || k == 2)
+        rows = kind == 4 ? total_capacity(a) : a->row_count;
+    else if (k == 3)
+        rows = ARRAY_FILE_ROWS;
+    Array *copy = nullptr;
+    if (ArrayCreateAdv(&copy, a->descr, 0, 0, nullptr, rows, a->doubly) != 1) {
+        ArrayFree(copy, 1);
+        return nullptr;
+    }
+    std::memcpy(copy->name, a->name, sizeof copy->name);
+    if (walk_rows(a, [&] { return ArrayAddRow(copy, a->descr, 1); }) != 1) {
+        ArrayFree(copy, 1);
+        return nullptr;
+    }
+    if (short n = sort_key_count(a))
+        ArraySortKeys(copy, a->sort_keys, n);
+    restore_current(copy, copy->row_count > 0 ? 0 : -1);
+    return copy;
+}
+
+int ArrayCopyToExisted(Array *target, Array *source, short by_order)
+{
+    TraceScope trace("ArrayCopyToExisted", TRACE_LEVEL_LIB);
+    if (refuse_bound(target, "ArrayCopyToExisted") || refuse_bound(source, "ArrayCopyToExisted"))
+        return 3;
+    ArrayFreeValues(target);
+    if (walk_rows(source, [&] { return ArrayAddRow(target, source->descr, by_order); }) != 1) {
+        ArrayFreeValues(target);
+        return 3;
+    }
+    restore_current(target, target->row_count > 0 ? 0 : -1);
+    return 1;
+}
+
+int ArrayAddEl(Array *a, const char *name, short type, short length, const void *value)
+{
+    TraceScope trace("ArrayAddEl", TRACE_LEVEL_LIB);
+    if (refuse_bound(a, "ArrayAddEl"))
+        return 3;
+    MDsc layout = nullptr;
+    if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != 1 ||
+        MDscAddEl(&layout, 1, name, type, length, 0, nullptr) != 1) {
+        MDscFree(layout, 1);
+        return 3;
+    }
+    const int32_t rows = rebuild_rows(a, a->row_count, total_capacity(a));
+    Array *fresh = nullptr;
+    const int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
+    MDscFree(layout, 1);
+    if (rc != 1) {
+        ArrayFree(fresh, 1);
+        return 3;
+    }
+    if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
+        ArrayFree(fresh, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    const short added = static_cast<short>(MDscCount(fresh->descr) - 1);
+    const int filled = walk_rows(a, [&] {
+        if (ArrayAddRow(fresh, a->descr, 1) != 1)
+            return 3;
+        return value ? ArraySetValueN(fresh, ARRAY_CURRENT_ROW, added, value) : 1;
+    });
+    if (filled != 1) {
+        ArrayFree(fresh, 1);
+        return 3;
+    }
+    std::vector<short> keys(a->sort_keys, a->sort_keys + sort_key_count(a));
+    return take_over(a, fresh, has_current(a) ? a->cur_index : -1, keys.data(), static_cast<short>(keys.size()));
+}
+
+int ArrayMerge(Array *a, Array *other)
+{
+    TraceScope trace("ArrayMerge", TRACE_LEVEL_LIB);
+    if (refuse_bound(a, "ArrayMerge") || refuse_bound(other, "ArrayMerge"))
+        return 3;
+    const short na = MDscCount(a->descr), no = MDscCount(other->descr);
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    std::vector<uint32_t> precision;
+    for (const MDsc d : {a->descr, other->descr})
+        for (short i = 0; i < MDscCount(d); ++i) {
+            names.push_back(d[i].name);
+            types.push_back(d[i].type);
+            lengths.push_back(d[i].length);
+            precision.push_back(d[i].flags & MDSC_PRECISION_MASK);
+        }
+    MDsc layout = nullptr;
+    if (MDscCreate(&layout, 1, 0, nullptr, static_cast<short>(na + no), const_cast<char **>(names.data()),
+                   types.data(), lengths.data()) != 1) {
+        MDscFree(layout, 1);
+        return 3;
+    }
+    for (size_t i = 0; i < precision.size(); ++i)
+        layout[i].flags |= precision[i];
+    const int32_t rows = rebuild_rows(a, std::max(a->row_count, other->row_count),
+                                      std::max(total_capacity(a), other->row_count));
+    Array *fresh = nullptr;
+    int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
+    MDscFree(layout, 1);
+    if (rc != 1) {
+        ArrayFree(fresh, 1);
+        return 3;
+    }
+    if (ArrayInternalType(a) == 1 && a->size_asked < DynBufferSize(fresh->row_size, rows)) {
+        ArrayFree(fresh, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    const int32_t saved_a = has_current(a) ? a->cur_index : -1;
+    const int32_t saved_o = has_current(other) ? other->cur_index : -1;
+    const int32_t n = std::max(a->row_count, other->row_count);
+    if (a->row_count > 0)
+        rc = ArraySetCurrent(a, 0);
+    if (rc == 1 && other->row_count > 0)
+        rc = ArraySetCurrent(other, 0);
+    for (int32_t i = 0; rc == 1 && i < n; ++i) {
+        rc = ArrayAddRow(fresh, nullptr, 1);
+        if (rc == 1 && has_current(a)) {
+            rc = on_row(a, a->cur_row, [&] {
+                return on_row(fresh, fresh->cur_row, [&] { return MDscCopyValuesByOrder(fresh->descr, a->descr, 0); });
+            });
+            ArrayFindNextRow(a);
+        }
+        if (rc == 1 && has_current(other)) {
+            rc = on_row(other, other->cur_row, [&] {
+                return on_row(fresh, fresh->cur_row,
+                              [&] { return MDscCopyValuesWithOffset(fresh->descr, other->descr, 0, na); });
+            });
+            ArrayFindNextRow(other);
+        }
+    }
+    restore_current(other, saved_o);
+    restore_current(a, saved_a);
+    if (rc != 1) {
+        ArrayFree(fresh, 1);
+        return 3;
+    }
+    return take_over(a, fresh, saved_a, nullptr, 0);
+}
+
+int ArrayRenameElements(Array *a, MDsc names)
+{
+    TraceScope trace("ArrayRenameElements", TRACE_LEVEL_LIB);
+    return MDscRenameElements(a->descr, names);
+}
+
+int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
+{
+    TraceScope trace("ArrayUnion", TRACE_LEVEL_LIB);
+    if (is_file(a))
+        return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayUnion");
+    if (refuse_bound(a, "ArrayUnion") || (other && refuse_bound(other, "ArrayUnion")))
+        return 3;
+    if (!other)
+        return 1;
+    if (!key)
+        ordered = 0;
+    int32_t capacity = total_capacity(a);
+    int32_t counted = a->row_count;
+    return walk_rows(other, [&] {
+        int32_t position = -1;
+        bool found = false;
+        if (key) {
+            if (MDscCopyValues(key, other->descr, 1) != 1)
+                return 3;
+            found = ArrayOrderSearch(a, key, ordered, &position) == 1;
+        }
+        if (found)
+            return 1;
+        ++counted;
+        if (ArrayInternalType(a) == 2 && counted > capacity && step > 0) {
+            capacity += step;
+            if (ArraySizeChange(a, a->row_count + step) != 1)
+                return 3;
+        }
+        if (ordered && position >= 0)
+            return ArrayInsN(a, position, other->descr, 0);
+        return ArrayAddRow(a, other->descr, 0);
+    });
+}
+
+int ArrayIntersect(Array *a, Array *other, MDsc key, short ordered)
+{
+    TraceScope trace("ArrayIntersect", TRACE_LEVEL_LIB);
+    if (is_file(a))
+        return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayIntersect");
+    if (refuse_bound(a, "ArrayIntersect") || (other && refuse_bound(other, "ArrayIntersect")))
+        return 3;
+    if (!other || other->row_count == 0) {
+        ArrayFreeValues(a);
+        return 1;
+    }
+    MDsc own_key = nullptr;
+    if (!key) {
+        if (MDscCreateMDsc(&own_key, 1, 0, nullptr, a->descr) != 1) {
+            MDscFree(own_key, 1);
+            return 3;
+        }
+        key = own_key;
+    }
+    const int32_t saved_o = has_current(other) ? other->cur_index : -1;
+    int rc = 1;
+    for (int32_t i = 0; rc == 1 && i < a->row_count;) {
+        rc = ArraySetCurrent(a, i);
+        if (rc != 1)
+            break;
+        rc = on_row(a, a->cur_row, [&]() -> int { return MDscCopyValues(key, a->descr, 1); });
+        if (rc != 1)
+            break;
+        const bool found = ordered ? ArrayOrderSearch(other, key, 1, nullptr) == 1 : ArraySearch(other, key) == 1;
+        if (found)
+            ++i;
+        else
+            rc = ArrayDeleteCurrent(a);
+    }
+    MDscFree(own_key, 1);
+    restore_current(other, saved_o);
+    return rc;
+}
+
+int ArraysDiff(Array *a, Array *other, Array **result, MDsc *ident)
+{
+    TraceScope trace("ArraysDiff", TRACE_LEVEL_LIB);
+    if (*result) {
+        ArrayFree(*result, 1);
+        *result = nullptr;
+    }
+    if (!a)
+        return 1;
+    if (!other) {
+        *result = ArrayCopy(a, 0);
+        return *result ? 1 : 3;
+    }
+    for (short i = 0; i < MDscCount(a->descr); ++i) {
+        short index = -1;
+        MDscFindValue(other->descr, a->descr[i].name, &index);
+        if (index < 0)
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Array Diff");
+    }
+    if (refuse_bound(a, "ArraysDiff") || refuse_bound(other, "ArraysDiff"))
+        return 3;
+    MDsc own_ident = nullptr;
+    MDsc key = ident ? *ident : nullptr;
+    if (!key) {
+        if (MDscCreateMDsc(&own_ident, 1, 1, nullptr, a->descr) != 1) {
+            MDscFree(own_ident, 1);
+            return 3;
+        }
+        key = own_ident;
+    }
+    Array *diff = nullptr;
+    int rc = ArrayCreateAdv(&diff, a->descr, 0, 0, nullptr, 0, 0);
+    if (rc == 1)
+        rc = walk_rows(a, [&] {
+            if (MDscCopyValues(key, a->descr, 0) != 1)
+                return 3;
+            return ArraySearch(other, key) == 1 ? 1 : ArrayAddRow(diff, a->descr, 1);
+        });
+    MDscFree(own_ident, 1);
+    if (rc != 1) {
+        ArrayFree(diff, 1);
+        return 3;
+    }
+    std::memcpy(diff->name, a->name, sizeof diff->name);
+    *result = diff;
+    return 1;
+}
+
+int ArrayOrderSearch(Array *a, MDsc key, short ordered, int32_t *position)
+{
+    TraceScope trace("ArrayOrderSearch", TRACE_LEVEL_LIB);
+    if (position)
+        *position = -1;
+    if (refuse_bound(a, "ArrayOrderSearch"))
+        return 3;
+    for (int32_t i = 0; i < a->row_count; ++i) {
+        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? 1 : 3)) != 1)
+            return 3;
+        const int c = on_row(a, a->cur_row, [&]() -> int { return MDscCompare(key, a->descr, 0); });
+        if (ordered ? c <= 0 : c == 0) {
+            if (position)
+                *position = i;
+            return c == 0 ? 1 : 5;
+        }
+    }
+    return 5;
+}
+
+int ArrayGetRowDirect(Array *a, int32_t position)
+{
+    if (is_file(a))
+        return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArrayGetRowDirect");
+    ArrayRow *index = row_index(a);
+    if (!index || position < 0 || position >= a->row_count)
+        return 3;
+    if (char *was = bound_row(a))
+        rebase(a, was, index[position]);
+    else
+        bind(a, index[position]);
+    return 1;
+}
+
+int ArrayBinSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
+{
+    TraceScope trace("ArrayBinSearch", TRACE_LEVEL_LIB);
+    const auto sort_count = static_cast<short>(plan.sort_fields.size());
+    const auto other_count = static_cast<short>(plan.other_fields.size());
+    // Row against key on the sort keys; key against row on the others.
+    auto sort_cmp = [&](int32_t pos) {
+        ArrayGetRowDirect(a, pos);
+        return MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
+    };
+    auto others_equal = [&](int32_t pos) {
+        ArrayGetRowDirect(a, pos);
+        return other_count == 0 || MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0;
+    };
+    auto finish = [&](int32_t pos) {
+        ArrayMDscToBase(a);
+        if (pos < 0)
+            return 5;
+        return ArraySetCurrentFast(a, pos, row_index(a)[pos]) == 1 ? 1 : 3;
+    };
+    int32_t lo = 0, hi = a->row_count - 1, found = -1;
+    int c = sort_cmp(lo);
+    if (c == 0)
+        found = lo;
+    else if (c != -1)
+        return finish(-1);
+    if (found < 0) {
+        c = sort_cmp(hi);
+        if (c == 0)
+            found = hi;
+        else if (c == -1)
+            return finish(-1);
+    }
+    while (found < 0 && lo + 1 < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        c = sort_cmp(mid);
+        if (c == 0)
+            found = mid;
+        else if (c == -1)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (found < 0)
+        return finish(-1);
+    if (others_equal(found))
+        return finish(found);
+    for (int32_t p = found - 1; p >= 0 && sort_cmp(p) == 0; --p)
+        if (others_equal(p))
+            return finish(p);
+    for (int32_t p = found + 1; p < a->row_count && sort_cmp(p) == 0; ++p)
+        if (others_equal(p))
+            return finish(p);
+    return finish(-1);
+}
+
+int ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
+{
+    TraceScope trace("ArraySequSearch", TRACE_LEVEL_LIB);
+    const auto sort_count = static_cast<short>(plan.sort_fields.size());
+    const auto other_count = static_cast<short>(plan.other_fields.size());
+    const int32_t saved = has_current(a) ? a->cur_index : -1;
+    for (int32_t i = 0; i < a->row_count; ++i) {
+        if ((i == 0 ? ArraySetCurrent(a, 0) : (ArrayFindNextRow(a) ? 1 : 3)) != 1)
+            break;
+        int verdict = 0; // 1 found, -1 stop
+        on_row(a, a->cur_row, [&] {
+            if (!plan.ordered) {
+                verdict = MDscCompare(key, a->descr, 0) == 0 ? 1 : 0;
+                return 1;
+            }
+            const int c = MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
+            if (c == 0)
+                verdict = other_count == 0 ||
+                                  MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0
+                              ? 1
+                              : 0;
+            else if (c != -1)
+                verdict = -1;
+            return 1;
+        });
+        if (verdict == 1)
+            return 1;
+        if (verdict == -1)
+            break;
+    }
+    restore_current(a, saved);
+    return 5;
+}
+
+int ArraySearch(Array *a, MDsc key)
+{
+    TraceScope trace("ArraySearch", TRACE_LEVEL_LIB);
+    if (is_file(a))
+        return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArraySearch");
+    if (refuse_bound(a, "ArraySearch"))
+        return 3;
+    const short nk = MDscCount(key);
+    for (short k = 0; k < nk; ++k) {
+        short index = -1;
+        MDscFindValue(a->descr, key[k].name, &index);
+        if (index < 0)
+            return 5;
+    }
+    ArraySearchPlan plan;
+    std::vector<bool> named(static_cast<size_t>(nk), false);
+    if (a->sort_keys && a->row_count > 0) {
+        plan.ordered = true;
+        for (short s = 0; a->sort_keys[s] >= 0; ++s) {
+            short k = -1;
+            MDscFindValue(key, a->descr[a->sort_keys[s]].name, &k);
+            if (k < 0) {
+                plan.ordered = false;
+                break;
+            }
+            named[static_cast<size_t>(k)] = true;
+            plan.sort_fields.push_back(a->sort_keys[s]);
+        }
+    }
+    if (!plan.ordered)
+        plan.sort_fields.clear();
+    for (short k = 0; k < nk; ++k)
+        if (!plan.ordered || !named[static_cast<size_t>(k)])
+            plan.other_fields.push_back(k);
+    const int kind = ArrayInternalType(a);
+    if (plan.ordered && (kind == 1 || kind == 2)) {
+        const int32_t saved = has_current(a) ? a->cur_index : -1;
+        const int rc = ArrayBinSearch(a, key, plan);
+        if (rc != 1)
+            restore_current(a, saved);
+        return rc;
+    }
+    return ArraySequSearch(a, key, plan);
+}
+
+int ArraySortKeys(Array *a, const short *positions, short count)
+{
+    TraceScope trace("ArraySortKeys", TRACE_LEVEL_LIB);
+    if (refuse_bound(a, "ArraySortKeys"))
+        return 3;
+    auto *keys = static_cast<short *>(std::malloc(sizeof(short) * static_cast<size_t>(count + 1)));
+    if (!keys)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::copy(positions, positions + count, keys);
+    keys[count] = -1;
+    std::free(a->sort_keys);
+    a->sort_keys = keys;
+    return 1;
+}
+
+int ArraySort(Array *a, MDsc keys, const short *directions)
+{
+    TraceScope trace("ArraySort", TRACE_LEVEL_LIB);
+    if (is_file(a))
+        return mess_report("S-0219-COMM-NOT_AVLBL_FOR_FILE", kArea, 1, "ArraySort");
+    if (refuse_bound(a, "ArraySort"))
+        return 3;
+    const short nk = MDscCount(keys);
+    if (nk == 0)
+        return mess_report("S--COMM-SORT_KEYS_NOT_DEF", kArea);
+    if (nk > 32)
+        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "ArraySort");
+    std::vector<short> positions;
+    std::vector<SortKey> plan;
+    bool all_ascending = true;
+    try {
+        for (short k = 0; k < nk; ++k) {
+            short index = -1;
+            MDscFindValue(a->descr, keys[k].name, &index);
+            if (index < 0)
+                return mess_report("S-0040-COMM-INV_SORT_KEY", kArea, 1, keys[k].name);
+            const bool ascending = !directions || directions[k] != 0;
+            all_ascending = all_ascending && ascending;
+            positions.push_back(index);
+            plan.push_back(SortKey{a->descr[index].type, field_offset(a, index), ascending});
+        }
+    } catch (const std::bad_alloc &) {
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    if (a->row_count == 0)
+        return 5;
+    if (!all_ascending)
+        drop_sort_keys(a);
+    if (a->sort_keys && sort_key_count(a) >= nk && std::equal(positions.begin(), positions.end(), a->sort_keys))
+        return 1;
+
+    ArrayRow *rows = row_index(a);
+    if (!rows)
+        return 3;
+    const auto n = static_cast<size_t>(a->row_count);
+    const auto value_bytes = static_cast<size_t>(a->row_size - a->header_size);
+    std::vector<SortItem> items;
+    std::vector<char> values;
+    try {
+        items.resize(n);
+        values.resize(n * value_bytes);
+    } catch (const std::bad_alloc &) {
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t empties = 0;
+        for (size_t k = 0; k < plan.size(); ++k)
+            if (IfEmpty(plan[k].type, rows[i] + plan[k].offset))
+                empties |= 1u << k;
+        items[i] = SortItem{rows[i], empties};
+    }
+    std::stable_sort(items.begin(), items.end(), [&](const SortItem &l, const SortItem &r) {
+        for (size_t k = 0; k < plan.size(); ++k) {
+            const bool le = l.empties & (1u << k), re = r.empties & (1u << k);
+            int c;
+            if (le || re)
+                c = le == re ? 0 : (le ? -1 : 1);
+            else
+                c = compare_values(plan[k].type, l.row + plan[k].offset, r.row + plan[k].offset);
+            if (c != 0)
+                return plan[k].ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    // Rows keep their places; their values move.
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(values.data() + i * value_bytes, items[i].row + a->header_size, value_bytes);
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(rows[i] + a->header_size, values.data() + i * value_bytes, value_bytes);
+    ArraySetCurrentFast(a, a->row_count - 1, rows[n - 1]);
+    if (all_ascending)
+        return ArraySortKeys(a, positions.data(), nk);
+    return 1;
+}

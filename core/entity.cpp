@@ -1,0 +1,242 @@
+// core/entity.cpp - the Entity and the generic operations on data objects,
+// which dispatch on the kind word of the header.
+#include "core/entity.h"
+
+#include "core/array.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Makes a private copy of a descriptor: names in one block, values in one block.
+MDsc private_copy(const MDscEl *source)
+{
+    MDsc copy = nullptr;
+    if (MDscCreateMDsc(&copy, 1, 1, nullptr, const_cast<MDscEl *>(source)) != 1 ||
+        MDscCopyValuesByOrder(copy, source, 0) != 1 || MDscCopyToFarHeap(&copy, 0) != 1) {
+        MDscFree(copy, 1);
+        return nullptr;
+    }
+    return copy;
+}
+
+void release_descr(Entity *e)
+{
+    if (e->descr)
+        MDscFree(e->descr, e->mode == 0 ? 0 : 1);
+    e->descr = nullptr;
+}
+
+} // namespace
+
+void ObjSetName(DataObj *obj, const char *name)
+{
+    char text[OBJ_NAME_LEN + 1] = {};
+    if (name)
+        std::strncpy(text, name, OBJ_NAME_LEN);
+    // Runs of blanks become one blank; blanks at both ends go.
+    char *out = obj->name;
+    bool blank = false;
+    for (const char *in = text; *in; ++in) {
+        if (*in == ' ') {
+            blank = out != obj->name;
+            continue;
+        }
+        if (blank)
+            *out++ = ' ';
+        blank = false;
+        *out++ = static_cast<char>(std::toupper(static_cast<unsigned char>(*in)));
+    }
+    *out = '\0';
+}
+
+size_t ObjRecordSize(int32_t kind)
+{
+    switch (kind) {
+    case OBJ_ENTITY:
+        return sizeof(Entity);
+    case OBJ_ARRAY:
+        return sizeof(Array);
+    case OBJ_SET:
+    case OBJ_RESERVED4:
+        return sizeof(Set);
+    default:
+        return 0;
+    }
+}
+
+void ObjFree(DataObj *obj, short free_record)
+{
+    if (!obj)
+        return;
+    switch (obj->kind) {
+    case OBJ_ENTITY:
+        EntityFree(static_cast<Entity *>(obj), free_record);
+        return;
+    case OBJ_ARRAY:
+        ArrayFree(static_cast<Array *>(obj), free_record);
+        return;
+    case OBJ_SET:
+        SetFree(static_cast<Set *>(obj), free_record);
+        return;
+    case OBJ_RESERVED2:
+    case OBJ_RESERVED4:
+        mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Objects Control");
+        return;
+    default:
+        return;
+    }
+}
+
+void ObjFreeValues(DataObj *obj)
+{
+    if (!obj)
+        return;
+    switch (obj->kind) {
+    case OBJ_ENTITY:
+        MDscFreeValues(static_cast<Entity *>(obj)->descr);
+        return;
+    case OBJ_ARRAY:
+        ArrayFreeValues(static_cast<Array *>(obj));
+        return;
+    case OBJ_SET:
+        SetFreeValues(static_cast<Set *>(obj));
+        return;
+    case OBJ_RESERVED2:
+    case OBJ_RESERVED4:
+        mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Objects Control");
+        return;
+    default:
+        return;
+    }
+}
+
+DataObj *ObjCopy(DataObj *obj)
+{
+    switch (obj->kind) {
+    case OBJ_ENTITY:
+        return EntityCopy(static_cast<Entity *>(obj));
+    case OBJ_ARRAY:
+        return ArrayCopy(static_cast<Array *>(obj), 4);
+    case OBJ_SET:
+    case OBJ_RESERVED4:
+        return SetCopy(static_cast<Set *>(obj));
+    default:
+        return nullptr;
+    }
+}
+
+void ObjInit(DataObj *record, int32_t kind)
+{
+    switch (kind) {
+    case OBJ_ENTITY:
+        *static_cast<Entity *>(record) = Entity{};
+        record->kind = OBJ_ENTITY;
+        return;
+    case OBJ_ARRAY:
+        *static_cast<Array *>(record) = Array{};
+        record->kind = OBJ_ARRAY;
+        return;
+    case OBJ_SET:
+    case OBJ_RESERVED4:
+        *static_cast<Set *>(record) = Set{};
+        record->kind = OBJ_SET;
+        return;
+    default:
+        return;
+    }
+}
+
+MDsc ObjGetMDsc(DataObj *obj)
+{
+    if (obj && obj->kind == OBJ_ENTITY)
+        return static_cast<Entity *>(obj)->descr;
+    if (obj && obj->kind == OBJ_ARRAY)
+        return static_cast<Array *>(obj)->descr;
+    mess_report("S-0209-COMM-UNSUIT_OBJ", "Object_Control");
+    return nullptr;
+}
+
+Entity *EntityAlloc()
+{
+    TraceScope trace("EntityAlloc");
+    auto *e = static_cast<Entity *>(std::calloc(1, sizeof(Entity)));
+    if (!e) {
+        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        return nullptr;
+    }
+    e->kind = OBJ_ENTITY;
+    return e;
+}
+
+Entity *EntityCreate(const char *name, MDsc *descr, short mode)
+{
+    TraceScope trace("EntityCreate");
+    Entity *e = EntityAlloc();
+    if (!e)
+        return nullptr;
+    ObjSetName(e, name);
+    e->mode = mode;
+    if (mode == 2) {
+        if (descr && *descr) {
+            e->descr = private_copy(*descr);
+            if (!e->descr) {
+                std::free(e);
+                return nullptr;
+            }
+            MDscFree(*descr, 0); // the caller keeps its element array
+        }
+    } else if (descr) {
+        e->descr = *descr;
+        *descr = nullptr;
+    }
+    return e;
+}
+
+int EntityMDscChange(Entity *e, MDsc descr, short mode)
+{
+    TraceScope trace("EntityMDscChange");
+    MDsc fresh = descr;
+    if (mode == 2 && descr) {
+        fresh = private_copy(descr);
+        if (!fresh)
+            return 3;
+    }
+    release_descr(e);
+    e->descr = fresh;
+    e->mode = mode;
+    return 1;
+}
+
+void EntityFree(Entity *e, short free_record)
+{
+    if (!e)
+        return;
+    release_descr(e);
+    if (free_record)
+        std::free(e);
+}
+
+Entity *EntityCopy(Entity *e)
+{
+    TraceScope trace("EntityCopy");
+    Entity *copy = EntityAlloc();
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy->name, e->name, sizeof copy->name);
+    copy->mode = 1;
+    if (e->descr) {
+        if (MDscCreateMDsc(&copy->descr, 1, 0, nullptr, e->descr) != 1 ||
+            MDscCopyValuesByOrder(copy->descr, e->descr, 0) != 1) {
+            EntityFree(copy, 1);
+            return nullptr;
+        }
+    }
+    return copy;
+}

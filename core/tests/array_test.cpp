@@ -1,0 +1,338 @@
+// array_test.cpp - the Array: layout, storage kinds, binding, rows and the
+// file-backed working copy.
+#include "core/array.h"
+
+#include "core/array_store.h"
+#include "core/mdsc.h"
+#include "core/tests/mess_capture.h"
+#include "core/types.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A descriptor of the given fields, without values.
+MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vector<short> lengths)
+{
+    MDsc d = nullptr;
+    EXPECT_EQ(MDscCreate(&d, 0, 0, nullptr, static_cast<short>(names.size()), const_cast<char **>(names.data()),
+                         types.data(), lengths.data()),
+              1);
+    return d;
+}
+
+// Layout NAME String(10), QTY Long.
+MDsc name_qty() { return layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0}); }
+
+// A source descriptor holding one row of NAME and QTY.
+struct Row {
+    MDsc d = nullptr;
+    Row(const char *name, int32_t qty)
+    {
+        d = layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0});
+        MDscSetValueN(d, 0, 0, name);
+        MDscSetValueN(d, 1, 0, &qty);
+    }
+    ~Row() { MDscFree(d, 1); }
+};
+
+Array *make(int32_t rows, short doubly = 0, void *buffer = nullptr)
+{
+    Array *a = nullptr;
+    MDsc l = name_qty();
+    EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buffer, rows, doubly), 1);
+    MDscFree(l, 1);
+    return a;
+}
+
+void add(Array *a, const char *name, int32_t qty)
+{
+    Row r(name, qty);
+    ASSERT_EQ(ArrayAddRow(a, r.d, 1), 1);
+}
+
+// The NAME values of all rows, walked with the cursor.
+std::vector<std::string> names(Array *a)
+{
+    std::vector<std::string> out;
+    if (a->row_count == 0)
+        return out;
+    EXPECT_EQ(ArraySetCurrent(a, 0), 1);
+    do
+        out.emplace_back(static_cast<const char *>(ArrayGetValueCurrRow(a, 0)));
+    while (ArrayFindNextRow(a));
+    return out;
+}
+
+int32_t qty_at(Array *a, int32_t pos)
+{
+    int32_t v;
+    std::memcpy(&v, ArrayGetValue(a, pos, 1), sizeof v);
+    return v;
+}
+
+class ArrayTest : public ::testing::Test {
+protected:
+    void SetUp() override { reported_codes(); }
+};
+
+TEST_F(ArrayTest, RowLayoutPerFieldTypes)
+{
+    struct Case {
+        std::vector<short> types, lengths;
+        short doubly;
+        short header, row;
+        std::vector<uintptr_t> offsets;
+        int32_t rows;
+    };
+    // Memory links are row addresses (8 bytes); file links are 32-bit positions.
+    const Case cases[] = {
+        {{KDT_SHORT_TYPE, KDT_DOUBLE_TYPE}, {0, 0}, 0, 8, 24, {8, 16}, 0},
+        {{KDT_SHORT_TYPE, KDT_DOUBLE_TYPE}, {0, 0}, 1, 16, 32, {16, 24}, 0},
+        {{KDT_STR_TYPE}, {10}, 0, 8, 24, {8}, 0},
+        {{KDT_STR_TYPE}, {10}, 0, 4, 16, {4}, ARRAY_FILE_ROWS},
+        {{KDT_SHORT_TYPE, KDT_DOUBLE_TYPE}, {0, 0}, 1, 8, 24, {8, 16}, ARRAY_FILE_ROWS},
+    };
+    for (const Case &c : cases) {
+        std::vector<const char *> n = {"A", "B"};
+        n.resize(c.types.size());
+        MDsc l = layout(n, c.types, c.lengths);
+        Array *a = nullptr;
+        ASSERT_EQ(ArrayCreateAdv(&a, l, 1, 1, nullptr, c.rows, c.doubly), 1);
+        EXPECT_EQ(a->header_size, c.header);
+        EXPECT_EQ(a->row_size, c.row);
+        for (size_t i = 0; i < c.offsets.size(); ++i)
+            EXPECT_EQ(array_store::field_offset(a, static_cast<short>(i)), c.offsets[i]);
+        ArrayFree(a, 1);
+    }
+}
+
+TEST_F(ArrayTest, SegmentArithmetic)
+{
+    EXPECT_EQ(DynBufferSize(24, 2730), 65520);
+    EXPECT_EQ(DynBufferSize(24, 2731), 65560);
+    EXPECT_EQ(RowsNoInBuff(24, 65560), 2731);
+    EXPECT_EQ(RowsNoInBuff(8, 65536), 8191);
+    EXPECT_EQ(RowsNoInBuff(24, DynBufferSize(24, 10000)), 10000);
+}
+
+TEST_F(ArrayTest, InvalidRowCountsAreRefused)
+{
+    char buffer[256];
+    for (auto [buf, rows] : {std::pair<void *, int32_t>{nullptr, -5}, {buffer, ARRAY_FILE_ROWS}}) {
+        Array *a = nullptr;
+        MDsc l = name_qty();
+        EXPECT_EQ(ArrayCreateAdv(&a, l, 0, 0, buf, rows, 0), 3);
+        MDscFree(l, 1);
+        ASSERT_NE(a, nullptr); // the emptied record stays with the caller
+        ArrayFree(a, 1);
+        EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0220-COMM-INV_ARRAY_DESCR"});
+    }
+}
+
+TEST_F(ArrayTest, EveryKindAppendsWalksAndDeletes)
+{
+    alignas(8) static char buffer[4096];
+    for (int kind : {0, 1, 2, 3}) {
+        for (short doubly : {0, 1}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " doubly " + std::to_string(doubly));
+            Array *a = kind == 0   ? make(0, doubly)
+                       : kind == 1 ? make(sizeof buffer, doubly, buffer)
+                       : kind == 2 ? make(10, doubly)
+                                   : make(ARRAY_FILE_ROWS, doubly);
+            ASSERT_EQ(ArrayInternalType(a), kind);
+            add(a, "A", 1);
+            add(a, "C", 3);
+            Row b("B", 2);
+            ASSERT_EQ(ArrayInsN(a, 1, b.d, 0), 1);
+            int32_t index;
+            ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
+            EXPECT_EQ(index, 1);
+            Row z("Z", 0);
+            ASSERT_EQ(ArrayInsN(a, 0, z.d, 1), 1);
+            EXPECT_EQ(names(a), (std::vector<std::string>{"Z", "A", "B", "C"}));
+            ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 5);
+            // Delete row 0 while row 2 is current: the same row stays current.
+            ASSERT_EQ(ArraySetCurrent(a, 2), 1);
+            ASSERT_EQ(ArrayDeleteN(a, 0), 1);
+            ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
+            EXPECT_EQ(index, 1);
+            EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "B");
+            EXPECT_EQ(ArrayDeleteN(a, 7), 5);
+            ASSERT_EQ(ArrayDeleteCurrent(a), 1);
+            EXPECT_EQ(names(a), (std::vector<std::string>{"A", "C"}));
+            // Walk backwards.
+            ASSERT_EQ(ArraySetCurrent(a, 1), 1);
+            EXPECT_NE(ArrayFindPrevRow(a), nullptr);
+            EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "A");
+            EXPECT_EQ(ArrayFindPrevRow(a), nullptr);
+            EXPECT_EQ(ArrayGetPrevRow(a, nullptr), ArrayFindRow(a, 1));
+            // Freed slots are reused.
+            add(a, "D", 4);
+            add(a, "E", 5);
+            EXPECT_EQ(names(a), (std::vector<std::string>{"A", "C", "D", "E"}));
+            EXPECT_TRUE(reported_codes().empty());
+            ArrayFreeValues(a);
+            EXPECT_EQ(a->row_count, 0);
+            add(a, "F", 6);
+            EXPECT_EQ(names(a), std::vector<std::string>{"F"});
+            ArrayFree(a, 1);
+        }
+    }
+}
+
+TEST_F(ArrayTest, CursorErrors)
+{
+    Array *a = make(0);
+    EXPECT_EQ(ArraySetCurrent(a, -1), 1);
+    EXPECT_EQ(ArraySetCurrent(a, 0), 3);
+    EXPECT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "X"), 3);
+    add(a, "A", 1);
+    EXPECT_EQ(ArraySetCurrent(a, 1), 3);
+    EXPECT_EQ(ArraySetValue(a, 0, "NOPE", "X"), 3);
+    int32_t dummy = 0;
+    char *foreign = reinterpret_cast<char *>(&dummy);
+    EXPECT_EQ(ArrayDeleteByHandle(a, foreign, 0), 3);
+    EXPECT_EQ(a->row_count, 1);
+    EXPECT_EQ(reported_codes(),
+              (std::vector<std::string>{"E-0220-COMM-EMPTYARRAY", "S-0205-COMM-CURRROWNOTDEFINED",
+                                        "S-0207-COMM-INVROWNO", "S-0206-COMM-INVCOLUMNNAME",
+                                        "S-0234-COMM-INVROWHANDLE"}));
+    ArrayFree(a, 1);
+}
+
+TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
+{
+    Array *a = make(3);
+    add(a, "A", 1);
+    EXPECT_EQ(a->first, a->buffer + 2 * a->row_size); // the last slot goes first
+    add(a, "B", 2);
+    add(a, "C", 3);
+    Row d("D", 4);
+    EXPECT_EQ(ArrayAddRow(a, d.d, 1), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
+    ASSERT_EQ(ArraySizeChange(a, 6), 1);
+    EXPECT_EQ(a->row_count, 3);
+    for (const char *n : {"D", "E", "F"})
+        add(a, n, 0);
+    EXPECT_TRUE(reported_codes().empty());
+    ObjSetName(a, "rows");
+    ASSERT_EQ(ArraySizeChange(a, 2), 1);
+    EXPECT_EQ(a->capacity, 2);
+    EXPECT_STREQ(a->name, "ROWS");
+    EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B"}));
+    ArrayFree(a, 1);
+
+    Array *none = make(0);
+    EXPECT_EQ(ArraySizeChange(none, 5), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0210-COMM-INV_ARRAY_TYPE"});
+    ArrayFree(none, 1);
+}
+
+TEST_F(ArrayTest, BoundDescriptorBlocksStructuralOperations)
+{
+    Array *a = make(0);
+    add(a, "A", 1);
+    add(a, "B", 2);
+    ASSERT_EQ(ArrayMDscToRow(a, 1), 1);
+    EXPECT_STREQ(static_cast<char *>(MDscFindValue(a->descr, "NAME", nullptr)), "B");
+    EXPECT_EQ(ArrayMDscToRow(a, 0), 3);
+    // Value operations work and leave the binding as it was.
+    const int32_t seven = 7;
+    EXPECT_EQ(ArraySetValueN(a, 0, 1, &seven), 1);
+    EXPECT_STREQ(static_cast<char *>(MDscFindValue(a->descr, "NAME", nullptr)), "B");
+    Row c("C", 3);
+    EXPECT_EQ(ArrayAddRow(a, c.d, 1), 3);
+    ArrayFree(a, 1); // refused: nothing freed
+    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT",
+                                                          "S-0252-COMM-ARRAY_NOT_CORRECT",
+                                                          "S-0252-COMM-ARRAY_NOT_CORRECT"}));
+    ArrayMDscToBase(a);
+    EXPECT_EQ(qty_at(a, 0), 7);
+    EXPECT_EQ(a->row_count, 2);
+    ArrayFree(a, 1);
+}
+
+TEST_F(ArrayTest, CopyRowsToAndFromDescriptors)
+{
+    Array *a = make(ARRAY_FILE_ROWS);
+    add(a, "A", 1);
+    add(a, "B", 2);
+    add(a, "C", 3);
+    MDsc out = nullptr;
+    ASSERT_EQ(ArrayCopyFromRow(a, 0, &out, 1, 1), 1); // another row: always a copy
+    EXPECT_STREQ(static_cast<char *>(out[0].value), "A");
+    Row x("X", 9);
+    ASSERT_EQ(ArrayCopyToRow(a, 1, x.d, 0), 1);
+    ASSERT_EQ(ArrayCopyFromRow(a, 1, &out, 0, 0), 1);
+    EXPECT_STREQ(static_cast<char *>(out[0].value), "X");
+    MDscFree(out, 1);
+    EXPECT_EQ(names(a), (std::vector<std::string>{"A", "X", "C"}));
+    EXPECT_EQ(ArrayGetValue(a, 0, 0), nullptr);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0219-COMM-NOT_AVLBL_FOR_FILE"});
+    ArrayFree(a, 1);
+}
+
+TEST_F(ArrayTest, FileRowChangesAreWrittenBackOnMove)
+{
+    Array *a = make(ARRAY_FILE_ROWS, 1);
+    ArrayUnSetCurrent(a); // never had a row: nothing to do
+    add(a, "A", 1);
+    add(a, "B", 2);
+    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
+    ASSERT_EQ(ArraySetValue(a, ARRAY_CURRENT_ROW, "NAME", "CHANGED"), 1);
+    ASSERT_EQ(ArraySetCurrent(a, 1), 1);
+    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
+    EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "CHANGED");
+    // Emptying drops the row file; the next row starts a new one at position 4.
+    ArrayFreeValues(a);
+    add(a, "N", 1);
+    EXPECT_EQ(array_store::pos_of(a->first), 4);
+    EXPECT_TRUE(reported_codes().empty());
+    ArrayFree(a, 1);
+}
+
+TEST_F(ArrayTest, FileBackedStressAppendsWalksAndCompares)
+{
+    constexpr int32_t kRows = 100000;
+    Array *a = nullptr;
+    MDsc l = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
+    ASSERT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, ARRAY_FILE_ROWS, 1), 1);
+    MDsc src = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
+    for (int32_t i = 0; i < kRows; ++i) {
+        const std::string key = "K" + std::to_string(i * 7919 % kRows);
+        const double x = i * 0.5;
+        MDscSetValueN(src, 0, 0, key.c_str());
+        MDscSetValueN(src, 1, 0, &i);
+        MDscSetValueN(src, 2, 0, &x);
+        ASSERT_EQ(ArrayAddRow(a, src, 1), 1);
+    }
+    ASSERT_EQ(a->row_count, kRows);
+    int32_t i = 0;
+    ASSERT_EQ(ArraySetCurrent(a, 0), 1);
+    do {
+        const std::string key = "K" + std::to_string(i * 7919 % kRows);
+        ASSERT_STREQ(static_cast<char *>(a->descr[0].value), key.c_str()) << i;
+        ASSERT_EQ(*static_cast<int32_t *>(a->descr[1].value), i);
+        ASSERT_EQ(*static_cast<double *>(a->descr[2].value), i * 0.5);
+        ++i;
+    } while (ArrayFindNextRow(a));
+    EXPECT_EQ(i, kRows);
+    // And backwards through the previous links.
+    ASSERT_EQ(ArraySetCurrent(a, kRows - 1), 1);
+    int32_t back = kRows - 1;
+    while (ArrayFindPrevRow(a))
+        --back;
+    EXPECT_EQ(back, 0);
+    MDscFree(src, 1);
+    MDscFree(l, 1);
+    ArrayFree(a, 1);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+} // namespace
