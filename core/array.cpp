@@ -290,6 +290,7 @@ void clear_contents(Array *a)
     std::free(a->extra_blocks);
     std::free(a->sort_keys);
     std::free(a->row_index);
+    std::free(a->empty_row);
     if (a->descr)
         MDscFree(a->descr, a->owns_descr);
     const DataObj head = *a;
@@ -389,6 +390,16 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
         return fail();
     }
 
+    if (!file) {
+        a->empty_row = static_cast<char *>(std::calloc(1, static_cast<size_t>(a->row_size)));
+        if (!a->empty_row) {
+            mess_report("S-0200-COMM-NOMEMORY", kArea);
+            return fail();
+        }
+        bind(a, a->empty_row);
+        MDscSetEmptyAll(a->descr);
+        ArrayMDscToBase(a);
+    }
     if (!buffer && rows > 0) {
         const int64_t bytes = dyn_buffer_size(a->row_size, rows);
         a->buffer = bytes <= INT32_MAX ? static_cast<char *>(std::calloc(1, static_cast<size_t>(bytes))) : nullptr;
@@ -583,11 +594,8 @@ int ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
         return 1;
     }
     }
-    if (set_empty && a->descr) {
-        bind(a, *out);
-        MDscSetEmptyAll(a->descr);
-        ArrayMDscToBase(a);
-    }
+    if (set_empty && a->empty_row)
+        std::memcpy(*out, a->empty_row, static_cast<size_t>(a->row_size));
     return 1;
 }
 

@@ -71,6 +71,7 @@ struct Array : DataObj {
     ArrayRow last;         // the last row, for appending without a walk
     int64_t file_end;      // kind 3: end of the row file
     ArrayRow *row_index;   // rows by position, built on demand, dropped on every structural change
+    char *empty_row;       // memory kinds: a row image with every field empty, links 0
 };
 
 // Record, storage and creation.

@@ -195,10 +195,77 @@ struct SortKey {
     bool ascending;
 };
 
+// A row to sort, with the start of its first key in an order-preserving form
+// so that most comparisons never touch the row itself.
 struct SortItem {
+    uint64_t prefix[2];
     const char *row;
     uint32_t empties; // bit k: key k is empty in this row
+    uint32_t index;   // position before sorting: equal rows keep their order
 };
+
+uint64_t big_endian(const unsigned char *b)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | b[i];
+    return v;
+}
+
+// Fills the prefix of a non-empty first key; false when the type has none.
+// Texts: their first 16 bytes without trailing blanks, zero-padded, so the
+// prefixes order as the texts do until they are equal. Numbers: their value
+// mapped onto unsigned integers of the same order.
+bool key_prefix(short type, const char *value, uint64_t prefix[2])
+{
+    prefix[0] = prefix[1] = 0;
+    switch (type) {
+    case 0:
+    case 1: {
+        size_t len = std::strlen(value);
+        while (len > 0 && value[len - 1] == ' ')
+            --len;
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, value, std::min<size_t>(len, sizeof bytes));
+        prefix[0] = big_endian(bytes);
+        prefix[1] = big_endian(bytes + 8);
+        return true;
+    }
+    case 3:
+    case 4:
+    case 12: {
+        int16_t v;
+        std::memcpy(&v, value, sizeof v);
+        prefix[0] = static_cast<uint64_t>(static_cast<int64_t>(v)) ^ (uint64_t{1} << 63);
+        return true;
+    }
+    case 5:
+    case 6:
+    case 11:
+    case 13: {
+        int32_t v;
+        std::memcpy(&v, value, sizeof v);
+        prefix[0] = static_cast<uint64_t>(static_cast<int64_t>(v)) ^ (uint64_t{1} << 63);
+        return true;
+    }
+    case 8:
+    case 9:
+    case 10: {
+        double v;
+        std::memcpy(&v, value, sizeof v);
+        if (v != v)
+            return false; // NaN has no place in the order
+        if (v == 0)
+            v = 0; // -0 and 0 are equal
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        prefix[0] = (bits & (uint64_t{1} << 63)) ? ~bits : bits | (uint64_t{1} << 63);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -703,38 +770,53 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     const auto n = static_cast<size_t>(a->row_count);
     const auto value_bytes = static_cast<size_t>(a->row_size - a->header_size);
     std::vector<SortItem> items;
-    std::vector<char> values;
+    std::vector<char> saved;
     try {
         items.resize(n);
-        values.resize(n * value_bytes);
     } catch (const std::bad_alloc &) {
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
+    bool prefixed = true;
     for (size_t i = 0; i < n; ++i) {
-        uint32_t empties = 0;
+        SortItem &item = items[i];
+        item.row = rows[i];
+        item.index = static_cast<uint32_t>(i);
+        item.empties = 0;
         for (size_t k = 0; k < plan.size(); ++k)
             if (IfEmpty(plan[k].type, rows[i] + plan[k].offset))
-                empties |= 1u << k;
-        items[i] = SortItem{rows[i], empties};
+                item.empties |= 1u << k;
+        if (!(item.empties & 1u) && !key_prefix(plan[0].type, rows[i] + plan[0].offset, item.prefix))
+            prefixed = false;
     }
-    std::stable_sort(items.begin(), items.end(), [&](const SortItem &l, const SortItem &r) {
+    // The original position breaks ties, so the order is total and the
+    // result is that of a stable sort.
+    std::sort(items.begin(), items.end(), [&](const SortItem &l, const SortItem &r) {
         for (size_t k = 0; k < plan.size(); ++k) {
             const bool le = l.empties & (1u << k), re = r.empties & (1u << k);
             int c;
             if (le || re)
                 c = le == re ? 0 : (le ? -1 : 1);
+            else if (k == 0 && prefixed && l.prefix[0] != r.prefix[0])
+                c = l.prefix[0] < r.prefix[0] ? -1 : 1;
+            else if (k == 0 && prefixed && l.prefix[1] != r.prefix[1])
+                c = l.prefix[1] < r.prefix[1] ? -1 : 1;
             else
                 c = compare_values(plan[k].type, l.row + plan[k].offset, r.row + plan[k].offset);
             if (c != 0)
                 return plan[k].ascending ? c < 0 : c > 0;
         }
-        return false;
+        return l.index < r.index;
     });
     // Rows keep their places; their values move.
+    try {
+        saved.resize(n * value_bytes);
+    } catch (const std::bad_alloc &) {
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
     for (size_t i = 0; i < n; ++i)
-        std::memcpy(values.data() + i * value_bytes, items[i].row + a->header_size, value_bytes);
+        std::memcpy(saved.data() + i * value_bytes, items[i].row + a->header_size, value_bytes);
     for (size_t i = 0; i < n; ++i)
-        std::memcpy(rows[i] + a->header_size, values.data() + i * value_bytes, value_bytes);
+        std::memcpy(rows[i] + a->header_size, saved.data() + i * value_bytes, value_bytes);
     ArraySetCurrentFast(a, a->row_count - 1, rows[n - 1]);
     if (all_ascending)
         return ArraySortKeys(a, positions.data(), nk);
