@@ -317,7 +317,7 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
         return 3;
     MDsc layout = nullptr;
     if (MDscCreateMDsc(&layout, 1, 0, nullptr, a->descr) != 1 ||
-        MDscAddEl(&layout, 1, name, type, length, 0, nullptr) != 1) {
+        MDscAddEl(&layout, 1, name, type, type_length(type, length), 0, nullptr) != 1) {
         MDscFree(layout, 1);
         return 3;
     }
