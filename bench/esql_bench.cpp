@@ -90,21 +90,31 @@ Fixture& fixture()
     return f;
 }
 
-// The output row of both benchmarks: name, quantity, price (and the key).
+// The output row of both benchmarks: key, name, quantity, price. Through the
+// interface the integers travel as decimals and are converted afterwards, as
+// the SQL layer above does it.
 struct Row {
     int32_t key = 0;
     char name[21] = {};
     int16_t qty = 0;
     double price = 0;
+    EsqlDecimal key_dec{}, qty_dec{};
     int16_t ind[4] = {};
     EsqlVar vars[4];
     EsqlSqlda area{4, vars};
     Row()
     {
-        vars[0] = {ESQL_INT, 4, reinterpret_cast<char*>(&key), &ind[0], nullptr};
+        vars[0] = {ESQL_DECIMAL, 2560, reinterpret_cast<char*>(&key_dec), &ind[0], nullptr};
         vars[1] = {ESQL_CHAR, 21, name, &ind[1], nullptr};
-        vars[2] = {ESQL_SMINT, 2, reinterpret_cast<char*>(&qty), &ind[2], nullptr};
+        vars[2] = {ESQL_DECIMAL, 1280, reinterpret_cast<char*>(&qty_dec), &ind[2], nullptr};
         vars[3] = {ESQL_FLOAT, 8, reinterpret_cast<char*>(&price), &ind[3], nullptr};
+    }
+    bool fetch(EsqlId* cursor)
+    {
+        if (esql_fetch(cursor, &area) != 0) return false;
+        esql_decimal_to_long(&key_dec, &key);
+        esql_decimal_to_short(&qty_dec, &qty);
+        return true;
     }
 };
 
@@ -119,15 +129,15 @@ void layer_point_select(benchmark::State& state, const std::string& name)
     EsqlId* cu = esql_lookup("point_c", ESQL_FOR_CURSOR);
     esql_prepare(st, "SELECT k, name, qty, price FROM bench_t WHERE k = ?");
     esql_declare(cu, st);
-    int32_t key = 0;
-    EsqlVar in_var{ESQL_INT, 4, reinterpret_cast<char*>(&key), nullptr, nullptr};
+    EsqlDecimal key{};
+    EsqlVar in_var{ESQL_DECIMAL, 2560, reinterpret_cast<char*>(&key), nullptr, nullptr};
     EsqlSqlda in{1, &in_var};
     Row row;
     for (auto _ : state) {
         for (int i = 0; i < kSelects; ++i) {
-            key = (i * 7919) % kRows;
+            esql_decimal_from_long((i * 7919) % kRows, &key);
             esql_open(cu, &in);
-            if (esql_fetch(cu, &row.area) != 0) state.SkipWithError("fetch failed");
+            if (!row.fetch(cu)) state.SkipWithError("fetch failed");
             esql_close(cu);
             benchmark::DoNotOptimize(row.qty);
         }
@@ -153,7 +163,7 @@ void layer_fetch_all(benchmark::State& state, const std::string& name)
     for (auto _ : state) {
         esql_open(cu, nullptr);
         int n = 0;
-        while (esql_fetch(cu, &row.area) == 0) ++n;
+        while (row.fetch(cu)) ++n;
         esql_close(cu);
         if (n != kRows) state.SkipWithError("wrong row count");
     }

@@ -19,6 +19,23 @@ void set_text(EsqlDecimal* dec, const char* text)
     std::snprintf(dec->text, sizeof dec->text, "%s", text);
 }
 
+// A decimal that holds a plain integer; false for anything else.
+bool plain(const EsqlDecimal* dec, int64_t* value)
+{
+    const char* p = dec->text;
+    const char* end = p + strnlen(p, sizeof dec->text);
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    if (p == end || end - p > 18) return false;
+    int64_t v = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
 // The value of a decimal as a double; false when it holds no number.
 bool parse(const EsqlDecimal* dec, double* value)
 {
@@ -39,9 +56,19 @@ int esql_decimal_from_short(int16_t value, EsqlDecimal* dec) { return esql_decim
 
 int esql_decimal_from_long(int32_t value, EsqlDecimal* dec)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    set_text(dec, text);
+    // Digits from the end; the text is short enough for any 32-bit value.
+    char digits[12];
+    int n = 0;
+    int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    dec->state = 1;
+    int length = 0;
+    if (value < 0) dec->text[length++] = '-';
+    while (n) dec->text[length++] = digits[--n];
+    dec->text[length] = '\0';
     return 0;
 }
 
@@ -70,6 +97,12 @@ int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value)
         *value = -2147483647;
         return 0;
     }
+    int64_t i = 0;
+    if (plain(dec, &i)) {
+        if (i < -2147483647 || i > 2147483647) return -1200;
+        *value = static_cast<int32_t>(i);
+        return 0;
+    }
     double d;
     if (!parse(dec, &d)) return -1213;
     d = std::trunc(d);
@@ -82,6 +115,12 @@ int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value)
 {
     if (dec->state == 0) {
         *value = -32767;
+        return 0;
+    }
+    int64_t i = 0;
+    if (plain(dec, &i)) {
+        if (i < -32767 || i > 32767) return -1200;
+        *value = static_cast<int16_t>(i);
         return 0;
     }
     double d;

@@ -389,6 +389,9 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
         out->verb = EsqlTranslation::Insert;
     }
 
+    for (size_t k = 0; k + 1 < cur.size(); ++k)
+        if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE")) out->locks = true;
+
     // The clock: CURRENT [first TO last] and TODAY. "WHERE CURRENT OF" stays.
     for (size_t k = 0; k < cur.size(); ++k) {
         if (cur.at(k).kind != Token::Word) continue;

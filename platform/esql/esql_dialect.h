@@ -37,6 +37,7 @@ struct EsqlTranslation {
     std::string level;
     int wait_seconds = -1;
     int params = 0;             // placeholders in the text
+    bool locks = false;         // SELECT .. FOR UPDATE
 };
 
 // Translates one statement; a failure returns a negative status and leaves

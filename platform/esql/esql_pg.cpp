@@ -87,6 +87,8 @@ int32_t status_of_result(PGconn* conn, const PGresult* r)
         code = -1213;
     } else if (s == "22003") {
         code = -1226;
+    } else if (s == "22001") {
+        code = -1279;
     } else if (s == "3D000") {
         code = -329;
     } else if (s == "42P04") {
@@ -206,16 +208,27 @@ public:
     }
     const char* name() const override { return "pg"; }
 
-    // Sends `send` (which queues `count` commands) in one guarded pipeline;
-    // on success `results` holds the commands' results in order.
-    int32_t run(const std::function<bool()>& send, std::vector<Result>* results)
+    // Sends the `commands` commands that `send` queues, with what the
+    // transaction needs around them, in one round trip; on success `results`
+    // holds the commands' results in order.
+    //
+    // Guarding: a statement that may change something runs under a
+    // savepoint. A read-only statement in a transaction that has changed
+    // nothing yet runs bare: if it fails, the whole (empty) transaction is
+    // rolled back and the next statement begins a new one, which the caller
+    // cannot tell apart (cursors hold their rows here, not on the server).
+    int32_t run(const std::function<bool()>& send, int commands, bool read_only, std::vector<Result>* results)
     {
         results->clear();
         if (lost(conn_)) return connection_lost();
         const bool begin_now = want_transaction_ && !in_transaction_;
-        const bool guard = in_transaction_;
-        if (PQenterPipelineMode(conn_) != 1) return status_of_result(conn_, nullptr);
-        auto simple = [this](const char* sql) { return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; };
+        const bool guard = in_transaction_ && (dirty_ || !read_only);
+        auto simple = [this](const char* sql) {
+            return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        };
+        // One command alone needs no pipeline.
+        const bool pipeline = commands > 1 || begin_now || guard || !deallocate_.empty();
+        if (pipeline && PQenterPipelineMode(conn_) != 1) return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
         bool queued = true;
         if (begin_now) {
@@ -226,7 +239,7 @@ public:
             queued = queued && simple("SAVEPOINT vpdm_statement");
             ++before;
         }
-        // Statements freed since the last call go under the same savepoint.
+        // Statements freed since the last call go along (under the savepoint).
         for (const std::string& name : deallocate_) {
             queued = queued && simple(("DEALLOCATE " + name).c_str());
             ++before;
@@ -237,23 +250,27 @@ public:
             queued = simple("RELEASE SAVEPOINT vpdm_statement");
             ++after;
         }
-        PQpipelineSync(conn_);
         std::vector<Result> got;
-        int empty = 0;
-        for (;;) {
-            PGresult* r = PQgetResult(conn_);
-            if (!r) {
-                if (lost(conn_) || ++empty > 3) break;
-                continue;
+        if (pipeline) {
+            PQpipelineSync(conn_);
+            int empty = 0;
+            for (;;) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r) {
+                    if (lost(conn_) || ++empty > 3) break;
+                    continue;
+                }
+                empty = 0;
+                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                got.emplace_back(r);
             }
-            empty = 0;
-            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                break;
-            }
-            got.emplace_back(r);
+            PQexitPipelineMode(conn_);
+        } else if (queued) {
+            while (PGresult* r = PQgetResult(conn_)) got.emplace_back(r);
         }
-        PQexitPipelineMode(conn_);
         if (lost(conn_)) return connection_lost();
         // The first failure decides.
         const PGresult* failed = nullptr;
@@ -262,20 +279,22 @@ public:
                 failed = r.get();
                 break;
             }
-        if (!queued && !failed) failed = got.empty() ? nullptr : got.back().get();
-        if (failed || !queued || got.size() < before + after) {
+        if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
             int32_t status = status_of_result(conn_, failed);
             if (status == -908) return connection_lost();
+            std::string message = esql_ca()->sqlerrm;
             if (guard) {
                 Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
-            } else if (begin_now) {
+            } else if (begin_now || in_transaction_) {
                 Result r(PQexec(conn_, "ROLLBACK"));
+                in_transaction_ = false;
+                dirty_ = false;
             }
             if (lost(conn_)) return connection_lost();
-            esql_set_error(status, esql_ca()->sqlerrm);
-            return status;
+            return esql_set_error(status, message);
         }
         if (begin_now) in_transaction_ = true;
+        if (in_transaction_ && !read_only) dirty_ = true;
         for (size_t i = before; i + after < got.size(); ++i) results->push_back(std::move(got[i]));
         return 0;
     }
@@ -292,7 +311,8 @@ public:
     void forget(const std::string& statement) { deallocate_.push_back(statement); }
 
     // One statement text with text parameters, its result.
-    int32_t query(const std::string& sql, const std::vector<std::string>& params, Result* result)
+    int32_t query(const std::string& sql, const std::vector<std::string>& params, Result* result,
+                  bool read_only = true)
     {
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
@@ -302,7 +322,7 @@ public:
                 return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                          nullptr, nullptr, 0) == 1;
             },
-            &results);
+            1, read_only, &results);
         if (rc) return rc;
         *result = std::move(results.at(0));
         return 0;
@@ -359,7 +379,7 @@ public:
                 return PQsendPrepare(conn_, name.c_str(), tr.text.c_str(), 0, nullptr) == 1 &&
                        PQsendDescribePrepared(conn_, name.c_str()) == 1;
             },
-            &results);
+            2, true, &results);
         if (rc) return rc;
         const PGresult* d = results.at(1).get();
         auto prepared = std::make_unique<PgPrepared>(this, name, tr);
@@ -501,7 +521,7 @@ public:
                 "IF v IS NULL OR v = 0 THEN RETURN nextval(seq); END IF; "
                 "IF v > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, v); END IF; "
                 "RETURN v; END $$";
-            if (int32_t rc = query(sql, {}, &r)) return rc;
+            if (int32_t rc = query(sql, {}, &r, false)) return rc;
         }
         serial_function_ = true;
         return 0;
@@ -510,7 +530,7 @@ public:
     int32_t command(const std::string& sql)
     {
         Result r;
-        if (int32_t rc = query(sql, {}, &r)) return rc;
+        if (int32_t rc = query(sql, {}, &r, false)) return rc;
         esql_set_status(0);
         return 0;
     }
@@ -534,7 +554,7 @@ public:
                     if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) return false;
                 return true;
             },
-            &results);
+            3, false, &results);
         serials_.clear();
         serial_attnums_.clear();
         if (rc) return rc;
@@ -564,6 +584,7 @@ public:
             return 0;
         }
         in_transaction_ = false;
+        dirty_ = false;
         Result r(PQexec(conn_, sql));
         if (lost(conn_)) return connection_lost();
         if (!result_ok(r.get())) return status_of_result(conn_, r.get());
@@ -657,6 +678,7 @@ private:
     PGconn* conn_;
     bool want_transaction_ = false;
     bool in_transaction_ = false;
+    bool dirty_ = false; // the open transaction has run a statement that may change something
     long statements_ = 0;
     std::vector<std::string> deallocate_;
     std::map<std::string, EsqlSerialColumn> serials_;
@@ -696,7 +718,7 @@ int32_t PgPrepared::run(const EsqlSqlda* in, Result* result)
         [&] {
             return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
         },
-        &results);
+        1, tr_.verb == EsqlTranslation::Select && !tr_.locks, &results);
     if (rc) return rc;
     *result = std::move(results.at(0));
     return 0;

@@ -24,6 +24,39 @@ size_t utf8_cut(const char* text, size_t size, size_t limit)
     return cut;
 }
 
+// A plain decimal integer ("-123"); false for anything else.
+bool plain_integer(const char* text, size_t size, int64_t* out)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < size && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == size || size - i > 18) return false;
+    int64_t value = 0;
+    for (; i < size; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
+// Decimal digits of an integer into buffer (at least 21 bytes); returns the length.
+size_t integer_text(int64_t value, char* buffer)
+{
+    char digits[24];
+    size_t n = 0;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    size_t length = 0;
+    if (value < 0) buffer[length++] = '-';
+    while (n) buffer[length++] = digits[--n];
+    buffer[length] = '\0';
+    return length;
+}
+
 int32_t parse_integer(const EsqlValue& v, int64_t* out)
 {
     switch (v.kind) {
@@ -33,6 +66,7 @@ int32_t parse_integer(const EsqlValue& v, int64_t* out)
         *out = static_cast<int64_t>(std::llround(std::trunc(v.real)));
         return 0;
     case EsqlValue::Text: {
+        if (plain_integer(v.text, v.size, out)) return 0;
         std::string s(v.text, v.size);
         char* end = nullptr;
         double d = std::strtod(s.c_str(), &end);
@@ -238,15 +272,16 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
     case ESQL_DECIMAL: {
         EsqlDecimal dec{};
         if (!null) {
-            if (v.kind == EsqlValue::Integer) {
+            int64_t i = 0;
+            if (v.kind == EsqlValue::Integer || (v.kind == EsqlValue::Text && plain_integer(v.text, v.size, &i))) {
                 dec.state = 1;
-                std::snprintf(dec.text, sizeof dec.text, "%lld", static_cast<long long>(v.integer));
+                integer_text(v.kind == EsqlValue::Integer ? v.integer : i, dec.text);
             } else {
                 double d;
                 if (int32_t rc = parse_real(v, &d)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
                 if (d == std::trunc(d) && std::fabs(d) < 1e18) {
                     dec.state = 1;
-                    std::snprintf(dec.text, sizeof dec.text, "%lld", static_cast<long long>(d));
+                    integer_text(static_cast<int64_t>(d), dec.text);
                 } else if (esql_decimal_from_double(d, &dec) != 0) {
                     return esql_set_error(-1226, var->sqlname ? var->sqlname : "");
                 }

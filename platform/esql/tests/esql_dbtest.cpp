@@ -145,6 +145,22 @@ TEST_F(EsqlDb, StatusesOfTheOriginalServer)
     EXPECT_EQ(esql_commit_work(), 0);
 }
 
+TEST_F(EsqlDb, AFailedReadLeavesTheTransactionUsable)
+{
+    ASSERT_EQ(exec("CREATE TABLE t11 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    // Failing reads before and after a good one, then a change that is kept.
+    EXPECT_EQ(exec("SELECT v FROM missing_table"), -206);
+    EXPECT_TRUE(column("SELECT v FROM t11").empty());
+    EXPECT_EQ(exec("SELECT nocolumn FROM t11"), -217);
+    ASSERT_EQ(exec("INSERT INTO t11 VALUES (4)"), 0);
+    EXPECT_EQ(exec("SELECT v FROM missing_table"), -206);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT v FROM t11"), std::vector<std::string>{"4"});
+}
+
 TEST_F(EsqlDb, SerialDrawsValuesThatAreNeverDrawnAgain)
 {
     ASSERT_EQ(exec("CREATE TABLE t4 (id SERIAL, name CHAR(10))"), 0) << esql_ca()->sqlerrm;
