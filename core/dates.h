@@ -52,3 +52,10 @@ short DATE_IsSep(char c);
 int32_t DATE_Current();
 int16_t TIME_Current();
 int32_t TSTAMP_Current();
+
+// The process date template from the locale setup ("LOCALE", "SEPERATOR"
+// and the user-defined type "UNCH_DATE"); template: room for 21 characters.
+// 1, or the failing lookup's result (the template then stays as it was).
+short define_date_mask(char* templ);
+// define_date_mask on the settings record's date template.
+short init_date_mask();

@@ -3,3 +3,4 @@
 
 short (*from_db_trans_state)() = nullptr;
 short (*from_db_server_datetime)(char **date, char **time) = nullptr;
+short (*from_db_setup_value)(const char *name, void *result, short type, short length, const char *class_name) = nullptr;

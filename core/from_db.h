@@ -15,3 +15,9 @@ constexpr short FROM_DB_TRANS_IDLE = 2;
 // it (FSQL_GetServerDateTime); DATE_Current and TIME_Current (core/dates.h)
 // then read the local clock.
 extern short (*from_db_server_datetime)(char **date, char **time);
+
+// A setup value (STUP_GetValue): the preference converted into result as
+// type/length; 1 found, 5 absent, 3 failure. NULL until the SQL layer sets
+// it; the core then treats every setup value as absent.
+extern short (*from_db_setup_value)(const char *name, void *result, short type, short length,
+                                    const char *class_name);

@@ -730,6 +730,15 @@ short MDscGetFromFile(MDscEl* dsc, FILE* in, FILE* prompt) {
     char line[257];
     if (std::fgets(line, sizeof line, in) == nullptr) return i > 0 ? 1 : 5;
     size_t len = std::strlen(line);
+    if (len > 0 && line[len - 1] != '\n') {
+      // A longer line is cut (on a character boundary); its rest is not
+      // taken for the next element.
+      int c;
+      while ((c = std::fgetc(in)) != EOF && c != '\n') {
+      }
+      len = static_cast<size_t>(utf8_fit(line, 255));
+      line[len] = '\0';
+    }
     while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
     short rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
     if (rc != 1) return rc;

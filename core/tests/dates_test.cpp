@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/from_db.h"
+#include "core/from_meta.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -145,6 +146,47 @@ TEST_F(Dates, CurrentClockComesFromTheServerHook) {
   from_db_server_datetime = nullptr;
   EXPECT_EQ(DATE_Locale(), DATE_Current());
   from_db_server_datetime = saved;
+}
+
+TEST_F(Dates, LocaleTemplateFromSetupAndUserType) {
+  char templ[21] = "DD.MM.YY";
+  from_db_setup_value = nullptr;
+  from_meta_udt_by_id = nullptr;
+  EXPECT_NE(1, define_date_mask(templ));  // no metadata: unchanged
+  EXPECT_STREQ("DD.MM.YY", templ);
+
+  static short asked_id;
+  static int freed;
+  from_db_setup_value = [](const char* name, void* result, short, short, const char*) -> short {
+    if (std::strcmp(name, "LOCALE") == 0) {
+      int16_t v = 3;
+      std::memcpy(result, &v, sizeof v);
+      return 1;
+    }
+    std::strcpy(static_cast<char*>(result), "/");
+    return 1;
+  };
+  from_meta_udt_by_id = [](const char* type, const char*, short, short id, MDscEl** out, short*) -> short {
+    asked_id = id;
+    if (std::strcmp(type, "UNCH_DATE") != 0) return 5;
+    const char* names[] = {"SHORT_DESCR"};
+    short types[] = {KDT_STR_TYPE}, lengths[] = {20};
+    MDscCreate(out, 0, 1, nullptr, 1, names, types, lengths);
+    MDscSetValueN(*out, 0, 0, "mm dd yyyy x      ");
+    return 1;
+  };
+  from_meta_udt_free_owner = [](const char*) { ++freed; };
+  EXPECT_EQ(1, define_date_mask(templ));
+  EXPECT_STREQ("MM/DD/YYYY", templ);
+  EXPECT_EQ(3, asked_id);
+  EXPECT_EQ(1, freed);
+  EXPECT_EQ(1, init_date_mask());
+  int32_t d = 0;
+  EXPECT_EQ(1, DATE_ToInternal("12/31/2001", &d));
+  EXPECT_EQ(20011231, d);
+  from_db_setup_value = nullptr;
+  from_meta_udt_by_id = nullptr;
+  from_meta_udt_free_owner = nullptr;
 }
 
 }  // namespace

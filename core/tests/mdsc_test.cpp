@@ -242,6 +242,14 @@ TEST_F(MDscTest, GetFromFileStopsAtEndOfInput) {
   std::fclose(in);
   std::fclose(prompt);
   EXPECT_STREQ("Enter A :\n", sink);
+
+  // A line longer than 255 characters is cut; its rest is not the next value.
+  std::string input = std::string(300, 'x') + "\nsecond\n";
+  in = fmemopen(input.data(), input.size(), "r");
+  EXPECT_EQ(1, MDscGetFromFile(x.d, in, MDSC_NO_PROMPT));
+  std::fclose(in);
+  EXPECT_STREQ("xxxxxxxxxx", static_cast<char*>(x.d[0].value));
+  EXPECT_STREQ("second", static_cast<char*>(x.d[1].value));
 }
 
 TEST_F(MDscTest, CreateReusesArrayAndMDscCopiesLayout) {
