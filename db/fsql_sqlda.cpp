@@ -293,7 +293,9 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
     auto it = g_descriptions.find(key);
     if (it != g_descriptions.end()) return it->second;
     std::vector<EsqlColumnInfo> cols;
-    int32_t status = esql_valid_identifier(key) ? esql_table_columns(key.c_str(), &cols) : 100;
+    std::string name = key;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    int32_t status = esql_valid_identifier(name) ? esql_table_columns(name.c_str(), &cols) : 100;
     if (status == -908 || status == -1012) {
         FSQL_MapSqlStatus();
         return nullptr;

@@ -135,6 +135,34 @@ TEST_F(FsqlExec, StatusesMapToResults)
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0001-TRANS-DBERROR"});
 }
 
+TEST_F(FsqlExec, ReportedResultsRollBack)
+{
+    struct Case { short result; const char *code; };
+    const Case cases[] = {{4, "E-0002-TRANS-DUPLICATED_KEY"}, {5, "E-0004-TRANS-RECORD_NOT_FOUND"},
+                          {6, "S-0400-TRANS-DEADLOCK"}, {7, "E-0003-TRANS-MODIFYCONFLICT"},
+                          {9, "S-0423-TRANS-UNKNOWN_ERROR"}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(insert("A", 1, 1, 1), 1);
+        FSQL_ReportResult(c.result);
+        EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
+        EXPECT_EQ(codes(), std::vector<std::string>{c.code});
+    }
+    EXPECT_TRUE(select("SELECT * FROM T", nullptr).empty());
+}
+
+TEST_F(FsqlExec, ConnectionTextWithoutDatabaseIsRefused)
+{
+    trans_disconnect();
+    EXPECT_EQ(trans_connect("scott/tiger"), 3);
+    EXPECT_EQ(settings_get()->db_connected, 0);
+    EXPECT_EQ(settings_get()->connect_text, nullptr);
+    EXPECT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    EXPECT_EQ(settings_get()->db_connected, 1);
+    EXPECT_STREQ(settings_get()->connect_text, ("@" + db_->name()).c_str());
+    trans_commit();
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0017-COMM-NO_DATABASE"});
+}
+
 TEST_F(FsqlExec, NoSelectEndModes)
 {
     int16_t qty = 1;
