@@ -114,6 +114,7 @@ EsqlTarget esql_target(const std::string& name)
         target.server = text.substr(at + 1);
         return target;
     }
+    if (text.empty()) return target;
     if (text.find('/') != std::string::npos ||
         (text.size() >= 3 && text.compare(text.size() - 3, 3, ".db") == 0)) {
         target.database = text;
@@ -137,11 +138,11 @@ int32_t esql_connect(const char* name)
     if (c.engine) esql_disconnect();
     EsqlTarget target = esql_target(name ? name : "");
     int32_t status = 0;
+    if (target.database.empty()) return esql_set_error(-329, "no database name");
     if (target.pg) {
         std::string server = target.server.empty() ? c.login.server : target.server;
         c.engine = esql_pg_connect(target.database, server, c.login, &status);
     } else {
-        if (target.database.empty() || (name && !*name)) return esql_set_error(-329, "no database name");
         c.engine = esql_sqlite_connect(target.database, &status);
     }
     if (!c.engine) return status;

@@ -152,6 +152,9 @@ PGconn* open_connection(const std::string& database, const std::string& server, 
         PQfinish(conn);
         return nullptr;
     }
+    // Server notices (e.g. "table does not exist, skipping") are not errors
+    // and have no place on a program's standard error.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     *status = 0;
     return conn;
 }

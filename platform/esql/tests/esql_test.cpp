@@ -103,6 +103,8 @@ TEST(EsqlTarget, DatabaseNamesChooseTheEngineAndTheFile)
         {"@pdm", false, "/data/dbs/pdm.db", ""},
         {"work/pdm", false, "work/pdm", ""},
         {"pdm.db", false, "pdm.db", ""},
+        {"@", false, "", ""},
+        {"", false, "", ""},
     };
     for (const Case& c : cases) {
         EsqlTarget t = esql_target(c.name);
