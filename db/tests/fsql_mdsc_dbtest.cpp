@@ -1,9 +1,11 @@
 // fsql_mdsc_dbtest.cpp - descriptors from table descriptions and selects.
 #include "db/tests/fsql_fixture.h"
 
+#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/types.h"
 #include "db/fsql_lists.h"
+#include "db/fsql_arraysel.h"
 #include "db/fsql_mdsc.h"
 
 namespace {
@@ -104,6 +106,46 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
     EXPECT_EQ(row.qty, 3);
     EXPECT_DOUBLE_EQ(row.rate, 1.5);
     close_cursor(&c);
+}
+
+TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
+{
+    for (int i = 0; i < 12; ++i) {
+        std::string text = "INSERT INTO M VALUES ('K" + std::to_string(100 + i) + "', " + std::to_string(i) + ", 0.5)";
+        ASSERT_EQ(FSQL_exec_immediately(text.c_str(), nullptr), 1);
+    }
+    auto capacity = [](const Array *a) {
+        int32_t n = a->capacity;
+        for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+        return n;
+    };
+    struct Case { int32_t max; short shrink; int32_t rows; int32_t capacity; };
+    const Case cases[] = {{0, 1, 12, 12}, {0, 0, 12, 15}, {10, 1, 10, 10}};
+    for (const Case &c : cases) {
+        Array *a = nullptr;
+        ASSERT_EQ(ArraySelect("SELECT CODE, QTY FROM M ORDER BY CODE", nullptr, OPEN_READONLY, &a, c.max, 5, c.shrink,
+                              nullptr, 5), 1);
+        EXPECT_EQ(a->row_count, c.rows) << c.max << c.shrink;
+        EXPECT_EQ(capacity(a), c.capacity) << c.max << c.shrink;
+        EXPECT_STREQ(static_cast<char *>(ArrayGetValue(a, c.rows - 1, 0)),
+                     ("K" + std::to_string(100 + c.rows - 1) + "        ").c_str());
+        EXPECT_EQ(*static_cast<int16_t *>(ArrayGetValue(a, 3, 1)), 3);
+        // Selecting again into the same Array replaces its rows.
+        int16_t qty = 4;
+        QueryDescrEl v[2] = {};
+        std::strcpy(v[0].table, "M");
+        std::strcpy(v[0].column, "QTY");
+        v[0].value = &qty;
+        EXPECT_EQ(ArraySelect("SELECT CODE, QTY FROM M WHERE QTY > &1", v, OPEN_READONLY, &a, 0, 5, 0, nullptr, 5), 1);
+        EXPECT_EQ(a->row_count, 7);
+        ArrayFree(a, 1);
+    }
+    Array *empty = nullptr;
+    EXPECT_EQ(ArraySelect("SELECT CODE FROM M WHERE QTY < 0", nullptr, OPEN_READONLY, &empty, 0, 5, 1, nullptr, 5), 5);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->row_count, 0);
+    EXPECT_STREQ(ArrayGetMDsc(empty)[0].name, "CODE");
+    ArrayFree(empty, 1);
 }
 
 }  // namespace
