@@ -7,6 +7,9 @@
 //  - The transaction the layer above keeps "always open" starts lazily:
 //    begin() only notes the wish, and the first statement that runs issues
 //    BEGIN. Commit and rollback send nothing when no transaction started.
+//  - A write after reads that meets another writer's lock restarts the
+//    (read-only) transaction as a writer, so it waits like a first write
+//    instead of failing at once (see restart_for_write).
 //  - A SERIAL column is the table's INTEGER PRIMARY KEY AUTOINCREMENT, so a
 //    drawn value is never drawn again; the dialect turns an inserted 0 into
 //    NULL, which draws the next value (last_insert_rowid gives it back).
@@ -457,6 +460,22 @@ public:
         return 0;
     }
 
+    // A write that meets another writer's lock inside a transaction that has
+    // only read cannot wait for it (SQLite does not let a reader wait to
+    // become a writer). When nothing has been written and no other statement
+    // is running, nothing is lost by starting the transaction afresh as a
+    // writer, which waits for the lock like any first write. Returns whether
+    // the statement should be stepped again.
+    bool restart_for_write(sqlite3_stmt* current)
+    {
+        if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ) return false;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+            if (s != current && sqlite3_stmt_busy(s)) return false;
+        sqlite3_reset(current);
+        if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
 private:
     sqlite3* db_;
     bool want_transaction_ = false;
@@ -546,6 +565,10 @@ int32_t SqlitePrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
     if (int32_t rc = bind(in)) return rc;
     sqlite3* db = engine_->db();
     int rc = sqlite3_step(stmt_);
+    if ((rc & 0xff) == SQLITE_BUSY && !is_select && engine_->restart_for_write(stmt_)) {
+        sqlite3_reset(stmt_);
+        rc = sqlite3_step(stmt_);
+    }
     int32_t status = 0;
     if (is_select) {
         if (rc == SQLITE_ROW) {

@@ -5,6 +5,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
 #include "testsupport/scratch_db.h"
@@ -87,6 +90,29 @@ TEST_F(EsqlSession, AnIdleTransactionHoldsNoLock)
     out.out(ESQL_SMINT, 2);
     ASSERT_EQ(esql_execute_text("SELECT v FROM s1 WHERE k = 1", nullptr, out.area()), 0);
     EXPECT_EQ(out.small_at(0), 5);
+}
+
+TEST_F(EsqlSession, AWriteAfterReadsWaitsForAnotherWriter)
+{
+    TestArea out;
+    out.out(ESQL_SMINT, 2);
+    ASSERT_EQ(esql_execute_text("SELECT v FROM s1 WHERE k = 1", nullptr, out.area()), 0);
+    ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 10"), 0);
+    // The other writer holds its lock for a moment, then commits.
+    OtherSession other(db());
+    ASSERT_TRUE(other.lock("s1"));
+    ASSERT_TRUE(other.exec("UPDATE s1 SET v = 7 WHERE k = 1"));
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = v + 1 WHERE k = 1");
+    writer.join();
+    EXPECT_EQ(status, 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_execute_text("SELECT v FROM s1 WHERE k = 1", nullptr, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 8);
 }
 
 TEST_F(EsqlSession, ALostConnectionIsReported)
