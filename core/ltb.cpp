@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/trace.h"
+#include "core/typedval.h"
 #include "core/types.h"
 
 namespace {
@@ -81,37 +82,7 @@ bool parse_number(const std::string &s, long max, long &out)
 // Compares two values of one type: -1, 0 or 1 (texts ignore trailing blanks).
 int compare_values(short type, const void *a, const void *b)
 {
-    auto cmp = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
-    switch (type) {
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: {
-        int16_t x, y; std::memcpy(&x, a, 2); std::memcpy(&y, b, 2); return cmp(x, y);
-    }
-    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: {
-        int32_t x, y; std::memcpy(&x, a, 4); std::memcpy(&y, b, 4); return cmp(x, y);
-    }
-    case KDT_FLOAT_TYPE: {
-        float x, y; std::memcpy(&x, a, 4); std::memcpy(&y, b, 4); return cmp(x, y);
-    }
-    case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: {
-        double x, y; std::memcpy(&x, a, 8); std::memcpy(&y, b, 8); return cmp(x, y);
-    }
-    case KDT_VARCHAR_TYPE: {
-        short la = get_short_unaligned(a), lb = get_short_unaligned(b);
-        std::string x(varchar_text(a), la > 0 ? la : 0), y(varchar_text(b), lb > 0 ? lb : 0);
-        while (!x.empty() && x.back() == ' ') x.pop_back();
-        while (!y.empty() && y.back() == ' ') y.pop_back();
-        return cmp(x.compare(y), 0);
-    }
-    default: {
-        const char *x = static_cast<const char *>(a), *y = static_cast<const char *>(b);
-        size_t lx = std::strlen(x), ly = std::strlen(y);
-        while (lx > 0 && x[lx - 1] == ' ') --lx;
-        while (ly > 0 && y[ly - 1] == ' ') --ly;
-        int c = std::memcmp(x, y, lx < ly ? lx : ly);
-        if (c != 0) return c < 0 ? -1 : 1;
-        return cmp(lx, ly);
-    }
-    }
+    return FieldCompareSameType(a, b, type);
 }
 
 std::string value_text(short type, const void *v)

@@ -108,6 +108,34 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
     close_cursor(&c);
 }
 
+TEST_F(FsqlMdsc, RowsSplitIntoPartsAndGroupsAlign)
+{
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
+    SelListEl sel[3] = {};
+    std::strcpy(sel[0].table, "CONST_NAME");
+    std::strcpy(sel[0].column, "C3");
+    std::strcpy(sel[1].table, "M");
+    std::strcpy(sel[1].column, "*");
+    // Aligned groups: the table part starts at the table's widest alignment (8).
+    FSQL_SetGroupAlignSign(1);
+    SqlCursor *c = nullptr;
+    ASSERT_EQ(open_cursor("SELECT 'ab', M.* FROM M", sel, nullptr, 1, &c), 1);
+    FSQL_SetGroupAlignSign(0);
+    EXPECT_EQ(c->out->sqlvar[1].sqldata - c->row_buffer, 8);
+    struct {
+        char code[13];
+        int16_t qty;
+        double rate;
+    } table_part{};
+    char label[4] = "";
+    ASSERT_EQ(exec_fetch_to_parts(c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &table_part, label), 1);
+    EXPECT_STREQ(label, "ab ");
+    EXPECT_STREQ(table_part.code, "K1          ");
+    EXPECT_EQ(table_part.qty, 3);
+    EXPECT_DOUBLE_EQ(table_part.rate, 1.5);
+    close_cursor(&c);
+}
+
 TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
 {
     for (int i = 0; i < 12; ++i) {
