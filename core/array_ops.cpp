@@ -200,7 +200,7 @@ struct SortKey {
 struct SortItem {
     uint64_t prefix[2];
     const char *row;
-    uint32_t empties; // bit k: key k is empty in this row
+    uint32_t empties; // 1: the first key is empty in this row
     uint32_t index;   // position before sorting: equal rows keep their order
 };
 
@@ -738,8 +738,6 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     const short nk = MDscCount(keys);
     if (nk == 0)
         return mess_report("S--COMM-SORT_KEYS_NOT_DEF", kArea);
-    if (nk > 32)
-        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "ArraySort");
     std::vector<short> positions;
     std::vector<SortKey> plan;
     bool all_ascending = true;
@@ -781,10 +779,8 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
         SortItem &item = items[i];
         item.row = rows[i];
         item.index = static_cast<uint32_t>(i);
-        item.empties = 0;
-        for (size_t k = 0; k < plan.size(); ++k)
-            if (IfEmpty(plan[k].type, rows[i] + plan[k].offset))
-                item.empties |= 1u << k;
+        // Emptiness of the first key now; of the others when a tie reaches them.
+        item.empties = IfEmpty(plan[0].type, rows[i] + plan[0].offset) ? 1u : 0u;
         if (!(item.empties & 1u) && !key_prefix(plan[0].type, rows[i] + plan[0].offset, item.prefix))
             prefixed = false;
     }
@@ -792,7 +788,8 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     // result is that of a stable sort.
     std::sort(items.begin(), items.end(), [&](const SortItem &l, const SortItem &r) {
         for (size_t k = 0; k < plan.size(); ++k) {
-            const bool le = l.empties & (1u << k), re = r.empties & (1u << k);
+            const bool le = k == 0 ? (l.empties & 1u) != 0 : IfEmpty(plan[k].type, l.row + plan[k].offset) != 0;
+            const bool re = k == 0 ? (r.empties & 1u) != 0 : IfEmpty(plan[k].type, r.row + plan[k].offset) != 0;
             int c;
             if (le || re)
                 c = le == re ? 0 : (le ? -1 : 1);
@@ -813,8 +810,12 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     } catch (const std::bad_alloc &) {
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     }
-    for (size_t i = 0; i < n; ++i)
+    constexpr size_t kAhead = 8; // rows are read in key order: fetch a few ahead
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            __builtin_prefetch(items[i + kAhead].row + a->header_size);
         std::memcpy(saved.data() + i * value_bytes, items[i].row + a->header_size, value_bytes);
+    }
     for (size_t i = 0; i < n; ++i)
         std::memcpy(rows[i] + a->header_size, saved.data() + i * value_bytes, value_bytes);
     ArraySetCurrentFast(a, a->row_count - 1, rows[n - 1]);

@@ -36,9 +36,41 @@ void clear_current(Array *a)
     a->cur_row = nullptr;
 }
 
+// Copies source into the fields at base by order, element by element the way
+// MDscSetValueN copies a value of the field's own type and length. False,
+// with nothing copied, when some pair differs in type or length or the source
+// element has no value: the descriptor copy then converts or empties.
+bool copy_same_layout(Array *a, char *base, const MDscEl *source)
+{
+    const MDscEl *t = a->descr;
+    if (!t || !source || source == t)
+        return false;
+    short n = 0;
+    for (; t[n].name && source[n].name; ++n)
+        if (t[n].type != source[n].type || t[n].length != source[n].length || !source[n].value)
+            return false;
+    for (short i = 0; i < n; ++i) {
+        char *to = base + field_offset(a, i);
+        const auto *from = static_cast<const char *>(source[i].value);
+        const short type = t[i].type;
+        if (type == KDT_VARCHAR_TYPE) {
+            varchar_set(to, t[i].length + 1, get_short_unaligned(from), varchar_text(from));
+        } else if (type_is_text(type)) {
+            const int fit = utf8_fit(from, t[i].length);
+            std::memmove(to, from, static_cast<size_t>(fit));
+            to[fit] = '\0';
+        } else {
+            std::memmove(to, from, static_cast<size_t>(t[i].length));
+        }
+    }
+    return true;
+}
+
 // Copies the values of source into row (by order or by name).
 int copy_into(Array *a, ArrayRow row, MDsc source, short by_order)
 {
+    if (by_order && copy_same_layout(a, field_base(a, row), source))
+        return 1;
     return on_row(a, row, [&] {
         return by_order ? MDscCopyValuesByOrder(a->descr, source, 0) : MDscCopyValues(a->descr, source, 0);
     });

@@ -300,12 +300,17 @@ TEST_F(ArrayTest, FileRowChangesAreWrittenBackOnMove)
 TEST_F(ArrayTest, FileBackedStressAppendsWalksAndCompares)
 {
     constexpr int32_t kRows = 100000;
+    auto key_of = [](int32_t i) {
+        std::string key(1, 'K');
+        key += std::to_string(i * 7919 % kRows);
+        return key;
+    };
     Array *a = nullptr;
     MDsc l = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
     ASSERT_EQ(ArrayCreateAdv(&a, l, 0, 0, nullptr, ARRAY_FILE_ROWS, 1), 1);
     MDsc src = layout({"KEY", "N", "X"}, {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE}, {38, 0, 0});
     for (int32_t i = 0; i < kRows; ++i) {
-        const std::string key = "K" + std::to_string(i * 7919 % kRows);
+        const std::string key = key_of(i);
         const double x = i * 0.5;
         MDscSetValueN(src, 0, 0, key.c_str());
         MDscSetValueN(src, 1, 0, &i);
@@ -316,7 +321,7 @@ TEST_F(ArrayTest, FileBackedStressAppendsWalksAndCompares)
     int32_t i = 0;
     ASSERT_EQ(ArraySetCurrent(a, 0), 1);
     do {
-        const std::string key = "K" + std::to_string(i * 7919 % kRows);
+        const std::string key = key_of(i);
         ASSERT_STREQ(static_cast<char *>(a->descr[0].value), key.c_str()) << i;
         ASSERT_EQ(*static_cast<int32_t *>(a->descr[1].value), i);
         ASSERT_EQ(*static_cast<double *>(a->descr[2].value), i * 0.5);
