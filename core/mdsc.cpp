@@ -226,7 +226,7 @@ short MDscCreateList(MDscEl** dsc, short name_mode, short value_mode, void** blo
     lengths[i] = fields[i].value_length;
   }
   short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
-  // Names of the split text are copied: mode 2 would borrow from the text.
+  // Name mode 2 borrows the names from the split text itself.
   rc = mdsc_internal::create(dsc, name_mode, vm, block, count, names.data(), types.data(),
                              lengths.data(), true, true, "MDscCreateList");
   if (rc == 1 && value_mode != MDSC_VALUES_NONE) {
@@ -372,6 +372,8 @@ short MDscAllocValuesBlock(MDscEl* dsc, int32_t* size) {
     report_no_memory();
     return 3;
   }
+  for (MDscEl* e = dsc; e->name; ++e)
+    if (e->flags & MDSC_VALUE_OWNED) std::free(e->value);
   MDscValuesLayout(dsc, blk, nullptr);
   dsc[0].flags |= MDSC_VALUES_BLOCK;
   for (MDscEl* e = dsc; e->name; ++e) {
@@ -383,7 +385,7 @@ short MDscAllocValuesBlock(MDscEl* dsc, int32_t* size) {
 }
 
 int32_t MDscValueOffsetN(const MDscEl* dsc, short n) {
-  if (dsc == nullptr || n < 0) return -1;
+  if (dsc == nullptr || n < 0 || n >= MDscCount(dsc)) return -1;
   if ((dsc[0].flags & MDSC_VALUES_BLOCK) && dsc[n].value != nullptr)
     return static_cast<int32_t>(static_cast<const char*>(dsc[n].value) -
                                 static_cast<const char*>(dsc[0].value));
