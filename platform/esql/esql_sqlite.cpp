@@ -195,7 +195,11 @@ public:
     ~SqlitePrepared() override { sqlite3_finalize(stmt_); }
     int32_t open(const EsqlSqlda* in) override;
     int32_t fetch(EsqlSqlda* out) override;
-    void close() override { sqlite3_reset(stmt_); }
+    void close() override
+    {
+        sqlite3_reset(stmt_);
+        done_ = true;
+    }
     int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) override;
 
 private:
@@ -204,6 +208,7 @@ private:
     SqliteEngine* engine_;
     sqlite3_stmt* stmt_;
     EsqlTranslation tr_;
+    bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
 };
 
 // A statement that is an action of the engine rather than SQL.
@@ -537,20 +542,27 @@ int32_t SqlitePrepared::open(const EsqlSqlda* in)
 {
     if (int32_t rc = engine_->ensure_transaction()) return rc;
     if (int32_t rc = bind(in)) return rc;
+    done_ = false;
     esql_set_status(0);
     return 0;
 }
 
 int32_t SqlitePrepared::fetch(EsqlSqlda* out)
 {
+    if (done_) {
+        esql_set_status(100);
+        return 100;
+    }
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_DONE) {
+        done_ = true;
         esql_set_status(100);
         return 100;
     }
     if (rc != SQLITE_ROW) {
         int32_t status = status_of(engine_->db(), rc);
         sqlite3_reset(stmt_);
+        done_ = true;
         return status;
     }
     if (int32_t status = row_to(out)) return status;

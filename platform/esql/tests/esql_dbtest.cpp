@@ -315,6 +315,7 @@ TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
     EXPECT_EQ(esql_fetch(cu, out.area()), 0);
     EXPECT_EQ(out.small_at(0), 1);
     EXPECT_EQ(esql_fetch(cu, out.area()), 100);
+    EXPECT_EQ(esql_fetch(cu, out.area()), 100); // and stays at the end
     esql_free(cu);
     esql_free(st);
     EXPECT_EQ(esql_lookup("c_st", ESQL_FOR_FREE), nullptr);
