@@ -206,6 +206,46 @@ TEST_F(ArrayTest, CursorErrors)
     ArrayFree(a, 1);
 }
 
+TEST_F(ArrayTest, DeleteByHandleKeepsOrDropsTheCursor)
+{
+    for (short keep : {0, 1}) {
+        Array *a = make(0, 1);
+        for (const char *n : {"A", "B", "C", "D"})
+            add(a, n, 0);
+        ASSERT_EQ(ArraySetCurrent(a, 2), 1);
+        ASSERT_EQ(ArrayDeleteByHandle(a, ArrayFindRow(a, 0), keep), 1);
+        int32_t index;
+        if (keep) {
+            ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
+            EXPECT_EQ(index, 1);
+            EXPECT_STREQ(static_cast<char *>(ArrayGetValueCurrRow(a, 0)), "C");
+        } else {
+            EXPECT_EQ(ArrayGetCurrent(a, &index, nullptr), 5); // position not searched
+        }
+        EXPECT_EQ(names(a), (std::vector<std::string>{"B", "C", "D"}));
+        ArrayFree(a, 1);
+    }
+}
+
+TEST_F(ArrayTest, CallerBufferRunsOutOfSlots)
+{
+    alignas(8) static char buffer[6 * 24];
+    Array *a = make(sizeof buffer, 0, buffer);
+    ASSERT_EQ(a->capacity, 6);
+    for (const char *n : {"A", "B", "C", "D", "E"})
+        add(a, n, 0);
+    Row x("X", 0);
+    ASSERT_EQ(ArrayInsN(a, 2, x.d, 0), 1);
+    int32_t index;
+    ASSERT_EQ(ArrayGetCurrent(a, &index, nullptr), 1);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B", "X", "C", "D", "E"}));
+    EXPECT_EQ(ArrayAddRow(a, x.d, 0), 3);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
+    EXPECT_EQ(a->row_count, 6);
+    ArrayFree(a, 1);
+}
+
 TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
 {
     Array *a = make(3);

@@ -139,7 +139,16 @@ TEST_F(Objects, SetLookUpsByNameAndDottedName)
     EXPECT_STREQ(SetGetAddressCurrentEl(outer)->name, "FRM");
     for (const char *n : {"FRM.", "CURRUSER.X", "NONE"})
         EXPECT_EQ(SetGetAddressByName(outer, n), nullptr) << n;
+    // A copy holds its own copies of nested Sets and their Arrays.
+    Set *copy = SetCopy(outer);
     SetFree(outer, 1);
+    ASSERT_NE(copy, nullptr);
+    found = SetGetAddressByName(copy, "FRM.ROWS");
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(static_cast<Array *>(found)->row_count, 1);
+    EXPECT_STREQ(static_cast<char *>(ArrayGetValue(static_cast<Array *>(found), 0, 0)), "R1");
+    EXPECT_STREQ(code_of(SetGetAddressByName(copy, "A.B")), "LITERAL");
+    SetFree(copy, 1);
 }
 
 TEST_F(Objects, SetWalkDeleteUniteAndMerge)
