@@ -1,23 +1,37 @@
 // db/from_meta.h - what the SQL layer needs from the metadata engine above it.
 //
 // The SQL layer sits below the metadata engine but asks it whether a table
-// name is a class and for the type and length of a class attribute (the type
-// of a value bound to a marker). Every upward call of db/ is declared here, so
-// the edge is visible in one place. db/from_meta_default.cpp answers as a
-// database without metadata would ("not a class"); the metadata engine brings
-// the real definitions and removes that file in the same change.
+// name is a class, for class structures and attribute descriptors (the type
+// of a value bound to a marker), identifiers and their keys, the class
+// hierarchy, references between classes, attribute defaults, dictionary
+// texts and user-defined type values. Every upward call of db/ is declared
+// here, so the edge is visible in one place; the metadata engine
+// (meta/catalogue) defines them.
+//
+// Class and attribute names are texts of at most 32 characters. Results: 1
+// found, 5 not found, 3 failure already reported. Records handed out belong
+// to the metadata caches and stay valid until the caches are cleared.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct MDscEl;
 
 // Catalogue row of a class (ZZ_CLASS_CTLG).
 struct ClassCtlgRec {
-    char CLASS_ID[33];      // the class, and the name of its table
-    char CLASS_NAME[33];    // dictionary key of the class's title
+    char CLASS_ID[33];   // the class, and the name of its table
+    char CLASS_NAME[33]; // dictionary key of the class's title
+    short HARD_CODED;
+    short OBLIGATORY;
 };
 
-// One attribute of a class structure (ZZ_CLASS_ATTR), with its reference part.
+// One attribute of a class structure (ZZ_CLASS_ATTR). Optional texts are
+// empty when their column is blank; the reference part (CLASS_REFERENCE ..
+// ATTR_REF_TYPE) is present when CLASS_REFERENCE is not empty.
 struct ClassAttr {
     char ATTR_NAME[33];
-    short ATTR_TYPE;        // type code of core/types.h
+    short ATTR_TYPE; // type code of core/types.h
     short VALUE_LEN;
     short AFTER_POINT;
     short ORDERED_BY_DEFAULT;
@@ -28,11 +42,90 @@ struct ClassAttr {
     char ATTR_REFERENCE[33];
     short ATTR_REF_GROUP;
     short ATTR_REF_TYPE;
+    short TITLE_LANGUAGE;
+    short DATA_LANGUAGE;
+    short ATTR_NO;
+    char INHERITED_FROM[33];
+    char UDTP_REFERENCE[33];
 };
 
-// 1 when the class (first 32 characters, upper-cased) is in the catalogue,
-// 5 when it is not; rec may be null.
-short get_class(const char *cls, ClassCtlgRec **rec);
+// The structure of one class: its attributes in ATTR_NO order.
+struct ClassStructure {
+    char CLASS_ID[33];
+    int16_t count;
+    ClassAttr *attrs;
+    void *block; // owner of attrs
+};
 
-// 1 with the attribute's descriptor; 5 (report 0) or 3 (report 1) when absent.
+// One ZZ_IDENTIFIERS row.
+struct IdentRec {
+    int16_t IDENTIFIER_ID;
+    int16_t PRIMARY_KEY;
+    char CLASS_ID[33];
+    char INDEX_TABLE[33]; // empty: the identifier has no index table
+    int16_t LINK_TYPE;    // 2 hierarchical link, 3 symmetric link
+};
+
+// One ZZ_KEYS_IN_ID row.
+struct KeyInIdRec {
+    int16_t IDENTIFIER_ID;
+    int16_t SEQU_NO;
+    char ATTR_NAME[33];
+};
+
+// One identifier a class has (its own first, then its parents').
+struct ClassIdentRec {
+    char CLASS_ID[33];
+    int16_t IDENTIFIER_ID;
+};
+
+// A reference from ATTR_NAME of CLASS_ID to CLASS_REFERENCE; main_key is 1
+// when ATTR_NAME is a key of CLASS_ID's main identifier. Lists are ordered by
+// CLASS_ID and ATTR_REF_GROUP.
+struct ClassRefRec {
+    char CLASS_ID[33];
+    char ATTR_NAME[33];
+    char CLASS_REFERENCE[33];
+    char ATTR_REFERENCE[33];
+    int16_t ATTR_REF_GROUP;
+    int16_t ATTR_REF_TYPE;
+    int16_t main_key;
+};
+
+// Class catalogue and structure.
+short get_class(const char *cls, ClassCtlgRec **rec);
+short get_class_structure(const char *cls, ClassStructure **out);
 short get_attr_descriptor(const char *cls, const char *attr, ClassAttr **out, short report);
+short get_attr_descr_local(const ClassStructure *structure, const char *attr, ClassAttr **out, short *position,
+                           short report);
+short is_class_attribute(const char *cls, const char *attr);
+short get_default(const char *cls, const char *attr, short type, short length, short as_text, short *inherited,
+                  void *value);
+
+// Class hierarchy: list is one allocation of count names (delete[]).
+short get_class_hierarchy(const char *cls, char (**list)[33], short *count, int recursive, int upward);
+short test_class_hierarchy(const char *cls, short as_son);
+
+// Identifiers.
+short get_identifiers(const char *cls, ClassIdentRec **first, short *count);
+short get_ident(int ident_id, IdentRec **rec);
+short get_main_ident(const char *cls, IdentRec **rec);
+short get_keys_in_id(int ident_id, KeyInIdRec **first, short *count);
+
+// References: referencing_classes hands out a new array (delete[]).
+short referenced_classes(const char *cls, ClassRefRec **first, short *count);
+short referencing_classes(const char *cls, ClassRefRec **list, short *count);
+short is_referenced_class(const char *cls);
+
+// Dictionary.
+short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags);
+
+// User-defined types.
+short UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short value_id, MDscEl **dsc,
+                       short *position);
+short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial,
+                         MDscEl **dsc, short *position);
+short UDTP_GetNoById_Simple(const char *type_name, short value_id);
+short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
+void UDTP_FrameFree(const char *owner);
+void UDTP_FreeDfltTemplate();

@@ -1,0 +1,673 @@
+// catalogue.cpp - class catalogue, identifiers, keys, hierarchy and references.
+//
+// Buffer states (the count of each buffer):
+//   0   not loaded: the next lookup that needs it loads it;
+//   -1  loaded from an empty table: not read again until free_buffers;
+//   n   n rows, ordered as the load's ORDER BY gives them.
+// A failed load leaves the count at 0, so the next lookup tries again.
+//
+// Invariants the lookups rely on:
+//   (1) the catalogue is ordered by CLASS_ID, ids stored upper-cased;
+//   (2) identifiers are ordered by IDENTIFIER_ID; a lookup by number searches
+//       for the number, so gaps left by dropped classes do no harm;
+//   (3) keys are ordered by IDENTIFIER_ID, then SEQU_NO;
+//   (4) the class-to-identifier index is ordered by class; within a class its
+//       own identifiers come first, then its parents', depth first.
+// The hierarchy is data, not a tree we can trust: every walk keeps the path
+// it is on, and a class met again on that path is reported once as a cycle
+// ("S-0440-TRANS-METADATA_CYCLE") and not followed.
+#include "meta/catalogue/catalogue.h"
+
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/defaults.h"
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Row>
+struct Buffer {
+    std::vector<Row> rows;
+    int16_t count = 0;
+    void clear()
+    {
+        rows.clear();
+        rows.shrink_to_fit();
+        count = 0;
+    }
+};
+
+Buffer<ClassCtlgRec> g_classes;
+Buffer<IdentRec> g_idents;
+Buffer<KeyInIdRec> g_keys;
+Buffer<ClassHrcRec> g_hrc;
+Buffer<ClassIdentRec> g_classIdent;
+Buffer<ClassRefRec> g_refs;
+// Cycles already reported, so a bad row set is reported once per load.
+std::set<std::string> g_cyclesReported;
+
+constexpr const char *kDynSql = "Dynamic_SQL";
+constexpr const char *kBufFunc = "Buffer_Functions";
+
+void report_cycle(const char *table, const std::string &name)
+{
+    if (g_cyclesReported.insert(std::string(table) + "/" + name).second)
+        mess_report("S-0440-TRANS-METADATA_CYCLE", kDynSql, 2, table, name.c_str());
+}
+
+bool ensure_catalogue(int &rc)
+{
+    if (g_classes.count == -1) {
+        rc = 5;
+        return false;
+    }
+    if (g_classes.count == 0) {
+        rc = create_class_catalogue_buf();
+        if (rc != 1)
+            return false;
+    }
+    return true;
+}
+
+bool ensure_hierarchy(int &rc)
+{
+    if (g_hrc.count == 0) {
+        rc = create_parson_buf();
+        if (rc != 1)
+            return false;
+    }
+    return true;
+}
+
+// The rows of the hierarchy as a span (empty when the table was empty).
+std::size_t hrc_rows()
+{
+    return g_hrc.count > 0 ? g_hrc.rows.size() : 0;
+}
+
+const ClassCtlgRec *find_class(const char *key)
+{
+    if (g_classes.count <= 0)
+        return nullptr;
+    auto it = std::lower_bound(g_classes.rows.begin(), g_classes.rows.end(), key,
+                               [](const ClassCtlgRec &r, const char *k) { return std::strcmp(r.CLASS_ID, k) < 0; });
+    if (it == g_classes.rows.end() || std::strcmp(it->CLASS_ID, key) != 0)
+        return nullptr;
+    return &*it;
+}
+
+// Collects the identifiers of classToMatch for owner, then those of its
+// parents, depth first. path holds the classes of the walk.
+void fill_buf_id(const char *classToMatch, const char *owner, std::vector<ClassIdentRec> &out,
+                 std::vector<std::string> &path)
+{
+    if (g_idents.count > 0)
+        for (const IdentRec &id : g_idents.rows)
+            if (std::strcmp(id.CLASS_ID, classToMatch) == 0) {
+                ClassIdentRec rec{};
+                mcat::copy(rec.CLASS_ID, sizeof rec.CLASS_ID, owner);
+                rec.IDENTIFIER_ID = id.IDENTIFIER_ID;
+                out.push_back(rec);
+            }
+    path.emplace_back(classToMatch);
+    for (std::size_t i = 0; i < hrc_rows(); ++i) {
+        const ClassHrcRec &row = g_hrc.rows[i];
+        if (std::strcmp(row.SON_CLASS_ID, classToMatch) != 0)
+            continue;
+        if (std::find(path.begin(), path.end(), row.PARENT_CLASS_ID) != path.end()) {
+            report_cycle("ZZ_CLASS_HRC", row.PARENT_CLASS_ID);
+            continue;
+        }
+        fill_buf_id(row.PARENT_CLASS_ID, owner, out, path);
+    }
+    path.pop_back();
+}
+
+void fill_class_hierarchy(const char *classId, std::vector<std::string> &out, bool recursive, bool upward,
+                          std::vector<std::string> &path)
+{
+    path.emplace_back(classId);
+    for (std::size_t i = 0; i < hrc_rows(); ++i) {
+        const ClassHrcRec &row = g_hrc.rows[i];
+        const char *from = upward ? row.SON_CLASS_ID : row.PARENT_CLASS_ID;
+        const char *to = upward ? row.PARENT_CLASS_ID : row.SON_CLASS_ID;
+        if (std::strcmp(from, classId) != 0)
+            continue;
+        if (std::find(path.begin(), path.end(), to) != path.end()) {
+            report_cycle("ZZ_CLASS_HRC", to);
+            continue;
+        }
+        out.emplace_back(to);
+        if (recursive)
+            fill_class_hierarchy(to, out, recursive, upward, path);
+    }
+    path.pop_back();
+}
+
+bool sub_class_walk(const char *classId, const char *ancestor, std::vector<std::string> &path)
+{
+    path.emplace_back(classId);
+    bool found = false;
+    for (std::size_t i = 0; i < hrc_rows() && !found; ++i) {
+        const ClassHrcRec &row = g_hrc.rows[i];
+        if (std::strcmp(row.SON_CLASS_ID, classId) != 0)
+            continue;
+        if (std::strcmp(row.PARENT_CLASS_ID, ancestor) == 0) {
+            found = true;
+        } else if (std::find(path.begin(), path.end(), row.PARENT_CLASS_ID) != path.end()) {
+            report_cycle("ZZ_CLASS_HRC", row.PARENT_CLASS_ID);
+        } else {
+            found = sub_class_walk(row.PARENT_CLASS_ID, ancestor, path);
+        }
+    }
+    path.pop_back();
+    return found;
+}
+
+bool ensure_references(int &rc)
+{
+    if (g_refs.count == 0) {
+        rc = load_reference_classes();
+        if (rc != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void meta_class_key(const char *classId, char key[33])
+{
+    std::memset(key, 0, 33);
+    if (!classId)
+        return;
+    std::strncpy(key, classId, 32);
+    mcat::rtrim(key);
+    mcat::upper(key);
+}
+
+short create_class_catalogue_buf()
+{
+    if (!meta_local_mode()) {
+        const short exists = meta_table_exists("ZZ_CLASS_CTLG");
+        if (exists == 5) {
+            g_classes.count = -1;
+            return 5;
+        }
+        if (exists != 1)
+            return exists;
+    }
+    std::vector<ClassCtlgRec> rows;
+    int16_t count = 0;
+    const int rc = meta_load_rows("ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", {}, rows, count, true);
+    if (rc != 1)
+        return rc;
+    for (ClassCtlgRec &r : rows) {
+        mcat::rtrim(r.CLASS_ID);
+        mcat::upper(r.CLASS_ID);
+        mcat::rtrim(r.CLASS_NAME);
+        if (r.CLASS_NAME[0] == '\0')
+            std::memcpy(r.CLASS_NAME, r.CLASS_ID, sizeof r.CLASS_NAME);
+    }
+    // The lookups search by halving: keep the order whatever the source's collation.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClassCtlgRec &a, const ClassCtlgRec &b) { return std::strcmp(a.CLASS_ID, b.CLASS_ID) < 0; });
+    g_classes.rows = std::move(rows);
+    g_classes.count = count;
+    return 1;
+}
+
+short create_identifiers_buf()
+{
+    std::vector<IdentRec> rows;
+    int16_t count = 0;
+    const int rc = meta_load_rows("ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", {}, rows, count, false);
+    if (rc == 5) {
+        g_idents.count = count;
+        return 5;
+    }
+    if (rc != 1)
+        return rc;
+    for (IdentRec &r : rows) {
+        mcat::rtrim(r.CLASS_ID);
+        mcat::upper(r.CLASS_ID);
+        mcat::rtrim(r.INDEX_TABLE);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const IdentRec &a, const IdentRec &b) { return a.IDENTIFIER_ID < b.IDENTIFIER_ID; });
+    g_idents.rows = std::move(rows);
+    g_idents.count = count;
+    return 1;
+}
+
+short create_keys_in_id_buf()
+{
+    std::vector<KeyInIdRec> rows;
+    int16_t count = 0;
+    const int rc = meta_load_rows("ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", {}, rows, count, true);
+    if (rc != 1)
+        return rc;
+    for (KeyInIdRec &r : rows) {
+        mcat::rtrim(r.ATTR_NAME);
+        mcat::upper(r.ATTR_NAME);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const KeyInIdRec &a, const KeyInIdRec &b) {
+        return a.IDENTIFIER_ID != b.IDENTIFIER_ID ? a.IDENTIFIER_ID < b.IDENTIFIER_ID : a.SEQU_NO < b.SEQU_NO;
+    });
+    g_keys.rows = std::move(rows);
+    g_keys.count = count;
+    return 1;
+}
+
+short create_parson_buf()
+{
+    std::vector<ClassHrcRec> rows;
+    int16_t count = 0;
+    const int rc = meta_load_rows("ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", {}, rows, count, false);
+    if (rc == 5) {
+        g_hrc.count = count;
+        return 1;
+    }
+    if (rc != 1)
+        return rc;
+    for (ClassHrcRec &r : rows) {
+        mcat::rtrim(r.PARENT_CLASS_ID);
+        mcat::upper(r.PARENT_CLASS_ID);
+        mcat::rtrim(r.SON_CLASS_ID);
+        mcat::upper(r.SON_CLASS_ID);
+    }
+    g_hrc.rows = std::move(rows);
+    g_hrc.count = count;
+    g_cyclesReported.clear();
+    return 1;
+}
+
+short create_class_ident_buf()
+{
+    int rc = 1;
+    if (!ensure_catalogue(rc))
+        return rc;
+    if (g_idents.count == 0) {
+        rc = create_identifiers_buf();
+        if (rc != 1 && rc != 5)
+            return rc;
+    }
+    if (g_hrc.count == 0 && !ensure_hierarchy(rc))
+        return rc;
+    std::vector<ClassIdentRec> index;
+    std::vector<std::string> path;
+    for (const ClassCtlgRec &c : g_classes.rows)
+        fill_buf_id(c.CLASS_ID, c.CLASS_ID, index, path);
+    g_classIdent.count = index.empty() ? -1 : static_cast<int16_t>(index.size());
+    g_classIdent.rows = std::move(index);
+    return 1;
+}
+
+short meta_catalogue_ready()
+{
+    int rc = 1;
+    return ensure_catalogue(rc) ? 1 : static_cast<short>(rc);
+}
+
+short get_class(const char *classId, ClassCtlgRec **rec)
+{
+    int rc = 1;
+    if (!ensure_catalogue(rc))
+        return rc;
+    char key[33];
+    meta_class_key(classId, key);
+    const ClassCtlgRec *found = find_class(key);
+    if (!found)
+        return 5;
+    if (rec)
+        *rec = const_cast<ClassCtlgRec *>(found);
+    return 1;
+}
+
+ClassCtlgRec **get_class_list()
+{
+    int rc = 1;
+    if (!ensure_catalogue(rc) && rc != 5)
+        return nullptr;
+    const std::size_t n = g_classes.count > 0 ? g_classes.rows.size() : 0;
+    auto **list = new ClassCtlgRec *[n + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        list[i] = &g_classes.rows[i];
+    list[n] = nullptr;
+    return list;
+}
+
+short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count)
+{
+    if (count)
+        *count = 0;
+    if (g_classIdent.count == 0) {
+        const int rc = create_class_ident_buf();
+        if (rc != 1)
+            return rc;
+    }
+    if (g_classIdent.count <= 0)
+        return 5;
+    char key[33];
+    meta_class_key(classId, key);
+    auto lo = std::lower_bound(g_classIdent.rows.begin(), g_classIdent.rows.end(), key,
+                               [](const ClassIdentRec &r, const char *k) { return std::strcmp(r.CLASS_ID, k) < 0; });
+    auto hi = lo;
+    while (hi != g_classIdent.rows.end() && std::strcmp(hi->CLASS_ID, key) == 0)
+        ++hi;
+    if (lo == hi)
+        return 5;
+    if (first)
+        *first = &*lo;
+    if (count)
+        *count = static_cast<int16_t>(hi - lo);
+    return 1;
+}
+
+short get_ident(int identId, IdentRec **rec)
+{
+    if (g_idents.count == 0) {
+        const int rc = create_identifiers_buf();
+        if (rc != 1)
+            return rc;
+    }
+    if (g_idents.count <= 0 || identId < 1)
+        return 5;
+    auto it = std::lower_bound(g_idents.rows.begin(), g_idents.rows.end(), identId,
+                               [](const IdentRec &r, int id) { return r.IDENTIFIER_ID < id; });
+    if (it == g_idents.rows.end() || it->IDENTIFIER_ID != identId)
+        return 5;
+    if (rec)
+        *rec = &*it;
+    return 1;
+}
+
+short get_main_ident(const char *classId, IdentRec **rec)
+{
+    ClassIdentRec *first = nullptr;
+    int16_t count = 0;
+    const int rc = get_identifiers(classId, &first, &count);
+    if (rc != 1)
+        return rc;
+    return get_ident(first->IDENTIFIER_ID, rec);
+}
+
+short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count)
+{
+    if (count)
+        *count = 0;
+    if (g_keys.count == 0) {
+        const int rc = create_keys_in_id_buf();
+        if (rc != 1)
+            return rc;
+    }
+    if (g_keys.count <= 0)
+        return 5;
+    auto lo = std::lower_bound(g_keys.rows.begin(), g_keys.rows.end(), identId,
+                               [](const KeyInIdRec &r, int id) { return r.IDENTIFIER_ID < id; });
+    auto hi = lo;
+    while (hi != g_keys.rows.end() && hi->IDENTIFIER_ID == identId)
+        ++hi;
+    if (lo == hi)
+        return 5;
+    if (first)
+        *first = &*lo;
+    if (count)
+        *count = static_cast<int16_t>(hi - lo);
+    return 1;
+}
+
+short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward)
+{
+    *list = nullptr;
+    *count = 0;
+    int rc = 1;
+    if (!ensure_hierarchy(rc))
+        return rc;
+    char key[33];
+    meta_class_key(classId, key);
+    std::vector<std::string> found;
+    std::vector<std::string> path;
+    fill_class_hierarchy(key, found, recursive != 0, upward != 0, path);
+    if (found.empty())
+        return 1;
+    auto *names = new (std::nothrow) char[found.size()][33];
+    if (!names) {
+        mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
+        return 3;
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        mcat::copy(names[i], 33, found[i]);
+    *list = names;
+    *count = static_cast<int16_t>(found.size());
+    return 1;
+}
+
+int16_t test_class_hierarchy(const char *classId, int16_t asSon)
+{
+    int rc = 1;
+    if (!ensure_hierarchy(rc))
+        return 0;
+    char key[33];
+    meta_class_key(classId, key);
+    for (std::size_t i = 0; i < hrc_rows(); ++i) {
+        const ClassHrcRec &row = g_hrc.rows[i];
+        if (std::strcmp(asSon ? row.SON_CLASS_ID : row.PARENT_CLASS_ID, key) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+bool is_sub_class(const char *classId, const char *ancestor)
+{
+    int rc = 1;
+    if (!ensure_hierarchy(rc))
+        return false;
+    char key[33];
+    char anc[33];
+    meta_class_key(classId, key);
+    meta_class_key(ancestor, anc);
+    std::vector<std::string> path;
+    return sub_class_walk(key, anc, path);
+}
+
+bool is_related_class(const char *first, const char *second)
+{
+    return is_sub_class(first, second) || is_sub_class(second, first);
+}
+
+short load_reference_classes()
+{
+    // The six columns as read, then the main-key flag worked out here.
+    struct RefRow {
+        char CLASS_ID[33];
+        char ATTR_NAME[33];
+        char CLASS_REFERENCE[33];
+        char ATTR_REFERENCE[33];
+        int16_t ATTR_REF_GROUP;
+        int16_t ATTR_REF_TYPE;
+    };
+    const char blank[2] = " ";
+    std::vector<unsigned char> raw;
+    int n = 0;
+    const MetaSelect select{"ZZ_CLASS_ATTR",
+                            {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP",
+                             "ATTR_REF_TYPE"},
+                            "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
+    const int rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
+    if (rc != 1)
+        return rc;
+    std::vector<ClassRefRec> refs;
+    refs.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        RefRow row;
+        std::memcpy(&row, raw.data() + static_cast<std::size_t>(i) * sizeof row, sizeof row);
+        ClassRefRec r{};
+        std::memcpy(r.CLASS_ID, row.CLASS_ID, 33);
+        std::memcpy(r.ATTR_NAME, row.ATTR_NAME, 33);
+        std::memcpy(r.CLASS_REFERENCE, row.CLASS_REFERENCE, 33);
+        std::memcpy(r.ATTR_REFERENCE, row.ATTR_REFERENCE, 33);
+        // Class ids are upper-cased like every other class key, so that the
+        // upper-cased keys of the lookups find them.
+        mcat::rtrim(r.CLASS_ID);
+        mcat::upper(r.CLASS_ID);
+        mcat::rtrim(r.ATTR_NAME);
+        mcat::upper(r.ATTR_NAME);
+        mcat::rtrim(r.CLASS_REFERENCE);
+        mcat::upper(r.CLASS_REFERENCE);
+        mcat::rtrim(r.ATTR_REFERENCE);
+        mcat::upper(r.ATTR_REFERENCE);
+        r.ATTR_REF_GROUP = row.ATTR_REF_GROUP;
+        r.ATTR_REF_TYPE = row.ATTR_REF_TYPE;
+        refs.push_back(r);
+    }
+    if (refs.empty()) {
+        g_refs.count = -1;
+        return 1;
+    }
+    for (ClassRefRec &r : refs) {
+        IdentRec *main = nullptr;
+        KeyInIdRec *keys = nullptr;
+        int16_t nkeys = 0;
+        r.main_key = 0;
+        const int mrc = get_main_ident(r.CLASS_ID, &main);
+        if (mrc == 3)
+            return 3;
+        if (mrc != 1)
+            continue;
+        const int krc = get_keys_in_id(main->IDENTIFIER_ID, &keys, &nkeys);
+        if (krc == 3)
+            return 3;
+        for (int k = 0; k < nkeys; ++k)
+            if (std::strcmp(keys[k].ATTR_NAME, r.ATTR_NAME) == 0)
+                r.main_key = 1;
+    }
+    g_refs.rows = std::move(refs);
+    g_refs.count = static_cast<int16_t>(g_refs.rows.size());
+    return 1;
+}
+
+short referenced_classes(const char *classId, ClassRefRec **first, int16_t *count)
+{
+    *count = 0;
+    int rc = 1;
+    if (!ensure_references(rc))
+        return rc;
+    if (g_refs.count <= 0)
+        return 5;
+    char key[33];
+    meta_class_key(classId, key);
+    std::size_t i = 0;
+    const std::size_t n = g_refs.rows.size();
+    while (i < n && std::strcmp(g_refs.rows[i].CLASS_ID, key) != 0)
+        ++i;
+    std::size_t end = i;
+    while (end < n && std::strcmp(g_refs.rows[end].CLASS_ID, key) == 0)
+        ++end;
+    if (end == i)
+        return 5;
+    *first = &g_refs.rows[i];
+    *count = static_cast<int16_t>(end - i);
+    return 1;
+}
+
+short referencing_classes(const char *classId, ClassRefRec **list, int16_t *count)
+{
+    *list = nullptr;
+    *count = 0;
+    int rc = 1;
+    if (!ensure_references(rc))
+        return rc;
+    if (g_refs.count <= 0)
+        return 5;
+    char key[33];
+    meta_class_key(classId, key);
+    std::vector<const ClassRefRec *> hits;
+    for (const ClassRefRec &r : g_refs.rows)
+        if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
+            hits.push_back(&r);
+    if (hits.empty())
+        return 5;
+    auto *copy = new (std::nothrow) ClassRefRec[hits.size()];
+    if (!copy) {
+        mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
+        return 3;
+    }
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        copy[i] = *hits[i];
+    *list = copy;
+    *count = static_cast<int16_t>(hits.size());
+    return 1;
+}
+
+int16_t is_referenced_class(const char *classId)
+{
+    int rc = 1;
+    if (!ensure_references(rc) || g_refs.count <= 0)
+        return 0;
+    char key[33];
+    meta_class_key(classId, key);
+    for (const ClassRefRec &r : g_refs.rows)
+        if (mcat::same_trimmed(r.CLASS_REFERENCE, key))
+            return 1;
+    return 0;
+}
+
+bool is_link_class(const char *classId)
+{
+    IdentRec *main = nullptr;
+    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != 0;
+}
+
+bool is_link_for_given_class(const char *linkClassId, const char *classId)
+{
+    if (!is_link_class(linkClassId))
+        return false;
+    ClassRefRec *first = nullptr;
+    int16_t count = 0;
+    if (referenced_classes(linkClassId, &first, &count) != 1)
+        return false;
+    char key[33];
+    meta_class_key(classId, key);
+    for (int i = 0; i < count; ++i)
+        if (first[i].main_key && mcat::same_trimmed(first[i].CLASS_REFERENCE, key))
+            return true;
+    return false;
+}
+
+short EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId)
+{
+    ClassRefRec *list = nullptr;
+    int16_t count = 0;
+    const int rc = referencing_classes(classId, &list, &count);
+    if (rc != 1)
+        return rc;
+    int result = 5;
+    for (int i = 0; i < count && result == 5; ++i)
+        if (is_link_class(list[i].CLASS_ID) && is_link_for_given_class(list[i].CLASS_ID, otherClassId)) {
+            mcat::copy(linkClassId, 33, list[i].CLASS_ID);
+            result = 1;
+        }
+    delete[] list;
+    return result;
+}
+
+void free_buffers()
+{
+    g_idents.clear();
+    g_keys.clear();
+    g_classes.clear();
+    g_classIdent.clear();
+    g_hrc.clear();
+    g_cyclesReported.clear();
+    destroy_class_attrs_buf();
+    g_refs.clear();
+    destroy_defaults_buf();
+    RsrcDeleteAll();
+}

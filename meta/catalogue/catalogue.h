@@ -1,0 +1,60 @@
+// catalogue.h - the class catalogue: classes, identifiers, hierarchy, references.
+//
+// Process-wide buffers loaded lazily from ZZ_CLASS_CTLG, ZZ_IDENTIFIERS,
+// ZZ_KEYS_IN_ID and ZZ_CLASS_HRC (database or local table files), plus the
+// class-to-identifier index built from them and the reference list (always
+// from the database). Class ids given to the lookups are cut to 32 characters
+// and upper-cased. Records handed out are borrowed and stay valid until
+// free_buffers.
+//
+// Results: 1 found, 5 not found, 3 failure already reported.
+#pragma once
+
+#include "meta/catalogue/records.h"
+
+#include <cstdint>
+
+// Loading.
+short create_class_catalogue_buf();
+short create_identifiers_buf();
+short create_keys_in_id_buf();
+short create_parson_buf();
+short create_class_ident_buf();
+short load_reference_classes();
+
+// Catalogue. A database without ZZ_CLASS_CTLG has no usable catalogue: every
+// class lookup then answers 5 without a message (the SQL layer asks for
+// classes in databases of every kind).
+short meta_catalogue_ready(); // 1 loaded, 5 unusable, or the load's failure
+short get_class(const char *classId, ClassCtlgRec **rec);
+ClassCtlgRec **get_class_list(); // caller frees the array with delete[]
+
+// Identifiers.
+short get_identifiers(const char *classId, ClassIdentRec **first, int16_t *count);
+short get_ident(int identId, IdentRec **rec);
+short get_main_ident(const char *classId, IdentRec **rec);
+short get_keys_in_id(int identId, KeyInIdRec **first, int16_t *count);
+
+// Hierarchy. get_class_hierarchy hands out one allocation of count names of
+// 33 bytes each (null when empty); the caller frees it with delete[].
+short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count, int recursive, int upward);
+int16_t test_class_hierarchy(const char *classId, int16_t asSon);
+bool is_sub_class(const char *classId, const char *ancestor);
+bool is_related_class(const char *first, const char *second);
+
+// References between classes. referencing_classes hands out a new array that
+// the caller frees with delete[].
+short referenced_classes(const char *classId, ClassRefRec **first, int16_t *count);
+short referencing_classes(const char *classId, ClassRefRec **list, int16_t *count);
+int16_t is_referenced_class(const char *classId);
+bool is_link_class(const char *classId);
+bool is_link_for_given_class(const char *linkClassId, const char *classId);
+short EMET_FindLinkClass(const char *classId, const char *otherClassId, char *linkClassId);
+
+// Frees every buffer of the class metadata and empties every registered
+// resource-cache type, so that everything is read again on demand.
+void free_buffers();
+
+// The class key of the lookups: cut to 32 characters, trailing blanks cut,
+// upper-cased, written into a zero-filled 33-byte buffer.
+void meta_class_key(const char *classId, char key[33]);

@@ -1,0 +1,218 @@
+// classattr.cpp - class structures in the resource cache.
+//
+// The attribute block of a class is one owned object (AttrBlock) holding the
+// ClassAttr records in ATTR_NO order; the cache entry keeps a pointer to it and the release routine
+// deletes it. The cache copies entries as bytes, so the entry itself is a
+// plain struct and owns the block only through that pointer.
+//
+// Callers get the copy of the structure kept inside the block, not the cache
+// slot: slots move when the cache stores or drops other entries, the block
+// does not, so a structure stays valid while its class stays cached (two
+// structures can be held at once).
+#include "meta/catalogue/classattr.h"
+
+#include "meta/catalogue/cachetypes.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AttrBlock {
+    ClassStructure self; // what callers are handed
+    std::vector<ClassAttr> attrs;
+};
+
+bool g_registered = false;
+
+ClassAttr make_fixed(const char *name, int16_t type, int16_t len, const char *extName)
+{
+    ClassAttr a{};
+    mcat::copy(a.ATTR_NAME, sizeof a.ATTR_NAME, name);
+    a.ATTR_TYPE = type;
+    a.VALUE_LEN = len;
+    mcat::copy(a.ATTR_EXT_NAME, sizeof a.ATTR_EXT_NAME, extName);
+    return a;
+}
+
+ClassAttr g_zzId = make_fixed("ZZ_ID", 5, 4, "ObjectID");
+ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
+
+short register_type()
+{
+    if (g_registered)
+        return 1;
+    const int rc = RsrcTypeRegistration(META_RSRC_CLASS_ATTR, sizeof(ClassStructure), alignof(ClassStructure),
+                                        offsetof(ClassStructure, CLASS_ID), 33, free_class_attrs_buf);
+    if (rc != 1)
+        return rc;
+    g_registered = true;
+    return 1;
+}
+
+} // namespace
+
+short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize)
+{
+    std::vector<ClassAttrRow> rows;
+    int16_t count = 0;
+    const int rc = meta_load_rows("ZZ_CLASS_ATTR", "WHERE CLASS_ID=&1 ORDER BY ATTR_NO",
+                                  {{"ZZ_CLASS_ATTR", "CLASS_ID", classKey}}, rows, count, true);
+    if (rc != 1)
+        return rc == 5 ? 3 : rc;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ClassAttrRow &a, const ClassAttrRow &b) { return a.ATTR_NO < b.ATTR_NO; });
+    auto *block = new (std::nothrow) AttrBlock;
+    if (!block) {
+        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
+        return 3;
+    }
+    block->attrs.reserve(rows.size());
+    blockSize = sizeof(AttrBlock);
+    for (ClassAttrRow &row : rows) {
+        mcat::rtrim(row.ATTR_NAME);
+        mcat::upper(row.ATTR_NAME);
+        mcat::rtrim(row.ATTR_EXT_NAME);
+        mcat::rtrim(row.INHERITED_FROM);
+        mcat::upper(row.INHERITED_FROM);
+        mcat::rtrim(row.UDTP_REFERENCE);
+        mcat::upper(row.UDTP_REFERENCE);
+        mcat::rtrim(row.CLASS_REFERENCE);
+        ClassAttr a{};
+        std::memcpy(a.ATTR_NAME, row.ATTR_NAME, sizeof a.ATTR_NAME);
+        a.ATTR_TYPE = row.ATTR_TYPE;
+        a.VALUE_LEN = row.VALUE_LEN;
+        a.AFTER_POINT = row.AFTER_POINT;
+        a.ORDERED_BY_DEFAULT = row.ORDERED_BY_DEFAULT;
+        a.DSPLY_BY_DFLT = row.DSPLY_BY_DFLT;
+        a.MANDATORY = row.MANDATORY;
+        a.TITLE_LANGUAGE = row.TITLE_LANGUAGE;
+        a.DATA_LANGUAGE = row.DATA_LANGUAGE;
+        a.ATTR_NO = row.ATTR_NO;
+        mcat::copy(a.ATTR_EXT_NAME, sizeof a.ATTR_EXT_NAME, row.ATTR_EXT_NAME);
+        mcat::copy(a.UDTP_REFERENCE, sizeof a.UDTP_REFERENCE, row.UDTP_REFERENCE);
+        mcat::copy(a.INHERITED_FROM, sizeof a.INHERITED_FROM, row.INHERITED_FROM);
+        if (row.CLASS_REFERENCE[0]) {
+            mcat::rtrim(row.ATTR_REFERENCE);
+            mcat::upper(row.CLASS_REFERENCE);
+            mcat::upper(row.ATTR_REFERENCE);
+            std::memcpy(a.CLASS_REFERENCE, row.CLASS_REFERENCE, sizeof a.CLASS_REFERENCE);
+            std::memcpy(a.ATTR_REFERENCE, row.ATTR_REFERENCE, sizeof a.ATTR_REFERENCE);
+            a.ATTR_REF_GROUP = row.ATTR_REF_GROUP;
+            a.ATTR_REF_TYPE = row.ATTR_REF_TYPE;
+        }
+        block->attrs.push_back(a);
+        blockSize += sizeof a;
+    }
+    entry.count = static_cast<int16_t>(block->attrs.size());
+    entry.attrs = block->attrs.data();
+    entry.block = block;
+    block->self = entry;
+    return 1;
+}
+
+short get_class_structure(const char *classId, ClassStructure **out)
+{
+    short rc = meta_catalogue_ready();
+    if (rc != 1)
+        return rc;
+    if ((rc = register_type()) != 1)
+        return rc;
+    ClassStructure entry{};
+    meta_class_key(classId, entry.CLASS_ID);
+    mcat::squeeze(entry.CLASS_ID);
+    void *cached = nullptr;
+    rc = RsrcGetAccess(META_RSRC_CLASS_ATTR, entry.CLASS_ID, nullptr, &cached);
+    if (rc == 1) {
+        *out = &static_cast<AttrBlock *>(static_cast<ClassStructure *>(cached)->block)->self;
+        return 1;
+    }
+    if (rc != 5)
+        return rc;
+    std::size_t blockSize = 0;
+    if ((rc = load_attrs(entry.CLASS_ID, entry, blockSize)) != 1)
+        return rc;
+    rc = RsrcInput(META_RSRC_CLASS_ATTR, &entry, static_cast<long>(blockSize), nullptr, &cached);
+    if (rc != 1) {
+        free_class_attrs_buf(&entry);
+        return rc;
+    }
+    *out = &static_cast<AttrBlock *>(entry.block)->self;
+    return 1;
+}
+
+short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
+                         int16_t report)
+{
+    if (position)
+        *position = META_NO_POSITION;
+    char name[33] = {};
+    if (attrName)
+        std::strncpy(name, attrName, 32);
+    mcat::rtrim(name);
+    mcat::upper(name);
+    if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0) {
+        const bool objId = name[0] == 'Z';
+        if (out)
+            *out = objId ? &g_zzId : &g_dbZzId;
+        if (position)
+            *position = objId ? -2 : -1;
+        return 1;
+    }
+    for (int16_t i = 0; structure && i < structure->count; ++i)
+        if (std::strcmp(structure->attrs[i].ATTR_NAME, name) == 0) {
+            if (out)
+                *out = &structure->attrs[i];
+            if (position)
+                *position = i;
+            return 1;
+        }
+    if (report) {
+        mess_report("S-0009-TRANS-ATTRIBUTENOTFOUND", "Buffer_Functions", 2, structure ? structure->CLASS_ID : "",
+                    name);
+        return 3;
+    }
+    return 5;
+}
+
+short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report)
+{
+    char name[33] = {};
+    if (attrName)
+        std::strncpy(name, attrName, 32);
+    mcat::rtrim(name);
+    mcat::upper(name);
+    if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0)
+        return get_attr_descr_local(nullptr, name, out, nullptr, 0);
+    ClassStructure *structure = nullptr;
+    const int rc = get_class_structure(classId, &structure);
+    if (rc != 1)
+        return rc;
+    return get_attr_descr_local(structure, name, out, nullptr, report);
+}
+
+short is_class_attribute(const char *classId, const char *attrName)
+{
+    const int rc = get_attr_descriptor(classId, attrName, nullptr, 0);
+    return rc == 1 ? 1 : rc == 3 ? 3 : 5;
+}
+
+void free_class_attrs_buf(void *entry)
+{
+    auto *s = static_cast<ClassStructure *>(entry);
+    delete static_cast<AttrBlock *>(s->block);
+    s->block = nullptr;
+    s->attrs = nullptr;
+    s->count = 0;
+}
+
+void destroy_class_attrs_buf()
+{
+    if (g_registered)
+        RsrcDeleteTypeAll(META_RSRC_CLASS_ATTR);
+}

@@ -1,0 +1,30 @@
+// classattr.h - class structures: the attribute descriptors of a class.
+//
+// A class's structure is read from ZZ_CLASS_ATTR (or its local table) on
+// first use and kept in the resource cache (type 1, 160 entries, least
+// recently used dropped first). A structure handed out is borrowed: it stays
+// valid until the next structure is loaded or free_buffers runs.
+//
+// ZZ_ID and DB_ZZ_ID are answered for every class, existing or not, with
+// fixed descriptors (positions -2 and -1).
+#pragma once
+
+#include "meta/catalogue/records.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Position reported for an attribute that the structure lacks.
+constexpr int16_t META_NO_POSITION = -32767;
+
+short get_class_structure(const char *classId, ClassStructure **out);
+short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
+short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
+short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
+                         int16_t report);
+short is_class_attribute(const char *classId, const char *attrName);
+
+// Release routine of the cache type: frees the attribute block of one entry.
+void free_class_attrs_buf(void *entry);
+// Drops every cached class structure.
+void destroy_class_attrs_buf();

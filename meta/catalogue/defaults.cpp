@@ -1,0 +1,202 @@
+// defaults.cpp - class defaults in the resource cache and the default-method slots.
+//
+// A ClassDefaults entry owns its rows through a heap array freed by the
+// release routine; the entry's key is written from the built key buffer.
+#include "meta/catalogue/defaults.h"
+
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/types.h"
+#include "meta/catalogue/cachetypes.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool g_registered = false;
+// The two default-method slots and the one used last.
+DfltMethodsRec g_slots[2] = {};
+bool g_slotUsed[2] = {false, false};
+int g_lastSlot = 1;
+
+short register_type()
+{
+    if (g_registered)
+        return 1;
+    const short rc = RsrcTypeRegistration(META_RSRC_DEFAULTS, sizeof(ClassDefaults), alignof(ClassDefaults),
+                                          offsetof(ClassDefaults, CLASS_ID), 33, free_defaults_buf);
+    if (rc == 1)
+        g_registered = true;
+    return rc;
+}
+
+constexpr short kText = 1;
+constexpr short kVarchar = 2;
+constexpr short kDate = 11;
+
+short not_found(short type, short length, short asText, void *value)
+{
+    if (value) {
+        if (asText)
+            static_cast<char *>(value)[0] = '\0';
+        else if (type == 0 || type == kText || type == kVarchar)
+            std::memset(value, 0, static_cast<std::size_t>(length) + 1);
+        else
+            ValueSetEmpty(type, value);
+    }
+    return 5;
+}
+
+} // namespace
+
+short load_default(ClassDefaults &entry, std::size_t &blockSize)
+{
+    std::vector<unsigned char> raw;
+    int n = 0;
+    const short rc = meta_select_all({"ZZ_DFLT_VALS", {}, "WHERE CLASS_ID = &1"},
+                                     {{"ZZ_DFLT_VALS", "CLASS_ID", entry.CLASS_ID}}, sizeof(DefaultValRow), raw, n);
+    if (rc != 1)
+        return rc;
+    auto *rows = n > 0 ? new (std::nothrow) DefaultValRec[static_cast<std::size_t>(n)]() : nullptr;
+    if (n > 0 && !rows) {
+        mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL", 0);
+        return 3;
+    }
+    for (int i = 0; i < n; ++i) {
+        DefaultValRow row;
+        std::memcpy(&row, raw.data() + static_cast<std::size_t>(i) * sizeof row, sizeof row);
+        mcat::rtrim(row.ATTR_NAME);
+        mcat::upper(row.ATTR_NAME);
+        mcat::rtrim(row.VALUE);
+        std::memcpy(rows[i].ATTR_NAME, row.ATTR_NAME, sizeof rows[i].ATTR_NAME);
+        rows[i].INHERITED = row.INHERITED;
+        std::memcpy(rows[i].VALUE, row.VALUE, sizeof rows[i].VALUE);
+    }
+    entry.rows = rows;
+    entry.count = static_cast<int16_t>(n);
+    blockSize = static_cast<std::size_t>(n) * sizeof(DefaultValRec);
+    return 1;
+}
+
+short get_default(const char *classId, const char *attrName, short type, short length, short asText,
+                  short *inherited, void *value)
+{
+    TraceScope trace("get_default");
+    short rc = register_type();
+    if (rc != 1)
+        return rc;
+    if (!classId || !*classId)
+        return not_found(type, length, asText, value);
+    ClassDefaults key{};
+    meta_class_key(classId, key.CLASS_ID);
+    mcat::squeeze(key.CLASS_ID);
+    void *cached = nullptr;
+    rc = RsrcGetAccess(META_RSRC_DEFAULTS, key.CLASS_ID, nullptr, &cached);
+    if (rc == 5) {
+        std::size_t blockSize = 0;
+        if ((rc = load_default(key, blockSize)) != 1)
+            return rc;
+        rc = RsrcInput(META_RSRC_DEFAULTS, &key, static_cast<int32_t>(blockSize), nullptr, &cached);
+        if (rc != 1) {
+            free_defaults_buf(&key);
+            return rc;
+        }
+    }
+    if (rc != 1)
+        return rc;
+    const auto *entry = static_cast<const ClassDefaults *>(cached);
+    char name[33] = {};
+    std::strncpy(name, attrName ? attrName : "", 32);
+    mcat::rtrim(name);
+    mcat::upper(name);
+    const DefaultValRec *row = nullptr;
+    for (int i = 0; i < entry->count && !row; ++i)
+        if (std::strcmp(entry->rows[i].ATTR_NAME, name) == 0)
+            row = &entry->rows[i];
+    if (!row)
+        return not_found(type, length, asText, value);
+    if (inherited)
+        *inherited = row->INHERITED;
+    if (!value)
+        return 1;
+    if (asText) {
+        if (type == kDate) {
+            char text[32] = {};
+            DATE_ToExternal(static_cast<int32_t>(std::atol(row->VALUE)), text);
+            mcat::copy(static_cast<char *>(value), static_cast<std::size_t>(length) + 1, text);
+        } else {
+            mcat::copy(static_cast<char *>(value), static_cast<std::size_t>(length) + 1, row->VALUE);
+        }
+        return 1;
+    }
+    const short destLen = (type == 0 || type == kText || type == kVarchar) ? static_cast<short>(length + 1) : length;
+    if (type == kDate) {
+        int32_t date = static_cast<int32_t>(std::atol(row->VALUE));
+        std::memcpy(value, &date, sizeof date);
+        return 1;
+    }
+    short status = 0;
+    if (FBAS_Conv_Value(row->VALUE, kText, static_cast<short>(sizeof row->VALUE), 0, value, type, destLen, &status) !=
+        1) {
+        mess_report("E-0221-COMM-INVCONVERSION", "Dynamic_SQL", 2, name, row->VALUE);
+        return 3;
+    }
+    return 1;
+}
+
+short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out)
+{
+    TraceScope trace("EMET_GetDfltMethods");
+    const char *id = classId ? classId : "";
+    for (int s = 0; s < 2; ++s)
+        if (g_slotUsed[s] && std::strcmp(g_slots[s].CLASS_ID, id) == 0) {
+            g_lastSlot = s;
+            if (out)
+                *out = g_slots[s];
+            return 1;
+        }
+    DfltMethodsRec row{};
+    char key[33] = {};
+    std::strncpy(key, id, 32);
+    const short rc = meta_read_one("ZZ_DFLT_MTHDS", {{"ZZ_DFLT_MTHDS", "CLASS_ID", key}}, sizeof row, &row);
+    if (rc != 1)
+        return rc;
+    mcat::squeeze(row.VALIDATION_METHOD);
+    mcat::squeeze(row.SELECT_METHOD);
+    mcat::rtrim(row.VALIDATION_OPTIONS);
+    mcat::rtrim(row.SELECT_OPTIONS);
+    // The slot is keyed by the id exactly as asked.
+    mcat::copy(row.CLASS_ID, sizeof row.CLASS_ID, id);
+    const int slot = 1 - g_lastSlot;
+    g_slots[slot] = row;
+    g_slotUsed[slot] = true;
+    g_lastSlot = slot;
+    if (out)
+        *out = row;
+    return 1;
+}
+
+void EMET_FreeDfltMethods()
+{
+    g_slotUsed[0] = g_slotUsed[1] = false;
+    g_lastSlot = 1;
+}
+
+void free_defaults_buf(void *entry)
+{
+    auto *d = static_cast<ClassDefaults *>(entry);
+    delete[] d->rows;
+    d->rows = nullptr;
+    d->count = 0;
+}
+
+void destroy_defaults_buf()
+{
+    if (g_registered)
+        RsrcDeleteTypeAll(META_RSRC_DEFAULTS);
+}

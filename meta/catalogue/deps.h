@@ -1,0 +1,60 @@
+// deps.h - what the metadata caches use of the layers below, in one place.
+//
+// The core runtime (messages, trace, settings, texts, resource cache, local
+// table files) and the SQL layer. Small text helpers that work on the fixed
+// char arrays of the metadata records live here as well.
+#pragma once
+
+#include "core/mess.h"
+#include "core/rescache.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/texthelp.h"
+#include "core/trace.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace mcat {
+
+// Cuts trailing blanks of a terminated text in place.
+inline void rtrim(char *text)
+{
+    str_rtrim(text);
+}
+
+// Upper-cases a terminated text in place.
+inline void upper(char *text)
+{
+    str_upper(text);
+}
+
+// Copies at most size-1 bytes of text into a zero-filled buffer of size bytes.
+inline void copy(char *out, std::size_t size, std::string_view text)
+{
+    std::memset(out, 0, size);
+    std::memcpy(out, text.data(), std::min(text.size(), size - 1));
+}
+
+// Texts equal when they differ only in trailing blanks.
+inline bool same_trimmed(std::string_view a, std::string_view b)
+{
+    auto cut = [](std::string_view s) {
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return s;
+    };
+    return cut(a) == cut(b);
+}
+
+// Squeezes the blanks of a key text in place, as the resource cache does
+// with the keys it is given.
+inline void squeeze(char *text)
+{
+    str_squeeze_blanks(text, 0, 0);
+}
+
+} // namespace mcat

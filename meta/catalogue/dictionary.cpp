@@ -1,0 +1,153 @@
+// dictionary.cpp - dictionary look-ups through the resource cache.
+//
+// The cache key is the squeezed key in a zero-filled 16-byte buffer; the
+// entry's key bytes are always written from that buffer (never from the row
+// as read, whose bytes behind the text may differ), so that a second look-up
+// of the same key finds the entry.
+#include "meta/catalogue/dictionary.h"
+
+#include "meta/catalogue/cachetypes.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <cstring>
+
+namespace {
+
+bool g_registered = false;
+
+short register_type()
+{
+    if (g_registered)
+        return 1;
+    const short rc = RsrcTypeRegistration(META_RSRC_DICTIONARY, sizeof(DictEntry), 1, 0, sizeof(DictEntry{}.DICT_ENTRY),
+                                          nullptr);
+    if (rc == 1)
+        g_registered = true;
+    return rc;
+}
+
+// Builds the cache key; false when it is empty.
+bool make_key(const char *key, char out[16])
+{
+    std::memset(out, 0, 16);
+    std::strncpy(out, key, 15);
+    mcat::squeeze(out);
+    return out[0] != '\0';
+}
+
+void copy_out(char *text, std::size_t size, const char *from)
+{
+    if (!text || size == 0)
+        return;
+    mcat::copy(text, size, from);
+}
+
+} // namespace
+
+short DICT_ReadDB(DictEntry *entry, short flags)
+{
+    if ((flags & 1) && meta_commit() != 1)
+        return 3;
+    char key[16];
+    std::memcpy(key, entry->DICT_ENTRY, sizeof key);
+    DictEntry row{};
+    const short rc = meta_read_one("ZZ_DICTIONARY", {{"ZZ_DICTIONARY", "DICT_ENTRY", key}}, sizeof row, &row);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (rc == 1) {
+        mcat::rtrim(row.TEXT);
+        std::memcpy(entry->TEXT, row.TEXT, sizeof entry->TEXT);
+        if ((flags & 1) && meta_commit() != 1)
+            return 3;
+    }
+    return rc;
+}
+
+short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
+{
+    TraceScope trace("DICT_GetAccess");
+    copy_out(text, size, "");
+    if (!key)
+        return 5;
+    short rc = register_type();
+    if (rc != 1)
+        return rc;
+    DictEntry entry{};
+    if (!make_key(key, entry.DICT_ENTRY))
+        return 5;
+    void *cached = nullptr;
+    rc = RsrcGetAccess(META_RSRC_DICTIONARY, entry.DICT_ENTRY, nullptr, &cached);
+    if (rc == 5) {
+        rc = DICT_ReadDB(&entry, flags);
+        if (rc == 3)
+            return 3;
+        if (rc == 5)
+            mcat::copy(entry.TEXT, sizeof entry.TEXT, META_NOT_FOUND);
+        rc = RsrcInput(META_RSRC_DICTIONARY, &entry, 0, nullptr, &cached);
+    }
+    if (rc != 1)
+        return rc;
+    const auto *found = static_cast<const DictEntry *>(cached);
+    if (std::strcmp(found->TEXT, META_NOT_FOUND) == 0)
+        return 5;
+    copy_out(text, size, found->TEXT);
+    return 1;
+}
+
+short DICT_GetAccessAdd(const char *key, char *text, std::size_t size, short flags)
+{
+    const short rc = DICT_GetAccess(key, text, size, flags);
+    if (rc == 5 && key)
+        copy_out(text, size, key);
+    return rc;
+}
+
+short DICT_Free(const char *key)
+{
+    if (!g_registered || !key)
+        return 3;
+    char k[16];
+    make_key(key, k);
+    return RsrcDelete(META_RSRC_DICTIONARY, k, nullptr);
+}
+
+void DICT_FreeAll()
+{
+    if (g_registered)
+        RsrcDeleteTypeAll(META_RSRC_DICTIONARY);
+}
+
+short DICT_GetClassTitle(const char *classId, char **title, short warn)
+{
+    TraceScope trace("DICT_GetClassTitle");
+    if (!title) {
+        mess_report("S-0208-COMM-INVPARAM", "PIRLA API", 1, "DICT_GetClassTitle");
+        return 3;
+    }
+    *title = nullptr;
+    auto *out = new (std::nothrow) char[65]();
+    if (!out) {
+        mess_report("S-0200-COMM-NOMEMORY", "PIRLA API", 0);
+        return 3;
+    }
+    ClassCtlgRec *rec = nullptr;
+    const short rc = get_class(classId ? classId : "", &rec);
+    if (rc == 5) {
+        mcat::copy(out, 65, classId ? classId : "");
+        if (warn == 1)
+            mess_report("W-0205-COMM-NO_CLASS_NAME", "COMM", 1, "ZZ_CLASS_CTLG");
+    } else if (rc == 1) {
+        if (DICT_GetAccess(rec->CLASS_NAME, out, 64, 2) != 1) {
+            mcat::copy(out, 65, rec->CLASS_NAME);
+            if (warn == 1)
+                mess_report("W-0204-COMM-NO_CLASS_TITLE", "COMM", 1, "ZZ_DICTIONARY");
+        }
+    } else {
+        delete[] out;
+        return rc;
+    }
+    *title = out;
+    return 1;
+}

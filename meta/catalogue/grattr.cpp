@@ -1,0 +1,175 @@
+// grattr.cpp - the graphic attribute table and the help rows.
+//
+// State: rows (GR_ATTR_NAME order), count (0 not loaded) and the number
+// index: slot n-1 holds the row position of GR_ATTR_ID n, or -1. The index is
+// sized by the largest number, not the row count. Numbers below 1 or above
+// the largest have no slot and are answered 5.
+#include "meta/catalogue/grattr.h"
+
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<GrAttrRec> g_rows;
+std::vector<int32_t> g_index;
+int16_t g_count = 0;
+
+// Largest index the table accepts: numbers far beyond any real table would
+// make the index huge, so such rows are only found by name.
+constexpr int32_t kMaxIndexedId = 1 << 20;
+
+// ZZ_HELP as read.
+struct HelpRow {
+    int32_t ZZ_ID;
+    int16_t DB_ZZ_ID;
+    int16_t ZZ_COUNTER;
+    char FRAME_ID[33];
+    char CLASS_ID[33];
+    char FILE_NAME[33];
+    int32_t DATA_ENTRY;
+    char HELP_COMMAND[31];
+};
+
+char *dup_text(const char *text)
+{
+    const std::size_t n = std::strlen(text);
+    auto *out = new char[n + 1];
+    std::memcpy(out, text, n + 1);
+    return out;
+}
+
+} // namespace
+
+void GrAttr_Normalize(GrAttrRec *out, const GrAttrRec *row)
+{
+    *out = *row;
+    for (char *t : {out->GR_ATTR_NAME, out->BG_COLOR, out->FG_COLOR, out->FONT, out->PEN, out->PATT, out->CURS})
+        mcat::squeeze(t);
+}
+
+short GrAttr_Load()
+{
+    TraceScope trace("GrAttr_Load");
+    std::vector<GrAttrRec> rows;
+    int16_t count = 0;
+    const short rc = meta_load_rows("ZZ_GR_ATTR", "ORDER BY GR_ATTR_NAME", {}, rows, count, false);
+    if (rc != 1)
+        return rc;
+    for (GrAttrRec &r : rows)
+        GrAttr_Normalize(&r, &r);
+    // Name look-ups search by halving: keep byte order whatever the source's collation.
+    std::stable_sort(rows.begin(), rows.end(), [](const GrAttrRec &a, const GrAttrRec &b) {
+        return std::strcmp(a.GR_ATTR_NAME, b.GR_ATTR_NAME) < 0;
+    });
+    int32_t largest = 0;
+    for (const GrAttrRec &r : rows)
+        if (r.GR_ATTR_ID <= kMaxIndexedId)
+            largest = std::max(largest, r.GR_ATTR_ID);
+    std::vector<int32_t> index(static_cast<std::size_t>(largest), -1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int32_t id = rows[i].GR_ATTR_ID;
+        if (id >= 1 && id <= largest)
+            index[static_cast<std::size_t>(id - 1)] = static_cast<int32_t>(i);
+    }
+    g_rows = std::move(rows);
+    g_index = std::move(index);
+    g_count = count;
+    return 1;
+}
+
+short GrAttr_GetDescription(int32_t id, GrAttrRec **out)
+{
+    if (g_count <= 0) {
+        const short rc = GrAttr_Load();
+        if (rc != 1)
+            return rc;
+    }
+    if (id < 1 || static_cast<std::size_t>(id) > g_index.size() || g_index[static_cast<std::size_t>(id - 1)] < 0)
+        return 5;
+    if (out)
+        *out = &g_rows[static_cast<std::size_t>(g_index[static_cast<std::size_t>(id - 1)])];
+    return 1;
+}
+
+short GrAttr_FindByName(const char *name, GrAttrRec *out)
+{
+    if (g_count <= 0) {
+        const short rc = GrAttr_Load();
+        if (rc != 1)
+            return rc;
+    }
+    char key[33] = {};
+    std::strncpy(key, name ? name : "", 32);
+    mcat::rtrim(key);
+    auto it = std::lower_bound(g_rows.begin(), g_rows.end(), key,
+                               [](const GrAttrRec &r, const char *k) { return std::strcmp(r.GR_ATTR_NAME, k) < 0; });
+    if (it == g_rows.end() || std::strcmp(it->GR_ATTR_NAME, key) != 0)
+        return 5;
+    if (out)
+        *out = *it;
+    return 1;
+}
+
+void GrAttr_FreeDescription()
+{
+    g_rows.clear();
+    g_rows.shrink_to_fit();
+    g_index.clear();
+    g_index.shrink_to_fit();
+    g_count = 0;
+}
+
+int HelpGetCode(const char *command)
+{
+    struct Code {
+        const char *name;
+        int code;
+    };
+    static const Code codes[] = {
+        {"HELP_CONTEXT", 0x0001},      {"HELP_QUIT", 0x0002},          {"HELP_INDEX", 0x0003},
+        {"HELP_CONTENTS", 0x0003},     {"HELP_HELPONHELP", 0x0004},    {"HELP_SETINDEX", 0x0005},
+        {"HELP_SETCONTENTS", 0x0005},  {"HELP_CONTEXTPOPUP", 0x0008},  {"HELP_FORCEFILE", 0x0009},
+        {"HELP_KEY", 0x0101},          {"HELP_COMMAND", 0x0102},       {"HELP_PARTIALKEY", 0x0105},
+        {"HELP_MULTIKEY", 0x0201},     {"HELP_SETWINPOS", 0x0203},     {"HELP_CONTEXTMENU", 0x000a},
+        {"HELP_FINDER", 0x000b},       {"HELP_WM_HELP", 0x000c},       {"HELP_SETPOPUP_POS", 0x000d},
+    };
+    if (command)
+        for (const Code &c : codes)
+            if (std::strcmp(c.name, command) == 0)
+                return c.code;
+    return 3;
+}
+
+short HelpDBGetParam(const char *classId, const char *frameId, char **command, char **file, int32_t *dataEntry)
+{
+    TraceScope trace("HelpDBGetParam");
+    char cls[33] = {};
+    char frm[33] = {};
+    std::strncpy(cls, classId ? classId : "", 32);
+    std::strncpy(frm, frameId ? frameId : "", 32);
+    const char *tries[3][2] = {{cls, frm}, {"*", frm}, {"*", "*"}};
+    HelpRow row{};
+    short rc = 5;
+    for (auto &t : tries) {
+        rc = meta_read_one("ZZ_HELP", {{"ZZ_HELP", "CLASS_ID", t[0]}, {"ZZ_HELP", "FRAME_ID", t[1]}}, sizeof row,
+                           &row, true);
+        if (rc != 5)
+            break;
+    }
+    if (rc != 1)
+        return rc;
+    mcat::rtrim(row.HELP_COMMAND);
+    mcat::rtrim(row.FILE_NAME);
+    if (command)
+        *command = dup_text(row.HELP_COMMAND);
+    if (file)
+        *file = dup_text(row.FILE_NAME);
+    if (dataEntry)
+        *dataEntry = row.DATA_ENTRY;
+    return 1;
+}

@@ -1,0 +1,452 @@
+// catalogue_dbtest.cpp - the metadata caches over a seeded database, and the
+// same answers from its local-table unload.
+#include "core/mdsc.h"
+#include "core/settings.h"
+#include "core/tests/mess_capture.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/schema_ddl.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/defaults.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/glossary.h"
+#include "meta/catalogue/grattr.h"
+#include "meta/catalogue/loader.h"
+#include "meta/catalogue/tests/meta_rows.h"
+#include "meta/catalogue/udtp.h"
+#include "platform/esql/esql.h"
+#include "testsupport/scratch_db.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace metatest;
+
+namespace {
+
+const char *const kMetaTables[] = {"ZZ_CLASS_CTLG", "ZZ_CLASS_ATTR", "ZZ_IDENTIFIERS", "ZZ_KEYS_IN_ID",
+                                   "ZZ_CLASS_HRC",  "ZZ_DFLT_VALS",  "ZZ_DFLT_MTHDS",  "ZZ_DICTIONARY",
+                                   "ZZ_GLOSSARY",   "ZZ_GR_ATTR",    "ZZ_UDCDTYPE",    "ZZ_UDTYPE_COMB",
+                                   "ZZ_HELP"};
+
+const char *const kSeed[] = {
+    "INSERT INTO ZZ_CLASS_CTLG VALUES ('ITEM', 'ITEM_T', 1, 1)",
+    "INSERT INTO ZZ_CLASS_CTLG VALUES ('PART', '', 0, 0)",
+    "INSERT INTO ZZ_CLASS_CTLG VALUES ('DOC', 'DOC_T', 0, 0)",
+    "INSERT INTO ZZ_CLASS_CTLG VALUES ('ITEM_DOC', '', 0, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM', 'ITEM_ID', ' ', ' ', 0, 0, 1, 20, 0, 'IT_ID', ' ', ' ', 1, 3, 0, 0, 0, 0, 1, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM', 'UNIT', 'UNITS', ' ', 0, 2, 3, 2, 0, ' ', ' ', 'UNITS', 0, 1, 0, 0, 0, 0, 2, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM', 'MATERIAL', 'MATERIAL', ' ', 0, 2, 3, 2, 0, ' ', ' ', 'MATERIAL', 0, 1, 0, 0, 0, 0, 3, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM', 'GRADE', 'GRADE', ' ', 0, 2, 3, 2, 0, ' ', ' ', 'GRADE', 0, 1, 0, 0, 0, 0, 4, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM', 'REV_DATE', ' ', ' ', 0, 0, 11, 4, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 5, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('DOC', 'DOC_ID', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 1, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM_DOC', 'ITEM_ID', 'ITEM', 'ITEM_ID', 1, 1, 1, 20, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 1, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('ITEM_DOC', 'DOC_ID', 'DOC', 'DOC_ID', 2, 1, 1, 20, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 2, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('PART', 'WEIGHT', ' ', ' ', 0, 0, 10, 8, 2, ' ', 'ITEM', ' ', 0, 1, 0, 0, 0, 0, 1, 0)",
+    "INSERT INTO ZZ_IDENTIFIERS VALUES (1, 1, 'ITEM', 'ITEM_IX', 0)",
+    "INSERT INTO ZZ_IDENTIFIERS VALUES (2, 1, 'DOC', ' ', 0)",
+    "INSERT INTO ZZ_IDENTIFIERS VALUES (4, 1, 'ITEM_DOC', ' ', 2)",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (1, 1, 'item_id')",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (2, 1, 'DOC_ID')",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (4, 1, 'ITEM_ID')",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (4, 2, 'DOC_ID')",
+    "INSERT INTO ZZ_CLASS_HRC VALUES ('ITEM', 'PART')",
+    "INSERT INTO ZZ_DFLT_VALS VALUES ('ITEM', 'UNIT', 0, '2')",
+    "INSERT INTO ZZ_DFLT_VALS VALUES ('ITEM', 'REV_DATE', 1, '20240131')",
+    "INSERT INTO ZZ_DFLT_MTHDS VALUES ('ITEM', 'VAL  ITEM', 'A=1   ', 'SEL', ' ')",
+    "INSERT INTO ZZ_DFLT_MTHDS VALUES ('DOC', 'VAL_DOC', ' ', 'SEL_DOC', ' ')",
+    "INSERT INTO ZZ_DFLT_MTHDS VALUES ('PART', 'VAL_PART', ' ', ' ', ' ')",
+    "INSERT INTO ZZ_DICTIONARY VALUES ('ITEM_T', 'Item')",
+    "INSERT INTO ZZ_DICTIONARY VALUES ('IT_ID', 'Item number')",
+    "INSERT INTO ZZ_GLOSSARY VALUES ('PRJ', '*', 'GLB.PROJECT:PROJECT_ID')",
+    "INSERT INTO ZZ_GLOSSARY VALUES ('PRJ', 'F1', 'FRM.MAIN.PRJ')",
+    "INSERT INTO ZZ_GR_ATTR VALUES (1, 'FIRST', 'white', ' ', ' ', ' ', ' ', ' ')",
+    "INSERT INTO ZZ_GR_ATTR VALUES (7, 'SEVENTH', 'red', ' ', ' ', ' ', ' ', ' ')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 1, 1, 'MM', 'Millimetre')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 2, 2, 'KG', 'Kilogram')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 3, -1, 'OLD', 'Hidden')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'MATERIAL', 1, 1, 'STEEL', 'Steel')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'MATERIAL', 2, 2, 'WOOD', 'Wood')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'GRADE', 1, 1, 'S235', 'Steel grade')",
+    "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'GRADE', 2, 2, 'OAK', 'Oak')",
+    "INSERT INTO ZZ_UDTYPE_COMB VALUES (1, 1, 0, 'GRADE', 'MATERIAL', 'GRADE', 'MAT_GRADE')",
+    "CREATE TABLE MAT_GRADE (MATERIAL CHAR(6) NOT NULL, GRADE CHAR(6) NOT NULL)",
+    "INSERT INTO MAT_GRADE VALUES ('STEEL', 'S235')",
+    "INSERT INTO MAT_GRADE VALUES ('WOOD', 'OAK')",
+    "INSERT INTO ZZ_HELP VALUES (1, 1, 0, 'F1', '*', 'main.hlp', 42, 'HELP_CONTEXT')",
+};
+
+class MetaDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        work_ = make_temp_folder("metawrk");
+        setenv("VPDM_WRK_DIR", work_.c_str(), 1);
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        db_ = std::make_unique<ScratchDatabase>();
+        ASSERT_TRUE(db_->error().empty()) << db_->error();
+        ASSERT_EQ(1, trans_connect(("@" + db_->name()).c_str())) << esql_ca()->sqlerrm;
+        for (const char *table : kMetaTables) {
+            const SchemaTable *t = SCHEMA_FindTable(table);
+            ASSERT_NE(nullptr, t) << table;
+            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str())) << table;
+            for (const SchemaIndex &ix : t->indexes)
+                ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateIndexText(*t, ix).c_str())) << ix.name;
+        }
+        for (const char *row : kSeed)
+            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_EQ(1, trans_commit());
+        LocalTables::free_all();
+        EMET_FreeDfltMethods();
+        UDTP_FreeAll();
+        UDTP_DepArrFree();
+        UDTP_CombCacheFree();
+        display_error_int = capture;
+        shown().clear();
+    }
+    void TearDown() override
+    {
+        LocalTables::free_all();
+        UDTP_FreeAll();
+        UDTP_DepArrFree();
+        UDTP_CombCacheFree();
+        if (esql_connected())
+            trans_disconnect();
+        db_.reset();
+        remove_folder(work_);
+        display_error_int = nullptr;
+    }
+
+    // Messages shown at once while connected, as codes.
+    static std::vector<std::string> &shown()
+    {
+        static std::vector<std::string> codes;
+        return codes;
+    }
+    static int capture(const MessLine *lines, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const char *l = lines[i];
+            if (std::strchr("SEWINQ", l[0]) && l[0] && l[1] == '-' && std::isdigit(static_cast<unsigned char>(l[2]))) {
+                const char *end = std::strstr(l, "  ");
+                shown().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
+            }
+        }
+        return 1;
+    }
+    // The codes reported since the last call, in order.
+    static std::vector<std::string> codes()
+    {
+        // Messages reported inside a transaction are shown when it ends.
+        trans_commit();
+        std::vector<std::string> all = shown();
+        for (const std::string &c : reported_codes())
+            all.push_back(c);
+        shown().clear();
+        return all;
+    }
+
+    std::string work_;
+    std::unique_ptr<ScratchDatabase> db_;
+};
+
+// Every answer of the caches that the seed data exercises, as text.
+std::string snapshot()
+{
+    std::ostringstream out;
+    const char *classes[] = {"ITEM", "part", "DOC", "ITEM_DOC", "NONE"};
+    for (const char *cls : classes) {
+        ClassCtlgRec *rec = nullptr;
+        out << cls << ": class " << get_class(cls, &rec);
+        if (rec)
+            out << " " << rec->CLASS_ID << "/" << rec->CLASS_NAME << "/" << rec->HARD_CODED;
+        ClassIdentRec *ids = nullptr;
+        int16_t n = 0;
+        out << "; idents " << get_identifiers(cls, &ids, &n);
+        for (int i = 0; i < n; ++i) {
+            KeyInIdRec *keys = nullptr;
+            int16_t nk = 0;
+            out << " " << ids[i].IDENTIFIER_ID << "(";
+            get_keys_in_id(ids[i].IDENTIFIER_ID, &keys, &nk);
+            for (int k = 0; k < nk; ++k)
+                out << keys[k].ATTR_NAME << " ";
+            out << ")";
+        }
+        char(*list)[33] = nullptr;
+        out << "; sons " << get_class_hierarchy(cls, &list, &n, 1, 0) << ":";
+        for (int i = 0; i < n; ++i)
+            out << " " << list[i];
+        delete[] list;
+        ClassStructure *s = nullptr;
+        if (get_class(cls, nullptr) == 1 && get_class_structure(cls, &s) == 1)
+            for (int i = 0; i < s->count; ++i) {
+                const ClassAttr &a = s->attrs[i];
+                out << "\n  " << a.ATTR_NAME << " " << a.ATTR_TYPE << "/" << a.VALUE_LEN << "/" << a.AFTER_POINT << "/"
+                    << a.ORDERED_BY_DEFAULT << "/" << a.DSPLY_BY_DFLT << "/" << a.MANDATORY << " ext=" << a.ATTR_EXT_NAME
+                    << " ref=" << a.CLASS_REFERENCE << "." << a.ATTR_REFERENCE << "/" << a.ATTR_REF_GROUP << "/"
+                    << a.ATTR_REF_TYPE << " udtp=" << a.UDTP_REFERENCE << " inh=" << a.INHERITED_FROM;
+            }
+        ClassRefRec *refs = nullptr;
+        out << "\n  refs " << referenced_classes(cls, &refs, &n);
+        for (int i = 0; i < n; ++i)
+            out << " " << refs[i].ATTR_NAME << "->" << refs[i].CLASS_REFERENCE << "/" << refs[i].main_key;
+        out << " link " << is_link_class(cls) << "\n";
+    }
+    for (const char *key : {"ITEM_T", "IT_ID", "NOPE"}) {
+        char text[64];
+        out << "dict " << key << " " << DICT_GetAccess(key, text, sizeof text, 0) << " " << text << "\n";
+    }
+    for (const char *frame : {"F1", "F2"}) {
+        char path[256];
+        out << "gloss " << frame << " " << GLOS_GetAccess("PRJ", frame, path, 0) << " " << path << "\n";
+    }
+    for (int id : {1, 2, 7}) {
+        GrAttrRec *g = nullptr;
+        out << "grattr " << id << " " << GrAttr_GetDescription(id, &g);
+        if (g)
+            out << " " << g->GR_ATTR_NAME << " " << g->BG_COLOR;
+        out << "\n";
+    }
+    DfltMethodsRec m{};
+    out << "dflt methods " << EMET_GetDfltMethods("ITEM", &m) << " " << m.VALIDATION_METHOD << "|"
+        << m.VALIDATION_OPTIONS << "|" << m.SELECT_METHOD << "\n";
+    return out.str();
+}
+
+// Unloads the metadata tables into local table files, in key order.
+void unload(LocalTables &lt)
+{
+    struct Table {
+        const char *name;
+        const char *order;
+        const std::vector<Col> *cols;
+        std::size_t rowLen;
+    };
+    static const std::vector<Col> kDfltMthdsCols = {{"CLASS_ID", 1, 32},
+                                                    {"VALIDATION_METHOD", 1, 15},
+                                                    {"VALIDATION_OPTIONS", 1, 127},
+                                                    {"SELECT_METHOD", 1, 15},
+                                                    {"SELECT_OPTIONS", 1, 127}};
+    const Table tables[] = {
+        {"ZZ_CLASS_CTLG", "ORDER BY CLASS_ID", &kCtlgCols, sizeof(ClassCtlgRec)},
+        {"ZZ_CLASS_ATTR", "ORDER BY CLASS_ID, ATTR_NO", &kAttrCols, sizeof(ClassAttrRow)},
+        {"ZZ_IDENTIFIERS", "ORDER BY IDENTIFIER_ID", &kIdentCols, sizeof(IdentRec)},
+        {"ZZ_KEYS_IN_ID", "ORDER BY IDENTIFIER_ID, SEQU_NO", &kKeyCols, sizeof(KeyInIdRec)},
+        {"ZZ_CLASS_HRC", "ORDER BY PARENT_CLASS_ID", &kHrcCols, sizeof(ClassHrcRec)},
+        {"ZZ_DICTIONARY", "ORDER BY DICT_ENTRY", &kDictCols, sizeof(DictEntry)},
+        {"ZZ_GLOSSARY", "ORDER BY PARM_NAME, FRAME_ID", &kGlossCols, sizeof(GlossEntry)},
+        {"ZZ_GR_ATTR", "ORDER BY GR_ATTR_NAME", &kGrAttrCols, sizeof(GrAttrRec)},
+        {"ZZ_DFLT_MTHDS", "ORDER BY CLASS_ID", &kDfltMthdsCols, sizeof(DfltMethodsRec)},
+    };
+    for (const Table &t : tables) {
+        std::vector<unsigned char> rows;
+        int16_t count = 0;
+        ASSERT_EQ(1, load_table_into_buffer(t.name, t.order, {}, t.rowLen, rows, count, true)) << t.name;
+        lt.add_raw(t.name, *t.cols, t.rowLen, rows.data(), static_cast<std::size_t>(count));
+    }
+}
+
+} // namespace
+
+TEST_F(MetaDb, LocalTableUnloadGivesTheSameAnswers)
+{
+    const std::string fromDb = snapshot();
+    EXPECT_NE(std::string::npos, fromDb.find("ITEM: class 1 ITEM/ITEM_T/1; idents 1 1(ITEM_ID )")) << fromDb;
+    EXPECT_NE(std::string::npos, fromDb.find("part: class 1 PART/PART/0; idents 1 1(ITEM_ID )")) << fromDb;
+    EXPECT_NE(std::string::npos, fromDb.find("refs 1 ITEM_ID->ITEM/1 DOC_ID->DOC/1 link 1")) << fromDb;
+    EXPECT_NE(std::string::npos, fromDb.find("dflt methods 1 VAL ITEM|A=1|SEL")) << fromDb;
+    LocalTables lt;
+    unload(lt);
+    lt.connect();
+    EXPECT_EQ(fromDb, snapshot());
+}
+
+TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+    };
+    char text[256];
+    MDscEl *value = nullptr;
+    const Case cases[] = {
+        {"class structure", [] { ClassStructure *s; get_class_structure("ITEM", &s); }},
+        {"attribute", [] { get_attr_descriptor("DOC", "DOC_ID", nullptr, 0); }},
+        {"identifiers", [] { ClassIdentRec *r; int16_t n; get_identifiers("PART", &r, &n); }},
+        {"references", [] { ClassRefRec *r; int16_t n; referenced_classes("ITEM_DOC", &r, &n); }},
+        {"dictionary miss", [&] { DICT_GetAccess("NOT_THERE", text, sizeof text, 0); }},
+        {"glossary fall-back", [&] { GLOS_GetAccess("PRJ", "F9", text, 0); }},
+        {"defaults", [&] { short inh; get_default("ITEM", "UNIT", 3, 2, 1, &inh, text); }},
+        {"default miss", [&] { short inh; get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text); }},
+        {"user-defined type", [&] { UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
+    };
+    for (const Case &c : cases) {
+        c.ask();
+        const long after = meta_read_counter();
+        c.ask();
+        c.ask();
+        EXPECT_EQ(after, meta_read_counter()) << c.what;
+    }
+    MDscFree(value, 1);
+    UDTP_FrameFree("FRM1");
+}
+
+TEST_F(MetaDb, ReferencesDefaultsAndDefaultMethods)
+{
+    ClassRefRec *list = nullptr;
+    int16_t n = 0;
+    ASSERT_EQ(1, referencing_classes("ITEM", &list, &n));
+    ASSERT_EQ(1, n);
+    EXPECT_STREQ("ITEM_DOC", list[0].CLASS_ID);
+    delete[] list;
+    EXPECT_EQ(5, referenced_classes("DOC", &list, &n));
+    EXPECT_TRUE(is_referenced_class("DOC"));
+    EXPECT_FALSE(is_referenced_class("ITEM_DOC"));
+    EXPECT_TRUE(is_link_for_given_class("ITEM_DOC", "DOC"));
+    char link[33] = {};
+    ASSERT_EQ(1, EMET_FindLinkClass("ITEM", "DOC", link));
+    EXPECT_STREQ("ITEM_DOC", link);
+
+    short inherited = -1;
+    char text[40];
+    EXPECT_EQ(1, get_default("item", "unit", 3, 2, 1, &inherited, text));
+    EXPECT_STREQ("2", text);
+    int16_t unit = 0;
+    EXPECT_EQ(1, get_default("ITEM", "UNIT", 3, 2, 0, &inherited, &unit));
+    EXPECT_EQ(2, unit);
+    int32_t date = 0;
+    EXPECT_EQ(1, get_default("ITEM", "REV_DATE", 11, 4, 0, &inherited, &date));
+    EXPECT_EQ(20240131, date);
+    EXPECT_EQ(1, inherited);
+    EXPECT_EQ(5, get_default("ITEM", "ITEM_ID", 1, 20, 1, &inherited, text));
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(5, get_default("ITEM", "MATERIAL", 3, 2, 0, &inherited, &unit));
+    EXPECT_EQ(-32767, unit);
+
+    // Two slots: A, B, A, C keeps A and C.
+    DfltMethodsRec m{};
+    const long start = meta_read_counter();
+    for (const char *cls : {"ITEM", "DOC", "ITEM", "PART", "ITEM"})
+        ASSERT_EQ(1, EMET_GetDfltMethods(cls, &m)) << cls;
+    EXPECT_EQ(start + 3, meta_read_counter());
+    EXPECT_EQ(1, EMET_GetDfltMethods("PART", &m));
+    EXPECT_EQ(start + 3, meta_read_counter());
+    EXPECT_STREQ("VAL_PART", m.VALIDATION_METHOD);
+    EXPECT_EQ(5, EMET_GetDfltMethods("NONE", &m));
+
+    char *command = nullptr;
+    char *file = nullptr;
+    int32_t entry = 0;
+    ASSERT_EQ(1, HelpDBGetParam("ITEM", "F1", &command, &file, &entry));
+    EXPECT_STREQ("HELP_CONTEXT", command);
+    EXPECT_STREQ("main.hlp", file);
+    EXPECT_EQ(42, entry);
+    delete[] command;
+    delete[] file;
+    EXPECT_EQ(5, HelpDBGetParam("ITEM", "F2", &command, &file, &entry));
+}
+
+TEST_F(MetaDb, UserDefinedTypeValues)
+{
+    MDscEl *value = nullptr;
+    struct Case {
+        short id;
+        short rc;
+        const char *descr;
+        short order;
+    };
+    const Case cases[] = {{1, 1, "Millimetre", 1}, {2, 1, "Kilogram", 2}, {3, 5, "**DELETED**", -1},
+                          {9, 5, "**DELETED**", -1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.rc, UDTP_GetMDscById("UNITS", "FRM1", 0, c.id, &value, nullptr)) << c.id;
+        char *descr = static_cast<char *>(MDscFindValue(value, "SHORT_DESCR", nullptr));
+        ASSERT_NE(nullptr, descr);
+        EXPECT_EQ(std::string(c.descr), std::string(descr).substr(0, std::strlen(c.descr))) << c.id;
+        EXPECT_EQ(c.order, UDTP_GetNoById_Simple("UNITS", c.id)) << c.id;
+    }
+    const void *rows = nullptr;
+    short count = 0;
+    ASSERT_EQ(1, UDTP_GetAccess("UNITS", "FRM1", 0, &rows, &count));
+    EXPECT_EQ(2, count); // a negative ORDER_NO is not loaded
+    EXPECT_EQ(1, UDTP_GetMDscByCode("UNITS", "KG", &value));
+    short id = 0;
+    EXPECT_EQ(1, UDTP_GetIdByNo("UNITS", "FRM1", 0, 1, &id));
+    EXPECT_EQ(2, id);
+    codes();
+    EXPECT_EQ(3, UDTP_GetIdByNo("UNITS", "FRM1", 0, 2, &id));
+    EXPECT_EQ(3, UDTP_GetMDscById("NO_SUCH_TYPE", "FRM1", 0, 1, &value, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"S-0256-COMM-INV_RECORD_NUMBER", "E-0229-COMM-UDTYPE_IS_ABSENT"}),
+              codes());
+    MDscFree(value, 1);
+    UDTP_FrameFree("FRM1");
+}
+
+TEST_F(MetaDb, ObjectChecksOfUserDefinedValues)
+{
+    const char *names[] = {"ITEM_ID", "UNIT", "MATERIAL", "GRADE"};
+    const short types[] = {1, 3, 3, 3};
+    const short lengths[] = {20, 2, 2, 2};
+    struct Case {
+        const char *what;
+        short unit, material, grade;
+        short dependence;
+        short rc;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"all valid", 1, 1, 1, 1, 1, nullptr},
+        {"empty unit", -32767, 1, 1, 1, 1, nullptr},
+        {"unknown unit", 7, 1, 1, 1, 3, "E-0420-UDTP-INV_VALUE"},
+        {"grade not allowed for steel", 1, 1, 2, 1, 3, "E-0422-UDTP-BAD_SOURCE_VALUE"},
+        {"same without dependence check", 1, 1, 2, 0, 1, nullptr},
+        {"grade allowed for wood", 1, 2, 2, 1, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        MDscEl *obj = nullptr;
+        ASSERT_EQ(1, MDscCreate(&obj, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths));
+        MDscSetValue(obj, "ITEM_ID", 0, "A-1");
+        MDscSetValue(obj, "UNIT", 0, &c.unit);
+        MDscSetValue(obj, "MATERIAL", 0, &c.material);
+        MDscSetValue(obj, "GRADE", 0, &c.grade);
+        codes();
+        EXPECT_EQ(c.rc, UDTP_CheckValues("ITEM", obj, c.dependence)) << c.what;
+        const auto got = codes();
+        if (c.code) {
+            EXPECT_NE(got.end(), std::find(got.begin(), got.end(), c.code)) << c.what;
+        } else {
+            EXPECT_TRUE(got.empty()) << c.what;
+        }
+        MDscFree(obj, 1);
+    }
+}
+
+TEST_F(MetaDb, RowsAppendToALinkedList)
+{
+    LtbNode *list = nullptr;
+    short count = 0;
+    const char cls[] = "ITEM";
+    ASSERT_EQ(1, load_into_linked_list("ZZ_DFLT_VALS", nullptr, "WHERE CLASS_ID = &1",
+                                       nullptr, {{"ZZ_DFLT_VALS", "CLASS_ID", cls}}, sizeof(DefaultValRow), &list,
+                                       &count, 0));
+    EXPECT_EQ(2, count);
+    ASSERT_EQ(1, load_into_linked_list("ZZ_DICTIONARY", "DICT_ENTRY, TEXT", "ORDER BY DICT_ENTRY", nullptr, {}, sizeof(DefaultValRow),
+                                       &list, &count, 1));
+    EXPECT_EQ(4, count); // two rows already there, two appended
+    std::vector<std::string> firsts;
+    for (LtbNode *n = list; n; n = n->next)
+        firsts.emplace_back(static_cast<const char *>(LTB_node_record(n)));
+    EXPECT_EQ("ITEM", firsts[0].substr(0, 4));
+    EXPECT_EQ("ITEM_T", firsts[2].substr(0, 6));
+    EXPECT_EQ(3, load_into_linked_list("ZZ_DICTIONARY", "TEXT; DROP TABLE X", "", nullptr, {}, 80, &list, &count, 0));
+    EXPECT_EQ(nullptr, list); // a failure empties the list
+    EXPECT_EQ(0, count);
+}

@@ -1,0 +1,765 @@
+// udtp.cpp - user-defined type values, their cache, checks and combinations.
+//
+// State (process-wide, one thread):
+//   - the value layout: a descriptor without values built once from the
+//     database's description of ZZ_UDCDTYPE; to read a row, its value
+//     pointers are laid over the row (row_view), which is how a row and a
+//     descriptor's one-block values share one layout;
+//   - type entries in resource-cache type 0, each owning a TypeBlock (rows in
+//     ORDER_NO order and an index by VALUE_ID);
+//   - the dependence rows of ZZ_UDTYPE_COMB, read once;
+//   - the combination cache: at most 15 combination tables, each with its
+//     sorted source codes and, read on first use, each code's targets.
+// Combination table and column names come from metadata rows: they reach
+// statement texts only after the SQL layer's identifier check.
+#include "meta/catalogue/udtp.h"
+
+#include "core/convert.h"
+#include "core/mdsc.h"
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
+#include "core/types.h"
+#include "db/fsql_text.h"
+#include "meta/catalogue/cachetypes.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/deps.h"
+#include "meta/catalogue/loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kArea = "User Defined Types";
+constexpr const char *kDummyOwner = "DUMMY_LOCK";
+constexpr const char *kCheckOwner = "-1";
+constexpr std::size_t kMaxCombSlots = 15;
+
+struct Layout {
+    MDscEl *dsc = nullptr; // no values: row_view lays them over a row
+    int32_t rowLen = 0;
+    int32_t idOffset = -1;
+    std::vector<std::string> columns; // VALUE_ID, ORDER_NO, ...
+};
+
+struct TypeBlock {
+    std::vector<unsigned char> rows;
+    std::map<int16_t, short> byId;
+};
+
+struct CombRow {
+    std::string udtype, source, target, table;
+};
+
+struct CombSlot {
+    std::string table;
+    std::string sourceColumn;
+    bool usable = false;
+    std::vector<std::string> codes;                               // sorted, trailing blanks cut
+    std::vector<std::optional<std::vector<std::string>>> targets; // per code, read on first use
+    std::vector<std::vector<const char *>> targetPtrs;
+};
+
+Layout g_layout;
+bool g_registered = false;
+bool g_depLoaded = false;
+std::vector<CombRow> g_dep;
+std::vector<CombSlot> g_comb;
+
+short register_type()
+{
+    if (g_registered)
+        return 1;
+    const short rc = RsrcTypeRegistration(META_RSRC_UDTP, sizeof(UdtpTypeEntry), alignof(UdtpTypeEntry),
+                                          offsetof(UdtpTypeEntry, TYPE_NAME), 33, UDTP_FreeArr);
+    if (rc == 1)
+        g_registered = true;
+    return rc;
+}
+
+short build_layout()
+{
+    if (g_layout.dsc)
+        return 1;
+    std::vector<MetaColumn> cols;
+    short rc = meta_describe("ZZ_UDCDTYPE", cols);
+    if (rc == 5) {
+        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, "ZZ_UDCDTYPE");
+        return 3;
+    }
+    if (rc != 1)
+        return rc;
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    std::vector<std::string> columns;
+    for (const MetaColumn &c : cols) {
+        if (mcat::same_trimmed(c.name, "ZZ_COUNTER") || mcat::same_trimmed(c.name, "TYPE_NAME"))
+            continue;
+        names.push_back(c.name.c_str());
+        types.push_back(c.type);
+        lengths.push_back(c.length);
+        columns.push_back(c.name);
+    }
+    MDscEl *dsc = nullptr;
+    rc = MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                    names.data(), types.data(), lengths.data());
+    if (rc != 1)
+        return rc;
+    g_layout.rowLen = MDscValuesLayout(dsc, nullptr, nullptr);
+    short idIndex = -1;
+    MDscFindValue(dsc, "VALUE_ID", &idIndex);
+    g_layout.idOffset = idIndex >= 0 ? MDscValueOffsetN(dsc, idIndex) : -1;
+    g_layout.dsc = dsc;
+    g_layout.columns = columns;
+    return 1;
+}
+
+// The layout descriptor with its values laid over one row.
+MDscEl *row_view(const unsigned char *row)
+{
+    MDscValuesLayout(g_layout.dsc, const_cast<unsigned char *>(row), nullptr);
+    return g_layout.dsc;
+}
+
+void clear_view()
+{
+    for (MDscEl *e = g_layout.dsc; e && e->name; ++e)
+        e->value = nullptr;
+}
+
+const TypeBlock *block_of(const UdtpTypeEntry *entry)
+{
+    return static_cast<const TypeBlock *>(entry->block);
+}
+
+void make_key(const char *typeName, char key[33])
+{
+    std::memset(key, 0, 33);
+    std::strncpy(key, typeName ? typeName : "", 32);
+    mcat::squeeze(key);
+}
+
+short value_as_short(const MDscEl &el, short &out)
+{
+    short status = 0;
+    return FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) == 1 ? 1 : 3;
+}
+
+std::string value_as_text(const MDscEl *dsc, const char *name)
+{
+    short idx = -1;
+    void *value = MDscFindValue(dsc, name, &idx);
+    if (idx < 0 || !value)
+        return {};
+    char text[256] = {};
+    short status = 0;
+    FBAS_Conv_Value(value, dsc[idx].type, dsc[idx].length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    mcat::rtrim(text);
+    return text;
+}
+
+// Creates *dsc with the value layout when it is null.
+short ensure_value_dsc(MDscEl **dsc)
+{
+    if (*dsc)
+        return 1;
+    return MDscCreateMDsc(dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, g_layout.dsc);
+}
+
+short load_dependences()
+{
+    if (g_depLoaded)
+        return 1;
+    std::vector<MetaColumn> cols;
+    const short rc = meta_describe("ZZ_UDTYPE_COMB", cols);
+    if (rc == 5) {
+        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "API MODF", 1, "ZZ_UDTYPE_COMB");
+        return 5;
+    }
+    if (rc != 1)
+        return rc;
+    struct Row {
+        char UDTYPE_NAME[21];
+        char SOURCE_NAME[21];
+        char TARGET_NAME[21];
+        char COMB_TABLE_NAME[21];
+    };
+    std::vector<unsigned char> raw;
+    int n = 0;
+    const short sel = meta_select_all({"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}},
+                                      {}, sizeof(Row), raw, n);
+    if (sel != 1)
+        return sel;
+    g_dep.clear();
+    for (int i = 0; i < n; ++i) {
+        Row row;
+        std::memcpy(&row, raw.data() + static_cast<std::size_t>(i) * sizeof row, sizeof row);
+        for (char *t : {row.UDTYPE_NAME, row.SOURCE_NAME, row.TARGET_NAME, row.COMB_TABLE_NAME})
+            mcat::rtrim(t);
+        g_dep.push_back({row.UDTYPE_NAME, row.SOURCE_NAME, row.TARGET_NAME, row.COMB_TABLE_NAME});
+    }
+    g_depLoaded = true;
+    return 1;
+}
+
+bool plain_names(std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (!n || !fsql::valid_identifier(n)) {
+            mess_report("S-0404-TRANS-INVATTRIBUTE", kArea, 1, n ? n : "");
+            return false;
+        }
+    return true;
+}
+
+// The length of a column of a table (0 when unknown).
+short column_length(const char *table, const char *column)
+{
+    std::vector<MetaColumn> cols;
+    if (meta_describe(table, cols) != 1)
+        return 0;
+    for (const MetaColumn &c : cols)
+        if (mcat::same_trimmed(c.name, column) || strcasecmp(c.name.c_str(), column) == 0)
+            return c.length;
+    return 0;
+}
+
+// One text column of every row of a statement, trailing blanks cut.
+short select_texts(const MetaSelect &select, const std::vector<MetaParam> &params, short length,
+                   std::vector<std::string> &out)
+{
+    std::vector<unsigned char> raw;
+    int n = 0;
+    const std::size_t rowLen = static_cast<std::size_t>(length) + 1;
+    const short rc = meta_select_all(select, params, rowLen, raw, n);
+    if (rc != 1)
+        return rc;
+    out.clear();
+    for (int i = 0; i < n; ++i) {
+        std::string text(reinterpret_cast<const char *>(raw.data() + static_cast<std::size_t>(i) * rowLen));
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out.push_back(std::move(text));
+    }
+    return 1;
+}
+
+} // namespace
+
+const MDscEl *UDTP_GetLayout()
+{
+    return build_layout() == 1 ? g_layout.dsc : nullptr;
+}
+
+int32_t UDTP_GetRecLen()
+{
+    return build_layout() == 1 ? g_layout.rowLen : 0;
+}
+
+short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
+{
+    TraceScope trace("UDTP_ReadDB");
+    if ((flags & 1) && meta_commit() != 1)
+        return 3;
+    short rc = 1;
+    long count = 0;
+    if ((rc = meta_count_rows("ZZ_UDCDTYPE", {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}}, count, true)) != 1)
+        return rc;
+    if (count <= 0) {
+        mess_report("E-0229-COMM-UDTYPE_IS_ABSENT", kArea, 1, entry->TYPE_NAME);
+        rc = 3;
+    }
+    if (rc == 1)
+        rc = build_layout();
+    std::vector<unsigned char> raw;
+    int n = 0;
+    if (rc == 1) {
+        const int16_t zero = 0;
+        const MetaSelect select{"ZZ_UDCDTYPE", g_layout.columns,
+                                "WHERE type_name=&1 AND order_no >= &2 ORDER BY order_no"};
+        rc = meta_select_all(select,
+                             {{"ZZ_UDCDTYPE", "TYPE_NAME", entry->TYPE_NAME}, {"ZZ_UDCDTYPE", "ORDER_NO", &zero}},
+                             static_cast<std::size_t>(g_layout.rowLen), raw, n);
+    }
+    if (rc == 1) {
+        auto *block = new (std::nothrow) TypeBlock;
+        if (!block) {
+            mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+            rc = 3;
+        } else {
+            n = std::min<long>(n, count);
+            raw.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(g_layout.rowLen));
+            block->rows = std::move(raw);
+            for (int i = 0; i < n; ++i) {
+                int16_t id = 0;
+                if (g_layout.idOffset >= 0)
+                    std::memcpy(&id, block->rows.data() + static_cast<std::size_t>(i) * g_layout.rowLen + g_layout.idOffset,
+                                sizeof id);
+                block->byId.emplace(id, static_cast<short>(i));
+            }
+            entry->block = block;
+            entry->count = static_cast<int16_t>(n);
+            if (ownedSize)
+                *ownedSize = static_cast<int32_t>(block->rows.size() + block->byId.size() * 16);
+        }
+    }
+    if ((flags & 1) && meta_commit() != 1 && rc == 1) {
+        UDTP_FreeArr(entry);
+        rc = 3;
+    }
+    return rc;
+}
+
+short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry)
+{
+    TraceScope trace("UDTP_GetAccess_int");
+    short rc = register_type();
+    if (rc != 1)
+        return rc;
+    UdtpTypeEntry key{};
+    make_key(typeName, key.TYPE_NAME);
+    void *cached = nullptr;
+    rc = RsrcGetAccess(META_RSRC_UDTP, key.TYPE_NAME, owner, &cached);
+    if (rc == 5) {
+        int32_t size = 0;
+        if ((rc = UDTP_ReadDB(&key, flags, &size)) != 1)
+            return rc;
+        rc = RsrcInput(META_RSRC_UDTP, &key, size, owner, &cached);
+        if (rc != 1) {
+            UDTP_FreeArr(&key);
+            return rc;
+        }
+    }
+    if (rc != 1)
+        return rc;
+    *entry = static_cast<UdtpTypeEntry *>(cached);
+    return 1;
+}
+
+short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count)
+{
+    UdtpTypeEntry *entry = nullptr;
+    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    if (rows)
+        *rows = block_of(entry)->rows.data();
+    if (count)
+        *count = entry->count;
+    return 1;
+}
+
+short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position)
+{
+    const auto &index = block_of(entry)->byId;
+    const auto it = index.find(valueId);
+    if (it == index.end()) {
+        if (position)
+            *position = UDTP_NO_POSITION;
+        return 5;
+    }
+    if (position)
+        *position = it->second;
+    return 1;
+}
+
+short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position)
+{
+    const TypeBlock *block = block_of(entry);
+    short found = UDTP_NO_POSITION;
+    for (short i = 0; i < entry->count && found == UDTP_NO_POSITION; ++i)
+        if (MDscCompare(partial, row_view(block->rows.data() + static_cast<std::size_t>(i) * g_layout.rowLen), 0) == 0)
+            found = i;
+    clear_view();
+    if (position)
+        *position = found;
+    return found == UDTP_NO_POSITION ? 5 : 1;
+}
+
+short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
+{
+    short rc = build_layout();
+    if (rc != 1 || (rc = ensure_value_dsc(dsc)) != 1)
+        return rc;
+    if (position == UDTP_NO_POSITION) {
+        MDscSetEmpty(*dsc);
+        MDscSetValueType(*dsc, "SHORT_DESCR", KDT_STR_TYPE, 0, "**DELETED**");
+        return 5;
+    }
+    if (!entry || position < 0 || position >= entry->count) {
+        mess_report("S-0256-COMM-INV_RECORD_NUMBER", kArea, 0);
+        return 3;
+    }
+    rc = MDscCopyValues(*dsc, row_view(block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen),
+                        0);
+    clear_view();
+    return rc;
+}
+
+short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc,
+                       short *position)
+{
+    TraceScope trace("UDTP_GetMDscById");
+    if (position)
+        *position = UDTP_NO_POSITION;
+    UdtpTypeEntry *entry = nullptr;
+    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    short pos = UDTP_NO_POSITION;
+    UDTP_RecordFindByID(entry, valueId, &pos);
+    if (position)
+        *position = pos;
+    return UDTP_MDscCopy(dsc, entry, pos);
+}
+
+short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+                         short *position)
+{
+    TraceScope trace("UDTP_GetMDscByMDsc");
+    if (position)
+        *position = UDTP_NO_POSITION;
+    if (MDscIfEmpty(partial)) {
+        const short rc = build_layout();
+        if (rc != 1)
+            return rc;
+        if (*dsc)
+            MDscSetEmpty_Part(dsc, g_layout.dsc);
+        return 1;
+    }
+    UdtpTypeEntry *entry = nullptr;
+    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    short pos = UDTP_NO_POSITION;
+    UDTP_RecordFindByMDsc(entry, partial, &pos);
+    if (position)
+        *position = pos;
+    return UDTP_MDscCopy(dsc, entry, pos);
+}
+
+short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
+                       short *position)
+{
+    if (position)
+        *position = UDTP_NO_POSITION;
+    if (MDscIfEmpty(partial)) {
+        *valueId = 0;
+        return 1;
+    }
+    UdtpTypeEntry *entry = nullptr;
+    short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    short pos = UDTP_NO_POSITION;
+    rc = UDTP_RecordFindByMDsc(entry, partial, &pos);
+    if (position)
+        *position = pos;
+    if (rc != 1) {
+        *valueId = UDTP_NO_POSITION;
+        return 5;
+    }
+    std::memcpy(valueId, block_of(entry)->rows.data() + static_cast<std::size_t>(pos) * g_layout.rowLen + g_layout.idOffset,
+                sizeof *valueId);
+    return 1;
+}
+
+short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc)
+{
+    short rc = build_layout();
+    if (rc != 1)
+        return rc;
+    short idx = -1;
+    MDscFindValue(g_layout.dsc, "TYPE_CODE", &idx);
+    if (idx < 0)
+        return 5;
+    MDscEl *partial = nullptr;
+    const short type = g_layout.dsc[idx].type;
+    const short length = g_layout.dsc[idx].length;
+    const char *name = "TYPE_CODE";
+    if ((rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length)) != 1)
+        return rc;
+    MDscSetValueType(partial, "TYPE_CODE", KDT_STR_TYPE, 0, code ? code : "");
+    rc = UDTP_GetMDscByMDsc(typeName, kDummyOwner, 2, partial, dsc, nullptr);
+    MDscFree(partial, 1);
+    UDTP_Free(typeName, kDummyOwner);
+    return rc;
+}
+
+short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc)
+{
+    UdtpTypeEntry *entry = nullptr;
+    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    return UDTP_MDscCopy(dsc, entry, position);
+}
+
+short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId)
+{
+    if (position == UDTP_NO_POSITION) {
+        *valueId = UDTP_NO_POSITION;
+        return 1;
+    }
+    UdtpTypeEntry *entry = nullptr;
+    const short rc = UDTP_GetAccess_int(typeName, owner, flags, &entry);
+    if (rc != 1)
+        return rc;
+    if (position < 0 || position >= entry->count) {
+        mess_report("S-0256-COMM-INV_RECORD_NUMBER", kArea, 0);
+        return 3;
+    }
+    std::memcpy(valueId,
+                block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen + g_layout.idOffset,
+                sizeof *valueId);
+    return 1;
+}
+
+short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc)
+{
+    const short rc = UDTP_GetMDscById(typeName, kDummyOwner, 2, valueId, dsc, nullptr);
+    UDTP_Free(typeName, kDummyOwner);
+    return rc;
+}
+
+short UDTP_GetNoById_Simple(const char *typeName, short valueId)
+{
+    MDscEl *dsc = nullptr;
+    short order = -1;
+    if (UDTP_GetMDscById_Simple(typeName, valueId, &dsc) == 1) {
+        short idx = -1;
+        void *value = MDscFindValue(dsc, "ORDER_NO", &idx);
+        if (value && idx >= 0 && value_as_short(dsc[idx], order) != 1)
+            order = -1;
+    }
+    MDscFree(dsc, 1);
+    return order;
+}
+
+void UDTP_FreeArr(void *entry)
+{
+    auto *e = static_cast<UdtpTypeEntry *>(entry);
+    delete static_cast<TypeBlock *>(e->block);
+    e->block = nullptr;
+    e->count = 0;
+}
+
+short UDTP_Free(const char *typeName, const char *owner)
+{
+    if (!g_registered)
+        return 1;
+    char key[33];
+    make_key(typeName, key);
+    RsrcDelete(META_RSRC_UDTP, key, owner);
+    return 1;
+}
+
+void UDTP_FrameFree(const char *owner)
+{
+    if (g_registered)
+        RsrcDeleteLocked(META_RSRC_UDTP, owner);
+}
+
+void UDTP_FreeAll()
+{
+    if (g_registered)
+        RsrcDeleteTypeAll(META_RSRC_UDTP);
+    MDscFree(g_layout.dsc, 1);
+    g_layout = Layout{};
+}
+
+void UDTP_DepArrFree()
+{
+    g_dep.clear();
+    g_depLoaded = false;
+}
+
+void UDTP_CombCacheFree()
+{
+    g_comb.clear();
+}
+
+bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
+                           char *targetName)
+{
+    if (load_dependences() != 1)
+        return false;
+    char cls[33];
+    meta_class_key(classId, cls);
+    if (std::strcmp(cls, "ITEM") != 0)
+        return false;
+    for (const CombRow &row : g_dep)
+        if (mcat::same_trimmed(row.udtype, typeName ? typeName : "")) {
+            if (combTable)
+                mcat::copy(combTable, 21, row.table);
+            if (sourceName)
+                mcat::copy(sourceName, 21, row.source);
+            if (targetName)
+                mcat::copy(targetName, 21, row.target);
+            return true;
+        }
+    return false;
+}
+
+short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
+                          const char *targetColumn, const char *const **targets, short *count)
+{
+    TraceScope trace("UDTP_CombGetTargets");
+    *targets = nullptr;
+    *count = 0;
+    auto slot = std::find_if(g_comb.begin(), g_comb.end(), [&](const CombSlot &s) { return s.table == combTable; });
+    if (slot == g_comb.end()) {
+        if (g_comb.size() >= kMaxCombSlots)
+            return 3;
+        if (!plain_names({combTable, sourceColumn}))
+            return 3;
+        CombSlot fresh;
+        fresh.table = combTable;
+        fresh.sourceColumn = sourceColumn;
+        const short len = column_length(combTable, sourceColumn);
+        const std::string order = std::string("ORDER BY ") + sourceColumn;
+        const MetaSelect select{combTable, {sourceColumn}, order.c_str(), true};
+        if (len > 0 && select_texts(select, {}, len, fresh.codes) == 1 && !fresh.codes.empty()) {
+            std::sort(fresh.codes.begin(), fresh.codes.end());
+            fresh.codes.erase(std::unique(fresh.codes.begin(), fresh.codes.end()), fresh.codes.end());
+            fresh.usable = true;
+            fresh.targets.resize(fresh.codes.size());
+            fresh.targetPtrs.resize(fresh.codes.size());
+        }
+        g_comb.push_back(std::move(fresh));
+        slot = g_comb.end() - 1;
+    }
+    if (!slot->usable || slot->sourceColumn != sourceColumn)
+        return 5;
+    std::string code = sourceCode ? sourceCode : "";
+    while (!code.empty() && code.back() == ' ')
+        code.pop_back();
+    const auto it = std::lower_bound(slot->codes.begin(), slot->codes.end(), code);
+    if (it == slot->codes.end() || *it != code)
+        return 5;
+    const std::size_t i = static_cast<std::size_t>(it - slot->codes.begin());
+    if (!slot->targets[i]) {
+        if (!plain_names({targetColumn}))
+            return 3;
+        const short len = column_length(combTable, targetColumn);
+        if (len <= 0)
+            return 5;
+        std::vector<std::string> list;
+        const std::string where = std::string("WHERE ") + sourceColumn + " = &1";
+        const short rc = select_texts({combTable, {targetColumn}, where.c_str()}, {{combTable, sourceColumn, code.c_str()}},
+                                      len, list);
+        if (rc != 1)
+            return rc;
+        if (list.empty())
+            return 5;
+        slot->targets[i] = std::move(list);
+        slot->targetPtrs[i].clear();
+        for (const std::string &t : *slot->targets[i])
+            slot->targetPtrs[i].push_back(t.c_str());
+    }
+    *targets = slot->targetPtrs[i].data();
+    *count = static_cast<short>(slot->targetPtrs[i].size());
+    return 1;
+}
+
+namespace {
+
+// The dependent-value check of one element (algorithm step 3).
+short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId,
+                      const char *comb, const char *source, const char *target)
+{
+    short idx = -1;
+    void *sourceValue = MDscFindValue(object, source, &idx);
+    if (idx < 0) {
+        mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, classId, source);
+        return 3;
+    }
+    short sourceId = 0;
+    if (!sourceValue || value_as_short(object[idx], sourceId) != 1)
+        sourceId = UDTP_NO_POSITION;
+    ClassAttr *sourceAttr = nullptr;
+    short rc = get_attr_descriptor(classId, source, &sourceAttr, 0);
+    if (rc != 1)
+        return rc;
+    MDscEl *value = nullptr;
+    rc = UDTP_GetMDscById(sourceAttr->UDTP_REFERENCE, kCheckOwner, 2, sourceId, &value, nullptr);
+    const std::string sourceCode = rc == 1 ? value_as_text(value, "TYPE_CODE") : std::string();
+    const char *const *targets = nullptr;
+    short count = 0;
+    if (rc == 3 || UDTP_CombGetTargets(comb, source, sourceCode.c_str(), target, &targets, &count) != 1) {
+        MDscFree(value, 1);
+        mess_report("E-0421-UDTP-BAD_SOURCE_VALUE", kArea, 2, source, target);
+        return 3;
+    }
+    rc = UDTP_GetMDscById(attr->UDTP_REFERENCE, kCheckOwner, 2, valueId, &value, nullptr);
+    if (rc != 1) {
+        MDscFree(value, 1);
+        if (rc == 5) {
+            const std::string id = std::to_string(valueId);
+            mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", kArea, 3, id.c_str(), attr->UDTP_REFERENCE, classId);
+        }
+        return rc;
+    }
+    const std::string ownCode = value_as_text(value, "TYPE_CODE");
+    MDscFree(value, 1);
+    for (short i = 0; i < count; ++i)
+        if (mcat::same_trimmed(targets[i], ownCode))
+            return 1;
+    // Name the object by the keys of its main identifier.
+    std::string keys[2];
+    IdentRec *main = nullptr;
+    KeyInIdRec *keyRows = nullptr;
+    short nkeys = 0;
+    if (get_main_ident(classId, &main) == 1 && get_keys_in_id(main->IDENTIFIER_ID, &keyRows, &nkeys) == 1)
+        for (short k = 0; k < nkeys && k < 2; ++k)
+            keys[k] = value_as_text(object, keyRows[k].ATTR_NAME);
+    mess_report("E-0422-UDTP-BAD_SOURCE_VALUE", kArea, 5, source, target, classId, keys[0].c_str(), keys[1].c_str());
+    return 3;
+}
+
+} // namespace
+
+short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence)
+{
+    TraceScope trace("UDTP_CheckValues");
+    ProcSettings *settings = settings_get();
+    const auto savedNotifications = settings->notifications_on;
+    settings->notifications_on = 0;
+    short rc = 1;
+    for (const MDscEl *el = object; rc == 1 && el && el->name; ++el) {
+        ClassAttr *attr = nullptr;
+        rc = get_attr_descriptor(classId, el->name, &attr, 0);
+        if (rc != 1)
+            break;
+        if (!attr->UDTP_REFERENCE[0])
+            continue;
+        short valueId = 0;
+        const bool converted = el->value && value_as_short(*el, valueId) == 1;
+        char comb[21], source[21], target[21];
+        if (dependence && UDTP_DependenceExists(attr->UDTP_REFERENCE, classId, comb, source, target)) {
+            rc = check_dependent(classId, object, attr, converted ? valueId : UDTP_NO_POSITION, comb, source, target);
+            if (rc == 5)
+                break;
+            continue;
+        }
+        if (IfEmpty(el->type, el->value))
+            continue;
+        UdtpTypeEntry *entry = nullptr;
+        rc = converted ? UDTP_GetAccess_int(attr->UDTP_REFERENCE, kCheckOwner, 2, &entry) : 5;
+        if (rc == 3)
+            break;
+        if (rc != 1 || UDTP_RecordFindByID(entry, valueId, nullptr) != 1) {
+            mess_report("E-0420-UDTP-INV_VALUE", kArea, 1, el->name);
+            rc = 3;
+        }
+    }
+    UDTP_FrameFree(kCheckOwner);
+    settings->notifications_on = savedNotifications;
+    return rc;
+}

@@ -1,0 +1,67 @@
+// udtp.h - user-defined types: site-defined lists of coded values.
+//
+// The values of a type (rows of ZZ_UDCDTYPE, always read from the database)
+// are loaded on first access and kept in the resource cache (type 0, within
+// 65525 bytes). Every access names an owner that locks the entry until it
+// releases it (UDTP_Free, UDTP_FrameFree); unlocked entries are dropped when
+// the type's memory budget is exceeded.
+//
+// A value row is laid out by the value layout: the columns of ZZ_UDCDTYPE
+// except ZZ_COUNTER and TYPE_NAME (VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR
+// and any column a site added), as a descriptor's one-block values.
+// Positions are 0-based row indexes; -32767 means no value. A value id that
+// the type lacks gives a descriptor whose elements are empty and whose
+// SHORT_DESCR is "**DELETED**".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct MDscEl;
+
+constexpr short UDTP_NO_POSITION = -32767;
+
+struct UdtpTypeEntry {
+    char TYPE_NAME[33];
+    void *block; // rows and VALUE_ID index, owned
+    int16_t count;
+};
+
+short UDTP_GetAccess_int(const char *typeName, const char *owner, short flags, UdtpTypeEntry **entry);
+short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize);
+// rows: count rows of UDTP_GetRecLen() bytes each (borrowed).
+short UDTP_GetAccess(const char *typeName, const char *owner, short flags, const void **rows, short *count);
+int32_t UDTP_GetRecLen();
+// The value layout (borrowed; built on first use).
+const MDscEl *UDTP_GetLayout();
+short UDTP_RecordFindByID(const UdtpTypeEntry *entry, short valueId, short *position);
+short UDTP_RecordFindByMDsc(const UdtpTypeEntry *entry, const MDscEl *partial, short *position);
+short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position);
+short UDTP_GetMDscById(const char *typeName, const char *owner, short flags, short valueId, MDscEl **dsc,
+                       short *position);
+short UDTP_GetMDscByCode(const char *typeName, const char *code, MDscEl **dsc);
+short UDTP_GetMDscByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+                         short *position);
+short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, const MDscEl *partial, short *valueId,
+                       short *position);
+short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, short position, MDscEl **dsc);
+short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
+short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
+short UDTP_GetNoById_Simple(const char *typeName, short valueId);
+
+void UDTP_FreeArr(void *entry);
+short UDTP_Free(const char *typeName, const char *owner);
+void UDTP_FrameFree(const char *owner);
+void UDTP_FreeAll();
+void UDTP_DepArrFree();
+void UDTP_CombCacheFree();
+
+// Checks of an object's user-defined values before it is inserted.
+short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
+// True when the class is "ITEM" and ZZ_UDTYPE_COMB has a row for the type; the
+// three names are copied into buffers of 21 bytes each.
+bool UDTP_DependenceExists(const char *typeName, const char *classId, char *combTable, char *sourceName,
+                           char *targetName);
+// The target codes allowed for a source code (borrowed until UDTP_CombCacheFree).
+short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const char *sourceCode,
+                          const char *targetColumn, const char *const **targets, short *count);
