@@ -73,7 +73,7 @@ SQLDA *copy_described(const std::vector<EsqlColumnInfo> &cols, int name_size)
         EsqlVar &v = s->sqlvar[i];
         v.sqltype = cols[i].type;
         v.sqllen = cols[i].length;
-        std::snprintf(v.sqlname, static_cast<size_t>(name_size), "%s", cols[i].name.c_str());
+        fsql_copy_name(v.sqlname, static_cast<size_t>(name_size), cols[i].name.c_str());
         recode_engine_column(v);
     }
     FSQL_AfterDescribe(s);
@@ -131,6 +131,14 @@ short FSQL_MaxAlignment(const SQLDA *d)
         if (a > m) m = a;
     }
     return m;
+}
+
+void fsql_copy_name(char *dst, size_t size, const char *src)
+{
+    if (size == 0) return;
+    size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
+    if (n > 0) std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 SQLDA *fsql_alloc_sqlda(int n, int name_size)
@@ -206,7 +214,7 @@ short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short r
         v.sqldata = (copy || rows == 1) ? static_cast<char *>(el.value) : block + static_cast<size_t>(rows) * offset;
         v.sqllen = el.length;
         v.sqltype = FSQL_SqlTypeOfKdt(el.type);
-        std::snprintf(v.sqlname, 33, "%s", el.name != nullptr ? el.name : "");
+        fsql_copy_name(v.sqlname, 33, el.name != nullptr ? el.name : "");
         if (copy && el.type == KDT_STR_TYPE && std::strchr(v.sqldata, '%') == nullptr) {
             size_t len = std::strlen(v.sqldata);
             if (len < static_cast<size_t>(el.length)) {

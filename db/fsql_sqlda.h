@@ -15,6 +15,7 @@
 // the table name as given (cut to 32 characters); a table is described once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,8 @@ void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length);
 // copy, n rows of data places and indicators. 1 or 3.
 short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
 void FSQL_FreeSQLDA(SQLDA *sqlda);
+// Copies a column name into an SQLDA name buffer of size bytes, cut to fit.
+void fsql_copy_name(char *dst, size_t size, const char *src);
 // An SQLDA of n columns with names and no data (for descriptions). nullptr when no memory.
 SQLDA *fsql_alloc_sqlda(int n, int name_size);
 

@@ -59,13 +59,13 @@ short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const 
     for (int i = 0; i < old_n; ++i) {
         s->sqlvar[i].sqltype = old->sqlvar[i].sqltype;
         s->sqlvar[i].sqllen = old->sqlvar[i].sqllen;
-        std::snprintf(s->sqlvar[i].sqlname, 33, "%s", old->sqlvar[i].sqlname);
+        fsql_copy_name(s->sqlvar[i].sqlname, 33, old->sqlvar[i].sqlname);
     }
     for (size_t k = 0; k < cols.size(); ++k) {
         EsqlVar &v = s->sqlvar[old_n + static_cast<int>(k)];
         v.sqltype = cols[k].sqltype;
         v.sqllen = cols[k].sqllen;
-        std::snprintf(v.sqlname, 33, "%s", names[k].c_str());
+        fsql_copy_name(v.sqlname, 33, names[k].c_str());
     }
     FSQL_FreeSQLDA(old);
     cursor->out = s;
