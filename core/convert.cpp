@@ -452,10 +452,10 @@ short FBAS_Conv_Value(const void* source, short source_type, short source_length
       int len = get_short_unaligned(source);
       stext.assign(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
     } else {
+      // A given length bounds the read, so a fixed-width buffer without its
+      // NUL is never read past.
       const char* s = static_cast<const char*>(source);
-      size_t len = std::strlen(s);
-      if (source_length > 0 && static_cast<size_t>(source_length) <= len)
-        len = static_cast<size_t>(source_length);
+      size_t len = source_length > 0 ? strnlen(s, static_cast<size_t>(source_length)) : std::strlen(s);
       stext.assign(s, len);
     }
     empty = stext.empty();

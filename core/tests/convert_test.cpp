@@ -87,6 +87,10 @@ TEST(Convert, TextIntoTextCutsWholeCharacters) {
   EXPECT_EQ("AB", to_text("ABCD", KDT_STR_TYPE, 0, 3));
   EXPECT_EQ("A", to_text("A\xc3\xa9Z", KDT_STR_TYPE, 0, 3));  // no half e-acute
   EXPECT_EQ("ABC", to_text("ABCDEF", KDT_STR_TYPE, 0, 6, KDT_VARCHAR_TYPE));
+  const char fixed[4] = {'W', 'X', 'Y', 'Z'};  // no NUL: the given length bounds the read
+  char out[8];
+  ASSERT_EQ(1, FBAS_Conv_Value(fixed, KDT_SQL_TYPE, 3, 0, out, KDT_STR_TYPE, 8, nullptr));
+  EXPECT_STREQ("WXY", out);
   unsigned char vc[8];
   varchar_set(vc, sizeof vc, 3, "xyz");
   EXPECT_EQ("xyz", to_text(vc, KDT_VARCHAR_TYPE, 0, 10));
