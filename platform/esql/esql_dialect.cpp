@@ -14,6 +14,8 @@
 //  - INSERT into a table with a serial column: the value 0 (or NULL) for that
 //    column draws the next value of the column's counter;
 //  - "text" literals become 'text'; PostgreSQL placeholders become $1, $2 ...
+//  - LIKE without ESCAPE escapes with a backslash on both engines, and
+//    ignores the trailing blanks of fixed text on both.
 #include "platform/esql/esql_dialect.h"
 
 #include <cctype>
@@ -391,6 +393,28 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
 
     for (size_t k = 0; k + 1 < cur.size(); ++k)
         if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE")) out->locks = true;
+
+    // LIKE escapes with a backslash unless the statement names another
+    // escape character; SQLite has no default escape, so it is named there.
+    // On PostgreSQL a character(n) value keeps its padding under LIKE; its
+    // text form (which drops it) is matched instead, as on SQLite, where
+    // fixed text is stored without trailing blanks.
+    if (pg)
+        for (size_t k = 1; k < cur.size(); ++k) {
+            if (!cur.is(k, "LIKE")) continue;
+            size_t left = cur.is(k - 1, "NOT") && k >= 2 ? k - 2 : k - 1;
+            Token& operand = cur.at(left);
+            if (operand.kind == Token::Word || operand.kind == Token::Literal || operand.kind == Token::Param ||
+                (operand.kind == Token::Punct && operand.text == ")"))
+                operand.text += "::text";
+        }
+    if (!pg)
+        for (size_t k = 0; k + 1 < cur.size(); ++k) {
+            if (!cur.is(k, "LIKE") || cur.is(k + 2, "ESCAPE")) continue;
+            Token& operand = cur.at(k + 1);
+            if (operand.kind == Token::Literal || operand.kind == Token::Param || operand.kind == Token::Word)
+                cur.t[cur.sig[k + 1]].text += " ESCAPE '\\'";
+        }
 
     // The clock: CURRENT [first TO last] and TODAY. "WHERE CURRENT OF" stays.
     for (size_t k = 0; k < cur.size(); ++k) {

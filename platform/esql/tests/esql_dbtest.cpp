@@ -232,6 +232,12 @@ TEST_F(EsqlDb, TextComparesAndSortsByBytes)
     EXPECT_EQ(column("SELECT name FROM t6 ORDER BY name", 6, true),
               (std::vector<std::string>{"ABC   ", "Zed   ", "abc   ", "b     ", "\xc3\xa9t\xc3\xa9 "})); // bytes, not characters
     EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a%'", 6, true), std::vector<std::string>{"abc   "});
+    // A backslash escapes a wildcard unless another escape is named.
+    ASSERT_EQ(exec("INSERT INTO t6 VALUES ('a%b')"), 0);
+    ASSERT_EQ(exec("INSERT INTO t6 VALUES ('axb')"), 0);
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a\\%b'"), std::vector<std::string>{"a%b"});
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a/%b' ESCAPE '/'"), std::vector<std::string>{"a%b"});
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a_b' ORDER BY name"), (std::vector<std::string>{"a%b", "axb"}));
     // A cut to fewer bytes never splits a character.
     EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE '\xc3\xa9%'", 4, true), std::vector<std::string>{"\xc3\xa9t "});
 }

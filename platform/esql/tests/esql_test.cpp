@@ -50,6 +50,11 @@ TEST(EsqlDialect, TranslatesPerEngine)
          "INSERT INTO T VALUES (vpdm_serial_value('public.t_id_seq',$1), 'a') RETURNING ID"},
         {"INSERT INTO T (name, id) VALUES (?, 0)", "INSERT INTO T (name, id) VALUES (?, NULLIF(0,0))",
          "INSERT INTO T (name, id) VALUES ($1, vpdm_serial_value('public.t_id_seq',0)) RETURNING ID"},
+        {"SELECT a FROM b WHERE c LIKE ? AND d NOT LIKE 'x%'",
+         "SELECT a FROM b WHERE c LIKE ? ESCAPE '\\' AND d NOT LIKE 'x%' ESCAPE '\\'",
+         "SELECT a FROM b WHERE c::text LIKE $1 AND d::text NOT LIKE 'x%'"},
+        {"SELECT a FROM b WHERE t.c LIKE 'x/%' escape '/'", "SELECT a FROM b WHERE t.c LIKE 'x/%' escape '/'",
+         "SELECT a FROM b WHERE t.c::text LIKE 'x/%' escape '/'"},
         {"UPDATE c SET d = 1 WHERE CURRENT OF k", "UPDATE c SET d = 1 WHERE CURRENT OF k",
          "UPDATE c SET d = 1 WHERE CURRENT OF k"},
     };
