@@ -515,8 +515,10 @@ int ArraySizeChange(Array *a, int32_t n)
         ArrayFillEmptyList(a, block, rows);
         return 1;
     }
+    // An own buffer holds at least one row: shrinking an empty Array to 0
+    // rows must not turn it into a kind that can no longer grow.
     Array *fresh = nullptr;
-    if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n, a->doubly) != 1) {
+    if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != 1) {
         ArrayFree(fresh, 1);
         return 3;
     }

@@ -268,6 +268,15 @@ TEST_F(ArrayTest, OwnBufferFillsFromTheEndAndGrowsByBlocks)
     EXPECT_EQ(names(a), (std::vector<std::string>{"A", "B"}));
     ArrayFree(a, 1);
 
+    // Shrinking to no rows keeps an own buffer that can grow again.
+    Array *empty = make(4);
+    ASSERT_EQ(ArraySizeChange(empty, 0), 1);
+    EXPECT_EQ(ArrayInternalType(empty), 2);
+    ASSERT_EQ(ArraySizeChange(empty, 3), 1);
+    add(empty, "A", 1);
+    EXPECT_TRUE(reported_codes().empty());
+    ArrayFree(empty, 1);
+
     Array *none = make(0);
     EXPECT_EQ(ArraySizeChange(none, 5), 3);
     EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0210-COMM-INV_ARRAY_TYPE"});
