@@ -6,8 +6,12 @@
 // the largest have no slot and are answered 5.
 #include "meta/catalogue/grattr.h"
 
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "db/fsql_cursor.h"
 #include "meta/catalogue/deps.h"
 #include "meta/catalogue/loader.h"
+#include "meta/catalogue/metarec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +38,53 @@ struct HelpRow {
     int32_t DATA_ENTRY;
     char HELP_COMMAND[31];
 };
+
+// A where descriptor of one column: GR_ATTR_ID as a long or GR_ATTR_NAME as
+// a text of 32.
+struct Where {
+    MDscEl *dsc = nullptr;
+    Where(const char *column, short type, short length, const void *value)
+    {
+        if (MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == 1)
+            MDscSetValueN(dsc, 0, 0, value);
+    }
+    ~Where() { MDscFree(dsc, 1); }
+    Where(const Where &) = delete;
+    Where &operator=(const Where &) = delete;
+};
+
+Where by_id(const int32_t &id)
+{
+    return Where("GR_ATTR_ID", KDT_LONG_TYPE, 4, &id);
+}
+
+// Repeats a call while it meets a lock: up to 10 calls, one with end mode 0.
+template <class Call>
+short retried(short endMode, Call call)
+{
+    short rc = 0;
+    for (int run = 0; run < (endMode == 0 ? 1 : 10); ++run)
+        if ((rc = call()) != 6)
+            break;
+    return rc;
+}
+
+// One number of ZZ_GR_ATTR read in update mode.
+short read_number(const char *text, int32_t &out)
+{
+    SelListEl sel[2];
+    std::memset(sel, 0, sizeof sel);
+    mcat::copy(sel[0].table, sizeof sel[0].table, "CONST_NAME");
+    mcat::copy(sel[0].column, sizeof sel[0].column, "I4");
+    short fetched = 0;
+    out = 0;
+    const short rc = FSQL_select_to_buffer(text, sel, nullptr, &out, &fetched, sizeof out, 1);
+    if (rc == 5 || (rc == 1 && IfEmpty(KDT_LONG_TYPE, &out))) {
+        out = 0;
+        return 1;
+    }
+    return rc;
+}
 
 char *dup_text(const char *text)
 {
@@ -172,4 +223,71 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
     if (dataEntry)
         *dataEntry = row.DATA_ENTRY;
     return 1;
+}
+
+short GrAttr_NextID(int32_t *id)
+{
+    TraceScope trace("GrAttr_NextID");
+    int32_t count = 0;
+    short rc = read_number("SELECT count(GR_ATTR_ID) FROM ZZ_GR_ATTR", count);
+    if (rc != 1)
+        return rc;
+    int32_t largest = 0;
+    if (count > 0 && (rc = read_number("SELECT MAX(GR_ATTR_ID) FROM ZZ_GR_ATTR", largest)) != 1)
+        return rc;
+    *id = largest + 1;
+    return 1;
+}
+
+short GrAttr_Add(GrAttrRec *rec, short endMode)
+{
+    TraceScope trace("GrAttr_Add");
+    int32_t id = 0;
+    const short rc = retried(endMode, [&] {
+        short r = GrAttr_NextID(&id);
+        if (r != 1)
+            return r;
+        GrAttrRec copy = *rec;
+        copy.GR_ATTR_ID = id;
+        return META_InsertRecord("ZZ_GR_ATTR", &copy, endMode);
+    });
+    if (rc == 1)
+        rec->GR_ATTR_ID = id;
+    return rc;
+}
+
+short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode)
+{
+    const Where where = by_id(id);
+    return retried(endMode, [&] {
+        GrAttrRec copy = *rec;
+        return META_UpdateRecord("ZZ_GR_ATTR", where.dsc, &copy, endMode);
+    });
+}
+
+short GrAttr_Del(int32_t id, short endMode)
+{
+    const Where where = by_id(id);
+    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.dsc, endMode); });
+}
+
+short GrAttr_DelByName(const char *name, short endMode)
+{
+    char key[33] = {};
+    std::strncpy(key, name ? name : "", 32);
+    const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
+    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.dsc, endMode); });
+}
+
+short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
+{
+    char key[33] = {};
+    std::strncpy(key, name ? name : "", 32);
+    const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
+    GrAttrRec row{};
+    const short rc =
+        retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.dsc, &row, 2, endMode); });
+    if (rc == 1)
+        GrAttr_Normalize(out, &row);
+    return rc;
 }

@@ -26,6 +26,16 @@ short GrAttr_FindByName(const char *name, GrAttrRec *out);
 void GrAttr_FreeDescription();
 void GrAttr_Normalize(GrAttrRec *out, const GrAttrRec *row);
 
+// Maintenance of the table (no program of the suite calls it; rows written
+// are seen by the look-ups after GrAttr_FreeDescription). Calls that meet a
+// lock are repeated up to 10 times (once with end mode 0).
+short GrAttr_NextID(int32_t *id);
+short GrAttr_Add(GrAttrRec *rec, short endMode);
+short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode);
+short GrAttr_Del(int32_t id, short endMode);
+short GrAttr_DelByName(const char *name, short endMode);
+short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode);
+
 // Help command names to the help API's command codes; 3 (the code of
 // HELP_CONTENTS) for a name outside the list.
 int HelpGetCode(const char *command);

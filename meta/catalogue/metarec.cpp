@@ -1,0 +1,329 @@
+// metarec.cpp - generic row access to plain tables.
+//
+// Statements are built here from the table's description: column names come
+// from the database's own description and values always travel as bound
+// parameters ("&k" markers on descriptor elements), so no value and no name
+// from a caller's data reaches the text; the table name passes the SQL
+// layer's identifier check.
+#include "meta/catalogue/metarec.h"
+
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_stmt.h"
+#include "db/fsql_text.h"
+#include "db/fsql_trans.h"
+#include "meta/catalogue/deps.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxRuns = 10;
+
+// A descriptor that owns itself.
+struct Dsc {
+    MDscEl *p = nullptr;
+    Dsc() = default;
+    Dsc(const Dsc &) = delete;
+    Dsc &operator=(const Dsc &) = delete;
+    ~Dsc() { MDscFree(p, 1); }
+};
+
+bool checked_table(const char *table)
+{
+    if (table && fsql::valid_identifier(table))
+        return true;
+    mess_report("S-0404-TRANS-INVATTRIBUTE", "Dynamic_SQL", 1, table ? table : "");
+    return false;
+}
+
+// The descriptor of the table's columns over a caller's row block (or with
+// its own block when row is null).
+short table_dsc(const char *table, void *row, Dsc &out)
+{
+    void *block = row;
+    return MDscCreateDB(&out.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, table);
+}
+
+int32_t row_length(MDscEl *dsc)
+{
+    short align = 1;
+    const int32_t size = MDscValuesLayout(dsc, nullptr, &align);
+    return align > 0 ? (size + align - 1) / align * align : size;
+}
+
+// Re-lays the descriptor's values over its own block after a size probe.
+void relay(MDscEl *dsc, void *block)
+{
+    MDscValuesLayout(dsc, block, nullptr);
+}
+
+QueryDescrEl typed_value(const MDscEl *el)
+{
+    QueryDescrEl v;
+    std::memset(&v, 0, sizeof v);
+    mcat::copy(v.table, sizeof v.table, "CONST_NAME");
+    mcat::copy(v.column, sizeof v.column, el->name);
+    v.typed = 1;
+    v.value = const_cast<MDscEl *>(el);
+    return v;
+}
+
+// Appends " WHERE a=&k AND b=&k+1" for the where descriptor's elements;
+// false (reported) when an element's name is not a plain column name.
+bool add_where(std::string &text, const MDscEl *where, std::vector<QueryDescrEl> &values)
+{
+    bool first = true;
+    for (const MDscEl *e = where; e && e->name; ++e) {
+        if (!fsql::valid_identifier(e->name)) {
+            mess_report("S-0404-TRANS-INVATTRIBUTE", "Dynamic_SQL", 1, e->name);
+            return false;
+        }
+        text += first ? " WHERE " : " AND ";
+        first = false;
+        text += e->name;
+        text += "=&" + std::to_string(values.size() + 1);
+        values.push_back(typed_value(e));
+    }
+    return true;
+}
+
+short commit_first(short endMode)
+{
+    if (endMode == 1 || endMode == 3)
+        return trans_commit();
+    return 1;
+}
+
+// Runs a non-select statement with its values, retrying on a lock.
+short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
+{
+    QueryDescrEl end;
+    std::memset(&end, 0, sizeof end);
+    values.push_back(end);
+    short rc = 0;
+    for (int run = 0; run < kMaxRuns; ++run) {
+        std::string statement = text;
+        SQLDA *in = nullptr;
+        rc = FSQL_WhereChange(statement, values.data(), nullptr, &in);
+        if (rc == 1)
+            rc = NoSelectTransaction(statement.c_str(), in, 1, endMode);
+        FSQL_FreeSQLDA(in);
+        if (rc != 6 || endMode == 0)
+            break;
+    }
+    return rc;
+}
+
+// Ends a read as the end mode asks.
+short end_read(short rc, short endMode)
+{
+    if (rc == 1 || rc == 5) {
+        if (endMode == 1 || endMode == 3) {
+            const short c = trans_commit();
+            if (c != 1 && rc == 1)
+                rc = c;
+        }
+    } else if (endMode == 1 || endMode == 0) {
+        trans_rollback();
+    }
+    return rc;
+}
+
+// Reads the first row matching where into the descriptor's block.
+short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode, short endMode)
+{
+    std::string text = std::string("SELECT * FROM ") + table;
+    std::vector<QueryDescrEl> values;
+    if (!add_where(text, where, values))
+        return 3;
+    QueryDescrEl end;
+    std::memset(&end, 0, sizeof end);
+    values.push_back(end);
+    SelListEl sel[2];
+    std::memset(sel, 0, sizeof sel);
+    mcat::copy(sel[0].table, sizeof sel[0].table, table);
+    mcat::copy(sel[0].column, sizeof sel[0].column, "*");
+    const short length = static_cast<short>(row_length(dsc));
+    relay(dsc, block);
+    short rc = 0;
+    for (int run = 0; run < kMaxRuns; ++run) {
+        short count = 0;
+        rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), block, &count, length, 1, openMode);
+        if (rc != 6 || endMode == 0)
+            break;
+    }
+    return rc;
+}
+
+} // namespace
+
+short META_InsertRecord(const char *table, void *row, short endMode)
+{
+    TraceScope trace("META_InsertRecord");
+    if (!checked_table(table))
+        return 3;
+    short rc = commit_first(endMode);
+    if (rc != 1)
+        return rc;
+    Dsc dsc;
+    if ((rc = table_dsc(table, row, dsc)) != 1)
+        return rc;
+    std::string names;
+    std::string markers;
+    std::vector<QueryDescrEl> values;
+    for (const MDscEl *e = dsc.p; e && e->name; ++e) {
+        names += (values.empty() ? "" : ",") + std::string(e->name);
+        markers += (values.empty() ? "&" : ",&") + std::to_string(values.size() + 1);
+        values.push_back(typed_value(e));
+    }
+    return run_no_select(std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + markers + ")", values,
+                         endMode);
+}
+
+short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
+{
+    if (!checked_table(table))
+        return 3;
+    Dsc dsc;
+    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    if (rc != 1)
+        return rc;
+    if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
+        return rc;
+    const int16_t zero = 0;
+    MDscSetValueType(dsc.p, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
+    return META_InsertRecord(table, dsc.p[0].value, endMode);
+}
+
+short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
+{
+    TraceScope trace("META_UpdateRecord");
+    if (!checked_table(table))
+        return 3;
+    short rc = commit_first(endMode);
+    if (rc != 1)
+        return rc;
+    Dsc dsc;
+    if ((rc = table_dsc(table, row, dsc)) != 1)
+        return rc;
+    std::string text = std::string("UPDATE ") + table + " SET ";
+    std::vector<QueryDescrEl> values;
+    for (const MDscEl *e = dsc.p; e && e->name; ++e) {
+        text += (values.empty() ? "" : ",") + std::string(e->name) + "=&" + std::to_string(values.size() + 1);
+        values.push_back(typed_value(e));
+    }
+    if (!add_where(text, where, values))
+        return 3;
+    return run_no_select(text, values, endMode);
+}
+
+short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
+{
+    if (!checked_table(table))
+        return 3;
+    Dsc dsc;
+    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    if (rc != 1)
+        return rc;
+    void *block = dsc.p[0].value;
+    if ((rc = META_RetrieveRecord(table, where, block, 2, endMode)) != 1)
+        return rc;
+    relay(dsc.p, block);
+    if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
+        return rc;
+    return META_UpdateRecord(table, where, block, endMode);
+}
+
+short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
+{
+    TraceScope trace("META_DeleteRecord");
+    if (!checked_table(table))
+        return 3;
+    const short rc = commit_first(endMode);
+    if (rc != 1)
+        return rc;
+    std::string text = std::string("DELETE FROM ") + table;
+    std::vector<QueryDescrEl> values;
+    if (!add_where(text, where, values))
+        return 3;
+    return run_no_select(text, values, endMode);
+}
+
+short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode)
+{
+    TraceScope trace("META_RetrieveRecord");
+    if (!checked_table(table))
+        return 3;
+    short rc = commit_first(endMode);
+    if (rc != 1)
+        return rc;
+    Dsc dsc;
+    if ((rc = table_dsc(table, row, dsc)) != 1)
+        return rc;
+    return end_read(select_first(table, where, dsc.p, row, openMode, endMode), endMode);
+}
+
+short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode)
+{
+    if (!checked_table(table))
+        return 3;
+    Dsc dsc;
+    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    if (rc != 1)
+        return rc;
+    void *block = dsc.p[0].value;
+    if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
+        return rc;
+    relay(dsc.p, block);
+    return MDscCopyValues(result, dsc.p, 0);
+}
+
+short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode)
+{
+    TraceScope trace("META_GetCount");
+    *count = 0;
+    if (!checked_table(table))
+        return 3;
+    short rc = commit_first(endMode);
+    if (rc != 1)
+        return rc;
+    std::string text = std::string("SELECT count(*) FROM ") + table;
+    std::vector<QueryDescrEl> values;
+    if (!add_where(text, where, values))
+        return 3;
+    QueryDescrEl end;
+    std::memset(&end, 0, sizeof end);
+    values.push_back(end);
+    SelListEl sel[2];
+    std::memset(sel, 0, sizeof sel);
+    mcat::copy(sel[0].table, sizeof sel[0].table, "CONST_NAME");
+    mcat::copy(sel[0].column, sizeof sel[0].column, "I4");
+    int32_t total = 0;
+    for (int run = 0; run < kMaxRuns; ++run) {
+        short fetched = 0;
+        rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), &total, &fetched, sizeof total, 1,
+                                        openMode);
+        if (rc != 6 || endMode == 0)
+            break;
+    }
+    if (rc == 5) {
+        total = 0;
+        rc = 1;
+    }
+    *count = total;
+    return end_read(rc, endMode);
+}
+
+short META_CheckRecord(const char *table, const MDscEl *where, short openMode, short endMode)
+{
+    long count = 0;
+    const short rc = META_GetCount(table, where, &count, openMode, endMode);
+    if (rc != 1)
+        return rc;
+    return count > 0 ? 1 : 5;
+}

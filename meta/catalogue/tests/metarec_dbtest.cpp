@@ -1,0 +1,141 @@
+// metarec_dbtest.cpp - generic row access and the graphic attribute
+// maintenance built on it.
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "meta/catalogue/grattr.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/catalogue/tests/meta_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace metatest;
+
+namespace {
+
+// A descriptor of named short and text values, freed with the object.
+struct Values {
+    MDscEl *dsc = nullptr;
+    explicit Values(std::initializer_list<std::pair<const char *, const char *>> texts,
+                    std::initializer_list<std::pair<const char *, int16_t>> shorts = {})
+    {
+        std::vector<const char *> names;
+        std::vector<short> types, lengths;
+        for (const auto &t : texts) {
+            names.push_back(t.first);
+            types.push_back(KDT_STR_TYPE);
+            lengths.push_back(255);
+        }
+        for (const auto &s : shorts) {
+            names.push_back(s.first);
+            types.push_back(KDT_SHORT_TYPE);
+            lengths.push_back(2);
+        }
+        MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+                   names.data(), types.data(), lengths.data());
+        for (const auto &t : texts)
+            MDscSetValue(dsc, t.first, 0, t.second);
+        for (const auto &s : shorts)
+            MDscSetValue(dsc, s.first, 0, &s.second);
+    }
+    ~Values() { MDscFree(dsc, 1); }
+};
+
+// A text value without the blanks that pad CHAR columns.
+std::string text_of(const MDscEl *dsc, const char *name)
+{
+    std::string text = static_cast<const char *>(MDscFindValue(dsc, name, nullptr));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+long count_of(const char *table, const MDscEl *where)
+{
+    long n = -1;
+    EXPECT_EQ(1, META_GetCount(table, where, &n, 2, 2));
+    return n;
+}
+
+} // namespace
+
+TEST_F(MetaDb, RowsOfPlainTables)
+{
+    EXPECT_EQ(2, count_of("ZZ_DICTIONARY", nullptr));
+    Values item({{"CLASS_ID", "ITEM"}});
+    Values none({{"CLASS_ID", "NONE"}});
+    EXPECT_EQ(2, count_of("ZZ_DFLT_VALS", item.dsc));
+    EXPECT_EQ(0, count_of("ZZ_DFLT_VALS", none.dsc));
+    EXPECT_EQ(1, META_CheckRecord("ZZ_DFLT_VALS", item.dsc, 2, 2));
+    EXPECT_EQ(5, META_CheckRecord("ZZ_DFLT_VALS", none.dsc, 2, 2));
+
+    // Insert by values: ZZ_COUNTER is 0 whatever the values say.
+    Values row({{"TYPE_NAME", "UNITS"}, {"TYPE_CODE", "CM"}, {"SHORT_DESCR", "Centimetre"}},
+               {{"VALUE_ID", 4}, {"ORDER_NO", 3}, {"ZZ_COUNTER", 9}});
+    ASSERT_EQ(1, META_DB_InsertRecord("ZZ_UDCDTYPE", row.dsc, 1));
+    EXPECT_EQ(4, META_DB_InsertRecord("ZZ_UDCDTYPE", row.dsc, 1)); // duplicate key
+    Values key({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 4}});
+    Values got({{"SHORT_DESCR", ""}, {"TYPE_CODE", ""}}, {{"ZZ_COUNTER", -1}, {"ORDER_NO", -1}});
+    ASSERT_EQ(1, META_DB_RetrieveRecord("ZZ_UDCDTYPE", key.dsc, got.dsc, 2, 2));
+    EXPECT_EQ(0, *static_cast<int16_t *>(MDscFindValue(got.dsc, "ZZ_COUNTER", nullptr)));
+
+    // Update by values keeps the columns the values do not name.
+    Values change({{"SHORT_DESCR", "Centimetres"}});
+    ASSERT_EQ(1, META_DB_UpdateRecord("ZZ_UDCDTYPE", key.dsc, change.dsc, 1));
+    ASSERT_EQ(1, META_DB_RetrieveRecord("ZZ_UDCDTYPE", key.dsc, got.dsc, 2, 2));
+    EXPECT_EQ("Centimetres", text_of(got.dsc, "SHORT_DESCR"));
+    EXPECT_EQ("CM", text_of(got.dsc, "TYPE_CODE"));
+    EXPECT_EQ(3, *static_cast<int16_t *>(MDscFindValue(got.dsc, "ORDER_NO", nullptr)));
+    Values missing({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 99}});
+    EXPECT_EQ(5, META_DB_UpdateRecord("ZZ_UDCDTYPE", missing.dsc, change.dsc, 1));
+
+    ASSERT_EQ(1, META_DeleteRecord("ZZ_UDCDTYPE", key.dsc, 1));
+    EXPECT_EQ(5, META_CheckRecord("ZZ_UDCDTYPE", key.dsc, 2, 2));
+
+    // Names that are not plain identifiers never reach a statement.
+    codes();
+    Values bad({{"CLASS_ID=CLASS_ID OR 1", "x"}});
+    EXPECT_EQ(3, META_CheckRecord("ZZ_DFLT_VALS", bad.dsc, 2, 2));
+    long n = 0;
+    EXPECT_EQ(3, META_GetCount("ZZ_DFLT_VALS; DROP TABLE ZZ_DICTIONARY", nullptr, &n, 2, 2));
+    EXPECT_EQ(2, count_of("ZZ_DICTIONARY", nullptr));
+}
+
+TEST_F(MetaDb, GraphicAttributeMaintenance)
+{
+    GrAttrRec *loaded = nullptr;
+    ASSERT_EQ(1, GrAttr_GetDescription(7, &loaded));
+    int32_t next = 0;
+    ASSERT_EQ(1, GrAttr_NextID(&next));
+    EXPECT_EQ(8, next); // after 1 and 7
+
+    GrAttrRec rec = grattr(0, "NEW_ONE", "green");
+    ASSERT_EQ(1, GrAttr_Add(&rec, 1));
+    EXPECT_EQ(8, rec.GR_ATTR_ID);
+    GrAttrRec found{};
+    ASSERT_EQ(1, GrAttr_DBFindByName("NEW_ONE", &found, 2));
+    EXPECT_EQ(8, found.GR_ATTR_ID);
+    EXPECT_STREQ("green", found.BG_COLOR);
+
+    std::strcpy(rec.BG_COLOR, "blue");
+    ASSERT_EQ(1, GrAttr_Upd(8, &rec, 1));
+    ASSERT_EQ(1, GrAttr_DBFindByName("NEW_ONE", &found, 2));
+    EXPECT_STREQ("blue", found.BG_COLOR);
+
+    // The loaded table sees the new row only after it is dropped.
+    EXPECT_EQ(5, GrAttr_GetDescription(8, &loaded));
+    GrAttr_FreeDescription();
+    ASSERT_EQ(1, GrAttr_GetDescription(8, &loaded));
+    EXPECT_STREQ("NEW_ONE", loaded->GR_ATTR_NAME);
+
+    ASSERT_EQ(1, GrAttr_Del(8, 1));
+    ASSERT_EQ(1, GrAttr_DelByName("SEVENTH", 1));
+    EXPECT_EQ(5, GrAttr_DBFindByName("SEVENTH", &found, 2));
+    ASSERT_EQ(1, GrAttr_NextID(&next));
+    EXPECT_EQ(2, next);
+    ASSERT_EQ(1, GrAttr_Del(1, 1));
+    ASSERT_EQ(1, GrAttr_NextID(&next));
+    EXPECT_EQ(1, next); // empty table
+}
