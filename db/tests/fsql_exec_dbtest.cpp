@@ -10,6 +10,7 @@
 
 #include "core/mdsc.h"
 #include "core/types.h"
+#include "core/errlog.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_print.h"
 #include "db/fsql_sqlda.h"
@@ -309,6 +310,34 @@ TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
     EXPECT_EQ(get_db_attribute_type("CONST_NAME", "X4", &type, &len), 3);
     trans_commit();
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0002-TRNS-DYNSYNTAX"});
+}
+
+TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE U (NAME CHAR(8) NOT NULL, PASSWORD CHAR(8))", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX U_IDX ON U (NAME)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    const char *name = "bob", *password = "s3cret";
+    QueryDescrEl v[3] = {val("U", "NAME", name), val("U", "PASSWORD", password), QueryDescrEl{}};
+    const char *text = "INSERT INTO U VALUES (&1, &2)";
+    ASSERT_EQ(FSQL_exec_immediately(text, v), 1);
+    auto log_text = [&] {
+        std::ifstream f(work_ + "/pirlaerr.log");
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    };
+    short saved = get_sql_log_flag();
+    set_sql_log_flag(0);
+    EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
+    EXPECT_EQ(log_text().find("INSERT INTO U"), std::string::npos);   // duplicates not logged
+    set_sql_log_flag(1);
+    EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
+    set_sql_log_flag(saved);
+    std::string log = log_text();
+    EXPECT_NE(log.find("INSERT INTO U VALUES (?, ?)"), std::string::npos) << log;
+    EXPECT_NE(log.find("bob"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
 }
 
 TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
