@@ -6,6 +6,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/set.h"
+#include "core/texthelp.h"
 #include "core/trace.h"
 
 #include <cctype>
@@ -37,23 +38,12 @@ void release_descr(Entity *e)
 
 void ObjSetName(DataObj *obj, const char *name)
 {
-    char text[OBJ_NAME_LEN + 1] = {};
+    std::memset(obj->name, 0, sizeof obj->name);
     if (name)
-        std::strncpy(text, name, OBJ_NAME_LEN);
-    // Runs of blanks become one blank; blanks at both ends go.
-    char *out = obj->name;
-    bool blank = false;
-    for (const char *in = text; *in; ++in) {
-        if (*in == ' ') {
-            blank = out != obj->name;
-            continue;
-        }
-        if (blank)
-            *out++ = ' ';
-        blank = false;
-        *out++ = static_cast<char>(std::toupper(static_cast<unsigned char>(*in)));
-    }
-    *out = '\0';
+        std::strncpy(obj->name, name, OBJ_NAME_LEN);
+    str_squeeze_blanks(obj->name, 0, 0);
+    for (char *c = obj->name; *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
 }
 
 size_t ObjRecordSize(int32_t kind)

@@ -15,6 +15,7 @@
 #include "core/btree.h"
 #include "core/mess.h"
 #include "core/strutil.h"
+#include "core/texthelp.h"
 #include "core/trace.h"
 
 #include <cstdlib>
@@ -40,24 +41,6 @@ constexpr Limits kLimits[RSRC_TYPES_NUM] = {
 
 RsrcType g_types[RSRC_TYPES_NUM];
 bool g_initialized = false;
-
-// Runs of blanks become one blank; blanks at both ends go.
-void squeeze_blanks(char *text)
-{
-    char *out = text;
-    bool blank = false;
-    for (const char *in = text; *in; ++in) {
-        if (*in == ' ') {
-            blank = out != text;
-            continue;
-        }
-        if (blank)
-            *out++ = ' ';
-        blank = false;
-        *out++ = *in;
-    }
-    *out = '\0';
-}
 
 // Owner locks live in one pool; a slot holds the index + 1 of its first lock.
 struct LockNode {
@@ -427,7 +410,7 @@ int RsrcDelete(short type, char *key, const char *owner)
         return 3;
     // Keys are compared over their whole length; the bytes after the text
     // must read as the zero fill its users store.
-    squeeze_blanks(key);
+    str_squeeze_blanks(key, 0, 0);
     size_t len = std::strlen(key);
     if (len < static_cast<size_t>(t->key_length))
         std::memset(key + len, 0, static_cast<size_t>(t->key_length) - len);
