@@ -18,10 +18,12 @@
 // ("S-0440-TRANS-METADATA_CYCLE") and not followed.
 #include "meta/catalogue/catalogue.h"
 
+#include "core/from_meta.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
 #include "meta/catalogue/deps.h"
 #include "meta/catalogue/loader.h"
+#include "meta/catalogue/udtp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +53,14 @@ Buffer<ClassIdentRec> g_classIdent;
 Buffer<ClassRefRec> g_refs;
 // Cycles already reported, so a bad row set is reported once per load.
 std::set<std::string> g_cyclesReported;
+
+// The core asks for user-defined type values through hooks; they are set as
+// soon as the catalogue is linked in (the SQL layer always links it).
+const bool g_coreHooks = [] {
+    from_meta_udt_by_id = UDTP_GetMDscById;
+    from_meta_udt_free_owner = UDTP_FrameFree;
+    return true;
+}();
 
 constexpr const char *kDynSql = "Dynamic_SQL";
 constexpr const char *kBufFunc = "Buffer_Functions";

@@ -15,6 +15,7 @@
 #include "meta/catalogue/udtp.h"
 
 #include "core/convert.h"
+#include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
@@ -27,6 +28,7 @@
 #include "meta/catalogue/loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -68,6 +70,8 @@ struct CombSlot {
 
 Layout g_layout;
 bool g_registered = false;
+bool g_templateRead = false;
+char g_template[33] = {};
 bool g_depLoaded = false;
 std::vector<CombRow> g_dep;
 std::vector<CombSlot> g_comb;
@@ -540,6 +544,28 @@ short UDTP_GetNoById_Simple(const char *typeName, short valueId)
     }
     MDscFree(dsc, 1);
     return order;
+}
+
+void UDTP_GetDfltTemplate(char *text, std::size_t size)
+{
+    if (!g_templateRead) {
+        char value[33] = {};
+        if (from_db_setup_value && from_db_setup_value("UDTP_TEMPLATE", value, KDT_STR_TYPE, 32, nullptr) == 1) {
+            mcat::rtrim(value);
+            mcat::copy(g_template, sizeof g_template, value);
+        }
+        if (!g_template[0])
+            std::snprintf(g_template, sizeof g_template, "&%s", "SHORT_DESCR");
+        g_templateRead = true;
+    }
+    if (text && size > 0)
+        mcat::copy(text, size, g_template);
+}
+
+void UDTP_FreeDfltTemplate()
+{
+    g_templateRead = false;
+    g_template[0] = '\0';
 }
 
 void UDTP_FreeArr(void *entry)

@@ -49,6 +49,11 @@ short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short
 short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
 short UDTP_GetNoById_Simple(const char *typeName, short valueId);
 
+// The display template of values: the setup value "UDTP_TEMPLATE", else
+// "&SHORT_DESCR"; read once and kept until UDTP_FreeDfltTemplate.
+void UDTP_GetDfltTemplate(char *text, std::size_t size);
+void UDTP_FreeDfltTemplate();
+
 void UDTP_FreeArr(void *entry);
 short UDTP_Free(const char *typeName, const char *owner);
 void UDTP_FrameFree(const char *owner);
