@@ -3,6 +3,7 @@
 #include "db/tests/fsql_fixture.h"
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -13,6 +14,56 @@
 #include "db/fsql_lists.h"
 
 namespace {
+
+// A lock held by another session past our lock wait gives 6 after the
+// rollback, on both engines (the wait is shortened to one second here). On
+// SQLite the other session holds the database's write lock, so our first
+// write waits; on PostgreSQL it holds the row.
+class FsqlLockWait : public FsqlDbTest {};
+
+TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
+{
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
+    ASSERT_EQ(trans_commit(), 1);
+    PGconn *pg = nullptr;
+    sqlite3 *lite = nullptr;
+    if (is_pg()) {
+        std::string name = db_->name();
+        pg = PQconnectdb(("dbname=" + name.substr(0, name.find('@'))).c_str());
+        ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+        PQclear(PQexec(pg, "BEGIN"));
+        PQclear(PQexec(pg, "UPDATE k SET v = 9 WHERE id = 1"));
+    } else {
+        ASSERT_EQ(sqlite3_open(db_->name().c_str(), &lite), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(lite, "BEGIN IMMEDIATE; UPDATE K SET V = 9 WHERE ID = 1", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), is_pg() ? 1 : 6);
+    if (is_pg()) {
+        EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 1 WHERE ID = 1", nullptr), 6);
+    }
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
+    if (pg != nullptr) {
+        PQclear(PQexec(pg, "ROLLBACK"));
+        PQfinish(pg);
+    }
+    if (lite != nullptr) {
+        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(lite);
+    }
+    // The rollback took our insert with it.
+    SelListEl sel[2] = {};
+    std::strcpy(sel[0].table, "CONST_NAME");
+    std::strcpy(sel[0].column, "COUNT");
+    int32_t n = -1;
+    short rows = 0;
+    ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), 1);
+    EXPECT_EQ(n, 1);
+    trans_commit();
+}
 
 class FsqlServer : public FsqlDbTest {
 protected:
