@@ -10,6 +10,7 @@
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "meta/catalogue/defaults.h"
+#include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/tests/meta_rows.h"
 #include "meta/catalogue/udtp.h"
 #include "platform/esql/esql.h"
@@ -101,6 +102,7 @@ protected:
         ASSERT_EQ(1, trans_commit());
         LocalTables::free_all();
         EMET_FreeDfltMethods();
+        DFLT_Free();
         UDTP_FreeAll();
         UDTP_DepArrFree();
         UDTP_CombCacheFree();

@@ -2,7 +2,9 @@
 // maintenance built on it.
 #include "core/mdsc.h"
 #include "core/types.h"
+#include "core/entity.h"
 #include "meta/catalogue/grattr.h"
+#include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/catalogue/tests/meta_db.h"
 
@@ -138,4 +140,36 @@ TEST_F(MetaDb, GraphicAttributeMaintenance)
     ASSERT_EQ(1, GrAttr_Del(1, 1));
     ASSERT_EQ(1, GrAttr_NextID(&next));
     EXPECT_EQ(1, next); // empty table
+}
+
+TEST_F(MetaDb, MethodDefaultsKeepOnlyTheClassesOwnAttributes)
+{
+    MDscEl *system = nullptr;
+    ASSERT_EQ(1, DFLT_GetSystem(&system, "ITEM"));
+    EXPECT_EQ(2, *static_cast<int16_t *>(MDscFindValue(system, "UNIT", nullptr)));
+    EXPECT_EQ(20240131, *static_cast<int32_t *>(MDscFindValue(system, "REV_DATE", nullptr)));
+    EXPECT_EQ(-32767, *static_cast<int16_t *>(MDscFindValue(system, "MATERIAL", nullptr)));
+    EXPECT_EQ("", text_of(system, "ITEM_ID"));
+    MDscFree(system, 1);
+
+    MDscEl *dsc = nullptr;
+    EXPECT_EQ(5, DFLT_GetMDsc(&dsc, "ITEM"));
+    Values given({{"ITEM_ID", "A-7"}, {"DOC_ID", "D-1"}}, {{"UNIT", 1}});
+    ASSERT_EQ(1, DFLT_SetFromMDsc(given.dsc, "item"));
+    ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
+    EXPECT_EQ(2, MDscCount(dsc)); // DOC_ID is not an attribute of ITEM
+    EXPECT_EQ("A-7", text_of(dsc, "ITEM_ID"));
+    Entity *entity = nullptr;
+    ASSERT_EQ(1, DFLT_GetObject(&entity, "ITEM"));
+    EXPECT_STREQ("ITEM", entity->name);
+
+    ASSERT_EQ(1, DFLT_SetSystem("ITEM")); // replaces the earlier defaults
+    ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
+    EXPECT_EQ(2, *static_cast<int16_t *>(MDscFindValue(dsc, "UNIT", nullptr)));
+    EXPECT_EQ(-1, DFLT_GetDefaultSign("ITEM"));
+    ASSERT_EQ(1, DFLT_FreeClass("ITEM"));
+    EXPECT_EQ(5, DFLT_GetObject(&entity, "ITEM"));
+    ASSERT_EQ(1, DFLT_SetSystem("DOC"));
+    DFLT_Free();
+    EXPECT_EQ(5, DFLT_GetMDsc(&dsc, "DOC"));
 }
