@@ -21,3 +21,17 @@ extern short (*from_db_server_datetime)(char **date, char **time);
 // it; the core then treats every setup value as absent.
 extern short (*from_db_setup_value)(const char *name, void *result, short type, short length,
                                     const char *class_name);
+
+// The calculator's "COUNT": the number of rows of table whose columns equal
+// the values, all n values bound as parameters. The calculator passes only
+// plain identifiers (letters, digits, "_"); the SQL layer accepts only a
+// table and columns that exist. 1 with *result, 3 failure (reported). NULL
+// until the SQL layer sets it; "COUNT" then reports S-0017-COMM-NO_DATABASE.
+extern short (*from_db_calc_count)(const char *table, const char *const *columns, const char *const *values,
+                                   int n, int *result);
+
+// The calculator's "CheckSupervisor": the SUPERVISOR of the PROJECT row whose
+// PROJECT_ID is project_id, into supervisor (size bytes). 1; 5 when there is
+// no such row (nothing reported); 3 failure (reported). NULL until the SQL
+// layer sets it; "CheckSupervisor" then reports S-0017-COMM-NO_DATABASE.
+extern short (*from_db_project_supervisor)(const char *project_id, char *supervisor, int size);

@@ -14,3 +14,9 @@ extern short (*from_meta_udt_by_id)(const char *type, const char *owner, short f
                                     MDscEl **value, short *position);
 // UDTP_FrameFree: releases the type cache entries loaded under owner.
 extern void (*from_meta_udt_free_owner)(const char *owner);
+
+// UDTP_GetNoById_Simple: the order number of the value with the identifier
+// id of the user-defined type type_name, or -1 when it cannot be found or
+// read. NULL until the metadata engine sets it; the calculator's "UDTP" then
+// gives -1.
+extern short (*from_meta_udtp_no_by_id)(const char *type_name, short id);

@@ -1,0 +1,438 @@
+// calc_builtins.cpp - the calculator's built-in functions and their call step.
+//
+// A call: the function's name stands as an own String in its slot, the
+// evaluated arguments in the slots after it (each beginning with the begin
+// marker). The table is searched first row first, names compared exactly.
+// Built-ins run only in the evaluating pass; the preparing pass puts the
+// String "Abrakadabra" in their place, so it never touches the database or
+// the user. The routines over the calculator's Set (EXIST, ALL, CheckEmpty,
+// COUNT) live in calc_arrays.cpp.
+#include "core/calc.h"
+
+#include "core/calc_internal.h"
+#include "core/typedval.h"
+#include "core/convert.h"
+#include "core/from_db.h"
+#include "core/from_meta.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+short g_display_switch = 1;
+
+struct Builtin {
+    const char *name;
+    short parameters;  // -1: any number (the routine checks)
+    short (*routine)(short slot);
+};
+
+void record_text(const std::string &text) { CALC_RecordError(text.c_str()); }
+
+// The argument as a text: texts as they are, other values converted with
+// 4 decimals into at most 63 characters; a value that does not convert
+// contributes the empty text.
+std::string arg_text(short type, const void *value)
+{
+    if (!value)
+        return std::string();
+    if (type == KDT_STR_TYPE || type == KDT_SQL_TYPE)
+        return static_cast<const char *>(value);
+    if (type == KDT_VARCHAR_TYPE) {
+        short n = get_short_unaligned(value);
+        return std::string(varchar_text(value), static_cast<size_t>(n > 0 ? n : 0));
+    }
+    char text[64] = {};
+    short status = 0;
+    if (FBAS_Conv_Value(value, type, 0, 4, text, KDT_STR_TYPE, sizeof text, &status) != 1)
+        return std::string();
+    return text;
+}
+
+bool arg(short slot, short k, short *type, void **value) { return CALC_GetArg(slot, k, type, value) == 1; }
+
+std::string arg_text_of(short slot, short k)
+{
+    short type;
+    void *value;
+    return arg(slot, k, &type, &value) ? arg_text(type, value) : std::string();
+}
+
+short set_short(short slot, int v)
+{
+    int16_t s = static_cast<int16_t>(v);
+    return CALC_set_value(slot, &s, KDT_SHORT_TYPE);
+}
+
+short set_string(short slot, const std::string &text)
+{
+    return CALC_set_value(slot, text.c_str(), KDT_STR_TYPE);
+}
+
+// ---- the routines -------------------------------------------------------------
+
+short CALC_Ternary(short slot)
+{
+    TraceScope trace("CALC_Ternary", TRACE_LEVEL_LIB);
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    short pick = CALC_ToBoolean(value, type) ? 1 : 2;
+    if (!arg(slot, pick, &type, &value))
+        return 3;
+    return CALC_set_value(slot, value, type);
+}
+
+short CALC_IfDefined(short slot)
+{
+    TraceScope trace("CALC_IfDefined", TRACE_LEVEL_LIB);
+    const std::string name = arg_text_of(slot, 0);
+    CalcState &st = calc_state();
+    short index = -1;
+    MDscFindValue(st.variables, name.c_str(), &index);
+    if (index < 0)
+        MDscFindValue(st.work, name.c_str(), &index);
+    return set_short(slot, index >= 0 ? 1 : 0);
+}
+
+short CALC_Concat(short slot)
+{
+    TraceScope trace("CALC_Concat", TRACE_LEVEL_LIB);
+    const short n = CALC_ArgCount(slot);
+    if (n < 1) {
+        record_text("Invalid number of parameters in the function \"concat\"");
+        return 3;
+    }
+    std::string text;
+    for (short k = 0; k < n; ++k) {
+        short type;
+        void *value;
+        if (!arg(slot, k, &type, &value))
+            return 3;
+        if (type == KDT_STR_TYPE) {
+            if (value)
+                text += static_cast<const char *>(value);
+        } else {
+            char converted[64] = {};
+            short status = 0;
+            if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == 1)
+                text += converted;
+        }
+    }
+    if (set_string(slot, text) != 1) {
+        record_text("There is not enough memory in the function \"concat\"");
+        return 3;
+    }
+    return 1;
+}
+
+short CALC_Trunc(short slot)
+{
+    TraceScope trace("CALC_Trunc", TRACE_LEVEL_LIB);
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    std::string text;
+    if (type == KDT_STR_TYPE) {
+        text = value ? static_cast<const char *>(value) : "";
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+    } else {
+        char converted[64] = {};
+        short status = 0;
+        if (value && FBAS_Conv_Value(value, type, 0, 4, converted, KDT_STR_TYPE, sizeof converted, &status) == 1)
+            text = converted;
+    }
+    if (set_string(slot, text) != 1) {
+        record_text("There is not enough memory in the function \"trunc\"");
+        return 3;
+    }
+    return 1;
+}
+
+short extreme(short slot, int wanted, const char *name)
+{
+    const short n = CALC_ArgCount(slot);
+    if (n < 1) {
+        record_text(std::string("Invalid number of parameters in the function \"") + name + "\"");
+        return 3;
+    }
+    short kept_type;
+    void *kept;
+    if (!arg(slot, 0, &kept_type, &kept))
+        return 3;
+    for (short k = 1; k < n; ++k) {
+        short type;
+        void *value;
+        if (!arg(slot, k, &type, &value))
+            return 3;
+        short c = FieldCompareDiffType(value, type, kept, kept_type);
+        if (c == -32767) {
+            record_text("Not compatible data types");
+            return 3;
+        }
+        if ((wanted > 0 && c > 0) || (wanted < 0 && c < 0)) {
+            kept = value;
+            kept_type = type;
+        }
+    }
+    return CALC_set_value(slot, kept, kept_type);
+}
+
+short CALC_Max(short slot)
+{
+    TraceScope trace("CALC_Max", TRACE_LEVEL_LIB);
+    return extreme(slot, 1, "max");
+}
+
+short CALC_Min(short slot)
+{
+    TraceScope trace("CALC_Min", TRACE_LEVEL_LIB);
+    return extreme(slot, -1, "min");
+}
+
+short CALC_Err(short slot)
+{
+    TraceScope trace("CALC_Err", TRACE_LEVEL_LIB);
+    const short n = CALC_ArgCount(slot);
+    if (n < 2) {
+        record_text("Invalid number of parameters in the function \"ERR\"");
+        return 3;
+    }
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    if (CALC_ToBoolean(value, type))
+        return set_short(slot, 1);
+    if (g_display_switch == 1) {
+        // At most five message arguments: arguments 3 to 7.
+        std::string args[5];
+        const short count = static_cast<short>(std::min<int>(n - 2, 5));
+        for (short k = 0; k < count; ++k)
+            args[k] = arg_text_of(slot, static_cast<short>(k + 2));
+        const std::string code = arg_text_of(slot, 1);
+        mess_report(code.c_str(), "", count, count > 0 ? args[0].c_str() : nullptr,
+                    count > 1 ? args[1].c_str() : nullptr, count > 2 ? args[2].c_str() : nullptr,
+                    count > 3 ? args[3].c_str() : nullptr, count > 4 ? args[4].c_str() : nullptr);
+    }
+    return set_short(slot, 0);
+}
+
+short CALC_Udtp(short slot)
+{
+    TraceScope trace("CALC_Udtp", TRACE_LEVEL_LIB);
+    const std::string type_name = arg_text_of(slot, 0);
+    short type;
+    void *value;
+    if (!arg(slot, 1, &type, &value))
+        return 3;
+    int16_t id = 0;
+    if (value && type == KDT_SHORT_TYPE) {
+        std::memcpy(&id, value, sizeof id);
+    } else if (value) {
+        int32_t l = 0;
+        short status = 0;
+        if (type == KDT_LONG_TYPE)
+            std::memcpy(&l, value, sizeof l);
+        else
+            FBAS_Conv_Value(value, type, 0, 0, &l, KDT_LONG_TYPE, 0, &status);
+        id = static_cast<int16_t>(l & 0xFFFF);
+    }
+    short number = from_meta_udtp_no_by_id ? from_meta_udtp_no_by_id(type_name.c_str(), id) : -1;
+    return set_short(slot, number);
+}
+
+short CALC_Question(short slot)
+{
+    TraceScope trace("CALC_Question", TRACE_LEVEL_LIB);
+    const short n = CALC_ArgCount(slot);
+    if (n < 2) {
+        record_text("Invalid number of parameters in the function \"QUESTION\"");
+        return 3;
+    }
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    if (!CALC_ToBoolean(value, type) || g_display_switch != 1)
+        return set_short(slot, 1);
+    std::string args[4];
+    const short count = static_cast<short>(std::min<int>(n - 2, 4));
+    for (short k = 0; k < count; ++k)
+        args[k] = arg_text_of(slot, static_cast<short>(k + 2));
+    const std::string code = arg_text_of(slot, 1);
+    int answer = display_question(code.c_str(), "Authorization", count, count > 0 ? args[0].c_str() : nullptr,
+                                  count > 1 ? args[1].c_str() : nullptr, count > 2 ? args[2].c_str() : nullptr,
+                                  count > 3 ? args[3].c_str() : nullptr);
+    return set_short(slot, answer == 1 ? 1 : 0);
+}
+
+short CALC_CheckNull(short slot)
+{
+    TraceScope trace("CALC_CheckNull", TRACE_LEVEL_LIB);
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    return set_short(slot, IfEmpty(type, value) ? 1 : 0);
+}
+
+short CALC_Length(short slot)
+{
+    TraceScope trace("CALC_Length", TRACE_LEVEL_LIB);
+    short type;
+    void *value;
+    if (!arg(slot, 0, &type, &value))
+        return 3;
+    if (type != KDT_STR_TYPE && type != KDT_SQL_TYPE)
+        return mess_report("E-0031-AUTH-NOAUTH-FUNC", "", 2, "CALC_Length", "KDT_STR_TYPE");
+    if (IfEmpty(type, value))
+        return set_short(slot, 0);
+    const char *text = static_cast<const char *>(value);
+    int last = static_cast<int>(std::strlen(text)) - 1;
+    while (last > 0 && text[last] == ' ')
+        --last;
+    return set_short(slot, last < 0 ? 0 : last);
+}
+
+short CALC_CheckSupervisor(short slot)
+{
+    TraceScope trace("CALC_CheckSupervisor", TRACE_LEVEL_LIB);
+    std::string project = arg_text_of(slot, 0);
+    std::string user = arg_text_of(slot, 1);
+    if (!from_db_project_supervisor)
+        return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
+    char supervisor[256] = {};
+    if (from_db_project_supervisor(project.c_str(), supervisor, sizeof supervisor) != 1)
+        return 3;
+    str_rtrim(supervisor);
+    while (!user.empty() && user.back() == ' ')
+        user.pop_back();
+    return set_short(slot, user == supervisor ? 1 : 0);
+}
+
+short CALC_StrCompare(short slot)
+{
+    TraceScope trace("CALC_StrCompare", TRACE_LEVEL_LIB);
+    const std::string text = arg_text_of(slot, 0);
+    std::string part = arg_text_of(slot, 1);
+    short type;
+    void *direction;
+    if (!arg(slot, 2, &type, &direction))
+        return 3;
+    if (part == "URL_AREA_NAME")
+        part = "\\\\";
+    if (text.empty() || part.empty())
+        return set_short(slot, -1);
+    // Any value of argument 3 (0 included) searches forwards; only a
+    // referenced element without value searches backwards.
+    if (direction) {
+        size_t p = text.find(part);
+        return set_short(slot, p == std::string::npos ? -1 : static_cast<int>(p));
+    }
+    size_t p = text.rfind(part);
+    return set_short(slot, p == std::string::npos ? -1 : static_cast<int>(text.size() - p - 1));
+}
+
+short CALC_CheckNumeric(short slot)
+{
+    TraceScope trace("CALC_CheckNumeric", TRACE_LEVEL_LIB);
+    const std::string text = arg_text_of(slot, 0);
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return set_short(slot, 0);
+    return set_short(slot, 1);
+}
+
+const Builtin kBuiltins[] = {
+    {"tern", 3, CALC_Ternary},
+    {"if_defined", 1, CALC_IfDefined},
+    {"concat", -1, CALC_Concat},
+    {"trunc", 1, CALC_Trunc},
+    {"max", -1, CALC_Max},
+    {"min", -1, CALC_Min},
+    {"EXIST", -1, CALC_Exist},
+    {"ALL", -1, CALC_All},
+    {"COUNT", -1, CALC_Count},
+    {"ERR", -1, CALC_Err},
+    {"UDTP", 2, CALC_Udtp},
+    {"QUESTION", -1, CALC_Question},
+    {"CheckNull", 1, CALC_CheckNull},
+    {"CheckEmpty", 1, CALC_Empty},
+    {"GetLength", 1, CALC_Length},
+    {"CheckSupervisor", 2, CALC_CheckSupervisor},
+    {"StrCompare", 3, CALC_StrCompare},
+    {"CheckNumeric", 1, CALC_CheckNumeric},
+};
+
+}  // namespace
+
+short calc_display_switch() { return g_display_switch; }
+
+void CALC_SetErr(short value) { g_display_switch = value; }
+
+void calc_reset_display_switch() { g_display_switch = 1; }
+
+short CALC_ArgCount(short slot)
+{
+    CalcState &st = calc_state();
+    short n = 0;
+    for (int k = slot + 1; k < CALC_SLOTS && st.slots[k].op == CALC_OP_BEGIN; ++k)
+        ++n;
+    return n;
+}
+
+short CALC_GetArg(short slot, short k, short *type, void **value)
+{
+    if (k < 0 || k >= CALC_ArgCount(slot)) {
+        CALC_RecordError("Invalid parameter number");
+        return 3;
+    }
+    short length;
+    calc_operand(static_cast<short>(slot + 1 + k), type, value, &length);
+    return 1;
+}
+
+int CALC_Function(short slot)
+{
+    TraceScope trace("CALC_Function", TRACE_LEVEL_LIB);
+    CalcState &st = calc_state();
+    CalcSlot &s = st.slots[slot];
+    if (s.source != CALC_SRC_OWN || !s.value || !type_is_text(s.value->type)) {
+        CALC_RecordError("Program error 4");
+        return CALC_TOK_ERROR;
+    }
+    const std::string name = static_cast<const char *>(s.value->data());
+    const short n = CALC_ArgCount(slot);
+    const Builtin *found = nullptr;
+    for (const Builtin &b : kBuiltins)
+        if (name == b.name) {
+            found = &b;
+            break;
+        }
+    bool ok = true;
+    if (!found) {
+        record_text("Undefined built-in function " + name);
+        ok = false;
+    } else if (found->parameters >= 0 && found->parameters != n) {
+        record_text("Invalid number of parameters in the function \"" + name + "\" call");
+        ok = false;
+    } else if (st.evaluating) {
+        ok = found->routine(slot) == 1;
+    } else {
+        ok = CALC_set_value(slot, "Abrakadabra", KDT_STR_TYPE) == 1;
+    }
+    for (short k = 0; k < n; ++k)
+        CALC_FreeStack(static_cast<short>(slot + 1 + k), 1);
+    return ok ? CALC_TOK_CLOSE : CALC_TOK_ERROR;
+}
