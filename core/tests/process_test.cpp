@@ -95,7 +95,7 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
     // A first "java" command still runs: the second asks, and "no" starts nothing.
     auto *saved = display_qst_int;
     display_qst_int = [](const MessLine *, int) { return g_answer; };
-    ASSERT_EQ(1, run_Win32("sleep 2 java", 0, 1));
+    ASSERT_EQ(1, run_Win32("/bin/sh -c \"sleep 2\" java", 0, 1));
     const std::string marker = path("second");
     g_answer = 3;
     EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
