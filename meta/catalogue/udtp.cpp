@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
@@ -788,4 +789,133 @@ short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependen
     UDTP_FrameFree(kCheckOwner);
     settings->notifications_on = savedNotifications;
     return rc;
+}
+
+namespace {
+
+bool is_short(short type)
+{
+    return type == KDT_SHORT_TYPE;
+}
+
+bool is_text(short type)
+{
+    return type_is_text(type);
+}
+
+// The text of an element's value, trailing blanks cut.
+std::string element_text(const MDscEl &el)
+{
+    if (!el.value)
+        return {};
+    char text[256] = {};
+    short status = 0;
+    FBAS_Conv_Value(el.value, el.type, el.length, 0, text, KDT_STR_TYPE, sizeof text, &status);
+    mcat::rtrim(text);
+    return text;
+}
+
+short copy_converted(MDscEl *dest, const MDscEl *source, short mode, const char *owner, const char *classId,
+                     bool intoObject)
+{
+    short result = 1;
+    for (short i = 0; dest && dest[i].name; ++i) {
+        short s = -1;
+        MDscFindValue(source, dest[i].name, &s);
+        if (s < 0)
+            continue;
+        const MDscEl &src = source[s];
+        MDscEl &dst = dest[i];
+        short rc = 1;
+        if (src.type == dst.type && src.length == dst.length) {
+            rc = MDscSetValueN(dest, i, mode, src.value);
+        } else if ((is_text(src.type) && is_short(dst.type)) || (is_short(src.type) && is_text(dst.type))) {
+            ClassAttr *attr = nullptr;
+            if ((rc = get_attr_descriptor(classId, dst.name, &attr, 1)) != 1)
+                return rc;
+            if (!attr->UDTP_REFERENCE[0]) {
+                rc = MDscSetValueTypeN(dest, i, src.type, mode, src.value);
+            } else if (intoObject) {
+                const std::string code = element_text(src);
+                short idx = -1;
+                MDscFindValue(UDTP_GetLayout(), "TYPE_CODE", &idx);
+                MDscEl *partial = nullptr;
+                const char *name = "TYPE_CODE";
+                const short type = KDT_STR_TYPE;
+                const short length = idx >= 0 ? UDTP_GetLayout()[idx].length : 6;
+                short id = 0;
+                rc = MDscCreate(&partial, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
+                if (rc == 1) {
+                    MDscSetValueN(partial, 0, 0, code.c_str());
+                    rc = UDTP_GetIdByMDsc(attr->UDTP_REFERENCE, owner, 2, partial, &id, nullptr);
+                }
+                MDscFree(partial, 1);
+                if (rc == 1) {
+                    rc = MDscSetValueN(dest, i, 0, &id);
+                } else if (rc == 5) {
+                    mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, code.c_str(), attr->UDTP_REFERENCE,
+                                classId);
+                    result = 5;
+                    rc = 1;
+                }
+            } else {
+                int16_t id = 0;
+                if (src.value && !IfEmpty(src.type, src.value))
+                    std::memcpy(&id, src.value, sizeof id);
+                MDscEl *value = nullptr;
+                rc = UDTP_GetMDscById(attr->UDTP_REFERENCE, owner, 2, id, &value, nullptr);
+                if (rc == 1) {
+                    rc = MDscSetValueType(dest, dst.name, KDT_STR_TYPE, 0, value_as_text(value, "TYPE_CODE").c_str());
+                } else if (rc == 5) {
+                    const std::string text = std::to_string(id);
+                    mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Udtp", 3, text.c_str(), attr->UDTP_REFERENCE,
+                                classId);
+                    result = 5;
+                    rc = 1;
+                }
+                MDscFree(value, 1);
+            }
+        } else if (intoObject && dst.type == KDT_DATE_TYPE && is_text(src.type)) {
+            const std::string text = element_text(src);
+            int32_t date = 0;
+            if (text == "99999999")
+                date = KDT_DATE_FOREVER;
+            else if (text == "01010001" || text == "00010101" || text == "19010101" || text.empty())
+                date = KDT_EMPTY_DATE;
+            else
+                date = static_cast<int32_t>(std::atol(text.c_str()));
+            rc = MDscSetValueN(dest, i, 0, &date);
+        } else if (!intoObject && src.type == KDT_DATE_TYPE && dst.type == KDT_STR_TYPE) {
+            int32_t date = KDT_EMPTY_DATE;
+            if (src.value)
+                std::memcpy(&date, src.value, sizeof date);
+            char text[16];
+            if (date == KDT_DATE_FOREVER)
+                std::snprintf(text, sizeof text, "99999999");
+            else if (date == KDT_EMPTY_DATE)
+                std::snprintf(text, sizeof text, "19010101");
+            else
+                std::snprintf(text, sizeof text, "%08ld", static_cast<long>(date));
+            rc = MDscSetValueN(dest, i, 0, text);
+        } else {
+            rc = MDscSetValueTypeN(dest, i, src.type, mode, src.value);
+        }
+        if (rc != 1)
+            return rc;
+    }
+    return result;
+}
+
+} // namespace
+
+short MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId)
+{
+    TraceScope trace("MDscCopyValuesStrToUdtp");
+    return copy_converted(object, texts, mode, owner, classId, true);
+}
+
+short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId)
+{
+    TraceScope trace("MDscCopyValuesUdtpToStr");
+    return copy_converted(texts, object, mode, owner, classId, false);
 }

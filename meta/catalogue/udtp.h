@@ -61,6 +61,15 @@ void UDTP_FreeAll();
 void UDTP_DepArrFree();
 void UDTP_CombCacheFree();
 
+// Record conversion for the ERP exchange: every element of the destination
+// takes the source element of its name; codes of user-defined types become
+// value ids (into an object) or value ids become codes (into texts), and the
+// date markers "99999999" (open end) and "19010101" (empty) are translated.
+// A code or id that is not found is reported, leaves its element alone and
+// makes the result 5 after all other elements are copied.
+short MDscCopyValuesStrToUdtp(MDscEl *object, const MDscEl *texts, short mode, const char *owner, const char *classId);
+short MDscCopyValuesUdtpToStr(MDscEl *texts, const MDscEl *object, short mode, const char *owner, const char *classId);
+
 // Checks of an object's user-defined values before it is inserted.
 short UDTP_CheckValues(const char *classId, const MDscEl *object, short dependence);
 // True when the class is "ITEM" and ZZ_UDTYPE_COMB has a row for the type; the

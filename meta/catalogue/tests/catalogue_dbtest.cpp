@@ -1,5 +1,6 @@
 // catalogue_dbtest.cpp - the metadata caches over a seeded database, and the
 // same answers from its local-table unload.
+#include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
@@ -201,6 +202,10 @@ TEST_F(MetaDb, ReferencesDefaultsAndDefaultMethods)
     EXPECT_EQ(1, get_default("ITEM", "REV_DATE", 11, 4, 0, &inherited, &date));
     EXPECT_EQ(20240131, date);
     EXPECT_EQ(1, inherited);
+    char external[32] = {};
+    DATE_ToExternal(20240131, external);
+    EXPECT_EQ(1, get_default("ITEM", "REV_DATE", 11, 20, 1, &inherited, text)); // as text: the date's text form
+    EXPECT_STREQ(external, text);
     EXPECT_EQ(5, get_default("ITEM", "ITEM_ID", 1, 20, 1, &inherited, text));
     EXPECT_STREQ("", text);
     EXPECT_EQ(5, get_default("ITEM", "MATERIAL", 3, 2, 0, &inherited, &unit));
@@ -323,4 +328,50 @@ TEST_F(MetaDb, RowsAppendToALinkedList)
     EXPECT_EQ(3, load_into_linked_list("ZZ_DICTIONARY", "TEXT; DROP TABLE X", "", nullptr, {}, 80, &list, &count, 0));
     EXPECT_EQ(nullptr, list); // a failure empties the list
     EXPECT_EQ(0, count);
+}
+
+TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
+{
+    const char *names[] = {"ITEM_ID", "UNIT", "REV_DATE"};
+    const short objTypes[] = {1, 3, 11};
+    const short objLengths[] = {20, 2, 4};
+    const short textTypes[] = {1, 1, 1};
+    const short textLengths[] = {20, 6, 8};
+    struct Case {
+        const char *unit;
+        const char *date;
+        short rc;
+        int16_t id;
+        int32_t dateValue;
+    };
+    const Case cases[] = {
+        {"KG", "99999999", 1, 2, 2147483647},
+        {"MM", "19010101", 1, 1, -2147483647},
+        {"MM", "20250102", 1, 1, 20250102},
+        {"XX", "20250102", 5, -32767, 20250102}, // unknown code: the element stays as it was
+    };
+    for (const Case &c : cases) {
+        MDscEl *texts = nullptr;
+        MDscEl *object = nullptr;
+        ASSERT_EQ(1, MDscCreate(&texts, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, textTypes, textLengths));
+        ASSERT_EQ(1, MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, objTypes, objLengths));
+        MDscSetValue(texts, "ITEM_ID", 0, "A-1");
+        MDscSetValue(texts, "UNIT", 0, c.unit);
+        MDscSetValue(texts, "REV_DATE", 0, c.date);
+        codes();
+        EXPECT_EQ(c.rc, MDscCopyValuesStrToUdtp(object, texts, 0, "ERP", "ITEM")) << c.unit;
+        EXPECT_EQ(c.id, *static_cast<int16_t *>(MDscFindValue(object, "UNIT", nullptr))) << c.unit;
+        EXPECT_EQ(c.dateValue, *static_cast<int32_t *>(MDscFindValue(object, "REV_DATE", nullptr))) << c.date;
+        if (c.rc == 5) {
+            EXPECT_EQ(std::vector<std::string>{"S-0513-TRANS-UDTP_TYPE_NOT_FOUND"}, codes());
+        } else {
+            MDscSetEmpty(texts);
+            EXPECT_EQ(1, MDscCopyValuesUdtpToStr(texts, object, 0, "ERP", "ITEM")) << c.unit;
+            EXPECT_EQ(c.unit, std::string(static_cast<char *>(MDscFindValue(texts, "UNIT", nullptr))).substr(0, 2));
+            EXPECT_STREQ(c.date, static_cast<char *>(MDscFindValue(texts, "REV_DATE", nullptr)));
+        }
+        MDscFree(texts, 1);
+        MDscFree(object, 1);
+    }
+    UDTP_FrameFree("ERP");
 }
