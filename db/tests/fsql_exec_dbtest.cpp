@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/types.h"
 #include "core/errlog.h"
+#include "core/trace.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_print.h"
 #include "db/fsql_sqlda.h"
@@ -338,6 +339,21 @@ TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)
     EXPECT_NE(log.find("INSERT INTO U VALUES (?, ?)"), std::string::npos) << log;
     EXPECT_NE(log.find("bob"), std::string::npos);
     EXPECT_EQ(log.find("s3cret"), std::string::npos);
+}
+
+TEST_F(FsqlExec, FullTraceLogsEveryStatementBeforeItRuns)
+{
+    setenv("VPDM_DEBUG", "Y", 1);
+    trace_reset();
+    short r = insert("TR", 1, 1, 1);
+    unsetenv("VPDM_DEBUG");
+    trace_reset();
+    ASSERT_EQ(r, 1);
+    std::ifstream f(work_ + "/pirlaerr.log");
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find("INSERT INTO T (CODE, QTY, N, PRICE) VALUES (?, ?, ?, ?)"), std::string::npos);
+    EXPECT_NE(text.str().find("data = |TR        |"), std::string::npos);
 }
 
 TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
