@@ -175,12 +175,8 @@ int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scra
         std::memcpy(&dec, var.sqldata, sizeof dec);
         if (dec.state == 0) return 0;
         // Integers stay integers, so they compare and store exactly.
-        std::string text(dec.text, strnlen(dec.text, sizeof dec.text));
-        char* end = nullptr;
-        long long i = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && end && *end == '\0') {
+        if (plain_integer(dec.text, strnlen(dec.text, sizeof dec.text), &value->integer)) {
             value->kind = EsqlValue::Integer;
-            value->integer = i;
             return 0;
         }
         double d;
