@@ -1,0 +1,273 @@
+// db/stmtbuild.cpp - statement texts from descriptors; identifier matching.
+//
+// The statement text carries names and "?" placeholders only. The values go
+// into one SQLDA made from a descriptor that lists the bound elements in text
+// order (its values point at the callers' values; FSQL_CreateSQLDAByMDsc
+// copies them). A name that is not a plain identifier is refused with
+// S-0002-TRNS-DYNSYNTAX before anything reaches the server.
+#include "db/stmtbuild.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/from_meta.h"
+#include "db/objdesc.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+constexpr const char *kArea = "Dynamic Transactions";
+constexpr int kMaxStatement = 32767;
+
+bool present(const MDscEl *dsc)
+{
+    return dsc && dsc[0].name;
+}
+
+short bad_name(const std::string &name)
+{
+    return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str()));
+}
+
+// Checks every element name of a descriptor as a column.
+short check_columns(const MDscEl *dsc)
+{
+    for (short i = 0; present(dsc) && dsc[i].name; ++i) {
+        std::string col = stmt_column_name(dsc[i].name);
+        if (!esql_valid_identifier(col)) return bad_name(dsc[i].name);
+    }
+    return 1;
+}
+
+// Appends one list through values_list_creation onto the std::string text.
+short append_list(std::string &text, const MDscEl *dsc, const char *sep, short kind)
+{
+    char *buf = nullptr;
+    short used = 0, capacity = 0;
+    short rc = values_list_creation(&buf, dsc, sep, kind, &used, &capacity, 128);
+    if (rc == 1 && buf) text.append(buf, static_cast<size_t>(used));
+    std::free(buf);
+    return rc;
+}
+
+// A descriptor whose elements borrow the values of the given ones, in order.
+short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
+{
+    *out = nullptr;
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const MDscEl *e : els) {
+        names.push_back(e->name);
+        types.push_back(e->type);
+        lengths.push_back(e->length);
+    }
+    short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()),
+                          names.data(), types.data(), lengths.data());
+    if (rc != 1) return rc;
+    for (size_t i = 0; i < els.size(); ++i) {
+        (*out)[i].value = els[i]->value; // borrowed: no ownership bit
+        (*out)[i].flags = ((*out)[i].flags & ~MDSC_PRECISION_MASK) | (els[i]->flags & MDSC_PRECISION_MASK);
+    }
+    return 1;
+}
+
+void add_all(std::vector<const MDscEl *> &out, const MDscEl *dsc)
+{
+    for (short i = 0; present(dsc) && dsc[i].name; ++i) out.push_back(&dsc[i]);
+}
+
+} // namespace
+
+std::string stmt_column_name(const char *element_name)
+{
+    std::string name = element_name ? element_name : "";
+    size_t colon = name.rfind(':');
+    if (colon != std::string::npos) name = name.substr(colon + 1);
+    return name;
+}
+
+short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used,
+                           short *capacity, short step)
+{
+    TraceScope trace("values_list_creation", TRACE_LEVEL_LIB);
+    if (!dsc) return 1;
+    std::string piece;
+    for (short i = 0; dsc[i].name; ++i) {
+        if (i > 0) piece += sep ? sep : "";
+        std::string col = stmt_column_name(dsc[i].name);
+        if (kind == VLIST_NAMES) piece += col;
+        else if (kind == VLIST_MARKERS) piece += "?";
+        else piece += col + "=?";
+    }
+    int need = *used + static_cast<int>(piece.size()) + 1;
+    if (need > kMaxStatement) return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+    if (!*buffer || need > *capacity) {
+        int cap = (*buffer ? *capacity : 0) + (step > 0 ? step : 128);
+        if (cap < need) cap = need;
+        if (cap > kMaxStatement) cap = kMaxStatement;
+        char *grown = static_cast<char *>(std::realloc(*buffer, static_cast<size_t>(cap)));
+        if (!grown) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+        if (!*buffer) grown[0] = '\0';
+        *buffer = grown;
+        *capacity = static_cast<short>(cap);
+    }
+    std::memcpy(*buffer + *used, piece.c_str(), piece.size() + 1);
+    *used = static_cast<short>(*used + piece.size());
+    return 1;
+}
+
+short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda, const MDscEl *where,
+                 const MDscEl *record, const char *cls, short check)
+{
+    TraceScope trace("sql_create", TRACE_LEVEL_LIB);
+    *sqlda = nullptr;
+    if (cls && *cls && check) {
+        char key[33];
+        obj_class_key(cls, key);
+        ClassStructure *st = nullptr;
+        short rc = get_class_structure(key, &st);
+        if (rc != 1) return rc;
+    }
+    std::string tab = table ? table : "";
+    if (!esql_valid_identifier(tab)) return bad_name(tab);
+    if (check_columns(where) != 1 || check_columns(record) != 1) return 3;
+
+    std::string out;
+    std::vector<const MDscEl *> bound;
+    short rc = 1;
+    switch (kind) {
+    case SQL_KIND_INSERT:
+        if (!present(where)) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+        out = "INSERT INTO " + tab + " (";
+        rc = append_list(out, where, ", ", VLIST_NAMES);
+        out += ") VALUES (";
+        if (rc == 1) rc = append_list(out, where, ", ", VLIST_MARKERS);
+        out += ")";
+        add_all(bound, where);
+        break;
+    case SQL_KIND_UPDATE:
+        if (!present(record)) return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+        out = "UPDATE " + tab + " SET ";
+        rc = append_list(out, record, ", ", VLIST_ASSIGN);
+        add_all(bound, record);
+        if (rc == 1 && present(where)) {
+            out += " WHERE ";
+            rc = append_list(out, where, " AND ", VLIST_ASSIGN);
+            add_all(bound, where);
+        }
+        break;
+    case SQL_KIND_DELETE:
+    case SQL_KIND_WHERE:
+        // A delete or a condition without elements would reach every row.
+        if (!present(where)) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+        out = kind == SQL_KIND_DELETE ? "DELETE FROM " + tab + " WHERE " : " WHERE ";
+        rc = append_list(out, where, " AND ", VLIST_ASSIGN);
+        add_all(bound, where);
+        break;
+    case SQL_KIND_DELETE_ALL:
+        out = "DELETE FROM " + tab;
+        break;
+    case SQL_KIND_SELECT:
+    case SQL_KIND_SELECT_DISTINCT:
+        if (!present(record)) return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+        out = kind == SQL_KIND_SELECT ? "SELECT " : "SELECT DISTINCT ";
+        rc = append_list(out, record, ", ", VLIST_NAMES);
+        out += " FROM " + tab;
+        if (rc == 1 && present(where)) {
+            out += " WHERE ";
+            rc = append_list(out, where, " AND ", VLIST_ASSIGN);
+            add_all(bound, where);
+        }
+        break;
+    default:
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "sql_create"));
+    }
+    if (rc != 1) return rc;
+    if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
+        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+    if (!bound.empty()) {
+        MDscEl *values = nullptr;
+        rc = bound_values(&values, bound);
+        if (rc == 1) rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
+        if (values) MDscFree(values, 1);
+        if (rc != 1) {
+            if (*sqlda) FSQL_FreeSQLDA(*sqlda);
+            *sqlda = nullptr;
+            return rc;
+        }
+    }
+    text->append(out);
+    return 1;
+}
+
+short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, short count)
+{
+    TraceScope trace("identifier_descr", TRACE_LEVEL_LIB);
+    std::vector<const char *> names;
+    for (short i = 0; i < count; ++i) names.push_back(keys[i].ATTR_NAME);
+    return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, count, names.data());
+}
+
+short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *match)
+{
+    TraceScope trace("is_identifier", TRACE_LEVEL_LIB);
+    *ident = 0;
+    *match = 0;
+    if (!dsc) return 1;
+    char key[33];
+    obj_class_key(cls, key);
+    ClassIdentRec *ids = nullptr;
+    int16_t count = 0;
+    short rc = get_identifiers(key, &ids, &count);
+    if (rc == 3) return 3;
+    if (rc != 1 || count == 0) return 1;
+
+    short n = MDscCount(dsc);
+    auto has = [&](const char *attr) {
+        short idx = -1;
+        MDscFindValue(dsc, attr, &idx);
+        return idx >= 0;
+    };
+    std::vector<std::vector<std::string>> all(static_cast<size_t>(count));
+    for (int16_t i = 0; i < count; ++i) {
+        KeyInIdRec *k = nullptr;
+        int16_t kc = 0;
+        if (get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc) == 3) return 3;
+        for (int16_t j = 0; j < kc; ++j) all[static_cast<size_t>(i)].emplace_back(k[j].ATTR_NAME);
+    }
+    auto is_key = [&](const std::vector<std::string> &keys, const char *name) {
+        std::string col = stmt_column_name(name);
+        for (const std::string &k : keys)
+            if (k == col) return true;
+        return false;
+    };
+    // First pass: every key of the identifier is in the descriptor.
+    for (int16_t i = 0; i < count; ++i) {
+        const auto &keys = all[static_cast<size_t>(i)];
+        if (keys.empty()) continue;
+        bool all_in = true;
+        for (const std::string &k : keys) all_in = all_in && has(k.c_str());
+        if (!all_in) continue;
+        *ident = ids[i].IDENTIFIER_ID;
+        bool only_keys = true;
+        for (short e = 0; e < n; ++e) only_keys = only_keys && is_key(keys, dsc[e].name);
+        *match = only_keys ? 0 : 1;
+        return 1;
+    }
+    // Second pass: every element of the descriptor is a key of the identifier.
+    for (int16_t i = 0; i < count; ++i) {
+        const auto &keys = all[static_cast<size_t>(i)];
+        bool only_keys = true;
+        for (short e = 0; e < n; ++e) only_keys = only_keys && is_key(keys, dsc[e].name);
+        if (!only_keys) continue;
+        *ident = ids[i].IDENTIFIER_ID;
+        *match = -1;
+        return 1;
+    }
+    return 1;
+}

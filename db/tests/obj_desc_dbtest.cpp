@@ -1,0 +1,146 @@
+// obj_desc_dbtest.cpp - descriptors of objects built from the seeded class catalogue.
+#include "db/objdesc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "db/tests/obj_fixture.h"
+
+namespace {
+
+using namespace objtest;
+
+std::vector<std::string> names_of(const MDscEl *d)
+{
+    std::vector<std::string> out;
+    for (short i = 0; d && d[i].name; ++i) out.emplace_back(d[i].name);
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+class ObjDesc : public ObjDbTest {};
+
+TEST_F(ObjDesc, FullRecordWithIdentityPrecisionAndClassPrefix)
+{
+    Dsc d;
+    ASSERT_EQ(MDscCreateDBObj(&d, 0, 1, nullptr, 1, "obj_item"), 1);
+    EXPECT_EQ(names_of(d), (Names{"ZZ_ID", "DB_ZZ_ID", "ITEM_NO", "REV", "DESCRIPTION", "STATUS", "WEIGHT", "NOTE"}));
+    EXPECT_EQ(d.d[0].type, KDT_OBJECT_ID_TYPE);
+    EXPECT_EQ(d.d[1].length, 2);
+    EXPECT_EQ(d.d[2].length, 20);
+    EXPECT_EQ(mdsc_precision(d.d[6]), 2); // AFTER_POINT 18: its low four bits
+    EXPECT_EQ(mdsc_precision(d.d[2]), 0);
+
+    settings_get()->complex_names_exact = 1;
+    Dsc p, part;
+    ASSERT_EQ(MDscCreateDBObj(&p, 2, 0, nullptr, 1, "OBJ_ITEM"), 1);
+    const char *chosen[] = {"ITEM_NO", "ZZ_CLASS_ID"};
+    ASSERT_EQ(MDscCreateDBObj_Part(&part, 2, 0, nullptr, "OBJ_ITEM", 2, chosen), 1);
+    settings_get()->complex_names_exact = 0;
+    EXPECT_EQ(names_of(p).front(), "OBJ_ITEM:ZZ_ID");
+    EXPECT_EQ(names_of(p)[2], "OBJ_ITEM:ITEM_NO");
+    EXPECT_EQ(names_of(part), (Names{"OBJ_ITEM:ITEM_NO", "OBJ_ITEM:ZZ_CLASS_ID"}));
+    EXPECT_EQ(part.d[1].length, 32);
+}
+
+TEST_F(ObjDesc, ChosenAttributesAndUnknownOnes)
+{
+    Dsc d, bad;
+    const char *names[] = {"zz_class_id", "Weight", "DB_ZZ_ID"};
+    ASSERT_EQ(MDscCreateDBObj_Part(&d, 1, 1, nullptr, "OBJ_ITEM", 3, names), 1);
+    EXPECT_EQ(names_of(d), (Names{"ZZ_CLASS_ID", "WEIGHT", "DB_ZZ_ID"}));
+    EXPECT_EQ(d.d[0].type, KDT_STR_TYPE);
+    EXPECT_EQ(d.d[1].type, KDT_DOUBLE_TYPE);
+    const char *unknown[] = {"ITEM_NO", "NOPE"};
+    EXPECT_EQ(MDscCreateDBObj_Part(&bad, 1, 1, nullptr, "OBJ_ITEM", 2, unknown), 3);
+    EXPECT_EQ(codes(), Names{"S-0404-TRANS-INVATTRIBUTE"});
+    Dsc none;
+    EXPECT_NE(MDscCreateDBObj(&none, 1, 0, nullptr, 0, "NO_SUCH_CLASS"), 1);
+}
+
+TEST_F(ObjDesc, IdentifierKeysOrderAndDisplayFields)
+{
+    Dsc key, sub, order, shown, out_of_range;
+    ASSERT_EQ(MDscCreateIdentObj(&key, 1, 1, nullptr, "OBJ_ITEM", 0), 1);
+    EXPECT_EQ(names_of(key), (Names{"ITEM_NO", "REV"}));
+    // a subclass inherits its parent's identifier
+    ASSERT_EQ(MDscCreateIdentObj(&sub, 1, 1, nullptr, "OBJ_PART", 0), 1);
+    EXPECT_EQ(names_of(sub), (Names{"ITEM_NO", "REV"}));
+    EXPECT_EQ(MDscCreateIdentObj(&out_of_range, 1, 1, nullptr, "OBJ_ITEM", 1), 3);
+    EXPECT_EQ(codes(), Names{"S-0242-COMM-INV_IDENT_NO"});
+
+    ASSERT_EQ(MDscCreateOrderBy(&order, 1, 0, nullptr, "OBJ_ITEM"), 1);
+    EXPECT_EQ(names_of(order), (Names{"WEIGHT", "ITEM_NO"}));
+    Dsc link_order;
+    ASSERT_EQ(MDscCreateOrderBy(&link_order, 1, 0, nullptr, "OBJ_LINK"), 1); // no positions: the key
+    EXPECT_EQ(names_of(link_order), (Names{"PARENT_NO", "PARENT_REV", "CHILD_ID"}));
+
+    struct Case {
+        const char *cls;
+        short selector;
+        Names want;
+    };
+    const Case cases[] = {
+        {"OBJ_ITEM", 2, {"DESCRIPTION"}},
+        {"OBJ_ITEM", 1, {"ITEM_NO", "DESCRIPTION"}},
+        {"OBJ_LINK", 2, {"PARENT_NO", "PARENT_REV"}}, // no bit 2 anywhere: bit 1
+        {"OBJ_LINK", 0, {"PARENT_NO", "PARENT_REV", "CHILD_ID", "DB_CHILD_ID", "QTY"}},
+    };
+    for (const Case &c : cases) {
+        Dsc d;
+        ASSERT_EQ(MDscCreateDsplByDflt(&d, 1, 0, nullptr, c.cls, c.selector), 1) << c.cls << c.selector;
+        EXPECT_EQ(names_of(d), c.want) << c.cls << c.selector;
+    }
+}
+
+TEST_F(ObjDesc, ReferencesAndIdentityPairs)
+{
+    Dsc own, theirs, by_id, not_ref;
+    ASSERT_EQ(ETRN_MDscCreateReference(&own, 1, 1, nullptr, "OBJ_LINK", "PARENT_REV", 1), 1);
+    EXPECT_EQ(names_of(own), (Names{"PARENT_NO", "PARENT_REV"}));
+    ASSERT_EQ(ETRN_MDscCreateReference(&theirs, 1, 1, nullptr, "OBJ_LINK", "PARENT_NO", 0), 1);
+    EXPECT_EQ(names_of(theirs), (Names{"ITEM_NO", "REV"}));
+    ASSERT_EQ(ETRN_MDscCreateReference(&by_id, 2, 1, nullptr, "OBJ_LINK", "CHILD_ID", 1), 1);
+    EXPECT_EQ(names_of(by_id), (Names{"CHILD_ID", "DB_CHILD_ID"}));
+    EXPECT_EQ(by_id.d[0].type, KDT_OBJECT_ID_TYPE);
+    EXPECT_EQ(by_id.d[1].type, KDT_DB_ID_TYPE);
+    EXPECT_EQ(ETRN_MDscCreateReference(&not_ref, 1, 1, nullptr, "OBJ_LINK", "QTY", 1), 3);
+    EXPECT_EQ(codes(), Names{"S-0037-TRANS-IS_NOT_REFERENCE"});
+
+    // the pair found, a half pair, no pair
+    Dsc obj;
+    int32_t zz = 77;
+    int16_t db = 3;
+    ASSERT_EQ(ETRN_MDscCreateObjID(&obj, 0, 1, nullptr, "parent_id"), 1);
+    EXPECT_EQ(names_of(obj), (Names{"PARENT_ID", "DB_PARENT_ID"}));
+    MDscSetValueN(obj, 0, 0, &zz);
+    MDscSetValueN(obj, 1, 0, &db);
+    ObjectId id{};
+    EXPECT_EQ(ETRN_FindObjectID(obj, &id, "PARENT_ID"), 1);
+    EXPECT_EQ(id.ZZ_ID, 77);
+    EXPECT_EQ(id.DB_ZZ_ID, 3);
+    EXPECT_EQ(ETRN_FindObjectID(obj, &id, nullptr), 5);
+    EXPECT_EQ(id.ZZ_ID, 0);
+    Dsc half;
+    ASSERT_EQ(MDscAddEl(&half, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &zz), 1);
+    EXPECT_EQ(ETRN_FindObjectID(half, &id, nullptr), 3);
+    EXPECT_EQ(id.ZZ_ID, 0);
+    EXPECT_EQ(codes(), Names{"S-0427-TRANS-NO_COMPLETE_OBJ_ID"});
+}
+
+TEST_F(ObjDesc, CompareByTheMainIdentifier)
+{
+    Dsc a(strings({{"ITEM_NO", "A1"}, {"REV", "B"}, {"DESCRIPTION", "x"}}));
+    Dsc b(strings({{"REV", "B"}, {"ITEM_NO", "A1"}, {"DESCRIPTION", "y"}}));
+    Dsc c(strings({{"ITEM_NO", "A2"}, {"REV", "A"}}));
+    EXPECT_EQ(MDscCompareIdent(a, b, "OBJ_ITEM"), 0);
+    EXPECT_LT(MDscCompareIdent(a, c, "OBJ_ITEM"), 0);
+    EXPECT_GT(MDscCompareIdent(c, a, "OBJ_ITEM"), 0);
+    EXPECT_EQ(MDscCompareIdent(a, c, "NO_SUCH_CLASS"), 2);
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// obj_get_dbtest.cpp - statements built from descriptors, objects read by key
+// or identity through the index tables, counts over a class and its subclasses.
+#include "db/objget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/stmtbuild.h"
+#include "db/tests/obj_fixture.h"
+
+namespace {
+
+using namespace objtest;
+using Names = std::vector<std::string>;
+
+class ObjGet : public ObjDbTest {
+protected:
+    void SetUp() override
+    {
+        ObjDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        item_ = add_item("OBJ_ITEM", "I-1", "A", "plain item", 1);
+        part_ = add_item("OBJ_PART", "P-1", "A", "a part", 2, 2.5, "n", "STEEL");
+        part2_ = add_item("OBJ_PART", "P-1", "B", "next rev", 1);
+        tool_ = add_item("OBJ_TOOL", "T-1", "A", "a tool", 1);
+        commit();
+    }
+    int item_ = 0, part_ = 0, part2_ = 0, tool_ = 0;
+};
+
+TEST_F(ObjGet, StatementTextsCarryOnlyNamesAndPlaceholders)
+{
+    Dsc rec(strings({{"A", "x'; DROP TABLE T; --"}, {"OBJ_ITEM:B", "y"}}));
+    Dsc where(strings({{"K", "k"}}));
+    struct Case {
+        short kind;
+        const MDscEl *where;
+        const MDscEl *record;
+        const char *text;
+        int values;
+    };
+    const Case cases[] = {
+        {SQL_KIND_INSERT, rec, nullptr, "INSERT INTO T (A, B) VALUES (?, ?)", 2},
+        {SQL_KIND_UPDATE, where, rec, "UPDATE T SET A=?, B=? WHERE K=?", 3},
+        {SQL_KIND_DELETE, where, nullptr, "DELETE FROM T WHERE K=?", 1},
+        {SQL_KIND_DELETE_ALL, nullptr, nullptr, "DELETE FROM T", 0},
+        {SQL_KIND_WHERE, rec, nullptr, " WHERE A=? AND B=?", 2},
+        {SQL_KIND_SELECT, nullptr, rec, "SELECT A, B FROM T", 0},
+        {SQL_KIND_SELECT_DISTINCT, where, rec, "SELECT DISTINCT A, B FROM T WHERE K=?", 1},
+    };
+    for (const Case &c : cases) {
+        std::string text;
+        SQLDA *in = nullptr;
+        ASSERT_EQ(sql_create(c.kind, "T", &text, &in, c.where, c.record, nullptr, 0), 1) << c.text;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(in ? in->sqld : 0, c.values) << c.text;
+        FSQL_FreeSQLDA(in);
+    }
+    // UPDATE values: the record's, then the condition's
+    std::string text;
+    SQLDA *in = nullptr;
+    ASSERT_EQ(sql_create(SQL_KIND_UPDATE, "T", &text, &in, where, rec, nullptr, 0), 1);
+    EXPECT_EQ(std::string(in->sqlvar[0].sqldata, 20), std::string("x'; DROP TABLE T; --"));
+    EXPECT_EQ(in->sqlvar[2].sqldata[0], 'k');
+    FSQL_FreeSQLDA(in);
+
+    // refused: a delete or a condition without elements, names that are not identifiers
+    Dsc bad_name(strings({{"A=1 OR 1", "v"}}));
+    const struct {
+        short kind;
+        const char *table;
+        const MDscEl *where;
+        const char *code;
+    } refused[] = {
+        {SQL_KIND_DELETE, "T", nullptr, "S-0424-TRANS-WHERE_IS_EMPTY"},
+        {SQL_KIND_WHERE, "T", nullptr, "S-0424-TRANS-WHERE_IS_EMPTY"},
+        {SQL_KIND_DELETE, "T; DROP", where, "S-0002-TRNS-DYNSYNTAX"},
+        {SQL_KIND_DELETE, "T", bad_name, "S-0002-TRNS-DYNSYNTAX"},
+    };
+    for (const auto &r : refused) {
+        std::string t;
+        SQLDA *s = nullptr;
+        EXPECT_EQ(sql_create(r.kind, r.table, &t, &s, r.where, nullptr, nullptr, 0), 3) << r.code;
+        EXPECT_TRUE(t.empty());
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(codes(), Names{r.code});
+    }
+}
+
+TEST_F(ObjGet, LongConditionValuesAreComparedInFull)
+{
+    std::string a(300, 'a'), b = a;
+    b[299] = 'b';
+    add_item("OBJ_ITEM", "L-1", "A", "long a", 1, 1.0, a);
+    add_item("OBJ_ITEM", "L-2", "A", "long b", 1, 1.0, b);
+    commit();
+    Dsc where(strings({{"NOTE", b}}, 300));
+    Dsc sel(strings({{"ITEM_NO", ""}}));
+    std::string text;
+    SQLDA *in = nullptr;
+    ASSERT_EQ(sql_create(SQL_KIND_SELECT, "OBJ_ITEM", &text, &in, where, sel, nullptr, 0), 1);
+    EXPECT_EQ(text, "SELECT ITEM_NO FROM OBJ_ITEM WHERE NOTE=?");
+    SqlCursor *cur = nullptr;
+    ASSERT_EQ(SelectTransaction(text.c_str(), in, sel, 1, OPEN_FLEXIBLE, &cur), 1);
+    MDscEl *row = nullptr;
+    ASSERT_EQ(FetchDB(&row, cur), 1);
+    EXPECT_EQ(text_of(row, "ITEM_NO"), "L-2");
+    EXPECT_EQ(FetchDB(&row, cur), 5);
+    close_cursor(&cur);
+    FSQL_FreeSQLDA(in);
+}
+
+TEST_F(ObjGet, IdentifierMatching)
+{
+    struct Case {
+        Names elements;
+        short ident;
+        short match;
+    };
+    const Case cases[] = {
+        {{"ITEM_NO", "REV"}, 901, 0},
+        {{"ITEM_NO", "REV", "DESCRIPTION"}, 901, 1},
+        {{"REV"}, 901, -1},
+        {{"DESCRIPTION"}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const std::string &e : c.elements) pairs.emplace_back(e, "v");
+        Dsc d(strings(pairs));
+        short ident = -1, match = -9;
+        ASSERT_EQ(is_identifier("OBJ_PART", d, &ident, &match), 1);
+        EXPECT_EQ(ident, c.ident) << c.elements.size();
+        EXPECT_EQ(match, c.match) << c.elements.size();
+    }
+}
+
+TEST_F(ObjGet, RetrieveFindsTheRealSubclassThroughTheIndexTable)
+{
+    Dsc key(strings({{"ITEM_NO", "P-1"}, {"REV", "A"}}));
+    Dsc result(strings({{"DESCRIPTION", ""},
+                        {"OBJ_PART:MATERIAL", ""},
+                        {"OBJ_ITEM:REV", ""},
+                        {"OTHER:X", "kept"},
+                        {"STATUS.SHORT_DESCR", ""}}));
+    char real[33] = "junk";
+    ASSERT_EQ(db_retrieve("obj_item", 0, key, result, real, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_STREQ(real, "OBJ_PART");
+    EXPECT_EQ(text_of(result, "DESCRIPTION"), "a part");
+    EXPECT_EQ(text_of(result, "OBJ_PART:MATERIAL"), "STEEL");
+    EXPECT_EQ(text_of(result, "OBJ_ITEM:REV"), ""); // the class part names another class than the real one
+    EXPECT_EQ(text_of(result, "OTHER:X"), "kept");
+    EXPECT_EQ(text_of(result, "STATUS.SHORT_DESCR"), "Released");
+
+    // by identity, and its class found the same way
+    ObjectId id{};
+    ASSERT_EQ(ETRN_Rtrv_GetObjectID("OBJ_ITEM", 0, key, &id, real, 0), 1);
+    EXPECT_EQ(id.ZZ_ID, part_);
+    EXPECT_EQ(id.DB_ZZ_ID, 1);
+    Dsc by_id;
+    ASSERT_EQ(ETRN_MDscCreateObjID(&by_id, 1, 1, nullptr, nullptr), 1);
+    MDscSetValueN(by_id, 0, 0, &tool_);
+    int16_t one = 1;
+    MDscSetValueN(by_id, 1, 0, &one);
+    Dsc descr(strings({{"DESCRIPTION", ""}}));
+    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, by_id, descr, real, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_STREQ(real, "OBJ_TOOL");
+    EXPECT_EQ(text_of(descr, "DESCRIPTION"), "a tool");
+
+    // this class only: no index table, the given class's own table
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, key, descr, real, OPEN_FLEXIBLE, 0), 5);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(ObjGet, RetrieveFailuresAndTheCallersTransaction)
+{
+    Dsc result(strings({{"DESCRIPTION", ""}}));
+    Dsc no_ident(strings({{"DESCRIPTION", "a part"}}));
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, no_ident, result, nullptr, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), Names{"S-0419-TRANS-RETRIEVENOTIDENTIFIER"});
+
+    // A read that finds nothing keeps the caller's uncommitted work.
+    add_item("OBJ_ITEM", "NEW", "A", "pending", 1);
+    Dsc missing(strings({{"ITEM_NO", "NONE"}, {"REV", "A"}}));
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, missing, result, nullptr, OPEN_FLEXIBLE, 0), 5);
+    Dsc pending(strings({{"ITEM_NO", "NEW"}, {"REV", "A"}}));
+    ASSERT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(text_of(result, "DESCRIPTION"), "pending");
+    trans_rollback();
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, pending, result, nullptr, OPEN_FLEXIBLE, 0), 5);
+
+    // a user-type field of an attribute that is no type reference
+    Dsc wrong(strings({{"WEIGHT.SHORT_DESCR", ""}}));
+    Dsc key(strings({{"ITEM_NO", "I-1"}, {"REV", "A"}}));
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 0, key, wrong, nullptr, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), Names{"S-0426-TRANS-INVALIDENUMREFERENCE"});
+}
+
+TEST_F(ObjGet, CountsOverTheClassAndItsSubclasses)
+{
+    int32_t n = -1;
+    Dsc rev_a(strings({{"REV", "A"}}));
+    // a partial key: one count in the index table over the class and its subclasses
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, rev_a, -1, &n, 0), 1);
+    EXPECT_EQ(n, 3);
+    Dsc descr(strings({{"DESCRIPTION", "next rev"}}));
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, descr, -1, &n, 0), 1);
+    EXPECT_EQ(n, 1);
+    Dsc weight;
+    double w = 1.5;
+    ASSERT_EQ(MDscAddEl(&weight, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, -1, &n, 0), 1);
+    EXPECT_EQ(n, 3); // item, second part, tool
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, weight, 1, &n, 0), 1);
+    EXPECT_EQ(n, 1); // the class's own table already reaches the limit
+    ASSERT_EQ(test_object("OBJ_ITEM", 1, weight, -1, &n, 0), 1);
+    EXPECT_EQ(n, 1);
+    Dsc full(strings({{"ITEM_NO", "P-1"}, {"REV", "B"}}));
+    ASSERT_EQ(test_object("OBJ_ITEM", 0, full, -1, &n, 0), 1);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(test_object("OBJ_ITEM", 0, nullptr, -1, &n, 0), 5);
+    EXPECT_EQ(n, 0);
+
+    // key-column utilities
+    int32_t c = 0;
+    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 0), 1);
+    EXPECT_EQ(c, 4);
+    const char *rev = "A";
+    const char *cls = "OBJ_PART";
+    ASSERT_EQ(count_records("OBJ_ITEM_IX", &c, 2, "REV", rev, "ZZ_CLASS_ID", cls), 1);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "NONE"), 5);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX", 1, "ITEM_NO", "T-1"), 1);
+    EXPECT_EQ(record_exists("OBJ_ITEM_IX; DROP", 0), 3);
+    EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
+}
+
+} // namespace
