@@ -137,6 +137,13 @@ protected:
         return id;
     }
     void commit() { EXPECT_EQ(trans_commit(), 1); }
+    // The codes reported since the last call; collected messages are shown at
+    // the end of a transaction, so an open one is committed first.
+    std::vector<std::string> codes()
+    {
+        if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+        return FsqlDbTest::codes();
+    }
 
     int next_id_ = 100;
 };
