@@ -13,9 +13,13 @@
 // layer's hook, which accepts only a table and columns that exist.
 #include "core/calc.h"
 
+#include "core/array.h"
 #include "core/calc_internal.h"
+#include "core/entity.h"
 #include "core/from_db.h"
 #include "core/mess.h"
+#include "core/set.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
@@ -26,6 +30,10 @@
 #include <vector>
 
 namespace {
+
+// The calculator's Set: a deep copy of the caller's, from CALC_SetArr to
+// CALC_FreeSet.
+Set *g_set = nullptr;
 
 void record_text(const std::string &text) { CALC_RecordError(text.c_str()); }
 
@@ -52,7 +60,22 @@ bool plain_identifier(const std::string &name)
 }
 
 // The table of an alias: the Set's Entity "ALIAS" maps aliases to tables.
-std::string table_of_alias(const std::string &alias) { return alias; }
+std::string table_of_alias(const std::string &alias)
+{
+    DataObj *obj = g_set ? SetGetAddressByName(g_set, "ALIAS") : nullptr;
+    if (obj && obj->kind == OBJ_ENTITY) {
+        short index = -1;
+        const void *value = MDscFindValue(static_cast<Entity *>(obj)->descr, alias.c_str(), &index);
+        if (value && index >= 0 && type_is_text(static_cast<Entity *>(obj)->descr[index].type)) {
+            std::string table = static_cast<const char *>(value);
+            while (!table.empty() && table.back() == ' ')
+                table.pop_back();
+            if (!table.empty())
+                return table;
+        }
+    }
+    return alias;
+}
 
 short no_array(const std::string &alias)
 {
@@ -60,14 +83,109 @@ short no_array(const std::string &alias)
     return 3;
 }
 
-}  // namespace
-
-short CALC_SetArr(Set *)
+Array *find_array(const std::string &alias)
 {
-    return mess_report("S-0249-COMM-PROGRAM_ERROR", "CALC_SetArr");
+    DataObj *obj = g_set ? SetGetAddressByName(g_set, alias.c_str()) : nullptr;
+    return obj && obj->kind == OBJ_ARRAY ? static_cast<Array *>(obj) : nullptr;
 }
 
-void CALC_FreeSet() { calc_reset_display_switch(); }
+// Copies row k of the Array into the variables descriptor by element name.
+bool copy_row(Array *array, int32_t k)
+{
+    const bool file = ArrayInternalType(array) == 3;
+    if ((file ? ArraySetCurrent(array, k) : ArrayMDscToRow(array, k)) != 1)
+        return false;
+    short rc = MDscCopyValues(calc_state().variables, ArrayGetMDsc(array), 0);
+    ArrayMDscToBase(array);
+    return rc == 1;
+}
+
+// The one or two Arrays that the arguments' aliases name. exist_rule: a
+// second alias must differ from the first Array's name (EXIST); otherwise the
+// second alias found names the second Array whatever it is (ALL).
+short find_arrays(short slot, short n, bool exist_rule, Array **first, Array **second)
+{
+    *first = *second = nullptr;
+    for (short k = 0; k < n; ++k) {
+        const std::string alias = alias_of_argument(slot, k);
+        if (alias.empty())
+            continue;
+        if (!*first) {
+            if (!(*first = find_array(alias)))
+                return no_array(alias);
+            continue;
+        }
+        if (exist_rule && str_icmp_trimmed(alias.c_str(), (*first)->name) == 0)
+            continue;
+        if (!(*second = find_array(alias)))
+            return no_array(alias);
+        break;
+    }
+    if (!*first)
+        return no_array("");
+    return 1;
+}
+
+// Compares arguments a and b: -1, 0, 1, or 3 after recording the failure.
+short compare_args(short slot, short a, short b, short *result)
+{
+    short ta, tb;
+    void *va, *vb;
+    if (CALC_GetArg(slot, a, &ta, &va) != 1 || CALC_GetArg(slot, b, &tb, &vb) != 1)
+        return 3;
+    short c = FieldCompareDiffType(va, ta, vb, tb);
+    if (c == -32767) {
+        record_text("Not compatible data types");
+        return 3;
+    }
+    *result = c;
+    return 1;
+}
+
+// Visits the rows of first (and, for each, of second) until check() says
+// stop. check returns 1 go on, 0 stop, 3 failure.
+template <typename Check>
+short visit_rows(Array *first, Array *second, Check check)
+{
+    for (int32_t r = 0; r < first->row_count; ++r) {
+        if (!copy_row(first, r))
+            return 3;
+        if (!second) {
+            short rc = check();
+            if (rc != 1)
+                return rc;
+            continue;
+        }
+        for (int32_t q = 0; q < second->row_count; ++q) {
+            if (!copy_row(second, q))
+                return 3;
+            short rc = check();
+            if (rc != 1)
+                return rc;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+short CALC_SetArr(Set *set)
+{
+    TraceScope trace("CALC_SetArr");
+    if (g_set)
+        SetFree(g_set, 1);  // a copy left from before would leak
+    g_set = set ? SetCopy(set) : nullptr;
+    return set && !g_set ? 3 : 1;
+}
+
+void CALC_FreeSet()
+{
+    TraceScope trace("CALC_FreeSet");
+    if (g_set)
+        SetFree(g_set, 1);
+    g_set = nullptr;
+    calc_reset_display_switch();
+}
 
 short CALC_Exist(short slot)
 {
@@ -77,12 +195,25 @@ short CALC_Exist(short slot)
         record_text("Invalid number of parameters in the function \"Exist\"");
         return 3;
     }
-    for (short k = 0; k < n; ++k) {
-        std::string alias = alias_of_argument(slot, k);
-        if (!alias.empty())
-            return no_array(alias);
-    }
-    return no_array("");
+    Array *first, *second;
+    if (find_arrays(slot, n, true, &first, &second) != 1)
+        return 3;
+    bool found = false;
+    short rc = visit_rows(first, second, [&]() -> short {
+        for (short p = 0; p < n; p += 2) {
+            short c;
+            if (compare_args(slot, p, static_cast<short>(p + 1), &c) != 1)
+                return 3;
+            if (c != 0)
+                return 1;
+        }
+        found = true;
+        return 0;
+    });
+    if (rc == 3)
+        return 3;
+    int16_t result = found ? 1 : 0;
+    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
 short CALC_All(short slot)
@@ -93,12 +224,46 @@ short CALC_All(short slot)
         record_text("Invalid number of parameters in the function \"All\"");
         return 3;
     }
-    for (short k = 0; k < n; ++k) {
-        std::string alias = alias_of_argument(slot, k);
-        if (!alias.empty())
-            return no_array(alias);
-    }
-    return no_array("");
+    Array *first, *second;
+    if (find_arrays(slot, n, false, &first, &second) != 1)
+        return 3;
+    bool all = true;
+    short rc = visit_rows(first, second, [&]() -> short {
+        for (short p = 0; p < n; p += 3) {
+            short c;
+            if (compare_args(slot, p, static_cast<short>(p + 2), &c) != 1)
+                return 3;
+            short type;
+            void *value;
+            if (CALC_GetArg(slot, static_cast<short>(p + 1), &type, &value) != 1)
+                return 3;
+            const std::string sign = (value && type_is_text(type) && type != KDT_VARCHAR_TYPE)
+                                         ? static_cast<const char *>(value)
+                                         : "";
+            bool holds = true;
+            if (sign == "=")
+                holds = c == 0;
+            else if (sign == "!=")
+                holds = c != 0;
+            else if (sign == ">")
+                holds = c == 1;
+            else if (sign == "<")
+                holds = c == -1;
+            else if (sign == ">=")
+                holds = c == 0 || c == 1;
+            else if (sign == "<=")
+                holds = c == 0 || c == -1;
+            if (!holds) {
+                all = false;
+                return 0;
+            }
+        }
+        return 1;
+    });
+    if (rc == 3)
+        return 3;
+    int16_t result = all ? 1 : 0;
+    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
 short CALC_Empty(short slot)
@@ -108,7 +273,16 @@ short CALC_Empty(short slot)
         record_text("Invalid number of parameters in the function \"CheckEmpty\"");
         return 3;
     }
-    return no_array(alias_of_argument(slot, 0));
+    const std::string alias = alias_of_argument(slot, 0);
+    if (alias.empty()) {
+        record_text("Invalid parameter in the function \"CheckEmpty\"");
+        return 3;
+    }
+    Array *array = find_array(alias);
+    if (!array)
+        return no_array(alias);
+    int16_t result = array->row_count > 0 ? 1 : 0;
+    return CALC_set_value(slot, &result, KDT_SHORT_TYPE);
 }
 
 short CALC_Count(short slot)

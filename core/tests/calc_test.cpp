@@ -443,3 +443,97 @@ TEST(CalcCount, PassesIdentifiersAndBindsValues)
 }
 
 }  // namespace
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/set.h"
+
+namespace {
+
+// An Array named name with rows of name.X (Long) and name.Y (String), the
+// fields carrying the alias as the expression's variables do.
+Array *make_array(const char *name, const std::vector<std::pair<const char *, const char *>> &rows)
+{
+    const std::string x = std::string(name) + ".X", y = std::string(name) + ".Y";
+    Array *a = nullptr;
+    EXPECT_EQ(1, ArrayCreateAdv(&a, make({{x.c_str(), KDT_LONG_TYPE, 4, nullptr}, {y.c_str(), KDT_STR_TYPE, 10, nullptr}}),
+                                1, 1, nullptr, 0, 0));
+    ObjSetName(a, name);
+    for (const auto &r : rows) {
+        Descr row({{x.c_str(), KDT_LONG_TYPE, 4, r.first}, {y.c_str(), KDT_STR_TYPE, 10, r.second}});
+        EXPECT_EQ(1, ArrayAddRow(a, row.d, 1));
+    }
+    return a;
+}
+
+class CalcSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Set *set = SetCreate("CALC");
+        SetAddEl(set, make_array("A", {{"1", "one"}, {"2", "two"}, {"3", "three"}}), 1);
+        SetAddEl(set, make_array("B", {{"3", "drei"}, {"4", "vier"}}), 1);
+        SetAddEl(set, make_array("E", {}), 1);
+        MDscEl *aliases = make({{"I", KDT_STR_TYPE, 20, "ITEM_TABLE"}});
+        SetAddEl(set, EntityCreate("ALIAS", &aliases, 1), 1);
+        ASSERT_EQ(1, CALC_SetArr(set));
+        SetFree(set, 1);
+    }
+    void TearDown() override { CALC_FreeSet(); }
+};
+
+TEST_F(CalcSet, ExistAllAndCheckEmptyVisitTheArrays)
+{
+    const struct {
+        const char *expression;
+        double expected;
+    } cases[] = {
+        {"EXIST(A.X, 2)", 1},
+        {"EXIST(A.X, 5)", 0},
+        {"EXIST(A.X, 2, A.Y, \"two\")", 1},
+        {"EXIST(A.X, 2, A.Y, \"one\")", 0},
+        {"EXIST(A.X, B.X)", 1},
+        {"EXIST(A.X, B.X, A.Y, \"two\")", 0},
+        {"ALL(A.X, \">\", 0)", 1},
+        {"ALL(A.X, \"<\", 3)", 0},
+        {"ALL(A.X, \"<=\", 3, A.Y, \"!=\", \"four\")", 1},
+        {"ALL(E.X, \"=\", 99)", 1},
+        {"ALL(A.X, \"<=\", B.X)", 1},
+        {"ALL(A.X, \"<\", B.X)", 0},
+        {"ALL(A.X, \"?\", 0)", 1},
+        {"CheckEmpty(A.X)", 1},
+        {"CheckEmpty(E.X)", 0},
+    };
+    for (const auto &c : cases) {
+        Descr d({{"A.X", KDT_LONG_TYPE, 4, nullptr},
+                 {"A.Y", KDT_STR_TYPE, 10, nullptr},
+                 {"B.X", KDT_LONG_TYPE, 4, nullptr},
+                 {"E.X", KDT_LONG_TYPE, 4, nullptr},
+                 kResultDouble});
+        const std::string text = std::string("RESULT=") + c.expression;
+        ASSERT_EQ(1, CALC_Compute(text.c_str(), d.d)) << c.expression << ": " << error_text();
+        EXPECT_DOUBLE_EQ(c.expected, d.number("RESULT")) << c.expression;
+    }
+    Descr d({{"A.X", KDT_LONG_TYPE, 4, nullptr}, {"Q.X", KDT_LONG_TYPE, 4, nullptr}, kResultDouble});
+    // The last row visited stays in the descriptor.
+    ASSERT_EQ(1, CALC_Compute("RESULT=EXIST(A.X, 9)", d.d));
+    EXPECT_EQ(3, d.number("A.X"));
+    EXPECT_EQ(3, CALC_Compute("RESULT=EXIST(A.X)", d.d));
+    EXPECT_EQ("Invalid number of parameters in the function \"Exist\"", error_text());
+    EXPECT_EQ(3, CALC_Compute("RESULT=ALL(A.X, 1)", d.d));
+    EXPECT_EQ("Invalid number of parameters in the function \"All\"", error_text());
+    EXPECT_EQ(3, CALC_Compute("RESULT=EXIST(Q.X, 1)", d.d));
+    EXPECT_EQ("There is no array Q", error_text());
+}
+
+TEST_F(CalcSet, CountTakesTheTableFromTheAliasEntity)
+{
+    Descr d({{"I.ITEM_KEY", KDT_STR_TYPE, 20, "K1"}, kResultDouble});
+    from_db_calc_count = fake_count;
+    ASSERT_EQ(1, CALC_Compute("RESULT=COUNT(I.ITEM_KEY)", d.d)) << error_text();
+    EXPECT_EQ("ITEM_TABLE", g_count_call.table);
+    EXPECT_EQ(std::vector<std::string>{"ITEM_KEY"}, g_count_call.columns);
+    from_db_calc_count = nullptr;
+}
+
+}  // namespace
