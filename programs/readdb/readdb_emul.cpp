@@ -1,0 +1,182 @@
+// programs/readdb/readdb_emul.cpp - where the loader's change statements go,
+// and the field lists, keys and query descriptions it reads from the database.
+//
+// A statement's transaction type decides the executor: SYSTEM sends the text
+// to the SQL layer as it is; the other two types hand it to the object store
+// (EMUL_Insert, EMUL_Update, EMUL_Delete), which gives new rows their system
+// identifiers. The object store of the shared code is not built yet: the
+// seam below (ldr_object_store_*) stands in for it on plain tables, drawing
+// ZZ_ID and DB_ZZ_ID from the identity source and running the text through
+// the SQL layer. Class defaults, identifier tables, reference checks and the
+// transaction log come with the object store itself.
+#include <cctype>
+#include <cstring>
+
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_sqlda.h"
+#include "platform/esql/esql.h"
+#include "programs/readdb/readdb.h"
+#include "programs/readdb/readdb_items.h"
+
+namespace {
+
+bool is_identity_column(const std::string &name) { return name == "ZZ_ID" || name == "DB_ZZ_ID"; }
+
+void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
+{
+    for (int i = 0; i < d->sqld; ++i) {
+        FieldSpec f;
+        f.name = ldr_upper(ldr_trim(d->sqlvar[i].sqlname != nullptr ? d->sqlvar[i].sqlname : ""));
+        if (skip_identity && is_identity_column(f.name)) continue;
+        MDscTypeLenDB(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen, &f.type, &f.length);
+        out.push_back(f);
+    }
+}
+
+// ---- object store seam ------------------------------------------------------
+// Inserts a row of a plain table with new system identifiers when the table
+// carries them and the statement does not.
+short ldr_object_store_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
+{
+    SQLDA *d = FSQL_GetDescription(cls.c_str());
+    if (d == nullptr) return 3;
+    bool has_identity = false;
+    for (int i = 0; i < d->sqld; ++i)
+        if (d->sqlvar[i].sqlname != nullptr && std::strcmp(d->sqlvar[i].sqlname, "ZZ_ID") == 0) has_identity = true;
+    std::string upper = ldr_upper(text);
+    if (!has_identity || upper.find("ZZ_ID") != std::string::npos) return FSQL_exec_immediately(text, params);
+
+    std::vector<QueryDescrEl> list;
+    for (const QueryDescrEl *p = params; p != nullptr && p->table[0] != '\0'; ++p) list.push_back(*p);
+    ObjectId id{};
+    short r = FSQL_NewObjID(&id);
+    if (r != 1) return r;
+    if (id.DB_ZZ_ID < 0) return 3;  // no database number: reported by the identity source
+    MDscEl ids[3] = {};
+    ids[0].name = const_cast<char *>("ZZ_ID");
+    ids[0].type = KDT_LONG_TYPE;
+    ids[0].length = 4;
+    ids[0].value = &id.ZZ_ID;
+    ids[1].name = const_cast<char *>("DB_ZZ_ID");
+    ids[1].type = KDT_SHORT_TYPE;
+    ids[1].length = 2;
+    ids[1].value = &id.DB_ZZ_ID;
+    std::string s = text;
+    size_t close_cols = s.find(')');
+    size_t close_vals = s.rfind(')');
+    if (close_cols == std::string::npos || close_vals == close_cols) return FSQL_exec_immediately(text, params);
+    size_t n = list.size();
+    s.insert(close_vals, ldr_fmt(",&%zu,&%zu", n + 1, n + 2));
+    s.insert(close_cols, ",ZZ_ID,DB_ZZ_ID");
+    for (int k = 0; k < 2; ++k) {
+        QueryDescrEl el{};
+        std::snprintf(el.table, sizeof el.table, "%s", cls.c_str());
+        std::snprintf(el.column, sizeof el.column, "%s", ids[k].name);
+        el.typed = 1;
+        el.value = &ids[k];
+        list.push_back(el);
+    }
+    list.push_back(QueryDescrEl{});
+    return FSQL_exec_immediately(s.c_str(), list.data());
+}
+
+short ldr_object_store_change(const char *text, const QueryDescrEl *params)
+{
+    return FSQL_exec_immediately(text, params);
+}
+
+}  // namespace
+
+short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
+{
+    cls.clear();
+    const char *p = str_istr(text, keyword);
+    if (p != nullptr) {
+        p += std::strlen(keyword);
+        while (*p == ' ') ++p;
+        while ((std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') && cls.size() < 32) cls += *p++;
+    }
+    if (cls.empty()) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    cls = ldr_upper(cls);
+    return 1;
+}
+
+short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type)
+{
+    if (trans_type == TRANS_SYSTEM) return FSQL_exec_immediately(text, params);
+    std::string copy = ldr_upper(ldr_squeeze(text));
+    std::string cls;
+    if (copy.rfind("INSERT ", 0) == 0) {
+        if (EMUL_GetClassName(copy.c_str(), "INTO ", cls) != 1) return 3;
+        return ldr_object_store_insert(cls, text, params);
+    }
+    if (copy.rfind("UPDATE ", 0) == 0) {
+        if (EMUL_GetClassName(copy.c_str(), "UPDATE ", cls) != 1) return 3;
+        if (params == nullptr || params[0].table[0] == '\0') return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+        return ldr_object_store_change(text, params);
+    }
+    if (copy.rfind("DELETE ", 0) == 0) {
+        if (EMUL_GetClassName(copy.c_str(), "FROM ", cls) != 1) return 3;
+        return ldr_object_store_change(text, params);
+    }
+    return FSQL_exec_immediately(text, params);
+}
+
+short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
+{
+    out.clear();
+    if (!esql_valid_identifier(table)) return 3;
+    SQLDA *d = FSQL_GetDescription(table.c_str());
+    if (d == nullptr) return 3;
+    specs_of(d, out, trans_type == TRANS_OBJECT);
+    return out.empty() ? 3 : 1;
+}
+
+std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type)
+{
+    std::vector<EsqlIndexInfo> indexes;
+    if (!esql_valid_identifier(table) || esql_table_indexes(table.c_str(), &indexes) != 0) return {};
+    for (const EsqlIndexInfo &ix : indexes) {
+        if (!ix.unique) continue;
+        bool identity = !ix.columns.empty();
+        for (const std::string &c : ix.columns) identity &= is_identity_column(c);
+        if (identity && trans_type != TRANS_SYSTEM) continue;
+        return ix.columns;
+    }
+    return {};
+}
+
+short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out)
+{
+    out.clear();
+    SQLDA *d = nullptr;
+    short r = describe_select(query.c_str(), &d);
+    if (r != 1 || d == nullptr) return r == 1 ? 3 : r;
+    specs_of(d, out, false);
+    FSQL_FreeSQLDA(d);
+    return out.empty() ? 3 : 1;
+}
+
+std::vector<SelListEl> ldr_sel_list(const MDscEl *dsc, short n)
+{
+    std::vector<SelListEl> list;
+    for (short i = 0; i < n; ++i) {
+        SelListEl el{};
+        std::snprintf(el.table, sizeof el.table, "%s", FSQL_CONST_NAME);
+        switch (dsc[i].type) {
+        case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: std::snprintf(el.column, sizeof el.column, "I2"); break;
+        case KDT_LONG_TYPE: case KDT_OBJECT_ID_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE:
+            std::snprintf(el.column, sizeof el.column, "I4");
+            break;
+        case KDT_FLOAT_TYPE: std::snprintf(el.column, sizeof el.column, "F4"); break;
+        case KDT_DOUBLE_TYPE: case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: std::snprintf(el.column, sizeof el.column, "F8"); break;
+        default: std::snprintf(el.column, sizeof el.column, "C%d", dsc[i].length > 0 ? dsc[i].length : 1);
+        }
+        list.push_back(el);
+    }
+    list.push_back(SelListEl{});
+    return list;
+}

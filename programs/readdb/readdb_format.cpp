@@ -1,0 +1,661 @@
+// programs/readdb/readdb_format.cpp - record formats N, S and F, the field
+// tables that tie the record descriptor to the file's columns, and the
+// per-field conversions (modifiers, coding tables, defaults, dates).
+//
+// Direction: in a LOAD run values go from the file value of a FileFieldDesc
+// through the modifiers into the descriptor; in an UNLOAD run from the
+// descriptor into text, through the modifiers, into the file value. Line
+// breaks travel as the bytes 0x02 (line feed) and 0x03 (carriage return), so
+// every record stays on one line.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/scramble.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "programs/readdb/readdb.h"
+#include "programs/readdb/readdb_items.h"
+
+namespace {
+
+void map_breaks_in(std::string &v)
+{
+    for (char &c : v) {
+        if (c == '\x02') c = '\n';
+        else if (c == '\x03') c = '\r';
+    }
+}
+
+void map_breaks_out(std::string &v)
+{
+    for (char &c : v) {
+        if (c == '\n') c = '\x02';
+        else if (c == '\r') c = '\x03';
+    }
+}
+
+std::string rtrim_blanks(std::string v)
+{
+    size_t e = v.find_last_not_of(' ');
+    v.erase(e == std::string::npos ? 0 : e + 1);
+    return v;
+}
+
+bool is_number(const std::string &v, double &d)
+{
+    std::string t = ldr_trim(v);
+    if (t.empty()) return false;
+    char *end = nullptr;
+    d = std::strtod(t.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+std::string fixed(double d, int decimals)
+{
+    return ldr_fmt("%.*f", decimals, d);
+}
+
+short coding_lookup(Statement &st, const CodeTable &table, std::string &v)
+{
+    for (const auto &[key, mapped] : table.entries)
+        if (key == v) {
+            v = mapped;
+            return LDR_OK;
+        }
+    RunState &rs = ldr_state();
+    bool reporting = rs.prn_mes || rs.prn_err;
+    if (reporting)
+        put_message(LDR_CODEMSG,
+                    ldr_fmt("\nThe Coding file '%s' doesn't contain the value # %s #", table.file.c_str(), v.c_str()));
+    if (table.has_default) {
+        v = table.default_value;
+        if (reporting) put_message(LDR_CODEMSG, ldr_fmt("\nand it was changed to default value # %s #", v.c_str()));
+    }
+    if (reporting) rs.message_pending = true;
+    (void)st;
+    return LDR_OK;
+}
+
+void date_error()
+{
+    RunState &rs = ldr_state();
+    for (LoadTableEntry &t : rs.tables) t.errors++;
+    if (rs.prn_mes || rs.prn_err) {
+        put_message(LDR_REPORT, "\nDate conversion error :");
+        rs.message_pending = true;
+    }
+}
+
+// Applies one modifier in the run's direction; false when the value is refused.
+bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool load, const MDscEl &el)
+{
+    switch (m.code) {
+    case MOD_CODING: coding_lookup(st, *m.coding, v); return true;
+    case MOD_REVERSE: std::reverse(v.begin(), v.end()); return true;
+    case MOD_HEX:
+        if (load) {
+            std::string out;
+            for (size_t i = 0; i + 1 < v.size(); i += 2) {
+                int hi = std::isxdigit(static_cast<unsigned char>(v[i])) ? std::stoi(v.substr(i, 1), nullptr, 16) : -1;
+                int lo = std::isxdigit(static_cast<unsigned char>(v[i + 1])) ? std::stoi(v.substr(i + 1, 1), nullptr, 16) : -1;
+                if (hi < 0 || lo < 0) return false;
+                out += static_cast<char>(hi * 16 + lo);
+            }
+            v = out;
+        } else {
+            std::string out;
+            for (unsigned char c : v) out += ldr_fmt("%02X", c);
+            v = out;
+        }
+        return true;
+    case MOD_CODED: {
+        if (load) {
+            std::vector<char> buf(v.begin(), v.end());
+            buf.push_back('\0');
+            pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
+            v = rtrim_blanks(buf.data());
+        } else {
+            int size = 2 * std::max<int>(el.length, static_cast<int>(v.size())) + 1;
+            std::vector<char> buf(static_cast<size_t>(size), '\0');
+            std::memcpy(buf.data(), v.data(), v.size());
+            pswd_scramble(buf.data(), size);
+            v = buf.data();
+        }
+        return true;
+    }
+    case MOD_DATE: {
+        if (m.arg.empty() || v.empty()) return true;
+        int32_t date = 0;
+        char out[64] = {};
+        if (load) {
+            if (DATE_ToInternal_int(v.c_str(), &date, m.arg.c_str()) != 1) {
+                date_error();
+                return true;
+            }
+            DATE_ToExternal_int(date, out, "YYYYMMDD");
+        } else {
+            if (DATE_ToInternal_int(v.c_str(), &date, "YYYYMMDD") != 1) {
+                date_error();
+                return true;
+            }
+            DATE_ToExternal_int(date, out, m.arg.c_str());
+        }
+        v = out;
+        return true;
+    }
+    case MOD_FLOAT: {
+        if (m.arg.empty()) return true;
+        double d = 0;
+        if (!is_number(v, d)) return !load && ldr_trim(v).empty();
+        short word = reserved(ldr_upper(m.arg).c_str());
+        if (load) {
+            if (word == 40) v = fixed(std::trunc(d), 0);
+            else if (word == 41) v = fixed(d, 0);
+        } else {
+            int decimals = (word == 40 || word == 41) ? 0 : std::atoi(m.arg.c_str());
+            v = fixed(d, decimals);
+        }
+        return true;
+    }
+    case MOD_CASE: {
+        short word = reserved(ldr_upper(m.arg).c_str());
+        for (char &c : v) {
+            if (word == 130) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else if (word == 131) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return true;
+    }
+    case MOD_HEB: {
+        std::vector<char> buf(v.begin(), v.end());
+        buf.push_back('\0');
+        FBAS_ConvHeb(buf.data());
+        v = buf.data();
+        return true;
+    }
+    default: return true;
+    }
+}
+
+bool has_action(const ModifierEl &m) { return m.code != MOD_NONPRINT; }
+
+// Runs the field's modifiers with the line-break mapping before each one
+// that acts, and once when there are none.
+bool run_modifiers(Statement &st, const TransFieldDesc &tr, std::string &v, bool load, const MDscEl &el)
+{
+    if (tr.modifiers.empty()) {
+        load ? map_breaks_in(v) : map_breaks_out(v);
+        return true;
+    }
+    for (const ModifierEl &m : tr.modifiers) {
+        if (!has_action(m)) continue;
+        load ? map_breaks_in(v) : map_breaks_out(v);
+        if (!apply_modifier(st, m, v, load, el)) return false;
+    }
+    return true;
+}
+
+// The text of a field's value for a file (unload).
+std::string value_text(const Statement &st, const MDscEl &el)
+{
+    if (el.value == nullptr) return "";
+    switch (el.type) {
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE: return static_cast<const char *>(el.value);
+    case KDT_VARCHAR_TYPE: {
+        const char *t = varchar_text(el.value);
+        return std::string(t, static_cast<size_t>(get_short_unaligned(el.value)));
+    }
+    case KDT_FLOAT_TYPE:
+    case KDT_DOUBLE_TYPE: {
+        if (IfEmpty(el.type, el.value)) return "";
+        double d = el.type == KDT_FLOAT_TYPE ? *static_cast<const float *>(el.value) : *static_cast<const double *>(el.value);
+        int precision = mdsc_precision(el);
+        if (precision > 0) return fixed(d, precision);
+        char buf[64];
+        auto res = el.type == KDT_FLOAT_TYPE ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
+                                             : std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, res.ptr);
+    }
+    case KDT_DATE_TYPE:
+        if (*static_cast<const int32_t *>(el.value) == KDT_DATE_FOREVER) return st.str_dates ? "2147483647" : "99999999";
+        [[fallthrough]];
+    default: {
+        if (IfEmpty(el.type, el.value)) return "";
+        char buf[2500] = {};
+        short status = 0;
+        if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE, 2499,
+                            &status) != 1)
+            return "";
+        return buf;
+    }
+    }
+}
+
+long sequence_value(const Statement &st, long field, const std::string &text)
+{
+    long n = text.size() > 1 ? std::atol(text.c_str() + 1) : 1;
+    RunState &rs = ldr_state();
+    if (rs.run_mode == RUN_LOAD) {
+        long c = -1;
+        std::string table;
+        const char *name = st.rec[field].name;
+        if (const char *colon = std::strchr(name, ':')) table.assign(name, static_cast<size_t>(colon - name));
+        for (const LoadTableEntry &t : rs.tables)
+            if (t.name == table) c = t.inserted;
+        return n + c;
+    }
+    return n + rs.sequence++;
+}
+
+// Sets the default of a field (or the empty text) into the descriptor.
+short set_default(Statement &st, long field)
+{
+    TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
+    short r;
+    if (!tr.default_text.empty() && tr.default_text[0] == '#') {
+        int32_t n = static_cast<int32_t>(sequence_value(st, field, tr.default_text));
+        r = MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_LONG_TYPE, 0, &n);
+    } else {
+        r = MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, tr.default_text.c_str());
+    }
+    if (r != 1) {
+        put_message(LDR_MAJOR, ldr_fmt("Error in setting value to table descriptor field : %s\nwith default value : %s\n",
+                                       st.rec[field].name, tr.default_text.c_str()));
+        return LDR_MAJOR;
+    }
+    return LDR_OK;
+}
+
+// Splits a record line into file field values (rec_to_file_desc).
+short rec_to_file_desc(const std::string &line, Statement &st)
+{
+    mark_fields(st, 2);
+    const bool named = st.format == 'N';
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (st.format != 'F' && !ldr_split_line(line, named, pairs)) {
+        put_message(LDR_MAJOR, ldr_fmt("File: %s,  Line: %ld,      Unsuccessful parsing\n", st.file.c_str(),
+                                       ldr_state().line_no));
+        return LDR_MAJOR;
+    }
+    auto by_name = [&](const std::string &col, std::string &out) {
+        for (const auto &[n, v] : pairs)
+            if (str_icmp(n.c_str(), col.c_str()) == 0 && n.size() == col.size()) {
+                out = v;
+                return true;
+            }
+        return false;
+    };
+    auto by_number = [&](long number, std::string &out) {
+        if (number < 1 || number > static_cast<long>(pairs.size())) return false;
+        out = pairs[static_cast<size_t>(number - 1)].second;
+        return true;
+    };
+    auto by_position = [&](long pos, long len, std::string &out) {
+        if (pos < 1 || static_cast<size_t>(pos) > line.size()) return false;
+        out = line.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+        return true;
+    };
+
+    if (st.has_oper_column) {
+        FileFieldDesc &op = st.ff.back();
+        bool found = named ? by_name(op.column_name, op.value)
+                           : st.format == 'S' ? by_number(op.column_number, op.value)
+                                              : by_position(op.position, op.length, op.value);
+        if (!found) {
+            op.value.clear();
+            if (st.format == 'N')
+                put_message(LDR_WARN, ldr_fmt("Operation mode column : %s \t\t\tnot found in file\n", op.column_name.c_str()));
+            else if (st.format == 'S')
+                put_message(LDR_WARN,
+                            ldr_fmt("Column of operation definition , number : %ld not found in file\n", op.column_number));
+            else {
+                put_message(LDR_ERR, ldr_fmt("Operation mode column , in position : %ldnot found in file\n", op.position));
+                return LDR_ERR;
+            }
+        }
+    }
+    st.current_oper = get_oper(st);
+    if (st.current_oper == -1) return LDR_REJECT;
+
+    for (long i = 0; i < st.n_fields; ++i) {
+        TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
+        FileFieldDesc &ff = st.ff[static_cast<size_t>(tr.file_index)];
+        bool found = named ? by_name(ff.column_name, ff.value)
+                           : st.format == 'S' ? by_number(ff.column_number, ff.value)
+                                              : by_position(ff.position, ff.length, ff.value);
+        if (found) continue;
+        if (st.check) {
+            if (named) put_message(LDR_MAJOR, ldr_fmt("Column name : %s not found in file\n", ff.column_name.c_str()));
+            else if (st.format == 'S')
+                put_message(LDR_MAJOR, ldr_fmt("Column number : %ld not found in file\n", ff.column_number));
+            else
+                put_message(LDR_MAJOR, ldr_fmt("Column in position : %ld not found in file for field %s\n", ff.position,
+                                               st.rec[i].name));
+            return LDR_MAJOR;
+        }
+        tr.missing = 1;
+        tr.file_index = FILE_NOT_READ;
+    }
+    return LDR_OK;
+}
+
+}  // namespace
+
+bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out)
+{
+    out.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    while (true) {
+        std::string name, value;
+        while (i < n && line[i] == ' ') ++i;
+        if (named) {
+            size_t eq = line.find('=', i);
+            size_t comma = line.find(',', i);
+            if (eq == std::string::npos || (comma != std::string::npos && comma < eq)) {
+                // An item without "=": only an empty last item is allowed.
+                if (ldr_trim(line.substr(i, comma == std::string::npos ? std::string::npos : comma - i)).empty() &&
+                    comma == std::string::npos)
+                    return true;
+                return false;
+            }
+            name = ldr_trim(line.substr(i, eq - i));
+            i = eq + 1;
+            while (i < n && line[i] == ' ') ++i;
+        }
+        if (i < n && line[i] == '\'') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (line[i] == '\'') {
+                    if (i + 1 < n && line[i + 1] == '\'') {
+                        value += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += line[i++];
+            }
+            if (!closed) return false;
+            while (i < n && line[i] == ' ') ++i;
+            if (i < n && line[i] != ',') return false;
+        } else {
+            size_t comma = line.find(',', i);
+            value = ldr_squeeze(line.substr(i, comma == std::string::npos ? std::string::npos : comma - i));
+            i = comma == std::string::npos ? n : comma;
+        }
+        out.emplace_back(name, value);
+        if (i >= n) return true;
+        ++i;  // the ","
+    }
+}
+
+void init_trans_file_desc(Statement &st)
+{
+    st.tr.assign(static_cast<size_t>(st.n_fields) + 1, TransFieldDesc{});
+    st.ff.assign(static_cast<size_t>(st.n_fields) + 1, FileFieldDesc{});
+    long position = 1;
+    for (long i = 0; i < st.n_fields; ++i) {
+        TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        tr.field_index = i;
+        tr.file_index = st.mode_only ? FILE_NOT_READ : i;
+        FileFieldDesc &ff = st.ff[static_cast<size_t>(i)];
+        ff.column_name = ldr_field_part(st.rec[i].name);
+        ff.column_number = i + 1;
+        ff.position = position;
+        ff.length = st.rec[i].length;
+        position += ff.length + 1;
+    }
+}
+
+void mark_fields(Statement &st, int mode)
+{
+    for (long i = 0; i < st.n_fields; ++i) {
+        TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        if (mode == 0 && tr.file_index == FILE_NOT_READ && !tr.has_default) tr.file_index = FILE_LEFT_OUT;
+        else if (mode == 1 && tr.file_index == FILE_LEFT_OUT) tr.file_index = FILE_NOT_READ;
+        else if (mode == 2 && tr.missing) {
+            tr.missing = 0;
+            tr.file_index = i;
+        }
+    }
+}
+
+short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
+                    std::shared_ptr<CodeTable> &out)
+{
+    FILE *f = std::fopen(file.c_str(), "r");
+    if (f == nullptr) {
+        put_message(LDR_ERR, ldr_fmt("Coding file \"%s\" is not found\nSystem message: %s\n", file.c_str(), std::strerror(errno)));
+        return LDR_ERR;
+    }
+    auto table = std::make_shared<CodeTable>();
+    table->file = file;
+    char buf[512];
+    bool default_seen = false;
+    while (std::fgets(buf, 511, f) != nullptr) {
+        std::string line = buf;
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
+        std::vector<std::pair<std::string, std::string>> items;
+        if (!ldr_split_line(line, true, items)) continue;
+        std::string key, value;
+        bool has_key = false;
+        for (const auto &[n, v] : items) {
+            if (str_icmp(n.c_str(), key_col.c_str()) == 0 && n.size() == key_col.size() && !has_key) {
+                key = v;
+                has_key = true;
+            } else if (str_icmp(n.c_str(), value_col.c_str()) == 0 && n.size() == value_col.size()) {
+                value = v;
+            }
+        }
+        if (!has_key || key.empty()) continue;
+        if (key == "DEFAULT_VALUE" || key == "DEFAULT_COD") {
+            if (!default_seen) {
+                table->has_default = true;
+                table->default_value = value;
+                default_seen = true;
+            }
+            continue;
+        }
+        table->entries.insert(table->entries.begin(), {key, value});
+    }
+    std::fclose(f);
+    out = table;
+    return LDR_OK;
+}
+
+short do_modify(Statement &st, long field)
+{
+    TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
+    MDscEl &el = st.rec[field];
+    if (ldr_state().run_mode == RUN_LOAD) {
+        std::string v = st.ff[static_cast<size_t>(tr.file_index)].value;
+        if (!run_modifiers(st, tr, v, true, el)) return LDR_ERR;
+        if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
+            int32_t forever = KDT_DATE_FOREVER;
+            return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == 1 ? LDR_OK : LDR_ERR;
+        }
+        if (type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
+            v.resize(static_cast<size_t>(utf8_fit(v.c_str(), el.length)));
+        }
+        if (!type_is_text(el.type)) {
+            double d = 0;
+            std::string t = ldr_trim(v);
+            if (!t.empty() && el.type != KDT_DATE_TYPE && !is_number(t, d)) return LDR_ERR;
+        }
+        return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
+    }
+    std::string v = value_text(st, el);
+    if (!run_modifiers(st, tr, v, false, el)) return LDR_ERR;
+    long index = tr.file_index >= 0 && tr.file_index < static_cast<long>(st.ff.size()) ? tr.file_index : field;
+    st.ff[static_cast<size_t>(index)].value = v;
+    return LDR_OK;
+}
+
+short fill_table_desc(Statement &st)
+{
+    RunState &rs = ldr_state();
+    short r = LDR_OK;
+    for (long i = 0; i < st.n_fields && r == LDR_OK; ++i) {
+        TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        bool from_file = tr.file_index != FILE_NOT_READ && tr.file_index != FILE_LEFT_OUT;
+        if (rs.run_mode == RUN_LOAD && from_file) {
+            if (do_modify(st, i) != LDR_OK) {
+                const std::string &value = st.ff[static_cast<size_t>(tr.file_index)].value;
+                put_message(LDR_REJECT, ldr_fmt("\nError in setting value # %s # to table descriptor field : %s\n",
+                                                value.c_str(), st.rec[i].name));
+                pr_rec(LDR_REJECT, "", st);
+                r = LDR_REJECT;
+                break;
+            }
+        }
+        if (tr.has_default || (rs.run_mode == RUN_LOAD && !from_file)) r = set_default(st, i);
+    }
+    if (rs.abort_flag) ldr_abort_run();
+    return r;
+}
+
+short calculate(Statement &st)
+{
+    int16_t result = 1;
+    std::string expr = ldr_trim(st.expr);
+    if (expr != "1") {
+        // The expression calculator of the core is not part of the build yet;
+        // until it is, only the default filter is evaluated.
+        put_message(LDR_MAJOR, "Error in computing expression : zresult = " + expr + "\n");
+        return LDR_MAJOR;
+    }
+    MDscSetValueN(st.rec, st.zresult, 0, &result);
+    return LDR_OK;
+}
+
+short file_to_tab_desc(FILE *data, Statement &st)
+{
+    RunState &rs = ldr_state();
+    std::string line;
+    char *buf = nullptr;
+    size_t cap = 0;
+    while (true) {
+        ssize_t n = getline(&buf, &cap, data);
+        if (n < 0) {
+            std::free(buf);
+            put_message(LDR_END, "\n No more records in file\n");
+            return LDR_END;
+        }
+        rs.line_no++;
+        line.assign(buf, static_cast<size_t>(n));
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
+        if (!line.empty()) break;
+    }
+    std::free(buf);
+    short r = rec_to_file_desc(line, st);
+    if (r == LDR_OK) r = fill_table_desc(st);
+    if (r == LDR_OK) r = calculate(st);
+    return r;
+}
+
+short fill_file_desc(Statement &st)
+{
+    RunState &rs = ldr_state();
+    for (long i = 0; i < st.n_fields; ++i) {
+        TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        if (tr.has_default) {
+            // A default replaces whatever the row holds.
+            const std::string &text = tr.default_text;
+            std::string v = (!text.empty() && text[0] == '#') ? ldr_fmt("%ld", sequence_value(st, i, text)) : text;
+            long index = tr.file_index >= 0 && tr.file_index != FILE_NOT_READ ? tr.file_index : i;
+            st.ff[static_cast<size_t>(index)].value = v;
+            continue;
+        }
+        if (tr.file_index == FILE_LEFT_OUT || tr.file_index == FILE_NOT_READ) continue;
+        short r = do_modify(st, i);
+        if (r != LDR_OK) {
+            put_message(LDR_MAJOR, "Modify error\n");
+            return r == LDR_ERR ? LDR_MAJOR : r;
+        }
+    }
+    (void)rs;
+    return LDR_OK;
+}
+
+short write_to_file(FILE *data, Statement &st)
+{
+    std::string line;
+    auto quoted = [](const std::string &v) {
+        std::string out = "'";
+        for (char c : v) {
+            if (c == '\'') out += '\'';
+            out += c;
+        }
+        return out + "'";
+    };
+    auto written = [&](long i) {
+        const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        return tr.has_default || (tr.file_index != FILE_LEFT_OUT && tr.file_index != FILE_NOT_READ);
+    };
+    auto value_of = [&](long i) -> const std::string & {
+        const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        long index = tr.file_index >= 0 && tr.file_index != FILE_NOT_READ ? tr.file_index : i;
+        return st.ff[static_cast<size_t>(index)].value;
+    };
+    if (st.format == 'N') {
+        for (long i = 0; i < st.n_fields; ++i) {
+            if (!written(i)) continue;
+            long index = st.tr[static_cast<size_t>(i)].file_index;
+            const std::string &col = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_name;
+            line += col + "=" + quoted(rtrim_blanks(value_of(i))) + ",";
+        }
+    } else if (st.format == 'S') {
+        std::vector<std::pair<long, long>> order;  // column number, field
+        for (long i = 0; i < st.n_fields; ++i) {
+            if (!written(i)) continue;
+            long index = st.tr[static_cast<size_t>(i)].file_index;
+            long number = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_number;
+            bool seen = false;
+            for (auto &o : order) seen |= o.first == number;
+            if (!seen) order.emplace_back(number, i);
+        }
+        std::sort(order.begin(), order.end());
+        for (auto &[number, i] : order) line += quoted(rtrim_blanks(value_of(i))) + ",";
+    } else {
+        for (long i = 0; i < st.n_fields; ++i) {
+            if (!written(i)) continue;
+            long index = st.tr[static_cast<size_t>(i)].file_index;
+            const FileFieldDesc &ff = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)];
+            size_t start = static_cast<size_t>(ff.position - 1), len = static_cast<size_t>(ff.length);
+            if (line.size() < start + len) line.resize(start + len, ' ');
+            std::string v = value_of(i).substr(0, len);
+            v.resize(len, ' ');
+            line.replace(start, len, v);
+        }
+        line += ",";
+    }
+    if (!line.empty()) line.back() = '\n';
+    else line = "\n";
+    if (std::fwrite(line.data(), 1, line.size(), data) != line.size()) {
+        put_message(LDR_ERR, "Error writing data to file");
+        return LDR_ERR;
+    }
+    return LDR_OK;
+}
+
+void pr_rec(short result, const std::string &table, Statement &st)
+{
+    for (long i = 0; i < st.n_fields; ++i) {
+        const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
+        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
+        put_message(result, ldr_fmt("# %s ", rtrim_blanks(st.ff[static_cast<size_t>(tr.file_index)].value).c_str()));
+    }
+    if (result != LDR_REPORT) put_message(result, ldr_fmt("\nin table %s", table.c_str()));
+    put_message(result, "\n");
+}

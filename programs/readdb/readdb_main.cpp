@@ -1,0 +1,190 @@
+// programs/readdb/readdb_main.cpp - the data loader's run: command line,
+// start-up, the statement loop and the exit code.
+//
+// Exit codes: 0 every statement ended OK, 1 some did and some did not (also
+// an abort), 2 none did, 3 the run did not start. The connection text is
+// shown only up to its first "/", so a password never reaches the console or
+// a log.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/files.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "platform/esql/esql.h"
+#include "programs/readdb/readdb.h"
+#include "programs/readdb/readdb_items.h"
+
+namespace {
+
+// The connection text without its password: a login form shows only the
+// user; a text that starts with "@" never carries a login.
+std::string shown_connection(const std::string &text)
+{
+    if (!text.empty() && text[0] == '@') return text;
+    size_t slash = text.find('/');
+    return slash == std::string::npos ? text : text.substr(0, slash);
+}
+
+bool env_on(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v != nullptr && (v[0] == 'y' || v[0] == 'Y');
+}
+
+struct JobFile {
+    FILE *file = nullptr;
+    ~JobFile()
+    {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+// Start-up; 1 when the run may go on.
+short prepare_run(int argc, char **argv, JobFile &job)
+{
+    RunState &rs = ldr_state();
+    settings_get()->console_attended = 1;
+    if (argc < 3 || argc > 5) {
+        ldr_console("Usage - 'READDB <DB> <DESC_FILE> [ LOAD / UNLOAD ] [ ONLINE / BATCH ]'\n");
+        return LDR_ERR;
+    }
+    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(argv[1]).c_str(), argv[2]);
+    for (int i = 3; i < argc; ++i) intro += ldr_fmt("%s ", argv[i]);
+    ldr_console(intro + ", please wait\n");
+
+    short r = LDR_OK;
+    for (int i = 3; i < argc && r == LDR_OK; ++i) {
+        switch (reserved(argv[i])) {
+        case RUN_LOAD: rs.run_mode = RUN_LOAD; break;
+        case RUN_UNLOAD: rs.run_mode = RUN_UNLOAD; break;
+        case W_ONLINE: settings_get()->console_attended = 1; break;
+        case W_BATCH: settings_get()->console_attended = 0; break;
+        default:
+            ldr_console(ldr_fmt("Error unknown option : %s\n", argv[i]));
+            r = LDR_MAJOR;
+        }
+    }
+    if (r == LDR_OK) {
+        job.file = std::fopen(argv[2], "r");
+        rs.job_name = argv[2];
+        if (job.file == nullptr) {
+            ldr_console(ldr_fmt("Input file %s is not found\nSystem message: %s\n", argv[2], std::strerror(errno)));
+            r = LDR_ERR;
+        }
+    }
+    bool environment = false;
+    if (r == LDR_OK) {
+        const char *dir = std::getenv("VPDM_DIR");
+        if (std::getenv("VPDM_MESSAGES") != nullptr || dir != nullptr) {
+            environment = true;
+            char folder[1024] = {};
+            if (dir != nullptr) {
+                std::snprintf(folder, sizeof folder - 2, "%s", dir);
+                FBAS_AddDirSeparator(folder);
+            }
+            mess_init(folder);
+        } else {
+            ldr_console("Enviroment parameters VPDM_DIR & VPDM_MESSAGES are not defined \n");
+            r = LDR_NOTFOUND;
+        }
+    }
+    uif_set_console_display();
+    if (r == LDR_OK && environment) {
+        if (trans_connect(argv[1]) != 1) {
+            ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(argv[1]).c_str()));
+            r = LDR_DBERR;
+        }
+    }
+    rs.tables.clear();
+    if (r != LDR_OK) return r;
+
+    // The session's current user and the authorisation switch belong to the
+    // frame runtime and the metadata engine; the loader's own changes need
+    // neither while the object store is not part of the build.
+    std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
+    rs.prn_mes = env_on("VPDM_PRN_MES");
+    rs.prn_err = env_on("VPDM_PRN_ERR");
+    if (rs.prn_mes || rs.prn_err) rs.report = std::fopen("load_rep.log", "a");
+    if (const char *m = std::getenv("VPDM_MAX_TRANS")) {
+        long v = std::atol(m);
+        if (v > 0 && v <= 32767) rs.max_trans = static_cast<short>(v);
+    }
+    const char *t = std::getenv("RDB_TRACE");
+    rs.trace_on = !(t != nullptr && (t[0] == 'n' || t[0] == 'N'));
+    return LDR_OK;
+}
+
+}  // namespace
+
+int readdb_main(int argc, char **argv)
+{
+    settings_init();
+    RunState &rs = ldr_state();
+    JobFile job;
+    if (prepare_run(argc, argv, job) != LDR_OK) {
+        ldr_console("Errors occurred\n");
+        if (esql_connected()) trans_disconnect();
+        return 3;
+    }
+    long ok_count = 0, error_count = 0;
+    short r = LDR_OK;
+    while (r == LDR_OK || specify_error(r) != LDR_END) {
+        settings_get()->complex_names_exact = 0;
+        settings_get()->complex_names_loose = 0;
+        rs.tables.clear();
+        rs.processed = 0;
+        rs.message_pending = false;
+        Statement st;
+        bool found = false;
+        r = get_next_record(job.file, st.text, found);
+        if (r == 1 && !found) {
+            r = LDR_END;
+            break;
+        }
+        bool declined = false;
+        if (r == 1) {
+            std::string oper_default, table, file;
+            get_directive_value(st.text, "$OPER_DEFAULT", oper_default, 80);
+            get_directive_value(st.text, "$table", table, 40);
+            get_directive_value(st.text, "$file", file, 40);
+            if (oper_default == "DELALL" || oper_default == "delall") {
+                ldr_trace_begin("DELETE ALL", "", table, "");
+                r = ldr_delete_all(st.text);
+                ldr_trace_end(r == LDR_OK, -1);
+            } else {
+                ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
+                ldr_settle_transaction(st);
+                r = create_desc(st);
+                if (r == LDR_OK) {
+                    if (rs.run_mode == RUN_LOAD) r = ldr_load(st);
+                    else r = ldr_unload(st, declined);
+                    ldr_trace_end(r == LDR_OK || declined, rs.processed);
+                }
+            }
+        }
+        if (r == LDR_OK || declined) {
+            ++ok_count;
+            r = LDR_OK;
+            ldr_console("  Task terminated OK\n\n");
+        } else if (r != LDR_END) {
+            ++error_count;
+            ldr_console("  Task terminated with ERROR\n\n");
+            if (r == 3 && !found) break;  // an unclosed quote drew in the rest of the job file
+            r = LDR_OK;
+        }
+    }
+    int exit_code = error_count == 0 ? 0 : ok_count > 0 ? 1 : 2;
+    if (esql_connected()) trans_disconnect();
+    if (rs.report != nullptr) std::fclose(rs.report);
+    rs.report = nullptr;
+    FSQL_FreeResources();
+    mess_free();
+    return exit_code;
+}

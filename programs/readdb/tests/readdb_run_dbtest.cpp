@@ -1,0 +1,176 @@
+// programs/readdb/tests/readdb_run_dbtest.cpp - the run as a whole: command
+// line, exit codes, operations and their counters, commit points, the
+// delete-all statement and the logs.
+#include "programs/readdb/tests/readdb_fixture.h"
+
+namespace {
+
+std::string items(int from, int to)
+{
+    std::string s;
+    for (int i = from; i <= to; ++i) s += "ITEM_ID='I" + std::to_string(i) + "',DESCR='d',QTY='" + std::to_string(i) + "'\n";
+    return s;
+}
+
+const char *kLoadItems = "$TABLE=ITEM, $FILE=item.dmp, $TRANSACTION=SYSTEM;\n";
+
+}  // namespace
+
+TEST_F(ReaddbTest, CommandLineAndExitCodes)
+{
+    write("item.dmp", items(1, 2));
+    struct Case {
+        std::vector<std::string> words;
+        std::string job;
+        int exit_code;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {{"FAST"}, kLoadItems, 3, "Error unknown option : FAST\n"},
+        {{"batch", "load"}, kLoadItems, 0, "  Task terminated OK\n"},
+        {{"LOAD", "ONLINE"}, std::string(kLoadItems) + "$TABEL=ITEM;\n", 1, "Syntax error in : $TABEL\n"},
+        {{"LOAD"}, "$TABLE=NO_SUCH_TABLE;\n$TABLE=ITEM,,$FILE=x;\n", 2,
+         "Syntax error in the job definition - empty field\n"},
+        {{"LOAD"}, "# only a comment\n$TABLE=ITEM", 0, "please wait\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.job);
+        RunResult r = readdb(c.job, c.words);
+        EXPECT_EQ(r.exitCode, c.exit_code) << r.output;
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+        if (c.exit_code == 3) {
+            EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos);
+        }
+    }
+    RunResult usage = runProgram("readdb", {"only-one"}, work_);
+    EXPECT_EQ(usage.exitCode, 3);
+    EXPECT_NE(usage.output.find("Usage - 'READDB <DB> <DESC_FILE> [ LOAD / UNLOAD ] [ ONLINE / BATCH ]'\n"),
+              std::string::npos);
+}
+
+TEST_F(ReaddbTest, PasswordIsNeverShown)
+{
+    write("job.txt", "$TABLE=ITEM;\n");
+    RunResult r = runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "",
+                             {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.output.find("Performing Readdb scott job.txt"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Secret99"), std::string::npos) << r.output;
+    for (const char *log : {"loadtrace.log", "pirlaerr.log", "out_file.log"})
+        EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
+}
+
+TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
+{
+    // 119 good records, then a line that cannot be split: the load stops,
+    // the 19 rows after the second commit point are rolled back.
+    write("item.dmp", items(1, 119) + "ITEM_ID='broken\n" + items(200, 201));
+    RunResult r = readdb(kLoadItems, {"LOAD"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("Unsuccessful parsing"), std::string::npos);
+    EXPECT_NE(r.output.find(" Inserted into table ITEM , 100 records"), std::string::npos) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 100);
+    std::string trace = read("loadtrace.log");
+    EXPECT_NE(trace.find("** ERROR *"), std::string::npos) << trace;
+}
+
+TEST_F(ReaddbTest, OperationsAndTheirCounters)
+{
+    write("item.dmp", items(1, 3));
+    ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
+    // Operation column: A add, M modify, X add-or-modify, D delete, anything else skipped.
+    write("ops.dmp",
+          "OP='X',ITEM_ID='I1',DESCR='changed'\n"   // exists: modified
+          "OP='X',ITEM_ID='I9',DESCR='new'\n"       // inserted
+          "OP='M',ITEM_ID='I8',DESCR='x'\n"         // not found
+          "OP='A',ITEM_ID='I2',DESCR='dup'\n"       // duplicate
+          "OP='D',ITEM_ID='I3'\n"                   // deleted
+          "OP='?',ITEM_ID='I2',DESCR='skip'\n");    // no operation
+    RunResult r = readdb("$TABLE=ITEM, $FILE=ops.dmp, $TRANSACTION=SYSTEM, $OPER_COLUMN=OP A:M:X:D;\n", {"LOAD"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char *line : {" Inserted into table ITEM , 1 records\n", " Modified     1 records\n",
+                             " Deleted      1 records\n", " Duplicated   1 records\n", " Not found    1 records\n",
+                             " Errors found 0 records\n", "Read from file ops.dmp 6 records", "\nError record not found :\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'changed'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 3);
+    // A modify that leaves only the key untouched keeps QTY: fields not read take no part.
+    EXPECT_EQ(scalar("SELECT QTY FROM ITEM WHERE ITEM_ID = 'I1'"), 1);
+}
+
+TEST_F(ReaddbTest, ForcedModifyChangesEveryMatchingRowAndNeverAllRows)
+{
+    write("item.dmp", items(1, 4));
+    ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
+    write("upd.dmp", "QTY='2',DESCR='two'\n");
+    RunResult forced = readdb("$TABLE=ITEM, $FILE=upd.dmp, $TRANSACTION=SYSTEM, $OPER_DEFAULT=MOD, $MODE=ONLY, "
+                              "QTY, DESCR, $UPDT_COND=$FORCE, QTY;\n",
+                              {"LOAD", "BATCH"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_NE(forced.output.find(" The records were modified\n"), std::string::npos) << forced.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'two'"), 1);
+    // No condition field at all: the record is refused, nothing is rewritten.
+    write("upd.dmp", "DESCR='all'\n");
+    RunResult bare = readdb("$TABLE=ITEM, $FILE=upd.dmp, $TRANSACTION=SYSTEM, $OPER_DEFAULT=MOD, $MODE=ONLY, DESCR, "
+                            "$UPDT_COND=$FORCE;\n",
+                            {"LOAD", "BATCH"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'all'"), 0) << bare.output;
+}
+
+TEST_F(ReaddbTest, DeleteAllAndTraceLog)
+{
+    write("item.dmp", items(1, 3));
+    RunResult r = readdb(std::string(kLoadItems) + "$TABLE = ITEM, $OPER_DEFAULT = DELALL;\n", {"LOAD"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("\n\n Data Deleted from Table ITEM "), std::string::npos);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 0);
+    std::string trace = read("loadtrace.log");
+    std::istringstream lines(trace);
+    std::string load, del;
+    std::getline(lines, load);
+    std::getline(lines, del);
+    EXPECT_EQ(load.substr(0, 4), "LOAD");
+    EXPECT_EQ(load.substr(6, 3), "ADD");
+    EXPECT_EQ(load.substr(14, 4), "ITEM");
+    EXPECT_EQ(load.substr(35, 8), "item.dmp");
+    EXPECT_EQ(load.substr(50, 10), "SUCCESSFUL");
+    EXPECT_EQ(load.substr(63, 9), "PROCESSED");
+    EXPECT_EQ(load.substr(73), "3    ");  // the line stays 78 wide
+    EXPECT_EQ(del.substr(0, 10), "DELETE ALL");
+    EXPECT_EQ(del.substr(50, 10), "SUCCESSFUL");
+
+    RunResult quiet = readdb(std::string(kLoadItems), {"LOAD"}, "", {{"RDB_TRACE", "no"}});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(read("loadtrace.log"), trace);
+}
+
+TEST_F(ReaddbTest, ObjectTablesGetNewSystemIdentifiers)
+{
+    write("part.dmp", "PART_NO='P1',NOTE='a'\nPART_NO='P2',NOTE='b'\n");
+    RunResult r = readdb("$TABLE=PART, $FILE=part.dmp;\n", {"LOAD"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM PART WHERE DB_ZZ_ID = 7 AND ZZ_ID > 0"), 2) << r.output;
+}
+
+TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
+{
+    write("item.dmp", items(1, 2));
+    ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
+    const std::string job = "$TABLE=ITEM, $FILE=out.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, QTY=3, "
+                            "$DEFAULT, DESCR=LEGACY;\n";  // DESCR keeps its own place, 2
+    RunResult first = readdb(job, {});
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
+    write("out.dmp", "keep");
+    RunResult no = readdb(job, {"UNLOAD"}, "n\n");
+    EXPECT_EQ(no.exitCode, 0);
+    EXPECT_NE(no.output.find("  Task terminated OK"), std::string::npos);
+    EXPECT_EQ(read("out.dmp"), "keep");
+    RunResult all = readdb(job + job, {"UNLOAD"}, "a\n");
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
+
+    RunResult sel = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
+    EXPECT_EQ(sel.exitCode, 0) << sel.output;
+    EXPECT_EQ(read("sel.dmp"), "ITEM_ID='I2',QTY='2'\n");
+}
