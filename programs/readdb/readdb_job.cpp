@@ -296,8 +296,8 @@ short get_oper_mode(Statement &st, const std::vector<Group> &groups)
         }
     }
     if (const Group *g = first_group(groups, 107)) {
-        st.expr = g->head.value.substr(0, 245);
-        if (st.expr.empty()) st.expr = "1";
+        std::string expr = g->head.value.substr(0, 245);
+        if (!expr.empty()) st.expr.swap(expr);
     }
     return r;
 }

@@ -1,0 +1,173 @@
+// programs/ltbmake/ltbmake.cpp - unloading the metadata tables into local
+// table files.
+//
+// Each table is read once through one cursor and each row written as its raw
+// image (the layout of the select's descriptor, MDscValuesLayout). The
+// catalogue is written into a temporary file beside "total.lst" and takes its
+// name only when every table was unloaded: a run that cannot connect, or
+// fails midway, leaves the previous catalogue as it was. In one-table mode
+// the catalogue is neither written nor touched.
+#include "programs/ltbmake/ltbmake.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "core/files.h"
+#include "core/mdsc.h"
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_trans.h"
+
+const LtbTableEntry ltb_tables[] = {
+    {"ZZ_DICTIONARY", "DICT_ENTRY", "dict.ltb"},
+    {"ZZ_GR_ATTR", "GR_ATTR_NAME", "gr_attr.ltb"},
+    {"ZZ_QUERY_AUTH", "CLASS_ID", "qry_auth.ltb"},
+    {"ZZ_METHOD_AUTH", "METHOD_ID, CLASS_ID", "mth_auth.ltb"},
+    {"ZZ_ACTION_AUTH", "ACTION, CLASS_ID", "act_auth.ltb"},
+    {"ZZ_CONFIG", "FRM_ID, ORDER_NO", "config.ltb"},
+    {"ZZ_DFLT_MTHDS", "CLASS_ID", "dflt_mth.ltb"},
+    {"ZZ_GLOSSARY", "PARM_NAME, FRAME_ID", "gloss.ltb"},
+    {"ZZ_METHODS", "METHOD_ID", "methods.ltb"},
+    {"ZZ_SUBMETHODS", "PARENT_METHOD_ID, SEQU_NO", "sub_mthd.ltb"},
+    {"ZZ_MTHD_FUNC", "METHOD_ID, CLASS_ID, ORDER_NO", "mthd_fnc.ltb"},
+    {"ZZ_IDENTIFIERS", "IDENTIFIER_ID", "ident.ltb"},
+    {"ZZ_KEYS_IN_ID", "IDENTIFIER_ID, SEQU_NO", "keys.ltb"},
+    {"ZZ_CLASS_CTLG", "CLASS_ID", "cls_ctlg.ltb"},
+    {"ZZ_CLASS_HRC", "PARENT_CLASS_ID", "cls_hrc.ltb"},
+    {"ZZ_CLASS_ATTR", "CLASS_ID, ATTR_NO", "cls_attr.ltb"},
+    {"ZZ_FRMOBJ_CLS", "FRM_ID, FRM_OBJ_ID", "frmobcls.ltb"},
+    {"ZZ_FRAME", "FRM_ID", "frame.ltb"},
+    {"ZZ_FRO_LINK", "FRM_ID, FRM_OBJ_ID", "fro_link.ltb"},
+    {"ZZ_FRM_OBJECT", "FRM_OBJ_ID", "frm_obj.ltb"},
+    {"ZZ_FRF_LINK", "FRM_OBJ_ID, ORDER_NO", "frf_link.ltb"},
+    {"ZZ_FRAME_FIELD", "FRM_FLD_ID, FLD_USAGE", "frm_fld.ltb"},
+    {"ZZ_FRAME_EVENT", "FRM_PART, FLD_USAGE, PART_TYPE, EVENT_TYPE, FRM_ID, ORDER_NO", "event.ltb"},
+    {"ZZ_CONDITIONS", "COND_NAME", "condition.ltb"},
+    {"", "", ""},
+};
+
+namespace {
+
+constexpr int kRowBuffer = 5000;
+const char *kCatalogue = "total.lst";
+const char *kCatalogueTmp = "total.lst.tmp";
+
+struct File {
+    FILE *f = nullptr;
+    ~File()
+    {
+        if (f != nullptr) std::fclose(f);
+    }
+};
+
+// Unloads one table; its catalogue line goes to catalogue when given.
+short unload_table(const LtbTableEntry &entry, FILE *catalogue)
+{
+    std::printf("Unloading data for table %s ...\n", entry.name);
+    std::fflush(stdout);
+    char select[256];
+    int n = std::snprintf(select, sizeof select, "SELECT * FROM %s ORDER BY %s", entry.name, entry.order_by);
+    if (n < 0 || n >= static_cast<int>(sizeof select)) return 3;
+
+    File data;
+    data.f = FBAS_OpenFile(entry.file, "wb");
+    if (data.f == nullptr) return 3;
+
+    MDscEl *dsc = nullptr;
+    short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
+    if (r != 1) return r;
+    short align = 0;
+    int32_t length = MDscValuesLayout(dsc, nullptr, &align);
+    SelListEl *sel = nullptr;
+    SqlCursor *cursor = nullptr;
+    long rows = 0;
+    if (length <= 0 || length > kRowBuffer) {
+        std::printf("Row of table %s does not fit a row image\n", entry.name);
+        r = 3;
+    } else {
+        r = create_dyn_sel_list(dsc, &sel);
+    }
+    if (r == 1) r = open_cursor_flexible(select, sel, nullptr, 17, &cursor);
+    std::vector<char> row(kRowBuffer);
+    while (r == 1) {
+        r = exec_fetch(row.data(), static_cast<short>(length), cursor);
+        if (r != 1) break;
+        if (std::fwrite(row.data(), 1, static_cast<size_t>(length), data.f) != static_cast<size_t>(length)) {
+            std::printf("Trouble with witing to file\n");
+            r = 3;
+            break;
+        }
+        ++rows;
+    }
+    if (r == 5) r = 1;
+    if (r == 1 && std::fflush(data.f) != 0) {
+        std::printf("Trouble with witing to file\n");
+        r = 3;
+    }
+    if (r == 1 && catalogue != nullptr) {
+        std::string line = std::string(entry.name) + "," + entry.file + "," + std::to_string(length) + "," +
+                           std::to_string(rows) + "," + std::to_string(MDscCount(dsc));
+        for (short i = 0; dsc[i].name != nullptr; ++i)
+            line += "," + std::string(dsc[i].name) + "," + std::to_string(dsc[i].type) + "," + std::to_string(dsc[i].length);
+        line += "\n";
+        if (std::fputs(line.c_str(), catalogue) < 0) r = 3;
+    }
+    MDscFree(dsc, 1);
+    std::free(sel);
+    if (cursor != nullptr) {
+        FSQL_FreeCursorSQLDA(cursor, 1, 0);
+        close_cursor(&cursor);
+    }
+    return r;
+}
+
+}  // namespace
+
+short create_local_tables(const char *connection, const char *table)
+{
+    TraceScope trace("create_local_tables");
+    uif_set_console_display();
+    if (connection == nullptr || *connection == '\0') {
+        std::printf("Please run again with database name\n");
+        return 3;
+    }
+    const LtbTableEntry *only = nullptr;
+    if (table != nullptr) {
+        for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0'; ++e)
+            if (std::strcmp(e->name, table) == 0) {
+                only = e;
+                break;
+            }
+        if (only == nullptr) {
+            std::printf("%s Not a system table!\n", table);
+            return 3;
+        }
+    }
+    File catalogue;
+    if (only == nullptr) {
+        catalogue.f = FBAS_OpenFile(kCatalogueTmp, "w");
+        if (catalogue.f == nullptr) return 3;
+    }
+    short r = trans_connect(connection);
+    if (r == 1) {
+        if (only != nullptr) {
+            r = unload_table(*only, nullptr);
+        } else {
+            for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == 1; ++e) r = unload_table(*e, catalogue.f);
+        }
+        trans_disconnect();
+    }
+    if (only == nullptr) {
+        bool written = std::fclose(catalogue.f) == 0;
+        catalogue.f = nullptr;
+        if (r == 1 && written && std::rename(kCatalogueTmp, kCatalogue) == 0) return 1;
+        std::remove(kCatalogueTmp);
+        if (r == 1) r = 3;
+    }
+    return r;
+}

@@ -1,0 +1,20 @@
+// programs/ltbmake/main.cpp - entry of the local table maker ltbmake.
+//
+// ltbmake connection [table]. Exit status: 1 everything written; 3 an
+// error of the program or of the database (a database error never passes
+// for success); 6 a lock or deadlock.
+#include <cstdlib>
+
+#include "core/mess.h"
+#include "core/settings.h"
+#include "programs/ltbmake/ltbmake.h"
+
+int main(int argc, char **argv)
+{
+    settings_init();
+    const char *dir = std::getenv("VPDM_DIR");
+    mess_init(dir != nullptr ? dir : "");
+    short r = create_local_tables(argc > 1 ? argv[1] : nullptr, argc > 2 ? argv[2] : nullptr);
+    mess_free();
+    return r == 0 ? 3 : r;
+}
