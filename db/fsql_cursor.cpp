@@ -112,28 +112,31 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
         g_saved[slot].clear();
         return mess_report("Cursor already open", "SQL ERROR");
     }
-    FsqlDecimalInput exchange(in);
-    if (!exchange.ok()) {
-        g_saved[slot].clear();
-        return 0;
-    }
     s.open = 1;
     bool newly = !reuse || s.statement[0] == '\0';
-    if (newly) {
-        if (s.statement[0] != '\0') {
-            if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(old);
-        }
-        std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
-        esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
-        result = FSQL_MapSqlStatus();
-    }
-    if (result == 1) {
-        EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
-        esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
-        if (newly) result = FSQL_MapSqlStatus();
-        if (result == 1) {
-            esql_open(cursor_id, in);
-            result = FSQL_MapSqlStatus();
+    {
+        // The integer inputs are decimals only for the client calls below.
+        FsqlDecimalInput exchange(in);
+        if (!exchange.ok()) {
+            result = 0;
+        } else {
+            if (newly) {
+                if (s.statement[0] != '\0') {
+                    if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(old);
+                }
+                std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
+                esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
+                result = FSQL_MapSqlStatus();
+            }
+            if (result == 1) {
+                EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
+                esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
+                if (newly) result = FSQL_MapSqlStatus();
+                if (result == 1) {
+                    esql_open(cursor_id, in);
+                    result = FSQL_MapSqlStatus();
+                }
+            }
         }
     }
     if (result == 1) {
@@ -142,7 +145,10 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
     }
     s.open = 0;
     g_saved[slot].clear();
-    if (newly) s.statement[0] = '\0';
+    if (newly && s.statement[0] != '\0') {
+        if (EsqlId *failed = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(failed);
+        s.statement[0] = '\0';
+    }
     if (!trace_full()) log_statement(text, in);
     if (result != 0 && (c->state_at_open == TRANS_READ || result == 3)) trans_rollback();
     if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
@@ -548,7 +554,10 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
             if (prepared) esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
             if (!prepared || esql_status() < 0) {
                 g_saved[6].clear();
-                if (!prepared) g_ex_statement[0] = '\0';
+                if (!prepared) {
+                    if (EsqlId *failed = esql_lookup(g_ex_statement, ESQL_FOR_FREE)) esql_free(failed);
+                    g_ex_statement[0] = '\0';
+                }
             }
         }
     } else {
