@@ -19,6 +19,7 @@
 #include "meta/catalogue/catalogue.h"
 
 #include "core/from_meta.h"
+#include "db/fsql_sqlda.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
 #include "meta/catalogue/deps.h"
@@ -680,4 +681,7 @@ void free_buffers()
     g_refs.clear();
     destroy_defaults_buf();
     RsrcDeleteAll();
+    // Table descriptions live in the SQL layer: a created or dropped class
+    // changes them as well.
+    FSQL_FreeAllDescriptions();
 }

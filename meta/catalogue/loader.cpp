@@ -293,8 +293,8 @@ short meta_table_exists(const char *table)
 {
     if (!checked_name(table))
         return 3;
-    const short rc = FSQL_TableExists(table);
-    return rc == 1 || rc == 5 ? rc : failed(rc);
+    // The probe reports nothing; anything but 1 means the table is not there.
+    return FSQL_TableExists(table) == 1 ? 1 : 5;
 }
 
 short meta_describe(const char *table, std::vector<MetaColumn> &columns)
@@ -302,11 +302,8 @@ short meta_describe(const char *table, std::vector<MetaColumn> &columns)
     columns.clear();
     if (!checked_name(table))
         return 3;
-    const short exists = FSQL_TableExists(table);
-    if (exists == 5)
+    if (FSQL_TableExists(table) != 1)
         return 5;
-    if (exists != 1)
-        return failed(exists);
     const SQLDA *d = FSQL_GetDescription(table);
     if (!d)
         return 3;

@@ -375,3 +375,19 @@ TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
     }
     UDTP_FrameFree("ERP");
 }
+
+TEST_F(MetaDb, ADatabaseWithoutCatalogueHasNoClassesAndSaysNothing)
+{
+    ASSERT_EQ(0, esql_execute_immediate("DROP TABLE ZZ_CLASS_CTLG"));
+    ASSERT_EQ(1, trans_commit());
+    free_buffers();
+    codes();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(5, get_class("ITEM", nullptr));
+        ClassStructure *s = nullptr;
+        EXPECT_EQ(5, get_class_structure("ITEM", &s));
+        EXPECT_EQ(5, get_attr_descriptor("ITEM", "UNIT", nullptr, 1));
+        EXPECT_EQ(1, get_attr_descriptor("ITEM", "ZZ_ID", nullptr, 1));
+    }
+    EXPECT_TRUE(codes().empty());
+}
