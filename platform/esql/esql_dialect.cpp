@@ -5,7 +5,8 @@
 // literal is ever touched. The rewrites:
 //  - column types in CREATE TABLE and ALTER TABLE ADD: CHAR(n) compares
 //    ignoring trailing blanks and sorts by bytes (SQLite COLLATE RTRIM,
-//    PostgreSQL character(n) COLLATE "C"); DECIMAL(p) is DECIMAL(p,0);
+//    PostgreSQL character(n) COLLATE "C") and refuses a longer value on
+//    both engines (SQLite: a CHECK on its length); DECIMAL(p) is DECIMAL(p,0);
 //    SERIAL; DATETIME YEAR TO SECOND; FLOAT and SMALLFLOAT; INTEGER;
 //  - a trailing LOCK MODE ROW/PAGE is dropped;
 //  - CURRENT [YEAR TO SECOND] and TODAY become the engine's local clock;
@@ -143,6 +144,8 @@ bool datetime_unit(const std::string& w)
 // index after it.
 size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
 {
+    // The column's name stands right before its type.
+    const std::string column = k > 0 && cur.at(k - 1).kind == Token::Word ? cur.at(k - 1).text : "";
     if (k >= cur.size() || cur.at(k).kind != Token::Word) return k + 1;
     const std::string w = upper(cur.at(k).text);
     const bool pg = fl == EsqlFlavour::Pg;
@@ -160,7 +163,11 @@ size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
     if (w == "CHAR" || w == "CHARACTER" || w == "NCHAR") {
         size_t end = args(k + 1, &a);
         std::string n = a.empty() ? "1" : a[0];
-        replace_range(cur, k, end, pg ? "character(" + n + ") COLLATE \"C\"" : "CHAR(" + n + ") COLLATE RTRIM");
+        // SQLite stores any length: a longer value is refused there as the
+        // server refuses it.
+        std::string lite = "CHAR(" + n + ") COLLATE RTRIM";
+        if (!column.empty()) lite += " CHECK (length(" + column + ") <= " + n + ")";
+        replace_range(cur, k, end, pg ? "character(" + n + ") COLLATE \"C\"" : lite);
         return end;
     }
     if (w == "VARCHAR" || w == "NVARCHAR" || w == "LVARCHAR") {

@@ -52,6 +52,8 @@ int32_t status_of(sqlite3* db, int rc)
             code = -239;
         else if (ext == SQLITE_CONSTRAINT_NOTNULL)
             code = -391;
+        else if (ext == SQLITE_CONSTRAINT_CHECK)
+            code = -1279; // the only checks are the lengths of fixed text
         else
             code = -530;
         break;

@@ -132,6 +132,7 @@ TEST_F(EsqlDb, StatusesOfTheOriginalServer)
         {"SELECT v FROM t3 WHERE k = 'zz'", 100},      // singleton without a row
         {"SELECT v FROM no_such_table", -206},
         {"SELEC v FROM t3", -201},
+        {"INSERT INTO t3 VALUES ('abcde', 1)", -1279}, // longer than the column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

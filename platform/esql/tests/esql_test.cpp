@@ -34,10 +34,10 @@ TEST(EsqlDialect, TranslatesPerEngine)
         const char* pg;
     } cases[] = {
         {"CREATE TABLE a (c CHAR(20) NOT NULL, n DECIMAL(10), d DATETIME YEAR TO SECOND, f FLOAT) LOCK MODE ROW",
-         "CREATE TABLE a (c CHAR(20) COLLATE RTRIM NOT NULL, n DECIMAL(10,0), d DATETIME, f DOUBLE PRECISION) ",
+         "CREATE TABLE a (c CHAR(20) COLLATE RTRIM CHECK (length(c) <= 20) NOT NULL, n DECIMAL(10,0), d DATETIME, f DOUBLE PRECISION) ",
          "CREATE TABLE a (c character(20) COLLATE \"C\" NOT NULL, n DECIMAL(10,0), d timestamp(0), f double precision) "},
         {"CREATE TABLE b (id SERIAL, x DECIMAL(5,0), char_col CHAR(2))",
-         "CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, x DECIMAL(5,0), char_col CHAR(2) COLLATE RTRIM)",
+         "CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, x DECIMAL(5,0), char_col CHAR(2) COLLATE RTRIM CHECK (length(char_col) <= 2))",
          "CREATE TABLE b (id serial, x DECIMAL(5,0), char_col character(2) COLLATE \"C\")"},
         {"SELECT a FROM b WHERE c = ? AND d = ?", "SELECT a FROM b WHERE c = ? AND d = ?",
          "SELECT a FROM b WHERE c = $1 AND d = $2"},
