@@ -5,6 +5,7 @@
 #include "db/fsql_text.h"
 
 #include "core/mess.h"
+#include "platform/esql/esql.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -166,11 +167,7 @@ std::string normalise_statement(const std::string &text)
 
 bool valid_identifier(const std::string &name)
 {
-    if (name.empty() || name.size() > 32) return false;
-    if (!is_name_start(static_cast<unsigned char>(name[0]))) return false;
-    for (unsigned char c : name)
-        if (!is_name_char(c)) return false;
-    return true;
+    return esql_valid_identifier(name);   // one rule for every layer
 }
 
 }  // namespace fsql

@@ -53,7 +53,8 @@ SectionResult expand_sections(const std::string &text,
 std::string normalise_statement(const std::string &text);
 
 // A name that may enter a statement text: letters, digits and underscores,
-// starting with a letter or underscore, 1 to 32 characters.
+// starting with a letter or underscore, 1 to 32 characters (the engine
+// layer's esql_valid_identifier).
 bool valid_identifier(const std::string &name);
 
 }  // namespace fsql
