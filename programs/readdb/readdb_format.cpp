@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/calc.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/scramble.h"
@@ -206,7 +207,7 @@ std::string value_text(const Statement &st, const MDscEl &el)
     if (el.value == nullptr) return "";
     switch (el.type) {
     case KDT_SQL_TYPE:
-    case KDT_STR_TYPE: return static_cast<const char *>(el.value);
+    case KDT_STR_TYPE: return rtrim_blanks(static_cast<const char *>(el.value));  // CHAR padding is no part of the value
     case KDT_VARCHAR_TYPE: {
         const char *t = varchar_text(el.value);
         return std::string(t, static_cast<size_t>(get_short_unaligned(el.value)));
@@ -527,15 +528,14 @@ short fill_table_desc(Statement &st)
 
 short calculate(Statement &st)
 {
-    int16_t result = 1;
+    int16_t holds = 1;
     std::string expr = ldr_trim(st.expr);
-    if (expr != "1") {
-        // The expression calculator of the core is not part of the build yet;
-        // until it is, only the default filter is evaluated.
-        put_message(LDR_MAJOR, "Error in computing expression : zresult = " + expr + "\n");
-        return LDR_MAJOR;
+    if (expr == "1") return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
+    std::string text = "zresult = " + expr;
+    if (CALC_Compute(text.c_str(), st.rec) != 1) {
+        put_message(LDR_ERR, "Error in computing expression : " + text + "\n");
+        return LDR_ERR;
     }
-    MDscSetValueN(st.rec, st.zresult, 0, &result);
     return LDR_OK;
 }
 

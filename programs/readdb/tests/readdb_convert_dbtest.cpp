@@ -1,0 +1,54 @@
+// programs/readdb/tests/readdb_convert_dbtest.cpp - field conversions on the
+// way in and out: modifiers, coding tables, sequence defaults, the record
+// filter, line breaks, missing columns and fixed positions.
+#include "programs/readdb/tests/readdb_fixture.h"
+
+namespace {
+
+const char *kPlainUnload = "$TABLE=ITEM, $FILE=plain.dmp, $TRANSACTION=SYSTEM;\n";
+
+}  // namespace
+
+TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
+{
+    write("codes.txt", "OLD=A,NEW=x1\nOLD=A,NEW=Ab\nOLD=DEFAULT_VALUE,NEW=Zz\nOLD=DEFAULT_VALUE,NEW=ignored\n");
+    write("in.dmp", "ITEM_ID='414243',DESCR='A',QTY='70000.9',PRICE='1.5'\n"
+                    "ITEM_ID='44',DESCR='Q',QTY='-3',PRICE='2'\n");
+    RunResult load = readdb("$TABLE=ITEM, $FILE=in.dmp, $TRANSACTION=SYSTEM, ITEM_ID HEX, DESCR codes.txt OLD NEW, "
+                            "QTY $FLOAT=TRUNC, PRICE, $DEFAULT, STATUS=#100;\n",
+                            {"LOAD"});
+    ASSERT_EQ(load.exitCode, 0) << load.output;
+    ASSERT_EQ(readdb(kPlainUnload, {}).exitCode, 0);
+    EXPECT_EQ(read("plain.dmp"), "ITEM_ID='ABC',DESCR='Ab',QTY='70000',PRICE='1.5',STATUS='100'\n"
+                                 "ITEM_ID='D',DESCR='Zz',QTY='-3',PRICE='2',STATUS='101'\n");
+
+    RunResult unload = readdb("$TABLE=ITEM, $FILE=out.dmp, $TRANSACTION=SYSTEM, $OPER_EXPR='QTY > 0', ITEM_ID HEX, "
+                              "DESCR REVERSE:$CASE=LOWER, QTY, PRICE $FLOAT=2, STATUS=@;\n",
+                              {"UNLOAD"});
+    ASSERT_EQ(unload.exitCode, 0) << unload.output;
+    EXPECT_EQ(read("out.dmp"), "ITEM_ID='414243',DESCR='ba',QTY='70000',PRICE='1.50'\n");
+}
+
+TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)
+{
+    write("s.dmp", "'L1','one\x02two\x03'\n'L2','short'\n");
+    RunResult s = readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {"LOAD"});
+    ASSERT_EQ(s.exitCode, 0) << s.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR LIKE 'one%two%'"), 1);
+    write("f.dmp", "abcdef\n");
+    RunResult f = readdb("$TABLE=ITEM, $FILE=f.dmp, $FORMAT=F, $TRANSACTION=SYSTEM, ITEM_ID=1 $4, DESCR=5 $ 8;\n", {"LOAD"});
+    ASSERT_EQ(f.exitCode, 0) << f.output;
+    std::filesystem::remove(work_ + "/s.dmp");
+    RunResult back = readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_EQ(read("s.dmp"), "'L1','one\x02two\x03',''\n'L2','short',''\n'abcd','ef',''\n");
+
+    // With $CHECK a missing column ends the load; nothing of it stays.
+    write("c.dmp", "'M1','x','1'\n'M2','y'\n");
+    RunResult check = readdb("$TABLE=ITEM, $FILE=c.dmp, $FORMAT=S, $CHECK, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, "
+                             "QTY=3;\n",
+                             {"LOAD"});
+    EXPECT_EQ(check.exitCode, 2) << check.output;
+    EXPECT_NE(check.output.find("Column number : 3 not found in file\n"), std::string::npos) << check.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID LIKE 'M%'"), 0);
+}
