@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "db/fsql_trans.h"
+#include "db/schema_create.h"
+#include "db/tests/schema_run_program.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "meta/catalogue/catalogue.h"
@@ -143,6 +145,25 @@ TEST_F(MetaDb, LocalTableUnloadGivesTheSameAnswers)
     unload(lt);
     lt.connect();
     EXPECT_EQ(fromDb, snapshot());
+}
+
+TEST_F(MetaDb, TheLocalTableMakersFilesGiveTheSameAnswers)
+{
+    // The maker unloads every table of the local table mode.
+    for (const char *table : {"ZZ_QUERY_AUTH", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH", "ZZ_CONFIG", "ZZ_METHODS",
+                              "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_FRMOBJ_CLS", "ZZ_FRAME", "ZZ_FRO_LINK",
+                              "ZZ_FRM_OBJECT", "ZZ_FRF_LINK", "ZZ_FRAME_FIELD", "ZZ_FRAME_EVENT", "ZZ_CONDITIONS"})
+        ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
+    ASSERT_EQ(1, trans_commit());
+    const std::string fromDb = snapshot();
+    const std::string folder = make_temp_folder("metaltb");
+    const RunResult made = runProgram("ltbmake", {"@" + db_->name()}, folder, "", {{"VPDM_WRK_DIR", work_}});
+    ASSERT_EQ(1, made.exitCode) << made.output;
+    LocalTables lt; // cold caches, local-table mode ends with it
+    ASSERT_EQ(1, LTB_connect((folder + "/").c_str()));
+    settings_get()->ltb_mode = 1;
+    EXPECT_EQ(fromDb, snapshot());
+    remove_folder(folder);
 }
 
 TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
