@@ -1,12 +1,14 @@
 // blockfile.cpp - block interface files and the application interface file name.
 #include "core/blockfile.h"
 
+#include "core/convert.h"
 #include "core/mess.h"
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
 #include "core/trace.h"
+#include "core/types.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,49 @@ int FBAS_PutToTaskRunIntrf(char *text)
         return 3;
     str_rtrim(text);
     return put_line(text);
+}
+
+namespace {
+
+// The value as a line of at most 4096 characters; empty values give "".
+int put_value(const void *value, short type, short precision, const char *name)
+{
+    std::vector<char> text(4097, '\0');
+    if (value && !IfEmpty(type, value)) {
+        short status = 0;
+        if (FBAS_Conv_Value(value, type, 0, precision, text.data(), KDT_STR_TYPE, 4097, &status) != 1)
+            return mess_report("E-0221-COMM-INVCONVERSION", "File functions", 2, type_display_name(type), name);
+    }
+    str_rtrim(text.data());
+    return put_line(text.data());
+}
+
+}  // namespace
+
+int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision)
+{
+    TraceScope trace("FBAS_PutKDTTypeToTaskRunIntrf", TRACE_LEVEL_LIB);
+    if (!value)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutKDTTypeToTaskRunIntrf");
+    return put_value(value, type, precision, "");
+}
+
+int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
+{
+    TraceScope trace("FBAS_PutMDscToRTIntrf", TRACE_LEVEL_LIB);
+    if (!descr)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutMDscToRTIntrf");
+    if (header) {
+        std::string line = header;
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (put_line(line.c_str()) != 1)
+            return 3;
+    }
+    for (short i = 0; descr[i].name; ++i)
+        if (put_value(descr[i].value, descr[i].type, static_cast<short>(mdsc_precision(descr[i])), descr[i].name) != 1)
+            return 3;
+    return 1;
 }
 
 int FBAS_PutPasswordToTaskRunIntrf(const char *password)

@@ -22,6 +22,8 @@
 // read back with FBAS_PasswordFromTaskRunIntrf).
 #pragma once
 
+#include "core/mdsc.h"
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,12 @@ const char *FBAS_OpenTaskRunIntrf(const char *name);
 // Cuts the trailing blanks of text (in place) and writes it as a line,
 // opening a file first when none is open. 1 or 3.
 int FBAS_PutToTaskRunIntrf(char *text);
+// Converts a typed value to text (with that many decimals) and writes it as
+// a line. 1 or 3.
+int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision);
+// Writes the header line (when given) and every element's value as a line
+// (an empty value as an empty line). 1 or 3.
+int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr);
 // Writes the password as its scrambled digits. 1 or 3.
 int FBAS_PutPasswordToTaskRunIntrf(const char *password);
 // Closes the file and forgets its name. 1, or 3 when closing fails.

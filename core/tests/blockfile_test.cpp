@@ -136,3 +136,29 @@ TEST_F(BlockFile, ApplicationInterfaceFileName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFile, TypedValuesAndDescriptorsAsLines)
+{
+    const char *names[] = {"CLASS", "ZZ_ID", "QTY"};
+    const short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE, KDT_DOUBLE_TYPE};
+    const short lengths[] = {20, 4, 8};
+    MDscEl *d = nullptr;
+    ASSERT_EQ(1, MDscCreate(&d, 0, 0, nullptr, 3, names, types, lengths));
+    MDscSetValueTypeN(d, 0, KDT_STR_TYPE, 0, "ITEM   ");
+    MDscSetValueTypeN(d, 1, KDT_STR_TYPE, 0, "42");
+    const std::string path = (dir_ / "rt").string();
+    ASSERT_NE(nullptr, FBAS_OpenTaskRunIntrf(path.c_str()));
+    ASSERT_EQ(1, FBAS_PutMDscToRTIntrf("^*^UNLOCK", d));
+    const int16_t mode = 420;
+    ASSERT_EQ(1, FBAS_PutKDTTypeToTaskRunIntrf(&mode, KDT_SHORT_TYPE, 0));
+    EXPECT_EQ(3, FBAS_PutKDTTypeToTaskRunIntrf(nullptr, KDT_SHORT_TYPE, 0));
+    EXPECT_EQ(3, FBAS_PutMDscToRTIntrf("^*^UNLOCK", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR", "S-0249-COMM-PROGRAM_ERROR"}), reported_codes());
+    ASSERT_EQ(1, FBAS_CloseTaskRunIntrf());
+    EXPECT_EQ("^*^UNLOCK\nITEM\n42\n\n420\n", slurp(path));
+    MDscFree(d, 1);
+}
+
+}  // namespace
