@@ -1,0 +1,803 @@
+// recfile.cpp - text record files (FLST_): writers, reader, find, select, delete.
+//
+// Reading keeps the raw lines of every record (line ends included), so a
+// rewrite can put kept records back byte for byte. A rewrite goes to a new
+// file in the same folder (created exclusively, with the original's mode),
+// which is synced and renamed over the original only when everything was
+// read and written; otherwise the original stays as it was.
+#include "core/recfile.h"
+
+#include "core/array.h"
+#include "core/calc.h"
+#include "core/convert.h"
+#include "core/entity.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/texthelp.h"
+#include "core/trace.h"
+#include "core/typedval.h"
+#include "core/types.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kArea = "Files Control";
+constexpr const char *kEndTable = "*EndTable*";
+
+short g_layout = 0;
+char *g_line_buffer = nullptr;  // process-wide line buffer (1024 bytes)
+
+const char *name_value_separator(short layout) { return layout == 1 ? ":" : "="; }
+const char *field_separator(short layout) { return layout == 0 ? "," : "\n"; }
+
+// ---- writing ---------------------------------------------------------------
+
+std::string quoted(const std::string &text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+std::string squeezed(std::string text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    str_squeeze_blanks(buffer.data(), 0, 0);
+    return buffer.data();
+}
+
+std::string field_name(const char *name)
+{
+    // ALIAS.CLASS:FIELD is written as FIELD; every other name whole.
+    const char *dot = std::strchr(name, '.');
+    const char *colon = dot ? std::strchr(dot, ':') : nullptr;
+    return colon ? std::string(colon + 1) : std::string(name);
+}
+
+enum class WriteMode { Plain, Tools };
+
+// The written form of element i's value; false when it does not convert.
+bool value_text(const MDscEl &el, short layout, WriteMode mode, std::string *out)
+{
+    const short type = el.type;
+    std::string text;
+    if (type == KDT_STR_TYPE || type == KDT_SQL_TYPE) {
+        text = static_cast<const char *>(el.value);
+    } else if (type == KDT_VARCHAR_TYPE) {
+        short n = get_short_unaligned(el.value);
+        text.assign(varchar_text(el.value), static_cast<size_t>(n > 0 ? n : 0));
+    } else {
+        char converted[FLST_VALUE_MAX + 2] = {};
+        short status = 0;
+        if (FBAS_Conv_Value(el.value, type, 0, static_cast<short>(mdsc_precision(el)), converted, KDT_STR_TYPE,
+                            sizeof converted, &status) != 1)
+            return false;
+        text = converted;
+    }
+    if (mode == WriteMode::Tools) {
+        while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+            text.pop_back();
+    }
+    if (type_is_text(type) && layout == 0)
+        text = quoted(text);
+    if (mode == WriteMode::Plain && (type == KDT_STR_TYPE || type == KDT_SQL_TYPE))
+        text = squeezed(text);
+    if (text.size() > static_cast<size_t>(FLST_VALUE_MAX))
+        text.resize(static_cast<size_t>(FLST_VALUE_MAX));
+    *out = text;
+    return true;
+}
+
+// Builds one record's text (without its line end). 1, or 3 after reporting
+// a conversion failure (the fields before it are in *record).
+int record_text(const MDscEl *descr, const char *title_name, const char *title_value, short layout, WriteMode mode,
+                bool all_fields, std::string *record)
+{
+    record->clear();
+    bool first = true;
+    const std::string nv = name_value_separator(layout);
+    const std::string fs = field_separator(layout);
+    if (title_name && *title_name) {
+        std::string value = title_value ? title_value : "";
+        *record += std::string(title_name) + nv + (layout == 0 ? quoted(value) : value);
+        first = false;
+    }
+    for (short i = 0; descr && descr[i].name; ++i) {
+        const MDscEl &el = descr[i];
+        const bool empty = !el.value || IfEmpty(el.type, el.value);
+        std::string value;
+        if (empty) {
+            if (!all_fields)
+                continue;
+        } else if (!value_text(el, layout, mode, &value)) {
+            mess_report("E-0221-COMM-INVCONVERSION", kArea, 2,
+                        mode == WriteMode::Tools ? "String" : type_display_name(el.type), el.name);
+            return 3;
+        }
+        if (!first)
+            *record += fs;
+        *record += field_name(el.name) + nv + value;
+        first = false;
+    }
+    return 1;
+}
+
+int write_text(FILE *file, const std::string &text)
+{
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0)
+        return mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    return 1;
+}
+
+int put_record(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value, WriteMode mode,
+               bool all_fields)
+{
+    std::string record;
+    int rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
+    if (!record.empty() && write_text(file, record + "\n") != 1)
+        return 3;
+    return rc;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+// A record as read: its text (lines joined by "\n", line ends removed) and
+// the raw lines it came from.
+struct RawRecord {
+    std::string text;
+    std::string raw;
+};
+
+// Reads one line; false at the end of the file. *raw gets the bytes as they
+// are, *line without trailing "\r" and "\n". 3 in *rc for an over-long line.
+bool read_line(FILE *file, std::string *line, std::string *raw, int *rc)
+{
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    ssize_t n = ::getline(&buffer, &capacity, file);
+    if (n < 0) {
+        std::free(buffer);
+        return false;
+    }
+    raw->assign(buffer, static_cast<size_t>(n));
+    std::free(buffer);
+    *line = *raw;
+    while (!line->empty() && (line->back() == '\n' || line->back() == '\r'))
+        line->pop_back();
+    if (line->size() > static_cast<size_t>(FLST_LINE_MAX)) {
+        *rc = mess_report("E-0227-COMM-TOO_LONG_RECORD", kArea, 1, line->substr(0, 40).c_str());
+        return false;
+    }
+    if (g_line_buffer)
+        std::snprintf(g_line_buffer, FLST_LINE_MAX + 2, "%s", line->c_str());
+    return true;
+}
+
+bool blank_only(const std::string &line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// The next record: 1, 5 at the end of the file, 3 on failure. *tail gets
+// the lines of a last record that has no "*EndTable*" line.
+int read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
+{
+    record->text.clear();
+    record->raw.clear();
+    std::string line, raw;
+    int rc = 1;
+    if (g_layout == 0) {
+        while (read_line(file, &line, &raw, &rc)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            record->text = line;
+            record->raw = raw;
+            return 1;
+        }
+        return rc == 1 ? 5 : rc;
+    }
+    if (g_layout != 1 && g_layout != 2)
+        return 3;
+    bool started = false;
+    while (read_line(file, &line, &raw, &rc)) {
+        if (!started) {
+            if (line.empty() || line[0] == '#' || blank_only(line))
+                continue;
+            started = true;
+        }
+        record->raw += raw;
+        if (line.find(kEndTable) != std::string::npos)
+            return 1;
+        if (!record->text.empty() || record->raw.size() > raw.size())
+            record->text += "\n";
+        record->text += line;
+    }
+    if (rc != 1)
+        return rc;
+    if (tail)
+        *tail = record->raw;
+    return 5;
+}
+
+struct Field {
+    std::string name, value;
+};
+
+// Splits a record's text into fields. false when it cannot be split.
+bool split_fields(const std::string &text, std::vector<Field> *fields)
+{
+    fields->clear();
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    const char *separators[] = {name_value_separator(g_layout), field_separator(g_layout)};
+    short count = 0, result = 0;
+    StrTokenField *table = str_tokenize(buffer.data(), separators, 2, &count, &result);
+    if (result != 1) {
+        std::free(table);
+        return false;
+    }
+    for (short k = 0; k < count; ++k) {
+        const StrTokenField &f = table[k];
+        if (f.name_offset < 0)
+            continue;
+        Field field;
+        field.name.assign(buffer.data() + f.name_offset, static_cast<size_t>(f.name_length));
+        if (f.value_length > 0)
+            field.value.assign(buffer.data() + f.value_offset, static_cast<size_t>(f.value_length));
+        if (!field.name.empty())
+            fields->push_back(field);
+    }
+    std::free(table);
+    return true;
+}
+
+bool is_title(const std::string &name, const char *title_name)
+{
+    return title_name && *title_name && str_icmp_trimmed(name.c_str(), title_name) == 0;
+}
+
+// Puts a record's fields into *descr (created when null). 1 or 3.
+int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char *title_name, std::string *title)
+{
+    if (title)
+        title->clear();
+    for (const Field &f : fields)
+        if (is_title(f.name, title_name) && title)
+            *title = f.value;
+    if (!*descr) {
+        std::vector<const char *> names;
+        std::vector<short> types, lengths;
+        for (const Field &f : fields) {
+            if (is_title(f.name, title_name))
+                continue;
+            names.push_back(f.name.c_str());
+            types.push_back(KDT_STR_TYPE);
+            lengths.push_back(static_cast<short>(std::max<size_t>(1, f.value.size())));
+        }
+        if (MDscCreate(descr, 0, 0, nullptr, static_cast<short>(names.size()), names.data(), types.data(),
+                       lengths.data()) != 1)
+            return 3;
+    }
+    for (const Field &f : fields) {
+        if (is_title(f.name, title_name))
+            continue;
+        short rc = MDscSetValueType(*descr, f.name.c_str(), KDT_STR_TYPE, 0, f.value.c_str());
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+// Reads and splits the next record into a new descriptor. 1, 5, 3.
+int next_record(FILE *file, MDscEl **descr, const char *title_name, std::string *title, RawRecord *raw,
+                std::string *tail = nullptr)
+{
+    RawRecord local;
+    RawRecord *record = raw ? raw : &local;
+    int rc = read_record(file, record, tail);
+    if (rc != 1)
+        return rc;
+    std::vector<Field> fields;
+    if (!split_fields(record->text, &fields))
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    *descr = nullptr;
+    return fields_to_descr(fields, descr, title_name, title);
+}
+
+// True when the key's elements are all in the record with equal values
+// (only its non-empty elements, for FLST_FindRecord).
+bool key_matches(const MDscEl *key, const MDscEl *record, bool non_empty_only)
+{
+    for (short i = 0; key && key[i].name; ++i) {
+        const bool empty = !key[i].value || IfEmpty(key[i].type, key[i].value);
+        if (non_empty_only && empty)
+            continue;
+        short index = -1;
+        const void *value = MDscFindValue(record, key[i].name, &index);
+        if (index < 0)
+            return false;
+        if (FieldCompareDiffType(key[i].value, key[i].type, value, record[index].type) != 0)
+            return false;
+    }
+    return true;
+}
+
+struct FileCloser {
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+struct DescrFree {
+    void operator()(MDscEl *d) const { MDscFree(d, 1); }
+};
+using Descr = std::unique_ptr<MDscEl, DescrFree>;
+
+bool array_full(const Array *array)
+{
+    return ArrayInternalType(array) == 1 && array->row_count >= array->capacity;
+}
+
+// ---- rewriting -------------------------------------------------------------
+
+// A new file beside path, created exclusively with the original's mode.
+int open_rewrite(const std::string &path, std::string *temp_path, FILE **out)
+{
+    struct stat st {};
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    static std::random_device device;
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = dir + ".flst";
+        for (int i = 0; i < 8; ++i)
+            name += static_cast<char>(letter(device));
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, name.c_str(), std::strerror(errno));
+        }
+        ::fchmod(fd, mode);
+        *out = ::fdopen(fd, "wb");
+        if (!*out) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, name.c_str(), std::strerror(errno));
+        }
+        *temp_path = name;
+        return 1;
+    }
+    return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path.c_str(), std::strerror(EEXIST));
+}
+
+// Rewrites path keeping the records for which keep() is true. 1, 5, 3.
+template <typename Keep>
+int rewrite(const char *path, Keep keep)
+{
+    if (!path)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    File in(std::fopen(path, "rb"));
+    if (!in)
+        return 5;
+    std::string temp_path;
+    FILE *raw_out = nullptr;
+    if (open_rewrite(path, &temp_path, &raw_out) != 1)
+        return 3;
+    File out(raw_out);
+    int kept = 0;
+    int rc = 1;
+    for (;;) {
+        RawRecord record;
+        std::string tail;
+        MDscEl *descr = nullptr;
+        std::string title;
+        int r = next_record(in.get(), &descr, nullptr, &title, &record, &tail);
+        Descr owned(descr);
+        if (r == 5) {
+            // A last record without its end line is kept as it was.
+            if (!tail.empty()) {
+                if (std::fwrite(tail.data(), 1, tail.size(), out.get()) != tail.size()) {
+                    rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+                    break;
+                }
+                ++kept;
+            }
+            break;
+        }
+        if (r != 1) {
+            rc = 3;
+            break;
+        }
+        int k = keep(owned.get());
+        if (k == 3) {
+            rc = 3;
+            break;
+        }
+        if (k == 1) {
+            if (std::fwrite(record.raw.data(), 1, record.raw.size(), out.get()) != record.raw.size()) {
+                rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+                break;
+            }
+            ++kept;
+        }
+    }
+    if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
+        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    out.reset();
+    in.reset();
+    if (rc != 1) {
+        ::unlink(temp_path.c_str());
+        return rc;
+    }
+    if (kept == 0) {
+        ::unlink(temp_path.c_str());
+        if (::unlink(path) != 0)
+            return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "unlink", path, std::strerror(errno));
+        return 1;
+    }
+    if (::rename(temp_path.c_str(), path) != 0) {
+        int err = errno;
+        ::unlink(temp_path.c_str());
+        return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(err));
+    }
+    return 1;
+}
+
+}  // namespace
+
+void FLST_SwitchFileFormat(short layout) { g_layout = layout; }
+
+short FLST_GetFileFormat() { return g_layout; }
+
+int FLST_GetBufferIO()
+{
+    if (!g_line_buffer) {
+        g_line_buffer = static_cast<char *>(std::calloc(FLST_LINE_MAX + 2, 1));
+        if (!g_line_buffer)
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    return 1;
+}
+
+void FLST_FreeBufferIO()
+{
+    std::free(g_line_buffer);
+    g_line_buffer = nullptr;
+}
+
+int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value)
+{
+    TraceScope trace("FLST_PutString", TRACE_LEVEL_LIB);
+    return put_record(file, descr, title_name, title_value, WriteMode::Plain, false);
+}
+
+int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
+                         short all_fields, const char *date_template)
+{
+    TraceScope trace("FLST_Tools_PutString", TRACE_LEVEL_LIB);
+    ProcSettings *s = settings_get();
+    char saved[SETTINGS_TEMPLATE_LEN + 1];
+    std::memcpy(saved, s->date_template, sizeof saved);
+    if (date_template)
+        std::snprintf(s->date_template, sizeof s->date_template, "%s", date_template);
+    int rc = put_record(file, descr, title_name, title_value, WriteMode::Tools, all_fields == 1);
+    std::memcpy(s->date_template, saved, sizeof saved);
+    return rc;
+}
+
+int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value)
+{
+    TraceScope trace("FLST_PrepareString", TRACE_LEVEL_LIB);
+    if (!out)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    *out = nullptr;
+    std::string record;
+    if (record_text(descr, title_name, title_value, 0, WriteMode::Plain, false, &record) != 1)
+        return 3;
+    *out = static_cast<char *>(std::malloc(record.size() + 1));
+    if (!*out)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::memcpy(*out, record.c_str(), record.size() + 1);
+    return 1;
+}
+
+int FLST_PutComment(FILE *file, const char *text)
+{
+    return write_text(file, std::string("# ") + (text ? text : "") + "\n");
+}
+
+int FLST_PutEmpty(FILE *file) { return write_text(file, "\n"); }
+
+int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
+{
+    TraceScope trace("FLST_PutRecord");
+    File f(path ? std::fopen(path, "ab") : nullptr);
+    if (!f)
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path ? path : "", std::strerror(errno));
+    return FLST_PutString(f.get(), descr, title_name, title_value);
+}
+
+int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)
+{
+    TraceScope trace("FLST_PutObject_int", TRACE_LEVEL_LIB);
+    if (!object)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    std::string prefix = title_prefix ? title_prefix : "";
+    std::string title = prefix + object->name;
+    switch (object->kind) {
+    case OBJ_ENTITY:
+        return FLST_PutString(file, static_cast<Entity *>(object)->descr, title_name, title.c_str());
+    case OBJ_ARRAY: {
+        Array *array = static_cast<Array *>(object);
+        int32_t current = -1;
+        ArrayRow row = nullptr;
+        ArrayGetCurrent(array, &current, &row);
+        int rc = 1;
+        const bool file_backed = ArrayInternalType(array) == 3;
+        for (int32_t r = 0; r < array->row_count && rc == 1; ++r) {
+            rc = file_backed ? ArraySetCurrent(array, r) : ArrayMDscToRow(array, r);
+            if (rc == 1)
+                rc = FLST_PutString(file, ArrayGetMDsc(array), title_name, title.c_str());
+            ArrayMDscToBase(array);
+        }
+        if (current >= 0)
+            ArraySetCurrent(array, current);
+        return rc;
+    }
+    case OBJ_SET: {
+        Set *set = static_cast<Set *>(object);
+        const std::string inner = prefix + object->name + ".";
+        for (int k = 0;; ++k) {
+            DataObj *element = SetGetAddressByNo(set, k);
+            if (!element)
+                break;
+            if (FLST_PutObject_int(file, element, inner.c_str(), title_name) != 1)
+                return 3;
+        }
+        return 1;
+    }
+    default:
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", kArea);
+    }
+}
+
+int FLST_PutObject(const char *path, DataObj *object, const char *title_name)
+{
+    TraceScope trace("FLST_PutObject");
+    File f(path ? std::fopen(path, "ab") : nullptr);
+    if (!f)
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path ? path : "", std::strerror(errno));
+    return FLST_PutObject_int(f.get(), object, nullptr, title_name);
+}
+
+int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size)
+{
+    TraceScope trace("FLST_GetString", TRACE_LEVEL_LIB);
+    if (title && title_size > 0)
+        title[0] = '\0';
+    if (!file || !descr)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    if (FLST_GetBufferIO() != 1)
+        return 3;
+    RawRecord record;
+    int rc = read_record(file, &record);
+    if (rc != 1)
+        return rc;
+    std::vector<Field> fields;
+    if (!split_fields(record.text, &fields))
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::string title_value;
+    rc = fields_to_descr(fields, descr, title_name, &title_value);
+    if (title && title_size > 0)
+        std::snprintf(title, static_cast<size_t>(title_size), "%s", title_value.c_str());
+    return rc;
+}
+
+int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
+                    const MDscEl *key)
+{
+    TraceScope trace("FLST_FindRecord");
+    File f(path ? std::fopen(path, "rb") : nullptr);
+    if (!f)
+        return 5;
+    int rc;
+    for (;;) {
+        MDscEl *descr = nullptr;
+        std::string title;
+        rc = next_record(f.get(), &descr, title_name, &title, nullptr);
+        Descr owned(descr);
+        if (rc != 1)
+            break;
+        if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
+            continue;
+        if (!key_matches(key, owned.get(), true))
+            continue;
+        if (result && *result)
+            rc = MDscCopyValues(*result, owned.get(), 0);
+        else if (result)
+            *result = owned.release();
+        break;
+    }
+    FLST_FreeBufferIO();
+    return rc;
+}
+
+int FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
+                     const MDscEl *key)
+{
+    TraceScope trace("FLST_SelectArray");
+    if (!array)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    File f(path ? std::fopen(path, "rb") : nullptr);
+    if (!f)
+        return 5;
+    ArrayFreeValues(array);
+    int found = 0;
+    int rc;
+    for (;;) {
+        MDscEl *descr = nullptr;
+        std::string title;
+        rc = next_record(f.get(), &descr, title_name, &title, nullptr);
+        Descr owned(descr);
+        if (rc != 1)
+            break;
+        if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
+            continue;
+        if (!key_matches(key, owned.get(), false))
+            continue;
+        if (array_full(array))
+            break;
+        if (ArrayAddRow(array, owned.get(), 0) != 1) {
+            rc = 3;
+            break;
+        }
+        ++found;
+    }
+    FLST_FreeBufferIO();
+    if (rc == 3)
+        return 3;
+    return found ? 1 : 5;
+}
+
+int FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key)
+{
+    TraceScope trace("FLST_FindObject");
+    if (!object)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    if (object->kind == OBJ_SET && !(title_name && *title_name))
+        return mess_report("S-0211-COMM-SERIOUS_ERROR", kArea);
+    File f(path ? std::fopen(path, "rb") : nullptr);
+    if (!f)
+        return mess_report("E-0216-COMM-FILE_NOT_FOUND", kArea, 1, path ? path : "");
+    ObjFreeValues(object);
+    int counted = 0;
+    int rc;
+    for (;;) {
+        MDscEl *descr = nullptr;
+        std::string title;
+        rc = next_record(f.get(), &descr, title_name, &title, nullptr);
+        Descr owned(descr);
+        if (rc != 1)
+            break;
+        DataObj *target = object;
+        if (object->kind == OBJ_SET) {
+            target = SetGetAddressByName(static_cast<Set *>(object), title.c_str());
+            if (!target)
+                continue;
+        } else if (title_name && *title_name && str_cmp_trimmed(title.c_str(), object->name) != 0) {
+            continue;
+        }
+        if (!key_matches(key, owned.get(), false))
+            continue;
+        if (target->kind == OBJ_ENTITY) {
+            Entity *entity = static_cast<Entity *>(target);
+            ++counted;
+            if (MDscIfEmpty(entity->descr) && MDscCopyValues(entity->descr, owned.get(), 0) != 1) {
+                rc = 3;
+                break;
+            }
+            if (target == object)
+                break;
+        } else if (target->kind == OBJ_ARRAY) {
+            Array *array = static_cast<Array *>(target);
+            ++counted;
+            if (!array_full(array) && ArrayAddRow(array, owned.get(), 0) != 1) {
+                rc = 3;
+                break;
+            }
+            if (target == object && array_full(array))
+                break;
+        } else {
+            rc = target->kind == OBJ_SET ? mess_report("S-0211-COMM-SERIOUS_ERROR", kArea)
+                                         : mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", kArea);
+            break;
+        }
+    }
+    FLST_FreeBufferIO();
+    if (rc == 3)
+        return 3;
+    return counted ? 1 : 5;
+}
+
+int FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key)
+{
+    TraceScope trace("FLST_DeleteRecords");
+    // The title is looked for among the record's fields under its name.
+    return rewrite(path, [&](const MDscEl *record) -> int {
+        if (title_name && *title_name) {
+            short index = -1;
+            const void *value = MDscFindValue(record, title_name, &index);
+            const char *text = (index >= 0 && value) ? static_cast<const char *>(value) : "";
+            if (str_cmp_trimmed(text, title_value ? title_value : "") != 0)
+                return 1;
+        }
+        return key_matches(key, record, false) ? 0 : 1;
+    });
+}
+
+int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key)
+{
+    TraceScope trace("FLST_DeleteRecordsByExp");
+    const std::string text = std::string("EXPR_RESULT=(") + (expression ? expression : "") + ")";
+    return rewrite(path, [&](const MDscEl *record) -> int {
+        MDscEl *copy = nullptr;
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != 1 ||
+            MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) {
+            MDscFree(copy, 1);
+            return 3;
+        }
+        Descr owned(copy);
+        if (CALC_Compute(text.c_str(), owned.get()) != 1)
+            return 1;  // a record whose expression fails is kept
+        short index = -1;
+        const void *value = MDscFindValue(owned.get(), "EXPR_RESULT", &index);
+        if (!value || IfEmpty(KDT_SHORT_TYPE, value) || *static_cast<const int16_t *>(value) == 0)
+            return 1;
+        return key_matches(key, record, false) ? 0 : 1;
+    });
+}
+
+int GetDirectoryName(const char *variable, char *directory, int size)
+{
+    if (!directory || size < 4)
+        return 0;
+    const char *value = variable && *variable ? std::getenv(variable) : nullptr;
+    if (!value || !*value)
+        value = std::getenv("VPDM_WRK_DIR");
+    int from_variable = 1;
+    std::string dir;
+    if (value && *value) {
+        dir = value;
+    } else {
+        from_variable = 0;
+        char cwd[4096];
+        dir = ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
+    if (dir.size() > static_cast<size_t>(size - 3))
+        dir.resize(static_cast<size_t>(size - 3));
+    const char separator = dir.find('\\') != std::string::npos && dir.find('/') == std::string::npos ? '\\' : '/';
+    if (dir.empty() || dir.back() != separator)
+        dir += separator;
+    std::snprintf(directory, static_cast<size_t>(size), "%s", dir.c_str());
+    return from_variable;
+}

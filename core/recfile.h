@@ -1,0 +1,64 @@
+// recfile.h - text record files: descriptors kept as records of NAME/VALUE fields.
+//
+// One process-wide layout selects the format of every read and write:
+//
+//   layout  name/value  field sep   a record on disk
+//     0       "="         ","       one line: NAME='text',QTY=3
+//     1       ":"       line end    one line per field
+//     2       "="       line end    one line per field (record interface files)
+//
+// Empty values are not written; in layout 0 texts are single-quoted with
+// embedded quotes doubled. A line starting with "#" is a comment. Readers of
+// layouts 1 and 2 take the lines up to one containing "*EndTable*" as a
+// record. Lines hold at most 1022 characters.
+//
+// Deleting records rewrites the file through a temporary file in the same
+// folder that is renamed over the original; the kept records' lines stay
+// byte for byte as they were, and the original is untouched on any failure.
+//
+// Results: 1 done, 3 error (reported in the area "Files Control"), 5 not
+// found or end of file.
+#pragma once
+
+#include "core/mdsc.h"
+
+#include <cstdio>
+
+struct DataObj;
+struct Array;
+
+constexpr int FLST_LINE_MAX = 1022;
+constexpr int FLST_VALUE_MAX = 511;
+
+void FLST_SwitchFileFormat(short layout);
+short FLST_GetFileFormat();
+
+int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value);
+int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
+int FLST_PutObject(const char *path, DataObj *object, const char *title_name);
+int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name);
+int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
+                         short all_fields, const char *date_template);
+// The layout-0 text of a record in a new buffer (free() it).
+int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value);
+int FLST_PutComment(FILE *file, const char *text);
+int FLST_PutEmpty(FILE *file);
+
+// Reads the next record into *descr (created with one String element per
+// field when null). The title field's value goes to title (cut to size - 1).
+int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *title, int title_size);
+int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, const char *title_pattern,
+                    const MDscEl *key);
+int FLST_SelectArray(const char *path, Array *array, const char *title_name, const char *title_pattern,
+                     const MDscEl *key);
+int FLST_FindObject(const char *path, DataObj *object, const char *title_name, const MDscEl *key);
+int FLST_DeleteRecords(const char *path, const char *title_name, const char *title_value, const MDscEl *key);
+int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDscEl *key);
+
+int FLST_GetBufferIO();
+void FLST_FreeBufferIO();
+
+// The folder for such files (the variable's value, else "VPDM_WRK_DIR", else
+// the current folder) with a trailing separator; 1 when it came from a
+// variable, 0 for the current folder.
+int GetDirectoryName(const char *variable, char *directory, int size);
