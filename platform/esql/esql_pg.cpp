@@ -292,6 +292,7 @@ public:
                 Result r(PQexec(conn_, "ROLLBACK"));
                 in_transaction_ = false;
                 dirty_ = false;
+                restore_settings();
             }
             if (lost(conn_)) return connection_lost();
             return esql_set_error(status, message);
@@ -355,14 +356,14 @@ public:
         case EsqlTranslation::Isolation: {
             std::string level = tr.level == "REPEATABLE READ" ? "REPEATABLE READ" : "READ COMMITTED";
             std::string sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + level;
-            *out = std::make_unique<PgAction>([this, sql] { return command(sql); });
+            *out = std::make_unique<PgAction>([this, sql] { return setting("isolation", sql); });
             esql_set_status(0);
             return 0;
         }
         case EsqlTranslation::LockWait: {
             std::string value = tr.wait_seconds < 0 ? "0" : tr.wait_seconds == 0 ? "1ms" : std::to_string(tr.wait_seconds) + "s";
             std::string sql = "SET lock_timeout = '" + value + "'";
-            *out = std::make_unique<PgAction>([this, sql] { return command(sql); });
+            *out = std::make_unique<PgAction>([this, sql] { return setting("lock_timeout", sql); });
             esql_set_status(0);
             return 0;
         }
@@ -530,12 +531,24 @@ public:
         return 0;
     }
 
-    int32_t command(const std::string& sql)
+    // A session setting (SET LOCK MODE, SET ISOLATION). The server would undo
+    // one made inside a transaction that rolls back; the original kept it for
+    // the session, so it is remembered and given again after a rollback.
+    int32_t setting(const std::string& key, const std::string& sql)
     {
         Result r;
         if (int32_t rc = query(sql, {}, &r, false)) return rc;
+        settings_[key] = sql;
+        if (in_transaction_) settings_to_restore_ = true;
         esql_set_status(0);
         return 0;
+    }
+
+    void restore_settings()
+    {
+        if (!settings_to_restore_) return;
+        settings_to_restore_ = false;
+        for (const auto& [key, sql] : settings_) Result r(PQexec(conn_, sql.c_str()));
     }
 
     // ALTER TABLE t MODIFY c SERIAL: c becomes an integer fed by a sequence
@@ -590,7 +603,10 @@ public:
         dirty_ = false;
         Result r(PQexec(conn_, sql));
         if (lost(conn_)) return connection_lost();
-        if (!result_ok(r.get())) return status_of_result(conn_, r.get());
+        const bool ok = result_ok(r.get());
+        if (std::strcmp(sql, "ROLLBACK") == 0 || !ok) restore_settings();
+        settings_to_restore_ = false;
+        if (!ok) return status_of_result(conn_, r.get());
         esql_set_status(0);
         return 0;
     }
@@ -687,6 +703,8 @@ private:
     std::map<std::string, EsqlSerialColumn> serials_;
     std::map<unsigned, std::set<int>> serial_attnums_;
     bool serial_function_ = false;
+    std::map<std::string, std::string> settings_;
+    bool settings_to_restore_ = false;
 };
 
 PgPrepared::~PgPrepared() { engine_->forget(name_); }

@@ -115,6 +115,19 @@ TEST_F(EsqlSession, AWriteAfterReadsWaitsForAnotherWriter)
     EXPECT_EQ(out.small_at(0), 8);
 }
 
+TEST_F(EsqlSession, SessionSettingsOutliveARollback)
+{
+    if (!db().is_pg()) GTEST_SKIP() << "SQLite keeps its busy timeout outside transactions";
+    ASSERT_EQ(esql_execute_immediate("UPDATE s1 SET v = 3 WHERE k = 1"), 0);
+    ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 7"), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    TestArea out;
+    out.out(ESQL_CHAR, 11);
+    ASSERT_EQ(esql_execute_text("SELECT current_setting('lock_timeout')", nullptr, out.area()), 0);
+    EXPECT_EQ(out.text_at(0), "7s        ");
+}
+
 TEST_F(EsqlSession, ALostConnectionIsReported)
 {
     if (!db().is_pg()) GTEST_SKIP() << "an embedded database has no connection to lose";
