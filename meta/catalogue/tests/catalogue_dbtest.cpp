@@ -4,6 +4,7 @@
 #include "core/mdsc.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
+#include "db/fsql_print.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"
 #include "db/tests/schema_run_program.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -185,13 +187,26 @@ TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
         {"default miss", [&] { short inh; get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text); }},
         {"user-defined type", [&] { UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
     };
+    // Every statement the SQL layer runs is appended to its statement file.
+    setenv("SQL_PRINT_ALL", "1", 1);
+    const std::string statements = fsql_statement_file_path();
+    auto logged = [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(statements, ec);
+        return ec ? 0 : size;
+    };
     for (const Case &c : cases) {
+        const auto before = logged();
         c.ask();
+        EXPECT_GT(logged(), before) << c.what << ": the first ask reads";
         const long after = meta_read_counter();
+        const auto size = logged();
         c.ask();
         c.ask();
         EXPECT_EQ(after, meta_read_counter()) << c.what;
+        EXPECT_EQ(size, logged()) << c.what << ": no statement for a cached key";
     }
+    unsetenv("SQL_PRINT_ALL");
     MDscFree(value, 1);
     UDTP_FrameFree("FRM1");
 }
