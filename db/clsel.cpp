@@ -1,0 +1,816 @@
+// db/clsel.cpp - the dynamic select over classes and their subclass tables.
+//
+// States of a DynSelect:
+//   plain      one SQL cursor on the text (no class has subclasses)
+//   chained    one SQL cursor at a time; at its end the next combination of
+//              subclass tables is opened (no ORDER BY)
+//   merged     no cursor; a reader over the merged work file (ORDER BY)
+// ExecCloseCursor releases whatever the state holds, on every path; a failed
+// open leaves the caller's handle empty.
+#include "db/clsel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/errlog.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/texthelp.h"
+#include "core/tmpname.h"
+#include "core/trace.h"
+#include "core/typedval.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_stmt.h"
+#include "db/fsql_trans.h"
+#include "db/from_meta.h"
+#include "db/objdesc.h"
+#include "db/stmtbuild.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+constexpr const char *kArea = "Dynamic Transactions";
+constexpr const char *kSqlArea = "Dynamic_SQL";
+constexpr short kWorkFileKind = 19;
+constexpr short kArrayKind = 20;
+
+std::string upper(std::string s)
+{
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void upper_in_place(char *s)
+{
+    for (; s && *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+std::string cut32(const char *s)
+{
+    std::string out = s ? s : "";
+    if (out.size() > 32) out.resize(32);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return upper(out);
+}
+
+// The class an alias stands for.
+std::string class_of(const MDscEl *classes, const std::string &alias)
+{
+    short idx = -1;
+    const void *v = classes ? MDscFindValue(classes, alias.c_str(), &idx) : nullptr;
+    if (idx >= 0 && v && *static_cast<const char *>(v)) return cut32(static_cast<const char *>(v));
+    return alias;
+}
+
+short no_memory()
+{
+    return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+}
+
+// Replaces every "&ALIAS" marker by its table.
+short substitute(const std::string &templ, const std::vector<std::pair<std::string, std::string>> &map,
+                 std::string &out)
+{
+    std::vector<TemplateValue> list(map.size() + 1);
+    for (size_t i = 0; i < map.size(); ++i) {
+        std::snprintf(list[i].name, sizeof list[i].name, "%s", map[i].first.c_str());
+        list[i].value = map[i].second.c_str();
+    }
+    char *text = str_param_subst(templ.c_str(), list.data(), PARAM_KEEP_UNRESOLVED | PARAM_IGNORE_CASE);
+    if (!text) return no_memory();
+    out = text;
+    std::free(text);
+    return 1;
+}
+
+struct Expansion {
+    short entry;     // index in the select list
+    short first;     // first element in the descriptor
+    short count;
+};
+
+// Builds the select-list descriptor (CreateSelListMDsc).
+short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, std::vector<Expansion> &expansions)
+{
+    std::vector<std::string> names;
+    std::vector<short> types, lengths, precisions;
+    auto add = [&](const std::string &n, short t, short l, short p) {
+        names.push_back(n);
+        types.push_back(t);
+        lengths.push_back(l);
+        precisions.push_back(p);
+    };
+    for (short i = 0; sel && sel[i].column[0]; ++i) {
+        upper_in_place(sel[i].table);
+        upper_in_place(sel[i].column);
+        std::string alias = sel[i].table;
+        std::string col = sel[i].column;
+        if (alias == FSQL_CONST_NAME) {
+            short t = -1, l = 0;
+            if (col[0] == 'C' && col.size() > 1 && std::all_of(col.begin() + 1, col.end(), ::isdigit)) {
+                t = KDT_STR_TYPE;
+                l = static_cast<short>(std::atoi(col.c_str() + 1));
+            } else if (col == "F4") {
+                t = KDT_FLOAT_TYPE, l = 4;
+            } else if (col == "F8") {
+                t = KDT_DOUBLE_TYPE, l = 8;
+            } else if (col == "I2") {
+                t = KDT_SHORT_TYPE, l = 2;
+            } else if (col == "I4") {
+                t = KDT_LONG_TYPE, l = 4;
+            }
+            if (t < 0) {
+                errlog_write("Simple SELECT stmt");
+                return static_cast<short>(mess_report("S-0430-TRANS-SYNTAXERRORINSELECT", kArea, 1, col.c_str()));
+            }
+            add(col, t, l, 0);
+        } else if (col == "ZZ_ID") {
+            add(col, KDT_OBJECT_ID_TYPE, 4, 0);
+        } else if (col == "DB_ZZ_ID") {
+            add(col, KDT_DB_ID_TYPE, 2, 0);
+        } else if (col == "COUNT") {
+            add(col, KDT_LONG_TYPE, 4, 0);
+        } else if (col == "*") {
+            MDscEl *rec = nullptr;
+            short rc = MDscCreateDBObj(&rec, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
+                                       class_of(classes, alias).c_str());
+            if (rc != 1) {
+                if (rec) MDscFree(rec, 1);
+                return rc;
+            }
+            expansions.push_back({i, static_cast<short>(names.size()), MDscCount(rec)});
+            for (short k = 0; rec[k].name; ++k) add(rec[k].name, rec[k].type, rec[k].length, mdsc_precision(rec[k]));
+            MDscFree(rec, 1);
+        } else {
+            std::string cls = class_of(classes, alias);
+            ClassStructure *st = nullptr;
+            ClassAttr *a = nullptr;
+            short rc = get_class_structure(cls.c_str(), &st);
+            if (rc == 1) rc = get_attr_descr_local(st, col.c_str(), &a, nullptr, 0);
+            if (rc == 3) return rc;
+            if (rc != 1 || !a)
+                return static_cast<short>(mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str()));
+            short prec = (a->ATTR_TYPE >= KDT_FLOAT_TYPE && a->ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a->AFTER_POINT & 0xF) : 0;
+            add(col, a->ATTR_TYPE, a->VALUE_LEN, prec);
+        }
+    }
+    std::vector<const char *> ptrs;
+    for (const std::string &n : names) ptrs.push_back(n.c_str());
+    short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
+                          ptrs.data(), types.data(), lengths.data());
+    if (rc != 1) return rc;
+    for (size_t i = 0; i < names.size(); ++i)
+        (*out)[i].flags = ((*out)[i].flags & ~MDSC_PRECISION_MASK) |
+                          (static_cast<uint32_t>(precisions[i]) << MDSC_PRECISION_SHIFT);
+    return 1;
+}
+
+// ORDER BY analysis: the sort keys as positions in the select-list descriptor.
+short order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
+                        const std::vector<Expansion> &expansions, std::vector<DynSelectSortKey> &keys)
+{
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    str_squeeze_blanks(buf.data(), 0, 0);
+    std::string text = upper(buf.data());
+    size_t at = text.find(" ORDER BY ");
+    if (at == std::string::npos) return 1;
+    std::string list = text.substr(at + 10);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        start = comma == std::string::npos ? list.size() + 1 : comma + 1;
+        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+        if (item.empty()) continue;
+        short desc = (" " + item).find(" DESC") != std::string::npos ? 1 : 0;
+        std::string name = item.substr(0, item.find(' '));
+        std::string qual, col = name;
+        if (size_t dot = name.find('.'); dot != std::string::npos) {
+            qual = name.substr(0, dot);
+            col = name.substr(dot + 1);
+        }
+        short pos = -1;
+        if (qual.empty()) {
+            for (short i = 0; dsc && dsc[i].name; ++i)
+                if (col == dsc[i].name) {
+                    pos = i;
+                    break;
+                }
+        } else {
+            short shift = 0; // extra elements of "*" entries before the current one
+            for (short e = 0; sel[e].column[0]; ++e) {
+                const Expansion *ex = nullptr;
+                for (const Expansion &x : expansions)
+                    if (x.entry == e) ex = &x;
+                if (qual == sel[e].table) {
+                    if (col == sel[e].column) {
+                        pos = static_cast<short>(e + shift);
+                        break;
+                    }
+                    if (ex) {
+                        for (short k = 0; k < ex->count; ++k)
+                            if (col == dsc[ex->first + k].name) pos = static_cast<short>(ex->first + k);
+                        if (pos >= 0) break;
+                    }
+                }
+                if (ex) shift = static_cast<short>(shift + ex->count - 1);
+            }
+        }
+        if (pos < 0) return static_cast<short>(mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str()));
+        keys.push_back({pos, desc});
+    }
+    return 1;
+}
+
+// The next combination of subclass tables; 5 when all have been used.
+short next_sub_class(DynSelect *ds, std::string &text)
+{
+    bool carried_out = true;
+    for (DynSelectClass &c : ds->classes) {
+        if (c.descendants < 0) {
+            char (*list)[33] = nullptr;
+            int16_t n = 0;
+            short rc = get_class_hierarchy(c.cls, &list, &n, 1, 0);
+            if (rc != 1) return rc;
+            std::unique_ptr<char[][33]> own(list);
+            for (int16_t k = 0; k < n; ++k) c.subs.emplace_back(cut32(list[k]));
+            c.descendants = n;
+        }
+        if (c.position == c.descendants) {
+            c.position = 0;
+            std::snprintf(c.table, sizeof c.table, "%s", c.cls);
+            continue;
+        }
+        std::snprintf(c.table, sizeof c.table, "%s", c.subs[static_cast<size_t>(c.position)].c_str());
+        ++c.position;
+        carried_out = false;
+        break;
+    }
+    if (carried_out) return 5;
+    std::vector<std::pair<std::string, std::string>> map;
+    for (const DynSelectClass &c : ds->classes) map.emplace_back(c.alias, c.table);
+    return substitute(ds->semi_template, map, text);
+}
+
+void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, const short *targets, short *rc)
+{
+    if (copy_mode == 0) *rc = MDscCopyValues(dest, row, borrow);
+    else if (targets) *rc = MDscCopyValuesByTrgPos(dest, row, borrow, targets, MDscCount(row));
+    else *rc = MDscCopyValuesByOrder(dest, row, borrow);
+}
+
+// A work-file row: the layout's values in one block the reader owns.
+short make_reader(const MDscEl *layout, WorkFileReader **reader)
+{
+    auto *r = new (std::nothrow) WorkFileReader;
+    if (!r) return no_memory();
+    short rc = MDscCreateMDsc(&r->row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
+    if (rc != 1) {
+        delete r;
+        return rc;
+    }
+    short largest = 1;
+    int32_t size = MDscValuesLayout(r->row, nullptr, &largest);
+    if (largest < 1) largest = 1;
+    size = (size + largest - 1) / largest * largest;
+    r->block = static_cast<char *>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
+    if (!r->block) {
+        MDscFree(r->row, 1);
+        delete r;
+        return no_memory();
+    }
+    MDscValuesLayout(r->row, r->block, nullptr);
+    r->row_length = size;
+    *reader = r;
+    return 1;
+}
+
+// Runs text and writes every row to the file at path ("wb").
+short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short open_mode, const std::string &path)
+{
+    WorkFileReader *w = nullptr;
+    short rc = make_reader(layout, &w);
+    if (rc != 1) return rc;
+    std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
+    w->file = std::fopen(path.c_str(), "wb");
+    if (!w->file) return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str()));
+    SqlCursor *cur = nullptr;
+    rc = SelectTransaction(text, in, layout, kWorkFileKind, open_mode, &cur);
+    MDscEl *row = nullptr;
+    while (rc == 1 && (rc = FetchDB(&row, cur)) == 1) {
+        rc = MDscCopyValuesByOrder(w->row, row, 0);
+        if (rc == 1 && std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) !=
+                           static_cast<size_t>(w->row_length))
+            rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+    }
+    close_cursor(&cur);
+    if (rc == 5) rc = 1;
+    if (std::fclose(w->file) != 0 && rc == 1) rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+    w->file = nullptr;
+    return rc;
+}
+
+// Merges the sorted work files a and b into out.
+short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &keys, const std::string &a,
+                  const std::string &b, const std::string &out)
+{
+    WorkFileReader *ra = nullptr, *rb = nullptr;
+    short rc = make_reader(layout, &ra);
+    if (rc == 1) rc = make_reader(layout, &rb);
+    auto closer = [](WorkFileReader *p) { fetch_close(&p); };
+    std::unique_ptr<WorkFileReader, decltype(closer)> ga(ra, closer), gb(rb, closer);
+    if (rc != 1) return rc;
+    ra->file = std::fopen(a.c_str(), "rb");
+    rb->file = std::fopen(b.c_str(), "rb");
+    FILE *o = std::fopen(out.c_str(), "wb");
+    std::unique_ptr<FILE, int (*)(FILE *)> go(o, [](FILE *f) { return f ? std::fclose(f) : 0; });
+    if (!ra->file || !rb->file || !o) return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+    size_t len = static_cast<size_t>(ra->row_length);
+    bool has_a = std::fread(ra->block, 1, len, ra->file) == len;
+    bool has_b = std::fread(rb->block, 1, len, rb->file) == len;
+    while (has_a || has_b) {
+        bool take_a = has_a;
+        if (has_a && has_b) {
+            for (const DynSelectSortKey &k : keys) {
+                short c = FieldCompareSameType(ra->row[k.position].value, rb->row[k.position].value,
+                                               ra->row[k.position].type);
+                if (c == 0) continue;
+                take_a = k.descending ? c > 0 : c < 0;
+                break;
+            }
+        }
+        WorkFileReader *src = take_a ? ra : rb;
+        if (std::fwrite(src->block, 1, len, o) != len) return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+        if (take_a) has_a = std::fread(ra->block, 1, len, ra->file) == len;
+        else has_b = std::fread(rb->block, 1, len, rb->file) == len;
+    }
+    FILE *f = go.release();
+    if (std::fclose(f) != 0) return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+    return 1;
+}
+
+std::string temp_name()
+{
+    char buf[TMPNAME_MAX + 1] = {};
+    if (!FBAS_tmpnamProcUnique(buf)) return "";
+    return buf;
+}
+
+short ordered_select(DynSelect *ds, const std::string &first_text)
+{
+    std::string a = temp_name(), b = temp_name(), c = temp_name();
+    if (a.empty() || b.empty() || c.empty()) {
+        for (const std::string *p : {&a, &b, &c})
+            if (!p->empty()) std::remove(p->c_str());
+        return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
+    }
+    ds->work_path = a;
+    short rc = select_to_file(first_text.c_str(), ds->in, ds->sel, ds->open_mode, a);
+    std::string text;
+    while (rc == 1 && (rc = next_sub_class(ds, text)) == 1) {
+        rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b);
+        if (rc == 1) rc = merge_files(ds->sel, ds->keys, a, b, c);
+        if (rc == 1) {
+            std::swap(a, c);
+            ds->work_path = a;
+        }
+    }
+    std::remove(b.c_str());
+    std::remove(c.c_str());
+    if (rc != 5) return rc;
+    WorkFileReader *r = nullptr;
+    rc = make_reader(ds->sel, &r);
+    if (rc != 1) return rc;
+    r->file = std::fopen(a.c_str(), "rb");
+    if (!r->file) {
+        fetch_close(&r);
+        return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+    }
+    ds->reader = r;
+    MDscFree(ds->sel, 1); // the reader's row now describes the rows
+    ds->sel = nullptr;
+    return 1;
+}
+
+// The next row of the select; *row points at its values (cursor or reader).
+short next_row(DynSelect *ds, MDscEl **row)
+{
+    if (ds->reader) {
+        size_t len = static_cast<size_t>(ds->reader->row_length);
+        if (std::fread(ds->reader->block, 1, len, ds->reader->file) != len) return 5;
+        *row = ds->reader->row;
+        return 1;
+    }
+    for (;;) {
+        if (!ds->cursor) return 5;
+        short rc = FetchDB(row, ds->cursor);
+        if (rc != 5) return rc;
+        if (ds->semi_template.empty()) return 5;
+        close_cursor(&ds->cursor);
+        std::string text;
+        rc = next_sub_class(ds, text);
+        if (rc != 1) return rc;
+        rc = SelectTransaction(text.c_str(), ds->in, ds->sel, ds->kind, ds->open_mode, &ds->cursor);
+        if (rc != 1) return rc;
+    }
+}
+
+} // namespace
+
+short ClassesSubstitution(const char *templ, char **result, const MDscEl *classes)
+{
+    TraceScope trace("ClassesSubstitution", TRACE_LEVEL_LIB);
+    std::vector<std::pair<std::string, std::string>> map;
+    for (short i = 0; classes && classes[i].name; ++i) {
+        std::string alias = cut32(classes[i].name);
+        map.emplace_back(alias, class_of(classes, alias));
+    }
+    std::string out;
+    short rc = substitute(templ ? templ : "", map, out);
+    if (rc != 1) return rc;
+    *result = static_cast<char *>(std::malloc(out.size() + 1));
+    if (!*result) return no_memory();
+    std::memcpy(*result, out.c_str(), out.size() + 1);
+    return 1;
+}
+
+short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short kind,
+                 short open_mode, DynSelect **handle)
+{
+    TraceScope trace("OpenCursor", TRACE_LEVEL_LIB);
+    if (*handle) return static_cast<short>(mess_report("S-0005-TRANS-CURSORNOCLOSED", kArea));
+    auto *ds = new (std::nothrow) DynSelect;
+    if (!ds) return no_memory();
+    ds->open_mode = open_mode;
+    ds->kind = kind;
+    short rc = [&]() -> short {
+        std::vector<Expansion> expansions;
+        short r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
+        if (r != 1) return r;
+        ds->sel_count = MDscCount(ds->sel);
+        std::string semi = templ ? templ : "";
+        if (values && values[0].table[0]) {
+            for (short i = 0; values[i].table[0]; ++i) {
+                upper_in_place(values[i].table);
+                upper_in_place(values[i].column);
+            }
+            r = FSQL_WhereChange(semi, values, classes, &ds->in);
+            if (r != 1) return r;
+        }
+        bool any_sub = false;
+        for (short i = 0; classes && classes[i].name && !any_sub; ++i)
+            any_sub = test_class_hierarchy(class_of(classes, cut32(classes[i].name)).c_str(), 0) != 0;
+        char *text = nullptr;
+        r = ClassesSubstitution(semi.c_str(), &text, classes);
+        if (r != 1) return r;
+        std::unique_ptr<char, decltype(&std::free)> own(text, &std::free);
+        if (!any_sub) return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
+        r = order_by_analysis(templ ? templ : "", sel, ds->sel, expansions, ds->keys);
+        if (r != 1) return r;
+        ds->semi_template = semi;
+        for (short i = 0; classes[i].name; ++i) {
+            DynSelectClass c{};
+            std::string alias = cut32(classes[i].name);
+            std::snprintf(c.alias, sizeof c.alias, "%s", alias.c_str());
+            std::snprintf(c.cls, sizeof c.cls, "%s", class_of(classes, alias).c_str());
+            std::snprintf(c.table, sizeof c.table, "%s", c.cls);
+            c.descendants = -1;
+            ds->classes.push_back(std::move(c));
+        }
+        if (ds->keys.empty()) return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
+        return ordered_select(ds, text);
+    }();
+    if (rc != 1) {
+        ExecCloseCursor(&ds);
+        return rc;
+    }
+    *handle = ds;
+    return 1;
+}
+
+short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle)
+{
+    TraceScope trace("ExecFetch", TRACE_LEVEL_LIB);
+    if (!handle || !*handle) return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch"));
+    MDscEl *row = nullptr;
+    short rc = next_row(*handle, &row);
+    if (rc != 1) return rc;
+    copy_row(dest, row, borrow, copy_mode, targets, &rc);
+    return rc;
+}
+
+short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts)
+{
+    TraceScope trace("ExecFetchPart", TRACE_LEVEL_LIB);
+    if (!handle || !*handle) return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetchPart"));
+    if (n > 8) return static_cast<short>(mess_report("S-0008-TRANS-TOOMANYPARTS", kArea));
+    MDscEl *row = nullptr;
+    short rc = next_row(*handle, &row);
+    if (rc != 1) return rc;
+    short offset = 0;
+    for (short p = 0; rc == 1 && p < n; ++p) {
+        if (!parts[p]) continue;
+        rc = MDscCopyValuesWithOffset(parts[p], row, borrow, offset);
+        offset = static_cast<short>(offset + MDscCount(parts[p]));
+    }
+    return rc;
+}
+
+void ExecCloseCursor(DynSelect **handle)
+{
+    TraceScope trace("ExecCloseCursor", TRACE_LEVEL_LIB);
+    if (!handle || !*handle) return;
+    DynSelect *ds = *handle;
+    char owner[16];
+    std::snprintf(owner, sizeof owner, "C#%d", ds->cursor ? FSQL_CursorKind(ds->cursor) : 0);
+    UDTP_FrameFree(owner);
+    if (ds->sel) MDscFree(ds->sel, 1);
+    close_cursor(&ds->cursor);
+    fetch_close(&ds->reader);
+    if (!ds->work_path.empty()) std::remove(ds->work_path.c_str());
+    FSQL_FreeSQLDA(ds->in);
+    delete ds;
+    *handle = nullptr;
+}
+
+void fetch_close(WorkFileReader **reader)
+{
+    if (!reader || !*reader) return;
+    WorkFileReader *r = *reader;
+    if (r->file) std::fclose(r->file);
+    if (!r->temp_path.empty()) std::remove(r->temp_path.c_str());
+    if (r->row) MDscFree(r->row, 1);
+    std::free(r->block);
+    delete r;
+    *reader = nullptr;
+}
+
+short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **reader, short open_mode, short borrow,
+                 short copy_mode, const char *path)
+{
+    TraceScope trace("fetch_file", TRACE_LEVEL_LIB);
+    if (!*reader) {
+        bool temporary = !path || !*path;
+        std::string file = temporary ? temp_name() : std::string(path);
+        if (file.empty()) return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
+        short rc = select_to_file(text, in, dest, open_mode, file);
+        if (rc != 1 || !temporary) {
+            if (temporary) std::remove(file.c_str());
+            return rc;
+        }
+        rc = make_reader(dest, reader);
+        if (rc != 1) {
+            std::remove(file.c_str());
+            return rc;
+        }
+        (*reader)->temp_path = file;
+        (*reader)->file = std::fopen(file.c_str(), "rb");
+        if (!(*reader)->file) {
+            fetch_close(reader);
+            return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+        }
+    }
+    WorkFileReader *r = *reader;
+    size_t len = static_cast<size_t>(r->row_length);
+    if (std::fread(r->block, 1, len, r->file) != len) {
+        fetch_close(reader);
+        return 5;
+    }
+    short rc = 1;
+    copy_row(dest, r->row, borrow, copy_mode, nullptr, &rc);
+    if (rc != 1) fetch_close(reader);
+    return rc;
+}
+
+namespace {
+
+int32_t total_capacity(const Array *a)
+{
+    int32_t n = a->capacity;
+    for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+    return n;
+}
+
+} // namespace
+
+short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
+                    Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                    int32_t rows, const short *targets)
+{
+    TraceScope trace("SelectToArray", TRACE_LEVEL_LIB);
+    DynSelect *ds = nullptr;
+    short rc = OpenCursor(text, sel, values, classes, kArrayKind, open_mode, &ds);
+    if (rc != 1) return rc;
+    std::unique_ptr<DynSelect *, void (*)(DynSelect **)> closer(&ds, ExecCloseCursor);
+    const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
+
+    bool grows = false;
+    short by_order = 1;
+    if (*array && ArrayGetMDsc(*array)) {
+        grows = ArrayInternalType(*array) == 2;
+        by_order = 0;
+    } else {
+        MDscEl *copy = nullptr;
+        rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
+        if (rc != 1) return rc;
+        grows = !buffer && rows > 0;
+        int32_t initial = rows;
+        if (grows && limit > 0 && limit < rows && shrink) initial = limit;
+        rc = static_cast<short>(ArrayCreateAdv(array, copy, 1, 1, buffer, initial, 0));
+        if (rc != 1) return rc;
+    }
+    Array *arr = *array;
+    // A buffered Array without growth holds at most its free rows.
+    int32_t cap = limit > 0 ? limit : INT32_MAX;
+    int type = ArrayInternalType(arr);
+    if (step == 0 && (type == 1 || type == 2)) cap = std::min(cap, total_capacity(arr) - arr->row_count);
+    if (cap < 0) cap = 0;
+
+    MDscEl *row = nullptr;
+    rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> row_guard(row, [](MDscEl *d) { if (d) MDscFree(d, 1); });
+    if (rc != 1) return rc;
+    MDscEl *key = nullptr;
+    if (distinct) {
+        std::vector<short> positions;
+        for (short k = 0; distinct[k].name; ++k) {
+            short idx = -1;
+            MDscFindValue(row, distinct[k].name, &idx);
+            if (idx >= 0) positions.push_back(idx);
+        }
+        rc = MDscCreateMDscPart(&key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row, positions.data(),
+                                static_cast<short>(positions.size()));
+        if (rc != 1) return rc;
+    }
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> key_guard(key, [](MDscEl *d) { if (d) MDscFree(d, 1); });
+    MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
+    if (targets) {
+        rc = MDscCreateMDsc(&placed, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
+        if (rc != 1) return rc;
+    }
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> placed_guard(placed, [](MDscEl *d) { if (d) MDscFree(d, 1); });
+
+    int32_t n = 0;
+    int32_t fetched = 0;
+    rc = 1;
+    while (rc == 1) {
+        MDscEl *src = nullptr;
+        rc = next_row(ds, &src);
+        if (rc != 1) break;
+        ++fetched;
+        rc = MDscCopyValuesByOrder(row, src, 0);
+        if (rc != 1) break;
+        if (key && MDscCount(key) > 0 && ArraySearch(arr, key) == 1) continue;
+        if (n >= cap) {
+            mess_report("E-0700-TRANS-ARRAY_SIZE", kSqlArea);
+            break;
+        }
+        if (grows && step > 0 && arr->free_rows == nullptr) {
+            rc = static_cast<short>(ArraySizeChange(arr, arr->row_count + step));
+            if (rc != 1) break;
+        }
+        if (placed) {
+            MDscSetEmptyAll(placed);
+            rc = MDscCopyValuesByTrgPos(placed, row, 0, targets, MDscCount(row));
+            if (rc == 1) rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
+        } else {
+            rc = static_cast<short>(ArrayAddRow(arr, row, by_order));
+        }
+        ++n;
+    }
+    if (rc == 5) rc = fetched > 0 ? 1 : 5;
+    if (rc == 1 && grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr))
+        rc = static_cast<short>(ArraySizeChange(arr, arr->row_count));
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", fetched);
+    display_notification("N-0111-COMM-QUERY-PLURAL", "", 1, count);
+    return rc;
+}
+
+namespace {
+
+// End of transaction of the class selects: a select that found nothing is
+// not a failure and keeps the caller's work.
+void end_select(short rc, short end_mode)
+{
+    if (rc == 1 || rc == 5) {
+        if (end_mode & TRANS_END_COMMIT) trans_commit();
+    } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
+        trans_rollback();
+    }
+}
+
+// Builds and runs a class select. alias_marker: "&ALIAS ALIAS" or "&CLS".
+short class_select(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                   const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer, int32_t rows,
+                   const short *targets, short exact, bool own_alias, const char *condition, short end_mode)
+{
+    std::string klass = cut32(cls);
+    const MDscEl *layout = select ? select : (*array ? ArrayGetMDsc(*array) : nullptr);
+    if (!layout || !layout[0].name)
+        return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", kSqlArea));
+    std::string alias = own_alias ? klass : "TRG";
+    if (!esql_valid_identifier(klass))
+        return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, klass.c_str()));
+
+    std::string text = "SELECT ";
+    std::vector<SelListEl> sel;
+    for (short i = 0; layout[i].name; ++i) {
+        std::string col = stmt_column_name(layout[i].name);
+        if (!esql_valid_identifier(col))
+            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, layout[i].name));
+        text += (i ? "," : "") + alias + "." + col;
+        SelListEl e{};
+        std::snprintf(e.table, sizeof e.table, "%s", alias.c_str());
+        std::snprintf(e.column, sizeof e.column, "%s", col.c_str());
+        sel.push_back(e);
+    }
+    sel.push_back(SelListEl{});
+    // The table always carries the alias: with the class's own name as alias,
+    // columns and a condition qualified by the class stay valid in the
+    // selects over its subclass tables.
+    text += " FROM &" + alias + " " + alias;
+
+    std::vector<QueryDescrEl> values;
+    for (short i = 0; key && key[i].name; ++i) {
+        std::string col = stmt_column_name(key[i].name);
+        if (!esql_valid_identifier(col))
+            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, key[i].name));
+        QueryDescrEl v{};
+        std::snprintf(v.table, sizeof v.table, "%s", alias.c_str());
+        std::snprintf(v.column, sizeof v.column, "%s", col.c_str());
+        v.typed = 1;
+        v.value = &key[i];
+        values.push_back(v);
+        bool no_case = !exact && key[i].type == KDT_STR_TYPE;
+        if (no_case && key[i].value) upper_in_place(static_cast<char *>(key[i].value));
+        char piece[128];
+        std::snprintf(piece, sizeof piece, no_case ? " %s UPPER(%s.%s)=&%d" : " %s %s.%s=&%d", i ? "AND" : "WHERE",
+                      alias.c_str(), col.c_str(), i + 1);
+        text += piece;
+    }
+    values.push_back(QueryDescrEl{});
+    if (condition && *condition) {
+        // The condition comes from metadata; a statement separator or a
+        // comment would let it do more than restrict the rows.
+        std::string c = condition;
+        if (c.find(';') != std::string::npos || c.find("--") != std::string::npos || c.find("/*") != std::string::npos)
+            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, condition));
+        text += c;
+    }
+    MDscEl *classes = nullptr;
+    short rc = MDscAddEl(&classes, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, klass.c_str());
+    if (rc == 1)
+        rc = SelectToArray(text.c_str(), sel.data(), values.size() > 1 ? values.data() : nullptr, classes, open_mode,
+                           array, distinct, limit, step, shrink, buffer, rows, targets);
+    if (classes) MDscFree(classes, 1);
+    end_select(rc, end_mode);
+    MESS_GetFocus();
+    return rc;
+}
+
+} // namespace
+
+short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                                 int32_t rows, const short *targets, short exact, short end_mode)
+{
+    TraceScope trace("ETRN_SelectFromClassSimple", TRACE_LEVEL_LIB);
+    return class_select(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows, targets,
+                        exact, false, nullptr, end_mode);
+}
+
+short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                           const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                           int32_t rows, const short *targets, short end_mode)
+{
+    return ETRN_SelectFromClassSimple(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows,
+                                      targets, 1, end_mode);
+}
+
+short ETRN_SelectFromClassNoCase(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
+                                 const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
+                                 int32_t rows, const short *targets, short end_mode)
+{
+    return ETRN_SelectFromClassSimple(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows,
+                                      targets, 0, end_mode);
+}
+
+short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDscEl *select, short open_mode,
+                                   Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink,
+                                   void *buffer, int32_t rows, const short *targets, const char *condition,
+                                   short end_mode)
+{
+    TraceScope trace("ETRN_SelectFromClassWithCond", TRACE_LEVEL_LIB);
+    return class_select(cls, const_cast<MDscEl *>(key), select, open_mode, array, distinct, limit, step, shrink,
+                        buffer, rows, targets, 1, true, condition, end_mode);
+}

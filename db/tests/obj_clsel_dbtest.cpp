@@ -1,0 +1,224 @@
+// obj_clsel_dbtest.cpp - selects over classes and their subclass tables,
+// selects into Arrays, and the simple class selects by key.
+#include "db/clsel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "db/tests/obj_fixture.h"
+
+namespace {
+
+using namespace objtest;
+using Names = std::vector<std::string>;
+
+std::vector<SelListEl> sel_list(std::vector<std::pair<std::string, std::string>> cols)
+{
+    std::vector<SelListEl> s(cols.size() + 1);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        std::snprintf(s[i].table, sizeof s[i].table, "%s", cols[i].first.c_str());
+        std::snprintf(s[i].column, sizeof s[i].column, "%s", cols[i].second.c_str());
+    }
+    return s;
+}
+
+std::string trim(const char *s)
+{
+    std::string out = s ? s : "";
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+class ObjClassSelect : public ObjDbTest {
+protected:
+    void SetUp() override
+    {
+        ObjDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        add_item("OBJ_ITEM", "B", "1", "item b", 1, 1.0);
+        add_item("OBJ_ITEM", "D", "1", "item d", 1, 2.0);
+        add_item("OBJ_PART", "A", "1", "part a", 1, 1.0);
+        add_item("OBJ_PART", "D", "2", "part d", 1, 2.0);
+        add_item("OBJ_TOOL", "C", "1", "tool c", 1, 1.0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO OBJ_LINK VALUES (1, 1, 0, 'A', '1', 101, 1, 2.0)"), 0);
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO OBJ_LINK VALUES (2, 1, 0, 'C', '1', 101, 1, 3.0)"), 0);
+        commit();
+    }
+
+    // Every row of a select as "ITEM_NO/REV" (or the first two columns).
+    std::vector<std::string> rows(const char *templ, std::vector<SelListEl> sel, QueryDescrEl *values = nullptr,
+                                  MDscEl *classes = nullptr, short expect_open = 1)
+    {
+        std::vector<std::string> out;
+        Dsc own_classes;
+        if (!classes) {
+            own_classes.d = strings({{"I", "OBJ_ITEM"}}, 32);
+            classes = own_classes;
+        }
+        DynSelect *ds = nullptr;
+        short rc = OpenCursor(templ, sel.data(), values, classes, 1, OPEN_FLEXIBLE, &ds);
+        EXPECT_EQ(rc, expect_open) << templ;
+        if (rc != 1) {
+            EXPECT_EQ(ds, nullptr);
+            return out;
+        }
+        Dsc dest(strings({{"A", ""}, {"B", ""}}));
+        while ((rc = ExecFetch(dest, 0, 1, nullptr, &ds)) == 1)
+            out.push_back(text_of(dest, "A") + "/" + text_of(dest, "B"));
+        EXPECT_EQ(rc, 5);
+        ExecCloseCursor(&ds);
+        EXPECT_EQ(ds, nullptr);
+        return out;
+    }
+};
+
+TEST_F(ObjClassSelect, SubclassTablesFollowTheClassInHierarchyOrder)
+{
+    auto r = rows("SELECT I.ITEM_NO, I.REV FROM &I I", sel_list({{"I", "ITEM_NO"}, {"I", "REV"}}));
+    EXPECT_EQ(r, (Names{"B/1", "D/1", "A/1", "D/2", "C/1"}));
+    // a class without subclasses: one cursor, the database sorts
+    Dsc link(strings({{"L", "OBJ_LINK"}}, 32));
+    r = rows("SELECT L.PARENT_NO, L.PARENT_REV FROM &L L ORDER BY L.PARENT_NO DESC",
+             sel_list({{"L", "PARENT_NO"}, {"L", "PARENT_REV"}}), nullptr, link);
+    EXPECT_EQ(r, (Names{"C/1", "A/1"}));
+}
+
+TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
+{
+    // descending number, then ascending revision; ties keep the class's own rows first
+    auto r = rows("SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.ITEM_NO DESC, REV",
+                  sel_list({{"I", "ITEM_NO"}, {"I", "REV"}}));
+    EXPECT_EQ(r, (Names{"D/1", "D/2", "C/1", "B/1", "A/1"}));
+
+    // a bound value in every table's select, and a column found inside a "*" entry
+    double w = 1.0;
+    Dsc wd;
+    ASSERT_EQ(MDscAddEl(&wd, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+    QueryDescrEl v[2] = {};
+    std::snprintf(v[0].table, sizeof v[0].table, "i");
+    std::snprintf(v[0].column, sizeof v[0].column, "weight");
+    v[0].typed = 1;
+    v[0].value = &wd.d[0];
+    DynSelect *ds = nullptr;
+    Dsc classes(strings({{"I", "OBJ_ITEM"}}, 32));
+    auto sel = sel_list({{"i", "*"}});
+    ASSERT_EQ(OpenCursor("SELECT I.ZZ_ID, I.DB_ZZ_ID, I.ITEM_NO, I.REV, I.DESCRIPTION, I.STATUS, I.WEIGHT, I.NOTE "
+                         "FROM &I I WHERE I.WEIGHT=&1 ORDER BY I.DESCRIPTION DESC",
+                         sel.data(), v, classes, 1, OPEN_FLEXIBLE, &ds),
+              1);
+    Dsc dest(strings({{"DESCRIPTION", ""}, {"ITEM_NO", ""}}));
+    Names got;
+    while (ExecFetch(dest, 0, 0, nullptr, &ds) == 1) got.push_back(text_of(dest, "DESCRIPTION"));
+    ExecCloseCursor(&ds);
+    EXPECT_EQ(got, (Names{"tool c", "part a", "item b"}));
+
+    // an ORDER BY column the select does not carry
+    rows("SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.WEIGHT", sel_list({{"I", "ITEM_NO"}, {"I", "REV"}}), nullptr,
+         nullptr, 3);
+    EXPECT_EQ(codes(), Names{"S-0428-TRANS-SYNTAXERRORINORDERBY"});
+}
+
+TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)
+{
+    Dsc classes(strings({{"I", "OBJ_ITEM"}, {"L", "OBJ_LINK"}}, 32));
+    auto r = rows("SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO",
+                  sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
+    EXPECT_EQ(r, (Names{"part a/A", "tool c/C"}));
+    // refusals at open leave the handle empty
+    rows("SELECT I.NOPE FROM &I I", sel_list({{"I", "NOPE"}}), nullptr, nullptr, 3);
+    rows("SELECT 1 FROM &I I", sel_list({{"CONST_NAME", "X9"}}), nullptr, nullptr, 3);
+    EXPECT_EQ(codes(), (Names{"S-0003-TRANS-ATTNOTFOUND", "S-0430-TRANS-SYNTAXERRORINSELECT"}));
+    DynSelect *ds = reinterpret_cast<DynSelect *>(1);
+    auto sel = sel_list({{"I", "ITEM_NO"}});
+    EXPECT_EQ(OpenCursor("SELECT I.ITEM_NO FROM &I I", sel.data(), nullptr, classes, 1, OPEN_FLEXIBLE, &ds), 3);
+    EXPECT_EQ(codes(), Names{"S-0005-TRANS-CURSORNOCLOSED"});
+}
+
+TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
+{
+    Dsc classes(strings({{"I", "OBJ_ITEM"}}, 32));
+    struct Case {
+        int32_t limit;
+        bool distinct;
+        int rows;
+        Names codes;
+    };
+    const Case cases[] = {
+        {0, false, 5, {}},
+        {5, false, 5, {}},
+        {4, false, 4, {"E-0700-TRANS-ARRAY_SIZE"}},
+        {0, true, 4, {}}, // D appears twice
+    };
+    for (const Case &c : cases) {
+        auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
+        Array *arr = nullptr;
+        Dsc key(strings({{"ITEM_NO", ""}}));
+        short rc = SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO", sel.data(), nullptr,
+                                 classes, OPEN_FLEXIBLE, &arr, c.distinct ? key.d : nullptr, c.limit, 10, 1, nullptr,
+                                 10, nullptr);
+        EXPECT_EQ(rc, 1) << c.limit;
+        ASSERT_NE(arr, nullptr);
+        EXPECT_EQ(arr->row_count, c.rows) << c.limit << c.distinct;
+        EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr))), "A");
+        ArrayMDscToBase(arr);
+        ArrayFree(arr, 1);
+        EXPECT_EQ(codes(), c.codes) << c.limit;
+    }
+}
+
+TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
+{
+    Dsc select(strings({{"DESCRIPTION", ""}, {"REV", ""}}));
+    Dsc key(strings({{"ITEM_NO", "d"}}, 20));
+    Array *arr = nullptr;
+    // exact: nothing for "d"; a select that finds nothing keeps the caller's open work
+    add_item("OBJ_ITEM", "PENDING", "1", "pending", 1);
+    EXPECT_EQ(ETRN_SelectFromClass("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
+                                   nullptr, 0),
+              5);
+    Dsc pending(strings({{"ITEM_NO", "PENDING"}, {"REV", "1"}}));
+    Dsc out(strings({{"DESCRIPTION", ""}}));
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, 0), 1);
+    if (arr) {
+        ArrayMDscToBase(arr);
+        ArrayFree(arr, 1);
+        arr = nullptr;
+    }
+    // without case: the key is upper-cased in the caller's descriptor; subclass tables too
+    ASSERT_EQ(ETRN_SelectFromClassNoCase("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
+                                         nullptr, 0),
+              1);
+    EXPECT_EQ(text_of(key, "ITEM_NO"), "D");
+    ASSERT_EQ(arr->row_count, 2);
+    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "item d");
+    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 1, "DESCRIPTION", nullptr))), "part d");
+    ArrayMDscToBase(arr);
+    ArrayFree(arr, 1);
+    arr = nullptr;
+
+    // with a condition from metadata; a condition that could do more is refused
+    ASSERT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr,
+                                           10, nullptr, " AND OBJ_ITEM.REV='2'", 0),
+              1);
+    ASSERT_EQ(arr->row_count, 1);
+    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
+    ArrayMDscToBase(arr);
+    ArrayFree(arr, 1);
+    arr = nullptr;
+    EXPECT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", nullptr, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0,
+                                           nullptr, 10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", 0),
+              3);
+    EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
+    if (arr) {
+        ArrayMDscToBase(arr);
+        ArrayFree(arr, 1);
+    }
+}
+
+} // namespace
