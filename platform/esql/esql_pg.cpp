@@ -293,6 +293,7 @@ public:
                 in_transaction_ = false;
                 dirty_ = false;
                 restore_settings();
+                if (!read_only) forget_catalog();
             }
             if (lost(conn_)) return connection_lost();
             return esql_set_error(status, message);
@@ -574,6 +575,8 @@ public:
         serials_.clear();
         serial_attnums_.clear();
         if (rc) return rc;
+        // The schema gets the function that serial inserts call along with its serial.
+        if (int32_t st = install_serial_function()) return st;
         esql_set_status(0);
         return 0;
     }
@@ -613,9 +616,16 @@ public:
     int32_t commit() override { return end("COMMIT"); }
     int32_t rollback() override
     {
+        forget_catalog();
+        return end("ROLLBACK");
+    }
+
+    // What was learnt of the catalogue may have been undone by a rollback.
+    void forget_catalog()
+    {
         serials_.clear();
         serial_attnums_.clear();
-        return end("ROLLBACK");
+        serial_function_ = false;
     }
 
     int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,

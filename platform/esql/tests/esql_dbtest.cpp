@@ -180,6 +180,17 @@ TEST_F(EsqlDb, SerialDrawsValuesThatAreNeverDrawnAgain)
     EXPECT_EQ(column("SELECT id FROM t4 ORDER BY id"), (std::vector<std::string>{"1", "3", "10", "11"}));
 }
 
+TEST_F(EsqlDb, SerialWorksAgainAfterItsFirstUseWasRolledBack)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(exec("CREATE TABLE t12 (id SERIAL, v DECIMAL(5,0))"), 0) << esql_ca()->sqlerrm;
+        ASSERT_EQ(exec("INSERT INTO t12 VALUES (0, 1)"), 0) << round << ": " << esql_ca()->sqlerrm;
+        EXPECT_EQ(esql_ca()->sqlerrd[1], 1);
+        ASSERT_EQ(esql_rollback_work(), 0);
+        ASSERT_EQ(esql_begin_work(), 0);
+    }
+}
+
 TEST_F(EsqlDb, ModifyToSerialContinuesAfterTheRowsPresent)
 {
     ASSERT_EQ(exec("CREATE TABLE zz_max_id (max_object_id DECIMAL(10,0) NOT NULL, database_id DECIMAL(5,0) NOT NULL)"),
