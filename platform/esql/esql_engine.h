@@ -27,8 +27,8 @@ struct EsqlValue {
     size_t size = 0;
 };
 
-// Reads column `index` of an input area; `scratch` holds text made here.
-int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scratch);
+// Reads one column of an input area; text points into the area.
+int32_t esql_input_value(const EsqlVar& var, EsqlValue* value);
 // Writes a value into an output column; status 0 or a conversion error.
 int32_t esql_output_value(EsqlVar* var, const EsqlValue& value);
 

@@ -725,10 +725,9 @@ int32_t PgPrepared::run(const EsqlSqlda* in, Result* result)
     if (given != tr_.params) return esql_set_error(-254, "too many or too few host variables");
     std::vector<std::string> texts(static_cast<size_t>(given));
     std::vector<const char*> values(static_cast<size_t>(given), nullptr);
-    std::string scratch;
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
-        if (int32_t rc = esql_input_value(in->sqlvar[i], &v, &scratch)) return rc;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v)) return rc;
         std::string& t = texts[static_cast<size_t>(i)];
         switch (v.kind) {
         case EsqlValue::Null: continue;

@@ -495,10 +495,9 @@ int32_t SqlitePrepared::bind(const EsqlSqlda* in)
     const int expected = sqlite3_bind_parameter_count(stmt_);
     const int given = in ? in->sqld : 0;
     if (given != expected) return esql_set_error(-254, "too many or too few host variables");
-    std::string scratch;
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
-        if (int32_t rc = esql_input_value(in->sqlvar[i], &v, &scratch)) return rc;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v)) return rc;
         int rc = SQLITE_OK;
         switch (v.kind) {
         case EsqlValue::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;

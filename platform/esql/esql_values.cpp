@@ -113,7 +113,7 @@ void write_text(EsqlVar* var, const char* text, size_t size, bool pad)
 
 } // namespace
 
-int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scratch)
+int32_t esql_input_value(const EsqlVar& var, EsqlValue* value)
 {
     *value = EsqlValue{};
     if ((var.sqlind && *var.sqlind < 0) || !var.sqldata) return 0;
@@ -187,7 +187,6 @@ int32_t esql_input_value(const EsqlVar& var, EsqlValue* value, std::string* scra
     }
     default: break;
     }
-    (void)scratch;
     return esql_set_error(-1211, "unknown input type " + std::to_string(var.sqltype));
 }
 
