@@ -90,6 +90,8 @@ short err_ok(short result);
 void ldr_batch_log(const std::string &text);
 void ldr_report_file(const std::string &text);
 void ldr_console(const std::string &text);
+// A progress line: written at once, flushed now and then.
+void ldr_progress(const std::string &text);
 
 // Trace log "loadtrace.log".
 short ldr_trace_begin(const char *operation, const std::string &oper_default, const std::string &table,
@@ -172,6 +174,10 @@ struct Statement {
     bool force_asked = false;
     short current_oper = OP_ADD;
     std::vector<std::vector<std::string>> keys;  // per table, key field names
+    // Insert statements per table, built once: the text never changes and the
+    // parameters point at the record descriptor's elements.
+    std::vector<std::string> insert_text;
+    std::vector<std::vector<QueryDescrEl>> insert_params;
     ~Statement();
 };
 

@@ -4,11 +4,13 @@
 // A statement's transaction type decides the executor: SYSTEM sends the text
 // to the SQL layer as it is; the other two types hand it to the object store
 // (EMUL_Insert, EMUL_Update, EMUL_Delete), which gives new rows their system
-// identifiers. The object store of the shared code is not built yet: the
-// seam below (ldr_object_store_*) stands in for it on plain tables, drawing
-// ZZ_ID and DB_ZZ_ID from the identity source and running the text through
-// the SQL layer. Class defaults, identifier tables, reference checks and the
-// transaction log come with the object store itself.
+// identifiers. Field lists and keys of a class come from the class metadata
+// (its attributes; the keys of its first identifier); a table that is no
+// class is described by the database. The object store of the shared code is
+// not built yet: the seam below (ldr_object_store_*) stands in for it,
+// drawing ZZ_ID and DB_ZZ_ID from the identity source and running the text
+// through the SQL layer. Class defaults, identifier tables, reference checks
+// and the transaction log come with the object store itself.
 #include <cctype>
 #include <cstring>
 
@@ -17,6 +19,8 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
 #include "platform/esql/esql.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -125,10 +129,54 @@ short exec_immediately(const char *text, const QueryDescrEl *params, short trans
     return FSQL_exec_immediately(text, params);
 }
 
+namespace {
+
+bool is_class(const std::string &table) { return get_class(table.c_str(), nullptr) == 1; }
+
+// The attributes of a class in ATTR_NO order, with the identity pair first
+// when the record carries it.
+short class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
+{
+    ClassStructure *structure = nullptr;
+    if (get_class_structure(cls.c_str(), &structure) != 1 || structure == nullptr) return 3;
+    if (trans_type == TRANS_WITH_ID) {
+        out.push_back(FieldSpec{"ZZ_ID", KDT_LONG_TYPE, 4, 0});
+        out.push_back(FieldSpec{"DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0});
+    }
+    for (int16_t i = 0; i < structure->count; ++i) {
+        const ClassAttr &a = structure->attrs[i];
+        FieldSpec f;
+        f.name = ldr_upper(ldr_trim(a.ATTR_NAME));
+        if (is_identity_column(f.name)) continue;
+        f.type = a.ATTR_TYPE;
+        f.length = type_is_text(a.ATTR_TYPE) ? a.VALUE_LEN : type_length(a.ATTR_TYPE, 0);
+        f.precision = a.AFTER_POINT > 0 && a.AFTER_POINT < 16 ? a.AFTER_POINT : 0;
+        out.push_back(f);
+    }
+    return out.empty() ? 3 : 1;
+}
+
+// Key attributes of the class's first identifier.
+std::vector<std::string> class_keys(const std::string &cls)
+{
+    ClassIdentRec *idents = nullptr;
+    int16_t n = 0;
+    if (get_identifiers(cls.c_str(), &idents, &n) != 1 || n < 1) return {};
+    KeyInIdRec *keys = nullptr;
+    int16_t k = 0;
+    if (get_keys_in_id(idents[0].IDENTIFIER_ID, &keys, &k) != 1) return {};
+    std::vector<std::string> out;
+    for (int16_t i = 0; i < k; ++i) out.push_back(ldr_upper(ldr_trim(keys[i].ATTR_NAME)));
+    return out;
+}
+
+}  // namespace
+
 short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
 {
     out.clear();
     if (!esql_valid_identifier(table)) return 3;
+    if (trans_type != TRANS_SYSTEM && is_class(table)) return class_fields(table, trans_type, out);
     SQLDA *d = FSQL_GetDescription(table.c_str());
     if (d == nullptr) return 3;
     specs_of(d, out, trans_type == TRANS_OBJECT);
@@ -137,6 +185,7 @@ short ldr_table_fields(const std::string &table, short trans_type, std::vector<F
 
 std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type)
 {
+    if (trans_type != TRANS_SYSTEM && is_class(table)) return class_keys(table);
     std::vector<EsqlIndexInfo> indexes;
     if (!esql_valid_identifier(table) || esql_table_indexes(table.c_str(), &indexes) != 0) return {};
     for (const EsqlIndexInfo &ix : indexes) {

@@ -186,12 +186,17 @@ short into_tables(Statement &st)
         bool has_assignments = true;
         short done_as = oper;
         if (oper == OP_ADD || oper == OP_AMD) {
-            r = prepare_sql(OP_ADD, st, k, text, params, has_assignments);
-            if (r == 1) r = exec_immediately(text.c_str(), params.data(), st.trans_type);
+            if (st.insert_text.size() <= k) {
+                st.insert_text.resize(rs.tables.size());
+                st.insert_params.resize(rs.tables.size());
+            }
+            r = 1;
+            if (st.insert_text[k].empty()) r = prepare_sql(OP_ADD, st, k, st.insert_text[k], st.insert_params[k], has_assignments);
+            if (r == 1) r = exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type);
             if (r == 1) {
                 t.inserted++;
                 dump_record(st, "\nInserting :\n", t.name);
-                ldr_console(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
+                ldr_progress(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
             }
         }
         if (oper == OP_MOD || (oper == OP_AMD && r == LDR_DUP)) {
@@ -203,7 +208,7 @@ short into_tables(Statement &st)
             if (r == 1) {
                 t.modified++;
                 dump_record(st, "\nModifying :\n", t.name);
-                ldr_console(ldr_fmt("\r Modifying in table %s , %ld records                ", t.name.c_str(), t.modified));
+                ldr_progress(ldr_fmt("\r Modifying in table %s , %ld records                ", t.name.c_str(), t.modified));
             }
         }
         if (oper == OP_DEL) {
@@ -215,7 +220,7 @@ short into_tables(Statement &st)
                     put_message(LDR_REPORT, "\nDeleting :\n");
                     pr_rec(LDR_REPORT, t.name, st);
                 }
-                ldr_console(ldr_fmt("\r Deleting from table %s , %ld records                ", t.name.c_str(), t.deleted));
+                ldr_progress(ldr_fmt("\r Deleting from table %s , %ld records                ", t.name.c_str(), t.deleted));
             }
         }
         if (r == LDR_ERR) r = LDR_WARN;

@@ -15,7 +15,10 @@
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/metarec.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
 #include "programs/readdb/readdb.h"
@@ -121,6 +124,29 @@ short prepare_run(int argc, char **argv, JobFile &job)
     return LDR_OK;
 }
 
+const char *kPlaceholderClass = "DUMMYCLASSDUMMY";
+
+// The placeholder class row that lets the class catalogue be loaded while
+// ZZ_CLASS_CTLG itself is being filled: 1 when inserted.
+short placeholder_class(bool insert)
+{
+    MDscEl *row = nullptr;
+    short r = insert ? MDscCreateDB(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG")
+                     : MDscCreateDB_Part(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG", 1, std::vector<const char *>{"CLASS_ID"}.data());
+    if (r == 1) r = MDscSetValueType(row, "CLASS_ID", 1, 0, kPlaceholderClass);
+    if (r == 1) {
+        if (insert) {
+            r = META_DB_InsertRecord("ZZ_CLASS_CTLG", row, 2);
+        } else {
+            r = META_DeleteRecord("ZZ_CLASS_CTLG", row, 2);
+            if (r == 1 || r == 5) r = trans_commit();
+            free_buffers();
+        }
+    }
+    MDscFree(row, 1);
+    return r;
+}
+
 }  // namespace
 
 int readdb_main(int argc, char **argv)
@@ -134,6 +160,7 @@ int readdb_main(int argc, char **argv)
         return 3;
     }
     long ok_count = 0, error_count = 0;
+    bool placeholder_done = false;
     short r = LDR_OK;
     while (r == LDR_OK || specify_error(r) != LDR_END) {
         settings_get()->complex_names_exact = 0;
@@ -161,12 +188,19 @@ int readdb_main(int argc, char **argv)
             } else {
                 ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
                 ldr_settle_transaction(st);
+                bool placeholder = rs.run_mode == RUN_LOAD && !placeholder_done &&
+                                   str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
+                if (placeholder) {
+                    placeholder_done = true;
+                    placeholder_class(true);
+                }
                 r = create_desc(st);
                 if (r == LDR_OK) {
                     if (rs.run_mode == RUN_LOAD) r = ldr_load(st);
                     else r = ldr_unload(st, declined);
                     ldr_trace_end(r == LDR_OK || declined, rs.processed);
                 }
+                if (placeholder) placeholder_class(false);
             }
         }
         if (r == LDR_OK || declined) {

@@ -127,6 +127,13 @@ void ldr_console(const std::string &text)
     std::fflush(stdout);
 }
 
+void ldr_progress(const std::string &text)
+{
+    static unsigned count = 0;
+    std::fputs(text.c_str(), stdout);
+    if (++count % 256 == 0) std::fflush(stdout);
+}
+
 void ldr_report_file(const std::string &text)
 {
     RunState &rs = ldr_state();

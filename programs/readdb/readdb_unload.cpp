@@ -198,7 +198,7 @@ short ldr_unload(Statement &st, bool &declined)
         if (r == LDR_OK) r = write_to_file(data, st);
         if (r != LDR_OK) break;
         rs.processed++;
-        ldr_console(ldr_fmt("\rUnloading into file %s - %ld records", st.file.c_str(), rs.processed));
+        ldr_progress(ldr_fmt("\rUnloading into file %s - %ld records", st.file.c_str(), rs.processed));
     }
     if (r == LDR_NOTFOUND) r = LDR_OK;
     if (std::fclose(data) != 0 && r == LDR_OK) {
