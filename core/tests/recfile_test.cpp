@@ -239,3 +239,51 @@ TEST_F(RecFile, DirectoryName)
 }
 
 }  // namespace
+
+#include "core/entity.h"
+#include "core/set.h"
+
+namespace {
+
+TEST_F(RecFile, ObjectsOutAndBack)
+{
+    // A Set PARTS of an Entity ITEM and an Array LINES, written with titles.
+    Set *parts = SetCreate("PARTS");
+    MDscEl *item = make({{"KEY", KDT_STR_TYPE, 8, "K1"}, {"REV", KDT_STR_TYPE, 4, "A"}});
+    SetAddEl(parts, EntityCreate("ITEM", &item, 1), 1);
+    Array *lines = nullptr;
+    ASSERT_EQ(1, ArrayCreateAdv(&lines, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
+    ObjSetName(lines, "LINES");
+    for (const char *pos : {"10", "20"}) {
+        MDscEl *row = make({{"POS", KDT_LONG_TYPE, 4, pos}});
+        ArrayAddRow(lines, row, 1);
+        MDscFree(row, 1);
+    }
+    SetAddEl(parts, lines, 1);
+    ASSERT_EQ(1, FLST_PutObject(path_.c_str(), parts, "T"));
+    EXPECT_EQ("T='PARTS.ITEM',KEY='K1',REV='A'\nT='PARTS.LINES',POS=10\nT='PARTS.LINES',POS=20\n", slurp());
+
+    // Read back into a Set whose elements carry the titles' names.
+    Set *back = SetCreate("BACK");
+    MDscEl *item2 = make({{"KEY", KDT_STR_TYPE, 8, nullptr}, {"REV", KDT_STR_TYPE, 4, nullptr}});
+    SetAddEl(back, EntityCreate("PARTS.ITEM", &item2, 1), 1);
+    Array *lines2 = nullptr;
+    ASSERT_EQ(1, ArrayCreateAdv(&lines2, make({{"POS", KDT_LONG_TYPE, 4, nullptr}}), 1, 1, nullptr, 0, 0));
+    ObjSetName(lines2, "PARTS.LINES");
+    SetAddEl(back, lines2, 1);
+    ASSERT_EQ(1, FLST_FindObject(path_.c_str(), back, "T", nullptr));
+    Entity *e = static_cast<Entity *>(SetGetAddressByName(back, "PARTS.ITEM"));
+    Array *a = static_cast<Array *>(SetGetAddressByName(back, "PARTS.LINES"));
+    ASSERT_NE(nullptr, e);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ("K1", text_of(e->descr, "KEY"));
+    EXPECT_EQ(2, a->row_count);
+
+    EXPECT_EQ(3, FLST_FindObject(path_.c_str(), back, nullptr, nullptr));
+    EXPECT_EQ(3, FLST_FindObject((dir_ / "missing").c_str(), back, "T", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"S-0211-COMM-SERIOUS_ERROR", "E-0216-COMM-FILE_NOT_FOUND"}), reported_codes());
+    SetFree(back, 1);
+    SetFree(parts, 1);
+}
+
+}  // namespace
