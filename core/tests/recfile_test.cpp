@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <cstdint>
 #include <unistd.h>
 
 #include <filesystem>
@@ -120,6 +121,23 @@ TEST_F(RecFile, WritesEveryLayout)
     MDscEl *none = make({{"X", KDT_STR_TYPE, 8, nullptr}});
     EXPECT_EQ("", written(0, none, nullptr, nullptr));
     MDscFree(none, 1);
+
+    // Record interface files: all fields on request, dates in the given
+    // template for the call only.
+    MDscEl *dated = make({{"D", KDT_DATE_TYPE, 4, nullptr}, {"E", KDT_STR_TYPE, 4, nullptr}});
+    const int32_t date = 20240131;
+    MDscSetValueN(dated, 0, 0, &date);
+    FLST_SwitchFileFormat(2);
+    fs::remove(path_);
+    FILE *f = std::fopen(path_.c_str(), "wb");
+    ASSERT_EQ(1, FLST_Tools_PutString(f, dated, "RELATION", "ITEM", 1, "YYYY-MM-DD"));
+    ASSERT_EQ(1, FLST_Tools_PutString(f, dated, nullptr, nullptr, 0, nullptr));
+    std::fclose(f);
+    const std::string tools = slurp();
+    const std::string plain = written(2, dated, nullptr, nullptr);  // the process template again
+    EXPECT_NE(std::string::npos, plain.find("D=31.01.24"));
+    EXPECT_EQ("RELATION=ITEM\nD=2024-01-31\nE=\n" + plain, tools);
+    MDscFree(dated, 1);
 }
 
 TEST_F(RecFile, ReadsRecordsBack)
