@@ -1,0 +1,219 @@
+// db/session.cpp - current user, project, database and configuration (see
+// db/session.h). The configuration file lives in db/session_cfg.cpp.
+#include "db/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/setup.h"
+#include "gui/currobj.h"
+
+namespace {
+
+int16_t g_user_type = 0;
+
+std::string rtrim(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+// Owns a descriptor until it is handed on.
+struct Dsc {
+    MDscEl *d = nullptr;
+    ~Dsc() { MDscFree(d, 1); }
+};
+
+// Stores the descriptor (taken over) as an Entity under a global entry.
+short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
+{
+    Entity *e = EntityCreate(entity_name, dsc, 1);
+    if (e == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
+    short rc = FRM_CurrObjSet(nullptr, entry, e);
+    EntityFree(e, 1);
+    return rc;
+}
+
+MDscEl *entry_descr(const char *entry)
+{
+    DataObj *obj = FRM_CurrObjGet(nullptr, entry, -1);
+    if (obj == nullptr || obj->kind != OBJ_ENTITY) return nullptr;
+    return static_cast<Entity *>(obj)->descr;
+}
+
+void *entry_value(const char *entry, const char *name)
+{
+    MDscEl *d = entry_descr(entry);
+    return d != nullptr ? MDscFindValue(d, name, nullptr) : nullptr;
+}
+
+short text_key(MDscEl **key, const char *name, const std::string &value)
+{
+    short length = static_cast<short>(value.size() + 1);
+    return MDscAddEl(key, 1, name, KDT_STR_TYPE, length, 0, value.c_str());
+}
+
+short read_short(const MDscEl *d, const char *name, int16_t *out)
+{
+    short i = -1;
+    const void *v = MDscFindValue(d, name, &i);
+    if (v == nullptr || i < 0) return 5;
+    short status = 0;
+    (void)status;
+    int16_t value = 0;
+    if (d[i].type == KDT_SHORT_TYPE || d[i].type == KDT_DB_ID_TYPE) std::memcpy(&value, v, sizeof value);
+    else if (d[i].type == KDT_LONG_TYPE || d[i].type == KDT_OBJECT_ID_TYPE) {
+        int32_t l = 0;
+        std::memcpy(&l, v, sizeof l);
+        value = static_cast<int16_t>(l);
+    } else return 5;
+    if (value == KDT_EMPTY_SHORT) return 5;
+    *out = value;
+    return 1;
+}
+
+} // namespace
+
+short SetCurrentUser(const char *user_name, const char *project_id)
+{
+    TraceScope trace("SetCurrentUser");
+    STUP_InstallHooks();
+    STUP_Free();
+    std::string name = user_name != nullptr ? user_name : "";
+    std::string project = rtrim(project_id);
+    Dsc key, record;
+    short rc = text_key(&key.d, "USER_NAME", name);
+    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    if (rc != 1) {
+        g_user_type = -1;
+        return rc;
+    }
+    // Until the user is established the session has no rights.
+    int16_t type = -1;
+    rc = db_retrieve("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) {
+        mess_report("E-0206-COMM-USER-LOGIN", "", 1, name.c_str());
+        MDscSetEmptyAll(record.d);
+    } else if (rc == 1) {
+        int16_t max_type = -1;
+        read_short(record.d, "MAX_TYPE", &max_type);
+        if (project.empty()) {
+            type = max_type;
+        } else {
+            Dsc up;
+            const char *cols[] = {"USER_TYPE"};
+            rc = text_key(&key.d, "PROJECT_ID", project);
+            if (rc == 1) rc = MDscCreateDBObj_Part(&up.d, 0, 0, nullptr, "USER_PROJECT", 1, cols);
+            if (rc == 1) rc = db_retrieve("USER_PROJECT", 1, key.d, up.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+            if (rc == 1 && read_short(up.d, "USER_TYPE", &type) != 1) type = -1;
+        }
+        if (max_type == 7) {
+            type = 7;
+            if (rc == 5) rc = 1;
+        }
+    }
+    g_user_type = rc == 1 ? type : -1;
+    short stored = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    if (stored == 1) stored = store_entry("USERS", "CurrUser", &record.d);
+    if (stored == 1) stored = SetCurrentDB_ID();
+    return stored != 1 ? stored : rc;
+}
+
+short SetCurrentStartupUser()
+{
+    TraceScope trace("SetCurrentStartupUser");
+    STUP_InstallHooks();
+    STUP_Free();
+    Dsc record;
+    short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    g_user_type = 7;
+    if (rc == 1) rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    if (rc == 1) rc = store_entry("USERS", "CurrUser", &record.d);
+    if (rc == 1) rc = SetCurrentDB_ID();
+    return rc;
+}
+
+short SetCurrentProject(const char *project_id)
+{
+    TraceScope trace("SetCurrentProject");
+    STUP_InstallHooks();
+    STUP_Free();
+    std::string project = rtrim(project_id);
+    Dsc record;
+    if (project.empty()) {
+        short rc = MDscAddEl(&record.d, 1, "PROJECT_ID", KDT_STR_TYPE, 20, 0, "");
+        return rc == 1 ? store_entry("PROJECT", "Currproj", &record.d) : rc;
+    }
+    Dsc key;
+    short rc = text_key(&key.d, "PROJECT_ID", project);
+    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
+    if (rc != 1) return rc;
+    rc = db_retrieve("PROJECT", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) {
+        mess_report("E-0112-COMM-NOT_FOUND", "", 1, project.c_str());
+        MDscSetEmptyAll(record.d);
+    } else if (rc != 1) {
+        MDscSetEmptyAll(record.d);
+    }
+    short stored = store_entry("PROJECT", "Currproj", &record.d);
+    return stored != 1 ? stored : rc;
+}
+
+short SetCurrentDB_ID()
+{
+    TraceScope trace("SetCurrentDB_ID");
+    int16_t id = FSQL_GetDB_ID();
+    Dsc record;
+    short rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
+    return rc == 1 ? store_entry("DB", "CurrDB", &record.d) : rc;
+}
+
+short ECOM_InitConfig(int32_t config_id)
+{
+    TraceScope trace("ECOM_InitConfig");
+    Dsc key, record;
+    short rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
+    if (rc == 1 && MDscCount(key.d) > 0) rc = MDscSetValueTypeN(key.d, 0, KDT_LONG_TYPE, 0, &config_id);
+    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "BASE_CONFIG");
+    if (rc == 1) rc = db_retrieve("BASE_CONFIG", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1) return rc;
+    return store_entry("BASE_CONFIG", "CurrConfig", &record.d);
+}
+
+const char *GetCurrentUser() { return static_cast<const char *>(entry_value("USERS", "USER_NAME")); }
+
+int16_t *GetCurrentUserType()
+{
+    auto *v = static_cast<int16_t *>(entry_value("USERS", "USER_TYPE"));
+    return v != nullptr ? v : &g_user_type;
+}
+
+const char *GetCurrentPassword() { return static_cast<const char *>(entry_value("USERS", "PASSWORD")); }
+
+const char *GetCurrentProject() { return static_cast<const char *>(entry_value("PROJECT", "PROJECT_ID")); }
+
+const char *GetCurrentOsLogin() { return std::getenv("USERNAME"); }
+
+const char *GetCurrentHost()
+{
+    static std::string host;
+    host = rtrim(static_cast<const char *>(entry_value("NETNODE", "NETNODE_KEY")));
+    return host.c_str();
+}
+
+short GetCurrLinkEffMode()
+{
+    int16_t mode = -1;
+    if (STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr) != 1 || mode == KDT_EMPTY_SHORT) return -1;
+    return mode;
+}

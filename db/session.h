@@ -1,0 +1,50 @@
+// db/session.h - the session: the process's current user, project, database
+// and configuration, and the configuration file with the saved connection.
+//
+// The session is no structure of its own: each part is an entry of the
+// process-wide current-object set (gui/currobj.h, no frame) holding an Entity:
+//
+//   entry          Entity        descriptor
+//   "USERS"        "CurrUser"    the USERS row with ZZ_ID, DB_ZZ_ID, then USER_TYPE (Short)
+//   "PROJECT"      "Currproj"    the PROJECT row; no project: PROJECT_ID (String 20) ""
+//   "DB"           "CurrDB"      DB_ID (Short): the connected database's number
+//   "BASE_CONFIG"  "CurrConfig"  the BASE_CONFIG row of a configuration id
+//
+// User type: one process-wide value, 0 until a user is set, 7 the highest.
+// A log-in that cannot establish the user (unknown user, no row for the
+// project) leaves the session without rights: type -1, and callers treat
+// it as a failed log-in. The start-up identity (every value empty, type 7)
+// exists only from SetCurrentStartupUser until the next SetCurrentUser.
+// Changing the user or the project discards the setup values (STUP_Free).
+//
+// Configuration file: "veskpdm.cfg" in the installation folder ("VPDM_DIR"),
+// one record of one line "DATABASE=" and the connection text scrambled with
+// the installation's key (core/scramble.h: hexadecimal, twice the length).
+// It is written with mode 0600 through a temporary file renamed over it.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr const char *SESSION_CFG_FILE = "veskpdm.cfg";
+
+short SetCurrentUser(const char *user_name, const char *project_id);
+short SetCurrentStartupUser();
+short SetCurrentProject(const char *project_id);
+short SetCurrentDB_ID();
+short ECOM_InitConfig(int32_t config_id);
+
+// Getters: addresses inside the session entries, valid until the entry is
+// replaced; null when the entry or the value is absent.
+const char *GetCurrentUser();
+int16_t *GetCurrentUserType();
+const char *GetCurrentPassword();
+const char *GetCurrentProject();
+const char *GetCurrentOsLogin();
+const char *GetCurrentHost();
+short GetCurrLinkEffMode();
+
+// 1 with *result a malloc'ed copy of the saved connection text (free() it),
+// or unchanged when the record has no DATABASE field; 5 (silent) when the
+// file is missing or empty; 3 when the folder cannot be read.
+short get_db_connection(char **result);
+short save_db_connection(const char *connect_text);

@@ -1,0 +1,322 @@
+// db/setup.cpp - the setup-value store (see db/setup.h).
+//
+// Store states: absent -> loaded (first use) -> changed in memory ->
+// absent again (STUP_Free). While every value holds for all classes the
+// store is one descriptor ("*") and a class argument is ignored; the first
+// class value turns it into one descriptor per class, "*" first, and from
+// then on look-ups fall back from the class to "*" while deletes touch only
+// the class's own descriptor.
+#include "db/setup.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/from_db.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_ddl.h"
+#include "db/fsql_trans.h"
+#include "db/from_meta.h"
+#include "db/session.h"
+
+namespace {
+
+struct ClassValues {
+    std::string cls;
+    MDscEl *values = nullptr;
+};
+
+struct Store {
+    bool present = false;
+    bool per_class = false;         // one descriptor per class
+    std::vector<ClassValues> classes; // "*" first
+};
+
+Store g_store;
+
+std::string key_of(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string rtrim_of(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+std::string class_of(const char *cls)
+{
+    std::string k = key_of(cls);
+    return k.empty() ? "*" : k;
+}
+
+short find_element(const MDscEl *d, const std::string &name)
+{
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+        if (name == d[i].name) return i;
+    return -1;
+}
+
+ClassValues *class_entry(const std::string &cls)
+{
+    for (ClassValues &c : g_store.classes)
+        if (c.cls == cls) return &c;
+    return nullptr;
+}
+
+void make_present()
+{
+    if (g_store.present) return;
+    g_store.present = true;
+    g_store.per_class = false;
+    g_store.classes.clear();
+    g_store.classes.push_back({"*", nullptr});
+}
+
+// The value into a class descriptor: appended (copied), or converted into
+// the element of that name, which keeps its own type and length.
+short put(MDscEl **values, const std::string &name, const MDscEl &el)
+{
+    short i = find_element(*values, name);
+    if (i < 0) return MDscAddEl(values, 1, name.c_str(), el.type, el.length, 0, el.value);
+    if (el.value == nullptr) return MDscFreeValueN(*values, i);
+    return MDscSetValueTypeN(*values, i, el.type, 0, el.value);
+}
+
+short insert(const MDscEl &el, const char *cls)
+{
+    TraceScope trace("STUP_Insert");
+    if (!g_store.present || g_store.classes.empty())
+        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_Insert"));
+    std::string name = key_of(el.name);
+    std::string k = class_of(cls);
+    if (!g_store.per_class && k != "*") {
+        // STUP_ObjReorg: the general values become the "*" entry of a per-class store.
+        g_store.per_class = true;
+    }
+    if (!g_store.per_class) return put(&g_store.classes[0].values, name, el);
+    ClassValues *entry = class_entry(k);
+    if (entry == nullptr) {
+        g_store.classes.push_back({k, nullptr});
+        entry = &g_store.classes.back();
+    }
+    return put(&entry->values, name, el);
+}
+
+const MDscEl *find(const char *name, const char *cls)
+{
+    TraceScope trace("STUP_Find");
+    std::string n = key_of(name);
+    if (!g_store.per_class) {
+        const MDscEl *d = g_store.classes.empty() ? nullptr : g_store.classes[0].values;
+        short i = find_element(d, n);
+        return i >= 0 ? &d[i] : nullptr;
+    }
+    std::string k = class_of(cls);
+    if (ClassValues *entry = class_entry(k)) {
+        short i = find_element(entry->values, n);
+        if (i >= 0) return &entry->values[i];
+    }
+    if (k == "*") return nullptr;
+    ClassValues *general = class_entry("*");
+    short i = general != nullptr ? find_element(general->values, n) : -1;
+    return i >= 0 ? &general->values[i] : nullptr;
+}
+
+short ensure_loaded()
+{
+    if (g_store.present) return 1;
+    return STUP_LoadValues();
+}
+
+// Runs one try of a setup table; *rows gets the number of rows stored.
+short load_try(const char *table, const std::vector<const char *> &columns, const std::vector<std::string> &keys,
+               int *rows)
+{
+    *rows = 0;
+    std::string text = std::string("SELECT PREF_NAME, PREF_VALUE, CLASS_ID FROM ") + table;
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += std::string(i == 0 ? " WHERE " : " AND ") + columns[i] + "=&" + std::to_string(i + 1);
+    text += " ORDER BY ZZ_ID";
+    SelListEl sel[4] = {};
+    const char *sel_cols[] = {"PREF_NAME", "PREF_VALUE", "CLASS_ID"};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(sel[i].table, sizeof sel[i].table, "%s", table);
+        std::snprintf(sel[i].column, sizeof sel[i].column, "%s", sel_cols[i]);
+    }
+    std::vector<QueryDescrEl> values(columns.size() + 1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        values[i] = QueryDescrEl{};
+        std::snprintf(values[i].table, sizeof values[i].table, "%s", table);
+        std::snprintf(values[i].column, sizeof values[i].column, "%s", columns[i]);
+        values[i].value = const_cast<char *>(keys[i].c_str());
+    }
+    SqlCursor *cursor = nullptr;
+    short rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
+    if (rc != 1) return rc;
+    // Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
+    constexpr int kCol = 33;
+    if (FSQL_CursorRecordLength(cursor) != 3 * kCol) {
+        close_cursor(&cursor);
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "STUP_LoadValues"));
+    }
+    char record[3 * kCol + 1] = {};
+    while ((rc = exec_fetch(record, sizeof record - 1, cursor)) == 1) {
+        std::string name = key_of(std::string(record, kCol).c_str());
+        if (name.empty()) continue;
+        std::string value = std::string(record + kCol, kCol).c_str();
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+        std::string cls = key_of(std::string(record + 2 * kCol, kCol).c_str());
+        // The value in a buffer of its column's full width, so a copy never reads past it.
+        value.resize(kCol, '\0');
+        MDscEl el{};
+        el.name = const_cast<char *>(name.c_str());
+        el.type = KDT_STR_TYPE;
+        el.length = kCol - 1;
+        el.value = value.data();
+        if ((rc = insert(el, cls.c_str())) != 1) break;
+        ++*rows;
+    }
+    close_cursor(&cursor);
+    return rc == 5 ? 1 : rc;
+}
+
+short hook_value(const char *name, void *result, short type, short length, const char *cls)
+{
+    return STUP_GetValue(name, result, type, length, cls);
+}
+
+short hook_short(const char *name, short *value)
+{
+    return STUP_GetValue(name, value, KDT_SHORT_TYPE, 2, nullptr);
+}
+
+} // namespace
+
+void STUP_InstallHooks()
+{
+    from_db_setup_value = hook_value;
+    fsql_setup_short = hook_short;
+}
+
+short STUP_LoadValues()
+{
+    TraceScope trace("STUP_LoadValues");
+    make_present();
+    const char *project = GetCurrentProject();
+    std::string p = rtrim_of(project);
+    if (p.empty()) p = "*";
+    std::string u = rtrim_of(GetCurrentUser());
+    const int16_t *type = GetCurrentUserType();
+    bool no_rights = type == nullptr || *type == -1;
+
+    std::vector<std::vector<std::string>> base_tries;
+    if (no_rights) {
+        base_tries = {{"*", "*"}};
+    } else {
+        base_tries.push_back({p, u});
+        if (p != "*") base_tries.push_back({"*", u});
+        base_tries.push_back({p, "*"});
+        if (p != "*") base_tries.push_back({"*", "*"});
+    }
+    int rows = 0;
+    for (const auto &keys : base_tries) {
+        short rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
+        if (rc != 1) return rc;
+        if (rows > 0) break;
+    }
+    std::vector<std::string> proj_tries;
+    if (no_rights || p == "*") proj_tries = {"*"};
+    else proj_tries = {p, "*"};
+    for (const std::string &key : proj_tries) {
+        short rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
+        if (rc != 1) return rc;
+        if (rows > 0) break;
+    }
+    for (const char *table : {"SYS_CONFIG", "CBOM_CONFIG"}) {
+        short rc = load_try(table, {}, {}, &rows);
+        if (rc != 1) return rc;
+    }
+    return 1;
+}
+
+short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls)
+{
+    TraceScope trace("STUP_GetValue");
+    short rc = ensure_loaded();
+    if (rc != 1 && !g_store.present) return rc;
+    const MDscEl *el = find(name, cls);
+    if (el == nullptr) return 5;
+    if (el->value == nullptr) {
+        ValueSetEmpty(type, result);
+        return 1;
+    }
+    short status = 0;
+    rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result, type,
+                         length, &status);
+    if (rc != 1) mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "Setup", 1, key_of(name).c_str());
+    return rc;
+}
+
+short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
+{
+    TraceScope trace("STUP_GetMDsc");
+    short rc = ensure_loaded();
+    if (rc != 1 && !g_store.present) return rc;
+    const MDscEl *el = find(name, cls);
+    if (el == nullptr) return 5;
+    *element = *el;
+    return 1;
+}
+
+short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls)
+{
+    TraceScope trace("STUP_SetValue");
+    std::string n = key_of(name);
+    MDscEl el[2] = {};
+    el[0].name = const_cast<char *>(n.c_str());
+    el[0].type = static_cast<int8_t>(type);
+    el[0].length = length;
+    el[0].value = const_cast<void *>(value);
+    return STUP_SetValueMDsc(el, cls);
+}
+
+short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
+{
+    TraceScope trace("STUP_SetValueMDsc");
+    if (dsc == nullptr || dsc[0].name == nullptr)
+        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc"));
+    short rc = ensure_loaded();
+    if (rc != 1 && !g_store.present) return rc;
+    return insert(dsc[0], cls);
+}
+
+short STUP_DelValue(const char *name, const char *cls)
+{
+    TraceScope trace("STUP_Delete");
+    short rc = ensure_loaded();
+    if (rc != 1 && !g_store.present) return rc;
+    std::string n = key_of(name);
+    ClassValues *entry = g_store.per_class ? class_entry(class_of(cls)) : &g_store.classes[0];
+    if (entry == nullptr || find_element(entry->values, n) < 0) return 5;
+    const char *names[] = {n.c_str()};
+    return MDscDeleteEl(entry->values, names, 1);
+}
+
+void STUP_Free()
+{
+    TraceScope trace("STUP_Free");
+    for (ClassValues &c : g_store.classes) MDscFree(c.values, 1);
+    g_store = Store{};
+    UDTP_FreeDfltTemplate();
+}

@@ -1,0 +1,32 @@
+// db/setup.h - setup values: the site, project and user preferences of the
+// setup tables BASE_CONFIG (per project and user), PROJ_CONFIG (per project),
+// SYS_CONFIG and CBOM_CONFIG (site), read once into an in-memory store.
+//
+// Precedence, lowest first (a later value of the same name and class
+// replaces an earlier one): the first BASE_CONFIG try that yields rows of
+// (project, user), ("*", user), (project, "*"), ("*", "*"); the first
+// PROJ_CONFIG try of (project), ("*"); SYS_CONFIG; CBOM_CONFIG. A session
+// without rights (user type -1) reads only the ("*", "*") and ("*") rows.
+//
+// A value may hold for one class (CLASS_ID) or for all ("*"; an empty or
+// missing class means "*"); a class value hides the general one for that
+// class only. Names and classes compare with trailing blanks cut and upper
+// case. The store is loaded on first use and reflects the user and project
+// current then: whoever changes them calls STUP_Free. Nothing is written back.
+//
+// Results: 1, 5 (no such value), 3 (reported).
+#pragma once
+
+struct MDscEl;
+
+short STUP_GetValue(const char *name, void *result, short type, short length, const char *cls);
+short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls);
+short STUP_SetValue(const char *name, const void *value, short type, short length, const char *cls);
+short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls);
+short STUP_DelValue(const char *name, const char *cls);
+void STUP_Free();
+
+// Internal steps, exposed for the session and tests.
+short STUP_LoadValues();
+// Points the core's and the SQL layer's setup hooks at this store.
+void STUP_InstallHooks();

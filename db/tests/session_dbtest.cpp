@@ -1,0 +1,228 @@
+// session_dbtest.cpp - current user, project and database, and the setup
+// values with their precedence, on a scratch database.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/settings.h"
+#include "db/fsql_ddl.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "db/tests/session_fixture.h"
+
+namespace {
+
+using sessiontest::SessionDbTest;
+
+std::string trimmed(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class SessionTest : public SessionDbTest {
+protected:
+    void SetUp() override
+    {
+        SessionDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        add_user("ann", 3);
+        add_user("boss", 7);
+        add_user_project("ann", "P1", 2);
+        add_project("P1", "First project");
+        commit_all();
+    }
+};
+
+TEST_F(SessionTest, CurrentUserAndItsType)
+{
+    struct Case { const char *user, *project; short rc; int16_t type; const char *name; std::vector<std::string> codes; };
+    const Case cases[] = {
+        {"ann", "", 1, 3, "ann", {}},
+        {"ann", "P1  ", 1, 2, "ann", {}},
+        {"ann", "   ", 1, 3, "ann", {}},
+        // no row for the project: no rights, whatever the type before
+        {"ann", "P2", 5, -1, "ann", {}},
+        // the highest type works in every project
+        {"boss", "P2", 1, 7, "boss", {}},
+        // an unknown name never inherits the previous identity
+        {"nobody", "", 5, -1, "", {"E-0206-COMM-USER-LOGIN"}},
+        {"", "", 5, -1, "", {"E-0206-COMM-USER-LOGIN"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(SetCurrentUser("boss", ""), 1); // a previous user of the highest type
+        EXPECT_EQ(SetCurrentUser(c.user, c.project), c.rc) << c.user << "/" << c.project;
+        EXPECT_EQ(*GetCurrentUserType(), c.type) << c.user << "/" << c.project;
+        EXPECT_EQ(trimmed(GetCurrentUser()), c.name);
+        EXPECT_EQ(codes(), c.codes) << c.user;
+    }
+    ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+    EXPECT_EQ(trimmed(GetCurrentPassword()), "pw");
+    DataObj *db = FRM_CurrObjGet(nullptr, "DB", -1);
+    ASSERT_NE(db, nullptr);
+    auto *id = static_cast<int16_t *>(MDscFindValue(static_cast<Entity *>(db)->descr, "DB_ID", nullptr));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(*id, FSQL_GetDB_ID());
+}
+
+TEST_F(SessionTest, StartupIdentityEndsWithTheLogIn)
+{
+    ASSERT_EQ(SetCurrentStartupUser(), 1);
+    EXPECT_EQ(*GetCurrentUserType(), 7);
+    EXPECT_EQ(trimmed(GetCurrentUser()), "");
+    EXPECT_EQ(SetCurrentUser("nobody", ""), 5);
+    EXPECT_EQ(*GetCurrentUserType(), -1);
+    codes();
+}
+
+TEST_F(SessionTest, CurrentProject)
+{
+    ASSERT_EQ(SetCurrentProject("P1"), 1);
+    EXPECT_EQ(trimmed(GetCurrentProject()), "P1");
+    Entity *e = static_cast<Entity *>(FRM_CurrObjGet(nullptr, "PROJECT", -1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(e->descr, "PROJECT_NAME", nullptr))), "First project");
+
+    EXPECT_EQ(SetCurrentProject("PX"), 5);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
+    EXPECT_EQ(trimmed(GetCurrentProject()), "");
+
+    ASSERT_EQ(SetCurrentProject(""), 1);
+    e = static_cast<Entity *>(FRM_CurrObjGet(nullptr, "PROJECT", -1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(MDscCount(e->descr), 1);
+    EXPECT_EQ(trimmed(GetCurrentProject()), "");
+}
+
+class SetupTest : public SessionTest {
+protected:
+    std::string value(const char *name, const char *cls = nullptr)
+    {
+        char out[64] = {};
+        short rc = STUP_GetValue(name, out, KDT_STR_TYPE, 32, cls);
+        return rc == 1 ? trimmed(out) : "rc" + std::to_string(rc);
+    }
+    void login(const char *user, const char *project)
+    {
+        SetCurrentUser(user, project);
+        SetCurrentProject(project);
+        codes();
+    }
+};
+
+TEST_F(SetupTest, PrecedenceOfTheSetupTables)
+{
+    add_setup("BASE_CONFIG", "P1", "ann", "A", "p1-ann");
+    add_setup("BASE_CONFIG", "*", "ann", "B", "any-ann");
+    add_setup("BASE_CONFIG", "P1", "*", "C", "p1-any");
+    add_setup("BASE_CONFIG", "*", "*", "D", "any-any");
+    add_setup("PROJ_CONFIG", "P1", "", "E", "proj-p1");
+    add_setup("PROJ_CONFIG", "*", "", "F", "proj-any");
+    add_setup("SYS_CONFIG", "", "", "G", "sys");
+    add_setup("CBOM_CONFIG", "", "", "G", "cbom");
+    add_setup("SYS_CONFIG", "", "", "H", "sys");
+    add_setup("PROJ_CONFIG", "P1", "", "H", "proj");
+    add_project("P2", "Second project");
+    add_user_project("ann", "P2", 1);
+    commit_all();
+
+    struct Case { const char *user, *project; std::vector<std::pair<const char *, const char *>> expect; };
+    const Case cases[] = {
+        // the first BASE_CONFIG try with rows wins; PROJ_CONFIG alike
+        {"ann", "P1", {{"A", "p1-ann"}, {"B", "rc5"}, {"C", "rc5"}, {"E", "proj-p1"}, {"F", "rc5"}}},
+        // no rows for (P2, ann): ("*", ann) is used, (P2, "*") is not read
+        {"ann", "P2", {{"A", "rc5"}, {"B", "any-ann"}, {"C", "rc5"}, {"E", "rc5"}, {"F", "proj-any"}}},
+        {"boss", "P1", {{"C", "p1-any"}, {"D", "rc5"}}},
+        {"boss", "", {{"B", "rc5"}, {"D", "any-any"}, {"F", "proj-any"}}},
+        // a session without rights reads only the rows for everybody
+        {"nobody", "P1", {{"A", "rc5"}, {"D", "any-any"}, {"E", "rc5"}, {"F", "proj-any"}}},
+        // later tables override earlier ones
+        {"ann", "P1", {{"G", "cbom"}, {"H", "sys"}}},
+    };
+    for (const Case &c : cases) {
+        login(c.user, c.project);
+        for (const auto &[name, expected] : c.expect)
+            EXPECT_EQ(value(name), expected) << c.user << "/" << c.project << " " << name;
+    }
+}
+
+TEST_F(SetupTest, ClassValuesHideGeneralOnesForTheirClassOnly)
+{
+    add_setup("SYS_CONFIG", "", "", "MODE", "general");
+    add_setup("CBOM_CONFIG", "", "", "MODE", "item", "ITEM");
+    add_setup("SYS_CONFIG", "", "", "N", "10");
+    add_setup("SYS_CONFIG", "", "", "BAD", "abc");
+    commit_all();
+    login("ann", "");
+    EXPECT_EQ(value("MODE", "ITEM"), "item");
+    EXPECT_EQ(value("mode  ", "item "), "item");
+    EXPECT_EQ(value("MODE", "DOCUMENT"), "general");
+    EXPECT_EQ(value("MODE"), "general");
+    EXPECT_EQ(value("MODE", ""), "general");
+    EXPECT_EQ(value("MODE", "*"), "general");
+
+    int16_t n = 0;
+    ASSERT_EQ(STUP_GetValue("N", &n, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(n, 10);
+    EXPECT_NE(STUP_GetValue("BAD", &n, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0107-COMM-IMPOSSIBLE_CONVERSION"});
+
+    // deleting through a class that does not hold the value leaves the general one
+    EXPECT_EQ(STUP_DelValue("MODE", "DOCUMENT"), 5);
+    EXPECT_EQ(value("MODE"), "general");
+    EXPECT_EQ(STUP_DelValue("MODE", "ITEM"), 1);
+    EXPECT_EQ(value("MODE", "ITEM"), "general");
+    EXPECT_EQ(STUP_DelValue("MODE", nullptr), 1);
+    EXPECT_EQ(value("MODE"), "rc5");
+
+    // set values live for the rest of the store; an existing element keeps its type
+    int16_t seven = 7;
+    ASSERT_EQ(STUP_SetValue("N", &seven, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(value("N"), "7");
+    MDscEl el{};
+    ASSERT_EQ(STUP_GetMDsc("N", &el, nullptr), 1);
+    EXPECT_EQ(el.type, KDT_STR_TYPE);
+    ASSERT_EQ(STUP_SetValue("NEW", &seven, KDT_SHORT_TYPE, 2, "ITEM"), 1);
+    ASSERT_EQ(STUP_GetMDsc("NEW", &el, "ITEM"), 1);
+    EXPECT_EQ(el.type, KDT_SHORT_TYPE);
+    EXPECT_EQ(STUP_GetMDsc("NEW", &el, nullptr), 5);
+}
+
+TEST_F(SetupTest, FreeReloadsForTheCurrentUser)
+{
+    add_setup("BASE_CONFIG", "*", "ann", "WHO", "ann");
+    add_setup("BASE_CONFIG", "*", "boss", "WHO", "boss");
+    commit_all();
+    login("ann", "");
+    EXPECT_EQ(value("WHO"), "ann");
+    add_setup("BASE_CONFIG", "*", "ann", "LATE", "x");
+    commit_all();
+    EXPECT_EQ(value("LATE"), "rc5"); // answered from memory
+    STUP_Free();
+    EXPECT_EQ(value("LATE"), "x");
+    login("boss", "");
+    EXPECT_EQ(value("WHO"), "boss");
+    EXPECT_EQ(GetCurrLinkEffMode(), -1);
+}
+
+TEST_F(SetupTest, DateTemplateFromTheLocaleSetupAndTodayFromTheServer)
+{
+    add_setup("SYS_CONFIG", "", "", "LOCALE", "2");
+    add_setup("SYS_CONFIG", "", "", "SEPERATOR", "/");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNCH_DATE', 1, 1, 'E', 'dd mm yy')");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNCH_DATE', 2, 2, 'U', 'mm dd yyyy')");
+    commit_all();
+    login("ann", "");
+    settings_get()->date_template[0] = '\0';
+    ASSERT_EQ(init_date_mask(), 1);
+    EXPECT_STREQ(settings_get()->date_template, "MM/DD/YYYY");
+    int32_t today = DATE_Current();
+    EXPECT_GT(today, 20200101);
+    EXPECT_EQ(today, DATE_Locale()) << "the server and this host share a clock here";
+}
+
+} // namespace

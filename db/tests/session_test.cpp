@@ -1,0 +1,104 @@
+// session_test.cpp - the configuration file with the saved connection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/scramble.h"
+#include "core/settings.h"
+#include "core/tests/mess_capture.h"
+#include "db/session.h"
+#include "testsupport/scratch_db.h"
+
+namespace {
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        saved_ = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
+        dir_ = make_temp_folder("cfg");
+        setenv("VPDM_DIR", dir_.c_str(), 1);
+        scramble_reload_key();
+        reported_codes();
+    }
+    void TearDown() override
+    {
+        setenv("VPDM_DIR", saved_.c_str(), 1);
+        scramble_reload_key();
+        remove_folder(dir_);
+    }
+    std::string file() const { return dir_ + "/veskpdm.cfg"; }
+    std::string contents() const
+    {
+        std::ifstream in(file());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string saved_, dir_;
+};
+
+TEST_F(ConfigFileTest, SavedConnectionReadsBackScrambled)
+{
+    char *text = nullptr;
+    EXPECT_EQ(get_db_connection(&text), 5);
+    EXPECT_EQ(text, nullptr);
+
+    const std::string conn = "scott/tiger@plm@dbhost";
+    ASSERT_EQ(save_db_connection(conn.c_str()), 1);
+    std::string body = contents();
+    ASSERT_EQ(body.rfind("DATABASE=", 0), 0u);
+    std::string hex = body.substr(9, body.size() - 10);
+    EXPECT_EQ(hex.size(), 2 * conn.size());
+    EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(body.find("tiger"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(get_db_connection(&text), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), conn);
+    std::free(text);
+    text = nullptr;
+
+    // saving again replaces the record
+    ASSERT_EQ(save_db_connection("u/p@db"), 1);
+    body = contents();
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1);
+    ASSERT_EQ(get_db_connection(&text), 1);
+    EXPECT_STREQ(text, "u/p@db");
+    std::free(text);
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+TEST_F(ConfigFileTest, RecordsWithoutTheFieldAndMissingFolders)
+{
+    {
+        std::ofstream out(file());
+        out << "# saved by hand\n\nOTHER=1\n";
+    }
+    char *text = nullptr;
+    EXPECT_EQ(get_db_connection(&text), 1);
+    EXPECT_EQ(text, nullptr);
+    {
+        std::ofstream out(file());
+        out << "\n# nothing\n";
+    }
+    EXPECT_EQ(get_db_connection(&text), 5);
+
+    unsetenv("VPDM_DIR");
+    EXPECT_EQ(get_db_connection(&text), 3);
+    EXPECT_EQ(save_db_connection("x"), 3);
+    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"E-0203-COMM-SETENVVAR", "E-0203-COMM-SETENVVAR"}));
+}
+
+} // namespace
