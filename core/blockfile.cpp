@@ -11,6 +11,7 @@
 #include "core/types.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +29,28 @@ std::FILE *g_file = nullptr;
 
 bool open_for_writing(const char *name, bool created_by_us)
 {
-    // A given name is created exclusively; a generated one was created
-    // exclusively (mode 0600) when its name was made.
-    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (created_by_us ? O_TRUNC : (O_CREAT | O_EXCL));
-    int fd = ::open(name, flags, 0600);
+    // A new name is created exclusively. A name that exists (a generated one,
+    // or one the caller reserved with the temporary-name helpers) is used only
+    // when it is a plain file of our own, never through a symbolic link.
+    int fd = -1;
+    if (!created_by_us)
+        fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && (created_by_us || errno == EEXIST)) {
+        fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+                        st.st_nlink != 1)) {
+            ::close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
+        if (fd >= 0 && (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0)) {
+            int err = errno;
+            ::close(fd);
+            fd = -1;
+            errno = err;
+        }
+    }
     if (fd < 0) {
         mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name, std::strerror(errno));
         return false;

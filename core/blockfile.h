@@ -16,8 +16,11 @@
 // it once read (FBAS_ReadTaskRunIntrf does so).
 //
 // Safety: the run-tool interface file carries the connection text and the
-// user's password. It is always created exclusively with mode 0600 (in the
-// work folder "VPDM_WRK_DIR" when no name is given), and the password is
+// user's password. It is created exclusively with mode 0600 (in the work
+// folder "VPDM_WRK_DIR" when no name is given); a given name that exists is
+// used only when it is a plain file of our own (a name reserved with the
+// temporary-name helpers), made private and never followed through a
+// symbolic link. The password is
 // written only in the keyed scrambled form (FBAS_PutPasswordToTaskRunIntrf,
 // read back with FBAS_PasswordFromTaskRunIntrf).
 #pragma once

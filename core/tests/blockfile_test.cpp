@@ -103,10 +103,20 @@ TEST_F(BlockFile, OneFileAtATimeAndNoReuseOfExistingNames)
     EXPECT_EQ(first, FBAS_GetTaskRunIntrf());
     EXPECT_EQ(1, FBAS_CloseTaskRunIntrf());
 
-    // A given name that exists already (possibly planted) is not written into.
-    EXPECT_EQ(nullptr, FBAS_OpenTaskRunIntrf(first.c_str()));
+    // An existing file of our own (a reserved temporary name) is reused, private.
+    fs::permissions(first, fs::perms::all);
+    ASSERT_NE(nullptr, FBAS_OpenTaskRunIntrf(first.c_str()));
+    EXPECT_EQ(1, FBAS_CloseTaskRunIntrf());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(first).permissions());
+
+    // A planted link is not followed.
+    const fs::path target = dir_ / "target";
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, dir_ / "link");
+    EXPECT_EQ(nullptr, FBAS_OpenTaskRunIntrf((dir_ / "link").c_str()));
     EXPECT_EQ(std::vector<std::string>{"E-0207-COMM-FILE-ERROPEN"}, reported_codes());
     EXPECT_EQ(nullptr, FBAS_GetTaskRunIntrf());
+    EXPECT_EQ("keep", slurp(target.string()));
     EXPECT_EQ(3, FBAS_PutToTaskRunIntrf(nullptr));
     EXPECT_EQ(std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"}, reported_codes());
 }

@@ -1,8 +1,15 @@
 # Special test targets of core/: the libFuzzer run of the calculator's parser.
 # The fuzzer needs clang; it is built as a separate project (tests/fuzz) so the
-# rest of the tree keeps its compiler. Without clang the test is skipped.
+# rest of the tree keeps its compiler. Without clang and its libFuzzer runtime
+# (libclang-rt-14-dev) the test is skipped.
 find_program(VPDM_CLANGXX NAMES clang++ clang++-14)
+set(fuzz_runtime "")
 if(VPDM_CLANGXX)
+  execute_process(COMMAND ${VPDM_CLANGXX} -print-resource-dir OUTPUT_VARIABLE clang_resource_dir
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(fuzz_runtime ${clang_resource_dir}/lib/linux/libclang_rt.fuzzer-${CMAKE_SYSTEM_PROCESSOR}.a)
+endif()
+if(VPDM_CLANGXX AND EXISTS "${fuzz_runtime}")
   include(ExternalProject)
   set(fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/calc_fuzz)
   ExternalProject_Add(calc_fuzz_build
@@ -22,5 +29,5 @@ if(VPDM_CLANGXX)
   set_tests_properties(calc_fuzz PROPERTIES LABELS unit TIMEOUT 300
     ENVIRONMENT "VPDM_MESSAGES=${PROJECT_SOURCE_DIR}/data/messages;VPDM_DIR=${PROJECT_SOURCE_DIR}/data")
 else()
-  message(STATUS "clang++ not found: the calculator fuzzer is not built")
+  message(STATUS "clang++ or its libFuzzer runtime not found: the calculator fuzzer is not built")
 endif()
