@@ -4,7 +4,9 @@
 // left out, values in one owned block) is built from the class structure.
 #include "meta/catalogue/mdefaults.h"
 
+#include "core/array.h"
 #include "core/entity.h"
+#include "core/recfile.h"
 #include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
@@ -16,6 +18,8 @@
 #include "meta/catalogue/defaults.h"
 #include "meta/catalogue/deps.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +49,54 @@ short class_dsc(const char *classId, MDscEl **out)
     }
     return MDscCreate(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                       names.data(), types.data(), lengths.data());
+}
+
+constexpr const char *kArea = "Methods Default";
+constexpr std::size_t kMaxListPath = 127;
+constexpr std::size_t kMaxFilePath = 118;
+
+// The user directory with its trailing separator (at most 50 characters).
+std::string user_directory()
+{
+    char dir[51] = {};
+    GetDirectoryName("VPDM_USER_DIR", dir, sizeof dir);
+    return dir;
+}
+
+// The path of "defaults.lst"; false (reported) when it is too long.
+bool list_path(std::string &path)
+{
+    path = user_directory() + "defaults.lst";
+    if (path.size() <= kMaxListPath)
+        return true;
+    mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, path.c_str());
+    return false;
+}
+
+// The path of a default file; false (reported) when it is too long.
+bool file_path(const char *directory, const char *fileName, std::string &path)
+{
+    std::string dir = directory && *directory ? directory : user_directory();
+    const std::string name = fileName ? fileName : "";
+    if (dir.size() + name.size() > kMaxFilePath) {
+        mess_report("E-0121-COMM-TOO_LONG_PATH", kArea, 1, (dir + name).c_str());
+        return false;
+    }
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+        dir += dir.find('\\') != std::string::npos && dir.find('/') == std::string::npos ? '\\' : '/';
+    path = dir + name;
+    return true;
+}
+
+// The key record of the list: DIRECTORY and FILE as given.
+short list_key(const char *directory, const char *fileName, MDscEl **key)
+{
+    short rc = DFLT_MDscFileCreate(key);
+    if (rc != 1)
+        return rc;
+    MDscSetValue(*key, "DIRECTORY", 0, directory ? directory : "");
+    MDscSetValue(*key, "FILE", 0, fileName ? fileName : "");
+    return 1;
 }
 
 Entity *find(const char *classId)
@@ -151,4 +203,139 @@ short DFLT_GetDefaultSign(const char *classId)
         from_db_setup_value("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId) != 1)
         return -1;
     return sign;
+}
+
+short DFLT_SetFromFile(const char *fileName, const char *classId)
+{
+    MDscEl *record = nullptr;
+    short rc = static_cast<short>(FLST_FindRecord(fileName, &record, nullptr, nullptr, nullptr));
+    if (rc == 1)
+        rc = DFLT_SetFromMDsc(record, classId);
+    MDscFree(record, 1);
+    return rc;
+}
+
+short DFLT_MDscFileCreate(MDscEl **dsc)
+{
+    const char *names[] = {"DIRECTORY", "FILE"};
+    const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+    const short lengths[] = {50, 260};
+    return MDscCreate(dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths);
+}
+
+short DFLT_GetDfltFilesList(Array **array, const char *classId)
+{
+    TraceScope trace("DFLT_GetDfltFilesList");
+    std::string path;
+    if (!list_path(path))
+        return 3;
+    if (*array) {
+        ArrayFreeValues(*array);
+    } else {
+        MDscEl *layout = nullptr;
+        short rc = DFLT_MDscFileCreate(&layout);
+        if (rc != 1)
+            return rc;
+        if (ArrayCreateAdv(array, layout, 1, 1, nullptr, 100, 0) != 1)
+            return 3;
+    }
+    return static_cast<short>(FLST_SelectArray(path.c_str(), *array, "CLASS_ID", classId, nullptr));
+}
+
+short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId)
+{
+    TraceScope trace("DFLT_StoreUserDefault");
+    std::string list;
+    std::string path;
+    // Both paths are checked before anything is written.
+    if (!list_path(list) || !file_path(directory, fileName, path))
+        return 3;
+    MDscEl *key = nullptr;
+    short rc = list_key(directory, fileName, &key);
+    if (rc != 1)
+        return rc;
+    MDscEl *found = nullptr;
+    rc = static_cast<short>(FLST_FindRecord(list.c_str(), &found, nullptr, nullptr, key));
+    if (rc == 1) {
+        const char *owner = static_cast<const char *>(MDscFindValue(found, "CLASS_ID", nullptr));
+        char cls[33];
+        meta_class_key(classId, cls);
+        char listed[33];
+        meta_class_key(owner ? owner : "", listed);
+        if (std::strcmp(cls, listed) != 0) {
+            mess_report("E-0208-COMM-FILE_ALRDY_EXST", kArea, 3, user_directory().c_str(), directory ? directory : "",
+                        fileName ? fileName : "");
+            rc = 3;
+        }
+    } else if (rc == 5) {
+        rc = static_cast<short>(FLST_PutRecord(list.c_str(), key, "CLASS_ID", classId));
+    }
+    MDscFree(found, 1);
+    MDscFree(key, 1);
+    if (rc != 1)
+        return rc;
+    MDscEl *record = nullptr;
+    if ((rc = class_dsc(classId, &record)) != 1)
+        return rc;
+    if (values)
+        rc = MDscCopyValues(record, values, 0);
+    if (rc == 1) {
+        std::remove(path.c_str());
+        rc = static_cast<short>(FLST_PutRecord(path.c_str(), record, nullptr, nullptr));
+    }
+    MDscFree(record, 1);
+    return rc;
+}
+
+short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
+{
+    TraceScope trace("DFLT_DeleteUserDefault");
+    std::string list;
+    std::string path;
+    if (!list_path(list) || !file_path(directory, fileName, path))
+        return 3;
+    const bool inUserDirectory = !directory || !*directory;
+    // The list does not store an empty DIRECTORY, and a record deletion
+    // matches only fields that the record holds: a key of FILE alone would
+    // also take the records of that name in other directories. Those are
+    // read first and written back.
+    MDscEl *layout = nullptr;
+    short rc = DFLT_MDscFileCreate(&layout);
+    if (rc == 1)
+        rc = MDscAddEl(&layout, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, nullptr);
+    Array *others = nullptr;
+    if (rc == 1 && ArrayCreateAdv(&others, layout, 1, 1, nullptr, 10, 0) != 1)
+        rc = 3;
+    else if (rc != 1)
+        MDscFree(layout, 1);
+    MDscEl *key = nullptr;
+    if (rc == 1)
+        rc = list_key(inUserDirectory ? nullptr : directory, fileName, &key);
+    if (rc == 1 && inUserDirectory) {
+        // Only FILE stays in the key.
+        const char *dirName = "DIRECTORY";
+        MDscDeleteEl(key, &dirName, 1);
+        rc = static_cast<short>(FLST_SelectArray(list.c_str(), others, nullptr, nullptr, key));
+        rc = rc == 5 ? 1 : rc;
+    }
+    if (rc == 1)
+        rc = static_cast<short>(FLST_DeleteRecords(list.c_str(), nullptr, nullptr, key));
+    if (rc == 5)
+        rc = 1;
+    for (int32_t row = 0; rc == 1 && inUserDirectory && row < others->row_count; ++row) {
+        const char *dir = static_cast<const char *>(ArrayGetValue(others, row, 0));
+        if (!dir || !*dir)
+            continue;
+        MDscEl *again = nullptr;
+        if ((rc = list_key(dir, static_cast<const char *>(ArrayGetValue(others, row, 1)), &again)) == 1)
+            rc = static_cast<short>(FLST_PutRecord(list.c_str(), again, "CLASS_ID",
+                                                   static_cast<const char *>(ArrayGetValue(others, row, 2))));
+        MDscFree(again, 1);
+    }
+    MDscFree(key, 1);
+    ArrayFree(others, 1);
+    if (rc != 1)
+        return rc;
+    std::remove(path.c_str());
+    return 1;
 }

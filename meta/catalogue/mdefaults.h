@@ -10,6 +10,7 @@
 
 struct MDscEl;
 struct Entity;
+struct Array;
 
 // The class's system defaults: every attribute of the class (a descriptor
 // with its own values is created when *dsc is null), each filled with its
@@ -25,3 +26,18 @@ short DFLT_GetObject(Entity **entity, const char *classId);
 short DFLT_FreeClass(const char *classId);
 void DFLT_Free();
 short DFLT_GetDefaultSign(const char *classId);
+// The first record of a user default file becomes the class's method defaults.
+short DFLT_SetFromFile(const char *fileName, const char *classId);
+
+// User default files: text record files of one record (every attribute of
+// the class with its default) named FILE in DIRECTORY (the user directory,
+// "VPDM_USER_DIR" else the work directory, when DIRECTORY is empty), listed
+// with their CLASS_ID in "defaults.lst" in the user directory.
+// The file-list descriptor: DIRECTORY (text of 50) and FILE (text of 260).
+short DFLT_MDscFileCreate(MDscEl **dsc);
+// The listed files of a class (CLASS_ID a pattern with "*" and "?"), into
+// *array (emptied and reused when given, else created); 5 and no rows when
+// the list does not exist.
+short DFLT_GetDfltFilesList(Array **array, const char *classId);
+short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId);
+short DFLT_DeleteUserDefault(const char *directory, const char *fileName);

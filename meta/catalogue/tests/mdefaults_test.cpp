@@ -1,0 +1,124 @@
+// mdefaults_test.cpp - user default files and their list, over a class model
+// in local table files.
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/tests/mess_capture.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/catalogue/tests/meta_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace metatest;
+
+namespace {
+
+class UserDefaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lt_.add("ZZ_CLASS_CTLG", kCtlgCols, std::vector<ClassCtlgRec>{ctlg("DOC"), ctlg("ITEM")});
+        lt_.add("ZZ_CLASS_ATTR", kAttrCols,
+                std::vector<ClassAttrRow>{attr("DOC", 1, "DOC_ID", 1, 20), attr("ITEM", 1, "ITEM_ID", 1, 20),
+                                          attr("ITEM", 2, "REV", 3, 2)});
+        lt_.connect();
+        user_ = lt_.dir() + "/user/";
+        std::filesystem::create_directory(user_);
+        setenv("VPDM_USER_DIR", user_.c_str(), 1);
+        DFLT_Free();
+        reported_codes();
+    }
+    void TearDown() override
+    {
+        unsetenv("VPDM_USER_DIR");
+        DFLT_Free();
+    }
+    std::string list() const
+    {
+        std::ifstream in(user_ + "defaults.lst");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    int32_t rows(const char *cls)
+    {
+        Array *array = nullptr;
+        DFLT_GetDfltFilesList(&array, cls);
+        const int32_t n = array ? array->row_count : -1;
+        ArrayFree(array, 1);
+        return n;
+    }
+
+    LocalTables lt_;
+    std::string user_;
+};
+
+MDscEl *item_values(const char *id, int16_t rev)
+{
+    const char *names[] = {"ITEM_ID", "REV", "DOC_ID"};
+    const short types[] = {1, 3, 1};
+    const short lengths[] = {20, 2, 20};
+    MDscEl *dsc = nullptr;
+    MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, types, lengths);
+    MDscSetValue(dsc, "ITEM_ID", 0, id);
+    MDscSetValue(dsc, "REV", 0, &rev);
+    MDscSetValue(dsc, "DOC_ID", 0, "D-9");
+    return dsc;
+}
+
+} // namespace
+
+TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
+{
+    EXPECT_EQ(0, rows("ITEM")); // no list yet: an Array without rows
+    MDscEl *values = item_values("A-1", 3);
+    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
+    ASSERT_TRUE(std::filesystem::exists(user_ + "item.dft"));
+    const std::string once = list();
+    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM")); // rewritten, not listed again
+    EXPECT_EQ(once, list());
+    EXPECT_EQ(3, DFLT_StoreUserDefault("", "item.dft", values, "DOC"));
+    EXPECT_EQ(std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"}, reported_codes());
+    MDscFree(values, 1);
+
+    EXPECT_EQ(1, rows("ITEM"));
+    EXPECT_EQ(1, rows("IT*"));
+    EXPECT_EQ(0, rows("DOC"));
+
+    // The file holds the class's own attributes only.
+    ASSERT_EQ(1, DFLT_SetFromFile((user_ + "item.dft").c_str(), "ITEM"));
+    MDscEl *dsc = nullptr;
+    ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
+    EXPECT_EQ(nullptr, MDscFindValue(dsc, "DOC_ID", nullptr));
+    EXPECT_EQ(std::string("A-1"), std::string(static_cast<char *>(MDscFindValue(dsc, "ITEM_ID", nullptr))).substr(0, 3));
+
+    // A file of the same name in another directory keeps its list record.
+    const std::string other = lt_.dir() + "/other/";
+    std::filesystem::create_directory(other);
+    values = item_values("B-2", 1);
+    ASSERT_EQ(1, DFLT_StoreUserDefault(other.c_str(), "item.dft", values, "ITEM"));
+    MDscFree(values, 1);
+    EXPECT_EQ(2, rows("ITEM"));
+    ASSERT_EQ(1, DFLT_DeleteUserDefault("", "item.dft"));
+    EXPECT_FALSE(std::filesystem::exists(user_ + "item.dft"));
+    EXPECT_TRUE(std::filesystem::exists(other + "item.dft"));
+    EXPECT_EQ(1, rows("ITEM"));
+    ASSERT_EQ(1, DFLT_DeleteUserDefault(other.c_str(), "item.dft"));
+    EXPECT_EQ(0, rows("ITEM"));
+}
+
+TEST_F(UserDefaults, PathsThatAreTooLongAreRefused)
+{
+    const std::string longName(120, 'x');
+    MDscEl *values = item_values("A-1", 3);
+    EXPECT_EQ(3, DFLT_StoreUserDefault("", longName.c_str(), values, "ITEM"));
+    MDscFree(values, 1);
+    const auto codes = reported_codes();
+    EXPECT_EQ(std::vector<std::string>{"E-0121-COMM-TOO_LONG_PATH"}, codes);
+    EXPECT_FALSE(std::filesystem::exists(user_ + longName));
+}
