@@ -9,6 +9,8 @@
 //   OBJ_LINK      link class: PARENT_NO + PARENT_REV referencing OBJ_ITEM's
 //                 key (group 1), CHILD_ID by identity, QTY; identifier 903
 //                 without index table
+//   OBJ_PAIR      (no rows) LEFT_ID and RIGHT_ID reference OBJ_ITEM by
+//                 identity and make up its identifier 904
 //   OBJ_STAT      user-defined type: 1 Open, 2 Released
 //
 // Objects are added with add_item(); each also gets its index-table row.
@@ -91,6 +93,18 @@ inline std::vector<std::string> seed_rows()
     rows.push_back(attr_row("OBJ_LINK", "CHILD_ID", "OBJ_ITEM", " ", 0, 0, 5, 4, 0, " ", 0, 0, 3));
     rows.push_back(attr_row("OBJ_LINK", "DB_CHILD_ID", " ", " ", 0, 0, 4, 2, 0, " ", 0, 0, 4));
     rows.push_back(attr_row("OBJ_LINK", "QTY", " ", " ", 0, 0, 10, 8, 2, " ", 0, 0, 5));
+    // a symmetric pair: its identifier references OBJ_ITEM twice by identity
+    rows.push_back("INSERT INTO ZZ_CLASS_CTLG VALUES ('OBJ_PAIR', '', 0, 0)");
+    rows.push_back("CREATE TABLE OBJ_PAIR (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ZZ_COUNTER "
+                   "DECIMAL(10,0) NOT NULL, LEFT_ID DECIMAL(10,0) NOT NULL, DB_LEFT_ID DECIMAL(5,0) NOT NULL, RIGHT_ID "
+                   "DECIMAL(10,0) NOT NULL, DB_RIGHT_ID DECIMAL(5,0) NOT NULL)");
+    rows.push_back("INSERT INTO ZZ_IDENTIFIERS VALUES (904, 1, 'OBJ_PAIR', ' ', 3)");
+    rows.push_back("INSERT INTO ZZ_KEYS_IN_ID VALUES (904, 1, 'LEFT_ID')");
+    rows.push_back("INSERT INTO ZZ_KEYS_IN_ID VALUES (904, 2, 'RIGHT_ID')");
+    rows.push_back(attr_row("OBJ_PAIR", "LEFT_ID", "OBJ_ITEM", " ", 0, 0, 5, 4, 0, " ", 0, 0, 1));
+    rows.push_back(attr_row("OBJ_PAIR", "DB_LEFT_ID", " ", " ", 0, 0, 4, 2, 0, " ", 0, 0, 2));
+    rows.push_back(attr_row("OBJ_PAIR", "RIGHT_ID", "OBJ_ITEM", " ", 0, 0, 5, 4, 0, " ", 0, 0, 3));
+    rows.push_back(attr_row("OBJ_PAIR", "DB_RIGHT_ID", " ", " ", 0, 0, 4, 2, 0, " ", 0, 0, 4));
     return rows;
 }
 
