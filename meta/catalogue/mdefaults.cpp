@@ -13,6 +13,7 @@
 #include "core/mdsc_edit.h"
 #include "core/set.h"
 #include "core/types.h"
+#include "db/setup.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
@@ -338,4 +339,10 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
         return rc;
     std::remove(path.c_str());
     return 1;
+}
+
+short DFLT_SetDefaultSign(const char *classId, short value)
+{
+    const int16_t sign = value;
+    return STUP_SetValue("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId);
 }

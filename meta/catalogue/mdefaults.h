@@ -26,6 +26,8 @@ short DFLT_GetObject(Entity **entity, const char *classId);
 short DFLT_FreeClass(const char *classId);
 void DFLT_Free();
 short DFLT_GetDefaultSign(const char *classId);
+// Sets the class's "DEFAULT_OPTION_SIGN" in the loaded setup values.
+short DFLT_SetDefaultSign(const char *classId, short value);
 // The first record of a user default file becomes the class's method defaults.
 short DFLT_SetFromFile(const char *fileName, const char *classId);
 

@@ -3,6 +3,7 @@
 #include "core/mdsc.h"
 #include "core/types.h"
 #include "core/entity.h"
+#include "db/setup.h"
 #include "meta/catalogue/grattr.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/metarec.h"
@@ -167,6 +168,11 @@ TEST_F(MetaDb, MethodDefaultsKeepOnlyTheClassesOwnAttributes)
     ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
     EXPECT_EQ(2, *static_cast<int16_t *>(MDscFindValue(dsc, "UNIT", nullptr)));
     EXPECT_EQ(-1, DFLT_GetDefaultSign("ITEM"));
+    STUP_InstallHooks();
+    ASSERT_EQ(1, DFLT_SetDefaultSign("ITEM", 1));
+    EXPECT_EQ(1, DFLT_GetDefaultSign("item"));
+    EXPECT_EQ(-1, DFLT_GetDefaultSign("DOC"));
+    STUP_Free();
     ASSERT_EQ(1, DFLT_FreeClass("ITEM"));
     EXPECT_EQ(5, DFLT_GetObject(&entity, "ITEM"));
     ASSERT_EQ(1, DFLT_SetSystem("DOC"));
