@@ -203,7 +203,10 @@ TEST_F(RecFile, FindsAndSelectsRecords)
     Array *a = nullptr;
     ASSERT_EQ(1, ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0));
     ASSERT_EQ(1, FLST_SelectArray(path_.c_str(), a, nullptr, nullptr, key));
-    EXPECT_EQ(2, a->row_count);
+    ASSERT_EQ(2, a->row_count);
+    const void *second = ArrayGetValue(a, 1, 1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("three", static_cast<const char *>(second));
     ASSERT_EQ(1, FLST_SelectArray(path_.c_str(), a, "T", "PART*", nullptr));
     EXPECT_EQ(2, a->row_count);
     EXPECT_EQ(5, FLST_SelectArray((dir_ / "missing").c_str(), a, nullptr, nullptr, nullptr));
