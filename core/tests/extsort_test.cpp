@@ -28,9 +28,20 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
+        const char *old = std::getenv("TMP");
+        had_tmp_ = old != nullptr;
+        old_tmp_ = old ? old : "";
         setenv("TMP", (dir_ / "tmp").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override
+    {
+        // TMP also steers the standard library's temporary folder: put it back.
+        if (had_tmp_)
+            setenv("TMP", old_tmp_.c_str(), 1);
+        else
+            unsetenv("TMP");
+        fs::remove_all(dir_);
+    }
 
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
     void write(const std::string &name, const std::string &text) const
@@ -56,6 +67,8 @@ protected:
     bool temp_dir_empty() const { return fs::is_empty(dir_ / "tmp"); }
 
     fs::path dir_;
+    bool had_tmp_ = false;
+    std::string old_tmp_;
 };
 
 struct OrderCase {
