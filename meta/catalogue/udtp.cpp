@@ -257,6 +257,10 @@ short select_texts(const MetaSelect &select, const std::vector<MetaParam> &param
 
 } // namespace
 
+namespace {
+std::string element_text(const MDscEl &el);
+} // namespace
+
 const MDscEl *UDTP_GetLayout()
 {
     return build_layout() == 1 ? g_layout.dsc : nullptr;
@@ -545,6 +549,34 @@ short UDTP_GetNoById_Simple(const char *typeName, short valueId)
     }
     MDscFree(dsc, 1);
     return order;
+}
+
+short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code)
+{
+    TraceScope trace("UDTP_GetTypeCodeByNameAndValueID");
+    *code = nullptr;
+    short typeIdx = -1;
+    short idIdx = -1;
+    MDscFindValue(names, "TYPE_NAME", &typeIdx);
+    MDscFindValue(names, "VALUE_ID", &idIdx);
+    if (typeIdx < 0 || idIdx < 0)
+        return 3;
+    const std::string type = element_text(names[typeIdx]);
+    const std::string idText = element_text(names[idIdx]);
+    int32_t id = 0;
+    if (idText.empty() || FBAS_Conv_CharToLong(idText.c_str(), 0, &id) != 1 || id < -32767 || id > 32767)
+        return 3;
+    constexpr const char *owner = "-2";
+    MDscEl *value = nullptr;
+    const short rc = UDTP_GetMDscById(type.c_str(), owner, 0, static_cast<short>(id), &value, nullptr);
+    if (rc == 1) {
+        const std::string text = value_as_text(value, "TYPE_CODE");
+        *code = new char[text.size() + 1];
+        std::memcpy(*code, text.c_str(), text.size() + 1);
+    }
+    MDscFree(value, 1);
+    UDTP_Free(type.c_str(), owner);
+    return rc;
 }
 
 void UDTP_GetDfltTemplate(char *text, std::size_t size)

@@ -48,6 +48,10 @@ short UDTP_GetMDscByNo(const char *typeName, const char *owner, short flags, sho
 short UDTP_GetIdByNo(const char *typeName, const char *owner, short flags, short position, short *valueId);
 short UDTP_GetMDscById_Simple(const char *typeName, short valueId, MDscEl **dsc);
 short UDTP_GetNoById_Simple(const char *typeName, short valueId);
+// The TYPE_CODE of the value named by a descriptor holding TYPE_NAME and
+// VALUE_ID as texts; *code is a new copy (delete[]). 3 when an element is
+// missing or VALUE_ID is not a number.
+short UDTP_GetTypeCodeByNameAndValueID(const MDscEl *names, char **code);
 
 // The display template of values: the setup value "UDTP_TEMPLATE", else
 // "&SHORT_DESCR"; read once and kept until UDTP_FreeDfltTemplate.

@@ -303,6 +303,31 @@ TEST_F(MetaDb, UserDefinedTypeValues)
               codes());
     MDscFree(value, 1);
     UDTP_FrameFree("FRM1");
+
+    struct CodeCase {
+        const char *type;
+        const char *id;
+        short rc;
+        const char *code;
+    };
+    const CodeCase codeCases[] = {{"UNITS", "2", 1, "KG"}, {"UNITS", "9", 5, nullptr}, {"UNITS", "two", 3, nullptr}};
+    const char *names[] = {"TYPE_NAME", "VALUE_ID"};
+    const short types[] = {1, 1};
+    const short lengths[] = {32, 10};
+    for (const CodeCase &c : codeCases) {
+        MDscEl *dsc = nullptr;
+        ASSERT_EQ(1, MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
+        MDscSetValue(dsc, "TYPE_NAME", 0, c.type);
+        MDscSetValue(dsc, "VALUE_ID", 0, c.id);
+        char *code = nullptr;
+        EXPECT_EQ(c.rc, UDTP_GetTypeCodeByNameAndValueID(dsc, &code)) << c.id;
+        if (c.code) {
+            ASSERT_NE(nullptr, code);
+            EXPECT_STREQ(c.code, code);
+        }
+        delete[] code;
+        MDscFree(dsc, 1);
+    }
 }
 
 TEST_F(MetaDb, ObjectChecksOfUserDefinedValues)
