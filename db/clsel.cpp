@@ -517,10 +517,15 @@ short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *pa
     short rc = next_row(*handle, &row);
     if (rc != 1) return rc;
     short offset = 0;
-    for (short p = 0; rc == 1 && p < n; ++p) {
+    short columns = MDscCount(row);
+    for (short p = 0; rc == 1 && p < n && offset < columns; ++p) {
         if (!parts[p]) continue;
-        rc = MDscCopyValuesWithOffset(parts[p], row, borrow, offset);
-        offset = static_cast<short>(offset + MDscCount(parts[p]));
+        short m = MDscCount(parts[p]);
+        for (short k = 0; rc == 1 && k < m && row[offset + k].name; ++k) {
+            const MDscEl &src = row[offset + k];
+            rc = src.value ? MDscSetValueTypeN(parts[p], k, src.type, borrow, src.value) : MDscFreeValueN(parts[p], k);
+        }
+        offset = static_cast<short>(offset + m);
     }
     return rc;
 }

@@ -22,6 +22,7 @@
 #include "db/objdesc.h"
 #include "db/objdesig.h"
 #include "db/objget.h"
+#include "db/session.h"
 
 namespace {
 
@@ -238,6 +239,8 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
     // A user-defined type value is no object of a class; its values are
     // checked by the type cache.
     if (row.ATTR_REF_TYPE == 2) return 1;
+    const int16_t *user_type = GetCurrentUserType();
+    if (row.ATTR_REF_TYPE == 3 && user_type && *user_type == -1) return 1;
     if (size == 1 && !row.ATTR_REFERENCE[0]) {
         if (!flag) return 1;
         ObjectId id{0, 0};

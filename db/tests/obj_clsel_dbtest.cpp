@@ -221,4 +221,47 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     }
 }
 
+TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
+{
+    // a temporary work file read back row by row
+    Dsc layout(strings({{"ITEM_NO", ""}, {"REV", ""}}, 20));
+    layout.d[1].length = 4;
+    WorkFileReader *reader = nullptr;
+    Names got;
+    short rc;
+    while ((rc = fetch_file("SELECT ITEM_NO, REV FROM OBJ_PART ORDER BY ITEM_NO", nullptr, layout, &reader,
+                            OPEN_FLEXIBLE, 0, 1, nullptr)) == 1)
+        got.push_back(text_of(layout, "ITEM_NO") + "/" + text_of(layout, "REV"));
+    EXPECT_EQ(rc, 5);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(got, (Names{"A/1", "D/2"}));
+    // a named file: written whole, then closed
+    std::string path = work_ + "/rows.bin";
+    ASSERT_EQ(fetch_file("SELECT ITEM_NO, REV FROM OBJ_ITEM", nullptr, layout, &reader, OPEN_FLEXIBLE, 0, 1,
+                         path.c_str()),
+              1);
+    EXPECT_EQ(reader, nullptr);
+    FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    EXPECT_EQ(size % 2, 0);
+    EXPECT_GT(size, 0);
+
+    // one row split over two descriptors
+    Dsc classes(strings({{"I", "OBJ_ITEM"}}, 32));
+    auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "REV"}, {"I", "DESCRIPTION"}});
+    DynSelect *ds = nullptr;
+    ASSERT_EQ(OpenCursor("SELECT I.ITEM_NO, I.REV, I.DESCRIPTION FROM &I I ORDER BY I.DESCRIPTION", sel.data(),
+                         nullptr, classes, 1, OPEN_FLEXIBLE, &ds),
+              1);
+    Dsc first(strings({{"X", ""}, {"Y", ""}}));
+    Dsc second(strings({{"Z", ""}}));
+    MDscEl *parts[] = {first, second};
+    ASSERT_EQ(ExecFetchPart(0, &ds, 2, parts), 1);
+    EXPECT_EQ(text_of(first, "X") + text_of(first, "Y") + text_of(second, "Z"), "B1item b");
+    ExecCloseCursor(&ds);
+}
+
 } // namespace
