@@ -1,0 +1,385 @@
+// db/keygen.cpp - system-generated keys (see db/keygen.h).
+//
+// Every value reaches the server bound: selects go through SelectTransaction
+// with an input SQLDA, updates through FSQL_exec_immediately with markers.
+#include "db/keygen.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_sqlda.h"
+#include "db/objget.h"
+#include "db/setup.h"
+
+namespace {
+
+constexpr const char *kGiveBackArea = "Design.Generation";
+constexpr int kMaxExisting = 20;
+
+std::string rtrim(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+void copy_text(char *out, size_t size, const std::string &text)
+{
+    std::snprintf(out, size, "%s", text.c_str());
+}
+
+struct Dsc {
+    MDscEl *d = nullptr;
+    ~Dsc() { MDscFree(d, 1); }
+};
+
+// A parameter descriptor of text values, one element per value.
+short text_params(MDscEl **dsc, const std::vector<std::string> &values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string name = "P" + std::to_string(i + 1);
+        short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
+        short rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
+        if (rc != 1) return rc;
+    }
+    return 1;
+}
+
+const char *const kMaskColumns[] = {"MASK_ID",  "DEFAULT_SIGN", "READY_FLAG", "CLASS_NAME",    "PRIMARY_SIGN",
+                                    "KEY_NAME", "KEY_LENGTH",   "MASK",       "ALP_MASK",      "MIN_MASK",
+                                    "MAX_MASK", "USER_MAX_MASK", "CURRENT_KEY", "REF_MASK_ID"};
+const short kMaskTypes[] = {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_SHORT_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE,
+                            KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_STR_TYPE,   KDT_STR_TYPE, KDT_STR_TYPE,
+                            KDT_STR_TYPE, KDT_STR_TYPE,   KDT_STR_TYPE,   KDT_STR_TYPE};
+const short kMaskLengths[] = {15, 2, 2, 32, 2, 32, 2, 60, 100, 60, 60, 60, 60, 15};
+constexpr short kMaskColumnCount = 14;
+
+std::string mask_select(const char *where)
+{
+    std::string text = "SELECT ";
+    for (short i = 0; i < kMaskColumnCount; ++i) text += std::string(i ? ", " : "") + kMaskColumns[i];
+    return text + " FROM ZZ_MASK WHERE " + where;
+}
+
+std::string text_of(const MDscEl &el)
+{
+    return el.value != nullptr ? rtrim(static_cast<const char *>(el.value)) : std::string();
+}
+
+int16_t short_of(const MDscEl &el)
+{
+    int16_t v = 0;
+    if (el.value != nullptr) std::memcpy(&v, el.value, sizeof v);
+    return v == KDT_EMPTY_SHORT ? 0 : v;
+}
+
+void fill_row(const MDscEl *r, MaskRow *row)
+{
+    *row = MaskRow{};
+    copy_text(row->MASK_ID, sizeof row->MASK_ID, text_of(r[0]));
+    row->DEFAULT_SIGN = short_of(r[1]);
+    row->READY_FLAG = short_of(r[2]);
+    copy_text(row->CLASS_NAME, sizeof row->CLASS_NAME, text_of(r[3]));
+    row->PRIMARY_SIGN = short_of(r[4]);
+    copy_text(row->KEY_NAME, sizeof row->KEY_NAME, text_of(r[5]));
+    row->KEY_LENGTH = short_of(r[6]);
+    copy_text(row->MASK, sizeof row->MASK, text_of(r[7]));
+    copy_text(row->ALP_MASK, sizeof row->ALP_MASK, text_of(r[8]));
+    copy_text(row->MIN_MASK, sizeof row->MIN_MASK, r[9].value ? static_cast<const char *>(r[9].value) : "");
+    copy_text(row->MAX_MASK, sizeof row->MAX_MASK, r[10].value ? static_cast<const char *>(r[10].value) : "");
+    copy_text(row->USER_MAX_MASK, sizeof row->USER_MAX_MASK, text_of(r[11]));
+    copy_text(row->CURRENT_KEY, sizeof row->CURRENT_KEY, text_of(r[12]));
+    copy_text(row->REF_MASK_ID, sizeof row->REF_MASK_ID, text_of(r[13]));
+}
+
+// The first row of a select with text parameters into *row (when not null);
+// 5 when there is none. layout null: the mask columns.
+short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
+                   std::string *first_text, MaskRow *row)
+{
+    Dsc in_dsc, mask_layout;
+    short rc = text_params(&in_dsc.d, params);
+    if (rc == 1 && layout == nullptr) {
+        rc = MDscCreate(&mask_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, kMaskColumnCount, kMaskColumns,
+                        kMaskTypes, kMaskLengths);
+        layout = mask_layout.d;
+    }
+    if (rc != 1) return rc;
+    SQLDA *in = nullptr;
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1) return rc;
+    SqlCursor *cursor = nullptr;
+    rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
+    if (rc == 1) {
+        MDscEl *r = nullptr;
+        rc = FetchDB(&r, cursor);
+        if (rc == 1 && row != nullptr) fill_row(r, row);
+        if (rc == 1 && first_text != nullptr) *first_text = text_of(r[0]);
+        close_cursor(&cursor);
+    }
+    if (in != nullptr) FSQL_FreeSQLDA(in);
+    return rc;
+}
+
+// The MASK_ID that a PROJ_MASK row binds to the class key in the project.
+short project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
+{
+    std::string p = rtrim(project);
+    if (p.empty()) return 5;
+    const char *names[] = {"MASK_ID"};
+    short types[] = {KDT_STR_TYPE};
+    short lengths[] = {15};
+    Dsc layout;
+    short rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+    if (rc == 1)
+        rc = select_first("SELECT MASK_ID FROM PROJ_MASK WHERE PROJECT_ID=? AND CLASS_NAME=? AND KEY_NAME=?",
+                          {p, rtrim(cls), rtrim(key_name)}, layout.d, mask_id, nullptr);
+    return rc;
+}
+
+QueryDescrEl value_el(const char *column, const std::string &value)
+{
+    QueryDescrEl el{};
+    std::snprintf(el.table, sizeof el.table, "%s", "ZZ_MASK");
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+    el.value = const_cast<char *>(value.c_str());
+    return el;
+}
+
+short exec_update(const char *text, std::vector<QueryDescrEl> values)
+{
+    values.push_back(QueryDescrEl{});
+    return FSQL_exec_immediately(text, values.data());
+}
+
+// Locks the applicable mask's row: its CURRENT_KEY updated to itself.
+short lock_mask(const char *project, const char *cls, const char *key_name)
+{
+    std::string id;
+    short rc = project_mask_id(project, cls, key_name, &id);
+    if (rc == 1) {
+        std::string c = rtrim(cls), k = rtrim(key_name);
+        return exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND CLASS_NAME=&2 AND KEY_NAME=&3",
+                           {value_el("MASK_ID", id), value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
+    }
+    if (rc != 5) return rc;
+    std::string c = rtrim(cls), k = rtrim(key_name);
+    return exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE CLASS_NAME=&1 AND KEY_NAME=&2 AND DEFAULT_SIGN=1",
+                       {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
+}
+
+short set_key_length(const char *cls, const char *key_name, MaskRow *row)
+{
+    short type = 0, length = 0;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return 3;
+    row->KEY_LENGTH = static_cast<short>(length + 1);
+    return 1;
+}
+
+void discard_messages() { settings_get()->trans_msg_length = 0; }
+
+short key_exists(const char *cls, const char *key_name, const std::string &key)
+{
+    std::string padded = key;
+    return record_exists(rtrim(cls).c_str(), 1, rtrim(key_name).c_str(), padded.data());
+}
+
+// The mask's next key: identifying keys pass over existing ones.
+short next_key(const char *cls, const char *key_name, const MaskRow &m, const std::string &base, short major,
+               std::string *out, bool *too_many_existing)
+{
+    *too_many_existing = false;
+    std::vector<char> buf(static_cast<size_t>(m.KEY_LENGTH) + MASK_TEXT_LEN + 2, '\0');
+    if (m.PRIMARY_SIGN != 1) {
+        std::string from = rtrim(base.c_str()).empty() ? m.CURRENT_KEY : base;
+        if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
+                          buf.data(), major) != 1)
+            return 3;
+        *out = buf.data();
+        return 1;
+    }
+    std::string current = m.CURRENT_KEY;
+    for (int tries = 0; tries < kMaxExisting; ++tries) {
+        if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(), m.USER_MAX_MASK,
+                          buf.data(), major) != 1)
+            return 3;
+        current = buf.data();
+        short rc = key_exists(cls, key_name, current);
+        if (rc == 5) {
+            *out = current;
+            return 1;
+        }
+        if (rc != 1) return rc;
+    }
+    *too_many_existing = true;
+    return 3;
+}
+
+} // namespace
+
+short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row)
+{
+    TraceScope trace("get_mask");
+    std::string id;
+    short rc = project_mask_id(project, cls, key_name, &id);
+    if (rc == 1)
+        rc = select_first(mask_select("MASK_ID=? AND CLASS_NAME=? AND KEY_NAME=?"), {id, rtrim(cls), rtrim(key_name)},
+                          nullptr, nullptr, row);
+    else if (rc == 5)
+        rc = select_first(mask_select("CLASS_NAME=? AND KEY_NAME=? AND DEFAULT_SIGN=1"), {rtrim(cls), rtrim(key_name)},
+                          nullptr, nullptr, row);
+    if (rc != 1) return rc;
+    return set_key_length(cls, key_name, row);
+}
+
+short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row)
+{
+    TraceScope trace("get_mask_by_id");
+    short rc = select_first(mask_select("MASK_ID=?"), {rtrim(mask_id)}, nullptr, nullptr, row);
+    if (rc != 1) return rc;
+    return set_key_length(cls, key_name, row);
+}
+
+short save_gen_name(const char *mask_id, const char *key)
+{
+    TraceScope trace("save_gen_name");
+    std::string id = rtrim(mask_id), k = rtrim(key);
+    short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2 AND PRIMARY_SIGN=1",
+                           {value_el("CURRENT_KEY", k), value_el("MASK_ID", id)});
+    return rc == 5 ? 1 : rc;
+}
+
+short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
+                    const char *project, const MaskRow *given, short major_group, short report_missing, short lock,
+                    short depth)
+{
+    TraceScope trace("SystemGenName");
+    MaskRow m{};
+    if (given == nullptr) {
+        if (lock == 1) {
+            short rc = lock_mask(project, cls, key_name);
+            if (rc != 1 && rc != 5) {
+                mess_report("S-0021-DB-LOCK_ERROR", "S-0021");
+                return rc;
+            }
+        }
+        short rc = get_mask(project, cls, key_name, &m);
+        if (rc != 1) {
+            if (rc == 5 && report_missing == 1) mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
+            return rc;
+        }
+    } else {
+        m = *given;
+    }
+    copy_text(mask_id, 16, m.MASK_ID);
+    std::string base = base_key != nullptr ? base_key : "";
+    std::string generated;
+    bool too_many = false;
+    short rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
+                              m.MAX_MASK, m.CURRENT_KEY);
+    if (rc == 1) rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
+    if (too_many) return static_cast<short>(mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str()));
+    if (rc != 1 && rc != 3) return rc; // a database failure: no fall-over
+    if (rc != 1 && depth == -1) {
+        int32_t count = 0;
+        std::string c = rtrim(cls), k = rtrim(key_name);
+        if (count_records("ZZ_MASK", &count, 2, "CLASS_NAME", c.data(), "KEY_NAME", k.data()) == 1)
+            depth = static_cast<short>(count - 1);
+    }
+    if (rc == 1) {
+        if (lock == 1 && (rc = save_gen_name(m.MASK_ID, generated.c_str())) != 1) return rc;
+    } else if (depth > 0 && m.REF_MASK_ID[0] != '\0') {
+        MaskRow next{};
+        if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == 1) {
+            std::string used_up = rtrim(m.MAX_MASK);
+            if (major_group) {
+                std::vector<char> full(static_cast<size_t>(2 * m.KEY_LENGTH) + MASK_TEXT_LEN + 2);
+                if (convert_to_fullmask(full.data(), m.MASK, m.KEY_LENGTH) == 1)
+                    used_up = used_up.substr(0, static_cast<size_t>(get_major_group_number(full.data())));
+            }
+            if (base_key != nullptr && !used_up.empty() && base.compare(0, used_up.size(), used_up) == 0) base_key[0] = '\0';
+            // The mask that really issues the key is handed back, so that a give-back reaches it.
+            return SystemGenName(cls, key_name, mask_id, base_key, key, project, &next, major_group, report_missing,
+                                 lock, static_cast<short>(depth - 1));
+        }
+    }
+    if (rc != 1) return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID));
+    copy_text(key, MASK_TEXT_LEN + 1, generated);
+    if (m.PRIMARY_SIGN == 1 && base_key != nullptr) copy_text(base_key, MASK_TEXT_LEN + 1, m.CURRENT_KEY);
+    discard_messages();
+    return 1;
+}
+
+short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode)
+{
+    TraceScope trace("unsave_gen_name");
+    std::string id = rtrim(mask_id);
+    short rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1", {value_el("MASK_ID", id)});
+    if (rc != 1) {
+        discard_messages();
+        return rc;
+    }
+    MaskRow m{};
+    rc = select_first(mask_select("MASK_ID=?"), {id}, nullptr, nullptr, &m);
+    if (rc == 1 && rtrim(m.CURRENT_KEY) == rtrim(generated_key)) {
+        std::string prev = rtrim(previous_key);
+        rc = exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=&1 WHERE MASK_ID=&2",
+                         {value_el("CURRENT_KEY", prev), value_el("MASK_ID", id)});
+    }
+    if (rc == 1 || rc == 5) {
+        rc = 1;
+        if (end_mode & TRANS_END_COMMIT) rc = trans_commit();
+    } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != 6) {
+        trans_rollback();
+    }
+    if (rc == 0) mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
+    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
+    return rc;
+}
+
+short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)
+{
+    TraceScope trace("generate_new_id_mask");
+    short type = 0, length = 0;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return 3;
+    *key = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1 + MASK_TEXT_LEN, 1));
+    *mask_id = static_cast<char *>(std::calloc(17, 1));
+    if (*key == nullptr || *mask_id == nullptr) {
+        std::free(*key);
+        std::free(*mask_id);
+        *key = *mask_id = nullptr;
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Design.Generation"));
+    }
+    char base[MASK_TEXT_LEN + 1] = {};
+    char out[MASK_TEXT_LEN + 1] = {};
+    short rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
+    if (rc == 1) std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
+    return rc;
+}
+
+short DCOM_MSK_GetSysGenSign(const char *cls)
+{
+    TraceScope trace("DCOM_MSK_GetSysGenSign");
+    int16_t sign = 0;
+    if (STUP_GetValue("SYS_GEN_VALUES_SIGN", &sign, KDT_SHORT_TYPE, 2, cls) != 1 || sign == KDT_EMPTY_SHORT) return 0;
+    return sign;
+}
+
+short DCOM_ChkFindNumber(const char *find_number)
+{
+    TraceScope trace("DCOM_ChkFindNumber");
+    std::string text = find_number != nullptr ? find_number : "";
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return static_cast<short>(mess_report("E-9016-NOT-NUMERIC-FIND-NO", "Check Find Number"));
+        if (value < 100000000) value = value * 10 + (c - '0');
+    }
+    if (value <= 0) return static_cast<short>(mess_report("E-9015-ZERO-FIND-NO", "Check Find Number"));
+    return 1;
+}

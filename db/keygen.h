@@ -1,0 +1,69 @@
+// db/keygen.h - system-generated keys: the key masks of ZZ_MASK applied to
+// new objects under a row lock.
+//
+// The applicable mask of a class key in a project is the ZZ_MASK row that a
+// PROJ_MASK row of that project binds to the class and key; without such a
+// PROJ_MASK row, the row of that class and key whose DEFAULT_SIGN is 1.
+//
+// A generated identifying key (PRIMARY_SIGN 1) is reserved by storing it as
+// the mask's CURRENT_KEY in the transaction that generated it; the mask row
+// stays locked until that transaction ends, so two processes drawing keys
+// from one mask serialise on it. Keys that already exist in the class's
+// table are passed over (at most 20 in a row). A used-up mask falls over to
+// its follow-on mask (REF_MASK_ID). A key given back restores the previous
+// CURRENT_KEY only while nobody has taken a later key. Non-identifying keys
+// (revision codes) never change CURRENT_KEY.
+//
+// Results: 1, 5 (no applicable mask), 3 (reported); 0 database error and
+// 6 lock conflict as the SQL layer maps them.
+#pragma once
+
+#include <cstdint>
+
+#include "db/fsql_trans.h"
+#include "db/mask.h"
+
+struct Array;
+struct MDscEl;
+
+// One ZZ_MASK row, texts without trailing blanks.
+struct MaskRow {
+    char MASK_ID[16];
+    int16_t DEFAULT_SIGN;
+    int16_t READY_FLAG;
+    char CLASS_NAME[33];
+    int16_t PRIMARY_SIGN;
+    char KEY_NAME[33];
+    int16_t KEY_LENGTH; // after get_mask: the key attribute's length plus one
+    char MASK[MASK_TEXT_LEN + 1];
+    char ALP_MASK[MASK_RULE_LEN + 1];
+    char MIN_MASK[MASK_TEXT_LEN + 1];
+    char MAX_MASK[MASK_TEXT_LEN + 1];
+    char USER_MAX_MASK[MASK_TEXT_LEN + 1];
+    char CURRENT_KEY[MASK_TEXT_LEN + 1];
+    char REF_MASK_ID[16];
+};
+
+short get_mask(const char *project, const char *cls, const char *key_name, MaskRow *row);
+short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name, MaskRow *row);
+
+// Generates one key. mask_id gets the identifier of the mask that issued the
+// key (16 bytes); base_key (in/out, MASK_TEXT_LEN + 1 bytes) is the key to
+// continue from for non-identifying keys and receives the previous
+// CURRENT_KEY for identifying ones; key gets the new key (MASK_TEXT_LEN + 1).
+// row: an already read mask, or null. depth: -1 on the first call.
+short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *base_key, char *key,
+                    const char *project, const MaskRow *row, short major_group, short report_missing, short lock,
+                    short depth);
+short save_gen_name(const char *mask_id, const char *key);
+short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key,
+                      TransEndMode end_mode);
+
+// One key with no project, no report of a missing mask and no base key; the
+// texts are malloc'ed (key: the key attribute's length plus one; mask id: 17).
+short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock);
+
+// The setup value "SYS_GEN_VALUES_SIGN" for the class; 0 when unset.
+short DCOM_MSK_GetSysGenSign(const char *cls);
+// A BOM find number: digits only, above zero.
+short DCOM_ChkFindNumber(const char *find_number);

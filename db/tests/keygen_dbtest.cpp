@@ -1,0 +1,234 @@
+// keygen_dbtest.cpp - keys generated from masks under a row lock: the
+// applicable mask, keys passed over, follow-on masks, give-back, and two
+// processes drawing keys from one mask.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/keygen.h"
+#include "db/session.h"
+#include "db/tests/session_fixture.h"
+
+namespace {
+
+class KeygenTest : public sessiontest::SessionDbTest {
+protected:
+    void SetUp() override
+    {
+        SessionDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        exec("CREATE TABLE KG_ITEM (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
+             "NULL, REV_KEY CHAR(2) NOT NULL)");
+        commit_all();
+    }
+    void add_mask(const char *id, int dflt, const char *pattern, const char *rule, const char *current = " ",
+                  const char *ref = " ", int primary = 1, const char *key = "ITEM_KEY", const char *start = " ")
+    {
+        char buf[1024];
+        std::snprintf(buf, sizeof buf,
+                      "INSERT INTO ZZ_MASK VALUES (%d, 1, '%s', %d, 1, 'KG_ITEM', %d, '%s', 8, '%s', '%s', ' ', ' ', "
+                      "'%s', '%s', '%s')",
+                      ++next_id_, id, dflt, primary, key, pattern, rule, start, current, ref);
+        exec(buf);
+    }
+    void bind_mask(const char *project, const char *id)
+    {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "INSERT INTO PROJ_MASK VALUES (%d, 1, 0, '%s', 'KG_ITEM', 'ITEM_KEY', '%s')",
+                      ++next_id_, project, id);
+        exec(buf);
+    }
+    void add_item(const std::string &key)
+    {
+        exec("INSERT INTO KG_ITEM VALUES (" + std::to_string(++next_id_) + ", 1, '" + key + "', ' ')");
+    }
+    // Draws one key (lock on) and commits; "rcN" on failure.
+    std::string draw(const char *project = "", char *mask_id = nullptr, std::string *previous = nullptr)
+    {
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
+        if (rc == 1) trans_commit();
+        if (mask_id != nullptr) std::snprintf(mask_id, 16, "%s", id);
+        if (previous != nullptr) *previous = base;
+        return rc == 1 ? std::string(key) : "rc" + std::to_string(rc);
+    }
+    std::string current_key(const char *mask_id)
+    {
+        MaskRow row{};
+        EXPECT_EQ(get_mask_by_id(mask_id, "KG_ITEM", "ITEM_KEY", &row), 1);
+        return row.CURRENT_KEY;
+    }
+};
+
+TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
+{
+    add_mask("DEF", 1, "A??", "0..9");
+    add_mask("OWN", 0, "P??", "0..9");
+    bind_mask("P1", "OWN");
+    commit_all();
+    EXPECT_EQ(draw("P1"), "P00");
+    EXPECT_EQ(draw("P1"), "P01");
+    EXPECT_EQ(draw("P2"), "A00");
+    EXPECT_EQ(draw(""), "A01");
+    EXPECT_EQ(current_key("OWN"), "P01");
+    EXPECT_EQ(current_key("DEF"), "A01");
+    MaskRow row{};
+    ASSERT_EQ(get_mask("P1", "KG_ITEM", "ITEM_KEY", &row), 1);
+    EXPECT_EQ(row.KEY_LENGTH, 9);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(KeygenTest, ExistingKeysArePassedOverUpToTwenty)
+{
+    add_mask("DEF", 1, "A??", "0..9");
+    for (int i = 0; i < 19; ++i) add_item("A" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    commit_all();
+    EXPECT_EQ(draw(), "A19");
+    EXPECT_TRUE(codes().empty()) << "the keys tried are not shown";
+    for (int i = 20; i < 40; ++i) add_item("A" + std::to_string(i));
+    commit_all();
+    EXPECT_EQ(draw(), "rc3");
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-MASK-DUPIDENT"});
+}
+
+TEST_F(KeygenTest, UsedUpMaskFallsOverToItsFollowOn)
+{
+    add_mask("FIRST", 1, "A?", "0..1", "A1", "SECOND");
+    add_mask("SECOND", 0, "B?", "0..9");
+    commit_all();
+    char id[16] = {};
+    EXPECT_EQ(draw("", id), "B0");
+    EXPECT_STREQ(id, "SECOND");
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(current_key("SECOND"), "B0");
+
+    add_mask("LONE", 1, "C?", "0..1", "C1", " ", 1, "OTHER_KEY");
+    commit_all();
+    char base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+    EXPECT_EQ(SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 1);
+    trans_commit();
+    EXPECT_EQ(SystemGenName("KG_ITEM", "NO_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 5);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-1013-COMM-FINDNOMASK"});
+}
+
+TEST_F(KeygenTest, UsedUpMaskWithoutFollowOnFails)
+{
+    add_mask("ONLY", 1, "A?", "0..1", "A1");
+    commit_all();
+    EXPECT_EQ(draw(), "rc3");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-9004-MASK-NO_MORE_MASK", "W-1014-COMM-ERRMASK"}));
+    EXPECT_EQ(current_key("ONLY"), "A1");
+}
+
+TEST_F(KeygenTest, GivingBackOnlyWhileNobodyTookALaterKey)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A04");
+    commit_all();
+    char id[16] = {};
+    std::string previous;
+    ASSERT_EQ(draw("", id, &previous), "A05");
+    EXPECT_EQ(previous, "A04");
+    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), 1);
+    EXPECT_EQ(current_key("DEF"), "A04");
+
+    ASSERT_EQ(draw("", id, &previous), "A05");
+    ASSERT_EQ(draw(), "A06");
+    ASSERT_EQ(unsave_gen_name(id, previous.c_str(), "A05", TRANS_END_COMMIT), 1);
+    EXPECT_EQ(current_key("DEF"), "A06");
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(KeygenTest, RevisionCodesFollowTheBaseKeyAndLeaveTheMask)
+{
+    add_mask("REV", 1, "?", "A..Z", " ", " ", 0, "REV_KEY");
+    commit_all();
+    char id[16] = {}, base[MASK_TEXT_LEN + 1] = "C", key[MASK_TEXT_LEN + 1] = {};
+    ASSERT_EQ(SystemGenName("KG_ITEM", "REV_KEY", id, base, key, "", nullptr, 0, 1, 1, -1), 1);
+    EXPECT_STREQ(key, "D");
+    trans_commit();
+    EXPECT_EQ(current_key("REV"), "");
+    char *new_key = nullptr, *mask = nullptr;
+    ASSERT_EQ(generate_new_id_mask("KG_ITEM", "REV_KEY", &new_key, &mask, 1), 1);
+    EXPECT_STREQ(new_key, "A");
+    EXPECT_STREQ(mask, "REV");
+    std::free(new_key);
+    std::free(mask);
+}
+
+TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"1", ""}, {"007", ""}, {"120", ""}, {"0", "E-9015-ZERO-FIND-NO"}, {"000", "E-9015-ZERO-FIND-NO"},
+        {"", "E-9015-ZERO-FIND-NO"}, {"1A", "E-9016-NOT-NUMERIC-FIND-NO"}, {"-1", "E-9016-NOT-NUMERIC-FIND-NO"},
+    };
+    for (const auto &[text, code] : cases) {
+        short rc = DCOM_ChkFindNumber(text);
+        std::vector<std::string> got = codes();
+        EXPECT_EQ(rc, *code ? 3 : 1) << text;
+        EXPECT_EQ(got.empty() ? "" : got.front(), code) << text;
+    }
+    add_setup("SYS_CONFIG", "", "", "SYS_GEN_VALUES_SIGN", "1", "KG_ITEM");
+    commit_all();
+    SetCurrentUser("nobody", "");
+    codes();
+    EXPECT_EQ(DCOM_MSK_GetSysGenSign("KG_ITEM"), 1);
+    EXPECT_EQ(DCOM_MSK_GetSysGenSign("OTHER"), 0);
+}
+
+TEST_F(KeygenTest, TwoProcessesNeverDrawTheSameKey)
+{
+    add_mask("DEF", 1, "K*", "0..9");
+    commit_all();
+    const std::string conn = "@" + db_->name();
+    ASSERT_EQ(trans_disconnect(), 1);
+    constexpr int kKeys = 200;
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 1;
+            if (trans_connect(conn.c_str()) == 1) {
+                std::ofstream out(work_ + "/keys" + std::to_string(p));
+                status = 0;
+                for (int i = 0; i < kKeys && status == 0; ++i) {
+                    char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+                    if (SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, "", nullptr, 0, 1, 1, -1) != 1 ||
+                        trans_commit() != 1)
+                        status = 2;
+                    out << key << "\n";
+                }
+                trans_disconnect();
+            }
+            _exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::set<std::string> keys;
+    size_t drawn = 0;
+    for (int p = 0; p < 2; ++p) {
+        std::ifstream in(work_ + "/keys" + std::to_string(p));
+        for (std::string line; std::getline(in, line);) {
+            ++drawn;
+            keys.insert(line);
+        }
+    }
+    EXPECT_EQ(drawn, 2u * kKeys);
+    EXPECT_EQ(keys.size(), drawn) << "a key was drawn twice";
+    ASSERT_EQ(trans_connect(conn.c_str()), 1);
+    EXPECT_EQ(current_key("DEF"), "K289");
+}
+
+} // namespace
