@@ -130,6 +130,9 @@ TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)
     auto r = rows("SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO",
                   sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
     EXPECT_EQ(r, (Names{"part a/A", "tool c/C"}));
+    r = rows("SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO ORDER BY I.DESCRIPTION DESC",
+             sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
+    EXPECT_EQ(r, (Names{"tool c/C", "part a/A"}));
     // refusals at open leave the handle empty
     rows("SELECT I.NOPE FROM &I I", sel_list({{"I", "NOPE"}}), nullptr, nullptr, 3);
     rows("SELECT 1 FROM &I I", sel_list({{"CONST_NAME", "X9"}}), nullptr, nullptr, 3);
