@@ -220,6 +220,13 @@ short get_oper(Statement &st);
 short qst_display_reply(const std::string &question);
 short build_dyn_query(Statement &st, const std::string &params);
 
+// ---- multi-row inserts of plain loads --------------------------------------
+void ldr_batch_begin(Statement &st);
+bool ldr_batch_takes(const Statement &st);
+long ldr_batch_pending();
+short ldr_batch_add(Statement &st, short (*one_row)(Statement &));
+short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
+
 // ---- emulation layer ----------------------------------------------------------
 short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
 short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);

@@ -352,6 +352,7 @@ short rec_to_file_desc(const std::string &line, Statement &st)
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out)
 {
     out.clear();
+    out.reserve(16);
     size_t i = 0;
     const size_t n = line.size();
     while (true) {

@@ -282,6 +282,7 @@ short ldr_load(Statement &st)
         return LDR_ERR;
     }
     rs.line_no = 0;
+    ldr_batch_begin(st);
     std::string heading = ldr_fmt("*** Reading from file %s ***\n\n", st.file.c_str());
     ldr_console(heading);
     ldr_report_file(heading);
@@ -300,7 +301,17 @@ short ldr_load(Statement &st)
         ++read;
         int16_t holds = 1;
         if (st.zresult >= 0 && st.rec[st.zresult].value != nullptr) holds = *static_cast<int16_t *>(st.rec[st.zresult].value);
-        if (holds != 0) r = into_tables(st);
+        if (holds == 0) continue;
+        if (ldr_batch_takes(st)) {
+            r = ldr_batch_add(st, into_tables);
+        } else {
+            r = ldr_batch_flush(st, into_tables);
+            if (err_ok(r)) r = into_tables(st);
+        }
+    }
+    if (r == LDR_END) {
+        short f = ldr_batch_flush(st, into_tables);
+        if (!err_ok(f) && !rs.abort_flag) r = f;
     }
     if (r == LDR_END || r == LDR_OK) {
         short c = trans_commit();

@@ -19,6 +19,7 @@ const char *kLoadItems = "$TABLE=ITEM, $FILE=item.dmp, $TRANSACTION=SYSTEM;\n";
 TEST_F(ReaddbTest, CommandLineAndExitCodes)
 {
     write("item.dmp", items(1, 2));
+    write("a,b.dmp", items(3, 4));
     struct Case {
         std::vector<std::string> words;
         std::string job;
@@ -32,6 +33,10 @@ TEST_F(ReaddbTest, CommandLineAndExitCodes)
         {{"LOAD"}, "$TABLE=NO_SUCH_TABLE;\n$TABLE=ITEM,,$FILE=x;\n", 2,
          "Syntax error in the job definition - empty field\n"},
         {{"LOAD"}, "# only a comment\n$TABLE=ITEM", 0, "please wait\n"},
+        {{"LOAD"}, "$TABLE = ITEM , $FILE = 'a,b.dmp', $TRANSACTION=SYSTEM;\n", 0, "Read from file a,b.dmp 2 records"},
+        // A warning at the abort level ends the run at once.
+        {{"LOAD"}, "$WORK_CTRL=MINOR:MAJOR:MINOR, $table=item, $format=s;\n" + std::string(kLoadItems), 1,
+         "Error , unknown format : s , using default format - N\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.job);
@@ -109,6 +114,14 @@ TEST_F(ReaddbTest, ForcedModifyChangesEveryMatchingRowAndNeverAllRows)
     EXPECT_EQ(forced.exitCode, 0) << forced.output;
     EXPECT_NE(forced.output.find(" The records were modified\n"), std::string::npos) << forced.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'two'"), 1);
+    // ONLINE, the key question comes first; "n" ends the run and changes nothing.
+    write("upd.dmp", "QTY='3',DESCR='three'\n");
+    RunResult declined = readdb("$TABLE=ITEM, $FILE=upd.dmp, $TRANSACTION=SYSTEM, $OPER_DEFAULT=MOD, $MODE=ONLY, "
+                                "QTY, DESCR, $UPDT_COND=$FORCE, QTY;\n",
+                                {"LOAD"}, "n\n");
+    EXPECT_EQ(declined.exitCode, 1) << declined.output;
+    EXPECT_NE(declined.output.find(" WARNING : TABLE KEYS ARE GOING TO BE CHANGED "), std::string::npos);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'three'"), 0);
     // No condition field at all: the record is refused, nothing is rewritten.
     write("upd.dmp", "DESCR='all'\n");
     RunResult bare = readdb("$TABLE=ITEM, $FILE=upd.dmp, $TRANSACTION=SYSTEM, $OPER_DEFAULT=MOD, $MODE=ONLY, DESCR, "
@@ -173,4 +186,18 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     RunResult sel = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
     EXPECT_EQ(sel.exitCode, 0) << sel.output;
     EXPECT_EQ(read("sel.dmp"), "ITEM_ID='I2',QTY='2'\n");
+}
+
+TEST_F(ReaddbTest, ADuplicateAmongManyInsertsIsCountedOnItsOwn)
+{
+    write("item.dmp", items(150, 150));
+    ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
+    write("item.dmp", items(1, 300));
+    RunResult r = readdb(kLoadItems, {"LOAD"}, "", {{"VPDM_MAX_TRANS", "1000"}});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(" Inserted into table ITEM , 299 records\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" Duplicated   1 records\n"), std::string::npos);
+    EXPECT_NE(r.output.find("\nError Duplicate key for record :\n# I150 # d # 150 \nin table ITEM"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 300);
 }
