@@ -149,6 +149,9 @@ int32_t esql_prepare(EsqlId* statement, const char* text);
 // SMALLFLOAT 4; SERIAL 4; DATETIME ESQL_DATETIME_YEAR_TO_SECOND).
 int32_t esql_describe(EsqlId* statement, EsqlSqlda** out);
 int32_t esql_declare(EsqlId* cursor, EsqlId* statement);
+// Declares a cursor for a fixed select text (placeholders allowed); the
+// cursor owns the statement, which goes with it.
+int32_t esql_declare_text(EsqlId* cursor, const char* text);
 int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in);
 // One row into out's data places and indicators; 100 after the last row.
 int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out);

@@ -25,6 +25,7 @@ struct EsqlId {
     // cursor:
     EsqlId* statement = nullptr;
     bool open = false;
+    std::unique_ptr<EsqlId> own_statement; // from esql_declare_text
 };
 
 namespace {
@@ -73,7 +74,10 @@ int32_t after(int32_t status)
     if (status == -908 || status == -1012) {
         Client& c = client();
         for (auto& [name, st] : c.statements) st->prepared.reset();
-        for (auto& [name, cu] : c.cursors) cu->open = false;
+        for (auto& [name, cu] : c.cursors) {
+            cu->open = false;
+            if (cu->own_statement) cu->own_statement->prepared.reset();
+        }
         c.engine.reset();
     }
     return status;
@@ -282,6 +286,21 @@ int32_t esql_declare(EsqlId* cursor, EsqlId* statement)
     cursor->statement = statement;
     esql_set_status(0);
     return 0;
+}
+
+int32_t esql_declare_text(EsqlId* cursor, const char* text)
+{
+    if (!client().engine) return not_connected();
+    if (!cursor || !cursor->is_cursor) return esql_set_error(-481, "invalid cursor name");
+    if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+    cursor->open = false;
+    cursor->statement = nullptr;
+    if (!cursor->own_statement) {
+        cursor->own_statement = std::make_unique<EsqlId>();
+        cursor->own_statement->name = cursor->name;
+    }
+    if (int32_t status = esql_prepare(cursor->own_statement.get(), text)) return status;
+    return esql_declare(cursor, cursor->own_statement.get());
 }
 
 int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)

@@ -337,6 +337,17 @@ TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
     esql_free(cu);
     esql_free(st);
     EXPECT_EQ(esql_lookup("c_st", ESQL_FOR_FREE), nullptr);
+
+    // A cursor declared for a fixed text with one input value.
+    EsqlId* fixed = esql_lookup("f1", ESQL_FOR_CURSOR);
+    ASSERT_EQ(esql_declare_text(fixed, "SELECT COUNT(*) FROM t10 WHERE v = ?"), 0);
+    TestArea key;
+    key.small(1);
+    ASSERT_EQ(esql_open(fixed, key.area()), 0);
+    EXPECT_EQ(esql_fetch(fixed, out.area()), 0);
+    EXPECT_EQ(out.small_at(0), 1);
+    esql_close(fixed);
+    esql_free(fixed);
 }
 
 } // namespace
