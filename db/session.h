@@ -18,8 +18,9 @@
 // Changing the user or the project discards the setup values (STUP_Free).
 //
 // Configuration file: "veskpdm.cfg" in the installation folder ("VPDM_DIR"),
-// one record of one line "DATABASE=" and the connection text scrambled with
-// the installation's key (core/scramble.h: hexadecimal, twice the length).
+// a text record file of layout 2 with one record: the field DATABASE holding
+// the connection text scrambled with the installation's key (core/scramble.h:
+// hexadecimal, twice the length), closed by the line "*EndTable*".
 // It is written with mode 0600 through a temporary file renamed over it.
 #pragma once
 

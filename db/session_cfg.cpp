@@ -1,27 +1,28 @@
 // db/session_cfg.cpp - the configuration file "veskpdm.cfg" that keeps the
 // saved database connection (see db/session.h).
 //
-// The file is a text record file of layout 2 holding one record with the one
-// field DATABASE: the line "DATABASE=" followed by the connection text
-// scrambled into hexadecimal digits. A reader skips empty lines and "#"
-// comment lines and takes the first record (its lines up to the next empty
-// line). The file holds a secret: it is created with mode 0600 as a
-// temporary file in the same folder and renamed over the old one.
+// The file is a text record file (core/recfile.h) of layout 2 holding one
+// record with the one field DATABASE: the connection text scrambled into
+// hexadecimal digits, closed by the line "*EndTable*" that readers of
+// layout 2 need. The file holds a secret: the record is written into a
+// temporary file made with mode 0600 in the same folder, which is then
+// renamed over the old file, so a reader never sees a partial file and the
+// text is never readable by others.
 #include "db/session.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/files.h"
+#include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/recfile.h"
 #include "core/scramble.h"
 #include "core/trace.h"
 
@@ -39,9 +40,33 @@ short cfg_path(std::string *path)
     return 1;
 }
 
-short report_call(const char *call, const std::string &path)
+short report_call(const char *call, const std::string &path, int error)
 {
-    return static_cast<short>(mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(errno)));
+    return static_cast<short>(mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error)));
+}
+
+// Switches the record layout for one scope.
+struct Layout2 {
+    short previous = FLST_GetFileFormat();
+    Layout2() { FLST_SwitchFileFormat(2); }
+    ~Layout2() { FLST_SwitchFileFormat(previous); }
+};
+
+struct Dsc {
+    MDscEl *d = nullptr;
+    ~Dsc() { MDscFree(d, 1); }
+};
+
+short append_end_line(const char *path)
+{
+    FILE *file = std::fopen(path, "ab");
+    if (file == nullptr) return report_call("fopen", path, errno);
+    bool ok = std::fputs("*EndTable*\n", file) >= 0;
+    ok = std::fflush(file) == 0 && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    int error = errno;
+    if (std::fclose(file) != 0) ok = false;
+    return ok ? 1 : report_call("write", path, error);
 }
 
 } // namespace
@@ -51,37 +76,28 @@ short get_db_connection(char **result)
     TraceScope trace("get_db_connection");
     std::string path;
     if (cfg_path(&path) != 1) return 3;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 5;
-    std::string line;
-    bool in_record = false;
-    bool any_field = false;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        bool blank = line.find_first_not_of(' ') == std::string::npos;
-        if (!line.empty() && line[0] == '#') continue;
-        if (blank) {
-            if (in_record) break;
-            continue;
-        }
-        in_record = true;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        any_field = true;
-        if (line.compare(0, eq, kField) != 0) continue;
-        std::string value = line.substr(eq + 1);
-        std::vector<char> buf(value.begin(), value.end());
-        buf.push_back('\0');
-        pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
-        std::string text = buf.data();
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        char *copy = static_cast<char *>(std::malloc(text.size() + 1));
-        if (copy == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
-        std::memcpy(copy, text.c_str(), text.size() + 1);
-        *result = copy;
-        return 1;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 5;
+    Dsc record;
+    short rc;
+    {
+        Layout2 layout;
+        rc = static_cast<short>(FLST_GetString(file, &record.d, nullptr, nullptr, 0));
     }
-    return in_record && any_field ? 1 : 5;
+    std::fclose(file);
+    if (rc != 1) return rc;
+    short index = -1;
+    const char *value = static_cast<const char *>(MDscFindValue(record.d, kField, &index));
+    if (value == nullptr) return 1;
+    std::vector<char> buf(value, value + std::strlen(value) + 1);
+    pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
+    std::string text = buf.data();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    *result = copy;
+    return 1;
 }
 
 short save_db_connection(const char *connect_text)
@@ -91,40 +107,30 @@ short save_db_connection(const char *connect_text)
     if (cfg_path(&path) != 1) return 3;
     std::string text = connect_text != nullptr ? connect_text : "";
     // A String of twice the text's length plus one receives the text and is scrambled in place.
-    std::vector<char> buf(2 * text.size() + 2, '\0');
+    short length = static_cast<short>(2 * text.size() + 1);
+    std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     std::memcpy(buf.data(), text.c_str(), text.size());
     pswd_scramble(buf.data(), static_cast<int>(buf.size()));
-    std::string record = std::string(kField) + "=" + buf.data() + "\n";
+    Dsc record;
+    short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
+    if (rc != 1) return rc;
 
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return report_call("mkstemp", tmp);
+    std::vector<char> tmp(path.begin(), path.end());
+    for (char c : std::string(".XXXXXX")) tmp.push_back(c);
+    tmp.push_back('\0');
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return report_call("mkstemp", path, errno);
     fchmod(fd, 0600);
-    const char *p = record.data();
-    size_t left = record.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            short rc = report_call("write", name.data());
-            close(fd);
-            unlink(name.data());
-            return rc;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    close(fd);
+    {
+        Layout2 layout;
+        rc = static_cast<short>(FLST_PutRecord(tmp.data(), record.d, nullptr, nullptr));
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
-        short rc = report_call("close", name.data());
-        unlink(name.data());
-        return rc;
-    }
-    if (std::rename(name.data(), path.c_str()) != 0) {
-        short rc = report_call("rename", path);
-        unlink(name.data());
-        return rc;
-    }
-    return 1;
+    // The record writer leaves the end line out, but a reader of layout 2 only
+    // takes a record that one closes: without it the saved connection could
+    // never be read back.
+    if (rc == 1) rc = append_end_line(tmp.data());
+    if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0) rc = report_call("rename", path, errno);
+    if (rc != 1) unlink(tmp.data());
+    return rc;
 }

@@ -55,8 +55,8 @@ TEST_F(ConfigFileTest, SavedConnectionReadsBackScrambled)
     const std::string conn = "scott/tiger@plm@dbhost";
     ASSERT_EQ(save_db_connection(conn.c_str()), 1);
     std::string body = contents();
-    ASSERT_EQ(body.rfind("DATABASE=", 0), 0u);
-    std::string hex = body.substr(9, body.size() - 10);
+    ASSERT_EQ(body.rfind("DATABASE=", 0), 0u) << body;
+    std::string hex = body.substr(9, body.find('\n') - 9);
     EXPECT_EQ(hex.size(), 2 * conn.size());
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     EXPECT_EQ(body.find("tiger"), std::string::npos);
@@ -73,7 +73,7 @@ TEST_F(ConfigFileTest, SavedConnectionReadsBackScrambled)
     // saving again replaces the record
     ASSERT_EQ(save_db_connection("u/p@db"), 1);
     body = contents();
-    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1);
+    EXPECT_EQ(body.find("DATABASE="), body.rfind("DATABASE=")) << "one record: " << body;
     ASSERT_EQ(get_db_connection(&text), 1);
     EXPECT_STREQ(text, "u/p@db");
     std::free(text);
@@ -84,7 +84,7 @@ TEST_F(ConfigFileTest, RecordsWithoutTheFieldAndMissingFolders)
 {
     {
         std::ofstream out(file());
-        out << "# saved by hand\n\nOTHER=1\n";
+        out << "# saved by hand\n\nOTHER=1\n*EndTable*\n";
     }
     char *text = nullptr;
     EXPECT_EQ(get_db_connection(&text), 1);
