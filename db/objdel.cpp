@@ -1,0 +1,392 @@
+// db/objdel.cpp - deleting stored objects of any class (see objdel.h).
+//
+// ETRN_DeleteObj: direct path (one DELETE by identity) when nothing else
+// must be maintained; otherwise the stored record is read, the cascades run
+// type by type, remaining references refuse, the mirror of a symmetric link
+// goes, then the index rows and the row itself. All of it in one
+// transaction (db/store_util.h): a refusal or failure rolls the cascades
+// back with the rest whenever the end mode rolls back.
+#include "db/objdel.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_trans.h"
+#include "db/linkref.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/stmtbuild.h"
+#include "db/store_refs.h"
+#include "db/store_util.h"
+
+using store::Dsc;
+using store::kArea;
+
+namespace {
+
+short g_delete_auth = 1;
+constexpr size_t kMaxGroupRows = 20;
+
+short run_delete(const char *table, const MDscEl *where)
+{
+    display_notification("N-0003-COMM-DELETE", store::kNoteArea);
+    return store::run_statement(SQL_KIND_DELETE, table, where, nullptr);
+}
+
+bool has_index_tables(const ClassIdentRec *ids, short count)
+{
+    for (short i = 0; i < count; ++i) {
+        IdentRec *ident = nullptr;
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == 1 && !store::trimmed(ident->INDEX_TABLE).empty()) return true;
+    }
+    return false;
+}
+
+short get_idents(const char *cls, ClassIdentRec **ids, short *count)
+{
+    int16_t n = 0;
+    short rc = get_identifiers(cls, ids, &n);
+    *count = rc == 1 ? n : 0;
+    return rc == 3 ? 3 : 1;
+}
+
+// The stored mirror of a symmetric link: the record with its ends exchanged,
+// looked up by the main identifier's keys.
+short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
+{
+    *mirror = nullptr;
+    Dsc swapped, key, full;
+    short rc = store_swap_references(cls, main_ident, record, &swapped.d);
+    if (rc == 1) rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
+    if (rc == 1) rc = MDscCopyValues(key.d, swapped.d, 0);
+    if (rc == 1) rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+    if (rc != 1) return rc;
+    std::vector<MDscEl *> rows;
+    rc = store::read_rows(SQL_KIND_SELECT, cls, key.d, full.d, &rows);
+    if (rc == 1 && rows.empty()) rc = 5;
+    if (rc == 1) {
+        *mirror = rows[0];
+        rows[0] = nullptr;
+    }
+    store::free_rows(&rows);
+    return rc;
+}
+
+// Lists the objects that reference the record and asks whether to go on.
+short ask_delete(const char *cls, const std::vector<ClassRefRec> &rows, const MDscEl *record)
+{
+    std::string list;
+    for (size_t s = 0; s < rows.size(); s = store::group_end(rows, s)) {
+        size_t e = store::group_end(rows, s);
+        if (rows[s].ATTR_REF_TYPE == 1 || rows[s].ATTR_REF_TYPE == 3) continue;
+        Dsc cond;
+        if (store::referencing_condition(rows, s, e, record, &cond.d) != 1) continue;
+        int32_t count = 0;
+        if (test_object(rows[s].CLASS_ID, 0, cond.d, -1, &count, 2) == 1 && count > 0) {
+            if (!list.empty()) list += ", ";
+            list += store::trimmed(rows[s].CLASS_ID) + " (" + std::to_string(count) + ")";
+        }
+    }
+    if (list.empty()) return 1;
+    return display_question("Q-1040-COMM-DELETE_OBJ", kArea, 2, cls, list.c_str()) == 1 ? 1 : 3;
+}
+
+short log_if(short log_switch, const ObjectId &id, const char *cls)
+{
+    return log_switch ? store::log_entry(id, cls, 1) : 1;
+}
+
+} // namespace
+
+void store_set_delete_auth(short on)
+{
+    g_delete_auth = on;
+}
+
+short store_delete_auth()
+{
+    return g_delete_auth;
+}
+
+short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count)
+{
+    TraceScope trace("identifiers_delete");
+    ObjectId id{};
+    store::identity_of(record, &id);
+    Dsc where;
+    short rc = store::identity_descr(&where.d, id);
+    for (short i = 0; rc == 1 && i < count; ++i) {
+        IdentRec *ident = nullptr;
+        if (get_ident(idents[i].IDENTIFIER_ID, &ident) != 1) continue;
+        if (store::trimmed(ident->INDEX_TABLE).empty()) continue;
+        rc = store::run_statement(SQL_KIND_DELETE, ident->INDEX_TABLE, where.d, nullptr);
+        if (rc == 5) rc = 1;
+    }
+    return rc;
+}
+
+short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode,
+                                  const ClassRefRec *rows_in, short count, short start, short *end)
+{
+    TraceScope trace("delete_ref_from_other_class");
+    std::vector<ClassRefRec> rows(rows_in, rows_in + count);
+    *end = static_cast<short>(store::group_end(rows, static_cast<size_t>(start)));
+    const ClassRefRec &first = rows[static_cast<size_t>(start)];
+    if (first.ATTR_REF_TYPE == 1) return 1;
+    size_t size = static_cast<size_t>(*end - start);
+    if (size > kMaxGroupRows) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
+    Dsc cond;
+    short rc = store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record,
+                                            &cond.d);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    if (first.ATTR_REFERENCE[0]) {
+        // The referenced values must designate this object alone.
+        Dsc referenced;
+        for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(*end); ++i) {
+            short j = store::find_el(record, rows[i].ATTR_REFERENCE);
+            if (j < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            rc = MDscAddEl(&referenced.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
+            if (rc != 1) return rc;
+        }
+        short ident = 0, match = -1;
+        rc = is_identifier(cls, referenced.d, &ident, &match);
+        if (rc == 3) return rc;
+        if (!(ident != 0 && match >= 0)) {
+            int32_t n = 0;
+            rc = test_object(cls, 0, referenced.d, 2, &n, 0);
+            if (rc != 1 && rc != 5) return rc;
+            if (n != 1) return 1;
+        }
+    }
+    rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, 0, 0, 1);
+    return rc == 5 ? 1 : rc;
+}
+
+short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type)
+{
+    TraceScope trace("rfrnt_delete");
+    std::vector<ClassRefRec> all;
+    short rc = store::referencing_rows(cls, &all);
+    if (rc != 1) return rc;
+    std::vector<ClassRefRec> rows;
+    for (const ClassRefRec &r : all)
+        if (reference_type == -1 || r.ATTR_REF_TYPE == reference_type) rows.push_back(r);
+    for (size_t s = 0; rc == 1 && s < rows.size();) {
+        short end = 0;
+        rc = delete_ref_from_other_class(cls, record, reference_mode, rows.data(), static_cast<short>(rows.size()),
+                                         static_cast<short>(s), &end);
+        s = static_cast<size_t>(end);
+    }
+    return rc;
+}
+
+short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, short reference_mode,
+                     short end_mode, short ask)
+{
+    TraceScope trace("ETRN_DeleteObj");
+    const short log_switch = FSQL_GetUpdTrnsLog();
+    store::StoreTxn txn(end_mode);
+    char cls[33];
+    std::snprintf(cls, sizeof cls, "%s", store::class_key(cls_in).c_str());
+
+    auto body = [&]() -> short {
+        ClassCtlgRec *row = nullptr;
+        ObjectId id{};
+        short rc = find_ident(cls, this_class_only, key, &row, &id);
+        if (rc != 1) return rc;
+        if (!row) return static_cast<short>(mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea));
+        std::snprintf(cls, sizeof cls, "%s", store::class_key(row->CLASS_ID).c_str());
+        if (g_delete_auth) {
+            rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
+            if (rc != 1) return rc;
+        }
+        Dsc by_id;
+        const MDscEl *where = key;
+        if (id.ZZ_ID == 0) store::identity_of(key, &id);
+        if (id.ZZ_ID != 0) {
+            rc = store::identity_descr(&by_id.d, id);
+            if (rc != 1) return rc;
+            where = by_id.d;
+        }
+        ClassIdentRec *ids = nullptr;
+        short nids = 0;
+        if (get_idents(cls, &ids, &nids) != 1) return 3;
+        std::vector<ClassRefRec> referencing;
+        rc = store::referencing_rows(cls, &referencing);
+        if (rc != 1) return rc;
+        const bool referenced = !referencing.empty();
+        IdentRec *main_ident = nullptr;
+        short m = get_main_ident(cls, &main_ident);
+        if (m == 3) return m;
+        const bool symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+
+        int attempts = 0;
+        do {
+            ++attempts;
+            rc = 1;
+            if (!referenced && id.ZZ_ID != 0 && !symmetric) {
+                if (has_index_tables(ids, nids)) rc = identifiers_delete(where, ids, nids);
+                if (rc == 1) rc = run_delete(cls, where);
+                if (rc == 1) rc = log_if(log_switch, id, cls);
+                continue;
+            }
+            Dsc full;
+            rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+            if (rc != 1) return rc;
+            std::vector<MDscEl *> rows;
+            rc = store::read_rows(SQL_KIND_SELECT, cls, where, full.d, &rows);
+            std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows,
+                                                                                            store::free_rows);
+            if (rc != 1) continue;
+            if (rows.empty()) return 5;
+            const MDscEl *record = rows[0];
+            ObjectId rid{};
+            if (!store::identity_of(record, &rid)) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            Dsc rwhere;
+            rc = store::identity_descr(&rwhere.d, rid);
+            if (rc != 1) return rc;
+            if (referenced && reference_mode == 2 && ask) {
+                rc = ask_delete(cls, referencing, record);
+                if (rc != 1) return rc;
+            }
+            if (referenced) {
+                static const short kMode0[] = {4, 5};
+                static const short kOthers[] = {0, 1, 2, 4, 5, 6};
+                const short *types = reference_mode == 0 ? kMode0 : kOthers;
+                size_t n = reference_mode == 0 ? 2 : 6;
+                for (size_t t = 0; rc == 1 && t < n; ++t) rc = rfrnt_delete(cls, record, reference_mode, types[t]);
+                if (rc != 1) continue;
+            }
+            if (referenced && reference_mode != 2) {
+                for (size_t s = 0; rc == 1 && s < referencing.size(); s = store::group_end(referencing, s)) {
+                    size_t e = store::group_end(referencing, s);
+                    short t = referencing[s].ATTR_REF_TYPE;
+                    if (t == 1 || t == 3) continue;
+                    short r = store::group_references(referencing, s, e, record);
+                    if (r == 1) {
+                        mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, cls, referencing[s].CLASS_ID);
+                        rc = 2;
+                    } else if (r != 5) {
+                        rc = r;
+                    }
+                }
+                if (rc != 1) continue;
+            }
+            if (symmetric) {
+                Dsc mirror;
+                rc = read_mirror(cls, main_ident, record, &mirror.d);
+                if (rc != 1) continue;
+                ObjectId mid{};
+                store::identity_of(mirror.d, &mid);
+                Dsc mwhere;
+                rc = store::identity_descr(&mwhere.d, mid);
+                if (rc == 1) rc = identifiers_delete(mirror.d, ids, nids);
+                if (rc == 1) rc = run_delete(cls, mwhere.d);
+                if (rc == 1) rc = log_if(log_switch, mid, cls);
+                if (rc != 1) continue;
+            }
+            rc = identifiers_delete(record, ids, nids);
+            if (rc == 1) rc = run_delete(cls, rwhere.d);
+            if (rc == 1) rc = log_if(log_switch, rid, cls);
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0);
+        if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+        return rc;
+    };
+    short rc = body();
+    if (rc == 2) rc = 3;
+    return txn.finish(rc, nullptr, {5});
+}
+
+short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *condition, short reference_mode,
+                       short end_mode, short ask, short per_object)
+{
+    TraceScope trace("ETRN_DeleteGroup");
+    const std::string cls = store::class_key(cls_in);
+    const short action = store::has_el(condition, "REVISION") ? 4 : 3;
+    const short log_switch = FSQL_GetUpdTrnsLog();
+    const bool nested = FSQL_GetTransState() == TRANS_CHANGES;
+
+    ClassIdentRec *ids = nullptr;
+    short nids = 0;
+    short rc = get_idents(cls.c_str(), &ids, &nids);
+    std::vector<ClassRefRec> referencing;
+    if (rc == 1) rc = store::referencing_rows(cls.c_str(), &referencing);
+    ObjectId id{};
+    const bool by_identity = store::identity_of(condition, &id);
+    const bool has_subs = test_class_hierarchy(cls.c_str(), 0) != 0;
+
+    int attempts = 0;
+    short failure = 1;
+    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1)) {
+        ++attempts;
+        rc = 1;
+        failure = 1;
+        if (referencing.empty() && !has_subs && by_identity && !has_index_tables(ids, nids)) {
+            rc = store_authorised(cls.c_str(), action, 0, condition);
+            if (rc == 1) rc = run_delete(cls.c_str(), condition);
+            if (rc == 1) rc = log_if(log_switch, id, cls.c_str());
+            if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+            break;
+        }
+        short ident = 0, match = -1;
+        if (is_identifier(cls.c_str(), condition, &ident, &match) == 1 && ident != 0 && match >= 0) {
+            rc = ETRN_DeleteObj(cls.c_str(), this_class_only, condition, reference_mode, end_mode, ask);
+            break;
+        }
+        std::vector<std::string> tables{cls};
+        if (!this_class_only) {
+            char (*subs)[33] = nullptr;
+            int16_t ns = 0;
+            if (get_class_hierarchy(cls.c_str(), &subs, &ns, 1, 0) == 1) {
+                std::unique_ptr<char[][33]> own(subs);
+                for (int16_t i = 0; i < ns; ++i) tables.emplace_back(store::class_key(subs[i]));
+            }
+        }
+        const short object_mode = per_object == 1 ? 0 : end_mode;
+        for (const std::string &table : tables) {
+            Dsc ident_cols;
+            rc = ETRN_MDscCreateObjID(&ident_cols.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, nullptr);
+            std::vector<MDscEl *> found;
+            if (rc == 1) rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);
+            std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&found, store::free_rows);
+            const short saved_auth = g_delete_auth;
+            for (MDscEl *one : found) {
+                if (rc != 1) break;
+                if (g_delete_auth) {
+                    rc = store_authorised(table.c_str(), action, 0, one);
+                    g_delete_auth = 0;
+                    if (rc != 1) break;
+                }
+                short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
+                if (end_mode == 1 && per_object == 0) {
+                    if (r != 1 && failure == 1) failure = r;
+                } else if (r != 1 && r != 5) {
+                    rc = r;
+                }
+            }
+            g_delete_auth = saved_auth;
+            if (rc != 1) break;
+        }
+        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1) continue;
+        if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+        break;
+    }
+    if (rc == 5) rc = 1;
+    if (rc == 1 && failure != 1) rc = failure;
+    if (!nested) {
+        if (rc == 1 && (end_mode == 1 || end_mode == 3)) {
+            short c = trans_commit();
+            if (c != 1) rc = c;
+        } else if (rc != 1 && (end_mode == 2 || end_mode == 3)) {
+            trans_rollback();
+        }
+    }
+    return rc;
+}

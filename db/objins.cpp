@@ -1,0 +1,357 @@
+// db/objins.cpp - inserting objects of any class (see objins.h).
+//
+// Every key text of identifier 0 is searched for all seven special
+// characters (& " ' \ ? % *); each one found must be allowed for the class
+// by "inv_char.dat" (one record per allowed character and class, written as
+// CHAR='&',CLASS='ITEM'). A missing file allows none.
+#include "db/objins.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "db/fsql_trans.h"
+#include "db/from_links.h"
+#include "db/from_meta.h"
+#include "db/linkref.h"
+#include "db/objdesc.h"
+#include "db/stmtbuild.h"
+#include "db/store_refs.h"
+#include "db/store_util.h"
+
+using store::Dsc;
+using store::kArea;
+
+namespace {
+
+constexpr const char *kSpecial = "&\"'\\?%*";
+
+// The dictionary title of a class or attribute key; the fallback when none.
+std::string title_of(const char *key, const char *fallback)
+{
+    char text[256] = {};
+    if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == 1) {
+        std::string t = store::trimmed(text);
+        if (!t.empty()) return t;
+    }
+    return store::trimmed(fallback);
+}
+
+std::string class_title(const ClassCtlgRec *row)
+{
+    return title_of(row->CLASS_NAME, row->CLASS_ID);
+}
+
+short report_duplicate(const ClassCtlgRec *row)
+{
+    std::string title = class_title(row);
+    mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, title.c_str());
+    return 4;
+}
+
+// Fields of one layout-0 record line: NAME=value pairs joined by ",", texts
+// in single quotes with embedded quotes doubled.
+std::vector<std::pair<std::string, std::string>> record_fields(const std::string &line)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t eq = line.find('=', i);
+        if (eq == std::string::npos) break;
+        std::string name = store::class_key(line.substr(i, eq - i).c_str());
+        std::string value;
+        i = eq + 1;
+        if (i < line.size() && line[i] == '\'') {
+            ++i;
+            while (i < line.size()) {
+                if (line[i] == '\'') {
+                    if (i + 1 < line.size() && line[i + 1] == '\'') {
+                        value += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += line[i++];
+            }
+            size_t comma = line.find(',', i);
+            i = comma == std::string::npos ? line.size() : comma + 1;
+        } else {
+            size_t comma = line.find(',', i);
+            value = line.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            i = comma == std::string::npos ? line.size() : comma + 1;
+        }
+        out.emplace_back(name, value);
+    }
+    return out;
+}
+
+// Checks every special character of a key text of the class.
+short check_key_text(const MDscEl &el, const char *cls)
+{
+    const char *text = static_cast<const char *>(el.value);
+    if (!text) return 1;
+    std::string seen;
+    for (const char *p = text; *p; ++p) {
+        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos) continue;
+        seen += *p;
+        if (inv_char_allowed(*p, cls)) continue;
+        char ch[2] = {*p, '\0'};
+        return static_cast<short>(mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls));
+    }
+    return 1;
+}
+
+// The ZZ_SYSTIME text of a new revision, cut to the element's length.
+short set_systime(MDscEl *record, short index, const MDscEl *object)
+{
+    short rev = store::find_el(object, "REVISION");
+    if (rev < 0 || !object[rev].value) return 1;
+    std::string revision = type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value))
+                                                          : std::string();
+    long status = store::el_long(object, "STATUS", -1);
+    std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
+    int room = record[index].length;
+    text.resize(static_cast<size_t>(utf8_fit(text.c_str(), room)));
+    return MDscSetValueTypeN(record, index, KDT_STR_TYPE, 0, text.c_str());
+}
+
+// Fills the record from the caller's object, system values and defaults.
+short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl *key0)
+{
+    std::vector<char> buffer(4096);
+    for (short i = 0; record[i].name; ++i) {
+        MDscEl &el = record[i];
+        std::string name = store::class_key(el.name);
+        short rc = 1;
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID") continue;
+        if (name == "ZZ_COUNTER") {
+            int16_t zero = 0;
+            rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
+            if (rc != 1) return rc;
+            continue;
+        }
+        if (name == "ZZ_SYSTIME") {
+            rc = set_systime(record, i, object);
+            if (rc != 1) return rc;
+            continue;
+        }
+        short j = store::find_el(object, el.name);
+        bool filled = false;
+        if (j >= 0 && !store::el_empty(object, j)) {
+            rc = MDscSetValueTypeN(record, i, object[j].type, 0, object[j].value);
+            filled = rc == 1;
+        } else {
+            short inherited = 0;
+            std::fill(buffer.begin(), buffer.end(), 0);
+            if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == 1) {
+                rc = MDscSetValueN(record, i, 0, buffer.data());
+                if (rc == 1 && j >= 0) rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
+                filled = rc == 1 && !store::el_empty(record, i);
+            }
+        }
+        if (rc != 1) return rc;
+        if (!filled) {
+            ClassAttr *attr = nullptr;
+            if (get_attr_descriptor(cls, el.name, &attr, 0) == 1 && attr->MANDATORY) {
+                std::string title = title_of(attr->ATTR_EXT_NAME, el.name);
+                return static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str()));
+            }
+        }
+        if (filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name)) {
+            rc = check_key_text(el, cls);
+            if (rc != 1) return rc;
+        }
+    }
+    return 1;
+}
+
+// INSERT of one record of the class, its notification, duplicate report and
+// log entry.
+short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record, short report_duplicates,
+                 short log_switch)
+{
+    display_notification("N-0004-COMM-ADD", store::kNoteArea);
+    short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
+    if (rc == 4 && report_duplicates) return report_duplicate(row);
+    if (rc == 1 && log_switch) {
+        ObjectId id{};
+        store::identity_of(record, &id);
+        rc = store::log_entry(id, cls, 0);
+    }
+    return rc;
+}
+
+} // namespace
+
+short inv_char_allowed(char ch, const char *cls)
+{
+    char dir[300] = {};
+    std::string path = "inv_char.dat";
+    if (get_fdir(dir) == 1) {
+        path = dir;
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += "inv_char.dat";
+    }
+    std::ifstream in(path);
+    if (!in) {
+        mess_report("E-9150-INV-CHAR-FILE_MISSING", "Invalid Characters", 1, path.c_str());
+        return 0;
+    }
+    const std::string want_class = store::class_key(cls);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::string c, k;
+        for (auto &[name, value] : record_fields(line)) {
+            if (name == "CHAR") c = value;
+            else if (name == "CLASS") k = store::class_key(value.c_str());
+        }
+        c = store::trimmed(c.c_str());
+        if (c.size() == 1 && c[0] == ch && k == want_class) return 1;
+    }
+    return 0;
+}
+
+short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,
+                            short report_duplicates)
+{
+    TraceScope trace("insert_to_ident_table");
+    KeyInIdRec *keys = nullptr;
+    int16_t count = 0;
+    short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
+    if (rc == 3) return rc;
+    if (count == 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+    Dsc index_row;
+    for (int16_t k = 0; k < count; ++k) {
+        short j = store::find_el(record, keys[k].ATTR_NAME);
+        if (j < 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+        rc = MDscAddEl(&index_row.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
+        if (rc != 1) return rc;
+        index_row.d[k].flags |= record[j].flags & MDSC_PRECISION_MASK;
+    }
+    std::string cls = store::class_key(row->CLASS_ID);
+    rc = MDscAddEl(&index_row.d, 1, "ZZ_CLASS_ID", KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, cls.c_str());
+    if (rc == 1)
+        rc = MDscAddEl(&index_row.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0, store::el_value(record, "ZZ_ID"));
+    if (rc == 1)
+        rc = MDscAddEl(&index_row.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0,
+                       store::el_value(record, "DB_ZZ_ID"));
+    if (rc != 1) return rc;
+    rc = store::run_statement(SQL_KIND_INSERT, ident->INDEX_TABLE, index_row.d, nullptr);
+    if (rc == 4 && report_duplicates) return report_duplicate(row);
+    return rc;
+}
+
+short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates,
+                         short check_links)
+{
+    TraceScope trace("insert_identifiers");
+    std::string cls = store::class_key(row->CLASS_ID);
+    ClassIdentRec *ids = nullptr;
+    int16_t count = 0;
+    short rc = get_identifiers(cls.c_str(), &ids, &count);
+    if (rc == 3) return rc;
+    if (rc != 1) count = 0;
+    std::vector<IdentRec *> idents;
+    for (int16_t i = 0; i < count; ++i) {
+        IdentRec *ident = nullptr;
+        rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
+        if (rc == 3) return rc;
+        if (rc == 1) idents.push_back(ident);
+    }
+    if (check_links)
+        for (IdentRec *ident : idents) {
+            if (ident->LINK_TYPE != 2) continue;
+            rc = test_hierarhical(cls.c_str(), ident, record);
+            if (rc != 1) return rc;
+        }
+    rc = FSQL_NewObjID(id);
+    if (rc != 1) return rc;
+    short zz = store::find_el(record, "ZZ_ID"), db = store::find_el(record, "DB_ZZ_ID");
+    if (zz >= 0) rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
+    if (rc == 1 && db >= 0) rc = MDscSetValueTypeN(record, db, KDT_DB_ID_TYPE, 0, &id->DB_ZZ_ID);
+    for (IdentRec *ident : idents) {
+        if (rc != 1) break;
+        if (!ident->INDEX_TABLE[0] || store::trimmed(ident->INDEX_TABLE).empty()) continue;
+        rc = insert_to_ident_table(row, record, ident, report_duplicates);
+    }
+    return rc;
+}
+
+short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode,
+                     short report_duplicates, short check_refs, short check_dependent)
+{
+    TraceScope trace("ETRN_InsertObj");
+    (void)test_ident_refs;
+    const short log_switch = FSQL_GetUpdTrnsLog();
+    const std::string cls = store::class_key(cls_in);
+    store::StoreTxn txn(end_mode);
+
+    ClassCtlgRec *row = nullptr;
+    short rc = get_class(cls.c_str(), &row);
+    if (rc != 1) return rc;
+    Dsc record, key0;
+    rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
+    if (rc == 1) {
+        short k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
+        if (k == 3) rc = 3;
+    }
+    if (rc == 1) rc = fill_record(cls.c_str(), record.d, object, key0.d);
+    if (rc == 1) rc = store_authorised(cls.c_str(), 1, 1, record.d);
+
+    IdentRec *main_ident = nullptr;
+    bool symmetric = false;
+    if (rc == 1) {
+        short m = get_main_ident(cls.c_str(), &main_ident);
+        if (m == 3) rc = 3;
+        symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+    }
+
+    int attempts = 0;
+    if (rc == 1) {
+        do {
+            ++attempts;
+            rc = 1;
+            if (check_refs) rc = store::check_references(cls.c_str(), record.d);
+            if (rc == 1) rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
+            if (rc == 1) rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
+            if (rc == 1 && symmetric) {
+                Dsc mirror;
+                ObjectId mirror_id{};
+                rc = store_swap_references(cls.c_str(), main_ident, record.d, &mirror.d);
+                if (rc == 1) rc = insert_identifiers(row, mirror.d, &mirror_id, report_duplicates, check_refs);
+                if (rc == 1) rc = insert_row(row, cls.c_str(), mirror.d, report_duplicates, log_switch);
+            }
+            if (rc == 1) {
+                ObjectId id{};
+                rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
+                if (rc == 1) rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
+            }
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0);
+    }
+    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
+
+    if (rc == 1) {
+        ProcSettings *s = settings_get();
+        if (!s->interactive && s->library_mode && !s->last_inserted) {
+            MDscEl *copy = nullptr;
+            if (MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1 &&
+                MDscCopyValues(copy, record.d, 0) == 1)
+                s->last_inserted = copy;
+            else if (copy)
+                MDscFree(copy, 1);
+        }
+    }
+    return txn.finish(rc, "N-0204-TRANS-NO_ADD");
+}

@@ -1,0 +1,31 @@
+// db/objins.h - inserting objects of any class.
+//
+// ETRN_InsertObj builds the class's full record (identity first), fills it
+// from the caller's descriptor, system values and defaults, checks mandatory
+// values, key characters, authorisation, references, date effectivity and
+// user-defined type values, gives the object a new identity, writes its
+// identifier index rows and its row (for a symmetric link class the mirror
+// link first, in the same transaction) and the transaction log entries when
+// "UPD_TRNS_LOG" asks for them. A lock or deadlock (6) is retried, up to ten
+// attempts, unless the end mode is 0. The transaction rules are those of
+// db/store_util.h.
+//
+// Results: 1 inserted, 4 duplicate, 5 unknown class, 6 lock after ten
+// attempts, 3 reported failure.
+#pragma once
+
+#include "db/fsql_ddl.h"
+
+struct MDscEl;
+struct ClassCtlgRec;
+struct IdentRec;
+
+short ETRN_InsertObj(const char *cls, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
+                     short check_references, short check_dependent);
+short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, short report_duplicates,
+                         short check_links);
+short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,
+                            short report_duplicates);
+// 1 when "inv_char.dat" in the installation folder allows ch in key texts
+// of the class, else 0.
+short inv_char_allowed(char ch, const char *cls);

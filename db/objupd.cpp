@@ -1,0 +1,461 @@
+// db/objupd.cpp - updating stored objects of any class (see objupd.h).
+//
+// Per class table, update_subclass takes the direct path (one UPDATE by
+// identity) when nothing around the row needs maintenance, else the full
+// path: the matching rows are read whole first, then each is checked and
+// updated in turn. Everything runs in the operation's one transaction
+// (db/store_util.h), so a key cascade is committed together with the
+// change that caused it, or not at all.
+#include "db/objupd.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_trans.h"
+#include "db/from_links.h"
+#include "db/linkref.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/stmtbuild.h"
+#include "db/store_refs.h"
+#include "db/store_util.h"
+
+using store::Dsc;
+using store::kArea;
+
+namespace {
+
+struct Group {
+    size_t start;
+    size_t end;
+};
+
+bool in_values(const MDscEl *values, const char *name)
+{
+    return name && *name && store::has_el(values, name);
+}
+
+// The new values restored when EFFE_UpdateConsist replaced them.
+struct ValuesHolder {
+    MDscEl *own;
+    MDscEl *current;
+    explicit ValuesHolder(MDscEl *v) : own(v), current(v) {}
+    ~ValuesHolder() { restore(); }
+    void restore()
+    {
+        if (current && current != own) MDscFree(current, 1);
+        current = own;
+    }
+};
+
+short effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, short end_mode)
+{
+    MDscEl *v = values.current;
+    short rc = EFFE_UpdateConsist(stored, &v, cls, end_mode);
+    if (rc == 2) return 1;
+    if (rc == 1 && v != values.current) values.current = v;
+    return rc;
+}
+
+short counter_of(const MDscEl *dsc, long *value)
+{
+    short i = store::find_el(dsc, "ZZ_COUNTER");
+    if (i < 0) return 5;
+    *value = store::el_long(dsc, "ZZ_COUNTER", 0);
+    return 1;
+}
+
+short set_counter(MDscEl *dsc, long value)
+{
+    short i = store::find_el(dsc, "ZZ_COUNTER");
+    if (i < 0) return 1;
+    int32_t v = static_cast<int32_t>(value);
+    return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &v);
+}
+
+short report_conflict()
+{
+    mess_report("E-0003-TRANS-MODIFYCONFLICT", kArea);
+    return 7;
+}
+
+// The outgoing reference group of the record must point at an existing
+// object; type 3 accepts a missing one while its columns do not change.
+short check_outgoing(const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
+                     const MDscEl *changed_record)
+{
+    Dsc cond;
+    short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    int32_t count = 0;
+    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, 2);
+    if (rc != 1 && rc != 5) return rc;
+    if (count > 0) return 1;
+    if (rows[g.start].ATTR_REF_TYPE == 3) {
+        Dsc before;
+        if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == 1 &&
+            store_values_key(before.d) == store_values_key(cond.d))
+            return 1;
+    }
+    const ClassRefRec &last = rows[g.end - 1];
+    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, "", last.CLASS_ID,
+                                          last.ATTR_NAME, last.CLASS_REFERENCE));
+}
+
+short run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
+                 const ClassCtlgRec *row)
+{
+    display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
+    short rc = store::run_statement(SQL_KIND_UPDATE, cls, where, values);
+    if (rc == 4 && report_duplicates)
+        mess_report("E-0008-TRANS-UPDATEDUPLICATE", kArea, 1, row ? row->CLASS_NAME : cls);
+    return rc;
+}
+
+} // namespace
+
+short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values)
+{
+    TraceScope trace("update_ident");
+    KeyInIdRec *keys = nullptr;
+    int16_t count = 0;
+    short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
+    if (rc == 3) return rc;
+    Dsc set;
+    for (int16_t k = 0; k < count; ++k) {
+        short j = store::find_el(new_values, keys[k].ATTR_NAME);
+        if (j < 0) continue;
+        rc = MDscAddEl(&set.d, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0,
+                       new_values[j].value);
+        if (rc != 1) return rc;
+    }
+    if (!set.d) return 1;
+    Dsc where;
+    ObjectId id{};
+    store::identity_of(identity, &id);
+    rc = store::identity_descr(&where.d, id);
+    if (rc != 1) return rc;
+    display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
+    rc = store::run_statement(SQL_KIND_UPDATE, ident->INDEX_TABLE, where.d, set.d);
+    MESS_GetFocus();
+    return rc == 5 ? 1 : rc;
+}
+
+short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
+                                short count, short start, short *end)
+{
+    TraceScope trace("S_ETRN_Upd_IsRefToChngdId", TRACE_LEVEL_LIB);
+    (void)cls;
+    std::vector<ClassRefRec> v(rows, rows + count);
+    *end = static_cast<short>(store::group_end(v, static_cast<size_t>(start)));
+    bool any = false;
+    for (short i = start; i < *end; ++i) {
+        short j = store::find_el(new_values, rows[i].ATTR_REFERENCE);
+        if (!rows[i].ATTR_REFERENCE[0] || j < 0) continue;
+        any = true;
+        if (store::has_el(*changed, new_values[j].name)) continue;
+        short rc = MDscAddEl(changed, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0,
+                             new_values[j].value);
+        if (rc != 1) return rc;
+    }
+    return any ? 1 : 5;
+}
+
+short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
+                               const ClassRefRec *rows, short start, short end, short report_duplicates)
+{
+    TraceScope trace("S_ETRN_Upd_ChngReference", TRACE_LEVEL_LIB);
+    // Key: the referencing columns with the old values; new values: those
+    // of the group's columns that change.
+    Dsc key, values;
+    for (short i = start; i < end; ++i) {
+        const char *ref = rows[i].ATTR_REFERENCE;
+        short o = store::find_el(old_values, ref);
+        if (o < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        ClassAttr *attr = nullptr;
+        short rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
+        if (rc != 1) return rc;
+        rc = MDscAddEl(&key.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
+        if (rc == 1 && old_values[o].value)
+            rc = MDscSetValueTypeN(key.d, static_cast<short>(MDscCount(key.d) - 1), old_values[o].type, 0,
+                                   old_values[o].value);
+        short n = store::find_el(new_values, ref);
+        if (rc == 1 && n >= 0 && store::has_el(changed, ref)) {
+            rc = MDscAddEl(&values.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
+            if (rc == 1 && new_values[n].value)
+                rc = MDscSetValueTypeN(values.d, static_cast<short>(MDscCount(values.d) - 1), new_values[n].type, 0,
+                                       new_values[n].value);
+        }
+        if (rc != 1) return rc;
+    }
+    if (!values.d) return 1;
+    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, 3, 2, report_duplicates);
+    return rc == 5 ? 1 : rc;
+}
+
+short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                      short report_duplicates, short end_mode)
+{
+    TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
+    const std::string cls = store::class_key(cls_in);
+    const short log_switch = FSQL_GetUpdTrnsLog();
+    ClassCtlgRec *catalogue = nullptr;
+    get_class(cls.c_str(), &catalogue);
+
+    ClassIdentRec *ids = nullptr;
+    int16_t nids = 0;
+    short rc = get_identifiers(cls.c_str(), &ids, &nids);
+    if (rc == 3) return rc;
+    if (rc != 1) nids = 0;
+    ObjectId where_id{};
+    const bool by_identity = store::identity_of(condition, &where_id);
+
+    // Identifiers whose index rows change; links whose ends change.
+    std::vector<IdentRec *> index_changes, loop_tests;
+    bool link_flag = false;
+    for (int16_t i = 0; i < nids; ++i) {
+        IdentRec *ident = nullptr;
+        rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
+        if (rc == 3) return rc;
+        if (rc != 1) continue;
+        if (ident->LINK_TYPE == 2) loop_tests.push_back(ident);
+        KeyInIdRec *keys = nullptr;
+        int16_t nkeys = 0;
+        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return 3;
+        const bool indexed = !store::trimmed(ident->INDEX_TABLE).empty();
+        bool touched = false;
+        for (int16_t k = 0; k < nkeys; ++k) {
+            if (!in_values(new_values, keys[k].ATTR_NAME)) continue;
+            touched = true;
+            if (!indexed && ident->LINK_TYPE != 2 && ident->LINK_TYPE != 3) continue;
+            ClassAttr *attr = nullptr;
+            if (get_attr_descriptor(cls.c_str(), keys[k].ATTR_NAME, &attr, 0) == 1 && attr->CLASS_REFERENCE[0] &&
+                attr->ATTR_REF_TYPE != 2)
+                link_flag = true;
+        }
+        if (touched && indexed) index_changes.push_back(ident);
+    }
+
+    // Groups of other classes that reference changed attributes.
+    std::vector<ClassRefRec> referencing;
+    rc = store::referencing_rows(cls.c_str(), &referencing);
+    if (rc != 1) return rc;
+    std::vector<Group> kept_in;
+    for (size_t s = 0; s < referencing.size(); s = store::group_end(referencing, s)) {
+        size_t e = store::group_end(referencing, s);
+        bool keep = false;
+        for (size_t i = s; i < e && !keep; ++i)
+            keep = in_values(new_values, referencing[i].ATTR_REFERENCE) &&
+                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == 0);
+        if (keep) kept_in.push_back({s, e});
+    }
+    // The class's own references that change.
+    std::vector<ClassRefRec> outgoing;
+    rc = store::referenced_rows(cls.c_str(), &outgoing);
+    if (rc != 1) return rc;
+    std::vector<Group> kept_out;
+    for (size_t s = 0; s < outgoing.size(); s = store::group_end(outgoing, s)) {
+        size_t e = store::group_end(outgoing, s);
+        bool keep = false;
+        for (size_t i = s; i < e && !keep; ++i) {
+            const ClassRefRec &r = outgoing[i];
+            if (r.ATTR_REF_TYPE == 2 || (r.ATTR_REF_TYPE == 1 && r.ATTR_REFERENCE[0])) continue;
+            std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
+            keep = in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
+        }
+        if (keep) kept_out.push_back({s, e});
+    }
+    long wanted_counter = 0;
+    const bool with_counter = counter_of(new_values, &wanted_counter) == 1;
+
+    ValuesHolder values(new_values);
+    if (index_changes.empty() && kept_in.empty() && kept_out.empty() && !with_counter && by_identity) {
+        Dsc both, where;
+        rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
+        if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
+        if (rc == 1) rc = effectivity(condition, values, cls.c_str(), end_mode);
+        if (rc == 1) rc = store::identity_descr(&where.d, where_id);
+        if (rc == 1) rc = run_update(cls.c_str(), values.current, where.d, report_duplicates, catalogue);
+        values.restore();
+        if (rc == 1 && log_switch) rc = store::log_entry(where_id, cls.c_str(), 2);
+        return rc;
+    }
+
+    // Full path.
+    Dsc record;
+    rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str());
+    if (rc != 1) return rc;
+    Dsc changed;
+    std::vector<bool> cascade(kept_in.size(), false);
+    if (reference_mode == 3)
+        for (size_t g = 0; g < kept_in.size(); ++g) {
+            short end = 0;
+            rc = S_ETRN_Upd_IsRefToChngdId(cls.c_str(), &changed.d, new_values, referencing.data(),
+                                           static_cast<short>(referencing.size()), static_cast<short>(kept_in[g].start),
+                                           &end);
+            if (rc == 3) return rc;
+            cascade[g] = rc == 1;
+        }
+    std::vector<MDscEl *> rows;
+    rc = store::read_rows(SQL_KIND_SELECT, cls.c_str(), condition, record.d, &rows);
+    std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
+    if (rc != 1) return rc;
+    if (rows.empty()) return 5;
+
+    for (MDscEl *stored : rows) {
+        // The row as it will be.
+        Dsc after;
+        rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
+        if (rc == 1) rc = MDscCopyValues(after.d, stored, 0);
+        if (rc == 1) rc = MDscCopyValues(after.d, new_values, 0);
+        if (rc != 1) break;
+        if (link_flag)
+            for (IdentRec *ident : loop_tests)
+                if (rc == 1) rc = test_hierarhical(cls.c_str(), ident, after.d);
+        if (rc != 1) break;
+        ObjectId id{};
+        store::identity_of(stored, &id);
+        Dsc identity;
+        rc = store::identity_descr(&identity.d, id);
+        for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
+            if (cascade[g]) continue;
+            if (reference_mode == 2) {
+                short end = 0;
+                rc = delete_ref_from_other_class(cls.c_str(), stored, reference_mode, referencing.data(),
+                                                 static_cast<short>(referencing.size()),
+                                                 static_cast<short>(kept_in[g].start), &end);
+                if (rc == 5) rc = 1;
+            } else {
+                short r = store::group_references(referencing, kept_in[g].start, kept_in[g].end, stored);
+                if (r == 1) {
+                    mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, cls.c_str(), referencing[kept_in[g].start].CLASS_ID);
+                    rc = 2;
+                } else if (r != 5) {
+                    rc = r;
+                }
+            }
+        }
+        for (IdentRec *ident : index_changes)
+            if (rc == 1) rc = update_ident(ident, identity.d, new_values);
+        if (rc != 1) break;
+        // The counter: compared here and again by the UPDATE's condition.
+        Dsc where;
+        rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
+        if (rc == 1) rc = MDscCopyValues(where.d, identity.d, 0);
+        long stored_counter = 0;
+        const bool counted = with_counter && counter_of(stored, &stored_counter) == 1;
+        if (rc == 1 && counted) {
+            if (stored_counter != wanted_counter) {
+                rc = report_conflict();
+                break;
+            }
+            int32_t c = static_cast<int32_t>(stored_counter);
+            rc = MDscAddEl(&where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
+            if (rc == 1) rc = set_counter(new_values, stored_counter + 1);
+        }
+        for (const Group &g : kept_out)
+            if (rc == 1) rc = check_outgoing(outgoing, g, stored, after.d);
+        if (rc != 1) break;
+        Dsc both;
+        rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, new_values);
+        if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
+        if (rc == 1) rc = effectivity(identity.d, values, cls.c_str(), end_mode);
+        if (rc == 1) {
+            display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
+            rc = store::run_statement(SQL_KIND_UPDATE, cls.c_str(), where.d, values.current);
+            if (rc == 5 && counted) rc = report_conflict(); // changed since it was read
+        }
+        values.restore();
+        for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
+            if (!cascade[g]) continue;
+            rc = S_ETRN_Upd_ChngReference(stored, new_values, changed.d, referencing.data(),
+                                          static_cast<short>(kept_in[g].start), static_cast<short>(kept_in[g].end),
+                                          report_duplicates);
+        }
+        if (rc == 1 && log_switch) rc = store::log_entry(id, cls.c_str(), 2);
+        if (rc != 1) break;
+        wanted_counter = stored_counter + 1;
+    }
+    if (rc != 1 && with_counter) set_counter(new_values, wanted_counter);
+    return rc;
+}
+
+short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                     short reference_mode, short end_mode, short report_duplicates)
+{
+    TraceScope trace("ETRN_UpdateObj");
+    store::StoreTxn txn(end_mode);
+    char cls[33];
+    std::snprintf(cls, sizeof cls, "%s", store::class_key(cls_in).c_str());
+    long caller_counter = 0;
+    const bool with_counter = counter_of(new_values, &caller_counter) == 1;
+
+    ClassCtlgRec *row = nullptr;
+    ObjectId id{};
+    short rc = find_ident(cls, this_class_only, key, &row, &id);
+    if (rc == 5) {
+        rc = 1;
+        row = nullptr;
+    }
+    if (rc == 1 && (store::has_el(new_values, "ZZ_ID") || store::has_el(new_values, "DB_ZZ_ID")))
+        rc = static_cast<short>(mess_report("S-0415-TRANS-OBJECTIDINUPDATE", kArea));
+    for (short i = 0; rc == 1 && new_values && new_values[i].name; ++i) {
+        ClassAttr *attr = nullptr;
+        if (store::same_name(new_values[i].name, "ZZ_COUNTER")) continue;
+        rc = get_attr_descriptor(cls, new_values[i].name, &attr, 1);
+        if (rc == 1 && attr->MANDATORY && store::el_empty(new_values, i))
+            rc = static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name));
+    }
+
+    bool updated = false;
+    if (rc == 1) {
+        int attempts = 0;
+        do {
+            ++attempts;
+            updated = false;
+            if (with_counter) set_counter(new_values, caller_counter);
+            if (row) {
+                Dsc by_id;
+                const MDscEl *cond = key;
+                if (id.ZZ_ID != 0) {
+                    rc = store::identity_descr(&by_id.d, id);
+                    cond = by_id.d;
+                }
+                if (rc == 1) rc = update_subclass(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates,
+                                                  end_mode);
+                updated = rc == 1;
+            } else {
+                rc = update_subclass(cls, key, new_values, reference_mode, report_duplicates, end_mode);
+                updated = rc == 1;
+                if (rc == 5) rc = 1;
+                char (*subs)[33] = nullptr;
+                int16_t ns = 0;
+                if (rc == 1 && !this_class_only) {
+                    rc = get_class_hierarchy(cls, &subs, &ns, 1, 0);
+                    if (rc != 1 && rc != 5) break;
+                    rc = 1;
+                }
+                std::unique_ptr<char[][33]> own(subs);
+                for (int16_t i = 0; rc == 1 && i < ns; ++i) {
+                    rc = update_subclass(subs[i], key, new_values, reference_mode, report_duplicates, end_mode);
+                    updated = updated || rc == 1;
+                    if (rc == 5) rc = 1;
+                }
+            }
+            if (rc == 5) rc = 1;
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0);
+    }
+    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+    if (rc == 1 && !updated) rc = 5;
+    if (rc != 1 && with_counter) set_counter(new_values, caller_counter);
+    return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
+}

@@ -1,0 +1,34 @@
+// db/objupd.h - updating stored objects of any class.
+//
+// ETRN_UpdateObj gives the objects a key designates (in the class, and
+// unless asked otherwise in its subclasses) the values of a new-values
+// descriptor, one UPDATE per object. Around it: identifier index rows kept
+// in step, changes of attributes that other classes reference refused
+// (reference modes 0, 1: result 2), cascaded as deletes (2) or carried over
+// to the referencing objects (3), changed references checked, the loop test
+// of hierarchical links, the modification counter, authorisation, date
+// effectivity and the transaction log.
+//
+// The modification counter: new values holding ZZ_COUNTER ask for the
+// optimistic check. The UPDATE itself carries "ZZ_COUNTER = <value read>" in
+// its condition and must touch the row, so of two writers that read the
+// same counter only one succeeds; the other gets E-0003 and 7.
+//
+// Results: 1 updated, 5 nothing matched, 2 refused (referenced), 4
+// duplicate, 6 lock after ten attempts, 7 modification conflict, 3 reported.
+#pragma once
+
+#include "db/from_meta.h"
+
+struct MDscEl;
+struct IdentRec;
+
+short ETRN_UpdateObj(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,
+                     short reference_mode, short end_mode, short report_duplicates);
+short update_subclass(const char *cls, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                      short report_duplicates, short end_mode);
+short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *new_values);
+short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl *new_values, const ClassRefRec *rows,
+                                short count, short start, short *end);
+short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_values, const MDscEl *changed,
+                               const ClassRefRec *rows, short start, short end, short report_duplicates);

@@ -1,0 +1,50 @@
+// db/store_refs.h - the reference look-ups of insert, update and delete:
+// referencing rows (of a class and its parent classes), groups of reference
+// rows, and the tests "does the object this record references exist" and
+// "do objects reference this record through a group".
+//
+// A group is a row with ATTR_REF_GROUP 0 alone, or consecutive rows of one
+// CLASS_ID with the same non-zero group. A row without ATTR_REFERENCE
+// references by identity: its column X and "DB_"X hold the referenced
+// object's ZZ_ID and DB_ZZ_ID, and it always forms a group of its own.
+//
+// Results: 1, 3 (reported), 5 (none). Area "Dynamic Transactions".
+#pragma once
+
+#include <vector>
+
+#include "db/from_meta.h"
+
+struct MDscEl;
+
+namespace store {
+
+// Rows of the attributes of other classes that reference cls or one of its
+// parent classes, ordered by CLASS_ID and ATTR_REF_GROUP.
+short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows);
+// The class's own reference rows.
+short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows);
+
+// The end (exclusive) of the group that begins at start.
+size_t group_end(const std::vector<ClassRefRec> &rows, size_t start);
+
+// For a group of rows that reference `record`'s class: a descriptor of the
+// referencing columns (the referencing class's types) holding record's
+// values of the referenced columns. 5 when record lacks them or they are
+// all empty.
+short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+                            MDscEl **cond);
+// For a group of the record's own reference rows: a descriptor of the
+// referenced class's columns holding the record's values. 5 when empty.
+short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
+                           MDscEl **cond);
+
+// 1 when some object of the referencing class (subclasses included)
+// references record through the group; 5 when none does.
+short group_references(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record);
+
+// Checks that every object the record references (types other than 1 and
+// 2) exists; a missing one: E-0016-TRANS-REFERENCE_NOT_FOUND, 3.
+short check_references(const char *cls, const MDscEl *record);
+
+} // namespace store

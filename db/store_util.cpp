@@ -1,0 +1,231 @@
+// db/store_util.cpp - shared helpers of the object store (see store_util.h).
+#include "db/store_util.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/from_db.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/stmtbuild.h"
+
+const char *(*store_current_user)() = nullptr;
+
+namespace store {
+
+namespace {
+constexpr short kReadKind = 22; // SelectTransaction kind of the store's reads (slot 20)
+}
+
+Dsc::~Dsc()
+{
+    if (d) MDscFree(d, 1);
+}
+
+void Dsc::reset(MDscEl *p)
+{
+    if (d && d != p) MDscFree(d, 1);
+    d = p;
+}
+
+MDscEl *Dsc::release()
+{
+    MDscEl *p = d;
+    d = nullptr;
+    return p;
+}
+
+Sqlda::~Sqlda()
+{
+    FSQL_FreeSQLDA(s);
+}
+
+std::string trimmed(const char *s)
+{
+    std::string out = s ? s : "";
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    size_t start = out.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : out.substr(start);
+}
+
+std::string class_key(const char *cls)
+{
+    std::string s = cls ? std::string(cls).substr(0, std::min<size_t>(32, std::strlen(cls))) : "";
+    s = trimmed(s.c_str());
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool same_name(const char *a, const char *b)
+{
+    return class_key(a) == class_key(b);
+}
+
+short find_el(const MDscEl *dsc, const char *name)
+{
+    if (!dsc || !name) return -1;
+    std::string want = class_key(name);
+    for (short i = 0; dsc[i].name; ++i)
+        if (class_key(dsc[i].name) == want) return i;
+    return -1;
+}
+
+bool has_el(const MDscEl *dsc, const char *name)
+{
+    return find_el(dsc, name) >= 0;
+}
+
+const void *el_value(const MDscEl *dsc, const char *name)
+{
+    short i = find_el(dsc, name);
+    return i < 0 ? nullptr : dsc[i].value;
+}
+
+bool el_empty(const MDscEl *dsc, short index)
+{
+    if (!dsc || index < 0) return true;
+    const MDscEl &e = dsc[index];
+    if (!e.value) return true;
+    if (e.type == KDT_VARCHAR_TYPE) return get_short_unaligned(e.value) <= 0;
+    if (type_is_text(e.type)) return static_cast<const char *>(e.value)[0] == '\0';
+    return IfEmpty(e.type, e.value) != 0;
+}
+
+long el_long(const MDscEl *dsc, const char *name, long dflt)
+{
+    short i = find_el(dsc, name);
+    if (i < 0 || el_empty(dsc, i)) return dflt;
+    const MDscEl &e = dsc[i];
+    switch (e.type) {
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        return *static_cast<const int16_t *>(e.value);
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        return *static_cast<const int32_t *>(e.value);
+    case KDT_DOUBLE_TYPE:
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+        return static_cast<long>(*static_cast<const double *>(e.value));
+    default:
+        return dflt;
+    }
+}
+
+short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
+{
+    std::string text;
+    Sqlda in;
+    short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
+    if (rc != 1) return rc;
+    return NoSelectTransaction(text.c_str(), in.s, 1, 0);
+}
+
+short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
+                std::vector<MDscEl *> *rows)
+{
+    std::string text;
+    Sqlda in;
+    short rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
+    if (rc != 1) return rc;
+    SqlCursor *cur = nullptr;
+    rc = SelectTransaction(text.c_str(), in.s, select_list, kReadKind, OPEN_FLEXIBLE, &cur);
+    while (rc == 1) {
+        MDscEl *row = nullptr;
+        rc = FetchDB(&row, cur);
+        if (rc != 1) break;
+        MDscEl *copy = nullptr;
+        rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, select_list);
+        if (rc == 1) rc = MDscCopyValuesByOrder(copy, row, 0);
+        if (rc != 1) {
+            if (copy) MDscFree(copy, 1);
+            break;
+        }
+        rows->push_back(copy);
+    }
+    close_cursor(&cur);
+    return rc == 5 ? 1 : rc;
+}
+
+void free_rows(std::vector<MDscEl *> *rows)
+{
+    for (MDscEl *r : *rows)
+        if (r) MDscFree(r, 1);
+    rows->clear();
+}
+
+bool identity_of(const MDscEl *dsc, ObjectId *id)
+{
+    *id = ObjectId{0, 0};
+    if (!dsc || find_el(dsc, "ZZ_ID") < 0) return false;
+    if (ETRN_FindObjectID(dsc, id, nullptr) != 1) return false;
+    return id->ZZ_ID != 0;
+}
+
+short identity_descr(MDscEl **out, const ObjectId &id)
+{
+    *out = nullptr;
+    short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    if (rc == 1) rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
+    if (rc == 1) rc = MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
+    return rc;
+}
+
+short log_entry(const ObjectId &id, const char *cls, short operation)
+{
+    const char *user = store_current_user ? store_current_user() : nullptr;
+    return FSQL_TransLogPut(&id, cls, operation, user ? user : "", 0);
+}
+
+short setup_short(const char *name, short *value, const char *cls)
+{
+    if (!from_db_setup_value) return 5;
+    int16_t v = KDT_EMPTY_SHORT;
+    short rc = from_db_setup_value(name, &v, KDT_SHORT_TYPE, 2, cls);
+    if (rc == 1) *value = v;
+    return rc;
+}
+
+StoreTxn::StoreTxn(short end_mode)
+    : end_mode_(end_mode), nested_(FSQL_GetTransState() == TRANS_CHANGES)
+{
+}
+
+short StoreTxn::finish(short result, const char *failure_note, std::initializer_list<short> ok_results)
+{
+    bool ok = result == 1;
+    for (short r : ok_results) ok = ok || result == r;
+    const bool commit_mode = (end_mode_ & TRANS_END_COMMIT) != 0;
+    const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0;
+    if (ok) {
+        if (commit_mode && !nested_) {
+            short c = trans_commit();
+            if (c != 1) return c;
+        }
+        return result;
+    }
+    // Modes 1 and 3 inside the caller's pending work: the caller ends it.
+    if (commit_mode && nested_) return result;
+    if (keep_mode && !commit_mode) return result; // mode 2
+    if (!keep_mode && failure_note) display_notification(failure_note, kNoteArea);
+    trans_rollback();
+    return result;
+}
+
+} // namespace store
+
+short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = nullptr;
+
+short store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
+{
+    if (!store_auth_check) return 1;
+    short rc = store_auth_check(cls, action, new_object, object, 1);
+    return rc == 1 ? 1 : 3;
+}

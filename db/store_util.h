@@ -1,0 +1,122 @@
+// db/store_util.h - what the object store's insert, update, delete and link
+// tests share: holders that free on every path, element look-ups, running a
+// built statement, reading a whole select, the log switch, and the
+// transaction of one storing operation.
+//
+// The transaction of an operation (StoreTxn):
+//   (1) every statement of the operation runs with end mode 0: nothing is
+//       committed half-way (not before a cascade, not between a symmetric
+//       link's two rows, not between a row and its index rows);
+//   (2) work the caller had pending when the operation began is never
+//       committed by it: with modes 1 and 3 the operation then runs inside
+//       the caller's transaction and leaves its end to the caller;
+//   (3) otherwise the end mode decides at the end: bit 1 commits a success;
+//       a failure is rolled back (mode 0, 1; the caller's pending work with
+//       it, as the caller asked) or left open (mode 2); mode 3 rolls back
+//       too, since the transaction holds nothing but the operation's work.
+// A result 6 from the SQL layer means it has rolled back already.
+//
+// Reads go through one cursor kind and are fetched whole before the rows
+// are handled, so a recursive caller never holds a cursor open.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/fsql_ddl.h"
+#include "db/fsql_sqlda.h"
+
+struct MDscEl;
+struct SqlCursor;
+
+namespace store {
+
+constexpr const char *kArea = "Dynamic Transactions";
+constexpr const char *kNoteArea = "TRNS";
+constexpr int kMaxAttempts = 10;
+
+// Frees a descriptor on every path.
+struct Dsc {
+    MDscEl *d = nullptr;
+    Dsc() = default;
+    explicit Dsc(MDscEl *p) : d(p) {}
+    ~Dsc();
+    Dsc(const Dsc &) = delete;
+    Dsc &operator=(const Dsc &) = delete;
+    void reset(MDscEl *p = nullptr);
+    MDscEl *release();
+};
+
+struct Sqlda {
+    SQLDA *s = nullptr;
+    ~Sqlda();
+};
+
+// A name cut at 32 characters, trailing blanks removed, upper-cased.
+std::string class_key(const char *cls);
+std::string trimmed(const char *s);
+bool same_name(const char *a, const char *b); // blank- and case-insensitive
+
+// Index of a named element, -1 when absent.
+short find_el(const MDscEl *dsc, const char *name);
+bool has_el(const MDscEl *dsc, const char *name);
+// The element's value, or null when it is absent or has none.
+const void *el_value(const MDscEl *dsc, const char *name);
+// True when the element is absent or holds its type's empty value.
+bool el_empty(const MDscEl *dsc, short index);
+// A Short element's value (converted when of another integer type); dflt when absent/empty.
+long el_long(const MDscEl *dsc, const char *name, long dflt);
+
+// Builds (statement builder) and runs one INSERT/UPDATE/DELETE with end mode
+// 0. Results of NoSelectTransaction: 1, 5 (no row touched), 4, 6, 0/3.
+short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
+
+// Runs a select of select_list's columns from table with where as the
+// condition and copies every row (select_list's layout, own values) into
+// rows. 1 also when no row was found (rows then empty).
+short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
+                std::vector<MDscEl *> *rows);
+void free_rows(std::vector<MDscEl *> *rows);
+
+// The identity (ZZ_ID, DB_ZZ_ID) of a descriptor; false when absent or 0.
+bool identity_of(const MDscEl *dsc, ObjectId *id);
+// A new descriptor of the identity pair with values.
+short identity_descr(MDscEl **out, const ObjectId &id);
+
+// Writes a transaction-log entry for the object (operation 0 insert, 1
+// delete, 2 update) with the session's user.
+short log_entry(const ObjectId &id, const char *cls, short operation);
+
+// The setup value of the given name as a Short: 1 found, 5 absent, 3 failed.
+short setup_short(const char *name, short *value, const char *cls = nullptr);
+
+// One storing operation's transaction; see the file comment.
+class StoreTxn {
+public:
+    explicit StoreTxn(short end_mode);
+    // True when the caller had work pending at the start.
+    bool nested() const { return nested_; }
+    // Ends the transaction for the operation's result and returns the final
+    // result (a failing commit's result replaces a success). ok_results
+    // lists the results, besides 1, that count as success.
+    short finish(short result, const char *failure_note, std::initializer_list<short> ok_results = {});
+
+private:
+    short end_mode_;
+    bool nested_;
+};
+
+} // namespace store
+
+// The current user of the session (GetCurrentUser); a hook the session sets.
+// Unset, or a null answer, logs the user as blank.
+extern const char *(*store_current_user)();
+
+// The authorisation check of an action on an object (ECOM_AUTH_ObjChk of
+// the method engine: 1 insert, 2 update, 3 delete, 4 delete of a revision);
+// the method engine sets it. Unset: no check is required (result 1).
+extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object,
+                                 short report);
+// Runs the hook above.
+short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);

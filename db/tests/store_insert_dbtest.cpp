@@ -1,0 +1,171 @@
+// store_insert_dbtest.cpp - inserting objects: defaults, mandatory values,
+// key characters, revision stamps, symmetric links and the transaction.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "db/objins.h"
+#include "db/tests/store_fixture.h"
+
+using storetest::StoreDbTest;
+using storetest::setup_values;
+
+namespace {
+
+class StoreInsert : public StoreDbTest {
+protected:
+    short insert(const char *cls, MDscEl *obj, short end_mode = 1)
+    {
+        return ETRN_InsertObj(cls, obj, 0, end_mode, 1, 1, 0);
+    }
+    short item(const char *no, const char *rev = "A")
+    {
+        Dsc o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        return insert("ST_ITEM", o.d);
+    }
+    using Dsc = store::Dsc;
+};
+
+TEST_F(StoreInsert, DefaultsFillTheRecordAndReachTheCallersElements)
+{
+    Dsc o(strings({{"ITEM_NO", "P1"}, {"REV", "A"}, {"NOTE", "x"}, {"UNIT", ""}}));
+    short counter = 9;
+    ASSERT_EQ(MDscAddEl(&o.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &counter), 1);
+    ASSERT_EQ(insert("ST_ITEM", o.d), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT ITEM_NO, REV, DESCR, UNIT, NOTE, ZZ_COUNTER FROM ST_ITEM", 6),
+              std::vector<std::string>{"P1|A|fresh|pcs|x|0"});
+    // The index row names the class and carries the same identity.
+    EXPECT_EQ(rows("SELECT I.ITEM_NO, I.REV, I.ZZ_CLASS_ID FROM ST_ITEM_IX I, ST_ITEM T WHERE I.ZZ_ID = T.ZZ_ID "
+                   "AND I.DB_ZZ_ID = T.DB_ZZ_ID",
+                   3),
+              std::vector<std::string>{"P1|A|ST_ITEM"});
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(o.d, "UNIT")), "pcs");
+    EXPECT_FALSE(store::has_el(o.d, "DESCR"));
+}
+
+TEST_F(StoreInsert, RefusalsStoreNothing)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> values;
+        const char *code;
+    } cases[] = {
+        {"mandatory without value or default", {{"ITEM_NO", "P2"}, {"REV", "A"}}, "E-0012"},
+        {"special character in a key", {{"ITEM_NO", "A&B"}, {"REV", "A"}, {"NOTE", "n"}}, "E-0018"},
+        {"special character after the first one", {{"ITEM_NO", "A*B&C"}, {"REV", "A"}, {"NOTE", "n"}}, "E-0018"},
+    };
+    // "*" is allowed for the class, "&" is not.
+    std::string dir = make_temp_folder("storeinv");
+    std::ofstream(dir + "/inv_char.dat") << "CHAR='*',CLASS='ST_ITEM'\nCHAR='&',CLASS='ST_PART'\n";
+    std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
+    setenv("VPDM_DIR", dir.c_str(), 1);
+    for (const Case &c : cases) {
+        Dsc o(strings(c.values));
+        EXPECT_EQ(insert("ST_ITEM", o.d), 3) << c.what;
+        std::vector<std::string> got = codes();
+        ASSERT_FALSE(got.empty()) << c.what;
+        EXPECT_EQ(got[0].substr(0, 6), c.code) << c.what;
+    }
+    Dsc star(strings({{"ITEM_NO", "A*B"}, {"REV", "A"}, {"NOTE", "n"}}));
+    EXPECT_EQ(insert("ST_ITEM", star.d), 1);
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    remove_folder(dir);
+    EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM", 1), std::vector<std::string>{"A*B"});
+    EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM_IX", 1), std::vector<std::string>{"A*B"});
+}
+
+TEST_F(StoreInsert, MissingCharacterFileRefusesSpecialCharacters)
+{
+    std::string dir = make_temp_folder("storeinv");
+    std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
+    setenv("VPDM_DIR", dir.c_str(), 1);
+    Dsc o(strings({{"ITEM_NO", "A%"}, {"REV", "A"}, {"NOTE", "n"}}));
+    EXPECT_EQ(insert("ST_ITEM", o.d), 3);
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    remove_folder(dir);
+    std::vector<std::string> got = codes();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0].substr(0, 6), "E-9150");
+    EXPECT_EQ(got[1].substr(0, 6), "E-0018");
+}
+
+TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
+{
+    struct Case {
+        const char *revision;
+        short status;
+        const char *stamp;
+    } cases[] = {{"A", 7, "0-A"}, {"B", 8, "0-B"}, {"C", 3, "V-C"}};
+    setup_values()["CONSIST_MODE"] = 1;
+    for (const Case &c : cases) {
+        Dsc o(strings({{"ITEM_NO", "R1"}, {"REVISION", c.revision}}));
+        ASSERT_EQ(MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &c.status), 1);
+        ASSERT_EQ(insert("ST_REV", o.d), 1) << c.revision;
+        EXPECT_EQ(rows(std::string("SELECT ZZ_SYSTIME FROM ST_REV WHERE REVISION = '") + c.revision + "'", 1),
+                  std::vector<std::string>{c.stamp});
+    }
+}
+
+TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
+{
+    ASSERT_EQ(item("D1"), 1);
+    EXPECT_EQ(item("D1"), 4);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM_IX", 1), std::vector<std::string>{"1"});
+}
+
+TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
+{
+    ASSERT_EQ(item("S1"), 1);
+    ASSERT_EQ(item("S2"), 1);
+    std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
+    ASSERT_EQ(ids.size(), 2u);
+    int32_t a = std::atoi(ids[0].c_str()), b = std::atoi(ids[1].c_str());
+    int16_t db = 1;
+    Dsc link;
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+
+    // End mode 2: nothing is committed; a rollback takes both rows.
+    ASSERT_EQ(insert("ST_REL", link.d, 2), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
+
+    ASSERT_EQ(insert("ST_REL", link.d), 1);
+    trans_rollback();
+    std::string sa = std::to_string(a), sb = std::to_string(b);
+    EXPECT_EQ(rows("SELECT A_ID, B_ID, KIND FROM ST_REL ORDER BY A_ID", 3),
+              (std::vector<std::string>{sa + "|" + sb + "|alt", sb + "|" + sa + "|alt"}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_REL", 1), std::vector<std::string>{"2"});
+}
+
+TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
+{
+    ASSERT_EQ(item("N0"), 1);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(item("N1"), 1);
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"1"});
+    // Without pending work the same call commits.
+    ASSERT_EQ(item("N2"), 1);
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"N0", "N2"}));
+}
+
+TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
+{
+    Dsc o(strings({{"ITEM_NO", "Q1"}, {"REV", "A"}}));
+    EXPECT_EQ(insert("ST_ITEM", o.d, 2), 3);
+    std::vector<std::string> got = codes();
+    for (const std::string &c : got) EXPECT_NE(c.substr(0, 6), "N-0204");
+}
+
+} // namespace
