@@ -18,7 +18,7 @@ const char *(*store_current_user)() = nullptr;
 namespace store {
 
 namespace {
-constexpr short kReadKind = 22; // SelectTransaction kind of the store's reads (slot 20)
+constexpr short kReadKind = 20; // SelectTransaction kind of the store's reads (slot 20)
 }
 
 Dsc::~Dsc()

@@ -32,7 +32,7 @@ using store::Dsc;
 namespace {
 
 constexpr const char *kArea = "Date Effectivity";
-constexpr short kReadKind = 21; // SelectTransaction kind of the neighbour read (slot 19)
+constexpr short kReadKind = 19; // SelectTransaction kind of the neighbour read (slot 19)
 constexpr long kReleased = 7;
 
 short inconsistent()

@@ -1,0 +1,126 @@
+// store_delete_dbtest.cpp - deleting objects: cascades by reference type,
+// refusals that undo their cascades, symmetric mirrors, groups.
+#include <gtest/gtest.h>
+
+#include "db/objdel.h"
+#include "db/tests/store_ops.h"
+
+using namespace storetest;
+
+namespace {
+
+// Structure links hang on their items (type 4): deleted with them.
+class StoreDelete : public StoreOpsTest {
+protected:
+    void SetUp() override
+    {
+        StoreOpsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char *no : {"P1", "C1", "C2"}) ASSERT_EQ(add_item(no), 1);
+        ASSERT_EQ(add_link("P1", "C1"), 1);
+        ASSERT_EQ(add_link("P1", "C2"), 1);
+        ASSERT_EQ(add_link("C1", "C2"), 1);
+        codes();
+    }
+    short remove(const char *no, short mode, short end_mode = 1)
+    {
+        Dsc key(item_key(no));
+        return ETRN_DeleteObj("ST_ITEM", 0, key.d, mode, end_mode, 0);
+    }
+};
+
+// Structure links reference their items plainly (type 0).
+class StoreDeletePlain : public StoreDelete {
+protected:
+    int bom_ref_type() const override { return 0; }
+};
+
+TEST_F(StoreDelete, HangingLinksGoWithTheirItem)
+{
+    EXPECT_EQ(remove("C1", 0), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(items(), (std::vector<std::string>{"C2", "P1"}));
+    EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C2", "P1"}));
+    EXPECT_EQ(links(), std::vector<std::string>{"P1|C2"});
+    EXPECT_EQ(remove("C1", 0), 5);
+}
+
+TEST_F(StoreDeletePlain, PlainReferencesRefuseInMode0AndCascadeInMode1)
+{
+    EXPECT_EQ(remove("C2", 0), 3);
+    EXPECT_TRUE(has_code(codes(), "E-0007"));
+    EXPECT_EQ(items().size(), 3u);
+    EXPECT_EQ(remove("C2", 1), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
+    EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
+}
+
+TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
+{
+    // A symmetric relation (type 0) refuses the delete of P1 in mode 0,
+    // after the structure links (type 4) were cascaded.
+    ASSERT_EQ(add_relation("P1", "C2"), 1);
+    codes();
+    for (short end_mode : {0, 1, 3}) {
+        EXPECT_EQ(remove("P1", 0, end_mode), 3) << end_mode;
+        EXPECT_TRUE(has_code(codes(), "E-0007")) << end_mode;
+        trans_rollback();
+        EXPECT_EQ(links(), (std::vector<std::string>{"C1|C2", "P1|C1", "P1|C2"})) << end_mode;
+        EXPECT_EQ(items().size(), 3u) << end_mode;
+    }
+}
+
+TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
+{
+    ASSERT_EQ(add_relation("C1", "C2"), 1);
+    ASSERT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
+    int32_t a = item_id("C1"), b = item_id("C2");
+    int16_t db = 1;
+    Dsc key;
+    MDscAddEl(&key.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
+    MDscAddEl(&key.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    MDscAddEl(&key.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
+    MDscAddEl(&key.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    // A missing mirror deletes nothing.
+    std::string sql = "DELETE FROM ST_REL WHERE A_ID = " + std::to_string(a);
+    ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, 0, 2, 0), 5);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"1"});
+    trans_rollback();
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, 0, 1, 0), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
+}
+
+TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
+{
+    ASSERT_EQ(add_item("G1", "A"), 1);
+    ASSERT_EQ(add_item("G1", "B", "ST_PART"), 1);
+    ASSERT_EQ(add_item("G1", "C", "ST_PART"), 1);
+    Dsc cond(strings({{"ITEM_NO", "G1"}}));
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, 0, 1, 0, 0), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(items(), (std::vector<std::string>{"C1", "C2", "P1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_PART", 1), std::vector<std::string>{"0"});
+}
+
+TEST_F(StoreDelete, DirectDeleteAndTheLog)
+{
+    setup_values()["UPD_TRNS_LOG"] = 1;
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_REV VALUES (77, 1, 0, 'X', 'A', 0, 0, 0, ' ')"), 0);
+    FSQL_SetTransState(TRANS_CHANGES);
+    trans_commit();
+    int32_t id = 77;
+    int16_t db = 1;
+    Dsc key;
+    MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, 0, 1, 0), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REV", 1), std::vector<std::string>{"0"});
+    EXPECT_EQ(rows("SELECT ZZ_ID, OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 3), std::vector<std::string>{"77|1|ST_REV"});
+}
+
+} // namespace

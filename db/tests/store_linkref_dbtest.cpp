@@ -1,0 +1,94 @@
+// store_linkref_dbtest.cpp - the loop test of hierarchical links and the
+// references it relates.
+#include <gtest/gtest.h>
+
+#include "db/from_meta.h"
+#include "db/linkref.h"
+#include "db/tests/store_ops.h"
+
+using namespace storetest;
+
+namespace {
+
+class StoreLinks : public StoreOpsTest {
+protected:
+    void SetUp() override
+    {
+        StoreOpsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char *no : {"A", "B", "C", "D"}) ASSERT_EQ(add_item(no), 1);
+    }
+};
+
+TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
+{
+    IdentRec *ident = nullptr;
+    ASSERT_EQ(get_ident(802, &ident), 1);
+    Dsc p, c, target;
+    ASSERT_EQ(same_class_references("ST_BOM", ident, &p.d, &c.d, 1), 1);
+    ASSERT_EQ(MDscCount(p.d), 2);
+    EXPECT_STREQ(p.d[0].name, "PARENT_NO");
+    EXPECT_STREQ(c.d[1].name, "CHILD_REV");
+    ASSERT_EQ(create_MDsc_via_ref("ST_BOM", &target.d, c.d), 1);
+    EXPECT_STREQ(target.d[0].name, "ITEM_NO");
+    EXPECT_STREQ(target.d[1].name, "REV");
+
+    // A by-identity reference: X and DB_X, targets ZZ_ID and DB_ZZ_ID.
+    ASSERT_EQ(get_ident(803, &ident), 1);
+    Dsc a, b, ta;
+    ASSERT_EQ(same_class_references("ST_REL", ident, &a.d, &b.d, 1), 1);
+    ASSERT_EQ(MDscCount(a.d), 2);
+    EXPECT_STREQ(a.d[1].name, "DB_A_ID");
+    ASSERT_EQ(create_MDsc_via_ref("ST_REL", &ta.d, a.d), 1);
+    EXPECT_STREQ(ta.d[0].name, "ZZ_ID");
+    EXPECT_STREQ(ta.d[1].name, "DB_ZZ_ID");
+
+    // An identifier without two references to one class.
+    ASSERT_EQ(get_ident(801, &ident), 1);
+    Dsc x, y;
+    EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), 3);
+    EXPECT_EQ(x.d, nullptr);
+    EXPECT_TRUE(has_code(codes(), "S-0413"));
+}
+
+TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
+{
+    ASSERT_EQ(add_link("A", "B"), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(add_link("B", "C"), 1);
+    codes();
+    struct Case {
+        const char *parent, *child;
+        short direction; // -1: not set
+        short result;
+    } cases[] = {
+        {"A", "A", -1, 3}, // to itself
+        {"C", "A", -1, 3}, // A is above C
+        {"A", "C", -1, 1}, // a second path, no loop
+        {"C", "B", 0, 3},
+        {"C", "A", 1, 3},  // reversed: searched from the first reference
+        {"C", "D", 2, 1},  // any other value: no test
+        {"B", "A", 2, 1},
+    };
+    for (const Case &c : cases) {
+        setup_values().erase("CHK_DIRECTION");
+        if (c.direction >= 0) setup_values()["CHK_DIRECTION"] = c.direction;
+        EXPECT_EQ(add_link(c.parent, c.child), c.result) << c.parent << "->" << c.child;
+        EXPECT_EQ(has_code(codes(), "S-0408"), c.result == 3) << c.parent << "->" << c.child;
+    }
+    EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "A|C", "B|A", "B|C", "C|D"}));
+}
+
+TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
+{
+    // Stored loop B <-> C below the new link's lower end, and a diamond.
+    for (auto [p, c] : {std::pair{"B", "C"}, {"C", "B"}, {"B", "D"}, {"C", "D"}}) {
+        std::string sql = std::string("INSERT INTO ST_BOM VALUES (0, 1, 0, '") + p + "', 'A', '" + c + "', 'A', 1)";
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
+    }
+    FSQL_SetTransState(TRANS_CHANGES);
+    trans_commit();
+    EXPECT_EQ(add_link("A", "B"), 1);
+    EXPECT_EQ(add_link("D", "A"), 3);
+}
+
+} // namespace

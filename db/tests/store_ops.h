@@ -1,0 +1,66 @@
+// store_ops.h - short ways for the object store's tests to make items,
+// structure links and symmetric relations through the store itself.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "db/objins.h"
+#include "db/tests/store_fixture.h"
+
+namespace storetest {
+
+using store::Dsc;
+
+class StoreOpsTest : public StoreDbTest {
+protected:
+    short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
+    {
+        Dsc o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        return ETRN_InsertObj(cls, o.d, 0, 1, 1, 1, 0);
+    }
+    short add_link(const char *parent, const char *child, double qty = 1.0)
+    {
+        Dsc o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), 1);
+        return ETRN_InsertObj("ST_BOM", o.d, 0, 1, 1, 1, 0);
+    }
+    int32_t item_id(const char *no)
+    {
+        std::vector<std::string> r = rows(std::string("SELECT ZZ_ID FROM ST_ITEM_IX WHERE ITEM_NO = '") + no + "'", 1);
+        return r.empty() ? 0 : std::atoi(r[0].c_str());
+    }
+    short add_relation(const char *a, const char *b)
+    {
+        int32_t ia = item_id(a), ib = item_id(b);
+        int16_t db = 1;
+        Dsc link;
+        MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &ia);
+        MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &ib);
+        MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt");
+        return ETRN_InsertObj("ST_REL", link.d, 0, 1, 1, 1, 0);
+    }
+    // A key descriptor ITEM_NO + REV.
+    static MDscEl *item_key(const char *no, const char *rev = "A")
+    {
+        return strings({{"ITEM_NO", no}, {"REV", rev}});
+    }
+    std::vector<std::string> links()
+    {
+        return rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY PARENT_NO, CHILD_NO", 2);
+    }
+    std::vector<std::string> items()
+    {
+        return rows("SELECT ITEM_NO FROM ST_ITEM_IX ORDER BY ITEM_NO", 1);
+    }
+    bool has_code(const std::vector<std::string> &got, const char *code)
+    {
+        for (const std::string &c : got)
+            if (c.compare(0, std::strlen(code), code) == 0) return true;
+        return false;
+    }
+};
+
+} // namespace storetest
