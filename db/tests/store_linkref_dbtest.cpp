@@ -48,7 +48,9 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
     Dsc x, y;
     EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), 3);
     EXPECT_EQ(x.d, nullptr);
-    EXPECT_TRUE(has_code(codes(), "S-0413"));
+    trans_rollback(); // shows the collected messages
+    std::vector<std::string> got = codes();
+    EXPECT_TRUE(has_code(got, "S-0413")) << testing::PrintToString(got);
 }
 
 TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
