@@ -356,8 +356,9 @@ int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out)
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(text ? text : "", &prepared);
-    if (status != 0) return after(status);
-    return after(prepared->execute(in, out));
+    if (status == 0) status = prepared->execute(in, out);
+    prepared.reset(); // before a lost connection takes the engine
+    return after(status);
 }
 
 int32_t esql_table_exists(const char* table, bool* exists)
@@ -383,7 +384,10 @@ int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* colum
     }
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
-    if (status != 0) return after(status);
+    if (status != 0) {
+        prepared.reset();
+        return after(status);
+    }
     *columns = prepared->columns;
     for (EsqlColumnInfo& col : *columns)
         for (char& ch : col.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

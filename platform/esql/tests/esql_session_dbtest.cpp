@@ -136,10 +136,17 @@ TEST_F(EsqlSession, ALostConnectionIsReported)
     ASSERT_EQ(esql_execute_text("SELECT pg_backend_pid()", nullptr, out.area()), 0);
     OtherSession other(db());
     ASSERT_TRUE(other.exec("SELECT pg_terminate_backend(" + std::to_string(out.int_at(0)) + ")"));
-    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = 1 WHERE k = 1");
+    TestArea key;
+    key.small(1);
+    const int32_t status = esql_execute_text("UPDATE s1 SET v = 1 WHERE k = ?", key.area(), nullptr);
     EXPECT_TRUE(status == -908 || status == -1012) << status << " " << esql_ca()->sqlerrm;
     EXPECT_FALSE(esql_connected());
     EXPECT_EQ(esql_execute_immediate("UPDATE s1 SET v = 1"), -349);
+
+    // A statement that ends its own backend, after its prepare succeeded.
+    ASSERT_EQ(esql_connect(db().name().c_str()), 0);
+    EXPECT_EQ(esql_execute_text("SELECT pg_terminate_backend(pg_backend_pid())", nullptr, out.area()), -908);
+    EXPECT_FALSE(esql_connected());
 }
 
 } // namespace
