@@ -372,6 +372,7 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
         ETRN_FindObjectID(object, id, nullptr);
         if (id->ZZ_ID > 0) return 1;
     }
+    if (!object) return 5;
     DscHolder key, result;
     short positions[2] = {a, b};
     short excl = 0;
