@@ -16,8 +16,13 @@ TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
                     "ITEM_ID='44',DESCR='Q',QTY='-3',PRICE='2'\n");
     RunResult load = readdb("$TABLE=ITEM, $FILE=in.dmp, $TRANSACTION=SYSTEM, ITEM_ID HEX, DESCR codes.txt OLD NEW, "
                             "QTY $FLOAT=TRUNC, PRICE, $DEFAULT, STATUS=#100;\n",
-                            {"LOAD"});
+                            {"LOAD"}, "", {{"VPDM_PRN_ERR", "y"}});
     ASSERT_EQ(load.exitCode, 0) << load.output;
+    // Coding-table misses go to the report file only, with the record dumped.
+    const char *miss = "The Coding file 'codes.txt' doesn't contain the value # Q #";
+    EXPECT_EQ(load.output.find(miss), std::string::npos) << load.output;
+    EXPECT_NE(read("load_rep.log").find(miss), std::string::npos) << read("load_rep.log");
+    EXPECT_NE(read("load_rep.log").find("\nInserting :\n# 44 # Q # -3 # 2 \n"), std::string::npos) << read("load_rep.log");
     ASSERT_EQ(readdb(kPlainUnload, {}).exitCode, 0);
     EXPECT_EQ(read("plain.dmp"), "ITEM_ID='ABC',DESCR='Ab',QTY='70000',PRICE='1.5',STATUS='100'\n"
                                  "ITEM_ID='D',DESCR='Zz',QTY='-3',PRICE='2',STATUS='101'\n");
@@ -27,6 +32,16 @@ TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
                               {"UNLOAD"});
     ASSERT_EQ(unload.exitCode, 0) << unload.output;
     EXPECT_EQ(read("out.dmp"), "ITEM_ID='414243',DESCR='ba',QTY='70000',PRICE='1.50'\n");
+
+    // CODED: scrambled in the file, clear in the table.
+    const std::string coded = "$TABLE=ITEM, $FILE=coded.dmp, $TRANSACTION=SYSTEM, DESCR CODED;\n";
+    ASSERT_EQ(readdb(coded, {"UNLOAD"}).exitCode, 0);
+    EXPECT_EQ(read("coded.dmp").find("DESCR='Ab'"), std::string::npos) << read("coded.dmp");
+    const std::string plain = read("plain.dmp");
+    ASSERT_EQ(readdb("$TABLE=ITEM, $OPER_DEFAULT=DELALL;\n" + coded, {"LOAD"}).exitCode, 0);
+    std::filesystem::remove(work_ + "/plain.dmp");
+    ASSERT_EQ(readdb(kPlainUnload, {}).exitCode, 0);
+    EXPECT_EQ(read("plain.dmp"), plain);
 }
 
 TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)

@@ -47,6 +47,10 @@ TEST_F(ReaddbTest, CommandLineAndExitCodes)
             EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos);
         }
     }
+    // BATCH mode keeps the batch log.
+    EXPECT_NE(read("out_file.log").find("Read from file item.dmp 2 records \n Inserted into table ITEM , 2 records\n"),
+              std::string::npos)
+        << read("out_file.log");
     RunResult usage = runProgram("readdb", {"only-one"}, work_);
     EXPECT_EQ(usage.exitCode, 3);
     EXPECT_NE(usage.output.find("Usage - 'READDB <DB> <DESC_FILE> [ LOAD / UNLOAD ] [ ONLINE / BATCH ]'\n"),
