@@ -23,6 +23,7 @@
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"
+#include "db/objref.h"
 #include "db/stmtbuild.h"
 #include "db/store_refs.h"
 #include "db/store_util.h"
@@ -50,10 +51,11 @@ std::string class_title(const ClassCtlgRec *row)
     return title_of(row->CLASS_NAME, row->CLASS_ID);
 }
 
-short report_duplicate(const ClassCtlgRec *row)
+short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
 {
     std::string title = class_title(row);
-    mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, title.c_str());
+    std::string designation = store::designation(row->CLASS_ID, record);
+    mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 2, title.c_str(), designation.c_str());
     return 4;
 }
 
@@ -164,6 +166,10 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
             ClassAttr *attr = nullptr;
             if (get_attr_descriptor(cls, el.name, &attr, 0) == 1 && attr->MANDATORY) {
                 std::string title = title_of(attr->ATTR_EXT_NAME, el.name);
+                std::string designation = store::designation(cls, object);
+                if (!designation.empty())
+                    return static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls,
+                                                          title.c_str(), designation.c_str()));
                 return static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, title.c_str()));
             }
         }
@@ -182,7 +188,7 @@ short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record,
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
     short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
-    if (rc == 4 && report_duplicates) return report_duplicate(row);
+    if (rc == 4 && report_duplicates) return report_duplicate(row, record);
     if (rc == 1 && log_switch) {
         ObjectId id{};
         store::identity_of(record, &id);
@@ -249,7 +255,7 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
                        store::el_value(record, "DB_ZZ_ID"));
     if (rc != 1) return rc;
     rc = store::run_statement(SQL_KIND_INSERT, ident->INDEX_TABLE, index_row.d, nullptr);
-    if (rc == 4 && report_duplicates) return report_duplicate(row);
+    if (rc == 4 && report_duplicates) return report_duplicate(row, record);
     return rc;
 }
 
@@ -293,7 +299,6 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
                      short report_duplicates, short check_refs, short check_dependent)
 {
     TraceScope trace("ETRN_InsertObj");
-    (void)test_ident_refs;
     const short log_switch = FSQL_GetUpdTrnsLog();
     const std::string cls = store::class_key(cls_in);
     store::StoreTxn txn(end_mode);
@@ -323,7 +328,10 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
         do {
             ++attempts;
             rc = 1;
-            if (check_refs) rc = store::check_references(cls.c_str(), record.d);
+            if (check_refs) {
+                short r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
+                rc = r == 5 ? 3 : r;
+            }
             if (rc == 1) rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
             if (rc == 1) rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
             if (rc == 1 && symmetric) {

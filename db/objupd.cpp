@@ -89,7 +89,7 @@ short report_conflict()
 
 // The outgoing reference group of the record must point at an existing
 // object; type 3 accepts a missing one while its columns do not change.
-short check_outgoing(const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
+short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
                      const MDscEl *changed_record)
 {
     Dsc cond;
@@ -107,7 +107,8 @@ short check_outgoing(const std::vector<ClassRefRec> &rows, const Group &g, const
             return 1;
     }
     const ClassRefRec &last = rows[g.end - 1];
-    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, "", last.CLASS_ID,
+    std::string designation = store::designation(cls, changed_record);
+    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, designation.c_str(), last.CLASS_ID,
                                           last.ATTR_NAME, last.CLASS_REFERENCE));
 }
 
@@ -363,7 +364,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
             if (rc == 1) rc = set_counter(new_values, stored_counter + 1);
         }
         for (const Group &g : kept_out)
-            if (rc == 1) rc = check_outgoing(outgoing, g, stored, after.d);
+            if (rc == 1) rc = check_outgoing(cls.c_str(), outgoing, g, stored, after.d);
         if (rc != 1) break;
         Dsc both;
         rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, new_values);
@@ -413,7 +414,13 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
         if (store::same_name(new_values[i].name, "ZZ_COUNTER")) continue;
         rc = get_attr_descriptor(cls, new_values[i].name, &attr, 1);
         if (rc == 1 && attr->MANDATORY && store::el_empty(new_values, i))
-            rc = static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name));
+        {
+            std::string designation = store::designation(cls, key);
+            rc = designation.empty()
+                     ? static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name))
+                     : static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls,
+                                                      new_values[i].name, designation.c_str()));
+        }
     }
 
     bool updated = false;

@@ -160,28 +160,4 @@ short group_references(const std::vector<ClassRefRec> &rows, size_t start, size_
     return count > 0 ? 1 : 5;
 }
 
-short check_references(const char *cls, const MDscEl *record)
-{
-    std::vector<ClassRefRec> rows;
-    short rc = referenced_rows(cls, &rows);
-    if (rc != 1) return rc;
-    for (size_t s = 0; s < rows.size(); s = group_end(rows, s)) {
-        size_t e = group_end(rows, s);
-        if (rows[s].ATTR_REF_TYPE == 1 || rows[s].ATTR_REF_TYPE == 2) continue;
-        Dsc cond;
-        rc = referenced_condition(rows, s, e, record, &cond.d);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
-        int32_t count = 0;
-        rc = test_object(rows[s].CLASS_REFERENCE, 0, cond.d, 1, &count, 2);
-        if (rc != 1 && rc != 5) return rc;
-        if (count == 0) {
-            const ClassRefRec &last = rows[e - 1];
-            return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, "",
-                                                  last.CLASS_ID, last.ATTR_NAME, last.CLASS_REFERENCE));
-        }
-    }
-    return 1;
-}
-
 } // namespace store

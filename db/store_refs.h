@@ -1,7 +1,7 @@
 // db/store_refs.h - the reference look-ups of insert, update and delete:
 // referencing rows (of a class and its parent classes), groups of reference
-// rows, and the tests "does the object this record references exist" and
-// "do objects reference this record through a group".
+// rows, and the tests "does the object a group of the record's references
+// designate exist" and "do objects reference this record through a group".
 //
 // A group is a row with ATTR_REF_GROUP 0 alone, or consecutive rows of one
 // CLASS_ID with the same non-zero group. A row without ATTR_REFERENCE
@@ -42,9 +42,5 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
 // 1 when some object of the referencing class (subclasses included)
 // references record through the group; 5 when none does.
 short group_references(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record);
-
-// Checks that every object the record references (types other than 1 and
-// 2) exists; a missing one: E-0016-TRANS-REFERENCE_NOT_FOUND, 3.
-short check_references(const char *cls, const MDscEl *record);
 
 } // namespace store

@@ -4,16 +4,19 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/from_db.h"
+#include <cstdlib>
+
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "db/objdesig.h"
+#include "db/session.h"
+#include "db/setup.h"
 #include "db/stmtbuild.h"
 
-const char *(*store_current_user)() = nullptr;
 
 namespace store {
 
@@ -119,6 +122,15 @@ long el_long(const MDscEl *dsc, const char *name, long dflt)
     }
 }
 
+std::string designation(const char *cls, const MDscEl *object)
+{
+    char *text = nullptr;
+    short rc = ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text);
+    std::string out = rc == 1 && text ? trimmed(text) : "";
+    std::free(text);
+    return out;
+}
+
 short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
 {
     std::string text;
@@ -180,15 +192,14 @@ short identity_descr(MDscEl **out, const ObjectId &id)
 
 short log_entry(const ObjectId &id, const char *cls, short operation)
 {
-    const char *user = store_current_user ? store_current_user() : nullptr;
+    const char *user = GetCurrentUser();
     return FSQL_TransLogPut(&id, cls, operation, user ? user : "", 0);
 }
 
 short setup_short(const char *name, short *value, const char *cls)
 {
-    if (!from_db_setup_value) return 5;
     int16_t v = KDT_EMPTY_SHORT;
-    short rc = from_db_setup_value(name, &v, KDT_SHORT_TYPE, 2, cls);
+    short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
     if (rc == 1) *value = v;
     return rc;
 }

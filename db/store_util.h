@@ -68,6 +68,9 @@ bool el_empty(const MDscEl *dsc, short index);
 // A Short element's value (converted when of another integer type); dflt when absent/empty.
 long el_long(const MDscEl *dsc, const char *name, long dflt);
 
+// The designation of an object for messages ("" when none can be made).
+std::string designation(const char *cls, const MDscEl *object);
+
 // Builds (statement builder) and runs one INSERT/UPDATE/DELETE with end mode
 // 0. Results of NoSelectTransaction: 1, 5 (no row touched), 4, 6, 0/3.
 short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record);
@@ -85,10 +88,10 @@ bool identity_of(const MDscEl *dsc, ObjectId *id);
 short identity_descr(MDscEl **out, const ObjectId &id);
 
 // Writes a transaction-log entry for the object (operation 0 insert, 1
-// delete, 2 update) with the session's user.
+// delete, 2 update) with the session's current user.
 short log_entry(const ObjectId &id, const char *cls, short operation);
 
-// The setup value of the given name as a Short: 1 found, 5 absent, 3 failed.
+// The setup value (STUP_GetValue) as a Short: 1 found, 5 absent, 3 failed.
 short setup_short(const char *name, short *value, const char *cls = nullptr);
 
 // One storing operation's transaction; see the file comment.
@@ -108,10 +111,6 @@ private:
 };
 
 } // namespace store
-
-// The current user of the session (GetCurrentUser); a hook the session sets.
-// Unset, or a null answer, logs the user as blank.
-extern const char *(*store_current_user)();
 
 // The authorisation check of an action on an object (ECOM_AUTH_ObjChk of
 // the method engine: 1 insert, 2 update, 3 delete, 4 delete of a revision);

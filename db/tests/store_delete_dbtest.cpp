@@ -108,7 +108,7 @@ TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
 
 TEST_F(StoreDelete, DirectDeleteAndTheLog)
 {
-    setup_values()["UPD_TRNS_LOG"] = 1;
+    set_setup("UPD_TRNS_LOG", 1);
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_REV VALUES (77, 1, 0, 'X', 'A', 0, 0, 0, ' ')"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
     trans_commit();

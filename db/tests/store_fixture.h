@@ -13,52 +13,29 @@
 //   ST_REV    revisioned item (804): ITEM_NO + REVISION, STATUS,
 //             DATE_EFF_FROM, DATE_EFF_THRU, ZZ_SYSTIME, ZZ_COUNTER
 //
-// Setup values come from a table the test fills (setup()).
+// Setup values are set in the session's setup store (set_setup()).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_create.h"
+#include "db/setup.h"
 #include "db/store_util.h"
 #include "db/tests/fsql_fixture.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/udtp.h"
 
 namespace storetest {
-
-inline std::map<std::string, short> &setup_values()
-{
-    static std::map<std::string, short> values;
-    return values;
-}
-
-inline short setup_hook(const char *name, void *result, short type, short, const char *)
-{
-    auto it = setup_values().find(name);
-    if (it == setup_values().end()) return 5;
-    if (type == KDT_SHORT_TYPE) *static_cast<int16_t *>(result) = it->second;
-    else *static_cast<int32_t *>(result) = it->second;
-    return 1;
-}
-
-inline short setup_short_hook(const char *name, short *value)
-{
-    auto it = setup_values().find(name);
-    if (it == setup_values().end()) return 5;
-    *value = it->second;
-    return 1;
-}
 
 // ZZ_CLASS_ATTR row: class, attribute, referenced class, referenced
 // attribute, group, reference type, type, length, attribute number,
@@ -170,18 +147,25 @@ protected:
         for (const std::string &row : seed(bom_ref_type())) ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
-        setup_values().clear();
-        from_db_setup_value = setup_hook;
-        fsql_setup_short = setup_short_hook;
+        STUP_Free();
+        STUP_InstallHooks();
         reset_caches();
         codes();
     }
     void TearDown() override
     {
         reset_caches();
-        from_db_setup_value = nullptr;
-        fsql_setup_short = nullptr;
+        STUP_Free();
         FsqlDbTest::TearDown();
+    }
+    // A Short setup value for every class; a negative value removes it.
+    static void set_setup(const char *name, short value)
+    {
+        if (value < 0) {
+            STUP_DelValue(name, nullptr);
+            return;
+        }
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, nullptr), 1) << name;
     }
     static void reset_caches()
     {
@@ -225,6 +209,14 @@ protected:
         esql_free(cur);
         esql_free(stmt);
         return out;
+    }
+
+    // True when one of the codes begins with code.
+    static bool has(const std::vector<std::string> &got, const char *code)
+    {
+        for (const std::string &c : got)
+            if (c.compare(0, std::strlen(code), code) == 0) return true;
+        return false;
     }
 
     // A descriptor of String elements with values.

@@ -9,7 +9,6 @@
 #include "db/tests/store_fixture.h"
 
 using storetest::StoreDbTest;
-using storetest::setup_values;
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST_F(StoreInsert, RefusalsStoreNothing)
         std::vector<std::pair<std::string, std::string>> values;
         const char *code;
     } cases[] = {
-        {"mandatory without value or default", {{"ITEM_NO", "P2"}, {"REV", "A"}}, "E-0012"},
+        {"mandatory without value or default", {{"ITEM_NO", "P2"}, {"REV", "A"}}, "E-0013"},
         {"special character in a key", {{"ITEM_NO", "A&B"}, {"REV", "A"}, {"NOTE", "n"}}, "E-0018"},
         {"special character after the first one", {{"ITEM_NO", "A*B&C"}, {"REV", "A"}, {"NOTE", "n"}}, "E-0018"},
     };
@@ -97,7 +96,7 @@ TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
         short status;
         const char *stamp;
     } cases[] = {{"A", 7, "0-A"}, {"B", 8, "0-B"}, {"C", 3, "V-C"}};
-    setup_values()["CONSIST_MODE"] = 1;
+    set_setup("CONSIST_MODE", 1);
     for (const Case &c : cases) {
         Dsc o(strings({{"ITEM_NO", "R1"}, {"REVISION", c.revision}}));
         ASSERT_EQ(MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &c.status), 1);

@@ -72,8 +72,7 @@ TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
         {"B", "A", 2, 1},
     };
     for (const Case &c : cases) {
-        setup_values().erase("CHK_DIRECTION");
-        if (c.direction >= 0) setup_values()["CHK_DIRECTION"] = c.direction;
+        set_setup("CHK_DIRECTION", c.direction);
         EXPECT_EQ(add_link(c.parent, c.child), c.result) << c.parent << "->" << c.child;
         EXPECT_EQ(has_code(codes(), "S-0408"), c.result == 3) << c.parent << "->" << c.child;
     }

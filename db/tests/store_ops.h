@@ -55,12 +55,7 @@ protected:
     {
         return rows("SELECT ITEM_NO FROM ST_ITEM_IX ORDER BY ITEM_NO", 1);
     }
-    bool has_code(const std::vector<std::string> &got, const char *code)
-    {
-        for (const std::string &c : got)
-            if (c.compare(0, std::strlen(code), code) == 0) return true;
-        return false;
-    }
+    bool has_code(const std::vector<std::string> &got, const char *code) { return has(got, code); }
 };
 
 } // namespace storetest

@@ -113,7 +113,7 @@ TEST_F(StoreUpdate, RefusalsChangeNothing)
         const char *code;
     } cases[] = {
         {"identity in new values", "R1", nullptr, 3, "S-0415"},
-        {"mandatory set empty", "R1", strings({{"NOTE", ""}}), 3, "E-0012"},
+        {"mandatory set empty", "R1", strings({{"NOTE", ""}}), 3, "E-0013"},
         {"unknown attribute", "R1", strings({{"NO_SUCH", "x"}}), 3, "S-0009"},
         {"nothing matches", "R9", strings({{"DESCR", "x"}}), 5, nullptr},
     };
@@ -132,7 +132,7 @@ TEST_F(StoreUpdate, RefusalsChangeNothing)
 TEST_F(StoreUpdate, DirectUpdateByIdentityAndTheLog)
 {
     ASSERT_EQ(add_item("L1"), 1);
-    setup_values()["UPD_TRNS_LOG"] = 1;
+    set_setup("UPD_TRNS_LOG", 1);
     int32_t id = item_id("L1");
     int16_t db = 1;
     Dsc key, values(strings({{"DESCR", "direct"}}));

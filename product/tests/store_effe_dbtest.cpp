@@ -1,0 +1,141 @@
+// store_effe_dbtest.cpp - date effectivity of released revisions kept free
+// of overlaps by the object store's insert and update.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/dates.h"
+#include "core/settings.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "db/tests/store_fixture.h"
+#include "product/effe_consist.h"
+
+using storetest::StoreDbTest;
+using store::Dsc;
+
+namespace {
+
+constexpr int32_t kForever = KDT_DATE_FOREVER;
+
+class StoreEffectivity : public StoreDbTest {
+protected:
+    void SetUp() override
+    {
+        StoreDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        set_setup("CONSIST_MODE", 0);
+    }
+    void TearDown() override
+    {
+        settings_get()->interactive = 1;
+        StoreDbTest::TearDown();
+    }
+    // A stored revision of item X.
+    void stored(const char *rev, short status, int32_t from, int32_t thru)
+    {
+        std::string sql = std::string("INSERT INTO ST_REV VALUES (") + std::to_string(900 + rev[0]) + ", 1, 0, 'X', '" +
+                          rev + "', " + std::to_string(status) + ", " + std::to_string(from) + ", " +
+                          std::to_string(thru) + ", ' ')";
+        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql;
+        FSQL_SetTransState(TRANS_CHANGES);
+        trans_commit();
+    }
+    short insert(const char *rev, short status, int32_t from, int32_t thru)
+    {
+        Dsc o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
+        MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
+        MDscAddEl(&o.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
+        MDscAddEl(&o.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
+        return ETRN_InsertObj("ST_REV", o.d, 0, 1, 1, 0, 0);
+    }
+    std::vector<std::string> revisions()
+    {
+        return rows("SELECT REVISION, DATE_EFF_FROM, DATE_EFF_THRU FROM ST_REV ORDER BY REVISION", 3);
+    }
+    static std::string row(const char *rev, int32_t from, int32_t thru)
+    {
+        return std::string(rev) + "|" + std::to_string(from) + "|" + std::to_string(thru);
+    }
+};
+
+TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
+{
+    const int32_t today = DATE_Current();
+    struct Case {
+        const char *what;
+        short fix;
+        short b_status;
+        int32_t b_from, b_thru;
+        short c_status;
+        int32_t c_from;
+        short result;
+        std::vector<std::string> after; // B then C
+    } cases[] = {
+        {"earlier B is cut before C", 1, 7, 20000101, kForever, 7, 20990101, 1,
+         {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
+        {"later B moves behind C and is effective on no day", 1, 7, 20990601, kForever, 7, 20990101, 1,
+         {row("B", kForever, kForever), row("C", 20990101, kForever)}},
+        {"a start in the past becomes today", 1, 7, 20000101, kForever, 7, 20100101, 1,
+         {row("B", 20000101, today), row("C", today, kForever)}},
+        {"refused without repair", 0, 7, 20000101, kForever, 7, 20990101, 3, {row("B", 20000101, kForever)}},
+        {"touching intervals do not overlap", 0, 7, 20000101, 20990101, 7, 20990101, 1,
+         {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
+        {"an unreleased record is not checked", 0, 7, 20000101, kForever, 3, 20990101, 1,
+         {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
+        {"an unreleased neighbour is not repaired", 1, 3, 20000101, kForever, 7, 20990101, 1,
+         {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
+    };
+    for (const Case &c : cases) {
+        esql_execute_immediate("DELETE FROM ST_REV"); // 100 when empty
+        FSQL_SetTransState(TRANS_CHANGES);
+        trans_commit();
+        set_setup("CONSIST_FIX", c.fix);
+        stored("B", c.b_status, c.b_from, c.b_thru);
+        EXPECT_EQ(insert("C", c.c_status, c.c_from, kForever), c.result) << c.what;
+        std::vector<std::string> got = codes();
+        EXPECT_EQ(has(got, "E-1021"), c.result == 3) << c.what;
+        trans_rollback();
+        EXPECT_EQ(revisions(), c.after) << c.what;
+    }
+}
+
+TEST_F(StoreEffectivity, ReleasedRecordEndingBeforeItStartsIsRefused)
+{
+    EXPECT_EQ(insert("C", 7, 20990101, 20980101), 3);
+    EXPECT_TRUE(has(codes(), "E-1021"));
+    EXPECT_TRUE(revisions().empty());
+}
+
+TEST_F(StoreEffectivity, MissingModeStopsTheInsertOfAReleasedRevision)
+{
+    set_setup("CONSIST_MODE", -1);
+    EXPECT_NE(insert("C", 7, 20990101, kForever), 1);
+    EXPECT_TRUE(has(codes(), "E-3056"));
+    EXPECT_TRUE(revisions().empty());
+    // An unreleased one needs no rule.
+    EXPECT_EQ(insert("D", 0, 20990101, kForever), 1);
+}
+
+TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
+{
+    set_setup("CONSIST_FIX", 1);
+    settings_get()->interactive = 0;
+    stored("B", 7, 20000101, 20500101);
+    stored("C", 7, 20500101, kForever);
+    Dsc key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
+    Dsc values;
+    int32_t thru = 20600101;
+    MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, 1, 1, 1), 3);
+    EXPECT_TRUE(has(codes(), "E-1021"));
+    EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20500101), row("C", 20500101, kForever)}));
+
+    // A change that overlaps nothing goes through, dates and all.
+    thru = 20400101;
+    MDscSetValueN(values.d, 0, 0, &thru);
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, 1, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20400101), row("C", 20500101, kForever)}));
+}
+
+} // namespace
