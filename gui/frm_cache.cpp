@@ -1,0 +1,200 @@
+// gui/frm_cache.cpp - the frame cache file and its index in the resource cache.
+//
+// State, process-wide: the file name (empty until the first write) and the
+// open file or none. The file only grows; a load that fails half-way leaves
+// its lists without an index entry, and the next load appends them again.
+#include "gui/frm_cache.h"
+
+#include "core/mess.h"
+#include "core/rescache.h"
+#include "core/strutil.h"
+#include "core/tmpname.h"
+#include "core/trace.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char *kArea = "Frames_Control";
+
+struct IndexEntry {
+    int32_t offset;
+    char frame_id[33];
+    char configuration[10];
+    char primary[10];
+    char effective[10];
+};
+constexpr short kKeyOffset = offsetof(IndexEntry, frame_id);
+constexpr short kKeyLength = sizeof(IndexEntry::frame_id) + sizeof(IndexEntry::configuration) +
+                             sizeof(IndexEntry::primary);
+
+std::string g_name;
+FILE *g_file = nullptr;
+
+bool ensure_type()
+{
+    RsrcType *t = RsrcGetType(FRM_RSRC_TYPE);
+    if (t != nullptr && t->entry_size > 0)
+        return true;
+    return RsrcTypeRegistration(FRM_RSRC_TYPE, sizeof(IndexEntry), 4, kKeyOffset, kKeyLength, nullptr) == 1;
+}
+
+void copy_part(char *target, std::size_t size, const char *text)
+{
+    std::memset(target, 0, size);
+    if (text != nullptr)
+        std::snprintf(target, size, "%s", text);
+    str_remove_blanks(target);
+}
+
+IndexEntry make_key(const char *frame_id, const char *configuration, const char *primary)
+{
+    IndexEntry e;
+    std::memset(&e, 0, sizeof e);
+    copy_part(e.frame_id, sizeof e.frame_id, frame_id);
+    copy_part(e.configuration, sizeof e.configuration, configuration);
+    copy_part(e.primary, sizeof e.primary, primary);
+    return e;
+}
+
+void put16(unsigned char *p, short v)
+{
+    p[0] = static_cast<unsigned char>(v & 0xff);
+    p[1] = static_cast<unsigned char>((v >> 8) & 0xff);
+}
+
+short get16(const unsigned char *p) { return static_cast<short>(p[0] | (p[1] << 8)); }
+
+short open_existing()
+{
+    if (g_file != nullptr)
+        return 1;
+    if (g_name.empty() || (g_file = std::fopen(g_name.c_str(), "r+b")) == nullptr)
+        return mess_report("S-0224-COMM-FILE_ERR_OPEN", kArea, 1, g_name.c_str());
+    return 1;
+}
+
+} // namespace
+
+const char *FRM_RSRC_FileName() { return g_name.c_str(); }
+
+long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const char *primary, char *effective)
+{
+    if (!ensure_type())
+        return -1;
+    IndexEntry key = make_key(frame_id, configuration, primary);
+    void *entry = nullptr;
+    if (RsrcGetAccess(FRM_RSRC_TYPE, key.frame_id, nullptr, &entry) != 1 || entry == nullptr)
+        return -1;
+    if (effective != nullptr)
+        std::memcpy(effective, static_cast<IndexEntry *>(entry)->effective, sizeof IndexEntry::effective);
+    return static_cast<IndexEntry *>(entry)->offset;
+}
+
+short FRM_RSRC_Create(const char *frame_id, const char *configuration, const char *primary, long offset,
+                      const char *effective)
+{
+    if (!ensure_type())
+        return 3;
+    IndexEntry e = make_key(frame_id, configuration, primary);
+    copy_part(e.effective, sizeof e.effective, effective);
+    e.offset = static_cast<int32_t>(offset);
+    void *stored = nullptr;
+    return RsrcInput(FRM_RSRC_TYPE, &e, 0, nullptr, &stored) == 1 ? 1 : 3;
+}
+
+short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char *primary)
+{
+    if (!ensure_type())
+        return 3;
+    IndexEntry e = make_key(frame_id, configuration, primary);
+    return RsrcDelete(FRM_RSRC_TYPE, e.frame_id, nullptr) == 1 ? 1 : 3;
+}
+
+short FRM_RSRC_FreeAll()
+{
+    RsrcType *t = RsrcGetType(FRM_RSRC_TYPE);
+    if (t != nullptr && t->entry_size > 0)
+        RsrcDeleteTypeAll(FRM_RSRC_TYPE);
+    FRM_RSRC_CloseFile();
+    if (!g_name.empty())
+        std::remove(g_name.c_str());
+    g_name.clear();
+    return 1;
+}
+
+void FRM_RSRC_CloseFile()
+{
+    if (g_file != nullptr)
+        std::fclose(g_file);
+    g_file = nullptr;
+}
+
+short FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset)
+{
+    TraceScope trace("FRM_RSRC_WriteListToFile");
+    if (g_name.empty()) {
+        char name[TMPNAME_MAX];
+        if (FBAS_tmpnamProcUnique(name) == nullptr || (g_file = std::fopen(name, "w+b")) == nullptr)
+            return mess_report("S-0221-COMM-CANNOT_CRE_FILE", kArea, 1, name);
+        g_name = name;
+    } else if (open_existing() != 1) {
+        return 3;
+    }
+    if (std::fseek(g_file, 0, SEEK_END) != 0)
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    const long start = std::ftell(g_file);
+    unsigned char header[4];
+    put16(header, count);
+    put16(header + 2, size);
+    const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
+    if (std::fwrite(header, 1, sizeof header, g_file) != sizeof header ||
+        (bytes > 0 && std::fwrite(records, 1, bytes, g_file) != bytes))
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    if (offset != nullptr)
+        *offset = start;
+    return 1;
+}
+
+short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *count, short *size, long offset)
+{
+    TraceScope trace("FRM_RSRC_ReadListFromFile");
+    records.clear();
+    *count = 0;
+    *size = 0;
+    if (open_existing() != 1)
+        return 3;
+    if (offset >= 0 && std::fseek(g_file, offset, SEEK_SET) != 0)
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    unsigned char header[4];
+    if (std::fread(header, 1, sizeof header, g_file) != sizeof header)
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    const short n = get16(header);
+    const short s = get16(header + 2);
+    if (n < 0 || s < 0)
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(s);
+    records.resize(bytes);
+    if (bytes > 0 && std::fread(records.data(), 1, bytes, g_file) != bytes) {
+        records.clear();
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    }
+    *count = n;
+    *size = s;
+    return 1;
+}
+
+short frm_cache_read_raw(std::vector<unsigned char> &raw, short *count, short expected_size, long offset)
+{
+    short size = 0;
+    const short rc = FRM_RSRC_ReadListFromFile(raw, count, &size, offset);
+    if (rc != 1)
+        return rc;
+    if (*count > 0 && size != expected_size) {
+        raw.clear();
+        *count = 0;
+        return mess_report("S-0243-COMM-IO_ERROR", kArea);
+    }
+    return 1;
+}

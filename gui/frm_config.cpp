@@ -1,0 +1,181 @@
+// gui/frm_config.cpp - choosing configurations and caching the ZZ_CONFIG rows.
+#include "gui/frm_config.h"
+
+#include "core/mess.h"
+#include "core/rescache.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "db/fsql_trans.h"
+#include "gui/frm_rows.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+char g_primary[CNFG_LEN + 1] = "";
+CnfgConditionHook g_hook = nullptr;
+
+bool ensure_type()
+{
+    RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
+    if (t != nullptr && t->entry_size > 0)
+        return true;
+    return RsrcTypeRegistration(CNFG_RSRC_TYPE, sizeof(FrmConfig), alignof(FrmConfig), 0,
+                                sizeof(FrmConfig::frame_id), CNFG_FreeInternal) == 1;
+}
+
+void squeezed(char *target, std::size_t size, const char *text)
+{
+    std::memset(target, 0, size);
+    std::snprintf(target, size, "%s", text != nullptr ? text : "");
+    str_remove_blanks(target);
+}
+
+// 1 with *holds; a condition that is not defined does not hold.
+short evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
+{
+    *holds = 0;
+    if (g_hook == nullptr)
+        return 5;
+    return g_hook(cond, ctx, flag, holds);
+}
+
+} // namespace
+
+void CNFG_SetConditionHook(CnfgConditionHook hook) { g_hook = hook; }
+
+const char *CNFG_GetPrimary() { return g_primary; }
+
+void CNFG_SetPrimary(const char *configuration) { squeezed(g_primary, sizeof g_primary, configuration); }
+
+short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
+{
+    TraceScope trace("CNFG_SelectPrimary");
+    if (trans_flags & 1)
+        trans_commit();
+    g_primary[0] = '\0';
+    std::vector<FrmConfigRow> rows;
+    short rc = frm_read_config_rows("", rows);
+    if (rc == 1) {
+        for (const FrmConfigRow &row : rows) {
+            char cond[10];
+            squeezed(cond, sizeof cond, row.COND_NAME);
+            short holds = 0;
+            const short r = evaluate(cond, ctx, 2, &holds);
+            if (r == 5)
+                break;
+            if (r != 1) {
+                rc = r;
+                break;
+            }
+            if (holds) {
+                squeezed(g_primary, sizeof g_primary, row.CONFIGURATION);
+                break;
+            }
+        }
+    }
+    if (trans_flags & 1)
+        trans_commit();
+    return rc;
+}
+
+void CNFG_FreeInternal(void *entry)
+{
+    auto *e = static_cast<FrmConfig *>(entry);
+    std::free(e->rows);
+    e->rows = nullptr;
+    e->count = 0;
+}
+
+short CNFG_ReadDB(FrmConfig *entry, short, int32_t *size)
+{
+    TraceScope trace("CNFG_ReadDB");
+    *size = 0;
+    entry->count = 0;
+    entry->rows = nullptr;
+    std::vector<FrmConfigRow> rows;
+    if (frm_read_config_rows(entry->frame_id, rows) != 1)
+        return 3;
+    if (rows.empty())
+        return 1;
+    auto *out = static_cast<FrmConfigEntryRow *>(std::calloc(rows.size(), sizeof(FrmConfigEntryRow)));
+    if (out == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Frame Configurations");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        squeezed(out[i].cond_name, sizeof out[i].cond_name, rows[i].COND_NAME);
+        squeezed(out[i].configuration, sizeof out[i].configuration, rows[i].CONFIGURATION);
+    }
+    entry->rows = out;
+    entry->count = static_cast<short>(rows.size());
+    *size = static_cast<int32_t>(rows.size() * sizeof(FrmConfigEntryRow));
+    return 1;
+}
+
+short CNFG_GetAccess(const char *frame_id, FrmConfig **entry, short trans_mode)
+{
+    *entry = nullptr;
+    if (!ensure_type())
+        return 3;
+    FrmConfig key;
+    std::memset(&key, 0, sizeof key);
+    squeezed(key.frame_id, sizeof key.frame_id, frame_id);
+    void *found = nullptr;
+    if (RsrcGetAccess(CNFG_RSRC_TYPE, key.frame_id, nullptr, &found) == 1 && found != nullptr) {
+        *entry = static_cast<FrmConfig *>(found);
+        return 1;
+    }
+    int32_t size = 0;
+    if (CNFG_ReadDB(&key, trans_mode, &size) != 1)
+        return 3;
+    void *stored = nullptr;
+    if (RsrcInput(CNFG_RSRC_TYPE, &key, size, nullptr, &stored) != 1 || stored == nullptr) {
+        CNFG_FreeInternal(&key);
+        return 3;
+    }
+    *entry = static_cast<FrmConfig *>(stored);
+    return 1;
+}
+
+short CNFG_SelectSecondary(const char *frame_id, MethCtx *ctx, char *configuration, short trans_mode)
+{
+    TraceScope trace("CNFG_SelectSecondary");
+    configuration[0] = '\0';
+    FrmConfig *entry = nullptr;
+    if (CNFG_GetAccess(frame_id, &entry, trans_mode) != 1)
+        return 3;
+    // Copy the rows out: evaluating a condition may touch the resource cache.
+    std::vector<FrmConfigEntryRow> rows(entry->rows, entry->rows + entry->count);
+    for (const FrmConfigEntryRow &row : rows) {
+        short holds = 0;
+        const short r = evaluate(row.cond_name, ctx, trans_mode, &holds);
+        if (r == 5)
+            continue;
+        if (r != 1)
+            return r;
+        if (holds) {
+            std::snprintf(configuration, CNFG_LEN + 1, "%s", row.configuration);
+            return 1;
+        }
+    }
+    return 1;
+}
+
+short CNFG_Free(const char *frame_id)
+{
+    if (!ensure_type())
+        return 3;
+    char key[33];
+    squeezed(key, sizeof key, frame_id);
+    return RsrcDelete(CNFG_RSRC_TYPE, key, nullptr) == 1 ? 1 : 5;
+}
+
+short CNFG_FreeAll()
+{
+    RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
+    if (t != nullptr && t->entry_size > 0)
+        RsrcDeleteTypeAll(CNFG_RSRC_TYPE);
+    return 1;
+}

@@ -1,0 +1,259 @@
+// gui/frm_desc.cpp - look-ups of objects and fields, row identifiers.
+#include "gui/frm_desc.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char *kArea = "Frames_Control";
+short g_lookup_messages = 1;
+
+std::string trimmed(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+bool same_id(const char *a, const char *b) { return trimmed(a) == trimmed(b); }
+
+Array *array_of(FrmObject *object)
+{
+    if (object == nullptr || object->internal == nullptr || object->internal->kind != OBJ_ARRAY)
+        return nullptr;
+    return static_cast<Array *>(object->internal);
+}
+
+bool field_matches(const FrmField &f, const std::string &attr, const std::string &cls, const std::string &alias)
+{
+    if (trimmed(f.name) != attr)
+        return false;
+    if (!alias.empty())
+        return trimmed(f.alias) == alias;
+    if (!cls.empty())
+        return trimmed(f.cls) == cls;
+    return true;
+}
+
+short index_of(FrmObject *object, short found, short *index, short *column)
+{
+    short visible = 0;
+    for (short i = 0; i <= found; ++i)
+        if (object->fields[i].visibility == 2)
+            ++visible;
+    *index = found;
+    *column = static_cast<short>(visible - 1);
+    return 1;
+}
+
+} // namespace
+
+void FRM_SetLookupMsgSwitch(short on) { g_lookup_messages = on; }
+short FRM_GetLookupMsgSwitch() { return g_lookup_messages; }
+
+FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame)
+{
+    if (frame != nullptr && obj_id != nullptr)
+        for (short i = 0; i < frame->object_count; ++i)
+            if (same_id(frame->objects[i].id, obj_id))
+                return &frame->objects[i];
+    if (g_lookup_messages)
+        mess_report("E-0127-COMM-WRONG_FRM_OBJ_ID", kArea, 2, obj_id != nullptr ? obj_id : "",
+                    frame != nullptr ? frame->FRM_ID : "");
+    return nullptr;
+}
+
+FrmObject *FRM_GetObjByTmplID(const char *templ_id, FrmFrame *frame)
+{
+    if (frame != nullptr && templ_id != nullptr)
+        for (short i = 0; i < frame->object_count; ++i)
+            if (same_id(frame->objects[i].templ_id, templ_id))
+                return &frame->objects[i];
+    if (g_lookup_messages)
+        mess_report("E-0128-COMM-WRONG_TMPL_OBJ_ID", kArea, 1, templ_id != nullptr ? templ_id : "");
+    return nullptr;
+}
+
+void *FRM_GetObjHandle(const char *obj_id, FrmFrame *frame)
+{
+    FrmObject *o = FRM_GetObjByID(obj_id, frame);
+    return o != nullptr ? o->widget : nullptr;
+}
+
+DataObj *FRM_GetInternalObj(FrmFrame *frame, const char *obj_id)
+{
+    FrmObject *o = FRM_GetObjByID(obj_id, frame);
+    return o != nullptr ? o->internal : nullptr;
+}
+
+FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object)
+{
+    if (object != nullptr && field_id != nullptr)
+        for (short i = 0; i < object->field_count; ++i)
+            if (same_id(object->fields[i].id, field_id))
+                return &object->fields[i];
+    if (g_lookup_messages)
+        mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, field_id != nullptr ? field_id : "");
+    return nullptr;
+}
+
+void *FRM_GetFldHandle(const char *field_id, FrmObject *object)
+{
+    FrmField *f = FRM_GetFldByID(field_id, object);
+    return f != nullptr ? f->data_widget : nullptr;
+}
+
+short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column)
+{
+    if (object != nullptr && field_id != nullptr)
+        for (short i = 0; i < object->field_count; ++i)
+            if (same_id(object->fields[i].id, field_id))
+                return index_of(object, i, index, column);
+    if (g_lookup_messages)
+        mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, field_id != nullptr ? field_id : "");
+    return 5;
+}
+
+FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object)
+{
+    short index = 0, column = 0;
+    if (FRM_GetFldIndexByName(attr, cls, alias, object, &index, &column) != 1)
+        return nullptr;
+    return &object->fields[index];
+}
+
+short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
+                            short *column)
+{
+    const std::string a = trimmed(attr), c = trimmed(cls), al = trimmed(alias);
+    if (object != nullptr)
+        for (short i = 0; i < object->field_count; ++i)
+            if (field_matches(object->fields[i], a, c, al))
+                return index_of(object, i, index, column);
+    if (g_lookup_messages)
+        mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 3, a.c_str(), c.c_str(), al.c_str());
+    return 5;
+}
+
+short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position)
+{
+    for (short i = 0; events != nullptr && i < count; ++i)
+        if (events[i].event_type == event_type) {
+            *position = i;
+            return 1;
+        }
+    return 0;
+}
+
+void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out)
+{
+    std::sprintf(out, "%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(frame)));
+}
+
+short frm_service_count(const FrmObject *object)
+{
+    if (object == nullptr || object->internal == nullptr)
+        return 0;
+    return object->internal->kind == OBJ_ARRAY ? 3 : 1;
+}
+
+short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id)
+{
+    *id = 0;
+    Array *a = array_of(object);
+    if (a == nullptr)
+        return 1;
+    if (row < 0)
+        row = a->cur_index;
+    const void *v = row >= 0 ? ArrayGetValue(a, row, 2) : nullptr;
+    int32_t value = KDT_EMPTY_LONG;
+    if (v != nullptr)
+        std::memcpy(&value, v, sizeof value);
+    if (v == nullptr || value == KDT_EMPTY_LONG || value == 0)
+        return mess_report("S-0207-COMM-INVROWNO", "Frame Processing");
+    *id = value;
+    return 1;
+}
+
+short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id)
+{
+    Array *a = array_of(object);
+    if (a == nullptr)
+        return 1;
+    if (id <= 0)
+        return mess_report("E-2122-COMM-INV_ROW_ID", kArea, 1, object->id);
+    for (int32_t r = 0; r < a->row_count; ++r) {
+        const void *v = ArrayGetValue(a, r, 2);
+        int32_t value = 0;
+        if (v != nullptr)
+            std::memcpy(&value, v, sizeof value);
+        if (v != nullptr && value == id)
+            return ArraySetCurrent(a, r) == 1 ? 1 : 3;
+    }
+    return 5;
+}
+
+short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row)
+{
+    *row = 0;
+    Array *a = array_of(object);
+    if (a == nullptr)
+        return 1;
+    const int32_t saved = a->cur_index;
+    const short rc = FRM_SetCurrRowByRowID(object, id);
+    if (rc == 1)
+        *row = a->cur_index;
+    if (saved >= 0)
+        ArraySetCurrent(a, saved);
+    else
+        ArrayUnSetCurrent(a);
+    return rc;
+}
+
+short FRM_SetRowID(FrmObject *object, int32_t row)
+{
+    Array *a = array_of(object);
+    if (a == nullptr)
+        return 1;
+    if (row < 0)
+        row = a->cur_index;
+    if (row < 0)
+        return mess_report("S-0205-COMM-CURRROWNOTDEFINED", kArea);
+    const int32_t id = object->row_id_counter + 1;
+    if (ArraySetValueN(a, row, 2, &id) != 1)
+        return 3;
+    object->row_id_counter = id;
+    return 1;
+}
+
+short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last)
+{
+    Array *a = array_of(object);
+    if (a == nullptr)
+        return 1;
+    if (first < 0)
+        first = 0;
+    if (last < 0 || last >= a->row_count)
+        last = a->row_count - 1;
+    const int32_t saved = a->cur_index;
+    short rc = 1;
+    for (int32_t r = first; rc == 1 && r <= last; ++r) {
+        rc = ArraySetCurrent(a, r) == 1 ? 1 : 3;
+        if (rc == 1)
+            rc = FRM_SetRowID(object, r);
+    }
+    if (saved >= 0)
+        ArraySetCurrent(a, saved);
+    else
+        ArrayUnSetCurrent(a);
+    return rc;
+}

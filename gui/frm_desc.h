@@ -1,0 +1,56 @@
+// gui/frm_desc.h - looking up frame objects and fields, and the row
+// identifiers of table rows.
+//
+// Look-ups compare ids ignoring trailing blanks and respecting case, scan in
+// order and take the first match. A failed look-up is reported only while the
+// lookup-messages switch is on; code that only probes holds a FrmLookupQuiet
+// for the duration of the probe.
+//
+// Row identifiers: ZZ_ROW_ID of a table row comes from its object's counter,
+// which only grows; ids are positive. For panels the row-id operations succeed
+// at once.
+#pragma once
+
+#include "gui/frame.h"
+
+#include <cstdint>
+
+void FRM_SetLookupMsgSwitch(short on);
+short FRM_GetLookupMsgSwitch();
+
+// Switches lookup messages off for its lifetime and restores them after.
+class FrmLookupQuiet {
+public:
+    FrmLookupQuiet() : saved_(FRM_GetLookupMsgSwitch()) { FRM_SetLookupMsgSwitch(0); }
+    ~FrmLookupQuiet() { FRM_SetLookupMsgSwitch(saved_); }
+    FrmLookupQuiet(const FrmLookupQuiet &) = delete;
+    FrmLookupQuiet &operator=(const FrmLookupQuiet &) = delete;
+
+private:
+    short saved_;
+};
+
+FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame);
+FrmObject *FRM_GetObjByTmplID(const char *templ_id, FrmFrame *frame);
+void *FRM_GetObjHandle(const char *obj_id, FrmFrame *frame);
+DataObj *FRM_GetInternalObj(FrmFrame *frame, const char *obj_id);
+FrmField *FRM_GetFldByID(const char *field_id, FrmObject *object);
+void *FRM_GetFldHandle(const char *field_id, FrmObject *object);
+// Field index among all fields; column among the visible fields up to it, minus one.
+short FRM_GetFldIndex(const char *field_id, FrmObject *object, short *index, short *column);
+FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
+short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
+                            short *column);
+// 1 and the position of the first event of the type, else 0.
+short FRM_GetMethod(const FrmEvent *events, short count, int32_t event_type, short *position);
+// The frame record's address as "%08lx" (names the frame in the caches).
+void FRM_ConvFrmToObjID(const FrmFrame *frame, char *out);
+
+// Number of service elements of an object's internal object (1 or 3), 0 without one.
+short frm_service_count(const FrmObject *object);
+
+short FRM_GetRowID(FrmObject *object, int32_t row, int32_t *id);
+short FRM_SetCurrRowByRowID(FrmObject *object, int32_t id);
+short FRM_GetRowNoByRowID(FrmObject *object, int32_t id, int32_t *row);
+short FRM_SetRowID(FrmObject *object, int32_t row);
+short FRM_SetRowIDsForArray(FrmObject *object, int32_t first, int32_t last);

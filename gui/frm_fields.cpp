@@ -1,0 +1,717 @@
+// gui/frm_fields.cpp - making fields and events from their rows.
+#include "gui/frm_fields.h"
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/stmtbuild.h"
+#include "gui/frm_cache.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/dictionary.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char *kArea = "Frames_Control";
+
+// Default visible length by data type (0: the data length).
+constexpr short kVisibleLength[14] = {15, 0, 0, 6, 12, 12, 12, 15, 12, 15, 0, 10, 20, 0};
+
+short visible_length(short type, short length)
+{
+    const short v = (type >= 0 && type < 14) ? kVisibleLength[type] : 0;
+    return v != 0 ? v : length;
+}
+
+std::string dict_text(const char *key)
+{
+    char k[64];
+    frm_squeeze(k, sizeof k, key);
+    if (!FRM_GetTitSubstSign() || k[0] == '\0')
+        return {};
+    char text[128] = "";
+    if (DICT_GetAccess(k, text, sizeof text, 2) != 1)
+        return {};
+    str_rtrim(text);
+    return text;
+}
+
+void upper_squeezed(char *target, std::size_t size, const char *text)
+{
+    frm_squeeze(target, size, text);
+    str_upper(target);
+}
+
+// Class-or-alias resolution against the object's alias table: true with the
+// class and alias, false when the text names a class of two alias rows.
+bool resolve_class(const FrmObject &o, const char *text, char *cls, char *alias)
+{
+    cls[0] = alias[0] = '\0';
+    if (std::strlen(text) <= 3)
+        for (short i = 0; i < o.alias_count; ++i)
+            if (std::strcmp(o.aliases[i].alias, text) == 0) {
+                std::snprintf(cls, 33, "%s", o.aliases[i].cls);
+                std::snprintf(alias, 4, "%s", o.aliases[i].alias);
+                return true;
+            }
+    int matches = 0;
+    for (short i = 0; i < o.alias_count; ++i)
+        if (std::strcmp(o.aliases[i].cls, text) == 0) {
+            if (++matches == 1)
+                std::snprintf(alias, 4, "%s", o.aliases[i].alias);
+        }
+    if (matches > 1) {
+        alias[0] = '\0';
+        return false;
+    }
+    std::snprintf(cls, 33, "%s", text);
+    return true;
+}
+
+void common_from_row(FrmField &f, const FrmFieldRow &row)
+{
+    upper_squeezed(f.usage, sizeof f.usage, row.FLD_USAGE);
+    f.order_no = row.ORDER_NO;
+    f.mandatory = row.MANDATORY;
+    f.title_just = row.TITLE_JUST;
+    f.data_just = row.DATA_JUST;
+    f.data_gr_attr = row.DATA_GR_ATTR_ID;
+    f.tit_gr_attr = row.TIT_GR_ATTR_ID;
+    frm_rtrim_copy(f.icon, sizeof f.icon, row.ICON);
+    frm_rtrim_copy(f.gr_resource, sizeof f.gr_resource, row.GR_RESOURCE);
+    f.precision = 4;
+}
+
+void set_reference(FrmField &f, const char *type_name)
+{
+    upper_squeezed(f.ref_record.type_name, sizeof f.ref_record.type_name, type_name);
+    f.ref = &f.ref_record;
+    f.method_access = 1;
+}
+
+short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, const char *alias, bool table)
+{
+    (void)table;
+    char name[33];
+    frm_rtrim_copy(name, sizeof name, row.NAME);
+    str_upper(name);
+    if (cls[0] != '\0' && name[0] == '\0')
+        return mess_report("E-0103-COMM-EMPTY_ATTR_NAME", kArea);
+    common_from_row(f, row);
+    upper_squeezed(f.id, sizeof f.id, row.FRM_FLD_ID);
+    frm_squeeze(f.templ_id, sizeof f.templ_id, row.TEMPL_FLD_ID);
+    std::snprintf(f.name, sizeof f.name, "%s", name);
+    std::snprintf(f.cls, sizeof f.cls, "%s", cls);
+    std::snprintf(f.alias, sizeof f.alias, "%s", alias);
+    f.kind = row.FRM_FLD_TYPE;
+    f.dflt_text_button = row.DFLT_TEXT_BUTTON;
+    f.visibility = row.VISIBILITY;
+    f.access = row.FLD_ACCESS;
+    f.method_access = row.METHOD_ACCESS;
+    f.data_length = row.DATA_LENGTH;
+    f.vis_length = row.DATA_VIS_LEN;
+    f.data_x = row.DATA_X_LOCATION;
+    f.data_y = row.DATA_Y_LOCATION;
+    f.data_x_size = row.DATA_X_SIZE;
+    f.data_y_size = row.DATA_Y_SIZE;
+    f.tit_x = row.TIT_X_LOCATION;
+    f.tit_y = row.TIT_Y_LOCATION;
+    f.tit_x_size = row.TIT_X_SIZE;
+    f.tit_y_size = row.TIT_Y_SIZE;
+    f.gr_alloc_type = row.GR_ALLOC_TYPE;
+    std::string title = dict_text(row.FLD_TITLE);
+    ClassAttr *attr = nullptr;
+    if (cls[0] != '\0') {
+        if (get_attr_descriptor(cls, name, &attr, 1) != 1 || attr == nullptr)
+            return 3;
+        if (title.empty() && attr->ATTR_EXT_NAME[0] != '\0')
+            title = dict_text(attr->ATTR_EXT_NAME);
+        f.data_type = attr->ATTR_TYPE;
+        f.precision = attr->AFTER_POINT;
+        if (row.DATA_LENGTH == 0 || row.DATA_LENGTH > attr->VALUE_LEN)
+            f.data_length = attr->VALUE_LEN;
+        f.title_language = attr->TITLE_LANGUAGE;
+        f.data_language = attr->DATA_LANGUAGE;
+        if (attr->UDTP_REFERENCE[0] != '\0' && attr->UDTP_REFERENCE[0] != ' ') {
+            set_reference(f, attr->UDTP_REFERENCE);
+            if (f.kind == 10 && f.access == 1)
+                f.access = 2;
+        }
+    } else {
+        f.data_type = row.DATA_TYPE;
+        f.title_language = row.TITLE_LANGUAGE;
+        f.data_language = row.DATA_LANGUAGE;
+        if (f.kind == 9 || f.kind == 10 || f.kind == 12 || f.kind == 13) {
+            f.data_type = KDT_SHORT_TYPE;
+            f.data_length = 2;
+        }
+    }
+    frm_rtrim_copy(f.title, sizeof f.title, title.empty() ? row.FLD_TITLE : title.c_str());
+    char ref_name[33];
+    frm_squeeze(ref_name, sizeof ref_name, row.REF_TYPE_NAME);
+    if (ref_name[0] != '\0') {
+        set_reference(f, ref_name);
+        if (f.kind == 10 && f.access == 1)
+            f.access = 2;
+    }
+    char ref_attr[33];
+    frm_squeeze(ref_attr, sizeof ref_attr, row.REF_TYPE_ATTR);
+    if (f.ref != nullptr && ref_attr[0] != '\0')
+        upper_squeezed(f.ref_record.type_attr, sizeof f.ref_record.type_attr, ref_attr);
+    return 1;
+}
+
+void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr, const char *cls, const char *alias,
+                     bool table)
+{
+    common_from_row(f, row);
+    upper_squeezed(f.id, sizeof f.id, attr.ATTR_NAME);
+    std::snprintf(f.name, sizeof f.name, "%s", f.id);
+    std::snprintf(f.cls, sizeof f.cls, "%s", cls);
+    std::snprintf(f.alias, sizeof f.alias, "%s", alias);
+    f.kind = table ? 5 : 4;
+    const std::string title = dict_text(attr.ATTR_EXT_NAME);
+    std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
+    const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
+    f.visibility = system ? 0 : 2;
+    f.access = system ? 0 : 2;
+    f.gr_alloc_type = 0;
+    f.data_type = attr.ATTR_TYPE;
+    f.precision = attr.AFTER_POINT;
+    f.data_length = attr.VALUE_LEN;
+    f.vis_length = visible_length(attr.ATTR_TYPE, attr.VALUE_LEN);
+    f.title_language = attr.TITLE_LANGUAGE;
+    f.data_language = attr.DATA_LANGUAGE;
+    if (attr.UDTP_REFERENCE[0] != '\0' && attr.UDTP_REFERENCE[0] != ' ') {
+        set_reference(f, attr.UDTP_REFERENCE);
+        f.vis_length = 60;
+        if (!table)
+            f.kind = 10;
+    }
+}
+
+ClassAttr system_attr(const char *name, short type, short length)
+{
+    ClassAttr a;
+    std::memset(&a, 0, sizeof a);
+    std::snprintf(a.ATTR_NAME, sizeof a.ATTR_NAME, "%s", name);
+    a.ATTR_TYPE = type;
+    a.VALUE_LEN = length;
+    return a;
+}
+
+void runtime_defaults(FrmField &f)
+{
+    const bool rtl = settings_get()->rtl_frames != 0;
+    auto language = [rtl](int32_t &v) {
+        if (v == 2)
+            v = rtl ? 1 : 0;
+    };
+    auto just = [rtl](int32_t &v) {
+        if (v == 11)
+            v = rtl ? 0 : 1;
+    };
+    language(f.data_language);
+    language(f.title_language);
+    just(f.data_just);
+    just(f.title_just);
+}
+
+void rtl_mirror(FrmFrame *frame)
+{
+    for (short i = 0; i < frame->object_count; ++i) {
+        FrmObject &o = frame->objects[i];
+        int width = frame->x_size;
+        if (o.x_size != 0) {
+            const int x = frame->x_size - o.x - o.x_size;
+            o.x = static_cast<short>(x < 0 ? 0 : x);
+            width = o.kind == 9 ? o.x_size - 20 : o.x_size;
+        }
+        for (short k = 0; k < o.field_count; ++k) {
+            FrmField &f = o.fields[k];
+            if (f.data_x_size != 0) {
+                const int x = width - f.data_x - f.data_x_size;
+                f.data_x = static_cast<short>(x < 0 ? f.tit_x : x);
+            }
+            if (f.tit_x_size != 0) {
+                const int x = width - f.tit_x - f.tit_x_size;
+                f.tit_x = static_cast<short>(x < 0 ? 0 : x);
+            }
+        }
+    }
+}
+
+// Makes the new fields of one object from its group of rows and appends them.
+short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n,
+                        const char *class_name, short default_display, short *generated)
+{
+    char object_class[33];
+    std::snprintf(object_class, sizeof object_class, "%s", o.base_class);
+    if (object_class[0] == '\0')
+        std::snprintf(object_class, sizeof object_class, "%s", class_name);
+    if (object_class[0] == '\0' && frame->invoking_obj != nullptr)
+        std::snprintf(object_class, sizeof object_class, "%s", frame->invoking_obj->base_class);
+    const bool table = o.kind == 1;
+    std::vector<FrmField> made;
+    for (std::size_t r = 0; r < n; ++r) {
+        const FrmFieldRow &row = rows[r];
+        char id[33], cls_col[33], name[33];
+        upper_squeezed(id, sizeof id, row.FRM_FLD_ID);
+        upper_squeezed(cls_col, sizeof cls_col, row.CLASS);
+        frm_rtrim_copy(name, sizeof name, row.NAME);
+        const bool gen = std::strcmp(id, "*") == 0 || std::strcmp(id, "@") == 0;
+        char cls[33] = "", alias[4] = "";
+        if (gen) {
+            *generated = 1;
+            if (cls_col[0] != '\0') {
+                if (!resolve_class(o, cls_col, cls, alias))
+                    return mess_report("S-0253-COMM-ALIAS_MUST_BE_DEF", kArea, 2, "*", o.id);
+            } else {
+                if (object_class[0] == '\0') {
+                    mess_report("W-0305-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, o.id);
+                    FrmFieldRow plain = row;
+                    std::snprintf(plain.FRM_FLD_ID, sizeof plain.FRM_FLD_ID, "DummyField");
+                    FrmField f{};
+                    if (create_local_field(f, plain, "", "", table) != 1)
+                        return 3;
+                    made.push_back(f);
+                    continue;
+                }
+                char dummy[33];
+                if (!resolve_class(o, object_class, dummy, alias))
+                    return mess_report("S-0253-COMM-ALIAS_MUST_BE_DEF", kArea, 2, "*", o.id);
+                std::snprintf(cls, sizeof cls, "%s", object_class);
+                std::snprintf(alias, sizeof alias, "%s", id[0] == '@' ? "TRG" : "");
+                if (o.base_class[0] == '\0')
+                    std::snprintf(o.base_class, sizeof o.base_class, "%s", object_class);
+            }
+            ClassStructure *cs = nullptr;
+            if (get_class_structure(cls, &cs) != 1 || cs == nullptr)
+                return 3;
+            const short mask = table ? 2 : 1;
+            const ClassAttr zz_id = system_attr("ZZ_ID", KDT_OBJECT_ID_TYPE, 4);
+            const ClassAttr db_zz_id = system_attr("DB_ZZ_ID", KDT_DB_ID_TYPE, 2);
+            for (const ClassAttr *a : {&zz_id, &db_zz_id}) {
+                FrmField f{};
+                create_db_field(f, row, *a, cls, alias, table);
+                made.push_back(f);
+            }
+            for (short k = 0; k < cs->count; ++k) {
+                const ClassAttr &a = cs->attrs[k];
+                if (std::strcmp(a.ATTR_NAME, "ZZ_ID") == 0 || std::strcmp(a.ATTR_NAME, "DB_ZZ_ID") == 0)
+                    continue;
+                if (default_display && (a.DSPLY_BY_DFLT & mask) == 0)
+                    continue;
+                FrmField f{};
+                create_db_field(f, row, a, cls, alias, table);
+                made.push_back(f);
+            }
+            continue;
+        }
+        if (cls_col[0] != '\0') {
+            if (!resolve_class(o, cls_col, cls, alias) || cls[0] == '\0')
+                return mess_report("S-0253-COMM-ALIAS_MUST_BE_DEF", kArea, 2, id, o.id);
+        } else if (name[0] != '\0') {
+            if (object_class[0] == '\0')
+                return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, o.id);
+            if (!resolve_class(o, object_class, cls, alias))
+                return mess_report("S-0253-COMM-ALIAS_MUST_BE_DEF", kArea, 2, id, o.id);
+            if (o.base_class[0] == '\0')
+                std::snprintf(o.base_class, sizeof o.base_class, "%s", object_class);
+        }
+        FrmField f{};
+        if (create_local_field(f, row, cls, alias, table) != 1)
+            return 3;
+        char ref_obj[33];
+        frm_rtrim_copy(ref_obj, sizeof ref_obj, row.REF_FRM_OBJ_ID);
+        if (ref_obj[0] != '\0') {
+            FrmLookupQuiet quiet;
+            f.ref_obj = FRM_GetObjByID(ref_obj, frame);
+            if (f.ref_obj == nullptr)
+                return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+        }
+        made.push_back(f);
+    }
+    if (made.empty())
+        return 1;
+    const std::size_t total = static_cast<std::size_t>(o.field_count) + made.size();
+    auto *block = static_cast<FrmField *>(std::calloc(total, sizeof(FrmField)));
+    if (block == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    if (o.field_count > 0)
+        std::memcpy(static_cast<void *>(block), o.fields, sizeof(FrmField) * static_cast<std::size_t>(o.field_count));
+    std::memcpy(static_cast<void *>(block + o.field_count), made.data(), sizeof(FrmField) * made.size());
+    std::free(o.fields);
+    o.fields = block;
+    o.field_count = static_cast<short>(total);
+    for (short k = 0; k < o.field_count; ++k) {
+        o.fields[k].owner = &o;
+        if (o.fields[k].ref != nullptr)
+            o.fields[k].ref = &o.fields[k].ref_record;
+    }
+    return 1;
+}
+
+short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
+{
+    std::free(o.aliases);
+    o.aliases = nullptr;
+    o.alias_count = 0;
+    std::vector<FrmObject::Alias> mine;
+    for (const FrmAliasRow &a : aliases) {
+        char obj[33];
+        frm_rtrim_copy(obj, sizeof obj, a.FRM_OBJ_ID);
+        if (std::strcmp(obj, o.id) != 0)
+            continue;
+        FrmObject::Alias entry{};
+        upper_squeezed(entry.cls, sizeof entry.cls, a.DATABASE_CLASS);
+        upper_squeezed(entry.alias, sizeof entry.alias, a.CLASS_ALIAS);
+        mine.push_back(entry);
+    }
+    if (mine.empty())
+        return 1;
+    o.aliases = static_cast<FrmObject::Alias *>(std::calloc(mine.size(), sizeof(FrmObject::Alias)));
+    if (o.aliases == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::memcpy(static_cast<void *>(o.aliases), mine.data(), mine.size() * sizeof(FrmObject::Alias));
+    o.alias_count = static_cast<short>(mine.size());
+    return 1;
+}
+
+short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
+                       const char *class_name, short default_display, short *generated)
+{
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        std::size_t end = start + 1;
+        while (end < rows.size() && std::strcmp(rows[end].FRM_OBJ_ID, rows[start].FRM_OBJ_ID) == 0)
+            ++end;
+        char obj_id[33];
+        frm_rtrim_copy(obj_id, sizeof obj_id, rows[start].FRM_OBJ_ID);
+        FrmObject *o = nullptr;
+        {
+            FrmLookupQuiet quiet;
+            o = FRM_GetObjByID(obj_id, frame);
+        }
+        if (o == nullptr)
+            return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+        if (load_alias_table(*o, aliases) != 1)
+            return 3;
+        if (fields_for_object(frame, *o, &rows[start], end - start, class_name, default_display, generated) != 1)
+            return 3;
+        start = end;
+    }
+    // No two fields of the frame may share a template field id.
+    std::vector<const FrmField *> seen;
+    for (short i = 0; i < frame->object_count; ++i)
+        for (short k = 0; k < frame->objects[i].field_count; ++k) {
+            const FrmField &f = frame->objects[i].fields[k];
+            if (f.templ_id[0] == '\0')
+                continue;
+            for (const FrmField *s : seen)
+                if (std::strcmp(s->templ_id, f.templ_id) == 0)
+                    return mess_report("E-0130-COMM-SAME_TMPL_REF", kArea, 4, f.id, s->id, frame->FRM_ID,
+                                       f.templ_id);
+            seen.push_back(&f);
+        }
+    for (short i = 0; i < frame->object_count; ++i)
+        for (short k = 0; k < frame->objects[i].field_count; ++k)
+            runtime_defaults(frame->objects[i].fields[k]);
+    if (settings_get()->rtl_frames)
+        rtl_mirror(frame);
+    return 1;
+}
+
+FrmEvent make_event(const FrmEventRow &row, FrmFrame *frame, short *rc)
+{
+    FrmEvent e{};
+    e.event_type = row.EVENT_TYPE;
+    frm_squeeze(e.cond_name, sizeof e.cond_name, row.COND_NAME);
+    e.built_in = row.BUILT_IN;
+    frm_squeeze(e.method_id, sizeof e.method_id, row.METHOD_ID);
+    frm_rtrim_copy(e.options, sizeof e.options, row.OPTIONS);
+    char activ[33];
+    frm_rtrim_copy(activ, sizeof activ, row.ACTIV_FRM_OBJ);
+    if (activ[0] != '\0') {
+        e.activ_obj = FRM_GetObjByID(activ, frame);
+        if (e.activ_obj == nullptr)
+            *rc = 3;
+    }
+    return e;
+}
+
+short store_events(FrmEvent **target, short *count, const std::vector<FrmEvent> &events)
+{
+    std::free(*target);
+    *target = nullptr;
+    *count = 0;
+    if (events.empty())
+        return 1;
+    *target = static_cast<FrmEvent *>(std::calloc(events.size(), sizeof(FrmEvent)));
+    if (*target == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::memcpy(static_cast<void *>(*target), events.data(), events.size() * sizeof(FrmEvent));
+    *count = static_cast<short>(events.size());
+    return 1;
+}
+
+// Within one part's rows, a frame-specific row after generic ones drops the
+// generic rows of its event type.
+std::vector<const FrmEventRow *> without_doubles(const std::vector<const FrmEventRow *> &group)
+{
+    std::vector<const FrmEventRow *> kept;
+    for (const FrmEventRow *row : group) {
+        char frm[33];
+        frm_rtrim_copy(frm, sizeof frm, row->FRM_ID);
+        if (frm[0] != '\0') {
+            std::vector<const FrmEventRow *> next;
+            for (const FrmEventRow *k : kept) {
+                char kf[33];
+                frm_rtrim_copy(kf, sizeof kf, k->FRM_ID);
+                if (!(kf[0] == '\0' && k->EVENT_TYPE == row->EVENT_TYPE))
+                    next.push_back(k);
+            }
+            kept.swap(next);
+        }
+        kept.push_back(row);
+    }
+    return kept;
+}
+
+short events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &group, FrmEvent **target, short *count)
+{
+    short rc = 1;
+    std::vector<FrmEvent> events;
+    for (const FrmEventRow *row : without_doubles(group)) {
+        events.push_back(make_event(*row, frame, &rc));
+        if (rc != 1)
+            return rc;
+    }
+    return store_events(target, count, events);
+}
+
+} // namespace
+
+short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
+                     const char *class_name, MDscEl *field_descr, short default_display, short *generated,
+                     const std::vector<FrmFieldRow> *given_rows, short trans_mode)
+{
+    TraceScope trace("FRM_FieldsLoad");
+    (void)target_obj_id;
+    (void)field_descr;
+    (void)trans_mode;
+    *generated = 0;
+    FrmLoadState &state = frm_load_state();
+    const bool save = FRM_GetSaveInFileSign() != 0 && !state.from_cache && given_rows == nullptr;
+    std::vector<FrmFieldRow> rows;
+    std::vector<FrmAliasRow> aliases;
+    if (given_rows != nullptr) {
+        rows = *given_rows;
+    } else if (state.from_cache) {
+        if (frm_cache_read(rows, -1) != 1)
+            return 3;
+    } else {
+        if (frm_read_field_rows(frame->FRM_ID, primary, secondary, rows) != 1)
+            return 3;
+        if (save && frm_cache_write(rows, nullptr) != 1)
+            return 3;
+    }
+    if (!rows.empty()) {
+        if (given_rows == nullptr && state.from_cache) {
+            if (frm_cache_read(aliases, -1) != 1)
+                return 3;
+        } else {
+            if (frm_read_alias_rows(frame->FRM_ID, aliases) != 1)
+                return 3;
+            if (save && frm_cache_write(aliases, nullptr) != 1)
+                return 3;
+        }
+    }
+    return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display,
+                            generated);
+}
+
+short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                    short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode)
+{
+    TraceScope trace("FRM_FieldsAdd");
+    frm_load_state().from_cache = 0;
+    const short saved = FRM_GetSaveInFileSign();
+    FRM_SetSaveInFileSign(0);
+    short generated = 0;
+    short rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated,
+                              &rows, trans_mode);
+    FRM_SetSaveInFileSign(saved);
+    for (std::size_t i = 0; rc == 1 && i < rows.size(); ++i) {
+        if (i > 0 && std::strcmp(rows[i].FRM_OBJ_ID, rows[i - 1].FRM_OBJ_ID) == 0)
+            continue;
+        char id[33];
+        frm_rtrim_copy(id, sizeof id, rows[i].FRM_OBJ_ID);
+        FrmObject *o = FRM_GetObjByID(id, frame);
+        rc = o != nullptr ? FRM_CreateInternObject(frame, o) : 3;
+    }
+    return rc;
+}
+
+short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added,
+                       short trans_mode)
+{
+    TraceScope trace("S_FRM_EventsLoad");
+    (void)trans_mode;
+    *added = 0;
+    FrmLoadState &state = frm_load_state();
+    const bool save = FRM_GetSaveInFileSign() != 0 && !state.from_cache;
+    std::vector<FrmEventRow> frame_rows, object_rows;
+    std::vector<FrmFieldEventRow> field_rows;
+    if (state.from_cache) {
+        if (frm_cache_read(frame_rows, -1) != 1 || frm_cache_read(object_rows, -1) != 1 ||
+            frm_cache_read(field_rows, -1) != 1)
+            return 3;
+    } else {
+        if (frm_read_frame_events(frame->FRM_ID, frame_rows) != 1 || (save && frm_cache_write(frame_rows, nullptr) != 1))
+            return 3;
+        if (frm_read_object_events(frame->FRM_ID, primary, secondary, object_rows) != 1 ||
+            (save && frm_cache_write(object_rows, nullptr) != 1))
+            return 3;
+        if (frm_read_field_events(frame->FRM_ID, primary, secondary, field_rows) != 1 ||
+            (save && frm_cache_write(field_rows, nullptr) != 1))
+            return 3;
+    }
+    // Pass 0: the frame.
+    {
+        std::vector<const FrmEventRow *> all;
+        for (const FrmEventRow &r : frame_rows)
+            all.push_back(&r);
+        short rc = 1;
+        std::vector<FrmEvent> events;
+        for (const FrmEventRow *r : all) {
+            events.push_back(make_event(*r, frame, &rc));
+            if (rc != 1)
+                return rc;
+        }
+        if (store_events(&frame->events, &frame->event_count, events) != 1)
+            return 3;
+    }
+    // Pass 1: frame objects, grouped by part.
+    for (std::size_t start = 0; start < object_rows.size();) {
+        std::size_t end = start + 1;
+        while (end < object_rows.size() && std::strcmp(object_rows[end].FRM_PART, object_rows[start].FRM_PART) == 0)
+            ++end;
+        char part[33];
+        frm_rtrim_copy(part, sizeof part, object_rows[start].FRM_PART);
+        FrmObject *o = nullptr;
+        {
+            FrmLookupQuiet quiet;
+            o = FRM_GetObjByID(part, frame);
+        }
+        if (o == nullptr)
+            return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+        std::vector<const FrmEventRow *> group;
+        for (std::size_t i = start; i < end; ++i)
+            group.push_back(&object_rows[i]);
+        if (events_of_group(frame, group, &o->events, &o->event_count) != 1)
+            return 3;
+        start = end;
+    }
+    // Pass 2: fields, grouped by placing object, part and usage.
+    for (std::size_t start = 0; start < field_rows.size();) {
+        const FrmFieldEventRow &first = field_rows[start];
+        std::size_t end = start + 1;
+        while (end < field_rows.size() && std::strcmp(field_rows[end].FRM_OBJ_ID, first.FRM_OBJ_ID) == 0 &&
+               std::strcmp(field_rows[end].event.FRM_PART, first.event.FRM_PART) == 0 &&
+               std::strcmp(field_rows[end].event.FLD_USAGE, first.event.FLD_USAGE) == 0)
+            ++end;
+        char obj_id[33], part[33];
+        frm_rtrim_copy(obj_id, sizeof obj_id, first.FRM_OBJ_ID);
+        upper_squeezed(part, sizeof part, first.event.FRM_PART);
+        FrmObject *o = nullptr;
+        FrmField *f = nullptr;
+        {
+            FrmLookupQuiet quiet;
+            o = FRM_GetObjByID(obj_id, frame);
+            f = o != nullptr ? FRM_GetFldByID(part, o) : nullptr;
+        }
+        if (f == nullptr)
+            return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+        std::vector<const FrmEventRow *> group;
+        for (std::size_t i = start; i < end; ++i)
+            group.push_back(&field_rows[i].event);
+        if (events_of_group(frame, group, &f->events, &f->event_count) != 1)
+            return 3;
+        start = end;
+    }
+    return 1;
+}
+
+short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace)
+{
+    FrmEvent **events = object != nullptr ? &object->events : &field->events;
+    short *count = object != nullptr ? &object->event_count : &field->event_count;
+    for (short i = 0; i < *count; ++i)
+        if ((*events)[i].event_type == event.event_type) {
+            if (replace)
+                (*events)[i] = event;
+            return 1;
+        }
+    if (replace == 1)
+        return 1;
+    auto *grown = static_cast<FrmEvent *>(std::realloc(*events, sizeof(FrmEvent) * static_cast<std::size_t>(*count + 1)));
+    if (grown == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    grown[*count] = event;
+    *events = grown;
+    ++*count;
+    return 1;
+}
+
+void FRM_FrameAllEventsFree(FrmFrame *frame)
+{
+    std::free(frame->events);
+    frame->events = nullptr;
+    frame->event_count = 0;
+    for (short i = 0; i < frame->object_count; ++i) {
+        FrmObject &o = frame->objects[i];
+        std::free(o.events);
+        o.events = nullptr;
+        o.event_count = 0;
+        for (short k = 0; k < o.field_count; ++k) {
+            std::free(o.fields[k].events);
+            o.fields[k].events = nullptr;
+            o.fields[k].event_count = 0;
+        }
+    }
+}
+
+void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent)
+{
+    const short mode = parent != nullptr ? FRM_GetMode(parent->cld) : 0;
+    for (short i = 0; i < frame->object_count; ++i)
+        for (short k = 0; k < frame->objects[i].field_count; ++k) {
+            FrmField &f = frame->objects[i].fields[k];
+            if (f.access != 2)
+                continue;
+            if (mode == 1 || mode == 4) {
+                short ident = 0, match = 0;
+                MDscEl one[2] = {};
+                one[0].name = f.name;
+                one[0].type = static_cast<int8_t>(f.data_type);
+                one[0].length = f.data_length;
+                const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == 1;
+                f.access = key ? 0 : 1;
+            } else if (mode == 2 || mode == 5) {
+                f.access = 1;
+            } else {
+                f.access = 0;
+            }
+        }
+}

@@ -1,0 +1,29 @@
+// gui/frm_fields.h - the fields and events of a frame being loaded.
+//
+// Fields come from the field rows placed on each frame object (a plain row
+// makes one field, possibly bound to a class attribute; a "*" or "@" row makes
+// ZZ_ID, DB_ZZ_ID and one field per attribute of the object's class) and get
+// their run-time defaults. Events come in three passes (frame, objects,
+// fields); within a part, rows specific to the frame replace the generic rows
+// of their event type.
+#pragma once
+
+#include "gui/frame.h"
+#include "gui/frm_rows.h"
+
+#include <vector>
+
+struct MDscEl;
+
+short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
+                     const char *class_name, MDscEl *field_descr, short default_display, short *generated,
+                     const std::vector<FrmFieldRow> *given_rows, short trans_mode);
+short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                    short default_display, const std::vector<FrmFieldRow> &rows, short trans_mode);
+short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added,
+                       short trans_mode);
+// Adds or (replace != 0) overwrites the event of the same type of the object
+// or field; with replace 1 a missing event is not added.
+short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &event, short replace);
+void FRM_FrameAllEventsFree(FrmFrame *frame);
+void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent);

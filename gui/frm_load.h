@@ -1,0 +1,69 @@
+// gui/frm_load.h - loading a frame into its records, freeing it, and the tree
+// of open frames.
+//
+// A load reads the frame row, the placements of its frame objects, the field
+// rows and the event rows (from the session cache file when the frame was read
+// before under the same configurations, gui/frm_cache.h), picks the objects of
+// the configuration, makes fields, events and each object's internal data
+// object, and optionally hangs the frame in the tree of open frames. A failed
+// load leaves nothing behind: no frame, the tree as before.
+//
+// Internal data objects: data panels (kinds 0, 8, 9, 11) get an Entity with a
+// values block, list tables (kind 1) an Array, kind 2 nothing, every other
+// kind an Entity without values. Their descriptors begin with ZZ_UPDATE_ROW
+// (tables also ZZ_SEL_MARK, ZZ_ROW_ID), then one element per field named by
+// the field id.
+//
+// Process-wide, one thread: the root frame, the save-in-file sign (1 at
+// start), the from-cache flag and cache offset of the load in progress.
+// Messages in the area "Frames_Control"; results 1, 3 (reported), 5.
+#pragma once
+
+#include "gui/frame.h"
+
+#include <cstdint>
+
+struct MDscEl;
+
+constexpr short FRM_KIND_PANEL = 0;
+constexpr short FRM_KIND_TABLE = 1;
+constexpr short FRM_KIND_NO_OBJECT = 2;
+
+short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name,
+                       MDscEl *field_descr, short default_display, const char *configuration, short load_flags);
+short FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
+                    FrmObject *invoking_obj, short default_display, const char *configuration);
+// Frees the frame, taking it out of the tree; nothing for null.
+void FRM_Close(FrmFrame *frame);
+// tree flag 1: leave the tree first (a frame that cannot leave is not freed).
+// release 1: release the record, 0: clear it to zeros.
+short FRM_Free(short tree_flag, FrmFrame *frame, short release);
+void S_FRM_FreeObjects(FrmObject *objects, short count);
+void FRM_FieldsFree(FrmField *fields, short count);
+void FRM_EventsFree(FrmEvent *events);
+
+short FRM_AddTree(FrmFrame *frame, short add_flag, FrmFrame *parent);
+short FRM_DelTree(short root_flag, FrmFrame *frame);
+void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result);
+void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result);
+FrmFrame *FRM_GetRootFrame();
+
+short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
+short FRM_GetMode(Set *cld);
+
+void FRM_SetSaveInFileSign(short value);
+short FRM_GetSaveInFileSign();
+void FRM_SetTitSubstSign(short value);
+short FRM_GetTitSubstSign();
+
+// The load in progress: whether its lists come from the cache file.
+struct FrmLoadState {
+    short from_cache;
+    long offset;
+};
+FrmLoadState &frm_load_state();
+
+// Texts: copy with the blanks squeezed out, or with trailing blanks cut.
+void frm_squeeze(char *target, std::size_t size, const char *text);
+void frm_rtrim_copy(char *target, std::size_t size, const char *text);

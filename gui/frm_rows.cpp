@@ -1,0 +1,269 @@
+// gui/frm_rows.cpp - reading the frame dictionary rows into their record images.
+//
+// Every statement is a constant text of this file; every value travels as a
+// bound parameter. Rows are fetched through one cursor of the select-to-buffer
+// slot and the cursor is closed before the caller sees the rows, so the
+// caches the caller then consults may open cursors of their own.
+#include "gui/frm_rows.h"
+
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+long g_statements = 0;
+
+constexpr short kCursorKind = 17;
+
+struct Column {
+    const char *table;
+    const char *column;
+};
+
+struct Param {
+    const char *table;
+    const char *column;
+    const char *text;
+};
+
+std::vector<SelListEl> select_list(std::initializer_list<Column> columns)
+{
+    std::vector<SelListEl> sel(columns.size() + 1);
+    std::memset(sel.data(), 0, sel.size() * sizeof(SelListEl));
+    std::size_t i = 0;
+    for (const Column &c : columns) {
+        std::snprintf(sel[i].table, sizeof sel[i].table, "%s", c.table);
+        std::snprintf(sel[i].column, sizeof sel[i].column, "%s", c.column);
+        ++i;
+    }
+    return sel;
+}
+
+std::vector<QueryDescrEl> value_list(std::initializer_list<Param> params)
+{
+    std::vector<QueryDescrEl> list(params.size() + 1);
+    std::memset(list.data(), 0, list.size() * sizeof(QueryDescrEl));
+    std::size_t i = 0;
+    for (const Param &p : params) {
+        std::snprintf(list[i].table, sizeof list[i].table, "%s", p.table);
+        std::snprintf(list[i].column, sizeof list[i].column, "%s", p.column);
+        list[i].value = const_cast<char *>(p.text);
+        ++i;
+    }
+    return list;
+}
+
+// Moves the fields of a fetched record to the record image's offsets, given
+// the length of the record the cursor laid out.
+template <class Row>
+using RowFixup = void (*)(Row &row, short cursor_length);
+
+template <class Row>
+short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
+                bool read_only, std::vector<Row> &rows, RowFixup<Row> fixup = nullptr)
+{
+    rows.clear();
+    ++g_statements;
+    SqlCursor *cursor = nullptr;
+    short rc = read_only ? open_cursor_readonly(text, sel.data(), values.data(), kCursorKind, &cursor)
+                         : open_cursor_flexible(text, sel.data(), values.data(), kCursorKind, &cursor);
+    if (rc != 1)
+        return 3;
+    for (;;) {
+        Row row;
+        std::memset(&row, 0, sizeof row);
+        rc = exec_fetch(&row, static_cast<short>(sizeof row), cursor);
+        if (rc != 1)
+            break;
+        if (fixup != nullptr)
+            fixup(row, FSQL_CursorRecordLength(cursor));
+        rows.push_back(row);
+    }
+    close_cursor(&cursor);
+    if (rc != 5) {
+        rows.clear();
+        return 3;
+    }
+    return 1;
+}
+
+// The placements of the frame in the configuration, as a subselect of
+// object ids taking the markers first..first+4.
+std::string placed_objects(int first)
+{
+    auto m = [first](int k) { return "&" + std::to_string(first + k); };
+    return "SELECT ZZ_FRO_LINK.FRM_OBJ_ID FROM ZZ_FRO_LINK WHERE ZZ_FRO_LINK.FRM_ID=" + m(0) +
+           " AND (ZZ_FRO_LINK.CONFIGURATION1=" + m(1) + " OR ZZ_FRO_LINK.CONFIGURATION1=" + m(2) +
+           ") AND (ZZ_FRO_LINK.CONFIGURATION2=" + m(3) + " OR ZZ_FRO_LINK.CONFIGURATION2=" + m(4) + ")";
+}
+
+constexpr const char *kUnconfig = "UNCONFIG";
+
+// The placing object's id follows the event part at an even offset; a cursor
+// that packs the parts puts it right after the last text of the event.
+void align_placing_object(FrmFieldEventRow &row, short cursor_length)
+{
+    const std::size_t packed = offsetof(FrmEventRow, OPTIONS) + sizeof(FrmEventRow::OPTIONS);
+    if (cursor_length >= static_cast<short>(sizeof(FrmFieldEventRow)) || packed == offsetof(FrmFieldEventRow, FRM_OBJ_ID))
+        return;
+    char *base = reinterpret_cast<char *>(&row);
+    std::memmove(base + offsetof(FrmFieldEventRow, FRM_OBJ_ID), base + packed, sizeof(FrmFieldEventRow::FRM_OBJ_ID));
+    base[packed] = '\0';
+}
+
+} // namespace
+
+long frm_rows_statements() { return g_statements; }
+
+short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows)
+{
+    TraceScope trace("frm_read_frame_row");
+    return fetch_all("SELECT * FROM ZZ_FRAME WHERE FRM_ID=&1", select_list({{"ZZ_FRAME", "*"}}),
+                     value_list({{"ZZ_FRAME", "FRM_ID", frame_id}}), read_only, rows);
+}
+
+short frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
+{
+    TraceScope trace("frm_count_placements");
+    struct CountRow {
+        int32_t n;
+    };
+    std::vector<CountRow> rows;
+    count = 0;
+    const short rc = fetch_all("SELECT count(*) FROM ZZ_FRO_LINK WHERE frm_id=&1 AND configuration1=&2 AND "
+                               "(configuration2=&3 or configuration2=&4)",
+                               select_list({{"CONST_NAME", "I4"}}),
+                               value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                                           {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                                           {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                                           {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                               false, rows);
+    if (rc == 1 && !rows.empty())
+        count = rows.front().n;
+    return rc;
+}
+
+short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
+{
+    TraceScope trace("frm_read_placements");
+    return fetch_all("SELECT ZZ_FRO_LINK.CONFIGURATION1, ZZ_FRO_LINK.CONFIGURATION2, ZZ_FRO_LINK.GR_ATTR_ID, "
+                     "ZZ_FRO_LINK.X_LOCATION, ZZ_FRO_LINK.Y_LOCATION, ZZ_FRO_LINK.VISIBLE, ZZ_FRO_LINK.SELECT_MODE, "
+                     "ZZ_FRM_OBJECT.* FROM ZZ_FRO_LINK, ZZ_FRM_OBJECT WHERE ZZ_FRO_LINK.FRM_ID=&1 AND "
+                     "ZZ_FRM_OBJECT.FRM_OBJ_ID=ZZ_FRO_LINK.FRM_OBJ_ID ORDER BY ZZ_FRO_LINK.FRM_OBJ_ID",
+                     select_list({{"ZZ_FRO_LINK", "CONFIGURATION1"},
+                                  {"ZZ_FRO_LINK", "CONFIGURATION2"},
+                                  {"ZZ_FRO_LINK", "GR_ATTR_ID"},
+                                  {"ZZ_FRO_LINK", "X_LOCATION"},
+                                  {"ZZ_FRO_LINK", "Y_LOCATION"},
+                                  {"ZZ_FRO_LINK", "VISIBLE"},
+                                  {"ZZ_FRO_LINK", "SELECT_MODE"},
+                                  {"ZZ_FRM_OBJECT", "*"}}),
+                     value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id}}), false, rows);
+}
+
+short frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary,
+                          std::vector<FrmFieldRow> &rows)
+{
+    TraceScope trace("frm_read_field_rows");
+    const std::string text =
+        "SELECT ZZ_FRF_LINK.FRM_OBJ_ID, ZZ_FRF_LINK.ORDER_NO, ZZ_FRF_LINK.MANDATORY, ZZ_FRF_LINK.DFLT_TEXT_BUTTON, "
+        "ZZ_FRF_LINK.VISIBILITY, ZZ_FRF_LINK.FLD_ACCESS, ZZ_FRF_LINK.METHOD_ACCESS, ZZ_FRF_LINK.DATA_X_LOCATION, "
+        "ZZ_FRF_LINK.DATA_Y_LOCATION, ZZ_FRF_LINK.DATA_GR_ATTR_ID, ZZ_FRF_LINK.TIT_X_LOCATION, "
+        "ZZ_FRF_LINK.TIT_Y_LOCATION, ZZ_FRF_LINK.TIT_GR_ATTR_ID, ZZ_FRAME_FIELD.* FROM ZZ_FRF_LINK, ZZ_FRAME_FIELD "
+        "WHERE ZZ_FRF_LINK.FLD_USAGE=ZZ_FRAME_FIELD.FLD_USAGE AND ZZ_FRF_LINK.FRM_FLD_ID=ZZ_FRAME_FIELD.FRM_FLD_ID "
+        "AND ZZ_FRF_LINK.FRM_OBJ_ID IN (" +
+        placed_objects(1) + ") ORDER BY ZZ_FRF_LINK.FRM_OBJ_ID, ZZ_FRF_LINK.ORDER_NO";
+    return fetch_all(text.c_str(),
+                     select_list({{"ZZ_FRF_LINK", "FRM_OBJ_ID"},
+                                  {"ZZ_FRF_LINK", "ORDER_NO"},
+                                  {"ZZ_FRF_LINK", "MANDATORY"},
+                                  {"ZZ_FRF_LINK", "DFLT_TEXT_BUTTON"},
+                                  {"ZZ_FRF_LINK", "VISIBILITY"},
+                                  {"ZZ_FRF_LINK", "FLD_ACCESS"},
+                                  {"ZZ_FRF_LINK", "METHOD_ACCESS"},
+                                  {"ZZ_FRF_LINK", "DATA_X_LOCATION"},
+                                  {"ZZ_FRF_LINK", "DATA_Y_LOCATION"},
+                                  {"ZZ_FRF_LINK", "DATA_GR_ATTR_ID"},
+                                  {"ZZ_FRF_LINK", "TIT_X_LOCATION"},
+                                  {"ZZ_FRF_LINK", "TIT_Y_LOCATION"},
+                                  {"ZZ_FRF_LINK", "TIT_GR_ATTR_ID"},
+                                  {"ZZ_FRAME_FIELD", "*"}}),
+                     value_list({{"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                     false, rows);
+}
+
+short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
+{
+    TraceScope trace("frm_read_alias_rows");
+    return fetch_all("SELECT * FROM ZZ_FRMOBJ_CLS WHERE FRM_ID=&1 ORDER BY FRM_OBJ_ID",
+                     select_list({{"ZZ_FRMOBJ_CLS", "*"}}), value_list({{"ZZ_FRMOBJ_CLS", "FRM_ID", frame_id}}),
+                     false, rows);
+}
+
+short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
+{
+    TraceScope trace("frm_read_frame_events");
+    return fetch_all("SELECT * FROM ZZ_FRAME_EVENT WHERE FLD_USAGE=&1 AND FRM_PART=&2 AND PART_TYPE=0 "
+                     "ORDER BY EVENT_TYPE, ORDER_NO",
+                     select_list({{"ZZ_FRAME_EVENT", "*"}}),
+                     value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""}, {"ZZ_FRAME_EVENT", "FRM_PART", frame_id}}),
+                     false, rows);
+}
+
+short frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
+                             std::vector<FrmEventRow> &rows)
+{
+    TraceScope trace("frm_read_object_events");
+    const std::string text = "SELECT * FROM ZZ_FRAME_EVENT WHERE ZZ_FRAME_EVENT.FLD_USAGE=&1 AND "
+                             "ZZ_FRAME_EVENT.PART_TYPE=1 AND (ZZ_FRAME_EVENT.FRM_ID=&2 OR ZZ_FRAME_EVENT.FRM_ID=&3) "
+                             "AND ZZ_FRAME_EVENT.FRM_PART IN (" +
+                             placed_objects(4) + ") ORDER BY FRM_PART, EVENT_TYPE, FRM_ID, ORDER_NO";
+    return fetch_all(text.c_str(), select_list({{"ZZ_FRAME_EVENT", "*"}}),
+                     value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""},
+                                 {"ZZ_FRAME_EVENT", "FRM_ID", ""},
+                                 {"ZZ_FRAME_EVENT", "FRM_ID", frame_id},
+                                 {"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                     false, rows);
+}
+
+short frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
+                            std::vector<FrmFieldEventRow> &rows)
+{
+    TraceScope trace("frm_read_field_events");
+    const std::string text =
+        "SELECT ZZ_FRAME_EVENT.*, ZZ_FRF_LINK.FRM_OBJ_ID FROM ZZ_FRAME_EVENT, ZZ_FRF_LINK WHERE "
+        "ZZ_FRAME_EVENT.PART_TYPE=2 AND ZZ_FRAME_EVENT.FLD_USAGE=ZZ_FRF_LINK.FLD_USAGE AND "
+        "ZZ_FRAME_EVENT.FRM_PART=ZZ_FRF_LINK.FRM_FLD_ID AND (ZZ_FRAME_EVENT.FRM_ID=&1 OR ZZ_FRAME_EVENT.FRM_ID=&2) "
+        "AND ZZ_FRF_LINK.FRM_OBJ_ID IN (" +
+        placed_objects(3) +
+        ") ORDER BY ZZ_FRF_LINK.FRM_OBJ_ID, ZZ_FRAME_EVENT.FRM_PART, ZZ_FRAME_EVENT.FLD_USAGE, "
+        "ZZ_FRAME_EVENT.EVENT_TYPE, ZZ_FRAME_EVENT.FRM_ID, ZZ_FRAME_EVENT.ORDER_NO";
+    return fetch_all(text.c_str(), select_list({{"ZZ_FRAME_EVENT", "*"}, {"ZZ_FRF_LINK", "FRM_OBJ_ID"}}),
+                     value_list({{"ZZ_FRAME_EVENT", "FRM_ID", ""},
+                                 {"ZZ_FRAME_EVENT", "FRM_ID", frame_id},
+                                 {"ZZ_FRO_LINK", "FRM_ID", frame_id},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", primary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
+                                 {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
+                     false, rows, align_placing_object);
+}
+
+short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
+{
+    TraceScope trace("frm_read_config_rows");
+    return fetch_all("SELECT * FROM ZZ_CONFIG WHERE frm_id=&1 ORDER BY order_no", select_list({{"ZZ_CONFIG", "*"}}),
+                     value_list({{"ZZ_CONFIG", "FRM_ID", frame_id}}), false, rows);
+}

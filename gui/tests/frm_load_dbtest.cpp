@@ -1,0 +1,201 @@
+// frm_load_dbtest.cpp - loading seeded frames: records, configurations, the
+// session cache file, failures that leave nothing behind.
+#include "core/array.h"
+#include "core/entity.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dump.h"
+#include "gui/tests/frm_db.h"
+
+#include <gtest/gtest.h>
+
+using namespace frmtest;
+
+namespace {
+
+const char *const kMainDump =
+    "FRAME MAIN title=\"Main frame\" templ=TMAIN modal=0\n"
+    "  EVENT type=1 cond= method=OPEN_M activ= options=\"A=1\"\n"
+    "OBJECT LIST kind=1 class=ITEM templ= vis=2 internal=Array\n"
+    "  EVENT type=2 cond= method=SPEC2 activ=PANEL options=\"\"\n"
+    "  EVENT type=3 cond= method=GEN3 activ= options=\"\"\n"
+    "  FIELD ZZ_ID name=ZZ_ID class=ITEM alias= kind=5 type=5 len=4 vis=0 access=0 ref=\n"
+    "  FIELD DB_ZZ_ID name=DB_ZZ_ID class=ITEM alias= kind=5 type=4 len=2 vis=0 access=0 ref=\n";
+
+using FrmLoad = FrmDb;
+
+TEST_F(FrmLoad, SeededFrameLoadsObjectsFieldsAndEvents)
+{
+    FrmFrame *frame = load("main");
+    ASSERT_NE(nullptr, frame) << ::testing::PrintToString(codes());
+    const std::string dump = FRM_DumpFrame(frame);
+    EXPECT_EQ(0u, dump.find(kMainDump)) << dump;
+    // The generic type-2 event of LIST gave way to the frame's own.
+    EXPECT_EQ(std::string::npos, dump.find("GEN2")) << dump;
+    EXPECT_NE(std::string::npos, dump.find("OBJECT PANEL kind=0 class=ITEM templ= vis=2 internal=Entity\n"
+                                           "  FIELD ITEM_ID name=ITEM_ID class=ITEM alias= kind=4 type=1 len=20"))
+        << dump;
+    EXPECT_NE(std::string::npos, dump.find("    EVENT type=5 cond= method=VAL")) << dump;
+    EXPECT_NE(std::string::npos, dump.find("  FIELD NOTE name= class= alias= kind=4 type=1 len=30 vis=2")) << dump;
+    // The menu belongs to configuration B only.
+    EXPECT_EQ(std::string::npos, dump.find("OBJECT MENU")) << dump;
+    EXPECT_EQ(frame->objects[0].id, std::string(frame->dflt_activ_obj->id));
+
+    // Internal objects: service fields first, then one element per field.
+    const FrmObject *list = FRM_GetObjByID("LIST", frame);
+    ASSERT_NE(nullptr, list);
+    MDsc row = static_cast<Array *>(list->internal)->descr;
+    EXPECT_STREQ("ZZ_UPDATE_ROW", row[0].name);
+    EXPECT_STREQ("ZZ_SEL_MARK", row[1].name);
+    EXPECT_STREQ("ZZ_ROW_ID", row[2].name);
+    EXPECT_STREQ("ZZ_ID", row[3].name);
+    MDsc panel = static_cast<Entity *>(FRM_GetInternalObj(frame, "PANEL"))->descr;
+    EXPECT_STREQ("ZZ_UPDATE_ROW", panel[0].name);
+    EXPECT_STREQ("ITEM_ID", panel[1].name);
+    EXPECT_STREQ("NOTE", panel[2].name);
+    FRM_Close(frame);
+}
+
+TEST_F(FrmLoad, SecondLoadComesFromTheCacheFileWithoutStatements)
+{
+    FrmFrame *first = load("MAIN");
+    ASSERT_NE(nullptr, first);
+    const std::string dump = FRM_DumpFrame(first);
+    FRM_Close(first);
+    const long before = frm_rows_statements();
+    FrmFrame *second = load("MAIN");
+    ASSERT_NE(nullptr, second) << ::testing::PrintToString(codes());
+    EXPECT_EQ(before, frm_rows_statements());
+    EXPECT_EQ(dump, FRM_DumpFrame(second));
+    FRM_Close(second);
+
+    // With the sign off nothing is read from or written to the file.
+    FRM_SetSaveInFileSign(0);
+    FrmFrame *third = load("MAIN");
+    ASSERT_NE(nullptr, third);
+    EXPECT_GT(frm_rows_statements(), before);
+    EXPECT_EQ(dump, FRM_DumpFrame(third));
+    FRM_Close(third);
+}
+
+TEST_F(FrmLoad, ConfigurationsChooseObjectsAndKeepTheirOwnCacheEntries)
+{
+    FrmFrame *plain = load("MAIN");
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, FRM_GetObjByTmplID("none", plain));
+    EXPECT_EQ(2, plain->object_count);
+    FRM_Close(plain);
+    codes();
+
+    // C_A false, C_B true: secondary B places the menu too.
+    conditions()["C_A"] = 0;
+    conditions()["C_B"] = 1;
+    FrmFrame *b = load("MAIN");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(3, b->object_count);
+    ASSERT_NE(nullptr, FRM_GetObjByID("MENU", b));
+    EXPECT_EQ(1, FRM_GetObjByID("MENU", b)->field_count);
+    FRM_Close(b);
+
+    // A changed primary configuration is not served from the entry of the old one.
+    CNFG_SetPrimary("OTHER");
+    conditions().clear();
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('MAIN', 'OTHER', 'UNCONFIG', 'PANEL', 0, 0, 2, 0, 0, 0)");
+    FrmFrame *other = load("MAIN");
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(1, other->object_count);
+    EXPECT_STREQ("PANEL", other->objects[0].id);
+    FRM_Close(other);
+}
+
+TEST_F(FrmLoad, TemplatesKeepOnePlaceholderOrFailTheLoad)
+{
+    exec("INSERT INTO ZZ_FRAME VALUES ('TPL', ' ', ' ', 0, 0, 0, 0, 0, ' ', 0, ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRM_OBJECT VALUES ('A1', 'T', ' ', 2, 0, ' ', 0, 0, ' ', ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRM_OBJECT VALUES ('A2', 'T', ' ', 2, 0, ' ', 0, 0, ' ', ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRM_OBJECT VALUES ('A3', 'T', ' ', 2, 0, ' ', 0, 0, ' ', ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('TPL', 'X', 'UNCONFIG', 'A1', 0, 0, 1, 0, 0, 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('TPL', 'Y', 'UNCONFIG', 'A2', 0, 0, 1, 0, 0, 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('TPL', 'DEFAULT', 'UNCONFIG', 'A3', 0, 0, 1, 0, 0, 0)");
+    FRM_SetSaveInFileSign(0);
+    // A3 is configured and replaces the placeholder A1 in its place.
+    FrmFrame *frame = load("TPL");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(1, frame->object_count);
+    EXPECT_STREQ("A3", frame->objects[0].id);
+    EXPECT_EQ(1, frame->objects[0].visibility);
+    FRM_Close(frame);
+    // Nothing configured: the first of the template stays as a placeholder.
+    CNFG_SetPrimary("Z");
+    exec("DELETE FROM ZZ_FRO_LINK WHERE FRM_OBJ_ID='A3'");
+    frame = load("TPL");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(1, frame->object_count);
+    EXPECT_STREQ("A1", frame->objects[0].id);
+    EXPECT_EQ(2, frame->objects[0].visibility);
+    FRM_Close(frame);
+    // Two configured objects with one template fail the load.
+    CNFG_SetPrimary("");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('TPL', 'DEFAULT', 'UNCONFIG', 'A1', 0, 0, 1, 0, 0, 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('TPL', 'DEFAULT', 'UNCONFIG', 'A2', 0, 0, 1, 0, 0, 0)");
+    codes();
+    EXPECT_EQ(nullptr, load("TPL"));
+    EXPECT_EQ(std::vector<std::string>{"E-0130-COMM-SAME_TMPL_REF"}, codes());
+}
+
+TEST_F(FrmLoad, FailedLoadsReportAndLeaveNoFrameInTheTree)
+{
+    struct Case {
+        const char *sql;
+        const char *frame;
+        const char *code;
+    } cases[] = {
+        {nullptr, "NOPE", "S-0227-COMM-FRAME_NOT_FOUND"},
+        {"INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'MAIN', ' ', 0, 4, ' ', 1, 0, 'X', 'GHOST', ' ')", "MAIN",
+         "E-0127-COMM-WRONG_FRM_OBJ_ID"},
+    };
+    for (const Case &c : cases) {
+        if (c.sql != nullptr)
+            exec(c.sql);
+        codes();
+        FrmFrame *frame = nullptr;
+        EXPECT_EQ(3, FRM_FrameLoad(c.frame, nullptr, 1, nullptr, &frame, nullptr, 0, nullptr)) << c.frame;
+        EXPECT_EQ(nullptr, frame);
+        EXPECT_EQ(nullptr, FRM_GetRootFrame());
+        EXPECT_EQ(std::vector<std::string>{c.code}, codes()) << c.frame;
+    }
+}
+
+TEST_F(FrmLoad, TreeOfOpenFrames)
+{
+    FrmFrame *root = nullptr, *child = nullptr, *second = nullptr;
+    ASSERT_EQ(1, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &root, nullptr, 0, nullptr));
+    ASSERT_EQ(1, FRM_FrameLoad("MAIN", nullptr, 1, root, &child, nullptr, 0, nullptr));
+    EXPECT_EQ(root, FRM_GetRootFrame());
+    // A second root is refused and the failed load leaves nothing behind.
+    EXPECT_EQ(3, FRM_FrameLoad("MAIN", nullptr, 1, nullptr, &second, nullptr, 0, nullptr));
+    EXPECT_EQ(nullptr, second);
+    EXPECT_EQ(std::vector<std::string>{"S-0228-COMM-FRAME_TREE_ERROR"}, codes());
+    short found = 0;
+    FRM_TreeContains(root, child, &found);
+    EXPECT_EQ(1, found);
+    FrmFrame *by_name = nullptr;
+    found = 0;
+    FRM_TreeFindByName(root, &by_name, "main ", &found);
+    EXPECT_EQ(root, by_name);
+    // A frame with children stays whole and linked.
+    EXPECT_EQ(3, FRM_Free(1, root, 1));
+    EXPECT_EQ(std::vector<std::string>{"S-0226-COMM-FRAME_HAS_CHLDRN"}, codes());
+    EXPECT_EQ(root, FRM_GetRootFrame());
+    EXPECT_EQ(2, root->object_count);
+    EXPECT_NE(nullptr, root->objects[0].internal);
+    FRM_Close(child);
+    EXPECT_EQ(nullptr, root->first_child);
+    // Freed without releasing: the record is cleared, nothing dangles.
+    EXPECT_EQ(1, FRM_Free(1, root, 0));
+    EXPECT_EQ(nullptr, root->objects);
+    EXPECT_EQ(nullptr, root->internal_objects);
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
+    std::free(root);
+}
+
+} // namespace
