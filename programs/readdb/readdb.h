@@ -173,6 +173,7 @@ struct Statement {
     bool key_warned = false;
     bool force_asked = false;
     short current_oper = OP_ADD;
+    long refused = 0;                  // records a table refused (object store, missing condition)
     std::vector<std::vector<std::string>> keys;  // per table, key field names
     // Insert statements per table, built once: the text never changes and the
     // parameters point at the record descriptor's elements.
@@ -230,6 +231,9 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
 // ---- emulation layer ----------------------------------------------------------
 short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
 short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
+// A descriptor of the listed parameters (indexes into params), valued as the
+// record elements they point at; 1 or 3.
+short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which);
 
 // Field list of a table for the statement's transaction type; 1 or 3.
 short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out);

@@ -4,14 +4,15 @@
 // A statement's transaction type decides the executor: SYSTEM sends the text
 // to the SQL layer as it is; the other two types hand it to the object store
 // (EMUL_Insert, EMUL_Update, EMUL_Delete), which gives new rows their system
-// identifiers. Field lists and keys of a class come from the class metadata
-// (its attributes; the keys of its first identifier); a table that is no
-// class is described by the database. The object store of the shared code is
-// not built yet: the seam below (ldr_object_store_*) stands in for it,
-// drawing ZZ_ID and DB_ZZ_ID from the identity source and running the text
-// through the SQL layer. Class defaults, identifier tables, reference checks
-// and the transaction log come with the object store itself.
+// identifiers, defaults, identifier index rows, reference checks and the
+// transaction log. Field lists and keys of a class come from the class
+// metadata (its attributes; the keys of its first identifier). A table that
+// is no class has no place in the object store: it is described by the
+// database, and its changes go through the SQL layer (ldr_object_store_*),
+// which draws ZZ_ID and DB_ZZ_ID from the identity source for a new row of
+// a table that carries them.
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/mess.h"
@@ -19,6 +20,9 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
+#include "db/objdel.h"
+#include "db/objins.h"
+#include "db/objupd.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
 #include "platform/esql/esql.h"
@@ -108,25 +112,117 @@ short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
     return 1;
 }
 
+namespace {
+
+// The object store's results in the loader's terms: a refusal (2) or a
+// modify conflict (7) is an error of the record.
+short store_result(short r) { return (r == 2 || r == 7) ? 3 : r; }
+
+bool is_class_name(const std::string &cls) { return get_class(cls.c_str(), nullptr) == 1; }
+
+}  // namespace
+
+// A descriptor with one field per parameter, named by the parameter's field,
+// typed and valued as the record element it points at.
+short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std::vector<int> &which)
+{
+    *out = nullptr;
+    std::vector<std::string> names;
+    std::vector<const char *> name_ptrs;
+    std::vector<short> types, lengths;
+    for (int n : which) {
+        const QueryDescrEl &p = params[n];
+        const auto *el = static_cast<const MDscEl *>(p.value);
+        if (!p.typed || el == nullptr) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+        names.push_back(ldr_upper(p.column));
+        types.push_back(el->type);
+        lengths.push_back(el->length);
+    }
+    for (const std::string &n : names) name_ptrs.push_back(n.c_str());
+    void *block = nullptr;
+    if (MDscCreate(out, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), name_ptrs.data(), types.data(),
+                   lengths.data()) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+    for (size_t i = 0; i < which.size(); ++i) {
+        const auto *el = static_cast<const MDscEl *>(params[which[i]].value);
+        std::memcpy((*out)[i].value, el->value, static_cast<size_t>(mdsc_value_capacity(*el)));
+        (*out)[i].flags |= el->flags & MDSC_PRECISION_MASK;
+    }
+    return 1;
+}
+
+namespace {
+
+struct Dsc {
+    MDscEl *d = nullptr;
+    ~Dsc() { MDscFree(d, 1); }
+};
+
+int param_count(const QueryDescrEl *params)
+{
+    int n = 0;
+    while (params != nullptr && params[n].table[0] != '\0') ++n;
+    return n;
+}
+
+short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
+{
+    std::vector<int> all;
+    for (int i = 0; i < param_count(params); ++i) all.push_back(i);
+    Dsc values;
+    if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1) return 3;
+    return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, 2, 0, 1, 1));
+}
+
+short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
+{
+    std::vector<int> all;
+    for (int i = 0; i < param_count(params); ++i) all.push_back(i);
+    Dsc condition;
+    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1) return 3;
+    return store_result(ETRN_DeleteGroup(cls.c_str(), 1, condition.d, 2, 2, 0, 1));
+}
+
+short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
+{
+    int count = param_count(params);
+    if (count == 0) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    const char *where = str_istr(text, "WHERE ");
+    std::vector<int> set, cond;
+    if (where == nullptr) {
+        for (int i = 0; i < count; ++i) set.push_back(i);
+    } else {
+        for (const char *p = text; *p != '\0'; ++p) {
+            if (*p != '&' || !std::isdigit(static_cast<unsigned char>(p[1]))) continue;
+            int n = std::atoi(p + 1);
+            if (n < 1 || n > count) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+            (p < where ? set : cond).push_back(n - 1);
+        }
+    }
+    if (set.empty()) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    Dsc values, condition;
+    if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1) return 3;
+    if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1) return 3;
+    return store_result(ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, 2, 2, 0));
+}
+
+}  // namespace
+
 short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type)
 {
     if (trans_type == TRANS_SYSTEM) return FSQL_exec_immediately(text, params);
     std::string copy = ldr_upper(ldr_squeeze(text));
     std::string cls;
-    if (copy.rfind("INSERT ", 0) == 0) {
-        if (EMUL_GetClassName(copy.c_str(), "INTO ", cls) != 1) return 3;
-        return ldr_object_store_insert(cls, text, params);
-    }
-    if (copy.rfind("UPDATE ", 0) == 0) {
-        if (EMUL_GetClassName(copy.c_str(), "UPDATE ", cls) != 1) return 3;
-        if (params == nullptr || params[0].table[0] == '\0') return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
-        return ldr_object_store_change(text, params);
-    }
-    if (copy.rfind("DELETE ", 0) == 0) {
-        if (EMUL_GetClassName(copy.c_str(), "FROM ", cls) != 1) return 3;
-        return ldr_object_store_change(text, params);
-    }
-    return FSQL_exec_immediately(text, params);
+    const char *keyword = copy.rfind("INSERT ", 0) == 0   ? "INTO "
+                          : copy.rfind("UPDATE ", 0) == 0 ? "UPDATE "
+                          : copy.rfind("DELETE ", 0) == 0 ? "FROM "
+                                                          : nullptr;
+    if (keyword == nullptr) return FSQL_exec_immediately(text, params);
+    if (EMUL_GetClassName(copy.c_str(), keyword, cls) != 1) return 3;
+    bool object = is_class_name(cls);
+    if (copy[0] == 'I') return object ? EMUL_Insert(text, cls, params) : ldr_object_store_insert(cls, text, params);
+    if (copy[0] == 'U') return object ? EMUL_Update(text, cls, params) : ldr_object_store_change(text, params);
+    return object ? EMUL_Delete(text, cls, params) : ldr_object_store_change(text, params);
 }
 
 namespace {

@@ -223,7 +223,12 @@ short into_tables(Statement &st)
                 ldr_progress(ldr_fmt("\r Deleting from table %s , %ld records                ", t.name.c_str(), t.deleted));
             }
         }
-        if (r == LDR_ERR) r = LDR_WARN;
+        if (r == LDR_ERR) {
+            // The record goes no further; the statement will not end OK.
+            t.errors++;
+            st.refused++;
+            r = LDR_WARN;
+        }
         if (r != LDR_OK) {
             bool no_feed = r == LDR_DUP || (r == LDR_NOTFOUND && done_as != OP_ADD);
             ldr_batch_log(ldr_fmt("File: %s, Line: %ld", st.file.c_str(), rs.line_no) + (no_feed ? "" : "\n"));
@@ -347,6 +352,9 @@ short ldr_load(Statement &st)
     }
     rs.processed = rs.tables.empty() ? 0 : rs.tables.back().inserted;
     std::fclose(data);
+    // What was stored stays committed, but a load that had records refused
+    // does not end OK.
+    if (r == LDR_OK && st.refused > 0) r = LDR_WARN;
     return r;
 }
 

@@ -17,6 +17,8 @@
 #include "core/strutil.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
+#include "db/objdel.h"
+#include "db/store_util.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "db/fsql_trans.h"
@@ -108,9 +110,10 @@ short prepare_run(int argc, char **argv, JobFile &job)
     rs.tables.clear();
     if (r != LDR_OK) return r;
 
-    // The session's current user and the authorisation switch belong to the
-    // frame runtime and the metadata engine; the loader's own changes need
-    // neither while the object store is not part of the build.
+    // The loader is no user of a session: the object store asks no
+    // authorisation of its changes.
+    store_auth_check = nullptr;
+    store_set_delete_auth(0);
     std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
     rs.prn_mes = env_on("VPDM_PRN_MES");
     rs.prn_err = env_on("VPDM_PRN_ERR");

@@ -33,9 +33,13 @@ protected:
 TEST_F(ReaddbClassTest, ClassAttributesKeysAndIdentities)
 {
     // G_QTY is a column of the table but no attribute of the class: not in the record.
-    write("g.dmp", "G_NO='G1',G_NAME='one'\nG_NO='G2',G_NAME='two'\n");
+    // The object store refuses an object without its mandatory key.
+    write("g.dmp", "G_NO='G1',G_NAME='one'\nG_NO='G2',G_NAME='two'\nG_NO='',G_NAME='no key'\n");
     RunResult add = readdb("$TABLE=GADGET, $FILE=g.dmp, $CHECK;\n", {"LOAD"});
-    ASSERT_EQ(add.exitCode, 0) << add.output;
+    EXPECT_EQ(add.exitCode, 2) << add.output;
+    EXPECT_NE(add.output.find(" Inserted into table GADGET , 2 records\n"), std::string::npos) << add.output;
+    EXPECT_NE(add.output.find(" Errors found 1 records\n"), std::string::npos) << add.output;
+    EXPECT_NE(add.output.find("  Task terminated with ERROR\n"), std::string::npos);
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM GADGET WHERE DB_ZZ_ID = 7"), 2);
 
     write("g.dmp", "G_NO='G2',G_NAME='renamed'\n");

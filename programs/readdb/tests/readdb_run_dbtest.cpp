@@ -131,6 +131,7 @@ TEST_F(ReaddbTest, ForcedModifyChangesEveryMatchingRowAndNeverAllRows)
     RunResult bare = readdb("$TABLE=ITEM, $FILE=upd.dmp, $TRANSACTION=SYSTEM, $OPER_DEFAULT=MOD, $MODE=ONLY, DESCR, "
                             "$UPDT_COND=$FORCE;\n",
                             {"LOAD", "BATCH"});
+    EXPECT_EQ(bare.exitCode, 2) << bare.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'all'"), 0) << bare.output;
 }
 
