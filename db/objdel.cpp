@@ -21,6 +21,7 @@
 #include "db/linkref.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/objref.h"
 #include "db/stmtbuild.h"
 #include "db/store_refs.h"
 #include "db/store_util.h"
@@ -76,25 +77,6 @@ short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *rec
     }
     store::free_rows(&rows);
     return rc;
-}
-
-// Lists the objects that reference the record and asks whether to go on.
-short ask_delete(const char *cls, const std::vector<ClassRefRec> &rows, const MDscEl *record)
-{
-    std::string list;
-    for (size_t s = 0; s < rows.size(); s = store::group_end(rows, s)) {
-        size_t e = store::group_end(rows, s);
-        if (rows[s].ATTR_REF_TYPE == 1 || rows[s].ATTR_REF_TYPE == 3) continue;
-        Dsc cond;
-        if (store::referencing_condition(rows, s, e, record, &cond.d) != 1) continue;
-        int32_t count = 0;
-        if (test_object(rows[s].CLASS_ID, 0, cond.d, -1, &count, 2) == 1 && count > 0) {
-            if (!list.empty()) list += ", ";
-            list += store::trimmed(rows[s].CLASS_ID) + " (" + std::to_string(count) + ")";
-        }
-    }
-    if (list.empty()) return 1;
-    return display_question("Q-1040-COMM-DELETE_OBJ", kArea, 2, cls, list.c_str()) == 1 ? 1 : 3;
 }
 
 short log_if(short log_switch, const ObjectId &id, const char *cls)
@@ -253,8 +235,9 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = store::identity_descr(&rwhere.d, rid);
             if (rc != 1) return rc;
             if (referenced && reference_mode == 2 && ask) {
-                rc = ask_delete(cls, referencing, record);
-                if (rc != 1) return rc;
+                // Lists the referencing objects and asks; no ends the delete.
+                short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
+                if (answer != 1 && answer != 5) return answer == 3 ? 3 : answer;
             }
             if (referenced) {
                 static const short kMode0[] = {4, 5};
@@ -265,18 +248,9 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 if (rc != 1) continue;
             }
             if (referenced && reference_mode != 2) {
-                for (size_t s = 0; rc == 1 && s < referencing.size(); s = store::group_end(referencing, s)) {
-                    size_t e = store::group_end(referencing, s);
-                    short t = referencing[s].ATTR_REF_TYPE;
-                    if (t == 1 || t == 3) continue;
-                    short r = store::group_references(referencing, s, e, record);
-                    if (r == 1) {
-                        mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, cls, referencing[s].CLASS_ID);
-                        rc = 2;
-                    } else if (r != 5) {
-                        rc = r;
-                    }
-                }
+                // Objects still referencing it refuse the delete (reported).
+                short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
+                rc = r == 1 ? 2 : r == 5 ? 1 : r;
                 if (rc != 1) continue;
             }
             if (symmetric) {

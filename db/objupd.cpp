@@ -24,6 +24,7 @@
 #include "db/objdel.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "db/objref.h"
 #include "db/stmtbuild.h"
 #include "db/store_refs.h"
 #include "db/store_util.h"
@@ -336,13 +337,11 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
                                                  static_cast<short>(kept_in[g].start), &end);
                 if (rc == 5) rc = 1;
             } else {
-                short r = store::group_references(referencing, kept_in[g].start, kept_in[g].end, stored);
-                if (r == 1) {
-                    mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, cls.c_str(), referencing[kept_in[g].start].CLASS_ID);
-                    rc = 2;
-                } else if (r != 5) {
-                    rc = r;
-                }
+                short last = 0;
+                short r = test_ref_from_other_class(cls.c_str(), stored, reference_mode == 0 ? 1 : 0, referencing.data(),
+                                                    static_cast<short>(referencing.size()),
+                                                    static_cast<short>(kept_in[g].start), &last, REF_MODE_REPORT);
+                rc = r == 1 ? 2 : r == 5 ? 1 : r;
             }
         }
         for (IdentRec *ident : index_changes)

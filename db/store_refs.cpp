@@ -148,16 +148,4 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
     return 1;
 }
 
-short group_references(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record)
-{
-    Dsc cond;
-    short rc = referencing_condition(rows, start, end, record, &cond.d);
-    if (rc != 1) return rc;
-    int32_t count = 0;
-    rc = test_object(rows[start].CLASS_ID, 0, cond.d, 1, &count, 2);
-    if (rc == 5) return 5;
-    if (rc != 1) return rc;
-    return count > 0 ? 1 : 5;
-}
-
 } // namespace store

@@ -1,7 +1,6 @@
 // db/store_refs.h - the reference look-ups of insert, update and delete:
 // referencing rows (of a class and its parent classes), groups of reference
-// rows, and the tests "does the object a group of the record's references
-// designate exist" and "do objects reference this record through a group".
+// rows, and the conditions that find the objects one group links.
 //
 // A group is a row with ATTR_REF_GROUP 0 alone, or consecutive rows of one
 // CLASS_ID with the same non-zero group. A row without ATTR_REFERENCE
@@ -38,9 +37,5 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
 // referenced class's columns holding the record's values. 5 when empty.
 short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record,
                            MDscEl **cond);
-
-// 1 when some object of the referencing class (subclasses included)
-// references record through the group; 5 when none does.
-short group_references(const std::vector<ClassRefRec> &rows, size_t start, size_t end, const MDscEl *record);
 
 } // namespace store

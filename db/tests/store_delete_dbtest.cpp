@@ -71,6 +71,31 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
     }
 }
 
+int g_answer = 3;
+int g_questions = 0;
+int answer_question(const MessLine *, int)
+{
+    ++g_questions;
+    return g_answer;
+}
+
+TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
+{
+    display_qst_int = answer_question;
+    g_questions = 0;
+    g_answer = 3;
+    Dsc key(item_key("C2"));
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, 2, 1, 1), 3);
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_EQ(links().size(), 3u);
+    g_answer = 1;
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, 2, 1, 1), 1) << testing::PrintToString(codes());
+    display_qst_int = nullptr;
+    EXPECT_EQ(g_questions, 2);
+    EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
+    EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
+}
+
 TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
 {
     ASSERT_EQ(add_relation("C1", "C2"), 1);
