@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/settings.h"
@@ -16,6 +17,7 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
 #include "db/objget.h"
+#include "db/session.h"
 #include "db/setup.h"
 
 namespace {
@@ -125,6 +127,50 @@ short select_first(const std::string &text, const std::vector<std::string> &para
     }
     if (in != nullptr) FSQL_FreeSQLDA(in);
     return rc;
+}
+
+// The first column's texts of every row of a select with text parameters.
+short select_texts(const std::string &text, const std::vector<std::string> &params, short width,
+                   std::vector<std::string> *out)
+{
+    const char *names[] = {"COL1"};
+    short types[] = {KDT_STR_TYPE};
+    short lengths[] = {width};
+    Dsc in_dsc, layout;
+    short rc = text_params(&in_dsc.d, params);
+    if (rc == 1) rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+    if (rc != 1) return rc;
+    SQLDA *in = nullptr;
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1) return rc;
+    SqlCursor *cursor = nullptr;
+    rc = SelectTransaction(text.c_str(), in, layout.d, 1, OPEN_FLEXIBLE, &cursor);
+    if (rc == 1) {
+        MDscEl *r = nullptr;
+        while ((rc = FetchDB(&r, cursor)) == 1) out->push_back(text_of(r[0]));
+        close_cursor(&cursor);
+        if (rc == 5) rc = 1;
+    }
+    if (in != nullptr) FSQL_FreeSQLDA(in);
+    return rc;
+}
+
+short element_index(const MDscEl *d, const std::string &name)
+{
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+        if (name == d[i].name) return i;
+    return -1;
+}
+
+std::string element_text(const MDscEl *d, short i)
+{
+    return i >= 0 && d[i].value != nullptr && type_is_text(d[i].type) ? rtrim(static_cast<const char *>(d[i].value)) : "";
+}
+
+std::string list_text(Array *list, int32_t row, const char *name)
+{
+    short field = -1;
+    const char *v = static_cast<const char *>(ArrayFindValue(list, row, name, &field));
+    return v != nullptr ? rtrim(v) : std::string();
 }
 
 // The MASK_ID that a PROJ_MASK row binds to the class key in the project.
@@ -341,6 +387,96 @@ short unsave_gen_name(const char *mask_id, const char *previous_key, const char 
     if (rc == 0) mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
     if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
     return rc;
+}
+
+short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **list)
+{
+    TraceScope trace("DCOM_MSK_BuildAttrList");
+    *list = nullptr;
+    std::vector<std::string> keys;
+    short rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {rtrim(cls)}, 32, &keys);
+    if (rc != 1 || keys.empty()) return rc;
+    const char *names[] = {"KEY_NAME", "MASK_ID"};
+    short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+    short lengths[] = {32, 61};
+    MDscEl *layout = nullptr;
+    rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
+    if (rc != 1) return rc;
+    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1) {
+        MDscFree(layout, 1);
+        return 3;
+    }
+    for (const std::string &key : keys) {
+        Dsc row;
+        rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
+        if (rc == 1) rc = MDscSetValueN(row.d, 0, 0, key.c_str());
+        if (rc == 1) rc = MDscSetValueN(row.d, 1, 0, "");
+        if (rc == 1) rc = static_cast<short>(ArrayAddRow(*list, row.d, 1));
+        if (rc != 1) {
+            ArrayMDscToBase(*list);
+            ArrayFree(*list, 1);
+            *list = nullptr;
+            return rc;
+        }
+    }
+    ArrayMDscToBase(*list);
+    return 1;
+}
+
+short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_values, MDscEl **previous_keys,
+                               Array *list)
+{
+    TraceScope trace("DCOM_MSK_SetValuesByMask");
+    *new_values = nullptr;
+    *previous_keys = nullptr;
+    short rc = MDscCreateMDsc(new_values, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
+    if (rc == 1) rc = MDscCreateMDsc(previous_keys, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
+    if (rc != 1 || list == nullptr) return rc;
+    std::string project = rtrim(GetCurrentProject());
+    for (int32_t row = 0; row < list->row_count;) {
+        std::string key_name = list_text(list, row, "KEY_NAME");
+        ArrayMDscToBase(list);
+        short i = element_index(object, key_name);
+        if (i < 0) {
+            ArrayDeleteN(list, row);
+            continue;
+        }
+        MDscFreeValueN(*previous_keys, i);
+        char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        short gen = SystemGenName(cls, key_name.c_str(), id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
+        if (gen != 1) {
+            ArrayDeleteN(list, row);
+            MDscFreeValueN(*previous_keys, i);
+            continue;
+        }
+        rc = MDscSetValueTypeN(object, i, KDT_STR_TYPE, 0, key);
+        if (rc == 1) rc = static_cast<short>(ArraySetValue(list, row, "MASK_ID", id));
+        ArrayMDscToBase(list);
+        if (rc == 1) rc = MDscSetValueTypeN(*previous_keys, i, KDT_STR_TYPE, 0, base);
+        if (rc == 1) rc = MDscSetValueTypeN(*new_values, i, KDT_STR_TYPE, 0, key);
+        if (rc != 1) return rc;
+        if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != 1) return rc;
+        ++row;
+    }
+    return 1;
+}
+
+short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys,
+                                Array *list, TransEndMode end_mode)
+{
+    TraceScope trace("DCOM_MSK_CheckMaskSetting");
+    if (list == nullptr) return 1;
+    for (int32_t row = 0; row < list->row_count; ++row) {
+        std::string key_name = list_text(list, row, "KEY_NAME");
+        std::string mask_id = list_text(list, row, "MASK_ID");
+        ArrayMDscToBase(list);
+        std::string generated = element_text(new_values, element_index(new_values, key_name));
+        if (generated.empty()) continue;
+        if (saved != nullptr && element_text(saved, element_index(saved, key_name)) == generated) continue;
+        std::string previous = element_text(previous_keys, element_index(previous_keys, key_name));
+        unsave_gen_name(mask_id.c_str(), previous.c_str(), generated.c_str(), end_mode);
+    }
+    return 1;
 }
 
 short generate_new_id_mask(const char *cls, const char *key_name, char **key, char **mask_id, short lock)

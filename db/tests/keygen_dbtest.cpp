@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "db/keygen.h"
 #include "db/session.h"
 #include "db/tests/session_fixture.h"
@@ -160,6 +161,46 @@ TEST_F(KeygenTest, RevisionCodesFollowTheBaseKeyAndLeaveTheMask)
     EXPECT_STREQ(mask, "REV");
     std::free(new_key);
     std::free(mask);
+}
+
+TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
+{
+    add_mask("DEF", 1, "A??", "0..9", "A04");
+    exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 1, 'Item', 'ITEM_KEY', 'Key', 8)");
+    exec("INSERT INTO ZZ_MASK_SERV VALUES ('KG_ITEM', 0, 'Item', 'GHOST_KEY', 'Ghost', 8)");
+    commit_all();
+    Array *list = nullptr;
+    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_OTHER", 1, &list), 1);
+    EXPECT_EQ(list, nullptr);
+    ASSERT_EQ(DCOM_MSK_BuildAttrList("KG_ITEM", 1, &list), 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->row_count, 2);
+
+    const char *names[] = {"ITEM_KEY", "DESCR"};
+    short types[] = {KDT_STR_TYPE, KDT_STR_TYPE}, lengths[] = {8, 10};
+    MDscEl *object = nullptr;
+    ASSERT_EQ(MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths), 1);
+    MDscEl *new_values = nullptr, *previous = nullptr;
+    ASSERT_EQ(DCOM_MSK_SetValuesByMask("KG_ITEM", object, &new_values, &previous, list), 1);
+    EXPECT_STREQ(static_cast<char *>(MDscFindValue(object, "ITEM_KEY", nullptr)), "A05");
+    EXPECT_STREQ(static_cast<char *>(MDscFindValue(previous, "ITEM_KEY", nullptr)), "A04");
+    ASSERT_EQ(list->row_count, 1) << "the key the object lacks leaves the list";
+    short field = -1;
+    EXPECT_STREQ(static_cast<char *>(ArrayFindValue(list, 0, "MASK_ID", &field)), "DEF");
+    ArrayMDscToBase(list);
+    EXPECT_EQ(current_key("DEF"), "A05") << "committed at once";
+
+    // saved with the generated key: nothing goes back
+    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(object, new_values, previous, list, TRANS_END_COMMIT), 1);
+    EXPECT_EQ(current_key("DEF"), "A05");
+    // not saved: the key goes back
+    ASSERT_EQ(DCOM_MSK_CheckMaskSetting(nullptr, new_values, previous, list, TRANS_END_COMMIT), 1);
+    EXPECT_EQ(current_key("DEF"), "A04");
+    EXPECT_TRUE(codes().empty());
+    MDscFree(object, 1);
+    MDscFree(new_values, 1);
+    MDscFree(previous, 1);
+    ArrayFree(list, 1);
 }
 
 TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)
