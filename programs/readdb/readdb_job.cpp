@@ -505,7 +505,10 @@ short get_next_record(FILE *job, std::string &statement, bool &found)
                 }
                 return 1;
             }
-            g_line = ldr_squeeze(buf) + " ";
+            // A line end acts as a blank; the cut between two pieces of one
+            // long line does not (it would split a word or a value).
+            bool line_end = std::strchr(buf, '\n') != nullptr || std::feof(job);
+            g_line = line_end ? ldr_squeeze(buf) + " " : std::string(buf);
             g_line_valid = true;
         }
         size_t i = 0;
