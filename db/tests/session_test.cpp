@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "db/session.h"
+#include "gui/currobj.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST_F(ConfigFileTest, RecordsWithoutTheFieldAndMissingFolders)
     EXPECT_EQ(get_db_connection(&text), 3);
     EXPECT_EQ(save_db_connection("x"), 3);
     EXPECT_EQ(reported_codes(), (std::vector<std::string>{"E-0203-COMM-SETENVVAR", "E-0203-COMM-SETENVVAR"}));
+}
+
+TEST(SessionHost, HostAndOsLoginComeFromTheNetNodeAndTheEnvironment)
+{
+    FRM_CurrObjFreeGlobal();
+    EXPECT_STREQ(GetCurrentHost(), "");
+    const char *names[] = {"NETNODE_KEY"};
+    short types[] = {KDT_STR_TYPE}, lengths[] = {15};
+    MDscEl *d = nullptr;
+    ASSERT_EQ(MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths), 1);
+    ASSERT_EQ(MDscSetValueN(d, 0, 0, "HOST1     "), 1);
+    Entity *e = EntityCreate("CurrNetNode", &d, 1);
+    ASSERT_EQ(FRM_CurrObjSet(nullptr, "NETNODE", e), 1);
+    EntityFree(e, 1);
+    EXPECT_STREQ(GetCurrentHost(), "HOST1");
+    FRM_CurrObjFreeGlobal();
+
+    setenv("USERNAME", "jdoe", 1);
+    EXPECT_STREQ(GetCurrentOsLogin(), "jdoe");
+    unsetenv("USERNAME");
+    EXPECT_EQ(GetCurrentOsLogin(), nullptr);
 }
 
 } // namespace
