@@ -8,7 +8,7 @@
 // transaction log. Field lists and keys of a class come from the class
 // metadata (its attributes; the keys of its first identifier). A table that
 // is no class has no place in the object store: it is described by the
-// database, and its changes go through the SQL layer (ldr_object_store_*),
+// database, and its changes go through the SQL layer (ldr_plain_*),
 // which draws ZZ_ID and DB_ZZ_ID from the identity source for a new row of
 // a table that carries them.
 #include <cctype>
@@ -44,10 +44,10 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
     }
 }
 
-// ---- object store seam ------------------------------------------------------
+// ---- plain tables: changes through the SQL layer -----------------------------
 // Inserts a row of a plain table with new system identifiers when the table
 // carries them and the statement does not.
-short ldr_object_store_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
+short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
 {
     SQLDA *d = FSQL_GetDescription(cls.c_str());
     if (d == nullptr) return 3;
@@ -91,7 +91,7 @@ short ldr_object_store_insert(const std::string &cls, const char *text, const Qu
     return FSQL_exec_immediately(s.c_str(), list.data());
 }
 
-short ldr_object_store_change(const char *text, const QueryDescrEl *params)
+short ldr_plain_change(const char *text, const QueryDescrEl *params)
 {
     return FSQL_exec_immediately(text, params);
 }
@@ -220,9 +220,9 @@ short exec_immediately(const char *text, const QueryDescrEl *params, short trans
     if (keyword == nullptr) return FSQL_exec_immediately(text, params);
     if (EMUL_GetClassName(copy.c_str(), keyword, cls) != 1) return 3;
     bool object = is_class_name(cls);
-    if (copy[0] == 'I') return object ? EMUL_Insert(text, cls, params) : ldr_object_store_insert(cls, text, params);
-    if (copy[0] == 'U') return object ? EMUL_Update(text, cls, params) : ldr_object_store_change(text, params);
-    return object ? EMUL_Delete(text, cls, params) : ldr_object_store_change(text, params);
+    if (copy[0] == 'I') return object ? EMUL_Insert(text, cls, params) : ldr_plain_insert(cls, text, params);
+    if (copy[0] == 'U') return object ? EMUL_Update(text, cls, params) : ldr_plain_change(text, params);
+    return object ? EMUL_Delete(text, cls, params) : ldr_plain_change(text, params);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/entity.h"
 #include "core/files.h"
 #include "core/mess.h"
 #include "core/settings.h"
@@ -19,6 +20,7 @@
 #include "db/fsql_sqlda.h"
 #include "db/objdel.h"
 #include "db/store_util.h"
+#include "gui/currobj.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "db/fsql_trans.h"
@@ -50,6 +52,25 @@ struct JobFile {
         if (file != nullptr) std::fclose(file);
     }
 };
+
+// The session's current "USERS" object: "CurrUserType" with USER_TYPE -1.
+void set_current_user()
+{
+    const char *names[] = {"USER_TYPE"};
+    short types[] = {KDT_SHORT_TYPE}, lengths[] = {2};
+    MDscEl *dsc = nullptr;
+    void *block = nullptr;
+    if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != 1) return;
+    int16_t type = -1;
+    MDscSetValueN(dsc, 0, 0, &type);
+    Entity *user = EntityCreate("CurrUserType", &dsc, 1);
+    if (user == nullptr) {
+        MDscFree(dsc, 1);
+        return;
+    }
+    FRM_CurrObjSet(nullptr, "USERS", user);
+    EntityFree(user, 1);
+}
 
 // Start-up; 1 when the run may go on.
 short prepare_run(int argc, char **argv, JobFile &job)
@@ -110,8 +131,9 @@ short prepare_run(int argc, char **argv, JobFile &job)
     rs.tables.clear();
     if (r != LDR_OK) return r;
 
-    // The loader is no user of a session: the object store asks no
-    // authorisation of its changes.
+    // The loader is no user of a session: its current user is a record of
+    // the user type -1 only, and the object store asks no authorisation.
+    set_current_user();
     store_auth_check = nullptr;
     store_set_delete_auth(0);
     std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
@@ -222,6 +244,8 @@ int readdb_main(int argc, char **argv)
     if (rs.report != nullptr) std::fclose(rs.report);
     rs.report = nullptr;
     FSQL_FreeResources();
+    FRM_CurrObjFreeGlobal();
+    free_buffers();
     mess_free();
     return exit_code;
 }
