@@ -345,7 +345,7 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
         if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == 1) {
             std::string used_up = rtrim(m.MAX_MASK);
             if (major_group) {
-                std::vector<char> full(static_cast<size_t>(2 * m.KEY_LENGTH) + MASK_TEXT_LEN + 2);
+                std::vector<char> full(full_mask_room(m.MASK, m.KEY_LENGTH));
                 if (convert_to_fullmask(full.data(), m.MASK, m.KEY_LENGTH) == 1)
                     used_up = used_up.substr(0, static_cast<size_t>(get_major_group_number(full.data())));
             }

@@ -219,6 +219,12 @@ short successor(const std::string &key_text, const Mask &m, short major, short k
 
 } // namespace
 
+size_t full_mask_room(const char *pattern, short key_buf_len)
+{
+    size_t pattern_len = pattern != nullptr ? std::strlen(pattern) : 0;
+    return pattern_len + static_cast<size_t>(key_buf_len > 0 ? key_buf_len : 0) + 2;
+}
+
 short full_alp(const char *alp_rule, char *out)
 {
     TraceScope trace("full_alp");
@@ -422,7 +428,7 @@ short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule
     TraceScope trace("gen_mask_inst");
     char alp[MASK_FULL_ALP_LEN + 2];
     if (full_alp(alp_rule, alp) != 1) return 3;
-    std::vector<char> full(static_cast<size_t>(2 * (key_buf_len > 0 ? key_buf_len : 1) + MASK_TEXT_LEN + 2));
+    std::vector<char> full(full_mask_room(pattern, key_buf_len));
     if (convert_to_fullmask(full.data(), pattern, key_buf_len) != 1) return 3;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     std::string current = rtrim(current_key);
@@ -463,11 +469,11 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
     if (full_alp(rule.c_str(), alp) != 1) return 3;
     std::string p = rtrim(pattern);
     if (p.empty()) return report("E-1008-MASK-MASKEMPTY");
-    if (static_cast<int>(layout(p).size()) > key_len) return report("E-1007-MASK-MASKLONG");
+    if (key_len < 1 || static_cast<int>(layout(p).size()) > key_len) return report("E-1007-MASK-MASKLONG");
     size_t first_star = p.find('*');
     if (first_star != std::string::npos && p.find('*', first_star + 1) != std::string::npos)
         return report("E-1006-MASK-STARATEND");
-    std::vector<char> full(static_cast<size_t>(2 * key_len + MASK_TEXT_LEN + 4));
+    std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
     if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != 1) return 3;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     for (size_t i = 0; i < m.pos.size(); ++i)

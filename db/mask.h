@@ -22,6 +22,8 @@
 // patterns and keys of 60 characters, rules of 100, expanded rules of 1,023.
 #pragma once
 
+#include <cstddef>
+
 inline constexpr int MASK_TEXT_LEN = 60;        // MASK, MIN_MASK, MAX_MASK, CURRENT_KEY
 inline constexpr int MASK_RULE_LEN = 100;       // ALP_MASK
 inline constexpr int MASK_FULL_ALP_LEN = 1023;  // expanded alphabet rule
@@ -38,8 +40,10 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
 
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
 short full_alp(const char *alp_rule, char *out);
+// Bytes a full mask of the pattern needs for a key buffer length.
+size_t full_mask_room(const char *pattern, short key_buf_len);
 // Expands the pattern to the full mask for a key buffer length; out holds
-// at least 2 * key_buf_len bytes.
+// full_mask_room(pattern, key_buf_len) bytes.
 short convert_to_fullmask(char *out, const char *pattern, short key_buf_len);
 // Checks that pattern and alphabet rule have the same group structure.
 short match_paragraph(const char *pattern, const char *alp_rule);

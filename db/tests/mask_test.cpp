@@ -142,6 +142,7 @@ TEST_F(MaskTest, CheckReportsTheFirstFault)
         {"A??", "9..0", "", 10, "", "", "E-1015-MASK-WRONGORDER"},
         {"  ", "0..9", "", 10, "", "", "E-1008-MASK-MASKEMPTY"},
         {"A???", "0..9", "", 3, "", "", "E-1007-MASK-MASKLONG"},
+        {"A", "0..9", "", 0, "", "", "E-1007-MASK-MASKLONG"},
         {"A**", "0..9", "", 10, "", "", "E-1006-MASK-STARATEND"},
         {"A*B", "0..9", "", 10, "", "", "E-1006-MASK-STARATEND"},
         {"A??", "0..9", "", 10, " 5", " 3", "E-1005-MASK-MINMAX"},
