@@ -58,6 +58,14 @@ TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)
     ASSERT_EQ(back.exitCode, 0) << back.output;
     EXPECT_EQ(read("s.dmp"), "'L1','one\x02two\x03',''\n'L2','short',''\n'abcd','ef',''\n");
 
+    // Dates by a format: stored as YYYYMMDD, written back by the format.
+    write("d.dmp", "'D1','31/12/2025'\n");
+    const std::string dated = "$FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2 $DATE=DD/MM/YYYY;\n";
+    ASSERT_EQ(readdb("$TABLE=ITEM, $FILE=d.dmp, " + dated, {"LOAD"}).exitCode, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = '20251231'"), 1);
+    ASSERT_EQ(readdb("$TABLE=ITEM, $FILE=d2.dmp, $OPER_EXPR='ITEM_ID == \"D1\"', " + dated, {}).exitCode, 0);
+    EXPECT_EQ(read("d2.dmp"), "'D1','31/12/2025'\n");
+
     // With $CHECK a missing column ends the load; nothing of it stays.
     write("c.dmp", "'M1','x','1'\n'M2','y'\n");
     RunResult check = readdb("$TABLE=ITEM, $FILE=c.dmp, $FORMAT=S, $CHECK, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, "
