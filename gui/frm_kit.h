@@ -1,0 +1,45 @@
+// gui/frm_kit.h - the seam between the frame records and a window kit.
+//
+// The frame-object and table operations show their changes through these
+// hooks. The kit layer fills the table at start-up; programs without a display
+// leave it empty. An operation that needs a widget fails with 3 when the
+// object has no widget or the kit has no hook for the step, and nothing is
+// shown. List-box rows and columns count from 1 (row 0 is the title row).
+#pragma once
+
+#include <cstdint>
+
+struct Array;
+struct Entity;
+struct FrmField;
+
+struct FrmKitHooks {
+    // List boxes.
+    short (*lbox_load_array)(void *lbox, Array *array) = nullptr;
+    short (*lbox_go_col_row)(void *lbox, short column, int32_t row) = nullptr;
+    short (*lbox_put_cur)(void *lbox) = nullptr;
+    short (*lbox_append_cur)(void *lbox) = nullptr;
+    short (*lbox_insert_cur)(void *lbox) = nullptr;
+    short (*lbox_delete_cur)(void *lbox) = nullptr;
+    short (*lbox_delete_all)(void *lbox) = nullptr;
+    short (*lbox_delete_all_selected)(void *lbox, Array *array) = nullptr;
+    short (*lbox_select_cur)(void *lbox) = nullptr;
+    short (*lbox_unselect_cur)(void *lbox) = nullptr;
+    short (*lbox_select_all)(void *lbox) = nullptr;
+    short (*lbox_unselect_all)(void *lbox) = nullptr;
+    short (*lbox_show_cur)(void *lbox) = nullptr;
+    // Cursor: 1-based row and column, whether the cursor row is selected.
+    short (*lbox_get_pos)(void *lbox, int32_t *row, short *column, short *selected) = nullptr;
+    short (*lbox_get_fld_ind_by_col)(void *lbox, short column, short *field_index) = nullptr;
+    int32_t (*lbox_rows_num)(void *lbox) = nullptr;
+    // Panels.
+    short (*panel_set_fld_value)(void *panel, FrmField *field, const void *value) = nullptr;
+    short (*panel_clr_fld_value)(void *panel, FrmField *field) = nullptr;
+    short (*panel_clear)(void *panel) = nullptr;
+    short (*panel_load_entity)(void *panel, Entity *entity) = nullptr;
+    short (*panel_show_fld)(void *panel, FrmField *field) = nullptr;
+    short (*panel_set_title_value)(void *panel, short position, const char *text) = nullptr;
+};
+
+// The process-wide hook table (empty until a kit fills it).
+FrmKitHooks &frm_kit();

@@ -1,0 +1,534 @@
+// gui/frm_obj.cpp - frame-object dispatch, panel operations, row marks and
+// read accessors.
+#include "gui/frm_obj.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/typedval.h"
+#include "core/types.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_table.h"
+
+#include <cstring>
+
+namespace {
+
+bool is_panel(int32_t kind) { return kind == 0 || kind == 8 || kind == 9; }
+bool is_radio(int32_t kind) { return kind == 6 || kind == 12; }
+
+short short_value(const void *v)
+{
+    short value = 0;
+    if (v != nullptr)
+        std::memcpy(&value, v, sizeof value);
+    return value == KDT_EMPTY_SHORT ? 0 : value;
+}
+
+int32_t selected_row(FrmObject *o, bool last)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return -1;
+    int32_t found = -1;
+    for (int32_t r = 0; r < a->row_count; ++r)
+        if (short_value(ArrayGetValue(a, r, 1)) == 1) {
+            found = r;
+            if (!last)
+                break;
+        }
+    return found;
+}
+
+} // namespace
+
+FrmKitHooks &frm_kit()
+{
+    static FrmKitHooks hooks;
+    return hooks;
+}
+
+Entity *frm_entity_of(FrmObject *o)
+{
+    if (o == nullptr || o->internal == nullptr || o->internal->kind != OBJ_ENTITY)
+        return nullptr;
+    return static_cast<Entity *>(o->internal);
+}
+
+Array *frm_array_of(FrmObject *o)
+{
+    if (o == nullptr || o->internal == nullptr || o->internal->kind != OBJ_ARRAY)
+        return nullptr;
+    return static_cast<Array *>(o->internal);
+}
+
+// ---- panels -----------------------------------------------------------------
+
+short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *o, const void *value, short show)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    if (f == nullptr)
+        return 3;
+    if (MDscSetValue(e->descr, f->id, 0, value) != 1)
+        return 3;
+    if (show && o->widget != nullptr)
+        return frm_kit().panel_set_fld_value != nullptr ? frm_kit().panel_set_fld_value(o->widget, f, value) : 3;
+    return 1;
+}
+
+short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, const void *value,
+                             short show)
+{
+    FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
+    if (f == nullptr)
+        return 3;
+    return FRM_Pnl_SetValueByID(f->id, o, value, show);
+}
+
+short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *o, short show)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    if (f == nullptr)
+        return 3;
+    if (MDscFreeValueByName(e->descr, f->id) != 1)
+        return 3;
+    if (show && o->widget != nullptr)
+        return frm_kit().panel_clr_fld_value != nullptr ? frm_kit().panel_clr_fld_value(o->widget, f) : 3;
+    return 1;
+}
+
+short FRM_Pnl_ClearAll(FrmObject *o, short show)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    // Every value, ZZ_UPDATE_ROW included, becomes empty; the values block stays.
+    MDscSetEmptyAll(e->descr);
+    if (show && o->widget != nullptr)
+        return frm_kit().panel_clear != nullptr ? frm_kit().panel_clear(o->widget) : 3;
+    return 1;
+}
+
+short FRM_Pnl_SetValueByMDsc(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, short show)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    for (short i = 0; descr != nullptr && descr[i].name != nullptr; ++i) {
+        if (descr[i].value == nullptr)
+            continue;
+        const char *target = nullptr;
+        if (by_field_ids) {
+            FrmLookupQuiet quiet;
+            FrmField *f = FRM_GetFldByID(descr[i].name, o);
+            target = f != nullptr ? f->id : nullptr;
+        } else {
+            FrmLookupQuiet quiet;
+            FrmField *f = FRM_GetFldByName(descr[i].name, cls, "", o);
+            target = f != nullptr ? f->id : nullptr;
+        }
+        // Service elements are never written from outside.
+        if (target == nullptr)
+            continue;
+        if (MDscSetValueType(e->descr, target, descr[i].type, 0, descr[i].value) != 1)
+            return 3;
+    }
+    o->pending = 1;
+    return show ? FRM_Pnl_Update(o) : 1;
+}
+
+short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *o)
+{
+    if (o->widget == nullptr)
+        return 3;
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    if (f == nullptr)
+        return 3;
+    return frm_kit().panel_show_fld != nullptr ? frm_kit().panel_show_fld(o->widget, f) : 3;
+}
+
+short FRM_Pnl_CheckMDsc(FrmObject *o)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    for (short i = 1; i <= o->field_count; ++i) {
+        if (e->descr[i].value == nullptr || e->descr[i].type != KDT_SHORT_TYPE)
+            continue;
+        if (short_value(e->descr[i].value) == 1) {
+            MDscSetEmptyAll(e->descr);
+            const short one = 1;
+            return MDscSetValueN(e->descr, i, 0, &one) == 1 ? 1 : 3;
+        }
+    }
+    return 1;
+}
+
+short FRM_Pnl_Update(FrmObject *o)
+{
+    if (o->pending != 1)
+        return 1;
+    if (is_radio(o->kind))
+        FRM_Pnl_CheckMDsc(o);
+    short rc = 3;
+    if (o->widget != nullptr && frm_kit().panel_load_entity != nullptr)
+        rc = frm_kit().panel_load_entity(o->widget, frm_entity_of(o));
+    o->pending = 0;
+    return rc;
+}
+
+short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || o->widget == nullptr)
+        return 3;
+    if (o->pending != 1)
+        return 1;
+    for (short i = 0; i < o->field_count; ++i) {
+        const FrmField &f = o->fields[i];
+        const void *v = e->descr != nullptr ? e->descr[i + 1].value : nullptr;
+        if (f.kind == 0 && frm_kit().panel_set_title_value != nullptr)
+            frm_kit().panel_set_title_value(o->widget, static_cast<short>(i + 1),
+                                            v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v) : "");
+        else if (f.kind == 4 && frm_kit().panel_set_fld_value != nullptr)
+            frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
+    }
+    o->pending = 0;
+    return 1;
+}
+
+short FRM_Pnl_GetMDscByIndex(short index, FrmObject *o, MDscEl *out)
+{
+    std::memset(out, 0, sizeof *out);
+    if (index < 0 || index >= o->field_count)
+        return mess_report("S-0036-COMM-INV_FIELD_INDEX", "Frames Control");
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    *out = e->descr[index + 1];
+    return 1;
+}
+
+void *FRM_Pnl_GetValueByID(const char *field_id, FrmObject *o)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return nullptr;
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    return f != nullptr ? MDscFindValue(e->descr, f->id, nullptr) : nullptr;
+}
+
+Entity *FRM_Pnl_UnloadEntity(FrmObject *o)
+{
+    Entity *e = frm_entity_of(o);
+    return e != nullptr ? EntityCopy(e) : nullptr;
+}
+
+// ---- radio buttons ----------------------------------------------------------
+
+short FRM_RBut_CheckField(FrmObject *o, const char *field_id, short *state)
+{
+    *state = 0;
+    if (!is_radio(o->kind))
+        return mess_report("S-3114-COMM-NOT_RADIO_PNL", "Frames Control", 1, o->id);
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    short index = 0;
+    const void *v = MDscFindValue(e->descr, field_id, &index);
+    const short one = 1;
+    if (v != nullptr && !MDscIfEmptyEl(e->descr, index) &&
+        FieldCompareDiffType(v, e->descr[index].type, &one, KDT_SHORT_TYPE) == 0)
+        *state = 1;
+    return 1;
+}
+
+short FRM_RBut_GetSelectedFld(FrmObject *o, FrmField **field)
+{
+    *field = nullptr;
+    if (!is_radio(o->kind))
+        return mess_report("S-3114-COMM-NOT_RADIO_PNL", "Frames Control", 1, o->id);
+    for (short i = 0; i < o->field_count; ++i) {
+        short state = 0;
+        if (FRM_RBut_CheckField(o, o->fields[i].id, &state) == 1 && state == 1) {
+            *field = &o->fields[i];
+            return 1;
+        }
+    }
+    return 1;
+}
+
+// ---- row marks ----------------------------------------------------------------
+
+short FRM_SetRowMark(FrmObject *o, int32_t row, short mark, short value)
+{
+    if (Entity *e = frm_entity_of(o))
+        return MDscSetValueN(e->descr, mark, 0, &value) == 1 ? 1 : 3;
+    if (Array *a = frm_array_of(o))
+        return ArraySetValueN(a, row, mark, &value) == 1 ? 1 : 3;
+    return 3;
+}
+
+short FRM_GetRowMark(FrmObject *o, int32_t row, short mark)
+{
+    if (Entity *e = frm_entity_of(o))
+        return (e->descr != nullptr && mark < MDscCount(e->descr)) ? short_value(e->descr[mark].value) : 0;
+    if (Array *a = frm_array_of(o)) {
+        if (row == ARRAY_CURRENT_ROW)
+            row = a->cur_index;
+        return (row >= 0 && row < a->row_count) ? short_value(ArrayGetValue(a, row, mark)) : 0;
+    }
+    return 0;
+}
+
+short FRM_UnsetAllRowMarks(FrmObject *o, short mark)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 1;
+    const short zero = 0;
+    for (int32_t r = 0; r < a->row_count; ++r)
+        if (ArraySetValueN(a, r, mark, &zero) != 1)
+            return 3;
+    return 1;
+}
+
+// ---- dispatch -----------------------------------------------------------------
+
+short FRM_Fro_AddEl(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
+{
+    return FRM_Fro_InsertEl(o, descr, by_order, -1, select, show);
+}
+
+short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+{
+    if (o->kind == 1)
+        return row < 0 ? FRM_Tbl_AddRow(o, descr, by_order, select, show)
+                       : FRM_Tbl_InsertRow(o, descr, by_order, row, select, show);
+    if (o->kind != 0 && o->kind != 8)
+        return 1;
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr)
+        return 3;
+    if (!by_order)
+        return FRM_Pnl_SetValueByMDsc(o, descr, 1, nullptr, show);
+    // By order: the given values go to the fields position by position.
+    const short n = MDscCount(descr);
+    for (short i = 0; i < n && i < o->field_count; ++i) {
+        if (descr[i].value == nullptr)
+            continue;
+        if (MDscSetValueTypeN(e->descr, static_cast<short>(i + 1), descr[i].type, 0, descr[i].value) != 1)
+            return 3;
+    }
+    o->pending = 1;
+    return show ? FRM_Pnl_Update(o) : 1;
+}
+
+short FRM_Fro_SetValueByID(FrmObject *o, const char *field_id, const void *value, int32_t row, short show)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_SetValueByID(o, field_id, row, value, show);
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByID(field_id, o, value, show) : 1;
+}
+
+short FRM_Fro_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, const void *value,
+                             int32_t row, short show)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_SetValueByName(o, attr, cls, alias, row, value, show);
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByName(attr, cls, alias, o, value, show) : 1;
+}
+
+short FRM_Fro_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_ClrValueByID(o, field_id, row, show);
+    return is_panel(o->kind) ? FRM_Pnl_ClrValueByID(field_id, o, show) : 1;
+}
+
+short FRM_Fro_DeleteEl(FrmObject *o, int32_t row)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_DeleteRow(o, row);
+    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
+}
+
+short FRM_Fro_DeleteSelected(FrmObject *o)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_DeleteSelected(o);
+    return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
+}
+
+short FRM_Fro_ClearAll(FrmObject *o, short show)
+{
+    display_notification("", "", 0);
+    short rc = 1;
+    if (o->kind == 1) {
+        Array *a = frm_array_of(o);
+        rc = a == nullptr ? 3 : a->row_count > 0 ? FRM_Tbl_DeleteAll(o, show) : 1;
+    } else if (is_panel(o->kind)) {
+        rc = FRM_Pnl_ClearAll(o, show);
+    }
+    return rc;
+}
+
+short FRM_Fro_Load(FrmObject *o)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_LoadArray(o);
+    if (o->kind == 6 || o->kind == 9) {
+        o->pending = 1;
+        return FRM_Pnl_Update(o);
+    }
+    if (o->kind == 7) {
+        o->pending = 1;
+        return FRM_EmptyPnl_Update(o->frame, o);
+    }
+    return 1;
+}
+
+short FRM_Fro_Refresh(FrmObject *o)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_Refresh(o);
+    if (o->kind == 0 || o->kind == 6 || o->kind == 8 || o->kind == 9) {
+        o->pending = 1;
+        return FRM_Pnl_Update(o);
+    }
+    if (o->kind == 7) {
+        o->pending = 1;
+        return FRM_EmptyPnl_Update(o->frame, o);
+    }
+    return 1;
+}
+
+short FRM_Fro_Update(FrmObject *o)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_LoadArray(o);
+    if (o->kind == 0 || o->kind == 6 || o->kind == 8 || o->kind == 9)
+        return FRM_Pnl_Update(o);
+    if (o->kind == 7)
+        return FRM_EmptyPnl_Update(o->frame, o);
+    return 1;
+}
+
+short FRM_Fro_SelectAll(FrmObject *o, short mark)
+{
+    if (o->kind == 1)
+        FRM_Tbl_SelectAll(o, mark);
+    return 1;
+}
+
+short FRM_Fro_UnSelectAll(FrmObject *o, short mark)
+{
+    if (o->kind == 1)
+        FRM_Tbl_UnSelectAll(o, mark);
+    return 1;
+}
+
+short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+{
+    if (o->widget == nullptr)
+        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
+    if (o->kind != 1)
+        return 1;
+    auto pos = frm_kit().lbox_get_pos;
+    auto ind = frm_kit().lbox_get_fld_ind_by_col;
+    if (pos == nullptr || ind == nullptr || pos(o->widget, row, column, selected) != 1)
+        return 3;
+    return ind(o->widget, *column, field_index);
+}
+
+void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale)
+{
+    *scale = 1.0f;
+    *first = kind == 0 ? 15 : 0;
+    *second = kind == 0 ? 2 : 0;
+    if (fld_locat_prm > 0) {
+        *first = static_cast<short>(fld_locat_prm / 10);
+        *second = static_cast<short>(fld_locat_prm % 10);
+    }
+}
+
+int32_t FRM_Fro_GetCurElNum(FrmObject *o)
+{
+    if (is_panel(o->kind))
+        return 0;
+    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    return a != nullptr ? a->cur_index : -1;
+}
+
+int32_t FRM_Fro_GetElNum(FrmObject *o)
+{
+    if (is_panel(o->kind))
+        return o->internal != nullptr ? 1 : -1;
+    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    return a != nullptr ? a->row_count : -1;
+}
+
+int32_t FRM_Fro_GetFirstSelectedElNum(FrmObject *o)
+{
+    if (is_panel(o->kind))
+        return 0;
+    return o->kind == 1 ? selected_row(o, false) : -1;
+}
+
+int32_t FRM_Fro_GetLastSelectedElNum(FrmObject *o)
+{
+    if (is_panel(o->kind))
+        return 0;
+    return o->kind == 1 ? selected_row(o, true) : -1;
+}
+
+void *FRM_Fro_GetValueByID(FrmObject *o, const char *field_id, int32_t row)
+{
+    if (is_panel(o->kind))
+        return FRM_Pnl_GetValueByID(field_id, o);
+    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    if (a == nullptr)
+        return nullptr;
+    if (row < 0)
+        row = a->cur_index;
+    short field = 0;
+    return row >= 0 ? ArrayFindValue(a, row, field_id, &field) : nullptr;
+}
+
+void *FRM_Fro_GetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row)
+{
+    if (!is_panel(o->kind) && o->kind != 1)
+        return nullptr;
+    FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
+    return f != nullptr ? FRM_Fro_GetValueByID(o, f->id, row) : nullptr;
+}
+
+short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
+{
+    if (!is_panel(o->kind) && o->kind != 1)
+        return 1;
+    if (o->internal == nullptr)
+        return 3;
+    DataObj *copy = ObjCopy(o->internal);
+    if (copy == nullptr)
+        return 3;
+    *out = copy;
+    return 1;
+}

@@ -1,0 +1,71 @@
+// gui/frm_obj.h - frame-object operations: what methods use to read and write
+// what a frame shows.
+//
+// FRM_Fro_* look at the object's kind and hand the work to the panel
+// operations (FRM_Pnl_*, kinds 0, 8, 9), the table operations (FRM_Tbl_*,
+// kind 1, gui/frm_table.h) or the empty-panel refresh (kind 7); a kind an
+// operation does not serve does nothing and gives 1. The show argument 1
+// shows a change at once (when a widget exists), 0 marks the object pending
+// for the next refresh. Row marks: 0 ZZ_UPDATE_ROW, 1 ZZ_SEL_MARK, 2 ZZ_ROW_ID.
+//
+// Results: 1 done, 3 failed (reported, or a missing internal object or
+// widget, which is not), 5 not found.
+#pragma once
+
+#include "gui/frame.h"
+
+#include <cstdint>
+
+struct MDscEl;
+struct Array;
+struct Entity;
+
+short FRM_Fro_AddEl(FrmObject *object, MDscEl *descr, short by_order, short select, short show);
+short FRM_Fro_InsertEl(FrmObject *object, MDscEl *descr, short by_order, int32_t row, short select, short show);
+short FRM_Fro_SetValueByID(FrmObject *object, const char *field_id, const void *value, int32_t row, short show);
+short FRM_Fro_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
+                             const void *value, int32_t row, short show);
+short FRM_Fro_ClrValueByID(FrmObject *object, const char *field_id, int32_t row, short show);
+short FRM_Fro_DeleteEl(FrmObject *object, int32_t row);
+short FRM_Fro_DeleteSelected(FrmObject *object);
+short FRM_Fro_ClearAll(FrmObject *object, short show);
+short FRM_Fro_Load(FrmObject *object);
+short FRM_Fro_Refresh(FrmObject *object);
+short FRM_Fro_Update(FrmObject *object);
+short FRM_Fro_SelectAll(FrmObject *object, short mark);
+short FRM_Fro_UnSelectAll(FrmObject *object, short mark);
+short FRM_Fro_GetCurPos(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
+void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale);
+
+int32_t FRM_Fro_GetCurElNum(FrmObject *object);
+int32_t FRM_Fro_GetElNum(FrmObject *object);
+int32_t FRM_Fro_GetFirstSelectedElNum(FrmObject *object);
+int32_t FRM_Fro_GetLastSelectedElNum(FrmObject *object);
+void *FRM_Fro_GetValueByID(FrmObject *object, const char *field_id, int32_t row);
+void *FRM_Fro_GetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row);
+short FRM_Fro_UnloadAll(FrmObject *object, DataObj **out);
+
+short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *value, short show);
+short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
+                             const void *value, short show);
+short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
+short FRM_Pnl_ClearAll(FrmObject *object, short show);
+short FRM_Pnl_SetValueByMDsc(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
+short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *object);
+short FRM_Pnl_Update(FrmObject *object);
+short FRM_Pnl_CheckMDsc(FrmObject *object);
+short FRM_EmptyPnl_Update(FrmFrame *frame, FrmObject *object);
+short FRM_Pnl_GetMDscByIndex(short index, FrmObject *object, MDscEl *out);
+void *FRM_Pnl_GetValueByID(const char *field_id, FrmObject *object);
+Entity *FRM_Pnl_UnloadEntity(FrmObject *object);
+
+short FRM_RBut_CheckField(FrmObject *object, const char *field_id, short *state);
+short FRM_RBut_GetSelectedFld(FrmObject *object, FrmField **field);
+
+short FRM_SetRowMark(FrmObject *object, int32_t row, short mark, short value);
+short FRM_GetRowMark(FrmObject *object, int32_t row, short mark);
+short FRM_UnsetAllRowMarks(FrmObject *object, short mark);
+
+// The object's internal Entity / Array, or null.
+Entity *frm_entity_of(FrmObject *object);
+Array *frm_array_of(FrmObject *object);

@@ -1,0 +1,431 @@
+// gui/frm_table.cpp - table operations over the internal Array and the list box.
+#include "gui/frm_table.h"
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/typedval.h"
+#include "core/types.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_obj.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr short kUpdateMark = 0;
+constexpr short kSelMark = 1;
+
+short call(short (*hook)(void *), void *widget) { return hook != nullptr ? hook(widget) : 3; }
+
+short go(FrmObject *o, short column, int32_t row)
+{
+    auto hook = frm_kit().lbox_go_col_row;
+    return hook != nullptr ? hook(o->widget, column, row) : 3;
+}
+
+short set_mark(Array *a, int32_t row, short mark, short value)
+{
+    return ArraySetValueN(a, row, mark, &value) == 1 ? 1 : 3;
+}
+
+short get_mark(Array *a, int32_t row, short mark)
+{
+    const void *v = ArrayGetValue(a, row, mark);
+    short value = 0;
+    if (v != nullptr)
+        std::memcpy(&value, v, sizeof value);
+    return value == KDT_EMPTY_SHORT ? 0 : value;
+}
+
+// Tells the list box about the new Array row pos: appended at the end, else inserted.
+short tell_new_row(FrmObject *o, Array *a, int32_t pos, short select)
+{
+    short rc;
+    if (pos == a->row_count - 1) {
+        rc = go(o, 1, a->row_count <= 2 ? 1 : pos);
+        if (rc == 1)
+            rc = call(frm_kit().lbox_append_cur, o->widget);
+    } else {
+        rc = go(o, 1, pos + 1);
+        if (rc == 1)
+            rc = call(frm_kit().lbox_insert_cur, o->widget);
+    }
+    if (rc == 1 && select)
+        rc = call(frm_kit().lbox_select_cur, o->widget);
+    return rc;
+}
+
+short add_row(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    int32_t pos = row;
+    if (row < 0 || row == a->row_count) {
+        if (ArrayAddRow(a, descr, by_order) != 1)
+            return 3;
+        pos = a->row_count - 1;
+    } else if (ArrayInsN(a, row, descr, by_order) != 1) {
+        return 3;
+    }
+    ArraySetCurrent(a, pos);
+    short rc = FRM_SetRowID(o, pos);
+    set_mark(a, pos, kUpdateMark, 2);
+    if (select)
+        set_mark(a, pos, kSelMark, 1);
+    if (rc == 1 && show && o->widget != nullptr)
+        rc = tell_new_row(o, a, pos, select);
+    return rc;
+}
+
+// After a value of a row changed: redraw at once, or record the change.
+short after_change(FrmObject *o, Array *a, int32_t row, short show)
+{
+    if (row < 0)
+        row = a->cur_index;
+    if (show && o->widget != nullptr) {
+        short rc = go(o, 1, row + 1);
+        return rc == 1 ? call(frm_kit().lbox_put_cur, o->widget) : rc;
+    }
+    // A row still waiting to be inserted keeps its insert mark: a redraw
+    // mark would make the next update redraw a list row that does not exist.
+    if (get_mark(a, row, kUpdateMark) != 2)
+        set_mark(a, row, kUpdateMark, 1);
+    return 1;
+}
+
+short column_or_cursor(FrmObject *o, short column)
+{
+    if (column != -1)
+        return column;
+    int32_t row = 0;
+    short col = 0, selected = 0;
+    auto hook = frm_kit().lbox_get_pos;
+    if (hook == nullptr || hook(o->widget, &row, &col, &selected) != 1)
+        return 0;
+    return static_cast<short>(col - 1);
+}
+
+} // namespace
+
+short FRM_Tbl_AddRow(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
+{
+    return add_row(o, descr, by_order, -1, select, show);
+}
+
+short FRM_Tbl_InsertRow(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a != nullptr && (row < 0 || row > a->row_count))
+        return mess_report("S-0207-COMM-INVROWNO", "Array");
+    return add_row(o, descr, by_order, row, select, show);
+}
+
+short FRM_Tbl_AddArray(FrmObject *o, Array *source, short select)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    return FRM_Tbl_InsertArray(o, source, a->row_count, select);
+}
+
+short FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select)
+{
+    TraceScope trace("FRM_Tbl_InsertArray");
+    Array *a = frm_array_of(o);
+    if (a == nullptr || source == nullptr)
+        return 3;
+    short rc = 1;
+    const int32_t n = source->row_count;
+    for (int32_t i = 0; rc == 1 && i < n; ++i) {
+        const int32_t pos = row + i;
+        if (pos < 0 || pos > a->row_count)
+            return mess_report("S-0207-COMM-INVROWNO", "Array");
+        if (ArrayMDscToRow(source, i) != 1)
+            return 3;
+        rc = (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == 1 ? 1 : 3;
+        ArrayMDscToBase(source);
+        if (rc != 1)
+            break;
+        ArraySetCurrent(a, pos);
+        rc = FRM_SetRowID(o, pos);
+        if (rc == 1 && o->widget != nullptr)
+            rc = tell_new_row(o, a, pos, select);
+    }
+    return rc;
+}
+
+short FRM_Tbl_LoadArray(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    o->pending = 0;
+    if (a == nullptr || o->widget == nullptr || frm_kit().lbox_load_array == nullptr)
+        return 3;
+    return frm_kit().lbox_load_array(o->widget, a);
+}
+
+short FRM_Tbl_Refresh(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr || o->widget == nullptr)
+        return 3;
+    if (o->pending != 1)
+        return 1;
+    short rc = 1;
+    for (int32_t r = a->row_count - 1; rc == 1 && r >= 0; --r)
+        if (get_mark(a, r, kUpdateMark) == 3)
+            rc = ArrayDeleteN(a, r) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = frm_kit().lbox_load_array != nullptr ? frm_kit().lbox_load_array(o->widget, a) : 3;
+    o->pending = 0;
+    return rc;
+}
+
+short FRM_Tbl_Update(FrmObject *o)
+{
+    TraceScope trace("FRM_Tbl_Update");
+    Array *a = frm_array_of(o);
+    if (a == nullptr || o->widget == nullptr)
+        return 3;
+    if (o->pending != 1)
+        return 1;
+    short rc = 1;
+    int32_t p = 0;
+    const int32_t steps = a->row_count;
+    for (int32_t s = 0; s < steps && rc == 1 && p < a->row_count; ++s) {
+        switch (get_mark(a, p, kUpdateMark)) {
+        case 1:
+        case 2: {
+            const bool insert = get_mark(a, p, kUpdateMark) == 2;
+            rc = go(o, 1, p + 1);
+            if (rc == 1)
+                rc = call(insert ? frm_kit().lbox_insert_cur : frm_kit().lbox_put_cur, o->widget);
+            if (rc == 1)
+                rc = set_mark(a, p, kUpdateMark, 0);
+            ++p;
+            break;
+        }
+        case 3:
+            if (p > 0)
+                ArraySetCurrent(a, p - 1);
+            rc = ArrayDeleteN(a, p) == 1 ? 1 : 3;
+            if (rc == 1)
+                rc = go(o, 1, p + 1);
+            if (rc == 1)
+                rc = call(frm_kit().lbox_delete_cur, o->widget);
+            break;
+        default:
+            ++p;
+        }
+    }
+    o->pending = 0;
+    return rc;
+}
+
+short FRM_Tbl_SetValueByID(FrmObject *o, const char *field_id, int32_t row, const void *value, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    if (ArraySetValue(a, row, field_id, value) != 1)
+        return 3;
+    return after_change(o, a, row, show);
+}
+
+short FRM_Tbl_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                             const void *value, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    short index = 0, column = 0;
+    const short found = FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column);
+    if (found != 1)
+        return 3;
+    if (ArraySetValueN(a, row, static_cast<short>(index + 3), value) != 1)
+        return 3;
+    return after_change(o, a, row, show);
+}
+
+short FRM_Tbl_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    const int32_t pos = row < 0 ? a->cur_index : row;
+    if (pos < 0 || ArrayMDscToRow(a, pos) != 1)
+        return 3;
+    const short rc = MDscFreeValueByName(a->descr, field_id);
+    ArrayMDscToBase(a);
+    if (rc != 1)
+        return 3;
+    return after_change(o, a, pos, show);
+}
+
+short FRM_Tbl_DeleteAll(FrmObject *o, short show)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    ArrayFreeValues(a);
+    if (!show || o->widget == nullptr)
+        return 1;
+    call(frm_kit().lbox_delete_all, o->widget);
+    return go(o, 1, 1);
+}
+
+short FRM_Tbl_DeleteRow(FrmObject *o, int32_t row)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    if (ArrayDeleteN(a, row) != 1)
+        return 3;
+    if (o->widget == nullptr)
+        return 1;
+    short rc = go(o, 1, row + 1);
+    return rc == 1 ? call(frm_kit().lbox_delete_cur, o->widget) : rc;
+}
+
+short FRM_Tbl_DeleteSelected(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_all_selected == nullptr)
+        return 3;
+    return frm_kit().lbox_delete_all_selected(o->widget, a);
+}
+
+short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
+{
+    TraceScope trace("FRM_Tbl_DeleteRowGroup");
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    const short n = MDscCount(key);
+    std::vector<short> elements(static_cast<std::size_t>(n));
+    for (short k = 0; k < n; ++k) {
+        short index = 0, column = 0;
+        const short rc = FRM_GetFldIndexByName(key[k].name, cls, "", o, &index, &column);
+        if (rc != 1)
+            return rc;
+        elements[static_cast<std::size_t>(k)] = static_cast<short>(index + 3);
+    }
+    short rc = 1;
+    for (int32_t r = 0; rc == 1 && r < a->row_count;) {
+        ArraySetCurrent(a, r);
+        bool match = true;
+        for (short k = 0; match && k < n; ++k) {
+            const void *value = ArrayGetValue(a, r, elements[static_cast<std::size_t>(k)]);
+            match = value != nullptr && key[k].value != nullptr &&
+                    FieldCompareSameType(key[k].value, value, key[k].type) == 0;
+        }
+        if (match)
+            rc = FRM_Tbl_DeleteRow(o, r);
+        else
+            ++r;
+    }
+    return rc;
+}
+
+short FRM_Tbl_ShowRow(FrmObject *o, short column, int32_t row, short select)
+{
+    if (o->widget == nullptr)
+        return 3;
+    column = column_or_cursor(o, column);
+    short rc = go(o, static_cast<short>(column + 1), row + 1);
+    if (rc == 1)
+        rc = call(frm_kit().lbox_show_cur, o->widget);
+    if (rc == 1 && select)
+        rc = call(frm_kit().lbox_select_cur, o->widget);
+    return rc;
+}
+
+short FRM_Tbl_SelectRow(FrmObject *o, short column, int32_t row)
+{
+    Array *a = frm_array_of(o);
+    if (o->widget == nullptr || a == nullptr)
+        return 3;
+    column = column_or_cursor(o, column);
+    short rc = set_mark(a, row, kSelMark, 1);
+    if (rc != 1)
+        return rc;
+    if (go(o, static_cast<short>(column + 1), row + 1) == 1)
+        return call(frm_kit().lbox_select_cur, o->widget);
+    return set_mark(a, row, kSelMark, 0);
+}
+
+short FRM_Tbl_UnSelectRow(FrmObject *o, short column, int32_t row)
+{
+    Array *a = frm_array_of(o);
+    if (o->widget == nullptr || a == nullptr)
+        return 3;
+    column = column_or_cursor(o, column);
+    const bool was = get_mark(a, row, kSelMark) == 1;
+    short rc = was ? set_mark(a, row, kSelMark, 0) : 1;
+    if (rc != 1)
+        return rc;
+    rc = go(o, static_cast<short>(column + 1), row + 1);
+    if (rc == 1)
+        return call(frm_kit().lbox_unselect_cur, o->widget);
+    if (was)
+        set_mark(a, row, kSelMark, 1);
+    return rc;
+}
+
+void FRM_Tbl_SelectAll(FrmObject *o, short mark)
+{
+    if (o->widget != nullptr)
+        call(frm_kit().lbox_select_all, o->widget);
+    Array *a = frm_array_of(o);
+    if (mark == 1 && a != nullptr)
+        for (int32_t r = 0; r < a->row_count; ++r)
+            set_mark(a, r, kSelMark, 1);
+}
+
+void FRM_Tbl_UnSelectAll(FrmObject *o, short mark)
+{
+    if (o->widget != nullptr)
+        call(frm_kit().lbox_unselect_all, o->widget);
+    Array *a = frm_array_of(o);
+    if (mark == 1 && a != nullptr)
+        for (int32_t r = 0; r < a->row_count; ++r)
+            set_mark(a, r, kSelMark, 0);
+}
+
+int32_t FRM_Tbl_RowsByHandle(void *lbox)
+{
+    if (lbox == nullptr || frm_kit().lbox_rows_num == nullptr)
+        return 0;
+    return frm_kit().lbox_rows_num(lbox);
+}
+
+short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscEl *out)
+{
+    std::memset(out, 0, sizeof *out);
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    short index = 0, column = 0;
+    if (FRM_GetFldIndex(field_id, o, &index, &column) != 1)
+        return 5;
+    const int32_t pos = row < 0 ? a->cur_index : row;
+    if (pos < 0)
+        return 5;
+    if (ArrayMDscToRow(a, pos) != 1)
+        return 3;
+    *out = a->descr[index + 3];
+    ArrayMDscToBase(a);
+    return 1;
+}
