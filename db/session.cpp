@@ -183,7 +183,13 @@ short ECOM_InitConfig(int32_t config_id)
     TraceScope trace("ECOM_InitConfig");
     Dsc key, record;
     short rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
-    if (rc == 1 && MDscCount(key.d) > 0) rc = MDscSetValueTypeN(key.d, 0, KDT_LONG_TYPE, 0, &config_id);
+    if (rc == 1 && MDscCount(key.d) > 0) {
+        // The configuration id goes to CONFIG_ID when the identifier has it, else to its first key.
+        short at = 0;
+        for (short i = 0; key.d[i].name != nullptr; ++i)
+            if (std::strcmp(key.d[i].name, "CONFIG_ID") == 0) at = i;
+        rc = MDscSetValueTypeN(key.d, at, KDT_LONG_TYPE, 0, &config_id);
+    }
     if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "BASE_CONFIG");
     if (rc == 1) rc = db_retrieve("BASE_CONFIG", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != 1) return rc;
