@@ -2,17 +2,20 @@
 //
 // Every key text of identifier 0 is searched for all seven special
 // characters (& " ' \ ? % *); each one found must be allowed for the class
-// by "inv_char.dat" (one record per allowed character and class, written as
-// CHAR='&',CLASS='ITEM'). A missing file allows none.
+// by "inv_char.dat", a text record file in the installation folder (one
+// record per allowed character and class, fields CHAR and CLASS). A missing
+// file allows none.
 #include "db/objins.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/files.h"
+#include "core/recfile.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -57,44 +60,6 @@ short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
     std::string designation = store::designation(row->CLASS_ID, record);
     mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 2, title.c_str(), designation.c_str());
     return 4;
-}
-
-// Fields of one layout-0 record line: NAME=value pairs joined by ",", texts
-// in single quotes with embedded quotes doubled.
-std::vector<std::pair<std::string, std::string>> record_fields(const std::string &line)
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        size_t eq = line.find('=', i);
-        if (eq == std::string::npos) break;
-        std::string name = store::class_key(line.substr(i, eq - i).c_str());
-        std::string value;
-        i = eq + 1;
-        if (i < line.size() && line[i] == '\'') {
-            ++i;
-            while (i < line.size()) {
-                if (line[i] == '\'') {
-                    if (i + 1 < line.size() && line[i + 1] == '\'') {
-                        value += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += line[i++];
-            }
-            size_t comma = line.find(',', i);
-            i = comma == std::string::npos ? line.size() : comma + 1;
-        } else {
-            size_t comma = line.find(',', i);
-            value = line.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-            i = comma == std::string::npos ? line.size() : comma + 1;
-        }
-        out.emplace_back(name, value);
-    }
-    return out;
 }
 
 // Checks every special character of a key text of the class.
@@ -208,25 +173,18 @@ short inv_char_allowed(char ch, const char *cls)
         if (!path.empty() && path.back() != '/') path += '/';
         path += "inv_char.dat";
     }
-    std::ifstream in(path);
-    if (!in) {
+    if (access(path.c_str(), R_OK) != 0) {
         mess_report("E-9150-INV-CHAR-FILE_MISSING", "Invalid Characters", 1, path.c_str());
         return 0;
     }
-    const std::string want_class = store::class_key(cls);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::string c, k;
-        for (auto &[name, value] : record_fields(line)) {
-            if (name == "CHAR") c = value;
-            else if (name == "CLASS") k = store::class_key(value.c_str());
-        }
-        c = store::trimmed(c.c_str());
-        if (c.size() == 1 && c[0] == ch && k == want_class) return 1;
-    }
-    return 0;
+    // The record (CHAR, CLASS) that allows the character for the class.
+    const char text[2] = {ch, '\0'};
+    const std::string key_class = store::class_key(cls);
+    Dsc key, found;
+    if (MDscAddEl(&key.d, 1, "CHAR", KDT_STR_TYPE, 2, 0, text) != 1 ||
+        MDscAddEl(&key.d, 1, "CLASS", KDT_STR_TYPE, 32, 0, key_class.c_str()) != 1)
+        return 0;
+    return FLST_FindRecord(path.c_str(), &found.d, nullptr, nullptr, key.d) == 1 ? 1 : 0;
 }
 
 short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const IdentRec *ident,

@@ -4,6 +4,7 @@
 
 #include "db/from_meta.h"
 #include "db/linkref.h"
+#include "db/objupd.h"
 #include "db/tests/store_ops.h"
 
 using namespace storetest;
@@ -90,6 +91,19 @@ TEST_F(StoreLinks, AStoredLoopOrASharedStructureEndsTheSearch)
     trans_commit();
     EXPECT_EQ(add_link("A", "B"), 1);
     EXPECT_EQ(add_link("D", "A"), 3);
+}
+
+TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
+{
+    ASSERT_EQ(add_link("A", "B"), 1);
+    ASSERT_EQ(add_link("B", "C"), 1);
+    codes();
+    Dsc key(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+    Dsc to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, 1, 1, 1), 3);
+    EXPECT_TRUE(has(codes(), "S-0408"));
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, 1, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }
 
 } // namespace
