@@ -18,16 +18,16 @@ namespace {
 
 constexpr const char *kArea = "Frames_Control";
 
+// The key is one text "frame id|secondary|primary" (each part blank-squeezed,
+// at most 32, 9 and 9 characters), zero-filled: the resource cache compares
+// keys as texts padded with zeros.
 struct IndexEntry {
     int32_t offset;
-    char frame_id[33];
-    char configuration[10];
-    char primary[10];
+    char key[53];
     char effective[10];
 };
-constexpr short kKeyOffset = offsetof(IndexEntry, frame_id);
-constexpr short kKeyLength = sizeof(IndexEntry::frame_id) + sizeof(IndexEntry::configuration) +
-                             sizeof(IndexEntry::primary);
+constexpr short kKeyOffset = offsetof(IndexEntry, key);
+constexpr short kKeyLength = sizeof(IndexEntry::key);
 
 std::string g_name;
 FILE *g_file = nullptr;
@@ -52,9 +52,11 @@ IndexEntry make_key(const char *frame_id, const char *configuration, const char 
 {
     IndexEntry e;
     std::memset(&e, 0, sizeof e);
-    copy_part(e.frame_id, sizeof e.frame_id, frame_id);
-    copy_part(e.configuration, sizeof e.configuration, configuration);
-    copy_part(e.primary, sizeof e.primary, primary);
+    char id[33], conf[10], prim[10];
+    copy_part(id, sizeof id, frame_id);
+    copy_part(conf, sizeof conf, configuration);
+    copy_part(prim, sizeof prim, primary);
+    std::snprintf(e.key, sizeof e.key, "%s|%s|%s", id, conf, prim);
     return e;
 }
 
@@ -85,7 +87,7 @@ long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const c
         return -1;
     IndexEntry key = make_key(frame_id, configuration, primary);
     void *entry = nullptr;
-    if (RsrcGetAccess(FRM_RSRC_TYPE, key.frame_id, nullptr, &entry) != 1 || entry == nullptr)
+    if (RsrcGetAccess(FRM_RSRC_TYPE, key.key, nullptr, &entry) != 1 || entry == nullptr)
         return -1;
     if (effective != nullptr)
         std::memcpy(effective, static_cast<IndexEntry *>(entry)->effective, sizeof IndexEntry::effective);
@@ -109,7 +111,7 @@ short FRM_RSRC_Free(const char *frame_id, const char *configuration, const char 
     if (!ensure_type())
         return 3;
     IndexEntry e = make_key(frame_id, configuration, primary);
-    return RsrcDelete(FRM_RSRC_TYPE, e.frame_id, nullptr) == 1 ? 1 : 3;
+    return RsrcDelete(FRM_RSRC_TYPE, e.key, nullptr) == 1 ? 1 : 3;
 }
 
 short FRM_RSRC_FreeAll()

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 using namespace frmtest;
 
 namespace {
@@ -196,6 +199,53 @@ TEST_F(FrmLoad, TreeOfOpenFrames)
     EXPECT_EQ(nullptr, root->internal_objects);
     EXPECT_EQ(nullptr, FRM_GetRootFrame());
     std::free(root);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmLoad, SecondaryConfigurationFromConditionsOnCachedRows)
+{
+    struct Case {
+        std::map<std::string, short> conditions;
+        const char *expected;
+    } cases[] = {
+        {{{"C_A", 0}, {"C_B", 1}}, "B"},
+        {{{"C_A", 0}, {"C_B", 0}}, ""},
+        {{{"C_B", 1}}, "B"}, // C_A not defined: passed over
+        {{{"C_A", 1}, {"C_B", 1}}, "A"},
+    };
+    long reads = -1;
+    for (const Case &c : cases) {
+        conditions() = c.conditions;
+        char configuration[10] = "x";
+        ASSERT_EQ(1, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
+        EXPECT_STREQ(c.expected, configuration);
+        // Only the first selection reads ZZ_CONFIG.
+        if (reads >= 0) {
+            EXPECT_EQ(reads, frm_rows_statements());
+        }
+        reads = frm_rows_statements();
+    }
+    ASSERT_EQ(1, CNFG_Free("MAIN   "));
+    char configuration[10];
+    ASSERT_EQ(1, CNFG_SelectSecondary("MAIN", nullptr, configuration, 0));
+    EXPECT_EQ(reads + 1, frm_rows_statements());
+}
+
+TEST_F(FrmLoad, AFrameWithoutFieldsWritesNoAliasList)
+{
+    exec("INSERT INTO ZZ_FRAME VALUES ('BARE', ' ', ' ', 0, 0, 0, 0, 0, ' ', 0, ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRM_OBJECT VALUES ('X', ' ', ' ', 2, 0, ' ', 0, 0, ' ', ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('BARE', 'DEFAULT', 'UNCONFIG', 'X', 0, 0, 1, 0, 0, 0)");
+    FrmFrame *frame = load("BARE");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(nullptr, frame->objects[0].internal); // kind 2 has none
+    FRM_Close(frame);
+    // frame row, one placement, no fields, then the three event lists.
+    EXPECT_EQ(static_cast<std::uintmax_t>(4 + 220 + 4 + 260 + 4 + 4 + 4 + 4),
+              std::filesystem::file_size(FRM_RSRC_FileName()));
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// frm_cache_test.cpp - the frame cache file: list layout, reading back, the index.
+#include "core/rescache.h"
+#include "core/settings.h"
+#include "core/tests/mess_capture.h"
+#include "gui/frm_cache.h"
+#include "testsupport/scratch_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rec {
+    char text[5];
+    int16_t n;
+};
+
+class FrmCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        work_ = make_temp_folder("frmcache");
+        setenv("VPDM_WRK_DIR", work_.c_str(), 1);
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        reported_codes();
+    }
+    void TearDown() override
+    {
+        FRM_RSRC_FreeAll();
+        remove_folder(work_);
+    }
+    static std::vector<unsigned char> file_bytes()
+    {
+        FRM_RSRC_CloseFile();
+        std::ifstream in(FRM_RSRC_FileName(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string work_;
+};
+
+TEST_F(FrmCache, ListsAreHeadersAndRawRecordsReadBackInOrder)
+{
+    std::vector<Rec> none;
+    std::vector<Rec> two = {{"ab", 1}, {"cd", -2}};
+    long first = -1, second = -1;
+    ASSERT_EQ(1, frm_cache_write(none, &first));
+    ASSERT_EQ(1, frm_cache_write(two, &second));
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(4, second);
+    const std::vector<unsigned char> bytes = file_bytes();
+    ASSERT_EQ(4u + 4u + 2 * sizeof(Rec), bytes.size());
+    // count 0, record size 8, little-endian
+    EXPECT_EQ((std::vector<unsigned char>{0, 0, sizeof(Rec), 0, 2, 0, sizeof(Rec), 0}),
+              std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8));
+
+    std::vector<Rec> back;
+    ASSERT_EQ(1, frm_cache_read(back, 0));
+    EXPECT_TRUE(back.empty());
+    ASSERT_EQ(1, frm_cache_read(back, -1)); // the next list
+    ASSERT_EQ(2u, back.size());
+    EXPECT_STREQ("cd", back[1].text);
+    EXPECT_EQ(-2, back[1].n);
+    // A list of another record size is refused.
+    std::vector<int32_t> wrong;
+    EXPECT_EQ(3, frm_cache_read(wrong, second));
+    EXPECT_EQ(std::vector<std::string>{"S-0243-COMM-IO_ERROR"}, reported_codes());
+}
+
+TEST_F(FrmCache, IndexKeyedByFrameAndBothConfigurations)
+{
+    ASSERT_EQ(1, FRM_RSRC_Create("MAIN", "B", "", 40, "DEFAULT"));
+    char effective[10] = "";
+    EXPECT_EQ(40, FRM_RSRC_GetAccess("MAIN ", "B", "", effective));
+    EXPECT_STREQ("DEFAULT", effective);
+    EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "", ""));
+    EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "B", "P"));
+    ASSERT_EQ(1, FRM_RSRC_Free("MAIN  ", "B", ""));
+    EXPECT_EQ(-1, FRM_RSRC_GetAccess("MAIN", "B", ""));
+    // The file goes with FreeAll.
+    std::vector<Rec> one = {{"x", 1}};
+    ASSERT_EQ(1, frm_cache_write(one, nullptr));
+    const std::string name = FRM_RSRC_FileName();
+    ASSERT_TRUE(std::filesystem::exists(name));
+    FRM_RSRC_FreeAll();
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_STREQ("", FRM_RSRC_FileName());
+}
+
+} // namespace
