@@ -85,6 +85,7 @@ Pending snapshot(const Statement &st)
 {
     Batch &b = batch();
     Pending p;
+    p.file_values.reserve(st.ff.size());
     for (long i = b.first; i < b.first + b.count; ++i) {
         const char *v = static_cast<const char *>(st.rec[i].value);
         p.values.insert(p.values.end(), v, v + capacity(st.rec[i]));

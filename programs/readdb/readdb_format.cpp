@@ -543,13 +543,13 @@ short calculate(Statement &st)
 short file_to_tab_desc(FILE *data, Statement &st)
 {
     RunState &rs = ldr_state();
+    // The line buffer lives as long as the process: one allocation, not one per record.
+    static char *buf = nullptr;
+    static size_t cap = 0;
     std::string line;
-    char *buf = nullptr;
-    size_t cap = 0;
     while (true) {
         ssize_t n = getline(&buf, &cap, data);
         if (n < 0) {
-            std::free(buf);
             put_message(LDR_END, "\n No more records in file\n");
             return LDR_END;
         }
@@ -558,7 +558,6 @@ short file_to_tab_desc(FILE *data, Statement &st)
         while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
         if (!line.empty()) break;
     }
-    std::free(buf);
     short r = rec_to_file_desc(line, st);
     if (r == LDR_OK) r = fill_table_desc(st);
     if (r == LDR_OK) r = calculate(st);
