@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/settings.h"
 #include "db/objins.h"
 #include "db/tests/store_fixture.h"
 
@@ -141,6 +142,27 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
     EXPECT_EQ(rows("SELECT A_ID, B_ID, KIND FROM ST_REL ORDER BY A_ID", 3),
               (std::vector<std::string>{sa + "|" + sb + "|alt", sb + "|" + sa + "|alt"}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_REL", 1), std::vector<std::string>{"2"});
+}
+
+TEST_F(StoreInsert, LibraryModeKeepsTheFirstInsertedObjectAndTheLogHasItsRows)
+{
+    set_setup("UPD_TRNS_LOG", 1);
+    ProcSettings *s = settings_get();
+    s->interactive = 0;
+    s->library_mode = 1;
+    ASSERT_EQ(item("L1"), 1);
+    ASSERT_EQ(item("L2"), 1);
+    s->interactive = 1;
+    s->library_mode = 0;
+    MDscEl *last = static_cast<MDscEl *>(s->last_inserted);
+    s->last_inserted = nullptr;
+    ASSERT_NE(last, nullptr);
+    Dsc held(last);
+    EXPECT_STREQ(static_cast<const char *>(store::el_value(last, "ITEM_NO")), "L1");
+    std::string id = std::to_string(store::el_long(last, "ZZ_ID", 0));
+    EXPECT_EQ(rows("SELECT ZZ_ID FROM ST_ITEM WHERE ITEM_NO = 'L1'", 1), std::vector<std::string>{id});
+    EXPECT_EQ(rows("SELECT OPERATION, CLASS_ID FROM ZZ_TRANS_LOG ORDER BY ZZ_ID", 2),
+              (std::vector<std::string>{"0|ST_ITEM", "0|ST_ITEM"}));
 }
 
 TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
