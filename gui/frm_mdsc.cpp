@@ -1,0 +1,381 @@
+// gui/frm_mdsc.cpp - building and copying class descriptors of frame objects.
+#include "gui/frm_mdsc.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+short g_alias_names = 0;
+
+bool is_service(const char *name)
+{
+    return std::strcmp(name, "ZZ_UPDATE_ROW") == 0 || std::strcmp(name, "ZZ_SEL_MARK") == 0 ||
+           std::strcmp(name, "ZZ_ROW_ID") == 0;
+}
+
+bool complex_switch()
+{
+    const ProcSettings *s = settings_get();
+    return s->complex_names_exact != 0 || s->complex_names_loose != 0;
+}
+
+std::string trimmed(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    while (!s.empty() && s.front() == ' ')
+        s.erase(s.begin());
+    return s;
+}
+
+std::vector<short> select_fields(const FrmObject *o, const char *cls, short naming)
+{
+    const std::string name = trimmed(cls);
+    std::vector<short> picked;
+    auto pick = [&](auto matches) {
+        for (short i = 0; i < o->field_count; ++i)
+            if (matches(o->fields[i]))
+                picked.push_back(i);
+    };
+    if (naming == 2 && !name.empty() && name.size() <= 3)
+        pick([&](const FrmField &f) { return name == f.usage; });
+    if (picked.empty() && !name.empty() && name.size() <= 3)
+        pick([&](const FrmField &f) { return name == f.alias; });
+    if (picked.empty()) {
+        if (name.empty())
+            pick([](const FrmField &f) { return f.cls[0] != '\0'; });
+        else
+            pick([&](const FrmField &f) { return name == f.cls; });
+    }
+    return picked;
+}
+
+// Copies the selected elements; the source elements are those of the
+// internal object (bound to the current row for a table when asked).
+short copy_selected(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+                    const std::vector<short> &fields, short naming)
+{
+    MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
+    if (src == nullptr)
+        return 3;
+    const short svc = frm_service_count(o);
+    Array *a = frm_array_of(o);
+    bool bound = false;
+    if (value_mode == 2 && a != nullptr) {
+        if (a->cur_index < 0 || ArrayMDscToCurRow(a) != 1)
+            return 3;
+        bound = true;
+    }
+    if (value_mode == 2 && a == nullptr)
+        for (short idx : fields)
+            if (src[svc + idx].value == nullptr)
+                MDscSetEmpty(&src[svc + idx]);
+    std::vector<MDscEl> temp(fields.size() + 1);
+    std::memset(static_cast<void *>(temp.data()), 0, temp.size() * sizeof(MDscEl));
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const FrmField &f = o->fields[fields[k]];
+        temp[k] = src[svc + fields[k]];
+        temp[k].flags &= MDSC_PRECISION_MASK;
+        if (naming != 1 && f.cls[0] != '\0')
+            temp[k].name = o->fields[fields[k]].name;
+        if (value_mode != 2)
+            temp[k].value = nullptr;
+    }
+    MDsc result = nullptr;
+    const short rc = MDscCreateMDsc(&result, name_mode, value_mode, block, temp.data());
+    if (bound)
+        ArrayMDscToBase(a);
+    if (rc != 1)
+        return 3;
+    *out = result;
+    return 1;
+}
+
+short restore_current(Array *a, int32_t saved)
+{
+    if (a == nullptr)
+        return 1;
+    if (saved >= 0)
+        return ArraySetCurrent(a, saved) == 1 ? 1 : 3;
+    ArrayUnSetCurrent(a);
+    return 1;
+}
+
+} // namespace
+
+void FRM_SetAliasNamesSwitch(short on) { g_alias_names = on; }
+short FRM_GetAliasNamesSwitch() { return g_alias_names; }
+
+short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
+{
+    std::vector<MDscEl> temp;
+    for (short i = 0; source != nullptr && source[i].name != nullptr; ++i)
+        if (!is_service(source[i].name)) {
+            temp.push_back(source[i]);
+            temp.back().flags &= MDSC_PRECISION_MASK;
+        }
+    temp.push_back(MDscEl{});
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? 1 : 3;
+}
+
+short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
+{
+    std::vector<MDscEl> temp;
+    for (short i = 0; source != nullptr && source[i].name != nullptr; ++i)
+        if (is_service(source[i].name)) {
+            temp.push_back(source[i]);
+            temp.back().flags &= MDSC_PRECISION_MASK;
+        }
+    temp.push_back(MDscEl{});
+    return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? 1 : 3;
+}
+
+short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+                          const char *cls, short naming)
+{
+    TraceScope trace("FRM_MDscCreateClass");
+    const std::vector<short> fields = select_fields(o, cls, naming);
+    if (fields.empty())
+        return 3;
+    MDsc result = nullptr;
+    if (copy_selected(&result, name_mode, value_mode, block, o, fields, naming) != 1)
+        return 3;
+    if (naming == 0 && complex_switch() &&
+        FRM_ChangeNamesToComplex(result, name_mode, fields.data(), o) != 1) {
+        MDscFree(result, 1);
+        return 3;
+    }
+    *out = result;
+    return 1;
+}
+
+short FRM_ChangeNamesToComplex(MDscEl *descr, short, const short *index_list, FrmObject *o)
+{
+    const short svc = index_list != nullptr ? 0 : frm_service_count(o);
+    for (short e = 0; descr != nullptr && descr[e].name != nullptr; ++e) {
+        const short field = index_list != nullptr ? index_list[e] : static_cast<short>(e - svc);
+        if (field < 0 || field >= o->field_count)
+            continue;
+        const FrmField &f = o->fields[field];
+        if (f.cls[0] == '\0')
+            continue;
+        std::string name = std::string(f.cls) + ":" + descr[e].name;
+        if (g_alias_names && f.alias[0] != '\0')
+            name = std::string(f.alias) + "." + name;
+        if (MDscChangeNameN(descr, name.c_str(), 0, e) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
+                                short naming)
+{
+    TraceScope trace("FRM_MDscCopyClFromCurrRow");
+    const bool create = *out == nullptr;
+    if (create && FRM_MDscCreateClass(out, name_mode, 1, block, o, cls, naming) != 1)
+        return 3;
+    MDsc source = nullptr;
+    short rc = FRM_MDscCreateClass(&source, 2, 2, nullptr, o, cls, create || naming != 0 ? naming : 0);
+    if (rc == 1)
+        rc = (create ? MDscCopyValuesByOrder(*out, source, 0) : MDscCopyValues(*out, source, 0)) == 1 ? 1 : 3;
+    MDscFree(source, 1);
+    if (rc != 1 && create) {
+        MDscFree(*out, 1);
+        *out = nullptr;
+    }
+    return rc;
+}
+
+short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls, short naming,
+                            int32_t row)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
+    const int32_t saved = a->cur_index;
+    short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = FRM_MDscCopyClFromCurrRow(out, name_mode, block, o, cls, naming);
+    restore_current(a, saved);
+    return rc;
+}
+
+short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids)
+{
+    TraceScope trace("FRM_MDscCopyClToCurrRow");
+    MDsc from = nullptr;
+    if (FRM_MDscCreateWithoutServ(&from, 2, 2, nullptr, source) != 1)
+        return 3;
+    MDsc target = nullptr;
+    short rc;
+    if (by_field_ids) {
+        // Every field under its id, bound to the object's values.
+        std::vector<short> all(static_cast<std::size_t>(o->field_count));
+        for (short i = 0; i < o->field_count; ++i)
+            all[static_cast<std::size_t>(i)] = i;
+        rc = all.empty() ? 3 : copy_selected(&target, 2, 2, nullptr, o, all, 1);
+    } else {
+        rc = FRM_MDscCreateClass(&target, 0, 2, nullptr, o, cls, 0);
+    }
+    if (rc == 1) {
+        // Only the names the source carries are written.
+        for (short i = 0; target[i].name != nullptr && rc == 1; ++i)
+            for (short k = 0; from != nullptr && from[k].name != nullptr; ++k)
+                if (std::strcmp(from[k].name, target[i].name) == 0) {
+                    if (from[k].value != nullptr)
+                        rc = MDscSetValueTypeN(target, i, from[k].type, 0, from[k].value) == 1 ? 1 : 3;
+                    break;
+                }
+    }
+    MDscFree(target, 1);
+    MDscFree(from, 1);
+    return rc;
+}
+
+short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *o, const char *cls, short by_field_ids, int32_t row)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
+    const int32_t saved = a->cur_index;
+    short rc = ArraySetCurrent(a, row) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = FRM_MDscCopyClToCurrRow(source, o, cls, by_field_ids);
+    restore_current(a, saved);
+    return rc;
+}
+
+namespace {
+
+// The Array row of the n-th selected row (n < 0: the last), or -1.
+int32_t nth_selected(Array *a, int32_t n)
+{
+    int32_t seen = 0, last = -1;
+    for (int32_t r = 0; r < a->row_count; ++r) {
+        const void *v = ArrayGetValue(a, r, 1);
+        short mark = 0;
+        if (v != nullptr)
+            std::memcpy(&mark, v, sizeof mark);
+        if (mark != 1)
+            continue;
+        if (n >= 0 && seen == n)
+            return r;
+        ++seen;
+        last = r;
+    }
+    return n < 0 ? last : -1;
+}
+
+} // namespace
+
+short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *o, const char *cls,
+                                    short naming, int32_t n)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, naming, 0);
+    const int32_t row = nth_selected(a, n);
+    if (row < 0)
+        return 5;
+    return FRM_MDscCopyClFromRow(out, name_mode, block, o, cls, 1, row);
+}
+
+short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr) {
+        Entity *e = frm_entity_of(o);
+        return e != nullptr && MDscCopyValues(target, e->descr, 0) == 1 ? 1 : 3;
+    }
+    const int32_t row = nth_selected(a, n);
+    if (row < 0)
+        return 5;
+    MDsc copy = target;
+    return ArrayCopyFromRow(a, row, &copy, 0, 0) == 1 ? 1 : 3;
+}
+
+short FRM_CheckClassReference(FrmObject *o, const char *name)
+{
+    const std::string n = trimmed(name);
+    for (short i = 0; i < o->field_count; ++i)
+        if ((n.size() <= 3 && !n.empty() && n == o->fields[i].alias) || n == o->fields[i].cls)
+            return 1;
+    return 0;
+}
+
+short FRM_IsClAliasesUsed(FrmObject *o)
+{
+    for (short i = 0; i < o->field_count; ++i)
+        if (o->fields[i].alias[0] != '\0' && std::strcmp(o->fields[i].alias, o->fields[i].cls) != 0)
+            return 1;
+    return 0;
+}
+
+short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *o, short *is_alias, short *one_alias)
+{
+    const std::string n = trimmed(name);
+    *is_alias = 0;
+    *one_alias = 1;
+    short result = 0;
+    std::string first_alias;
+    bool have_alias = false;
+    for (short i = 0; i < o->field_count; ++i) {
+        const FrmField &f = o->fields[i];
+        if (!n.empty() && n == f.alias) {
+            *is_alias = 1;
+            if (out_class != nullptr)
+                std::strcpy(out_class, f.cls);
+            return 1;
+        }
+        if (n == f.cls) {
+            result = 1;
+            if (f.alias[0] != '\0') {
+                if (!have_alias) {
+                    first_alias = f.alias;
+                    have_alias = true;
+                } else if (first_alias != f.alias) {
+                    *one_alias = 0;
+                }
+            }
+        }
+    }
+    if (result == 1 && out_class != nullptr)
+        std::strcpy(out_class, n.c_str());
+    return result;
+}
+
+short FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
+{
+    *out = nullptr;
+    if (std::strlen(field->name) > 29)
+        return mess_report("E-0122-COMM-TOO_LONG_REF_NAME", "Frames_Control", 1, field->name);
+    const std::string name = std::string("DB_") + field->name;
+    FrmObject *o = field->owner;
+    for (short i = 0; o != nullptr && i < o->field_count; ++i) {
+        const FrmField &f = o->fields[i];
+        if (name == f.name && std::strcmp(f.cls, field->cls) == 0 && std::strcmp(f.alias, field->alias) == 0) {
+            *out = &o->fields[i];
+            return 1;
+        }
+    }
+    if (FRM_GetLookupMsgSwitch())
+        mess_report("E-0100-COMM-ABSENT_DBID_RE", "Frames_Control", 1, name.c_str());
+    return 3;
+}
+
+short FRM_IsRefToUDTp(const FrmField *field) { return field->ref != nullptr ? 1 : 0; }

@@ -1,0 +1,45 @@
+// gui/frm_mdsc.h - class descriptors of frame objects: the bridge between the
+// values a frame object stores under field ids and the descriptors methods
+// exchange, named by attribute names (or complex names, or field ids).
+//
+// Field selection by a class-or-alias text: with naming 2 and a text of at
+// most 3 characters the fields of that usage; else the fields of that alias
+// (text of at most 3 characters); else the fields of that class; without a
+// text every field bound to a class. Naming: 0 attribute names (complex names
+// while a complex-name switch is on), 1 field ids, 2 attribute names.
+// Value mode 2 binds the descriptor to the object's values (a table's current
+// row); those pointers stay valid while the row exists. Service elements
+// (ZZ_UPDATE_ROW, ZZ_SEL_MARK, ZZ_ROW_ID) are never written from outside.
+#pragma once
+
+#include "gui/frame.h"
+
+#include <cstdint>
+
+struct MDscEl;
+struct MethCtx;
+
+void FRM_SetAliasNamesSwitch(short on);
+short FRM_GetAliasNamesSwitch();
+
+short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
+short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source);
+short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+                          const char *cls, short naming);
+short FRM_ChangeNamesToComplex(MDscEl *descr, short name_mode, const short *index_list, FrmObject *object);
+short FRM_MDscCopyClFromCurrRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                                short naming);
+short FRM_MDscCopyClFromRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                            short naming, int32_t row);
+short FRM_MDscCopyClToCurrRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids);
+short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, short by_field_ids, int32_t row);
+// n >= 0: the n-th selected row (from 0); n < 0: the last selected row. 5 when there is none.
+short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
+                                    short naming, int32_t n);
+short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
+
+short FRM_CheckClassReference(FrmObject *object, const char *name);
+short FRM_IsClAliasesUsed(FrmObject *object);
+short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
+short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
+short FRM_IsRefToUDTp(const FrmField *field);

@@ -1,0 +1,205 @@
+// frm_mdsc_test.cpp - class descriptors of a frame object whose fields bind
+// two classes (ITEM under alias I, DOC under alias D).
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/settings.h"
+#include "core/tests/mess_capture.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FieldSpec {
+    const char *id, *name, *cls, *alias;
+    short type, length;
+};
+
+const FieldSpec kFields[] = {
+    {"F_ITEM", "ITEM_ID", "ITEM", "I", KDT_STR_TYPE, 10},
+    {"F_DOC", "DOC_ID", "DOC", "D", KDT_STR_TYPE, 10},
+    {"F_REV", "REV", "DOC", "D", KDT_SHORT_TYPE, 2},
+    {"NOTE", "", "", "", KDT_STR_TYPE, 10},
+    {"ZZ_ID", "ZZ_ID", "DOC", "D", KDT_OBJECT_ID_TYPE, 4},
+    {"DB_ZZ_ID", "DB_ZZ_ID", "DOC", "D", KDT_DB_ID_TYPE, 2},
+};
+
+std::vector<std::string> names_of(const MDscEl *d)
+{
+    std::vector<std::string> out;
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+        out.emplace_back(d[i].name);
+    return out;
+}
+
+class FrmMDsc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        reported_codes();
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        frame_->object_count = 1;
+        o_ = &frame_->objects[0];
+        std::strcpy(o_->id, "LIST");
+        o_->kind = 1;
+        o_->max_rows = 10;
+        o_->frame = frame_;
+        o_->fields = static_cast<FrmField *>(std::calloc(std::size(kFields), sizeof(FrmField)));
+        for (const FieldSpec &s : kFields) {
+            FrmField &f = o_->fields[o_->field_count++];
+            std::strcpy(f.id, s.id);
+            std::strcpy(f.name, s.name);
+            std::strcpy(f.cls, s.cls);
+            std::strcpy(f.alias, s.alias);
+            f.data_type = s.type;
+            f.data_length = s.length;
+            f.visibility = 2;
+            f.owner = o_;
+        }
+        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+        Array *a = frm_array_of(o_);
+        for (short r = 0; r < 5; ++r) {
+            ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+            const std::string doc = "D" + std::to_string(r);
+            ASSERT_EQ(1, ArraySetValue(a, r, "F_DOC", doc.c_str()));
+            ASSERT_EQ(1, ArraySetValue(a, r, "F_REV", &r));
+            ASSERT_EQ(1, ArraySetValue(a, r, "F_ITEM", "I"));
+        }
+        ArraySetCurrent(a, 2);
+    }
+    void TearDown() override
+    {
+        FRM_Free(0, frame_, 1);
+        settings_get()->complex_names_exact = 0;
+        FRM_SetAliasNamesSwitch(0);
+    }
+    FrmFrame *frame_ = nullptr;
+    FrmObject *o_ = nullptr;
+};
+
+TEST_F(FrmMDsc, ClassOrAliasSelectsFieldsUnderTheirNames)
+{
+    struct Case {
+        const char *cls;
+        short complex, alias;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"D", 0, 0, {"DOC_ID", "REV", "ZZ_ID", "DB_ZZ_ID"}},
+        {"DOC", 0, 0, {"DOC_ID", "REV", "ZZ_ID", "DB_ZZ_ID"}},
+        {"I", 1, 0, {"ITEM:ITEM_ID"}},
+        {"I", 1, 1, {"I.ITEM:ITEM_ID"}},
+        {nullptr, 0, 0, {"ITEM_ID", "DOC_ID", "REV", "ZZ_ID", "DB_ZZ_ID"}},
+    };
+    for (const Case &c : cases) {
+        settings_get()->complex_names_exact = c.complex;
+        FRM_SetAliasNamesSwitch(c.alias);
+        MDscEl *d = nullptr;
+        ASSERT_EQ(1, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, c.cls, 0)) << (c.cls ? c.cls : "-");
+        EXPECT_EQ(c.names, names_of(d)) << (c.cls ? c.cls : "-");
+        MDscFree(d, 1);
+    }
+    MDscEl *d = nullptr;
+    ASSERT_EQ(1, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "D", 1));
+    EXPECT_EQ((std::vector<std::string>{"F_DOC", "F_REV", "ZZ_ID", "DB_ZZ_ID"}), names_of(d));
+    MDscFree(d, 1);
+    reported_codes();
+    EXPECT_EQ(3, FRM_MDscCreateClass(&d, 0, 0, nullptr, o_, "XYZ", 0));
+    EXPECT_TRUE(reported_codes().empty());
+}
+
+TEST_F(FrmMDsc, CopiesFromAndToRowsLeaveServiceFieldsAlone)
+{
+    MDscEl *made = nullptr;
+    ASSERT_EQ(1, FRM_MDscCopyClFromCurrRow(&made, 0, nullptr, o_, "DOC", 0));
+    EXPECT_STREQ("D2", static_cast<const char *>(made[0].value));
+    MDscFree(made, 1);
+
+    // A caller's descriptor with two of the names gets just those.
+    const char *names[] = {"REV", "DOC_ID"};
+    short types[] = {KDT_SHORT_TYPE, KDT_STR_TYPE};
+    short lengths[] = {2, 10};
+    MDscEl *two = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&two, 0, 1, &block, 2, names, types, lengths));
+    ASSERT_EQ(1, FRM_MDscCopyClFromRow(&two, 0, nullptr, o_, "DOC", 0, 4));
+    EXPECT_EQ(4, *static_cast<short *>(two[0].value));
+    EXPECT_STREQ("D4", static_cast<const char *>(two[1].value));
+    EXPECT_EQ(2, frm_array_of(o_)->cur_index);
+    MDscFree(two, 1);
+
+    // Writing a row: service elements in the source are ignored.
+    const char *in_names[] = {"ZZ_UPDATE_ROW", "ZZ_ROW_ID", "DOC_ID"};
+    short in_types[] = {KDT_SHORT_TYPE, KDT_LONG_TYPE, KDT_STR_TYPE};
+    short in_lengths[] = {2, 4, 10};
+    MDscEl *in = nullptr;
+    block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&in, 0, 1, &block, 3, in_names, in_types, in_lengths));
+    const short seven = 7;
+    const int32_t id = 77;
+    MDscSetValueN(in, 0, 0, &seven);
+    MDscSetValueN(in, 1, 0, &id);
+    MDscSetValueN(in, 2, 0, "NEW");
+    ASSERT_EQ(1, FRM_MDscCopyClToRow(in, o_, "DOC", 0, 1));
+    MDscFree(in, 1);
+    EXPECT_STREQ("NEW", static_cast<const char *>(FRM_Fro_GetValueByID(o_, "F_DOC", 1)));
+    EXPECT_EQ(0, FRM_GetRowMark(o_, 1, 0));
+    int32_t row_id = 0;
+    std::memcpy(&row_id, ArrayGetValue(frm_array_of(o_), 1, 2), sizeof row_id);
+    EXPECT_NE(77, row_id);
+}
+
+TEST_F(FrmMDsc, SelectedRowsByPosition)
+{
+    FRM_SetRowMark(o_, 1, 1, 1);
+    FRM_SetRowMark(o_, 3, 1, 1);
+    struct Case {
+        int32_t n;
+        short rc;
+        const char *doc;
+    } cases[] = {{0, 1, "D1"}, {1, 1, "D3"}, {-1, 1, "D3"}, {2, 5, nullptr}};
+    for (const Case &c : cases) {
+        MDscEl *d = nullptr;
+        ASSERT_EQ(c.rc, FRM_MDscCopyClFromSelectedRow(&d, 0, nullptr, o_, "DOC", 0, c.n)) << c.n;
+        if (c.doc != nullptr) {
+            EXPECT_STREQ(c.doc, static_cast<const char *>(d[0].value)) << c.n;
+        }
+        MDscFree(d, 1);
+    }
+}
+
+TEST_F(FrmMDsc, ReferenceFieldsAndClassQuestions)
+{
+    FrmField *db = nullptr;
+    ASSERT_EQ(1, FRM_GetRefDBIDFld(&o_->fields[4], &db));
+    EXPECT_STREQ("DB_ZZ_ID", db->id);
+    std::memset(o_->fields[3].name, 'X', 30);
+    EXPECT_EQ(3, FRM_GetRefDBIDFld(&o_->fields[3], &db));
+    EXPECT_EQ(std::vector<std::string>{"E-0122-COMM-TOO_LONG_REF_NAME"}, reported_codes());
+
+    EXPECT_EQ(1, FRM_CheckClassReference(o_, "D"));
+    EXPECT_EQ(1, FRM_CheckClassReference(o_, "ITEM"));
+    EXPECT_EQ(0, FRM_CheckClassReference(o_, "PART"));
+    EXPECT_EQ(1, FRM_IsClAliasesUsed(o_));
+    char cls[33] = "";
+    short is_alias = -1, one_alias = -1;
+    EXPECT_EQ(1, FRM_CheckClassAlias("I", cls, o_, &is_alias, &one_alias));
+    EXPECT_STREQ("ITEM", cls);
+    EXPECT_EQ(1, is_alias);
+    EXPECT_EQ(1, FRM_CheckClassAlias("DOC", cls, o_, &is_alias, &one_alias));
+    EXPECT_EQ(0, is_alias);
+    EXPECT_EQ(1, one_alias);
+}
+
+} // namespace
