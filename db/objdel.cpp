@@ -269,7 +269,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = identifiers_delete(record, ids, nids);
             if (rc == 1) rc = run_delete(cls, rwhere.d);
             if (rc == 1) rc = log_if(log_switch, rid, cls);
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0);
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
@@ -298,7 +298,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
 
     int attempts = 0;
     short failure = 1;
-    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1)) {
+    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested)) {
         ++attempts;
         rc = 1;
         failure = 1;
@@ -348,7 +348,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
             g_delete_auth = saved_auth;
             if (rc != 1) break;
         }
-        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1) continue;
+        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested) continue;
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         break;
     }

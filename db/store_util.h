@@ -14,7 +14,10 @@
 //       a failure is rolled back (mode 0, 1; the caller's pending work with
 //       it, as the caller asked) or left open (mode 2); mode 3 rolls back
 //       too, since the transaction holds nothing but the operation's work.
-// A result 6 from the SQL layer means it has rolled back already.
+// A result 6 from the SQL layer means it has rolled back already, the
+// caller's pending work with it: an operation retries (up to ten attempts,
+// not with end mode 0) only when it began without pending work; inside a
+// caller's work it returns 6 so that the caller learns its work is gone.
 //
 // Reads go through one cursor kind and are fetched whole before the rows
 // are handled, so a recursive caller never holds a cursor open.

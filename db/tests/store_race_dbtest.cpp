@@ -97,6 +97,20 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
     EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, 0, 1, 0, 0), 6);
     EXPECT_TRUE(has(codes(), "E-0001"));
 
+    // Inside the caller's pending work the rollback took that work too: the
+    // caller gets the 6 at once, with end mode 2 as well.
+    if (db_->is_pg()) {
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
+        FSQL_SetTransState(TRANS_CHANGES);
+        Dsc nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, 2, 1, 0, 0), 6);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
+                  std::vector<std::string>{"0"});
+        codes();
+    }
+
     // End mode 1: the lock goes away during the retries.
     std::thread release_later([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
