@@ -12,7 +12,10 @@
 // and 3 outside a caller's pending work).
 //
 // ETRN_DeleteGroup removes every object matching a condition, one object at
-// a time (or with one statement when nothing else must be maintained).
+// a time (or with one statement when nothing else must be maintained). With
+// end mode 1 and per-object flag 0 each object is deleted in a transaction
+// of its own, so that one failing object leaves the others deleted; the
+// first failure is returned.
 //
 // The authorisation switch (process-wide, 1 at start): while on, each
 // deleted object's authorisation is checked.

@@ -23,7 +23,7 @@
 // are handled, so a recursive caller never holds a cursor open.
 #pragma once
 
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 

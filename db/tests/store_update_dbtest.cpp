@@ -68,6 +68,13 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P9"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C1", "P9"}));
     EXPECT_EQ(links(), std::vector<std::string>{"P9|C1"});
+
+    // Mode 2: the referencing link goes before the key changes.
+    Dsc key9(item_key("P9")), values8(strings({{"ITEM_NO", "P8"}}));
+    EXPECT_EQ(update(key9.d, values8.d, 2), 1) << testing::PrintToString(codes());
+    trans_rollback();
+    EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P8"}));
+    EXPECT_TRUE(links().empty());
 }
 
 TEST_F(StoreUpdate, AFailedCascadeLeavesNothingHalfDone)
