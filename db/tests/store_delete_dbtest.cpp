@@ -71,6 +71,19 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
     }
 }
 
+TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)
+{
+    for (const char *rev : {"A", "B", "C"}) ASSERT_EQ(add_item("G1", rev), 1);
+    ASSERT_EQ(add_link("P1", "G1"), 1); // G1/A is referenced: mode 0 refuses it
+    codes();
+    Dsc cond(strings({{"ITEM_NO", "G1"}}));
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, 0, 1, 0, 0), 3);
+    EXPECT_TRUE(has_code(codes(), "E-0007"));
+    trans_rollback();
+    EXPECT_EQ(rows("SELECT REV FROM ST_ITEM WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
+    EXPECT_EQ(rows("SELECT REV FROM ST_ITEM_IX WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
+}
+
 int g_answer = 3;
 int g_questions = 0;
 int answer_question(const MessLine *, int)
