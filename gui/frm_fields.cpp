@@ -13,12 +13,16 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "meta/catalogue/classattr.h"
+#include "meta/catalogue/defaults.h"
 #include "meta/catalogue/dictionary.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -500,6 +504,112 @@ short events_of_group(FrmFrame *frame, const std::vector<const FrmEventRow *> &g
     return store_events(target, count, events);
 }
 
+// The class whose default select and validation methods a field gets:
+// ZZ_UDCDTYPE for a value-list field, else the class its attribute refers to.
+std::string default_methods_class(const FrmField &f)
+{
+    if (f.ref != nullptr)
+        return "ZZ_UDCDTYPE";
+    if (f.cls[0] == '\0' || f.name[0] == '\0')
+        return {};
+    ClassAttr *attr = nullptr;
+    if (get_attr_descriptor(f.cls, f.name, &attr, 0) != 1 || attr == nullptr)
+        return {};
+    char ref[33];
+    frm_squeeze(ref, sizeof ref, attr->CLASS_REFERENCE);
+    return ref;
+}
+
+FrmFieldEventRow default_event(const FrmObject &o, const FrmField &f, int16_t type, const char *method,
+                               const char *options)
+{
+    FrmFieldEventRow row;
+    std::memset(&row, 0, sizeof row);
+    std::snprintf(row.event.FLD_USAGE, sizeof row.event.FLD_USAGE, "%s", f.usage);
+    std::snprintf(row.event.FRM_PART, sizeof row.event.FRM_PART, "%s", f.id);
+    row.event.PART_TYPE = 2;
+    row.event.EVENT_TYPE = type;
+    std::snprintf(row.event.METHOD_ID, sizeof row.event.METHOD_ID, "%s", method);
+    std::snprintf(row.event.ACTIV_FRM_OBJ, sizeof row.event.ACTIV_FRM_OBJ, "%s", o.id);
+    std::snprintf(row.event.OPTIONS, sizeof row.event.OPTIONS, "%s", options);
+    std::snprintf(row.FRM_OBJ_ID, sizeof row.FRM_OBJ_ID, "%s", o.id);
+    return row;
+}
+
+struct FieldKey {
+    std::string obj, part, usage;
+    bool operator<(const FieldKey &other) const
+    {
+        return std::tie(obj, part, usage) < std::tie(other.obj, other.part, other.usage);
+    }
+    bool operator==(const FieldKey &other) const = default;
+};
+
+FieldKey key_of(const FrmFieldEventRow &row)
+{
+    char obj[33], part[33], usage[16];
+    frm_rtrim_copy(obj, sizeof obj, row.FRM_OBJ_ID);
+    frm_squeeze(part, sizeof part, row.event.FRM_PART);
+    str_upper(part);
+    frm_squeeze(usage, sizeof usage, row.event.FLD_USAGE);
+    str_upper(usage);
+    return {obj, part, usage};
+}
+
+// Adds the default select (2) and validation (5) events of editable fields
+// that lack them; returns whether any was added.
+bool add_default_events(FrmFrame *frame, std::vector<FrmFieldEventRow> &rows)
+{
+    std::vector<FrmFieldEventRow> added;
+    for (short i = 0; i < frame->object_count; ++i) {
+        FrmObject &o = frame->objects[i];
+        for (short k = 0; k < o.field_count; ++k) {
+            FrmField &f = o.fields[k];
+            if (f.access != 2 || (f.ref == nullptr && f.cls[0] == '\0'))
+                continue;
+            const FieldKey key{o.id, f.id, f.usage};
+            bool has_select = false, has_validation = false;
+            for (const FrmFieldEventRow &r : rows)
+                if (key_of(r) == key) {
+                    has_select = has_select || r.event.EVENT_TYPE == 2;
+                    has_validation = has_validation || r.event.EVENT_TYPE == 5;
+                }
+            const std::string cls = default_methods_class(f);
+            if ((!has_select || !has_validation) && !cls.empty()) {
+                DfltMethodsRec methods;
+                std::memset(&methods, 0, sizeof methods);
+                if (EMET_GetDfltMethods(cls.c_str(), &methods) == 1) {
+                    char select[16], validation[16];
+                    frm_squeeze(select, sizeof select, methods.SELECT_METHOD);
+                    frm_squeeze(validation, sizeof validation, methods.VALIDATION_METHOD);
+                    if (!has_select && select[0] != '\0') {
+                        added.push_back(default_event(o, f, 2, select, methods.SELECT_OPTIONS));
+                        has_select = true;
+                    }
+                    if (!has_validation && validation[0] != '\0') {
+                        added.push_back(default_event(o, f, 5, validation, methods.VALIDATION_OPTIONS));
+                        has_validation = true;
+                    }
+                }
+            }
+            if (has_select && !has_validation)
+                f.access = 1;
+            if (has_select || has_validation) {
+                f.method_access = 1;
+                std::snprintf(f.icon, sizeof f.icon, "prlicon.SELECT");
+            }
+        }
+    }
+    if (added.empty())
+        return false;
+    // Added rows go first in their field's place; the read order stays otherwise.
+    added.insert(added.end(), rows.begin(), rows.end());
+    std::stable_sort(added.begin(), added.end(),
+                     [](const FrmFieldEventRow &a, const FrmFieldEventRow &b) { return key_of(a) < key_of(b); });
+    rows.swap(added);
+    return true;
+}
+
 } // namespace
 
 short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary, const char *target_obj_id,
@@ -624,12 +734,13 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
         start = end;
     }
     // Pass 2: fields, grouped by placing object, part and usage.
+    if (!field_rows.empty() && add_default_events(frame, field_rows))
+        *added = 1;
     for (std::size_t start = 0; start < field_rows.size();) {
         const FrmFieldEventRow &first = field_rows[start];
         std::size_t end = start + 1;
-        while (end < field_rows.size() && std::strcmp(field_rows[end].FRM_OBJ_ID, first.FRM_OBJ_ID) == 0 &&
-               std::strcmp(field_rows[end].event.FRM_PART, first.event.FRM_PART) == 0 &&
-               std::strcmp(field_rows[end].event.FLD_USAGE, first.event.FLD_USAGE) == 0)
+        const FieldKey group_key = key_of(first);
+        while (end < field_rows.size() && key_of(field_rows[end]) == group_key)
             ++end;
         char obj_id[33], part[33];
         frm_rtrim_copy(obj_id, sizeof obj_id, first.FRM_OBJ_ID);
@@ -706,7 +817,7 @@ void S_FRM_SetMode(FrmFrame *frame, FrmFrame *parent)
                 one[0].name = f.name;
                 one[0].type = static_cast<int8_t>(f.data_type);
                 one[0].length = f.data_length;
-                const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == 1;
+                const bool key = f.cls[0] != '\0' && is_identifier(f.cls, one, &ident, &match) == 1 && ident != 0;
                 f.access = key ? 0 : 1;
             } else if (mode == 2 || mode == 5) {
                 f.access = 1;

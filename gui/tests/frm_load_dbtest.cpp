@@ -2,6 +2,7 @@
 // session cache file, failures that leave nothing behind.
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dump.h"
 #include "gui/tests/frm_db.h"
@@ -246,6 +247,136 @@ TEST_F(FrmLoad, AFrameWithoutFieldsWritesNoAliasList)
     // frame row, one placement, no fields, then the three event lists.
     EXPECT_EQ(static_cast<std::uintmax_t>(4 + 220 + 4 + 260 + 4 + 4 + 4 + 4),
               std::filesystem::file_size(FRM_RSRC_FileName()));
+}
+
+} // namespace
+
+namespace {
+
+// GEN: a list with a "*" row on ITEM, a panel with an "@" row on DOC, and a
+// panel on ITEM_DOC whose editable ITEM_ID field refers to ITEM.
+const char *const kGenSeed[] = {
+    "INSERT INTO ZZ_FRAME VALUES ('GEN', ' ', ' ', 0, 0, 300, 200, 0, ' ', 0, ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('GL', ' ', 'ITEM', 1, 20, ' ', 300, 100, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('GP', ' ', 'DOC', 0, 0, ' ', 300, 100, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('GD', ' ', 'ITEM_DOC', 0, 0, ' ', 300, 100, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GEN', 'UNCONFIG', 'UNCONFIG', 'GL', 0, 0, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GEN', 'UNCONFIG', 'UNCONFIG', 'GP', 0, 0, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GEN', 'UNCONFIG', 'UNCONFIG', 'GD', 0, 0, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('GL', 1, ' ', '*', 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('GP', 1, ' ', '@', 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('GD', 1, 'G', 'ITEM_ID', 0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRAME_FIELD VALUES (' ', '@', ' ', ' ', ' ', ' ', ' ', ' ', 4, ' ', 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, "
+    "0, ' ', 0, ' ')",
+    "INSERT INTO ZZ_FRAME_FIELD VALUES ('G', 'ITEM_ID', ' ', 'ITEM_ID', ' ', ' ', ' ', ' ', 4, ' ', 0, 0, 0, 0, 1, "
+    "0, 20, 0, 0, 0, 0, ' ', 0, ' ')",
+    "INSERT INTO ZZ_FRAME_EVENT VALUES ('G', 'ITEM_ID', 'GEN', 2, 7, ' ', 1, 0, 'CHANGED', ' ', ' ')",
+};
+
+class FrmFields : public FrmDb {
+protected:
+    void SetUp() override
+    {
+        FrmDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *row : kGenSeed)
+            exec(row);
+    }
+    FrmFrame *load_dyn(const char *id, short default_display, FrmFrame *parent = nullptr)
+    {
+        FrmFrame *frame = nullptr;
+        FRM_FrameLoadDyn(id, nullptr, 0, parent, &frame, nullptr, nullptr, "", nullptr, default_display, nullptr, 1);
+        return frame;
+    }
+    static std::vector<std::string> fields_of(const FrmObject *o)
+    {
+        std::vector<std::string> out;
+        for (short i = 0; i < o->field_count; ++i)
+            out.push_back(std::string(o->fields[i].id) + "/" + o->fields[i].alias + "/" +
+                          std::to_string(o->fields[i].kind) + "/" + std::to_string(o->fields[i].visibility));
+        return out;
+    }
+};
+
+TEST_F(FrmFields, GeneratedFieldsDefaultEventsAndDisplayByDefault)
+{
+    FrmFrame *frame = load_dyn("GEN", 0);
+    ASSERT_NE(nullptr, frame) << ::testing::PrintToString(codes());
+    EXPECT_EQ((std::vector<std::string>{"ZZ_ID//5/0", "DB_ZZ_ID//5/0", "ITEM_ID//5/2", "UNIT//5/2", "MATERIAL//5/2",
+                                        "GRADE//5/2", "REV_DATE//5/2"}),
+              fields_of(FRM_GetObjByID("GL", frame)));
+    EXPECT_EQ((std::vector<std::string>{"ZZ_ID/TRG/4/0", "DB_ZZ_ID/TRG/4/0", "DOC_ID/TRG/4/2"}),
+              fields_of(FRM_GetObjByID("GP", frame)));
+    // The editable ITEM_ID of ITEM_DOC refers to ITEM: it gets ITEM's select
+    // and validation methods, after its own event row.
+    const FrmField *f = FRM_GetFldByID("ITEM_ID", FRM_GetObjByID("GD", frame));
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(3, f->event_count);
+    EXPECT_EQ(2, f->events[0].event_type);
+    EXPECT_STREQ("SEL", f->events[0].method_id);
+    EXPECT_STREQ("GD", f->events[0].activ_obj->id);
+    EXPECT_EQ(5, f->events[1].event_type);
+    EXPECT_STREQ("VALITEM", f->events[1].method_id);
+    EXPECT_EQ(7, f->events[2].event_type);
+    EXPECT_EQ(0, f->access); // without a parent frame no generated frame's field stays editable
+    EXPECT_EQ(1, f->method_access);
+    EXPECT_STREQ("prlicon.SELECT", f->icon);
+    FRM_Close(frame);
+
+    // Display by default: the list keeps the attributes with bit 2.
+    FRM_SetSaveInFileSign(0);
+    frame = load_dyn("GEN", 1);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ((std::vector<std::string>{"ZZ_ID//5/0", "DB_ZZ_ID//5/0", "ITEM_ID//5/2"}),
+              fields_of(FRM_GetObjByID("GL", frame)));
+    FRM_Close(frame);
+}
+
+TEST_F(FrmFields, ParentModeSetsTheAccessOfGeneratedFields)
+{
+    FrmFrame *parent = load("MAIN");
+    ASSERT_NE(nullptr, parent);
+    // ITEM_ID is a key attribute of ITEM, UNIT is not.
+    struct Case {
+        short mode;
+        int32_t item_id, unit;
+    } cases[] = {{3, 0, 0}, {0, 0, 0}, {2, 1, 1}, {5, 1, 1}, {1, 0, 1}, {4, 0, 1}};
+    for (const Case &c : cases) {
+        SetDelElByName(parent->cld, "ACCESS_MODE");
+        const char *names[] = {"ACCESS_MODE"};
+        short types[] = {KDT_SHORT_TYPE};
+        short lengths[] = {2};
+        MDscEl *d = nullptr;
+        void *block = nullptr;
+        MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
+        MDscSetValueN(d, 0, 0, &c.mode);
+        SetAddEl(parent->cld, EntityCreate("ACCESS_MODE", &d, 1), 1);
+        FrmFrame *frame = load_dyn("GEN", 0, parent);
+        ASSERT_NE(nullptr, frame) << c.mode;
+        EXPECT_EQ(c.item_id, FRM_GetFldByID("ITEM_ID", FRM_GetObjByID("GL", frame))->access) << c.mode;
+        EXPECT_EQ(c.unit, FRM_GetFldByID("UNIT", FRM_GetObjByID("GL", frame))->access) << c.mode;
+        FRM_Close(frame);
+    }
+    FRM_Close(parent);
+}
+
+TEST_F(FrmFields, AnAmbiguousClassFailsAndRightToLeftMirrors)
+{
+    exec("INSERT INTO ZZ_FRMOBJ_CLS VALUES ('GEN', 'GP', 'DOC', 'D1')");
+    exec("INSERT INTO ZZ_FRMOBJ_CLS VALUES ('GEN', 'GP', 'DOC', 'D2')");
+    codes();
+    EXPECT_EQ(nullptr, load_dyn("GEN", 0));
+    EXPECT_EQ(std::vector<std::string>{"S-0253-COMM-ALIAS_MUST_BE_DEF"}, codes());
+
+    settings_get()->rtl_frames = 1;
+    FrmFrame *frame = load("MAIN");
+    settings_get()->rtl_frames = 0;
+    ASSERT_NE(nullptr, frame);
+    const FrmField *note = FRM_GetFldByID("NOTE", FRM_GetObjByID("PANEL", frame));
+    EXPECT_EQ(240, note->data_x);
+    EXPECT_EQ(280, note->tit_x);
+    FRM_Close(frame);
 }
 
 } // namespace
