@@ -15,6 +15,7 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
 #include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/grattr.h"
 
 #include <algorithm>
 
@@ -214,9 +215,56 @@ ClassAttr system_attr(const char *name, short type, short length)
     return a;
 }
 
+// Default graphic attributes by field kind: title and data, then the
+// right-to-left pair.
+struct KindDefaults {
+    const char *title, *data, *title_rtl, *data_rtl;
+};
+
+const KindDefaults *kind_defaults(int32_t kind)
+{
+    static const KindDefaults activity{"ACTIVITY_4", "", "ACTIVITY_L_4", ""};
+    static const KindDefaults tbar{"TBAR_NAME_1", "TBAR_IBUT_1", "TBAR_NAME_L_1", "TBAR_IBUT_L_1"};
+    static const KindDefaults tbut{"TBUT_GENERAL_2", "", "TBUT_GENERAL_L_2", ""};
+    static const KindDefaults edit{"FLD_TIT_1", "EDIT_FLD_1", "FLD_TIT_L_1", "EDIT_FLD_L_1"};
+    static const KindDefaults lbox{"LBOX_HEADER_1", "LBOX_AREA_1", "LBOX_HEADER_L_1", "LBOX_AREA_L_1"};
+    static const KindDefaults mitem{"MITEM_1", "", "MITEM_L_1", ""};
+    static const KindDefaults mted{"FLD_TIT_1", "MTED_1", "FLD_TIT_L_1", "MTED_L_1"};
+    switch (kind) {
+    case 0: return &activity;
+    case 2: return &tbar;
+    case 3: return &tbut;
+    case 4: case 9: case 10: return &edit;
+    case 5: return &lbox;
+    case 7: case 12: case 13: return &mitem;
+    case 11: return &mted;
+    default: return nullptr;
+    }
+}
+
+// The id of a graphic attribute by name; 0 for an empty or unknown name.
+int32_t gr_attr_id(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    GrAttrRec rec{};
+    return GrAttr_FindByName(name, &rec) == 1 ? rec.GR_ATTR_ID : 0;
+}
+
 void runtime_defaults(FrmField &f)
 {
     const bool rtl = settings_get()->rtl_frames != 0;
+    // "DEFAULT_GR_ATTR" stands for the kind's default; looked up until found.
+    static int32_t placeholder = 0;
+    if (placeholder == 0)
+        placeholder = gr_attr_id("DEFAULT_GR_ATTR");
+    if (placeholder != 0)
+        if (const KindDefaults *d = kind_defaults(f.kind)) {
+            if (f.tit_gr_attr == placeholder)
+                f.tit_gr_attr = gr_attr_id(rtl ? d->title_rtl : d->title);
+            if (f.data_gr_attr == placeholder)
+                f.data_gr_attr = gr_attr_id(rtl ? d->data_rtl : d->data);
+        }
     auto language = [rtl](int32_t &v) {
         if (v == 2)
             v = rtl ? 1 : 0;

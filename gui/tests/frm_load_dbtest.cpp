@@ -6,6 +6,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_dump.h"
 #include "gui/tests/frm_db.h"
+#include "meta/catalogue/grattr.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,28 @@ TEST_F(FrmFields, AnAmbiguousClassFailsAndRightToLeftMirrors)
     EXPECT_EQ(240, note->data_x);
     EXPECT_EQ(280, note->tit_x);
     FRM_Close(frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmFields, ThePlaceholderGraphicAttributeBecomesTheKindsDefault)
+{
+    exec("INSERT INTO ZZ_GR_ATTR VALUES (50, 'DEFAULT_GR_ATTR', ' ', ' ', ' ', ' ', ' ', ' ')");
+    exec("INSERT INTO ZZ_GR_ATTR VALUES (51, 'EDIT_FLD_1', ' ', ' ', ' ', ' ', ' ', ' ')");
+    exec("INSERT INTO ZZ_GR_ATTR VALUES (52, 'FLD_TIT_1', ' ', ' ', ' ', ' ', ' ', ' ')");
+    exec("UPDATE ZZ_FRF_LINK SET TIT_GR_ATTR_ID=50, DATA_GR_ATTR_ID=50 WHERE FRM_FLD_ID='NOTE'");
+    exec("UPDATE ZZ_FRF_LINK SET DATA_GR_ATTR_ID=7 WHERE FRM_FLD_ID='ITEM_ID'");
+    GrAttr_FreeDescription();
+    FrmFrame *frame = load("MAIN");
+    ASSERT_NE(nullptr, frame);
+    FrmObject *panel = FRM_GetObjByID("PANEL", frame);
+    EXPECT_EQ(52, FRM_GetFldByID("NOTE", panel)->tit_gr_attr);
+    EXPECT_EQ(51, FRM_GetFldByID("NOTE", panel)->data_gr_attr);
+    EXPECT_EQ(7, FRM_GetFldByID("ITEM_ID", panel)->data_gr_attr);
+    FRM_Close(frame);
+    GrAttr_FreeDescription();
 }
 
 } // namespace
