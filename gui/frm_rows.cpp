@@ -6,6 +6,9 @@
 // caches the caller then consults may open cursors of their own.
 #include "gui/frm_rows.h"
 
+#include "gui/frm_rows_local.h"
+
+#include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
@@ -119,8 +122,17 @@ void align_placing_object(FrmFieldEventRow &row, short cursor_length)
 
 long frm_rows_statements() { return g_statements; }
 
+namespace {
+
+// The frame definitions come from the local table files in local-table mode.
+bool local_mode() { return settings_get()->ltb_mode != 0; }
+
+} // namespace
+
 short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFrameRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_frame_row(frame_id, rows);
     TraceScope trace("frm_read_frame_row");
     return fetch_all("SELECT * FROM ZZ_FRAME WHERE FRM_ID=&1", select_list({{"ZZ_FRAME", "*"}}),
                      value_list({{"ZZ_FRAME", "FRM_ID", frame_id}}), read_only, rows);
@@ -128,6 +140,8 @@ short frm_read_frame_row(const char *frame_id, bool read_only, std::vector<FrmFr
 
 short frm_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_count_placements(frame_id, primary, secondary, count);
     TraceScope trace("frm_count_placements");
     struct CountRow {
         int32_t n;
@@ -149,6 +163,8 @@ short frm_count_placements(const char *frame_id, const char *primary, const char
 
 short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_placements(frame_id, rows);
     TraceScope trace("frm_read_placements");
     return fetch_all("SELECT ZZ_FRO_LINK.CONFIGURATION1, ZZ_FRO_LINK.CONFIGURATION2, ZZ_FRO_LINK.GR_ATTR_ID, "
                      "ZZ_FRO_LINK.X_LOCATION, ZZ_FRO_LINK.Y_LOCATION, ZZ_FRO_LINK.VISIBLE, ZZ_FRO_LINK.SELECT_MODE, "
@@ -168,6 +184,8 @@ short frm_read_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
 short frm_read_field_rows(const char *frame_id, const char *primary, const char *secondary,
                           std::vector<FrmFieldRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_field_rows(frame_id, primary, secondary, rows);
     TraceScope trace("frm_read_field_rows");
     const std::string text =
         "SELECT ZZ_FRF_LINK.FRM_OBJ_ID, ZZ_FRF_LINK.ORDER_NO, ZZ_FRF_LINK.MANDATORY, ZZ_FRF_LINK.DFLT_TEXT_BUTTON, "
@@ -202,6 +220,8 @@ short frm_read_field_rows(const char *frame_id, const char *primary, const char 
 
 short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_alias_rows(frame_id, rows);
     TraceScope trace("frm_read_alias_rows");
     return fetch_all("SELECT * FROM ZZ_FRMOBJ_CLS WHERE FRM_ID=&1 ORDER BY FRM_OBJ_ID",
                      select_list({{"ZZ_FRMOBJ_CLS", "*"}}), value_list({{"ZZ_FRMOBJ_CLS", "FRM_ID", frame_id}}),
@@ -210,6 +230,8 @@ short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
 
 short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_frame_events(frame_id, rows);
     TraceScope trace("frm_read_frame_events");
     return fetch_all("SELECT * FROM ZZ_FRAME_EVENT WHERE FLD_USAGE=&1 AND FRM_PART=&2 AND PART_TYPE=0 "
                      "ORDER BY EVENT_TYPE, ORDER_NO",
@@ -221,6 +243,8 @@ short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows
 short frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
                              std::vector<FrmEventRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_object_events(frame_id, primary, secondary, rows);
     TraceScope trace("frm_read_object_events");
     const std::string text = "SELECT * FROM ZZ_FRAME_EVENT WHERE ZZ_FRAME_EVENT.FLD_USAGE=&1 AND "
                              "ZZ_FRAME_EVENT.PART_TYPE=1 AND (ZZ_FRAME_EVENT.FRM_ID=&2 OR ZZ_FRAME_EVENT.FRM_ID=&3) "
@@ -241,6 +265,8 @@ short frm_read_object_events(const char *frame_id, const char *primary, const ch
 short frm_read_field_events(const char *frame_id, const char *primary, const char *secondary,
                             std::vector<FrmFieldEventRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_field_events(frame_id, primary, secondary, rows);
     TraceScope trace("frm_read_field_events");
     const std::string text =
         "SELECT ZZ_FRAME_EVENT.*, ZZ_FRF_LINK.FRM_OBJ_ID FROM ZZ_FRAME_EVENT, ZZ_FRF_LINK WHERE "
@@ -263,6 +289,8 @@ short frm_read_field_events(const char *frame_id, const char *primary, const cha
 
 short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
 {
+    if (local_mode())
+        return ++g_statements, frm_local_config_rows(frame_id, rows);
     TraceScope trace("frm_read_config_rows");
     return fetch_all("SELECT * FROM ZZ_CONFIG WHERE frm_id=&1 ORDER BY order_no", select_list({{"ZZ_CONFIG", "*"}}),
                      value_list({{"ZZ_CONFIG", "FRM_ID", frame_id}}), false, rows);

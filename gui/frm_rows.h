@@ -132,5 +132,5 @@ short frm_read_field_events(const char *frame_id, const char *primary, const cha
                             std::vector<FrmFieldEventRow> &rows);
 short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows);
 
-// Statements issued by the reads since the start of the process (tests).
+// Reads (statements, or local-table reads) since the start of the process (tests).
 long frm_rows_statements();

@@ -5,6 +5,9 @@
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dump.h"
+#include "core/ltb.h"
+#include "db/schema_create.h"
+#include "db/tests/schema_run_program.h"
 #include "gui/tests/frm_db.h"
 #include "meta/catalogue/grattr.h"
 
@@ -400,6 +403,45 @@ TEST_F(FrmFields, ThePlaceholderGraphicAttributeBecomesTheKindsDefault)
     EXPECT_EQ(7, FRM_GetFldByID("ITEM_ID", panel)->data_gr_attr);
     FRM_Close(frame);
     GrAttr_FreeDescription();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
+{
+    FRM_SetSaveInFileSign(0);
+    FrmFrame *frame = load("MAIN");
+    ASSERT_NE(nullptr, frame);
+    const std::string from_db = FRM_DumpFrame(frame);
+    FRM_Close(frame);
+
+    for (const char *table : {"ZZ_QUERY_AUTH", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH", "ZZ_METHODS", "ZZ_SUBMETHODS",
+                              "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"})
+        ASSERT_EQ(1, SCHEMA_CreateTable(table)) << table;
+    ASSERT_EQ(1, trans_commit());
+    const std::string folder = make_temp_folder("frmltb");
+    const RunResult made = runProgram("ltbmake", {"@" + db_->name()}, folder, "", {{"VPDM_WRK_DIR", work_}});
+    ASSERT_EQ(1, made.exitCode) << made.output;
+    // From here on only the files hold the frame.
+    for (const char *table : kFrameTables) {
+        const std::string sql = std::string("DELETE FROM ") + table;
+        const int status = esql_execute_immediate(sql.c_str());
+        ASSERT_TRUE(status == 0 || status == 100) << sql;
+    }
+    ASSERT_EQ(1, trans_commit());
+    reset_caches();
+    ASSERT_EQ(1, LTB_connect((folder + "/").c_str()));
+    settings_get()->ltb_mode = 1;
+    frame = load("MAIN");
+    const std::string codes_seen = ::testing::PrintToString(codes());
+    settings_get()->ltb_mode = 0;
+    LTB_disconnect();
+    remove_folder(folder);
+    ASSERT_NE(nullptr, frame) << codes_seen;
+    EXPECT_EQ(from_db, FRM_DumpFrame(frame));
+    FRM_Close(frame);
 }
 
 } // namespace

@@ -1,0 +1,338 @@
+// gui/frm_rows_local.cpp - frame rows from the local table files.
+//
+// A local table file holds whole-table records sorted by the table's key; a
+// query positions on its first key column. Joins and the configuration rule
+// are applied here: placements in their stored order, each joined with its
+// frame object; for each placed object its field placements, each joined with
+// its definition (the first placement without one ends the object's rows);
+// events per frame, per object and per field placement.
+#include "gui/frm_rows_local.h"
+
+#include "core/ltb.h"
+#include "core/memwrap.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+namespace {
+
+struct FroLinkRec {
+    char FRM_ID[33];
+    char CONFIGURATION1[10];
+    char CONFIGURATION2[10];
+    char FRM_OBJ_ID[33];
+    int16_t X_LOCATION, Y_LOCATION, VISIBLE, SELECT_MODE;
+    int32_t GR_ATTR_ID;
+    int16_t OBLIGATORY;
+};
+
+struct FrmObjectRec {
+    char FRM_OBJ_ID[33];
+    char TEMPL_OBJ_ID[16];
+    char BASE_CLASS[33];
+    int16_t FRM_OBJ_TYPE, MAX_ROW_NO;
+    char TITLE[16];
+    int16_t X_SIZE, Y_SIZE;
+    char ICON[33];
+    char GR_PARENT_ID[16];
+    int16_t GR_ALLOC_TYPE;
+    char GR_RESOURCE[66];
+    int16_t FLD_LOCAT_PRM;
+};
+
+struct FrfLinkRec {
+    char FRM_OBJ_ID[33];
+    int16_t ORDER_NO;
+    char FLD_USAGE[16];
+    char FRM_FLD_ID[33];
+    int16_t MANDATORY, DFLT_TEXT_BUTTON, VISIBILITY, FLD_ACCESS, METHOD_ACCESS, DATA_X_LOCATION, DATA_Y_LOCATION;
+    int32_t DATA_GR_ATTR_ID;
+    int16_t TIT_X_LOCATION, TIT_Y_LOCATION;
+    int32_t TIT_GR_ATTR_ID;
+    int16_t OBLIGATORY;
+};
+
+// The definition part of a field row: from FLD_USAGE to its end.
+constexpr std::size_t kDefinitionOffset = offsetof(FrmFieldRow, FLD_USAGE);
+constexpr std::size_t kDefinitionLength = offsetof(FrmFieldRow, GR_RESOURCE) + sizeof(FrmFieldRow::GR_RESOURCE) -
+                                          kDefinitionOffset;
+
+struct Cond {
+    const char *column;
+    const char *text;
+};
+
+// The records of a table matching the conditions (text columns only), in
+// stored order; each copied into a zeroed Rec.
+template <class Rec>
+short local_rows(const char *table, std::initializer_list<Cond> conds, std::vector<Rec> &out)
+{
+    out.clear();
+    std::vector<QueryDescrEl> list(conds.size() + 1);
+    std::memset(list.data(), 0, list.size() * sizeof(QueryDescrEl));
+    std::size_t i = 0;
+    for (const Cond &c : conds) {
+        std::snprintf(list[i].table, sizeof list[i].table, "%s", table);
+        std::snprintf(list[i].column, sizeof list[i].column, "%s", c.column);
+        list[i].value = const_cast<char *>(c.text);
+        ++i;
+    }
+    const short length = LTB_record_length(table);
+    if (length <= 0 || static_cast<std::size_t>(length) > sizeof(Rec))
+        return mess_report("S-0245-COMM-NOTCONSISTENTDB", "Frames_Control");
+    void *buffer = nullptr;
+    short count = 0;
+    const short rc = LTB_load_table_into_buffer(table, list.data(), &buffer, &count, 0);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
+    for (short k = 0; k < count; ++k) {
+        Rec rec;
+        std::memset(&rec, 0, sizeof rec);
+        std::memcpy(&rec, static_cast<char *>(buffer) + static_cast<std::size_t>(k) * length,
+                    static_cast<std::size_t>(length));
+        out.push_back(rec);
+    }
+    PRL_Free(buffer);
+    return 1;
+}
+
+std::string trimmed(const char *text)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s", text);
+    str_rtrim(buf);
+    return buf;
+}
+
+bool config_matches(const FroLinkRec &l, const char *primary, const char *secondary)
+{
+    const std::string c1 = trimmed(l.CONFIGURATION1), c2 = trimmed(l.CONFIGURATION2);
+    return (c1 == primary || c1 == "UNCONFIG") && (c2 == secondary || c2 == "UNCONFIG");
+}
+
+// Object ids placed in the configuration, once each, in stored order.
+short placed_objects(const char *frame_id, const char *primary, const char *secondary, std::vector<std::string> &ids)
+{
+    std::vector<FroLinkRec> links;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
+        return 3;
+    for (const FroLinkRec &l : links)
+        if (config_matches(l, primary, secondary)) {
+            const std::string id = trimmed(l.FRM_OBJ_ID);
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    return 1;
+}
+
+// Rows of one part, frame-specific or generic, ordered by event type, frame id, order.
+short part_events(const char *usage, const char *part, int16_t part_type, const char *frame_id,
+                  std::vector<FrmEventRow> &out)
+{
+    std::vector<FrmEventRow> rows;
+    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", usage}, {"FRM_PART", part}}, rows) != 1)
+        return 3;
+    std::vector<FrmEventRow> kept;
+    for (const FrmEventRow &r : rows) {
+        const std::string frm = trimmed(r.FRM_ID);
+        if (r.PART_TYPE == part_type && (frm.empty() || frm == frame_id))
+            kept.push_back(r);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const FrmEventRow &a, const FrmEventRow &b) {
+        return std::make_tuple(a.EVENT_TYPE, trimmed(a.FRM_ID), a.ORDER_NO) <
+               std::make_tuple(b.EVENT_TYPE, trimmed(b.FRM_ID), b.ORDER_NO);
+    });
+    out.insert(out.end(), kept.begin(), kept.end());
+    return 1;
+}
+
+} // namespace
+
+short frm_local_frame_row(const char *frame_id, std::vector<FrmFrameRow> &rows)
+{
+    return local_rows("ZZ_FRAME", {{"FRM_ID", frame_id}}, rows);
+}
+
+short frm_local_count_placements(const char *frame_id, const char *primary, const char *secondary, long &count)
+{
+    count = 0;
+    std::vector<FroLinkRec> links;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
+        return 3;
+    for (const FroLinkRec &l : links) {
+        const std::string c1 = trimmed(l.CONFIGURATION1), c2 = trimmed(l.CONFIGURATION2);
+        if (c1 == primary && (c2 == secondary || c2 == "UNCONFIG"))
+            ++count;
+    }
+    return 1;
+}
+
+short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
+{
+    rows.clear();
+    std::vector<FroLinkRec> links;
+    if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
+        return 3;
+    for (const FroLinkRec &l : links) {
+        std::vector<FrmObjectRec> objects;
+        const std::string id = trimmed(l.FRM_OBJ_ID);
+        if (local_rows("ZZ_FRM_OBJECT", {{"FRM_OBJ_ID", id.c_str()}}, objects) != 1)
+            return 3;
+        if (objects.empty())
+            continue;
+        const FrmObjectRec &o = objects.front();
+        FrmPlaceRow row;
+        std::memset(&row, 0, sizeof row);
+        std::memcpy(row.CONFIGURATION1, l.CONFIGURATION1, sizeof row.CONFIGURATION1);
+        std::memcpy(row.CONFIGURATION2, l.CONFIGURATION2, sizeof row.CONFIGURATION2);
+        row.GR_ATTR_ID = l.GR_ATTR_ID;
+        row.X_LOCATION = l.X_LOCATION;
+        row.Y_LOCATION = l.Y_LOCATION;
+        row.VISIBLE = l.VISIBLE;
+        row.SELECT_MODE = l.SELECT_MODE;
+        std::memcpy(row.FRM_OBJ_ID, o.FRM_OBJ_ID, sizeof row.FRM_OBJ_ID);
+        std::memcpy(row.TEMPL_OBJ_ID, o.TEMPL_OBJ_ID, sizeof row.TEMPL_OBJ_ID);
+        std::memcpy(row.BASE_CLASS, o.BASE_CLASS, sizeof row.BASE_CLASS);
+        row.FRM_OBJ_TYPE = o.FRM_OBJ_TYPE;
+        row.MAX_ROW_NO = o.MAX_ROW_NO;
+        std::memcpy(row.TITLE, o.TITLE, sizeof row.TITLE);
+        row.X_SIZE = o.X_SIZE;
+        row.Y_SIZE = o.Y_SIZE;
+        std::memcpy(row.ICON, o.ICON, sizeof row.ICON);
+        std::memcpy(row.GR_PARENT_ID, o.GR_PARENT_ID, sizeof row.GR_PARENT_ID);
+        row.GR_ALLOC_TYPE = o.GR_ALLOC_TYPE;
+        std::memcpy(row.GR_RESOURCE, o.GR_RESOURCE, sizeof row.GR_RESOURCE);
+        row.FLD_LOCAT_PRM = o.FLD_LOCAT_PRM;
+        rows.push_back(row);
+    }
+    return 1;
+}
+
+short frm_local_field_rows(const char *frame_id, const char *primary, const char *secondary,
+                           std::vector<FrmFieldRow> &rows)
+{
+    rows.clear();
+    std::vector<std::string> objects;
+    if (placed_objects(frame_id, primary, secondary, objects) != 1)
+        return 3;
+    for (const std::string &obj : objects) {
+        std::vector<FrfLinkRec> links;
+        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != 1)
+            return 3;
+        for (const FrfLinkRec &l : links) {
+            struct DefinitionRec {
+                unsigned char bytes[kDefinitionLength + 2];
+            };
+            std::vector<DefinitionRec> defs;
+            const std::string usage = trimmed(l.FLD_USAGE), id = trimmed(l.FRM_FLD_ID);
+            if (local_rows("ZZ_FRAME_FIELD", {{"FLD_USAGE", usage.c_str()}, {"FRM_FLD_ID", id.c_str()}}, defs) != 1)
+                return 3;
+            if (defs.empty())
+                break;
+            FrmFieldRow row;
+            std::memset(&row, 0, sizeof row);
+            std::memcpy(row.FRM_OBJ_ID, l.FRM_OBJ_ID, sizeof row.FRM_OBJ_ID);
+            row.ORDER_NO = l.ORDER_NO;
+            row.MANDATORY = l.MANDATORY;
+            row.DFLT_TEXT_BUTTON = l.DFLT_TEXT_BUTTON;
+            row.VISIBILITY = l.VISIBILITY;
+            row.FLD_ACCESS = l.FLD_ACCESS;
+            row.METHOD_ACCESS = l.METHOD_ACCESS;
+            row.DATA_X_LOCATION = l.DATA_X_LOCATION;
+            row.DATA_Y_LOCATION = l.DATA_Y_LOCATION;
+            row.DATA_GR_ATTR_ID = l.DATA_GR_ATTR_ID;
+            row.TIT_X_LOCATION = l.TIT_X_LOCATION;
+            row.TIT_Y_LOCATION = l.TIT_Y_LOCATION;
+            row.TIT_GR_ATTR_ID = l.TIT_GR_ATTR_ID;
+            std::memcpy(reinterpret_cast<unsigned char *>(&row) + kDefinitionOffset, defs.front().bytes,
+                        kDefinitionLength);
+            rows.push_back(row);
+        }
+    }
+    return 1;
+}
+
+short frm_local_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
+{
+    if (local_rows("ZZ_FRMOBJ_CLS", {{"FRM_ID", frame_id}}, rows) != 1)
+        return 3;
+    std::stable_sort(rows.begin(), rows.end(), [](const FrmAliasRow &a, const FrmAliasRow &b) {
+        return std::strcmp(a.FRM_OBJ_ID, b.FRM_OBJ_ID) < 0;
+    });
+    return 1;
+}
+
+short frm_local_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
+{
+    rows.clear();
+    std::vector<FrmEventRow> all;
+    if (local_rows("ZZ_FRAME_EVENT", {{"FLD_USAGE", ""}, {"FRM_PART", frame_id}}, all) != 1)
+        return 3;
+    for (const FrmEventRow &r : all)
+        if (r.PART_TYPE == 0)
+            rows.push_back(r);
+    std::stable_sort(rows.begin(), rows.end(), [](const FrmEventRow &a, const FrmEventRow &b) {
+        return std::make_tuple(a.EVENT_TYPE, a.ORDER_NO) < std::make_tuple(b.EVENT_TYPE, b.ORDER_NO);
+    });
+    return 1;
+}
+
+short frm_local_object_events(const char *frame_id, const char *primary, const char *secondary,
+                              std::vector<FrmEventRow> &rows)
+{
+    rows.clear();
+    std::vector<std::string> objects;
+    if (placed_objects(frame_id, primary, secondary, objects) != 1)
+        return 3;
+    std::sort(objects.begin(), objects.end());
+    for (const std::string &obj : objects)
+        if (part_events("", obj.c_str(), 1, frame_id, rows) != 1)
+            return 3;
+    return 1;
+}
+
+short frm_local_field_events(const char *frame_id, const char *primary, const char *secondary,
+                             std::vector<FrmFieldEventRow> &rows)
+{
+    rows.clear();
+    std::vector<std::string> objects;
+    if (placed_objects(frame_id, primary, secondary, objects) != 1)
+        return 3;
+    std::sort(objects.begin(), objects.end());
+    for (const std::string &obj : objects) {
+        std::vector<FrfLinkRec> links;
+        if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != 1)
+            return 3;
+        std::stable_sort(links.begin(), links.end(), [](const FrfLinkRec &a, const FrfLinkRec &b) {
+            return std::make_tuple(trimmed(a.FRM_FLD_ID), trimmed(a.FLD_USAGE)) <
+                   std::make_tuple(trimmed(b.FRM_FLD_ID), trimmed(b.FLD_USAGE));
+        });
+        for (const FrfLinkRec &l : links) {
+            std::vector<FrmEventRow> events;
+            const std::string usage = trimmed(l.FLD_USAGE), id = trimmed(l.FRM_FLD_ID);
+            if (part_events(usage.c_str(), id.c_str(), 2, frame_id, events) != 1)
+                return 3;
+            for (const FrmEventRow &e : events) {
+                FrmFieldEventRow row;
+                std::memset(&row, 0, sizeof row);
+                row.event = e;
+                std::snprintf(row.FRM_OBJ_ID, sizeof row.FRM_OBJ_ID, "%s", obj.c_str());
+                rows.push_back(row);
+            }
+        }
+    }
+    return 1;
+}
+
+short frm_local_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)
+{
+    return local_rows("ZZ_CONFIG", {{"FRM_ID", frame_id}}, rows);
+}
