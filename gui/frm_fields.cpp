@@ -303,10 +303,77 @@ void rtl_mirror(FrmFrame *frame)
     }
 }
 
+// The caller's descriptor of a dialog built from data, and the object it shapes.
+struct DescrSource {
+    const MDscEl *descr;
+    const char *target;
+};
+
+// A field made from a descriptor element that names no known class attribute.
+void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bool table)
+{
+    common_from_row(f, row);
+    upper_squeezed(f.id, sizeof f.id, el.name);
+    std::snprintf(f.name, sizeof f.name, "%s", f.id);
+    const std::string title = dict_text(el.name);
+    std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
+    f.kind = table ? 5 : 4;
+    const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
+    f.visibility = system ? 0 : 2;
+    f.access = system ? 0 : 2;
+    f.data_type = el.type;
+    f.precision = static_cast<short>(mdsc_precision(el));
+    f.data_length = el.length;
+    f.vis_length = visible_length(el.type, el.length);
+    f.title_language = row.TITLE_LANGUAGE;
+    f.data_language = row.DATA_LANGUAGE;
+}
+
+// One field per element of the descriptor: a class attribute when the
+// element's class (its "[alias.]class:" part, else the row's) has it, else a
+// field of the element's own type. A named class without the attribute gives 5.
+short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl *descr, const char *row_cls,
+                        const char *row_alias, bool table, std::vector<FrmField> &made)
+{
+    for (short i = 0; descr[i].name != nullptr; ++i) {
+        const std::string name = descr[i].name;
+        const std::size_t colon = name.find(':');
+        std::string attr = name, cls = row_cls, alias = row_alias;
+        if (colon != std::string::npos) {
+            std::string cls_part = name.substr(0, colon);
+            attr = name.substr(colon + 1);
+            const std::size_t dot = cls_part.find('.');
+            if (dot != std::string::npos)
+                cls_part = cls_part.substr(dot + 1);
+            char c[33], a[4];
+            if (!resolve_class(o, cls_part.c_str(), c, a))
+                return 5;
+            cls = c;
+            alias = a;
+        }
+        ClassAttr *found = nullptr;
+        const bool has = !cls.empty() && get_attr_descriptor(cls.c_str(), attr.c_str(), &found, 0) == 1 && found;
+        FrmField f{};
+        if (has) {
+            create_db_field(f, row, *found, cls.c_str(), alias.c_str(), table);
+            if (descr[i].length > 0)
+                f.vis_length = visible_length(f.data_type, descr[i].length);
+        } else if (colon != std::string::npos && !cls.empty()) {
+            return 5;
+        } else {
+            create_mdsc_field(f, row, descr[i], table);
+        }
+        made.push_back(f);
+    }
+    return 1;
+}
+
 // Makes the new fields of one object from its group of rows and appends them.
 short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n,
-                        const char *class_name, short default_display, short *generated)
+                        const char *class_name, short default_display, short *generated, const DescrSource &source)
 {
+    const bool descr_mode = source.descr != nullptr && source.target != nullptr && source.target[0] != '\0' &&
+                            str_cmp_trimmed(source.target, o.id) == 0;
     char object_class[33];
     std::snprintf(object_class, sizeof object_class, "%s", o.base_class);
     if (object_class[0] == '\0')
@@ -328,6 +395,13 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
             if (cls_col[0] != '\0') {
                 if (!resolve_class(o, cls_col, cls, alias))
                     return mess_report("S-0253-COMM-ALIAS_MUST_BE_DEF", kArea, 2, "*", o.id);
+            } else if (descr_mode) {
+                std::snprintf(cls, sizeof cls, "%s",
+                              o.base_class[0] != '\0' ? o.base_class
+                              : frame->invoking_obj != nullptr && frame->invoking_obj->base_class[0] != '\0'
+                                  ? frame->invoking_obj->base_class
+                                  : class_name);
+                std::snprintf(alias, sizeof alias, "%s", id[0] == '@' ? "TRG" : "");
             } else {
                 if (object_class[0] == '\0') {
                     mess_report("W-0305-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, o.id);
@@ -346,6 +420,12 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
                 std::snprintf(alias, sizeof alias, "%s", id[0] == '@' ? "TRG" : "");
                 if (o.base_class[0] == '\0')
                     std::snprintf(o.base_class, sizeof o.base_class, "%s", object_class);
+            }
+            if (descr_mode) {
+                const short rc = descriptor_fields(o, row, source.descr, cls, alias, table, made);
+                if (rc != 1)
+                    return rc;
+                continue;
             }
             ClassStructure *cs = nullptr;
             if (get_class_structure(cls, &cs) != 1 || cs == nullptr)
@@ -441,7 +521,7 @@ short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
 }
 
 short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
-                       const char *class_name, short default_display, short *generated)
+                       const char *class_name, short default_display, short *generated, const DescrSource &source)
 {
     std::size_t start = 0;
     while (start < rows.size()) {
@@ -459,8 +539,10 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
             return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
         if (load_alias_table(*o, aliases) != 1)
             return 3;
-        if (fields_for_object(frame, *o, &rows[start], end - start, class_name, default_display, generated) != 1)
-            return 3;
+        const short rc =
+            fields_for_object(frame, *o, &rows[start], end - start, class_name, default_display, generated, source);
+        if (rc != 1)
+            return rc;
         start = end;
     }
     // No two fields of the frame may share a template field id.
@@ -665,8 +747,6 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
                      const std::vector<FrmFieldRow> *given_rows, short trans_mode)
 {
     TraceScope trace("FRM_FieldsLoad");
-    (void)target_obj_id;
-    (void)field_descr;
     (void)trans_mode;
     *generated = 0;
     FrmLoadState &state = frm_load_state();
@@ -696,7 +776,7 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
         }
     }
     return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display,
-                            generated);
+                            generated, DescrSource{field_descr, target_obj_id});
 }
 
 short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,

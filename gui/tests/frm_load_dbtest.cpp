@@ -8,6 +8,9 @@
 #include "core/ltb.h"
 #include "db/schema_create.h"
 #include "db/tests/schema_run_program.h"
+#include "core/mdsc_edit.h"
+#include "gui/frm_fields.h"
+#include "gui/frm_obj.h"
 #include "gui/tests/frm_db.h"
 #include "meta/catalogue/grattr.h"
 
@@ -442,6 +445,60 @@ TEST_F(FrmLoad, LocalTableFilesGiveTheSameFrame)
     ASSERT_NE(nullptr, frame) << codes_seen;
     EXPECT_EQ(from_db, FRM_DumpFrame(frame));
     FRM_Close(frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
+{
+    exec("INSERT INTO ZZ_FRAME VALUES ('DLG', ' ', ' ', 0, 0, 0, 0, 0, ' ', 0, ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRM_OBJECT VALUES ('DP', ' ', ' ', 0, 0, ' ', 0, 0, ' ', ' ', 0, ' ', 0)");
+    exec("INSERT INTO ZZ_FRO_LINK VALUES ('DLG', 'UNCONFIG', 'UNCONFIG', 'DP', 0, 0, 2, 0, 0, 0)");
+    exec("INSERT INTO ZZ_FRF_LINK VALUES ('DP', 1, ' ', '*', 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0)");
+    const char *names[] = {"NOTE", "ITEM:ITEM_ID"};
+    short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+    short lengths[] = {25, 0};
+    MDscEl *descr = nullptr;
+    ASSERT_EQ(1, MDscCreate(&descr, 0, 0, nullptr, 2, names, types, lengths));
+    FrmFrame *frame = nullptr;
+    ASSERT_EQ(1, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1))
+        << ::testing::PrintToString(codes());
+    FrmObject *dp = FRM_GetObjByID("DP", frame);
+    ASSERT_EQ(2, dp->field_count);
+    EXPECT_STREQ("NOTE", dp->fields[0].id);
+    EXPECT_EQ(25, dp->fields[0].data_length);
+    EXPECT_STREQ("", dp->fields[0].cls);
+    EXPECT_STREQ("ITEM_ID", dp->fields[1].id);
+    EXPECT_STREQ("ITEM", dp->fields[1].cls);
+    EXPECT_EQ(20, dp->fields[1].data_length);
+
+    // A field added later follows the others; the panel keeps its values.
+    ASSERT_EQ(1, FRM_Pnl_SetValueByID("NOTE", dp, "kept", 0));
+    FrmFieldRow extra{};
+    std::snprintf(extra.FRM_OBJ_ID, sizeof extra.FRM_OBJ_ID, "DP");
+    std::snprintf(extra.FRM_FLD_ID, sizeof extra.FRM_FLD_ID, "EXTRA");
+    extra.FRM_FLD_TYPE = 4;
+    extra.DATA_TYPE = KDT_SHORT_TYPE;
+    extra.DATA_LENGTH = 2;
+    extra.VISIBILITY = 2;
+    ASSERT_EQ(1, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
+    ASSERT_EQ(3, dp->field_count);
+    EXPECT_STREQ("EXTRA", dp->fields[2].id);
+    EXPECT_STREQ("kept", static_cast<const char *>(FRM_Fro_GetValueByID(dp, "NOTE", 0)));
+    const short seven = 7;
+    EXPECT_EQ(1, FRM_Fro_SetValueByID(dp, "EXTRA", &seven, 0, 0));
+    FRM_Close(frame);
+
+    // An element naming a class that lacks the attribute fails the load quietly.
+    MDscChangeNameN(descr, "ITEM:NOPE", 0, 1);
+    codes();
+    frame = nullptr;
+    EXPECT_EQ(5, FRM_FrameLoadDyn("DLG", nullptr, 0, nullptr, &frame, nullptr, "DP", "", descr, 0, nullptr, 1));
+    EXPECT_EQ(nullptr, frame);
+    EXPECT_TRUE(codes().empty());
+    MDscFree(descr, 1);
 }
 
 } // namespace
