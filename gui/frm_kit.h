@@ -32,6 +32,15 @@ struct FrmKitHooks {
     short (*lbox_get_pos)(void *lbox, int32_t *row, short *column, short *selected) = nullptr;
     short (*lbox_get_fld_ind_by_col)(void *lbox, short column, short *field_index) = nullptr;
     int32_t (*lbox_rows_num)(void *lbox) = nullptr;
+    // Focus on the cursor cell when the list box has the keyboard focus (3 otherwise).
+    short (*lbox_go_focus)(void *lbox) = nullptr;
+    // Removes the focused selected row; its 1-based number, or -1.
+    int32_t (*lbox_delete_by_focus)(void *lbox) = nullptr;
+    // A new Array of the selected rows, or null when none is selected.
+    Array *(*lbox_unload_selected)(void *lbox) = nullptr;
+    // Keyboard focus to a field (for a table: its column in the first selected row).
+    short (*fld_gain_focus)(void *widget, FrmField *field) = nullptr;
+    short (*menu_popup_open)(void *menu) = nullptr;
     // Panels.
     short (*panel_set_fld_value)(void *panel, FrmField *field, const void *value) = nullptr;
     short (*panel_clr_fld_value)(void *panel, FrmField *field) = nullptr;

@@ -532,3 +532,204 @@ short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
     *out = copy;
     return 1;
 }
+
+// ---- further panel reads and writes ---------------------------------------------
+
+short FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o, short show)
+{
+    FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
+    return f != nullptr ? FRM_Pnl_ClrValueByID(f->id, o, show) : 3;
+}
+
+short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *o, const char *text, short show)
+{
+    Entity *e = frm_entity_of(o);
+    if (e == nullptr || e->descr == nullptr)
+        return 3;
+    if (!show)
+        o->pending = 1;
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    if (f == nullptr)
+        return 3;
+    if (MDscSetValueType(e->descr, f->id, KDT_STR_TYPE, 0, text) != 1)
+        return 3;
+    if (show && o->widget != nullptr) {
+        // The panel's own position of the field (the title field of a browser
+        // level panel is its second).
+        const short position = static_cast<short>(f - o->fields + 1);
+        return frm_kit().panel_set_title_value != nullptr ? frm_kit().panel_set_title_value(o->widget, position, text)
+                                                          : 3;
+    }
+    return 1;
+}
+
+short FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o)
+{
+    FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
+    return f != nullptr ? FRM_Pnl_ShowValueByID(f->id, o) : 3;
+}
+
+short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *o, MDscEl *out)
+{
+    std::memset(out, 0, sizeof *out);
+    short index = 0, column = 0;
+    if (FRM_GetFldIndex(field_id, o, &index, &column) != 1)
+        return 5;
+    return FRM_Pnl_GetMDscByIndex(index, o, out);
+}
+
+short FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, MDscEl *out)
+{
+    std::memset(out, 0, sizeof *out);
+    short index = 0, column = 0;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
+        return 5;
+    return FRM_Pnl_GetMDscByIndex(index, o, out);
+}
+
+void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *o)
+{
+    FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
+    return f != nullptr ? FRM_Pnl_GetValueByID(f->id, o) : nullptr;
+}
+
+// ---- further dispatch -------------------------------------------------------------
+
+short FRM_Fro_UpdateEl(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_UpdateRow(o, descr, by_field_ids, cls, row, select);
+    return is_panel(o->kind) ? FRM_Pnl_SetValueByMDsc(o, descr, by_field_ids, cls, 1) : 1;
+}
+
+short FRM_Fro_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                             short show)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_ClrValueByName(o, attr, cls, alias, row, show);
+    return is_panel(o->kind) ? FRM_Pnl_ClrValueByName(attr, cls, alias, o, show) : 1;
+}
+
+short FRM_Fro_ShowElByID(FrmObject *o, const char *field_id, int32_t row, short select)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_ShowRowByID(o, field_id, row, select);
+    return is_panel(o->kind) ? FRM_Pnl_ShowValueByID(field_id, o) : 1;
+}
+
+short FRM_Fro_ShowElByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                           short select)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_ShowRowByName(o, attr, cls, alias, row, select);
+    return is_panel(o->kind) ? FRM_Pnl_ShowValueByName(attr, cls, alias, o) : 1;
+}
+
+short FRM_Fro_SelectEl(FrmObject *o, int32_t row)
+{
+    return o->kind == 1 ? FRM_Tbl_SelectRow(o, -1, row) : 1;
+}
+
+short FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
+{
+    return o->kind == 1 ? FRM_Tbl_UnSelectRow(o, -1, row) : 1;
+}
+
+short FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
+{
+    if (o->widget == nullptr)
+        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
+    if (o->kind != 1)
+        return 1;
+    const short rc = FRM_Tbl_GoFocus(o);
+    if (rc != 1)
+        return rc;
+    return FRM_Fro_GetCurPos(o, row, field_index, column, selected);
+}
+
+short FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
+{
+    if (o->widget == nullptr)
+        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
+    if (o->kind != 1)
+        return 1;
+    auto go = frm_kit().lbox_go_col_row;
+    return go != nullptr ? go(o->widget, column, row) : 3;
+}
+
+short FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
+{
+    if (o->widget == nullptr)
+        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
+    if (o->kind != 1)
+        return 1;
+    auto ind = frm_kit().lbox_get_fld_ind_by_col;
+    return ind != nullptr ? ind(o->widget, column, field_index) : 3;
+}
+
+short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *o)
+{
+    if (o->widget == nullptr)
+        return 1;
+    return frm_kit().fld_gain_focus != nullptr ? frm_kit().fld_gain_focus(o->widget, field) : 3;
+}
+
+short FRM_Fro_PopupOpen(void *menu)
+{
+    if (menu == nullptr)
+        return 1;
+    return frm_kit().menu_popup_open != nullptr ? frm_kit().menu_popup_open(menu) : 3;
+}
+
+short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
+{
+    if (is_panel(o->kind)) {
+        if (o->internal == nullptr)
+            return 3;
+        if (mode == 1)
+            return 3; // re-reading needs the object layer's retrieval; not served without it
+        DataObj *copy = ObjCopy(o->internal);
+        if (copy == nullptr)
+            return 3;
+        *out = copy;
+        return 1;
+    }
+    if (o->kind != 1)
+        return 1;
+    if (o->widget == nullptr || frm_kit().lbox_unload_selected == nullptr)
+        return 3;
+    Array *selected = frm_kit().lbox_unload_selected(o->widget);
+    if (selected == nullptr)
+        return 1;
+    if (mode != 0) {
+        ArrayFree(selected, 1);
+        return mode == 1 ? 3 : 1;
+    }
+    *out = selected;
+    return 1;
+}
+
+short FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscEl *out)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_GetMDscByID(field_id, o, row, out);
+    return is_panel(o->kind) ? FRM_Pnl_GetMDscByID(field_id, o, out) : 1;
+}
+
+short FRM_Fro_GetMDscByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                            MDscEl *out)
+{
+    if (o->kind == 1)
+        return FRM_Tbl_GetMDscByName(attr, cls, alias, o, row, out);
+    return is_panel(o->kind) ? FRM_Pnl_GetMDscByName(attr, cls, alias, o, out) : 1;
+}
+
+short FRM_Fro_UnloadEl(FrmObject *o, int32_t row, MDscEl **out)
+{
+    if (Entity *e = (is_panel(o->kind) ? frm_entity_of(o) : nullptr))
+        return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == 1 ? 1 : 3;
+    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    if (a == nullptr)
+        return 1;
+    return ArrayCopyFromRow(a, row, out, 1, 1) == 1 ? 1 : 3;
+}

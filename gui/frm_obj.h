@@ -37,6 +37,28 @@ short FRM_Fro_UnSelectAll(FrmObject *object, short mark);
 short FRM_Fro_GetCurPos(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
 void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale);
 
+short FRM_Fro_UpdateEl(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row,
+                       short select);
+short FRM_Fro_ClrValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
+                             short show);
+short FRM_Fro_ShowElByID(FrmObject *object, const char *field_id, int32_t row, short select);
+short FRM_Fro_ShowElByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
+                           short select);
+short FRM_Fro_SelectEl(FrmObject *object, int32_t row);
+short FRM_Fro_UnSelectEl(FrmObject *object, int32_t row);
+short FRM_Fro_GoFocus(FrmObject *object, int32_t *row, short *field_index, short *column, short *selected);
+short FRM_Fro_SetPos(FrmObject *object, int32_t row, short column);
+short FRM_Fro_GetFldInd(FrmObject *object, short *field_index, short column);
+short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *object);
+short FRM_Fro_PopupOpen(void *menu);
+// Mode 0: what is selected; other modes re-read objects from the database,
+// which needs the object layer (3 here without it).
+short FRM_Fro_UnloadSelected(FrmObject *object, DataObj **out, short mode);
+short FRM_Fro_GetMDscByID(FrmObject *object, const char *field_id, int32_t row, MDscEl *out);
+short FRM_Fro_GetMDscByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
+                            MDscEl *out);
+short FRM_Fro_UnloadEl(FrmObject *object, int32_t row, MDscEl **out);
+
 int32_t FRM_Fro_GetCurElNum(FrmObject *object);
 int32_t FRM_Fro_GetElNum(FrmObject *object);
 int32_t FRM_Fro_GetFirstSelectedElNum(FrmObject *object);
@@ -49,6 +71,12 @@ short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *
 short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
                              const void *value, short show);
 short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
+short FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short show);
+short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);
+short FRM_Pnl_ShowValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
+short FRM_Pnl_GetMDscByID(const char *field_id, FrmObject *object, MDscEl *out);
+short FRM_Pnl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *object, MDscEl *out);
+void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object);
 short FRM_Pnl_ClearAll(FrmObject *object, short show);
 short FRM_Pnl_SetValueByMDsc(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, short show);
 short FRM_Pnl_ShowValueByID(const char *field_id, FrmObject *object);

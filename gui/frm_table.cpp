@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
+#include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 
 #include <cstring>
@@ -428,4 +429,90 @@ short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *o, int32_t row, MDscE
     *out = a->descr[index + 3];
     ArrayMDscToBase(a);
     return 1;
+}
+
+short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *o, int32_t row,
+                            MDscEl *out)
+{
+    std::memset(out, 0, sizeof *out);
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return 3;
+    short index = 0, column = 0;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
+        return 5;
+    return FRM_Tbl_GetMDscByID(o->fields[index].id, o, row, out);
+}
+
+short FRM_Tbl_UpdateRow(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
+{
+    if (o->widget == nullptr)
+        return 3;
+    short rc = FRM_MDscCopyClToRow(descr, o, cls, by_field_ids, row);
+    if (rc == 1)
+        rc = go(o, 1, row + 1);
+    if (rc == 1)
+        rc = call(frm_kit().lbox_put_cur, o->widget);
+    if (rc == 1 && select)
+        rc = call(frm_kit().lbox_select_cur, o->widget);
+    return rc;
+}
+
+short FRM_Tbl_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                             short show)
+{
+    if (frm_array_of(o) == nullptr)
+        return 3;
+    short index = 0, column = 0;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
+        return 3;
+    return FRM_Tbl_ClrValueByID(o, o->fields[index].id, row, show);
+}
+
+short FRM_Tbl_DeleteByFocus(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr || o->widget == nullptr || frm_kit().lbox_delete_by_focus == nullptr)
+        return 3;
+    const int32_t row = frm_kit().lbox_delete_by_focus(o->widget);
+    if (row < 1)
+        return 3;
+    return ArrayDeleteN(a, row - 1) == 1 ? 1 : 3;
+}
+
+short FRM_Tbl_ShowRowByID(FrmObject *o, const char *field_id, int32_t row, short select)
+{
+    if (o->widget == nullptr)
+        return 3;
+    short index = 0, column = 0;
+    if (field_id != nullptr && FRM_GetFldIndex(field_id, o, &index, &column) != 1)
+        return 3;
+    return FRM_Tbl_ShowRow(o, field_id != nullptr ? column : 0, row, select);
+}
+
+short FRM_Tbl_ShowRowByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
+                            short select)
+{
+    if (o->widget == nullptr)
+        return 3;
+    short index = 0, column = 0;
+    if (FRM_GetFldIndexByName(attr, cls, alias, o, &index, &column) != 1)
+        return 3;
+    return FRM_Tbl_ShowRow(o, column, row, select);
+}
+
+short FRM_Tbl_GoFocus(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr || o->widget == nullptr)
+        return 3;
+    short rc = call(frm_kit().lbox_go_focus, o->widget);
+    if (rc != 1)
+        return rc;
+    int32_t row = 0;
+    short column = 0, selected = 0;
+    auto pos = frm_kit().lbox_get_pos;
+    if (pos == nullptr || pos(o->widget, &row, &column, &selected) != 1)
+        return 3;
+    return ArraySetCurrent(a, row - 1) == 1 ? 1 : 3;
 }

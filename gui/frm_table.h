@@ -38,3 +38,14 @@ void FRM_Tbl_SelectAll(FrmObject *object, short mark);
 void FRM_Tbl_UnSelectAll(FrmObject *object, short mark);
 int32_t FRM_Tbl_RowsByHandle(void *lbox);
 short FRM_Tbl_GetMDscByID(const char *field_id, FrmObject *object, int32_t row, MDscEl *out);
+short FRM_Tbl_GetMDscByName(const char *attr, const char *cls, const char *alias, FrmObject *object, int32_t row,
+                            MDscEl *out);
+short FRM_Tbl_UpdateRow(FrmObject *object, MDscEl *descr, short by_field_ids, const char *cls, int32_t row,
+                        short select);
+short FRM_Tbl_ClrValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
+                             short show);
+short FRM_Tbl_DeleteByFocus(FrmObject *object);
+short FRM_Tbl_ShowRowByID(FrmObject *object, const char *field_id, int32_t row, short select);
+short FRM_Tbl_ShowRowByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
+                            short select);
+short FRM_Tbl_GoFocus(FrmObject *object);

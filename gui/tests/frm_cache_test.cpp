@@ -26,6 +26,9 @@ protected:
     void SetUp() override
     {
         work_ = make_temp_folder("frmcache");
+        const char *old = std::getenv("VPDM_WRK_DIR");
+        had_work_ = old != nullptr;
+        old_work_ = old != nullptr ? old : "";
         setenv("VPDM_WRK_DIR", work_.c_str(), 1);
         settings_init();
         mess_init(std::getenv("VPDM_DIR"));
@@ -35,6 +38,10 @@ protected:
     {
         FRM_RSRC_FreeAll();
         remove_folder(work_);
+        if (had_work_)
+            setenv("VPDM_WRK_DIR", old_work_.c_str(), 1);
+        else
+            unsetenv("VPDM_WRK_DIR");
     }
     static std::vector<unsigned char> file_bytes()
     {
@@ -43,6 +50,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::string work_;
+    std::string old_work_;
+    bool had_work_ = false;
 };
 
 TEST_F(FrmCache, ListsAreHeadersAndRawRecordsReadBackInOrder)

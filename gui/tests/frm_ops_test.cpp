@@ -349,3 +349,47 @@ TEST_F(FrmOps, RowIdsAndFieldPositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmOps, ElementsUnloadAndFocusDeletes)
+{
+    FrmObject *t = obj("TABLE");
+    for (const char *n : {"a", "b", "c"})
+        add_row(n, 4, 1);
+    MDscEl *row = nullptr;
+    ASSERT_EQ(1, FRM_Fro_UnloadEl(t, 1, &row));
+    EXPECT_STREQ("b", static_cast<const char *>(MDscFindValue(row, "NAME", nullptr)));
+    MDscFree(row, 1);
+    row = nullptr;
+    MDscEl el;
+    ASSERT_EQ(1, FRM_Fro_GetMDscByName(t, "QTY", "", "", 2, &el));
+    EXPECT_EQ(4, *static_cast<short *>(el.value));
+
+    // The list box removes its focused row; the Array follows.
+    frm_kit().lbox_delete_by_focus = [](void *) -> int32_t { return 2; };
+    ASSERT_EQ(1, FRM_Tbl_DeleteByFocus(t));
+    EXPECT_EQ((std::vector<std::string>{"a", "c"}), names());
+    frm_kit().lbox_delete_by_focus = [](void *) -> int32_t { return -1; };
+    EXPECT_EQ(3, FRM_Tbl_DeleteByFocus(t));
+
+    // Position operations need the widget and report its absence.
+    t->widget = nullptr;
+    reported_codes();
+    EXPECT_EQ(3, FRM_Fro_SetPos(t, 1, 1));
+    EXPECT_EQ(std::vector<std::string>{"E-0500-GUI-HANDLE_NULL"}, reported_codes());
+
+    FrmObject *p = obj("PANEL");
+    const short v = 3;
+    FRM_Fro_SetValueByID(p, "C", &v, 0, 0);
+    ASSERT_EQ(1, FRM_Fro_UnloadEl(p, 0, &row));
+    EXPECT_EQ(3, *static_cast<short *>(MDscFindValue(row, "C", nullptr)));
+    MDscFree(row, 1);
+    DataObj *copy = nullptr;
+    ASSERT_EQ(1, FRM_Fro_UnloadSelected(p, &copy, 0));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(OBJ_ENTITY, copy->kind);
+    ObjFree(copy, 1);
+}
+
+} // namespace
