@@ -2,15 +2,20 @@
 #include "gui/frm_mdsc.h"
 
 #include "core/array.h"
+#include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "core/texthelp.h"
 #include "core/trace.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/udtp.h"
+
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
@@ -379,3 +384,169 @@ short FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
 }
 
 short FRM_IsRefToUDTp(const FrmField *field) { return field->ref != nullptr ? 1 : 0; }
+
+namespace {
+
+// Layout copy of the internal descriptor; element e renamed by rename(e).
+template <class Rename>
+short internal_copy(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, short first,
+                    Rename rename)
+{
+    MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
+    if (src == nullptr)
+        return 3;
+    Array *a = frm_array_of(o);
+    const bool share = value_mode == 2 || (value_mode == 3 && a == nullptr);
+    bool bound = false;
+    if (share && a != nullptr) {
+        if (a->row_count == 0)
+            return 3;
+        if (a->cur_index < 0)
+            ArraySetCurrent(a, 0);
+        if (ArrayMDscToCurRow(a) != 1)
+            return 3;
+        bound = true;
+    }
+    std::vector<MDscEl> temp;
+    for (short e = first; src[e].name != nullptr; ++e) {
+        MDscEl el = src[e];
+        el.flags &= MDSC_PRECISION_MASK;
+        el.name = const_cast<char *>(rename(e));
+        if (!share)
+            el.value = nullptr;
+        temp.push_back(el);
+    }
+    temp.push_back(MDscEl{});
+    MDsc result = nullptr;
+    const short rc = MDscCreateMDsc(&result, name_mode, share ? 2 : (value_mode == 0 ? 0 : 1), block, temp.data());
+    if (bound)
+        ArrayMDscToBase(a);
+    if (rc != 1)
+        return 3;
+    *out = result;
+    return 1;
+}
+
+} // namespace
+
+short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
+                               const char *cls)
+{
+    const short svc = frm_service_count(o);
+    const std::string name = trimmed(cls);
+    bool by_alias = false;
+    if (!name.empty() && name.size() <= 3)
+        for (short i = 0; i < o->field_count && !by_alias; ++i)
+            by_alias = name == o->fields[i].alias;
+    auto chosen = [&](const FrmField &f) {
+        if (by_alias)
+            return name == f.alias;
+        return name.empty() ? f.cls[0] != '\0' : name == f.cls;
+    };
+    MDsc src = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
+    short rc = internal_copy(out, name_mode, value_mode, block, o, 0, [&](short e) -> const char * {
+        const short field = static_cast<short>(e - svc);
+        if (field >= 0 && field < o->field_count && chosen(o->fields[field]))
+            return o->fields[field].name;
+        return src[e].name;
+    });
+    if (rc == 1 && complex_switch())
+        rc = FRM_ChangeNamesToComplex(*out, name_mode, nullptr, o);
+    return rc;
+}
+
+short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o)
+{
+    const short svc = frm_service_count(o);
+    short rc = internal_copy(out, name_mode, value_mode, block, o, svc, [&](short e) -> const char * {
+        const FrmField &f = o->fields[e - svc];
+        return f.cls[0] != '\0' ? f.name : f.id;
+    });
+    if (rc == 1 && complex_switch()) {
+        std::vector<short> index(static_cast<std::size_t>(o->field_count));
+        for (short i = 0; i < o->field_count; ++i)
+            index[static_cast<std::size_t>(i)] = i;
+        rc = FRM_ChangeNamesToComplex(*out, name_mode, index.data(), o);
+    }
+    return rc;
+}
+
+short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length)
+{
+    text[0] = '\0';
+    if (value == nullptr || length <= 0)
+        return 1;
+    if (field->ref != nullptr) {
+        short id = 0;
+        std::memcpy(&id, value, sizeof id);
+        if (id == KDT_EMPTY_SHORT)
+            return 1;
+        char owner[32];
+        FRM_ConvFrmToObjID(frame, owner);
+        MDscEl *dsc = nullptr;
+        short position = 0;
+        const short rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
+        if (rc == 5) {
+            if (const char *s = dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr))
+                                               : nullptr)
+                std::snprintf(text, static_cast<std::size_t>(length), "%s", s);
+            MDscFree(dsc, 1);
+            return 1;
+        }
+        if (rc != 1) {
+            MDscFree(dsc, 1);
+            return rc;
+        }
+        char templ[64];
+        std::snprintf(templ, sizeof templ, "%s", field->ref->type_attr);
+        if (templ[0] == '\0')
+            UDTP_GetDfltTemplate(templ, sizeof templ);
+        char *made = mgen_MDsc(templ, dsc, 0);
+        MDscFree(dsc, 1);
+        if (made == nullptr)
+            return 3;
+        std::snprintf(text, static_cast<std::size_t>(length), "%s", made);
+        std::free(made);
+    } else {
+        short status = 0;
+        if (FBAS_Conv_Value(value, field->data_type, field->data_length, field->precision, text, KDT_STR_TYPE,
+                            length, &status) != 1)
+            return 3;
+        if (status == -1)
+            text[0] = '\0';
+    }
+    str_rtrim(text);
+    if (field->data_language == 1)
+        FBAS_ConvHeb(text);
+    return 1;
+}
+
+short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target)
+{
+    if (field->ref != nullptr) {
+        char owner[32];
+        FRM_ConvFrmToObjID(frame, owner);
+        short id = 0, position = 0;
+        short rc = 5;
+        for (const char *column : {"SHORT_DESCR", "TYPE_CODE"}) {
+            const char *names[] = {column};
+            short types[] = {KDT_STR_TYPE};
+            short lengths[] = {static_cast<short>(std::strlen(text) + 1)};
+            MDscEl *partial = nullptr;
+            void *block = nullptr;
+            if (MDscCreate(&partial, 0, 1, &block, 1, names, types, lengths) != 1)
+                return 3;
+            MDscSetValueN(partial, 0, 0, text);
+            rc = UDTP_GetIdByMDsc(field->ref->type_name, owner, 0, partial, &id, &position);
+            MDscFree(partial, 1);
+            if (rc == 1)
+                break;
+        }
+        if (rc != 1)
+            return 3;
+        return MDscSetValueType(target, field->id, KDT_SHORT_TYPE, 0, &id) == 1 ? 1 : 3;
+    }
+    if (field->data_type == KDT_STR_TYPE && field->data_language == 1)
+        FBAS_ConvHeb(text);
+    return MDscSetValueType(target, field->id, KDT_STR_TYPE, 0, text) == 1 ? 1 : 3;
+}

@@ -43,3 +43,16 @@ short FRM_IsClAliasesUsed(FrmObject *object);
 short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
 short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
 short FRM_IsRefToUDTp(const FrmField *field);
+
+// Descriptors of an object's internal elements (service fields included) or of
+// its fields only, named by field id, or by attribute name for the fields the
+// class text chooses. Value modes 2 and 3 point at the object's values (a
+// table's current row, row 0 when none is current).
+short FRM_MDscCreateIntrnNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object,
+                               const char *cls);
+short FRM_MDscCreateFldNames(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *object);
+// A field's value as display text of at most length - 1 characters.
+short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *text, short length);
+// Stores a typed text under the field's id in target (a value id for a
+// user-defined-type field, found by its short description or code).
+short FRM_GetFldStr2MDsc(FrmFrame *frame, FrmField *field, char *text, MDscEl *target);

@@ -203,3 +203,52 @@ TEST_F(FrmMDsc, ReferenceFieldsAndClassQuestions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
+{
+    MDscEl *d = nullptr;
+    ASSERT_EQ(1, FRM_MDscCreateIntrnNames(&d, 0, 2, nullptr, o_, "D"));
+    EXPECT_EQ((std::vector<std::string>{"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID", "F_ITEM", "DOC_ID", "REV", "NOTE",
+                                        "ZZ_ID", "DB_ZZ_ID"}),
+              names_of(d));
+    EXPECT_STREQ("D2", static_cast<const char *>(d[4].value));
+    MDscFree(d, 1);
+    d = nullptr;
+    ASSERT_EQ(1, FRM_MDscCreateFldNames(&d, 1, 0, nullptr, o_));
+    EXPECT_EQ((std::vector<std::string>{"ITEM_ID", "DOC_ID", "REV", "NOTE", "ZZ_ID", "DB_ZZ_ID"}), names_of(d));
+    MDscFree(d, 1);
+
+    struct Case {
+        short type, length;
+        const void *value;
+        const char *text;
+    } const cases[] = {
+        {KDT_SHORT_TYPE, 2, &o_->field_count, "6"},
+        {KDT_DATE_TYPE, 4, &KDT_EMPTY_DATE, ""},
+        {KDT_STR_TYPE, 10, "abc  ", "abc"},
+    };
+    for (const Case &c : cases) {
+        FrmField f{};
+        f.data_type = c.type;
+        f.data_length = c.length;
+        f.precision = 0;
+        char text[32] = "x";
+        ASSERT_EQ(1, FRM_GetFldStr(frame_, &f, c.value, text, sizeof text));
+        EXPECT_STREQ(c.text, text);
+    }
+    // Text into a target descriptor under the field's id, converted to its type.
+    const char *names[] = {"F_REV"};
+    short types[] = {KDT_SHORT_TYPE};
+    short lengths[] = {2};
+    MDscEl *target = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&target, 0, 1, &block, 1, names, types, lengths));
+    char text[] = "12";
+    ASSERT_EQ(1, FRM_GetFldStr2MDsc(frame_, &o_->fields[2], text, target));
+    EXPECT_EQ(12, *static_cast<short *>(target[0].value));
+    MDscFree(target, 1);
+}
+
+} // namespace
