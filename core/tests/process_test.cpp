@@ -95,9 +95,18 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
     // A first "java" command still runs: the second asks, and "no" starts nothing.
     auto *saved = display_qst_int;
     display_qst_int = [](const MessLine *, int) { return g_answer; };
-    // The first one runs until the test lets it go, however slow the machine is.
-    const std::string release = path("release");
-    ASSERT_EQ(1, run_Win32(("/bin/sh -c \"while [ ! -e " + release + " ]; do sleep 0.05; done\" java").c_str(), 0, 1));
+    // The first one runs while its hold file exists, however slow the machine is, and
+    // never past 30 s; the guard (or the fixture's clean-up) removes the file on every way out.
+    const std::string hold = path("hold");
+    std::ofstream(hold).close();
+    struct LetGo {
+        std::string file;
+        ~LetGo() { fs::remove(file); }
+    } let_go{hold};
+    ASSERT_EQ(1, run_Win32(("/bin/sh -c \"i=0; while [ -e " + hold +
+                            " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\" java")
+                               .c_str(),
+                           0, 1));
     const std::string marker = path("second");
     g_answer = 3;
     EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
@@ -106,7 +115,6 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
     EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
     EXPECT_TRUE(fs::exists(marker));
     display_qst_int = saved;
-    std::ofstream(release).close();
 }
 
 TEST_F(Process, ErrorFileAndApplicationInterfaceFile)
