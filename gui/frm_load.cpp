@@ -544,7 +544,8 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     DataObj *fresh = nullptr;
     if (table) {
         Array *array = nullptr;
-        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 1, 0) != 1) {
+        // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
+        if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != 1) {
             MDscFree(descr, 1);
             return 3;
         }

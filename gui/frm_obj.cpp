@@ -5,12 +5,18 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
+#include "gui/frm_mdsc.h"
 #include "gui/frm_table.h"
 
 #include <cstring>
@@ -681,17 +687,71 @@ short FRM_Fro_PopupOpen(void *menu)
     return frm_kit().menu_popup_open != nullptr ? frm_kit().menu_popup_open(menu) : 3;
 }
 
+namespace {
+
+// One selected element read again from the database: its service values and
+// the object's record (ZZ_ID and DB_ZZ_ID included), found by the key of the
+// class's first identifier filled from the element's fields of that class.
+short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
+{
+    MDscEl *serv = nullptr, *record = nullptr, *key = nullptr;
+    short rc = FRM_MDscCreateServ(&serv, 0, 1, nullptr, element);
+    if (rc == 1)
+        rc = MDscCopyValues(serv, element, 0) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = MDscCreateDBObj(&record, 0, 1, nullptr, 1, o->base_class) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = MDscCreateIdentObj(&key, 0, 1, nullptr, o->base_class, 0) == 1 ? 1 : 3;
+    for (short i = 0; rc == 1 && i < o->field_count; ++i) {
+        const FrmField &f = o->fields[i];
+        if (std::strcmp(f.cls, o->base_class) != 0)
+            continue;
+        const void *v = MDscFindValue(element, f.id, nullptr);
+        short index = -1;
+        MDscFindValue(key, f.name, &index);
+        if (v != nullptr && index >= 0 && key[index].name != nullptr && std::strcmp(key[index].name, f.name) == 0)
+            MDscSetValueTypeN(key, index, f.data_type, 0, v);
+    }
+    if (rc == 1)
+        rc = db_retrieve(o->base_class, 0, key, record, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc == 1)
+        rc = MDscCreateMDscUnion(joined, 0, 1, nullptr, serv, record) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = MDscCopyValues(*joined, record, 0) == 1 && MDscCopyValues(*joined, serv, 0) == 1 ? 1 : 3;
+    MDscFree(serv, 1);
+    MDscFree(record, 1);
+    MDscFree(key, 1);
+    return rc;
+}
+
+} // namespace
+
 short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
 {
+    TraceScope trace("FRM_Fro_UnloadSelected");
     if (is_panel(o->kind)) {
         if (o->internal == nullptr)
             return 3;
-        if (mode == 1)
-            return 3; // re-reading needs the object layer's retrieval; not served without it
         DataObj *copy = ObjCopy(o->internal);
         if (copy == nullptr)
             return 3;
-        *out = copy;
+        if (mode != 1) {
+            *out = copy;
+            return 1;
+        }
+        MDscEl *joined = nullptr;
+        const short rc = reread_element(o, ObjGetMDsc(copy), &joined);
+        ObjFree(copy, 1);
+        if (rc != 1) {
+            MDscFree(joined, 1);
+            return rc;
+        }
+        Entity *e = EntityCreate("Panel Entity", &joined, 1);
+        if (e == nullptr) {
+            MDscFree(joined, 1);
+            return mess_report("S-0200-COMM-NOMEMORY", "Frames_Control");
+        }
+        *out = e;
         return 1;
     }
     if (o->kind != 1)
@@ -701,11 +761,43 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     Array *selected = frm_kit().lbox_unload_selected(o->widget);
     if (selected == nullptr)
         return 1;
-    if (mode != 0) {
-        ArrayFree(selected, 1);
-        return mode == 1 ? 3 : 1;
+    if (mode == 0) {
+        *out = selected;
+        return 1;
     }
-    *out = selected;
+    if (mode != 1) {
+        ArrayFree(selected, 1);
+        return 1;
+    }
+    Array *result = nullptr;
+    short rc = 1;
+    for (int32_t r = 0; rc == 1 && r < selected->row_count; ++r) {
+        MDscEl *joined = nullptr;
+        rc = ArrayMDscToRow(selected, r) == 1 ? 1 : 3;
+        if (rc == 1)
+            rc = reread_element(o, selected->descr, &joined);
+        ArrayMDscToBase(selected);
+        if (rc == 1 && result == nullptr) {
+            MDscEl *layout = nullptr;
+            rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == 1 ? 1 : 3;
+            // Rows allocated one by one: the result holds every selected row.
+            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1) {
+                MDscFree(layout, 1);
+                rc = 3;
+            }
+        }
+        if (rc == 1)
+            rc = ArrayAddRow(result, joined, 1) == 1 ? 1 : 3;
+        MDscFree(joined, 1);
+    }
+    if (rc != 1) {
+        if (result != nullptr)
+            ArrayFree(result, 1);
+        ArrayFree(selected, 1);
+        return rc;
+    }
+    ArrayFree(selected, 1);
+    *out = result;
     return 1;
 }
 

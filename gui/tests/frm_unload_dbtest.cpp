@@ -1,0 +1,104 @@
+// frm_unload_dbtest.cpp - selected rows of a list table read again from the
+// database: class attributes from the stored objects, service values from the list.
+#include "core/array.h"
+#include "core/entity.h"
+#include "db/tests/obj_fixture.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Array *&list_selection()
+{
+    static Array *selection = nullptr;
+    return selection;
+}
+
+class FrmUnload : public objtest::ObjDbTest {
+protected:
+    void SetUp() override
+    {
+        objtest::ObjDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        frame_->object_count = 1;
+        o_ = &frame_->objects[0];
+        std::strcpy(o_->id, "LIST");
+        std::strcpy(o_->base_class, "OBJ_ITEM");
+        o_->kind = 1;
+        o_->max_rows = 10;
+        o_->frame = frame_;
+        o_->widget = o_;
+        o_->fields = static_cast<FrmField *>(std::calloc(2, sizeof(FrmField)));
+        for (const char *name : {"ITEM_NO", "REV"}) {
+            FrmField &f = o_->fields[o_->field_count++];
+            std::strcpy(f.id, name);
+            std::strcpy(f.name, name);
+            std::strcpy(f.cls, "OBJ_ITEM");
+            f.data_type = KDT_STR_TYPE;
+            f.data_length = 20;
+            f.owner = o_;
+        }
+        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+        frm_kit().lbox_unload_selected = [](void *) -> Array * { return ArrayCopy(list_selection(), 0); };
+    }
+    void TearDown() override
+    {
+        frm_kit() = FrmKitHooks{};
+        if (frame_ != nullptr)
+            FRM_Free(0, frame_, 1);
+        objtest::ObjDbTest::TearDown();
+    }
+    FrmFrame *frame_ = nullptr;
+    FrmObject *o_ = nullptr;
+};
+
+TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
+{
+    add_item("OBJ_ITEM", "A1", "1", "first");
+    add_item("OBJ_ITEM", "B2", "1", "second");
+    ASSERT_EQ(1, trans_commit());
+    Array *a = frm_array_of(o_);
+    for (const char *no : {"A1", "B2"}) {
+        ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+        const int32_t r = a->row_count - 1;
+        ArraySetValue(a, r, "ITEM_NO", no);
+        ArraySetValue(a, r, "REV", "1");
+        ArraySetCurrent(a, r);
+        FRM_SetRowID(o_, r);
+        FRM_SetRowMark(o_, r, 1, 1);
+    }
+    list_selection() = a;
+    DataObj *out = nullptr;
+    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 1)) << ::testing::PrintToString(codes());
+    ASSERT_NE(nullptr, out);
+    ASSERT_EQ(OBJ_ARRAY, out->kind);
+    Array *rows = static_cast<Array *>(out);
+    ASSERT_EQ(2, rows->row_count);
+    short field = 0;
+    std::string description = static_cast<const char *>(ArrayFindValue(rows, 1, "DESCRIPTION", &field));
+    description.erase(description.find_last_not_of(' ') + 1);
+    EXPECT_EQ("second", description);
+    EXPECT_EQ(2, *static_cast<int32_t *>(ArrayFindValue(rows, 1, "ZZ_ROW_ID", &field)));
+    EXPECT_EQ(1, *static_cast<short *>(ArrayFindValue(rows, 1, "ZZ_SEL_MARK", &field)));
+    ObjFree(out, 1);
+
+    // Mode 0 hands over the list's selection as it is.
+    out = nullptr;
+    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 0));
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(2, static_cast<Array *>(out)->row_count);
+    ObjFree(out, 1);
+}
+
+} // namespace
