@@ -38,6 +38,7 @@ constexpr const char *kArea = "Frames_Control";
 FrmFrame *g_root = nullptr;
 short g_save_in_file = 1;
 FrmLoadState g_state{0, -1};
+FrmTitleSubstHook g_title_hook = nullptr;
 
 // Dictionary text of key when title substitution is on and the key has one.
 std::string dictionary_title(const char *key)
@@ -213,6 +214,7 @@ void frm_rtrim_copy(char *target, std::size_t size, const char *text)
 }
 
 FrmLoadState &frm_load_state() { return g_state; }
+void FRM_SetTitleSubstHook(FrmTitleSubstHook hook) { g_title_hook = hook; }
 FrmFrame *FRM_GetRootFrame() { return g_root; }
 void FRM_SetSaveInFileSign(short value) { g_save_in_file = value; }
 short FRM_GetSaveInFileSign() { return g_save_in_file; }
@@ -297,6 +299,13 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
         // Outer blanks only: a title keeps the blanks between its words.
         frm_rtrim_copy(frame->title, sizeof frame->title, title.empty() ? row.TITLE : title.c_str());
         str_ltrim(frame->title);
+        // References in the title; a failed substitution keeps the title.
+        if (g_title_hook != nullptr && std::strchr(frame->title, '&') != nullptr) {
+            char substituted[256] = "";
+            const char *cls = class_name[0] != '\0' || ctx == nullptr ? class_name : nullptr;
+            if (g_title_hook(frame->title, ctx, cls, substituted, sizeof substituted) == 1)
+                std::snprintf(frame->title, sizeof frame->title, "%s", substituted);
+        }
         frame->modal = row.FRM_MODE;
         frame->x = row.X_LOCATION;
         frame->y = row.Y_LOCATION;

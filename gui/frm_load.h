@@ -21,6 +21,7 @@
 
 #include "gui/frame.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct MDscEl;
@@ -51,6 +52,11 @@ FrmFrame *FRM_GetRootFrame();
 
 short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
 short FRM_GetMode(Set *cld);
+
+// Substitutes the "&" references of a frame title (the method layer installs
+// it): 1 with the new text in out, else the title stays as it was.
+using FrmTitleSubstHook = short (*)(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size);
+void FRM_SetTitleSubstHook(FrmTitleSubstHook hook);
 
 void FRM_SetSaveInFileSign(short value);
 short FRM_GetSaveInFileSign();

@@ -502,3 +502,33 @@ TEST_F(FrmFields, DialogFieldsFromADescriptorAndFieldsAddedLater)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
+{
+    exec("UPDATE ZZ_DICTIONARY SET TEXT='Main &PRJ' WHERE DICT_ENTRY='MAIN_T'");
+    FRM_SetSaveInFileSign(0);
+    struct Case {
+        FrmTitleSubstHook hook;
+        const char *title;
+    } cases[] = {
+        {[](const char *, MethCtx *, const char *, char *out, std::size_t size) -> short {
+             std::snprintf(out, size, "Main P1");
+             return 1;
+         },
+         "Main P1"},
+        {[](const char *, MethCtx *, const char *, char *, std::size_t) -> short { return 3; }, "Main &PRJ"},
+    };
+    for (const Case &c : cases) {
+        RsrcDeleteAll();
+        FRM_SetTitleSubstHook(c.hook);
+        FrmFrame *frame = load("MAIN");
+        FRM_SetTitleSubstHook(nullptr);
+        ASSERT_NE(nullptr, frame);
+        EXPECT_STREQ(c.title, frame->title);
+        FRM_Close(frame);
+    }
+}
+
+} // namespace
