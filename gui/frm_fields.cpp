@@ -279,17 +279,21 @@ void runtime_defaults(FrmField &f)
     just(f.title_just);
 }
 
-void rtl_mirror(FrmFrame *frame)
+// Mirrors the objects (when the frame is being loaded) and the fields from
+// first[i] on of each object i, so fields added later are mirrored once.
+void rtl_mirror(FrmFrame *frame, const std::vector<short> &first, bool objects)
 {
     for (short i = 0; i < frame->object_count; ++i) {
         FrmObject &o = frame->objects[i];
         int width = frame->x_size;
         if (o.x_size != 0) {
-            const int x = frame->x_size - o.x - o.x_size;
-            o.x = static_cast<short>(x < 0 ? 0 : x);
+            if (objects) {
+                const int x = frame->x_size - o.x - o.x_size;
+                o.x = static_cast<short>(x < 0 ? 0 : x);
+            }
             width = o.kind == 9 ? o.x_size - 20 : o.x_size;
         }
-        for (short k = 0; k < o.field_count; ++k) {
+        for (short k = first[static_cast<std::size_t>(i)]; k < o.field_count; ++k) {
             FrmField &f = o.fields[k];
             if (f.data_x_size != 0) {
                 const int x = width - f.data_x - f.data_x_size;
@@ -521,8 +525,13 @@ short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
 }
 
 short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, const std::vector<FrmAliasRow> &aliases,
-                       const char *class_name, short default_display, short *generated, const DescrSource &source)
+                       const char *class_name, short default_display, short *generated, const DescrSource &source,
+                       bool adding)
 {
+    // Fields made before (when adding) already have their defaults.
+    std::vector<short> first(static_cast<std::size_t>(frame->object_count));
+    for (short i = 0; i < frame->object_count; ++i)
+        first[static_cast<std::size_t>(i)] = frame->objects[i].field_count;
     std::size_t start = 0;
     while (start < rows.size()) {
         std::size_t end = start + 1;
@@ -559,10 +568,10 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
             seen.push_back(&f);
         }
     for (short i = 0; i < frame->object_count; ++i)
-        for (short k = 0; k < frame->objects[i].field_count; ++k)
+        for (short k = first[static_cast<std::size_t>(i)]; k < frame->objects[i].field_count; ++k)
             runtime_defaults(frame->objects[i].fields[k]);
     if (settings_get()->rtl_frames)
-        rtl_mirror(frame);
+        rtl_mirror(frame, first, !adding);
     return 1;
 }
 
@@ -776,7 +785,7 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
         }
     }
     return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display,
-                            generated, DescrSource{field_descr, target_obj_id});
+                            generated, DescrSource{field_descr, target_obj_id}, given_rows != nullptr);
 }
 
 short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,

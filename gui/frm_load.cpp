@@ -87,8 +87,7 @@ void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
 
 // Selecting the frame objects of the configuration (placeholders for
 // templates that the configuration does not fill).
-short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save, short load_flags,
-                   const char *cached_effective)
+short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool save, const char *cached_effective)
 {
     TraceScope trace("S_FRM_FrameObjectsLoad");
     std::snprintf(primary, CNFG_LEN + 1, "%s", CNFG_GetPrimary());
@@ -113,7 +112,6 @@ short load_objects(FrmFrame *frame, const char *secondary, char *primary, bool s
         if (save && frm_cache_write(rows, nullptr) != 1)
             return 3;
     }
-    (void)load_flags;
     struct Taken {
         std::size_t row;
         bool placeholder;
@@ -264,7 +262,6 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     const bool save = g_save_in_file != 0;
     long offset = -1;
     FrmFrame *frame = nullptr;
-    bool made_index = false;
     char cached_effective[CNFG_LEN + 1] = "";
 
     std::vector<FrmFrameRow> frame_rows;
@@ -331,7 +328,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     char primary[CNFG_LEN + 1] = "";
     bool generated = false;
     if (rc == 1)
-        rc = load_objects(frame, secondary, primary, save && !g_state.from_cache, load_flags, cached_effective);
+        rc = load_objects(frame, secondary, primary, save && !g_state.from_cache, cached_effective);
     if (rc == 1) {
         char dflt[33];
         frm_squeeze(dflt, sizeof dflt, frame_rows.front().DFLT_ACTIV_FRM_OBJ);
@@ -372,9 +369,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
     FRM_RSRC_CloseFile();
     if (rc == 1 && save && !g_state.from_cache && g_state.offset >= 0) {
         FRM_RSRC_Create(id, secondary, given_primary.c_str(), g_state.offset, primary);
-        made_index = true;
     }
-    (void)made_index;
     if (rc == 1)
         *out = frame;
     if (load_flags == 1)

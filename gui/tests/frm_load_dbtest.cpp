@@ -378,11 +378,24 @@ TEST_F(FrmFields, AnAmbiguousClassFailsAndRightToLeftMirrors)
 
     settings_get()->rtl_frames = 1;
     FrmFrame *frame = load("MAIN");
-    settings_get()->rtl_frames = 0;
     ASSERT_NE(nullptr, frame);
-    const FrmField *note = FRM_GetFldByID("NOTE", FRM_GetObjByID("PANEL", frame));
-    EXPECT_EQ(240, note->data_x);
-    EXPECT_EQ(280, note->tit_x);
+    FrmObject *panel = FRM_GetObjByID("PANEL", frame);
+    EXPECT_EQ(240, FRM_GetFldByID("NOTE", panel)->data_x);
+    EXPECT_EQ(280, FRM_GetFldByID("NOTE", panel)->tit_x);
+    // A field added later is mirrored once; the others stay as they are.
+    FrmFieldRow extra{};
+    std::snprintf(extra.FRM_OBJ_ID, sizeof extra.FRM_OBJ_ID, "PANEL");
+    std::snprintf(extra.FRM_FLD_ID, sizeof extra.FRM_FLD_ID, "LATE");
+    extra.FRM_FLD_TYPE = 4;
+    extra.DATA_TYPE = KDT_SHORT_TYPE;
+    extra.DATA_LENGTH = 2;
+    extra.DATA_X_LOCATION = 20;
+    extra.DATA_X_SIZE = 50;
+    ASSERT_EQ(1, FRM_FieldsAdd(frame, nullptr, "", nullptr, 0, {extra}, 0));
+    settings_get()->rtl_frames = 0;
+    panel = FRM_GetObjByID("PANEL", frame);
+    EXPECT_EQ(230, FRM_GetFldByID("LATE", panel)->data_x);
+    EXPECT_EQ(240, FRM_GetFldByID("NOTE", panel)->data_x);
     FRM_Close(frame);
 }
 
