@@ -44,7 +44,7 @@ inline const char *const kFrameSeed[] = {
     "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'MAIN', ' ', 0, 1, ' ', 1, 0, 'OPEN_M', ' ', 'A=1')",
     "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'LIST', ' ', 1, 2, ' ', 1, 0, 'GEN2', ' ', ' ')",
     "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'LIST', ' ', 1, 3, ' ', 1, 0, 'GEN3', ' ', ' ')",
-    "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'LIST', 'MAIN', 1, 2, ' ', 1, 1, 'SPEC2', 'PANEL', ' ')",
+    "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'LIST', 'MAIN', 1, 2, ' ', 1, 1, 'OWN2', 'PANEL', ' ')",
     "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'ITEM_ID', ' ', 2, 5, ' ', 1, 0, 'VAL', ' ', ' ')",
     "INSERT INTO ZZ_CONFIG VALUES ('MAIN', 1, 'C_A', 'A')",
     "INSERT INTO ZZ_CONFIG VALUES ('MAIN', 2, 'C_B', 'B')",

@@ -27,7 +27,7 @@ const char *const kMainDump =
     "FRAME MAIN title=\"Main frame\" templ=TMAIN modal=0\n"
     "  EVENT type=1 cond= method=OPEN_M activ= options=\"A=1\"\n"
     "OBJECT LIST kind=1 class=ITEM templ= vis=2 internal=Array\n"
-    "  EVENT type=2 cond= method=SPEC2 activ=PANEL options=\"\"\n"
+    "  EVENT type=2 cond= method=OWN2 activ=PANEL options=\"\"\n"
     "  EVENT type=3 cond= method=GEN3 activ= options=\"\"\n"
     "  FIELD ZZ_ID name=ZZ_ID class=ITEM alias= kind=5 type=5 len=4 vis=0 access=0 ref=\n"
     "  FIELD DB_ZZ_ID name=DB_ZZ_ID class=ITEM alias= kind=5 type=4 len=2 vis=0 access=0 ref=\n";
