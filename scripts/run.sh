@@ -1,12 +1,69 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the suite's main job on the embedded
-# default (SQLite).
+# Installs what is needed, builds, and builds the demo database on the
+# embedded default (SQLite): an empty database, the schema (create), the
+# administrator, the base rows and the demo product (readdb), the local table
+# files (ltbmake), then a summary of what is stored, read back through the
+# object store (dbsummary). Running it again recreates the demo database.
+#
+# The administrator: VPDM_ADMIN_USER (default: the OS log-in name) and
+# VPDM_ADMIN_PASSWORD (1 to 6 printable characters); without a password one
+# is generated and printed once. The password travels to adduser on its
+# standard input, never on a command line.
+#
+# Everything the run writes lands in VPDM_DEMO_DIR (default build/demo):
+# demo.db, the loader's logs and the local table files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build"
-# Until the schema tools and the demo data land, the main job shows the suite's
-# product information.
+
+bin=$root/build/bin
+demo=${VPDM_DEMO_DIR:-$root/build/demo}
 export VPDM_DIR=${VPDM_DIR:-$root/data}
 export VPDM_MESSAGES=${VPDM_MESSAGES:-$root/data/messages}
-"$root/build/bin/prodinfo" </dev/null
+export VPDM_DB_DIR=$demo
+export VPDM_WRK_DIR=$demo
+
+admin=${VPDM_ADMIN_USER:-$(id -un)}
+password=${VPDM_ADMIN_PASSWORD:-}
+generated=0
+if [ -z "$password" ]; then
+    password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 6 || true)
+    generated=1
+fi
+
+rm -rf "$demo"
+mkdir -p "$demo/ltb"
+cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
+cp -r "$root/data/base" "$root/data/demo" "$demo/"
+cd "$demo"
+: >demo.db
+
+step() { printf '== %s\n' "$1"; }
+quiet() { # runs a step, showing its output only when it fails
+    local log=$1; shift
+    if ! "$@" >"$log" 2>&1 </dev/null; then
+        cat "$log"; echo "run.sh: failed: $*" >&2; exit 1
+    fi
+}
+
+step "schema (create)"
+quiet create.out "$bin/create" demo create.log 1 batch
+step "base rows (readdb)"
+(cd base && quiet ../base.out "$bin/readdb" demo base.job LOAD BATCH)
+step "administrator $admin (adduser)"
+if ! printf '%s\n' "$password" | "$bin/adduser" demo "$admin" "Administrator" >adduser.out 2>&1; then
+    cat adduser.out; echo "run.sh: adduser failed" >&2; exit 1
+fi
+if [ "$generated" = 1 ]; then printf '   generated password for %s: %s (shown once)\n' "$admin" "$password"; fi
+step "demo product (readdb)"
+(cd demo && quiet ../demo.out "$bin/readdb" demo demo.job LOAD BATCH)
+step "local tables (ltbmake)"
+status=0
+(cd ltb && "$bin/ltbmake" demo >../ltbmake.out 2>&1 </dev/null) || status=$?
+if [ "$status" -ne 1 ]; then # ltbmake ends with 1 when every table is written
+    cat ltbmake.out; echo "run.sh: ltbmake failed" >&2; exit 1
+fi
+step "stored objects (dbsummary)"
+"$bin/dbsummary" demo
+echo "demo database: $demo/demo.db"

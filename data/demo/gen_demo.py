@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""gen_demo.py - writes the demo product as readdb data files and demo.job.
+
+A project, a few users, a conveyor machine of about 300 items over five levels
+(assemblies with revisions, find numbers, quantities and reference
+designators on the electrical boards), documents with their dataset records,
+and a few engineering orders. The rows are made by a seeded generator, so the
+files come out the same on every run. Users get no password: a stored blank
+matches no entered password, so they log in only after the administrator sets
+one.
+"""
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "base"))
+import gen_base  # noqa: E402
+
+PROJECT = "CONV-200"
+FOREVER = "2147483647"
+USERS = [("jmarsh", "Jana Marsh", "Design", 5), ("pokafor", "Peter Okafor", "Design", 4),
+         ("lstrand", "Lena Strand", "Quality", 3), ("rdiaz", "Ruben Diaz", "Manufacturing", 2)]
+
+# (name, item type, children (count range), level descriptions)
+NOUNS = {
+    1: ["Frame module", "Drive module", "Belt module", "Control cabinet", "Guard module"],
+    2: ["Side frame", "Cross member", "Gearmotor unit", "Drive shaft assembly", "Idler station",
+        "Belt tensioner", "Main control board", "Power supply unit", "Sensor board", "Guard panel"],
+    3: ["Bearing housing", "Shaft", "Pulley", "Bracket", "Mounting plate", "Cable harness", "Terminal block",
+        "Relay", "Capacitor", "Resistor", "Connector", "Spacer"],
+    4: ["Hex bolt M8x25", "Hex nut M8", "Washer 8.4", "Set screw M6", "Key 6x6x20", "O-ring 20x2",
+        "Circlip 25", "Rivet 4x10", "Cable tie", "Shim 0.5"],
+}
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
+    _, tables = gen_base.load_schema(root)
+    rnd = random.Random(200)
+    out = {t: [] for t in ("PROJECT", "USERS", "USER_PROJECT", "ITEM", "ITEM_PROJECT", "ITEM_PS_DEF",
+                           "REF_DES_DEF", "DOC", "DATASET", "DOC_DATASET", "ITEM_DOC", "EO", "EO_ITEM")}
+    out["PROJECT"].append({"PROJECT_ID": PROJECT, "PROJECT_NAME": "Belt conveyor CV-200",
+                           "SUPERVISOR": USERS[0][0]})
+    for name, full, dept, utype in USERS:
+        out["USERS"].append({"USER_NAME": name, "FULL_NAME": full, "PROJECT_ID": PROJECT, "MAX_TYPE": utype,
+                             "DEPARTMENT_NAME": dept, "E_MAIL": f"{name}@example.com", "PASSWORD": " "})
+        out["USER_PROJECT"].append({"USER_NAME": name, "PROJECT_ID": PROJECT, "USER_TYPE": utype})
+
+    counter = [0]
+
+    def new_item(level, name, itype):
+        counter[0] += 1
+        return {"key": f"PN-{100000 + counter[0]:06d}", "level": level, "name": name, "type": itype}
+
+    # The structure: 1 machine, 5 modules, assemblies, parts and hardware.
+    top = new_item(0, "Belt conveyor CV-200", 1)
+    items, links = [top], []
+    frontier = [top]
+    spans = {0: (5, 5), 1: (3, 4), 2: (3, 5), 3: (2, 4)}
+    while frontier and len(items) < 300:
+        parent = frontier.pop(0)
+        lvl = parent["level"]
+        if lvl >= 4:
+            continue
+        lo, hi = spans[lvl]
+        for n in range(rnd.randint(lo, hi)):
+            if len(items) >= 300:
+                break
+            choices = NOUNS[lvl + 1]
+            name = choices[(n + counter[0]) % len(choices)] if lvl == 0 else rnd.choice(choices)
+            child = new_item(lvl + 1, name, 1 if lvl + 1 < 3 else (0 if lvl + 1 == 3 else 2))
+            items.append(child)
+            links.append((parent, child, 10 * (n + 1), 1 if lvl + 1 < 4 else rnd.choice((2, 4, 6, 8))))
+            frontier.append(child)
+
+    # Assemblies have revisions A (released) and B (in work); parts only A.
+    revs = {}
+    for it in items:
+        rev_list = ["A", "B"] if it["type"] == 1 and it["level"] <= 2 else ["A"]
+        revs[it["key"]] = rev_list
+        for r in rev_list:
+            released = r == "A" and len(rev_list) > 1 or len(rev_list) == 1
+            out["ITEM"].append({
+                "ITEM_KEY": it["key"], "REVISION": r, "ITEM_NAME": it["name"], "AUTHOR": USERS[it["level"] % 2][0],
+                "STATUS": 2 if released else 0, "PREV_REVISION": "A" if r == "B" else " ",
+                "ITEM_TYPE": it["type"], "UNIT_OF_MEASURE": 0, "VESK_PROJECT": PROJECT,
+                "CREATE_DATE": "20260105" if r == "A" else "20260610",
+                "DATE_APPROVAL": "20260120" if released else "",
+                "DATE_EFF_FROM": "20260201" if r == "A" else "20260701",
+                "DATE_EFF_THRU": "20260630" if r == "A" and len(rev_list) > 1 else FOREVER,
+                "WEIGHT": round(rnd.uniform(0.01, 40.0), 3), "COST": round(rnd.uniform(0.05, 900.0), 2),
+                "MATERIAL": "S235" if it["level"] == 3 else " "})
+        out["ITEM_PROJECT"].append({"ITEM_KEY": it["key"], "PROJECT_ID": PROJECT})
+
+    designator = {}
+    for parent, child, find_no, qty in links:
+        for r in revs[parent["key"]]:
+            out["ITEM_PS_DEF"].append({
+                "PARENT_ITEM": parent["key"], "PARENT_REVISION": r, "CHILD_ITEM": child["key"],
+                "FIND_NO": str(find_no), "QUANTITY": qty, "POSITION": str(find_no),
+                "DATE_EFF_FROM": "20260201", "DATE_EFF_THRU": FOREVER})
+            # Electrical parts on boards carry reference designators.
+            if parent["name"].endswith("board") and child["name"] in ("Relay", "Capacitor", "Resistor",
+                                                                     "Connector", "Terminal block"):
+                prefix = {"Relay": "K", "Capacitor": "C", "Resistor": "R", "Connector": "X",
+                          "Terminal block": "X"}[child["name"]]
+                designator.setdefault((parent["key"], r, prefix), 0)
+                designator[(parent["key"], r, prefix)] += 1
+                out["REF_DES_DEF"].append({
+                    "PARENT_ITEM": parent["key"], "PARENT_REVISION": r, "CHILD_ITEM": child["key"],
+                    "FIND_NO": str(find_no),
+                    "DESIGNATION_KEY": f"{prefix}{designator[(parent['key'], r, prefix)]}",
+                    "DESIGNATION_LOAD": 1, "QUANTITY": 1})
+
+    # Drawings and models for the machine, the modules and the assemblies.
+    ndoc = 0
+    for it in items:
+        if it["level"] > 2:
+            continue
+        for kind, ext in ((0, "pdf"), (1, "step")):
+            ndoc += 1
+            dkey, dset = f"DOC-{200000 + ndoc:06d}", f"DS-{300000 + ndoc:06d}"
+            title = ("Drawing " if kind == 0 else "Model ") + it["name"]
+            out["DOC"].append({"DOC_KEY": dkey, "REVISION": "A", "DOC_NAME": title, "AUTHOR": USERS[0][0],
+                               "STATUS": 2, "DOC_TYPE": kind, "CREATE_DATE": "20260110",
+                               "DATE_APPROVAL": "20260120", "DATE_EFF_FROM": "20260201",
+                               "DATE_EFF_THRU": FOREVER})
+            out["DATASET"].append({"DSET_KEY": dset, "REVISION": "A", "DSET_NAME": f"{it['key']}_{kind}.{ext}",
+                                   "AREA_KEY": "MAIN", "PROJECT_ID": PROJECT, "DESCRIPTION": title,
+                                   "PAGE_NO": 1})
+            out["DOC_DATASET"].append({"DOC_KEY": dkey, "REVISION": "A", "DSET_KEY": dset, "DSET_REVISION": "A",
+                                       "INFORMATION": "native file" if kind else "released print"})
+            out["ITEM_DOC"].append({"ITEM_KEY": it["key"], "ITEM_REVISION": "A", "DOC_KEY": dkey,
+                                    "DOC_REVISION": "A"})
+
+    orders = [("EO-00001", 1, 2, "Stronger gearmotor bracket", "Cracks found in fatigue test"),
+              ("EO-00002", 0, 1, "Add belt tracking sensor", "Belt runs off under uneven load"),
+              ("EO-00003", 2, 0, "Temporary use of M8 zinc bolts", "Supplier shortage of stainless bolts")]
+    assemblies = [it for it in items if len(revs[it["key"]]) > 1]
+    for n, (eo, kind, status, descr, reason) in enumerate(orders):
+        out["EO"].append({"EO_ID": eo, "EO_TYPE": kind, "AUTHOR": USERS[n % len(USERS)][0], "STATUS": status,
+                          "CREATE_DATE": "20260601", "DESCRIPTION": descr, "REASON_FOR_CHANGE": reason,
+                          "PROJECT_ID": PROJECT, "RESPONSIBLE": USERS[0][0], "EFFECT_DATE": "20260701"})
+        for it in assemblies[1 + 2 * n: 3 + 2 * n]:
+            out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": it["key"], "REVISION": "B"})
+
+    job = ["# demo.job - the demo product (written by gen_demo.py).",
+           "# Load after the base rows, from this folder: readdb <database> demo.job LOAD BATCH"]
+    for table, rows in out.items():
+        name = table.lower() + ".dat"
+        full = []
+        for r in rows:
+            row = gen_base.empty_row(tables, table)
+            row.update(r)
+            full.append(row)
+        gen_base.write_rows(HERE, name, gen_base.columns_of(tables, table), full)
+        job.append(f"$TABLE={table}, $FILE={name};")
+    with open(os.path.join(HERE, "demo.job"), "w", encoding="utf-8") as f:
+        f.write("\n".join(job) + "\n")
+
+
+if __name__ == "__main__":
+    main()

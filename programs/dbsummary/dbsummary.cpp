@@ -1,0 +1,46 @@
+// programs/dbsummary/dbsummary.cpp - counts the objects of every class through
+// the object store (the class catalogue lists the classes; test_object counts
+// each one's rows through its class select), so what it prints is what the
+// rest of the suite can read back.
+#include "programs/dbsummary/dbsummary.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "meta/catalogue/catalogue.h"
+
+short summary_count_classes(std::vector<ClassCount> &out)
+{
+    out.clear();
+    std::unique_ptr<ClassCtlgRec *[]> list(get_class_list());
+    if (!list) return 3;
+    for (ClassCtlgRec **p = list.get(); *p != nullptr; ++p) {
+        int32_t count = 0;
+        short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, 0);
+        if (rc != 1 && rc != 5) return 3;
+        out.push_back({(*p)->CLASS_ID, rc == 1 ? static_cast<long>(count) : 0L});
+    }
+    return 1;
+}
+
+int summary_run(const char *connection)
+{
+    if (trans_connect(connection) != 1) return 3;
+    std::vector<ClassCount> counts;
+    short rc = summary_count_classes(counts);
+    trans_disconnect();
+    if (rc != 1) return 3;
+    long total = 0, used = 0;
+    std::printf("%-32s %8s\n", "class", "objects");
+    for (const ClassCount &c : counts) {
+        if (c.objects == 0) continue;
+        std::printf("%-32s %8ld\n", c.cls.c_str(), c.objects);
+        total += c.objects;
+        ++used;
+    }
+    std::printf("%ld objects in %ld of %zu classes\n", total, used, counts.size());
+    return 0;
+}

@@ -1,0 +1,20 @@
+// programs/dbsummary/main.cpp - entry of dbsummary.
+//
+// dbsummary connection: prints the number of objects of every class that
+// holds any, read through the object store, and the total. Exit status 0
+// done, 3 the database could not be read (reported).
+#include <cstdlib>
+
+#include "core/mess.h"
+#include "core/settings.h"
+#include "programs/dbsummary/dbsummary.h"
+
+int main(int argc, char **argv)
+{
+    settings_init();
+    const char *dir = std::getenv("VPDM_DIR");
+    mess_init(dir != nullptr ? dir : "");
+    int r = summary_run(argc > 1 ? argv[1] : "");
+    mess_free();
+    return r;
+}

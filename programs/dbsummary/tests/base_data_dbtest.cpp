@@ -1,0 +1,166 @@
+// programs/dbsummary/tests/base_data_dbtest.cpp - the base rows and the demo
+// product load into an empty schema with readdb; then every class reads back
+// through the object store and every setup value the code reads evaluates to
+// its documented default.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/store_util.h"
+#include "db/schema_create.h"
+#include "db/setup.h"
+#include "db/tests/schema_run_program.h"
+#include "meta/catalogue/catalogue.h"
+#include "core/scramble.h"
+#include "db/fsql_cursor.h"
+#include "programs/adduser/adduser.h"
+#include "programs/dbsummary/dbsummary.h"
+#include "testsupport/scratch_db.h"
+
+namespace fs = std::filesystem;
+
+class BaseDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        db_ = std::make_unique<ScratchDatabase>();
+        ASSERT_TRUE(db_->error().empty()) << db_->error();
+        work_ = db_->folder();
+        setenv("VPDM_WRK_DIR", work_.c_str(), 1);
+        ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+        ASSERT_EQ(SCHEMA_CreateAll(1), 1);
+        ASSERT_EQ(trans_commit(), 1);
+        trans_disconnect();
+        // The data files are loaded from copies, so the runs leave nothing in the source tree.
+        const fs::path data = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data";
+        for (const char *part : {"base", "demo"})
+            fs::copy(data / part, fs::path(work_) / part, fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        if (esql_connected()) trans_disconnect();
+        free_buffers();
+        STUP_Free();
+        db_.reset();
+        unsetenv("VPDM_WRK_DIR");
+    }
+    RunResult load(const char *part, const char *job)
+    {
+        return runProgram("readdb", {"@" + db_->name(), job, "LOAD", "BATCH"}, fs::path(work_) / part, "",
+                          {{"VPDM_WRK_DIR", work_}});
+    }
+    std::unique_ptr<ScratchDatabase> db_;
+    std::string work_;
+};
+
+TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
+{
+    RunResult base = load("base", "base.job");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    RunResult demo = load("demo", "demo.job");
+    ASSERT_EQ(demo.exitCode, 0) << demo.output;
+
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    std::vector<ClassCount> counts;
+    ASSERT_EQ(summary_count_classes(counts), 1);
+    ASSERT_GT(counts.size(), 100u);
+    std::map<std::string, long> by_class;
+    for (const ClassCount &c : counts) by_class[c.cls] = c.objects;
+    EXPECT_EQ(by_class["ITEM_PS_DEF"], 392);
+    EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
+    EXPECT_EQ(by_class["SYS_CONFIG"], 8);
+    EXPECT_EQ(by_class["EO"], 3);
+
+    // Every class has a whole record; one that holds objects reads them back through its class select.
+    for (const ClassCount &c : counts) {
+        store::Dsc record;
+        ASSERT_EQ(MDscCreateDBObj(&record.d, 0, 1, nullptr, 1, c.cls.c_str()), 1) << c.cls;
+        if (c.objects == 0) continue;
+        Array *rows = nullptr;
+        short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
+                                        nullptr, 10, nullptr, 0);
+        EXPECT_EQ(rc, 1) << c.cls;
+        if (rows != nullptr) {
+            ArrayMDscToBase(rows);
+            ArrayFree(rows, 1);
+        }
+    }
+
+    struct Expected {
+        const char *name;
+        short type;
+        const char *text;
+        int16_t number;
+    };
+    const Expected setup[] = {
+        {"CHK_DIRECTION", KDT_SHORT_TYPE, nullptr, 0},   {"DEFAULT_OPTION_SIGN", KDT_SHORT_TYPE, nullptr, -1},
+        {"EFFE_MODE", KDT_SHORT_TYPE, nullptr, -1},      {"LOCALE", KDT_SHORT_TYPE, nullptr, 0},
+        {"SEPERATOR", KDT_STR_TYPE, ".", 0},             {"SYS_GEN_VALUES_SIGN", KDT_SHORT_TYPE, nullptr, 0},
+        {"UDTP_TEMPLATE", KDT_STR_TYPE, "&SHORT_DESCR", 0}, {"UPD_TRNS_LOG", KDT_SHORT_TYPE, nullptr, 0},
+    };
+    for (const Expected &e : setup) {
+        if (e.type == KDT_SHORT_TYPE) {
+            int16_t v = 99;
+            ASSERT_EQ(STUP_GetValue(e.name, &v, KDT_SHORT_TYPE, 2, "ITEM"), 1) << e.name;
+            EXPECT_EQ(v, e.number) << e.name;
+        } else {
+            char text[40] = {};
+            ASSERT_EQ(STUP_GetValue(e.name, text, KDT_STR_TYPE, 32, nullptr), 1) << e.name;
+            EXPECT_STREQ(text, e.text) << e.name;
+        }
+    }
+}
+
+TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
+{
+    RunResult base = load("base", "base.job");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+
+    const struct {
+        const char *user;
+        const char *password;
+        short result;
+    } cases[] = {
+        {"admin", "s3cret", 1}, {"admin", "other", 4},  // a second row of the same name is a duplicate
+        {"longer", "1234567", 3}, {"empty", "", 3}, {"tab", "a\tb", 3},
+    };
+    for (const auto &c : cases) EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
+
+    char expected[13] = "s3cret";
+    pswd_scramble(expected, sizeof expected);
+    SelListEl sel[3] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "USERS");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "PASSWORD");
+    std::snprintf(sel[1].table, sizeof sel[1].table, "USERS");
+    std::snprintf(sel[1].column, sizeof sel[1].column, "MAX_TYPE");
+    SqlCursor *cursor = nullptr;
+    ASSERT_EQ(open_cursor_readonly("SELECT PASSWORD, MAX_TYPE FROM USERS", sel, nullptr, 1, &cursor), 1);
+    struct {
+        char password[13];
+        int16_t max_type;
+    } row{};
+    int rows = 0;
+    while (exec_fetch(&row, sizeof row, cursor) == 1) {
+        ++rows;
+        EXPECT_STREQ(row.password, expected);
+        EXPECT_EQ(row.max_type, 7);
+    }
+    FSQL_FreeCursorSQLDA(cursor, 1, 0);
+    close_cursor(&cursor);
+    EXPECT_EQ(rows, 1);
+}
