@@ -8,7 +8,7 @@ the table's first unique index. References, user-defined types, setup values,
 key masks and dictionary rows are listed below. Run it again after the schema
 changes; the data files it writes are committed beside it.
 
-Usage: gen_base.py [source-root]   (writes into the folder of this script)
+Usage: gen_base.py [source-root [output-folder]]   (default: the folder of this script)
 """
 import os
 import re
@@ -138,8 +138,28 @@ MASKS = [
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
 
-# Dictionary: titles of the identity attributes and of the class catalogue's own texts.
+# Dictionary: titles of the identity attributes, of the main classes (their
+# CLASS_NAME is the key) and of the attributes users meet most (ATTR_EXT_NAME
+# is the key, for every class that has the column).
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
+CLASS_TITLES = {
+    "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
+    "EO": ("C_EO", "Engineering order"), "PROJECT": ("C_PROJECT", "Project"), "USERS": ("C_USERS", "User"),
+    "ITEM_PS_DEF": ("C_ITEM_PS", "Product structure link"), "ITEM_DOC": ("C_ITEM_DOC", "Item document"),
+    "DOC_DATASET": ("C_DOC_DSET", "Document dataset"), "REF_DES_DEF": ("C_REF_DES", "Reference designator"),
+    "FOLDER": ("C_FOLDER", "Folder"), "ROUTE": ("C_ROUTE", "Approval route"),
+}
+ATTR_TITLES = {
+    "ITEM_KEY": ("A_ITEM_KEY", "Item number"), "REVISION": ("A_REVISION", "Revision"),
+    "ITEM_NAME": ("A_ITEM_NAME", "Item name"), "STATUS": ("A_STATUS", "Status"),
+    "DOC_KEY": ("A_DOC_KEY", "Document number"), "DOC_NAME": ("A_DOC_NAME", "Document name"),
+    "DSET_KEY": ("A_DSET_KEY", "Dataset"), "EO_ID": ("A_EO_ID", "Order number"),
+    "PROJECT_ID": ("A_PROJECT_ID", "Project"), "USER_NAME": ("A_USER_NAME", "User"),
+    "PARENT_ITEM": ("A_PARENT_ITEM", "Parent item"), "PARENT_REVISION": ("A_PARENT_REV", "Parent revision"),
+    "CHILD_ITEM": ("A_CHILD_ITEM", "Child item"), "FIND_NO": ("A_FIND_NO", "Find number"),
+    "QUANTITY": ("A_QUANTITY", "Quantity"), "DESIGNATION_KEY": ("A_REF_DES", "Reference designator"),
+    "DESCRIPTION": ("A_DESCRIPTION", "Description"), "AUTHOR": ("A_AUTHOR", "Author"),
+}
 
 
 def build(root):
@@ -147,8 +167,8 @@ def build(root):
     classes = [t for t in order if any(c == "ZZ_ID" for c, _, _ in tables[t]["cols"])]
     out = {}
 
-    out["ZZ_CLASS_CTLG"] = [{"CLASS_ID": c, "CLASS_NAME": c, "HARD_CODED": 1, "OBLIGATORY": 1}
-                            for c in sorted(classes)]
+    out["ZZ_CLASS_CTLG"] = [{"CLASS_ID": c, "CLASS_NAME": CLASS_TITLES.get(c, (c,))[0], "HARD_CODED": 1,
+                             "OBLIGATORY": 1} for c in sorted(classes)]
 
     attrs, idents, keys = [], [], []
     for cls in classes:
@@ -168,7 +188,7 @@ def build(root):
             udt = UDT_COLUMNS.get(name, " ") if kind == "Decimal5" else " "
             attrs.append({"CLASS_ID": cls, "ATTR_NAME": name, "CLASS_REFERENCE": rc, "ATTR_REFERENCE": ra,
                           "ATTR_REF_GROUP": group, "ATTR_REF_TYPE": 0, "ATTR_TYPE": t, "VALUE_LEN": n,
-                          "AFTER_POINT": 0, "ATTR_EXT_NAME": " ", "INHERITED_FROM": " ", "UDTP_REFERENCE": udt,
+                          "AFTER_POINT": 0, "ATTR_EXT_NAME": ATTR_TITLES.get(name, (" ",))[0], "INHERITED_FROM": " ", "UDTP_REFERENCE": udt,
                           "ORDERED_BY_DEFAULT": 0, "DSPLY_BY_DFLT": 3 if name != "ZZ_COUNTER" else 0,
                           "TITLE_LANGUAGE": 0, "TITLE_JUST": 0, "DATA_LANGUAGE": 0, "DATA_JUST": 0,
                           "ATTR_NO": no, "MANDATORY": 1 if main_keys[:1] == [name] and kind == "Char" else 0})
@@ -214,12 +234,14 @@ def build(root):
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
 
-    out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in DICTIONARY]
+    titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
+    out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]
     return tables, out
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
+    dest = sys.argv[2] if len(sys.argv) > 2 else HERE
     tables, out = build(root)
     job = ["# base.job - the rows every installation needs (written by gen_base.py).",
            "# Run from this folder: readdb <database> base.job LOAD BATCH"]
@@ -231,12 +253,12 @@ def main():
             row = empty_row(tables, table)
             row.update(r)
             full.append(row)
-        write_rows(HERE, name, cols, full)
+        write_rows(dest, name, cols, full)
         # Metadata tables are plain tables; tables of classes go through the
         # object store, which gives each new row its identity.
         plain = "ZZ_ID" not in [c for c, _, _ in tables[table]["cols"]]
         job.append(f"$TABLE={table}, $FILE={name}" + (", $TRANSACTION=SYSTEM;" if plain else ";"))
-    with open(os.path.join(HERE, "base.job"), "w", encoding="utf-8") as f:
+    with open(os.path.join(dest, "base.job"), "w", encoding="utf-8") as f:
         f.write("\n".join(job) + "\n")
 
 

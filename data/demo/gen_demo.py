@@ -8,12 +8,15 @@ and a few engineering orders. The rows are made by a seeded generator, so the
 files come out the same on every run. Users get no password: a stored blank
 matches no entered password, so they log in only after the administrator sets
 one.
+
+Usage: gen_demo.py [source-root [output-folder]]   (default: the folder of this script)
 """
 import os
 import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "base"))
 import gen_base  # noqa: E402
 
@@ -36,6 +39,7 @@ NOUNS = {
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
+    dest = sys.argv[2] if len(sys.argv) > 2 else HERE
     _, tables = gen_base.load_schema(root)
     rnd = random.Random(200)
     out = {t: [] for t in ("PROJECT", "USERS", "USER_PROJECT", "ITEM", "ITEM_PROJECT", "ITEM_PS_DEF",
@@ -154,9 +158,9 @@ def main():
             row = gen_base.empty_row(tables, table)
             row.update(r)
             full.append(row)
-        gen_base.write_rows(HERE, name, gen_base.columns_of(tables, table), full)
+        gen_base.write_rows(dest, name, gen_base.columns_of(tables, table), full)
         job.append(f"$TABLE={table}, $FILE={name};")
-    with open(os.path.join(HERE, "demo.job"), "w", encoding="utf-8") as f:
+    with open(os.path.join(dest, "demo.job"), "w", encoding="utf-8") as f:
         f.write("\n".join(job) + "\n")
 
 
