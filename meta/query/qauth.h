@@ -1,0 +1,23 @@
+// meta/query/qauth.h - query authorisation of classes (ZZ_QUERY_AUTH) and
+// the two condition builders that turn condition texts with references into
+// texts with value markers.
+//
+// The authorisation rows live in resource-cache type 10, keyed by the class;
+// a class without a row is entered with no copy (negative entry), so the
+// table is read at most once per class and process.
+#pragma once
+
+#include "meta/query/dqur_types.h"
+
+struct MethCtx;
+
+short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit);
+short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit);
+void DQUR_FreeQueryAuthResource(void *entry);
+short DQUR_FreeQueryRsrcAll();
+
+// from/where are malloc'ed texts (null when none); the caller frees them.
+short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx, char **from, char **where,
+                                QueryDescrEl **values, short flags);
+// *text (malloc'ed) is replaced by the substituted text.
+short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);

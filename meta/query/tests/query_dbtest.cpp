@@ -1,0 +1,309 @@
+// query_dbtest.cpp - link descriptors, generated query statements and their
+// rows on a seeded database.
+//
+// OBJ_LINK of the object fixture is made a link class: member M1 is the
+// parent item (PARENT_NO + PARENT_REV, one reference group), member M2 the
+// child item (CHILD_ID by identity).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/tests/obj_fixture.h"
+#include "meta/query/linkdescr.h"
+#include "meta/query/qauth.h"
+#include "meta/query/qbuild.h"
+#include "meta/query/usercond.h"
+#include "meta/query/valuelist.h"
+
+namespace {
+
+using namespace objtest;
+
+std::vector<SelColumn> columns(std::vector<std::pair<std::string, std::string>> cols)
+{
+    std::vector<SelColumn> s(cols.size() + 1);
+    std::memset(s.data(), 0, sizeof(SelColumn) * s.size());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        std::snprintf(s[i].alias, sizeof s[i].alias, "%s", cols[i].first.c_str());
+        std::snprintf(s[i].attribute, sizeof s[i].attribute, "%s", cols[i].second.c_str());
+    }
+    return s;
+}
+
+// One condition row with a text value.
+QueryCondRec cond(const char *name, const char *attr, const char *op, const char *value, const char *divider = "")
+{
+    QueryCondRec r{};
+    std::snprintf(r.op, sizeof r.op, "%s", op);
+    std::snprintf(r.divider, sizeof r.divider, "%s", divider);
+    std::snprintf(r.element.table, sizeof r.element.table, "%s", name);
+    std::snprintf(r.element.column, sizeof r.element.column, "%s", attr);
+    r.element.value = strdup(value);
+    return r;
+}
+
+void free_conds(std::vector<QueryCondRec> &conds)
+{
+    for (QueryCondRec &c : conds) std::free(c.element.value);
+}
+
+// Statement, value list and class aliases of one build, freed together.
+struct Built {
+    char *statement = nullptr;
+    QueryDescrEl *values = nullptr;
+    MDscEl *classes = nullptr;
+    ~Built()
+    {
+        std::free(statement);
+        DQUR_FreeQueryDescr(&values, 0);
+        if (classes) MDscFree(classes, 1);
+    }
+    std::string text() const { return statement ? statement : "<null>"; }
+};
+
+class QueryDb : public ObjDbTest {
+protected:
+    void SetUp() override
+    {
+        ObjDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate("UPDATE ZZ_IDENTIFIERS SET LINK_TYPE=2 WHERE IDENTIFIER_ID=903"), 0);
+        commit();
+        free_buffers();
+        DQUR_FreeQueryRsrcAll();
+    }
+    void TearDown() override
+    {
+        DQUR_FreeQueryRsrcAll();
+        ObjDbTest::TearDown();
+    }
+
+    void link(const char *parent_no, const char *parent_rev, int child)
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "INSERT INTO OBJ_LINK VALUES (%d, 1, 0, '%s', '%s', %d, 1, 1)", ++next_id_,
+                      parent_no, parent_rev, child);
+        EXPECT_EQ(esql_execute_immediate(buf), 0) << buf;
+    }
+
+    // ITEM_NO of every row the statement selects.
+    std::vector<std::string> run(const Built &b, const std::vector<SelColumn> &sel)
+    {
+        std::vector<SelListEl> list(sel.size());
+        std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
+        for (size_t i = 0; i + 1 < sel.size(); ++i) {
+            std::snprintf(list[i].table, sizeof list[i].table, "%s", sel[i].alias);
+            std::snprintf(list[i].column, sizeof list[i].column, "%.32s", sel[i].attribute);
+        }
+        Array *arr = nullptr;
+        std::vector<std::string> out;
+        short rc = SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
+                                 nullptr, 10, nullptr);
+        EXPECT_TRUE(rc == 1 || rc == 5) << rc << " " << b.text();
+        for (int32_t r = 0; arr && r < arr->row_count; ++r) {
+            std::string s = static_cast<const char *>(ArrayFindValue(arr, r, "ITEM_NO", nullptr));
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            out.push_back(s);
+        }
+        if (arr) ArrayFree(arr, 1);
+        return out;
+    }
+};
+
+TEST_F(QueryDb, LinkDescriptorOrdersMembersAndHonoursAliases)
+{
+    struct Case {
+        const char *target;
+        std::vector<std::pair<std::string, std::string>> aliases;
+        std::vector<std::string> alias_of; // element aliases in order
+        std::vector<int> members;           // member numbers in order
+        std::vector<int> shown;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, {"OBJ_LINK", "OBJ_ITEM", "OBJ_ITEM"}, {-1, 0, 1}, {1, 1, 1}},
+        {"M2", {{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}, {"C", "L", "P"}, {1, -1, 0}, {1, 1, 1}},
+        {"", {{"M1", "-"}, {"M2", "-KID"}}, {"OBJ_LINK", "OBJ_ITEM", "KID"}, {-1, 0, 1}, {1, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        Dsc aliases(c.aliases.empty() ? nullptr : strings(c.aliases));
+        LinkDescr *ld = nullptr;
+        short n = 0;
+        ASSERT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", aliases, c.target, &ld, &n), 1) << c.target;
+        ASSERT_EQ(n, 3) << "the two parent keys of one reference group make one member";
+        for (short i = 0; i < n; ++i) {
+            EXPECT_EQ(ld[i].alias, c.alias_of[i]) << c.target << i;
+            EXPECT_EQ(ld[i].member_no, c.members[i]) << c.target << i;
+            EXPECT_EQ(static_cast<int>(ld[i].flags & DQUR_EL_SHOWN), c.shown[i]) << c.target << i;
+        }
+        short el = -1;
+        EXPECT_EQ(DQUR_GetElNoByBasicAlias(ld, n, "M2", &el), 1);
+        EXPECT_EQ(ld[el].member_no, 1);
+        char cls[33] = "", basic[33] = "";
+        EXPECT_EQ(DQUR_GetClassByExtAlias(ld[c.target[0] ? 1 : 0].alias, "OBJ_LINK", nullptr, ld, n, cls, basic), 1);
+        EXPECT_STREQ(basic, "M0");
+        EXPECT_STREQ(cls, "OBJ_LINK");
+        delete[] ld;
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    LinkDescr *ld = nullptr;
+    short n = 0;
+    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_LINK", nullptr, "M3", &ld, &n), 3);
+    EXPECT_EQ(ld, nullptr);
+    EXPECT_EQ(DQUR_CreateLinkDescriptor("OBJ_ITEM", nullptr, nullptr, &ld, &n), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-0031-COMM-INV_INTERNAL_ALIAS", "S-0029-INV_LINK_CLASS"}));
+}
+
+TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
+{
+    const int b1 = add_item("OBJ_ITEM", "B1", "R1", "child one");
+    const int c1 = add_item("OBJ_PART", "C1", "R1", "child two");
+    add_item("OBJ_ITEM", "A1", "R1", "parent");
+    add_item("OBJ_ITEM", "A2", "R1", "other parent");
+    link("A1", "R1", b1);
+    link("A1", "R1", c1);
+    link("A2", "R1", c1);
+    commit();
+
+    Dsc aliases(strings({{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}));
+    auto sel = columns({{"C", "ITEM_NO"}, {"C", "REV"}});
+    {
+        // Without conditions only the selected member is joined.
+        Built b;
+        ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
+                  1);
+        EXPECT_EQ(b.text(), "SELECT DISTINCT C.ITEM_NO,C.REV FROM &C C,&L L WHERE "
+                            "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID)");
+        EXPECT_EQ(text_of(b.classes, "C"), "OBJ_ITEM");
+        EXPECT_EQ(text_of(b.classes, "L"), "OBJ_LINK");
+        EXPECT_EQ(run(b, sel), (std::vector<std::string>{"B1", "C1"}));
+    }
+    {
+        // A condition on the parent joins it too; the typed value is bound.
+        std::vector<QueryCondRec> conds = {cond("M1", "ITEM_NO", "=", "A1"), QueryCondRec{}};
+        Built b;
+        ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), conds.data(), nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
+                  1);
+        EXPECT_EQ(b.text(), "SELECT DISTINCT C.ITEM_NO,C.REV FROM &P P,&L L,&C C WHERE ((P.ITEM_NO)=&1) AND "
+                            "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID AND L.PARENT_NO=P.ITEM_NO AND "
+                            "L.PARENT_REV=P.REV)");
+        ASSERT_EQ(dqur_value_count(b.values), 1);
+        EXPECT_STREQ(b.values[0].table, "OBJ_ITEM");
+        EXPECT_STREQ(static_cast<const char *>(b.values[0].value), "A1");
+        EXPECT_EQ(run(b, sel), (std::vector<std::string>{"B1", "C1"}));
+        free_conds(conds);
+    }
+    {
+        // Not linked to A2: B1 only (A1 and A2 themselves are not children of A2 either).
+        std::vector<QueryCondRec> conds = {cond("M1", "ITEM_NO", "=", "A2"), QueryCondRec{}};
+        Built b;
+        ASSERT_EQ(DQUR_CreateSelectQBLNotExist("OBJ_LINK", aliases, "M2", sel.data(), conds.data(), nullptr, nullptr,
+                                               nullptr, nullptr, "C.ITEM_NO", nullptr, &b.statement, &b.values,
+                                               &b.classes, 0, 1),
+                  1);
+        EXPECT_EQ(run(b, sel), (std::vector<std::string>{"A1", "A2", "B1"})) << b.text();
+        free_conds(conds);
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, QueryByDataBindsValuesAndOrdersByDefault)
+{
+    add_item("OBJ_ITEM", "b_2", "R1", "x", 1, 2.0);
+    add_item("OBJ_ITEM", "B%1", "R1", "x", 1, 1.0);
+    add_item("OBJ_ITEM", "a", "R1", "x", 1, 1.0);
+    add_item("OBJ_ITEM", "Z", "R1", "y", 2, 1.0);
+    commit();
+    // Weight first, then number: the class's default order.
+    auto sel = columns({{"I", "ITEM_NO"}, {"I", "WEIGHT"}});
+    struct Case {
+        std::vector<QueryCondRec> conds;
+        const char *special;
+        std::string where;
+        std::vector<std::string> rows;
+    };
+    std::vector<Case> cases;
+    cases.push_back({{cond("OBJ_ITEM", "DESCRIPTION", "=", "x"), QueryCondRec{}}, nullptr, " WHERE ((I.DESCRIPTION)=&1)",
+                     {"B%1", "a", "b_2"}});
+    // "*" becomes "%", a literal "_" is escaped: only b_2 matches.
+    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "b_*"), QueryCondRec{}}, nullptr,
+                     " WHERE ((I.ITEM_NO) LIKE &1 escape '/')", {"b_2"}});
+    // A value with SQL in it stays a value.
+    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "x' OR '1'='1"), QueryCondRec{}}, nullptr,
+                     " WHERE ((I.ITEM_NO)=&1)", {}});
+    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "<>", "Z", "("), cond("OBJ_ITEM", "WEIGHT", "=", "1", "OR"),
+                      [] { QueryCondRec r{}; std::strcpy(r.divider, ")"); return r; }()},
+                     "I.STATUS=1",
+                     " WHERE (((I.ITEM_NO)<>&1 OR (I.WEIGHT)=&2)) AND I.STATUS=1", {"B%1", "a", "b_2"}});
+    for (Case &c : cases) {
+        Built b;
+        ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), c.conds.data(), nullptr, nullptr, nullptr,
+                                       c.special, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1, 1),
+                  1);
+        EXPECT_EQ(b.text(), "SELECT DISTINCT I.ITEM_NO,I.WEIGHT FROM &I I" + c.where + " ORDER BY I.WEIGHT, I.ITEM_NO");
+        EXPECT_EQ(run(b, sel), c.rows) << b.text();
+        free_conds(c.conds);
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, AuthorisationConditionIsCachedAndBound)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_ITEM', 'OBJ_TOOL T', "
+                                     "'&TRG.STATUS=&USER_STATUS AND &TRGX=&TRG.REV')"),
+              0);
+    commit();
+    QueryAuthRec rec{};
+    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), 1);
+    EXPECT_STREQ(rec.FROM_CLAUSE, "");
+    // The negative entry answers without a read even after the row appears.
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_PART', 'X', 'Y')"), 0);
+    commit();
+    EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), 1);
+    EXPECT_STREQ(rec.WHERE_CLAUSE, "");
+
+    // Without a resolver the references cannot be resolved.
+    char *from = nullptr, *where = nullptr;
+    QueryDescrEl *values = nullptr;
+    EXPECT_EQ(DQUR_CreateAuthConditions("OBJ_ITEM", "I", nullptr, &from, &where, &values, 0), 3);
+    std::free(from);
+    std::free(where);
+    DQUR_FreeQueryDescr(&values, 0);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0109-COMM-INV_REFERENCE"});
+}
+
+TEST(QueryText, DividersAcceptOnlyTheVocabulary)
+{
+    struct Case {
+        const char *text;
+        short row, first;
+        short before, after;
+        short rc;
+    };
+    const Case cases[] = {
+        {"(", 1, 1, 0, 1, 1},       {"NOT", 1, 1, 0, 0, 1},   {"AND", 1, 1, 0, 0, 3},
+        {"or ( not", 1, 0, 0, 1, 1}, {")", 0, 0, 1, 0, 1},    {"(", 0, 0, 0, 1, 1},
+        {")", 1, 0, 0, 0, 3},        {") x", 0, 0, 1, 0, 3},   {"1=1", 1, 0, 0, 0, 3},
+    };
+    for (const Case &c : cases) {
+        short p = c.before;
+        EXPECT_EQ(DQUR_CheckDividers(c.text, c.row, c.first, &p), c.rc) << c.text;
+        if (c.rc == 1) {
+            EXPECT_EQ(p, c.after) << c.text;
+        }
+    }
+}
+
+} // namespace
