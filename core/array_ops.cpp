@@ -14,6 +14,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,6 +213,12 @@ uint64_t big_endian(const unsigned char *b)
     return v;
 }
 
+// A signed integer moved onto unsigned integers of the same order.
+uint64_t signed_prefix(int64_t v)
+{
+    return static_cast<uint64_t>(v) ^ (uint64_t{1} << 63);
+}
+
 // Fills the prefix of a non-empty first key; false when the type has none.
 // Texts: their first 16 bytes without trailing blanks, zero-padded, so the
 // prefixes order as the texts do until they are equal. Numbers: their value
@@ -234,25 +241,20 @@ bool key_prefix(short type, const char *value, uint64_t prefix[2])
     case 3:
     case 4:
     case 12: {
-        int16_t v;
-        std::memcpy(&v, value, sizeof v);
-        prefix[0] = static_cast<uint64_t>(static_cast<int64_t>(v)) ^ (uint64_t{1} << 63);
+        prefix[0] = signed_prefix(unaligned_load<int16_t>(value));
         return true;
     }
     case 5:
     case 6:
     case 11:
     case 13: {
-        int32_t v;
-        std::memcpy(&v, value, sizeof v);
-        prefix[0] = static_cast<uint64_t>(static_cast<int64_t>(v)) ^ (uint64_t{1} << 63);
+        prefix[0] = signed_prefix(unaligned_load<int32_t>(value));
         return true;
     }
     case 8:
     case 9:
     case 10: {
-        double v;
-        std::memcpy(&v, value, sizeof v);
+        double v = unaligned_load<double>(value);
         if (v != v)
             return false; // NaN has no place in the order
         if (v == 0)

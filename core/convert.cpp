@@ -18,20 +18,9 @@
 #include "core/texthelp.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 
 namespace {
-
-template <typename T>
-T load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename T>
-void store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 bool is_int_type(short t) {
   return t == KDT_SHORT_TYPE || t == KDT_DB_ID_TYPE || t == KDT_OBJECT_ID_TYPE ||
@@ -79,12 +68,12 @@ short write_text(void* target, short type, int cap, const std::string& s, bool f
 short store_int(void* target, int cap, long long v) {
   if (cap == 0 || cap == 2) {
     if (v < -32767 || v > 32767) return 3;
-    store<int16_t>(target, static_cast<int16_t>(v));
+    unaligned_store<int16_t>(target, static_cast<int16_t>(v));
     return 1;
   }
   if (cap == 4) {
     if (v < -2147483647LL || v > 2147483647LL) return 3;
-    store<int32_t>(target, static_cast<int32_t>(v));
+    unaligned_store<int32_t>(target, static_cast<int32_t>(v));
     return 1;
   }
   return 3;
@@ -94,11 +83,11 @@ short store_float(void* target, int cap, double v) {
   if (!std::isfinite(v)) return 3;
   if (cap == 0 || cap == 4) {
     if (std::fabs(v) > 3.4028234663852886e38) return 3;
-    store<float>(target, static_cast<float>(v));
+    unaligned_store<float>(target, static_cast<float>(v));
     return 1;
   }
   if (cap == 8) {
-    store<double>(target, v);
+    unaligned_store<double>(target, v);
     return 1;
   }
   return 3;
@@ -107,7 +96,7 @@ short store_float(void* target, int cap, double v) {
 short store_double(void* target, int cap, double v) {
   if (cap != 0 && cap != 8) return 3;
   if (!std::isfinite(v)) return 3;
-  store<double>(target, v);
+  unaligned_store<double>(target, v);
   return 1;
 }
 
@@ -301,40 +290,40 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
       short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(stext.c_str(), &v)
                                      : TSTAMP_ToInternal(stext.c_str(), &v);
       if (rc != 1) return 3;
-      store<int32_t>(trg, v);
+      unaligned_store<int32_t>(trg, v);
       return 1;
     }
     if (tt == KDT_TIME_TYPE) {
       if (cap != 0 && cap != 2) return 3;
       int16_t v = 0;
       if (TIME_ToInternal(stext.c_str(), &v) != 1) return 3;
-      store<int16_t>(trg, v);
+      unaligned_store<int16_t>(trg, v);
       return 1;
     }
     return 3;
   }
   // Integer sources.
   if (is_int_type(st)) {
-    long long v = type_length(st, 0) == 2 ? load<int16_t>(src) : load<int32_t>(src);
+    long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
     if (target_text) return write_text(trg, tt, cap, format("%lld", v), false);
     if (is_int_type(tt)) return store_int(trg, cap, v);
     if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, static_cast<double>(v));
     if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, static_cast<double>(v));
     if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE) {
       if (cap != 0 && cap != 4) return 3;
-      store<int32_t>(trg, static_cast<int32_t>(v));
+      unaligned_store<int32_t>(trg, static_cast<int32_t>(v));
       return 1;
     }
     if (tt == KDT_TIME_TYPE) {
       if (v < -32767 || v > 32767) return 3;
-      store<int16_t>(trg, static_cast<int16_t>(v));
+      unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
       return 1;
     }
     return 3;
   }
   // Floating sources.
   if (is_float_type(st)) {
-    double d = st == KDT_FLOAT_TYPE ? static_cast<double>(load<float>(src)) : load<double>(src);
+    double d = st == KDT_FLOAT_TYPE ? static_cast<double>(unaligned_load<float>(src)) : unaligned_load<double>(src);
     if (target_text) {
       std::string s;
       if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE) s = format("$%.2f", d);
@@ -353,7 +342,7 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     return 3;
   }
   if (st == KDT_ANGLE_TYPE) {
-    double a = load<double>(src);
+    double a = unaligned_load<double>(src);
     if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%e", a), false);
     if (target_text) return write_text(trg, tt, cap, write_angle(a), false);
     if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
@@ -362,7 +351,7 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     return 3;
   }
   if (st == KDT_DATE_TYPE) {
-    int32_t v = load<int32_t>(src);
+    int32_t v = unaligned_load<int32_t>(src);
     if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
     if (target_text) {
       char buf[64];
@@ -372,13 +361,13 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
     if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
       if (cap != 0 && cap != 4) return 3;
-      store<int32_t>(trg, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
+      unaligned_store<int32_t>(trg, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
       return 1;
     }
     return 3;
   }
   if (st == KDT_TIME_TYPE) {
-    int16_t v = load<int16_t>(src);
+    int16_t v = unaligned_load<int16_t>(src);
     if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
       char buf[64];
       TIME_ToExternal(v, buf);
@@ -387,18 +376,18 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
     if (tt == KDT_TIME_TYPE) {
       if (cap != 0 && cap != 2) return 3;
-      store<int16_t>(trg, v);
+      unaligned_store<int16_t>(trg, v);
       return 1;
     }
     if (tt == KDT_TIME_STAMP_TYPE) {
       if (cap != 0 && cap != 4) return 3;
-      store<int32_t>(trg, TSTAMP_FromDateTime(DATE_Current(), v));
+      unaligned_store<int32_t>(trg, TSTAMP_FromDateTime(DATE_Current(), v));
       return 1;
     }
     return 3;
   }
   if (st == KDT_TIME_STAMP_TYPE) {
-    int32_t v = load<int32_t>(src);
+    int32_t v = unaligned_load<int32_t>(src);
     if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
     if (target_text) {
       char buf[64];
@@ -408,17 +397,17 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
     if (tt == KDT_DATE_TYPE) {
       if (cap != 0 && cap != 4) return 3;
-      store<int32_t>(trg, DATE_FromTimeStamp(v));
+      unaligned_store<int32_t>(trg, DATE_FromTimeStamp(v));
       return 1;
     }
     if (tt == KDT_TIME_TYPE) {
       if (cap != 0 && cap != 2) return 3;
-      store<int16_t>(trg, TIME_FromMinutes(v));
+      unaligned_store<int16_t>(trg, TIME_FromMinutes(v));
       return 1;
     }
     if (tt == KDT_TIME_STAMP_TYPE) {
       if (cap != 0 && cap != 4) return 3;
-      store<int32_t>(trg, v);
+      unaligned_store<int32_t>(trg, v);
       return 1;
     }
     return 3;

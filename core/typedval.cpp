@@ -17,15 +17,9 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 
 namespace {
-
-template <typename T>
-T load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 template <typename T>
 short cmp(T a, T b) {
@@ -139,15 +133,15 @@ short FieldCompareSameType(const void* left, const void* right, short type) {
     case KDT_VARCHAR_TYPE: return compare_varchars(left, right);
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: return cmp(load<int16_t>(left), load<int16_t>(right));
-    case KDT_FLOAT_TYPE: return cmp(load<float>(left), load<float>(right));
+    case KDT_TIME_TYPE: return cmp(unaligned_load<int16_t>(left), unaligned_load<int16_t>(right));
+    case KDT_FLOAT_TYPE: return cmp(unaligned_load<float>(left), unaligned_load<float>(right));
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: return cmp(load<double>(left), load<double>(right));
+    case KDT_DOUBLE_TYPE: return cmp(unaligned_load<double>(left), unaligned_load<double>(right));
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: return cmp(load<int32_t>(left), load<int32_t>(right));
+    case KDT_TIME_STAMP_TYPE: return cmp(unaligned_load<int32_t>(left), unaligned_load<int32_t>(right));
     default: return 1;
   }
 }
@@ -206,17 +200,12 @@ short report(const char* code) {
   return 3;
 }
 
-template <typename T>
-void store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // Integer result within [lo, hi], else the overflow is reported.
 template <typename T>
 short store_checked(void* result, long long v) {
   if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
     return report("E-3015-COMM-INV_RESULT_TYPE");
-  store<T>(result, static_cast<T>(v));
+  unaligned_store<T>(result, static_cast<T>(v));
   return 1;
 }
 
@@ -282,41 +271,41 @@ short arithmetica(const void* left, short left_type, const void* right, short ri
   long long v = 0;
   switch (lt) {
     case KDT_SHORT_TYPE:
-      if (integer_op(load<int16_t>(a), load<int16_t>(b), op, &v) != 1) return 3;
+      if (integer_op(unaligned_load<int16_t>(a), unaligned_load<int16_t>(b), op, &v) != 1) return 3;
       return store_checked<int16_t>(result, v);
     case KDT_LONG_TYPE:
-      if (integer_op(load<int32_t>(a), load<int32_t>(b), op, &v) != 1) return 3;
+      if (integer_op(unaligned_load<int32_t>(a), unaligned_load<int32_t>(b), op, &v) != 1) return 3;
       return store_checked<int32_t>(result, v);
     case KDT_FLOAT_TYPE: {
       double d = 0;
-      if (floating_op(load<float>(a), load<float>(b), op, &d) != 1) return 3;
+      if (floating_op(unaligned_load<float>(a), unaligned_load<float>(b), op, &d) != 1) return 3;
       if (!std::isfinite(static_cast<float>(d))) return report("E-3015-COMM-INV_RESULT_TYPE");
-      store<float>(result, static_cast<float>(d));
+      unaligned_store<float>(result, static_cast<float>(d));
       return 1;
     }
     case KDT_DATE_TYPE: {
-      long long stamp = static_cast<long long>(TSTAMP_FromDateTime(load<int32_t>(a), 0)) +
-                        sign_ * static_cast<long long>(load<int32_t>(b)) * 1440;
+      long long stamp = static_cast<long long>(TSTAMP_FromDateTime(unaligned_load<int32_t>(a), 0)) +
+                        sign_ * static_cast<long long>(unaligned_load<int32_t>(b)) * 1440;
       if (stamp < -2147483647LL || stamp > 2147483647LL) return report("E-3015-COMM-INV_RESULT_TYPE");
-      store<int32_t>(result, DATE_FromTimeStamp(static_cast<int32_t>(stamp)));
+      unaligned_store<int32_t>(result, DATE_FromTimeStamp(static_cast<int32_t>(stamp)));
       return 1;
     }
     case KDT_TIME_TYPE: {
-      long long stamp = static_cast<long long>(TSTAMP_FromDateTime(DATE_Current(), load<int16_t>(a))) +
-                        sign_ * static_cast<long long>(load<int32_t>(b));
+      long long stamp = static_cast<long long>(TSTAMP_FromDateTime(DATE_Current(), unaligned_load<int16_t>(a))) +
+                        sign_ * static_cast<long long>(unaligned_load<int32_t>(b));
       long long minute = ((stamp % 1440) + 1440) % 1440;
-      store<int16_t>(result, TIME_FromMinutes(static_cast<int32_t>(minute)));
+      unaligned_store<int16_t>(result, TIME_FromMinutes(static_cast<int32_t>(minute)));
       return 1;
     }
     case KDT_TIME_STAMP_TYPE:
-      v = static_cast<long long>(load<int32_t>(a)) + sign_ * static_cast<long long>(load<int32_t>(b));
+      v = static_cast<long long>(unaligned_load<int32_t>(a)) + sign_ * static_cast<long long>(unaligned_load<int32_t>(b));
       return store_checked<int32_t>(result, v);
     default: {
       double d = 0;
-      if (floating_op(load<double>(a), load<double>(b), op, &d) != 1) return 3;
+      if (floating_op(unaligned_load<double>(a), unaligned_load<double>(b), op, &d) != 1) return 3;
       if (!std::isfinite(d)) return report("E-3015-COMM-INV_RESULT_TYPE");
       if (result_type == KDT_DOUBLE_TYPE) {
-        store<double>(result, d);
+        unaligned_store<double>(result, d);
         return 1;
       }
       if (FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 4, result, result_type, result_length, nullptr) != 1)

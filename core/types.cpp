@@ -10,6 +10,7 @@
 
 #include "core/mess.h"
 #include "core/trace.h"
+#include "core/unaligned.h"
 
 const int16_t kdt_empty_db_id = 0;
 const int32_t kdt_empty_object_id = 0;
@@ -25,18 +26,6 @@ const char* const kdt_type_names[KDT_DATA_TYPES_NUM + 1] = {
 };
 
 namespace {
-
-template <typename T>
-T load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename T>
-void store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 bool blank_only(const char* s) {
   for (; *s; ++s)
@@ -102,16 +91,16 @@ void ValueSetEmpty(short type, void* value) {
     case KDT_STR_TYPE: *static_cast<char*>(value) = '\0'; break;
     case KDT_VARCHAR_TYPE: varchar_set(value, 3, 0, nullptr); break;
     case KDT_SHORT_TYPE:
-    case KDT_TIME_TYPE: store<int16_t>(value, KDT_EMPTY_SHORT); break;
-    case KDT_DB_ID_TYPE: store<int16_t>(value, kdt_empty_db_id); break;
-    case KDT_OBJECT_ID_TYPE: store<int32_t>(value, kdt_empty_object_id); break;
+    case KDT_TIME_TYPE: unaligned_store<int16_t>(value, KDT_EMPTY_SHORT); break;
+    case KDT_DB_ID_TYPE: unaligned_store<int16_t>(value, kdt_empty_db_id); break;
+    case KDT_OBJECT_ID_TYPE: unaligned_store<int32_t>(value, kdt_empty_object_id); break;
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: store<int32_t>(value, KDT_EMPTY_LONG); break;
-    case KDT_FLOAT_TYPE: store<float>(value, KDT_EMPTY_FLOAT); break;
+    case KDT_TIME_STAMP_TYPE: unaligned_store<int32_t>(value, KDT_EMPTY_LONG); break;
+    case KDT_FLOAT_TYPE: unaligned_store<float>(value, KDT_EMPTY_FLOAT); break;
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: store<double>(value, KDT_EMPTY_DOUBLE); break;
+    case KDT_DOUBLE_TYPE: unaligned_store<double>(value, KDT_EMPTY_DOUBLE); break;
     default: break;
   }
 }
@@ -123,15 +112,15 @@ void ValueSetZero(short type, void* value) {
     case KDT_VARCHAR_TYPE: varchar_set(value, 3, 0, nullptr); break;
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: store<int16_t>(value, 0); break;
+    case KDT_TIME_TYPE: unaligned_store<int16_t>(value, 0); break;
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
-    case KDT_DATE_TYPE: store<int32_t>(value, 0); break;
-    case KDT_TIME_STAMP_TYPE: store<int32_t>(value, KDT_EMPTY_TIME_STAMP); break;
-    case KDT_FLOAT_TYPE: store<float>(value, 0.0f); break;
+    case KDT_DATE_TYPE: unaligned_store<int32_t>(value, 0); break;
+    case KDT_TIME_STAMP_TYPE: unaligned_store<int32_t>(value, KDT_EMPTY_TIME_STAMP); break;
+    case KDT_FLOAT_TYPE: unaligned_store<float>(value, 0.0f); break;
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: store<double>(value, 0.0); break;
+    case KDT_DOUBLE_TYPE: unaligned_store<double>(value, 0.0); break;
     default: break;
   }
 }
@@ -143,29 +132,29 @@ short IfEmpty(short type, const void* value) {
     case KDT_STR_TYPE: return blank_only(static_cast<const char*>(value)) ? 1 : 0;
     case KDT_VARCHAR_TYPE: return get_short_unaligned(value) == 0 ? 1 : 0;
     case KDT_SHORT_TYPE:
-    case KDT_TIME_TYPE: return load<int16_t>(value) == KDT_EMPTY_SHORT ? 1 : 0;
+    case KDT_TIME_TYPE: return unaligned_load<int16_t>(value) == KDT_EMPTY_SHORT ? 1 : 0;
     case KDT_DB_ID_TYPE: {
-      int16_t v = load<int16_t>(value);
+      int16_t v = unaligned_load<int16_t>(value);
       return v == kdt_empty_db_id || v == KDT_EMPTY_SHORT ? 1 : 0;
     }
     case KDT_OBJECT_ID_TYPE: {
-      int32_t v = load<int32_t>(value);
+      int32_t v = unaligned_load<int32_t>(value);
       return v == kdt_empty_object_id || v == KDT_EMPTY_LONG ? 1 : 0;
     }
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: return load<int32_t>(value) == KDT_EMPTY_LONG ? 1 : 0;
-    case KDT_FLOAT_TYPE: return load<float>(value) == KDT_EMPTY_FLOAT ? 1 : 0;
+    case KDT_TIME_STAMP_TYPE: return unaligned_load<int32_t>(value) == KDT_EMPTY_LONG ? 1 : 0;
+    case KDT_FLOAT_TYPE: return unaligned_load<float>(value) == KDT_EMPTY_FLOAT ? 1 : 0;
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: return load<double>(value) == KDT_EMPTY_DOUBLE ? 1 : 0;
+    case KDT_DOUBLE_TYPE: return unaligned_load<double>(value) == KDT_EMPTY_DOUBLE ? 1 : 0;
     default: return 0;
   }
 }
 
 short get_short_unaligned(const void* value) {
   if (value == nullptr) return 0;
-  return load<int16_t>(value);
+  return unaligned_load<int16_t>(value);
 }
 
 char* varchar_text(void* value) {
@@ -184,7 +173,7 @@ void* varchar_set(void* value, int size, int length, const char* text) {
   int n = length < 0 ? 0 : length;
   if (n > size - 2) n = size - 2;
   if (n > 32767) n = 32767;
-  store<int16_t>(value, static_cast<int16_t>(n));
+  unaligned_store<int16_t>(value, static_cast<int16_t>(n));
   if (text != nullptr && n > 0) std::memmove(static_cast<char*>(value) + 2, text, n);
   return value;
 }
