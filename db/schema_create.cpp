@@ -33,17 +33,7 @@ int runStatements(const std::vector<std::string>& statements, short seedId)
         if (esql_execute_immediate(text.c_str()) < 0)
             return fail(text);
     if (seedId >= 1) {
-        int16_t data = seedId;
-        int16_t indicator = 0;
-        EsqlVar var;
-        var.sqltype = ESQL_SMINT;
-        var.sqllen = sizeof data;
-        var.sqldata = reinterpret_cast<char*>(&data);
-        var.sqlind = &indicator;
-        EsqlSqlda in;
-        in.sqld = 1;
-        in.sqlvar = &var;
-        if (esql_execute_text(SCHEMA_SEED_ROW_TEXT, &in, nullptr) < 0)
+        if (SCHEMA_ServerExecuteShort(SCHEMA_SEED_ROW_TEXT, seedId) < 0)
             return fail(SCHEMA_SEED_ROW_TEXT);
         if (esql_execute_immediate(SCHEMA_SEED_SERIAL_TEXT) < 0)
             return fail(SCHEMA_SEED_SERIAL_TEXT);

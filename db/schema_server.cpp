@@ -35,7 +35,7 @@ void SCHEMA_ServerExecute(const std::string& text)
     esql_execute_immediate(text.c_str());
 }
 
-void SCHEMA_ServerExecuteShort(const std::string& text, short value)
+int SCHEMA_ServerExecuteShort(const std::string& text, short value)
 {
     int16_t data = value;
     int16_t indicator = 0;
@@ -47,7 +47,7 @@ void SCHEMA_ServerExecuteShort(const std::string& text, short value)
     EsqlSqlda in;
     in.sqld = 1;
     in.sqlvar = &var;
-    esql_execute_text(text.c_str(), &in, nullptr);
+    return esql_execute_text(text.c_str(), &in, nullptr);
 }
 
 long SCHEMA_ServerStatus()

@@ -17,8 +17,9 @@ void SCHEMA_ServerDisconnect();
 // Executes a statement at once.
 void SCHEMA_ServerExecute(const std::string& text);
 
-// Executes a statement with one short-integer parameter.
-void SCHEMA_ServerExecuteShort(const std::string& text, short value);
+// Executes a statement with one short-integer parameter; the status of the
+// call (negative on an error).
+int SCHEMA_ServerExecuteShort(const std::string& text, short value);
 
 // Status of the last call: 0 ok, 100 no row, negative an error.
 long SCHEMA_ServerStatus();

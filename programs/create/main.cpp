@@ -23,6 +23,7 @@
 
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
+#include "db/schema_run.h"
 #include "db/schema_server.h"
 #include "db/schema_tool.h"
 
@@ -78,16 +79,9 @@ bool createTable(const SchemaTable& table)
 int main(int argc, char** argv)
 {
     SchemaToolState& state = SCHEMA_ToolState();
-    if (!SCHEMA_ProcedureFilesPresent())
+    std::string database;
+    if (!SCHEMA_RunStart(argc, argv, database))
         return SCHEMA_EXIT_NOT_STARTED;
-
-    const std::string database = argc > 1 ? argv[1] : SCHEMA_PromptLine("Enter name of the database (dbname): ");
-    if (SCHEMA_NameTooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
-        return SCHEMA_EXIT_NOT_STARTED;
-    state.logFile = argc > 2 ? argv[2] : SCHEMA_PromptLine("Enter name of the log file: ");
-    if (SCHEMA_NameTooLong(state.logFile, SCHEMA_MAX_LOG_NAME, "log file name"))
-        return SCHEMA_EXIT_NOT_STARTED;
-    SCHEMA_LogReset();
 
     std::string oneTable;
     long id = -1;
@@ -111,17 +105,8 @@ int main(int argc, char** argv)
         if (SCHEMA_EqualsIgnoringCase(argv[i], "batch"))
             state.batch = true;
 
-    SCHEMA_ServerConnect(database);
-    if (SCHEMA_ServerStatus() == 0)
-        SCHEMA_ServerBegin();
-    if (SCHEMA_ServerStatus() != 0) {
-        SCHEMA_Print(SCHEMA_ErrorText(SCHEMA_ServerStatus(), SCHEMA_ServerMessage()));
-        SCHEMA_ServerDisconnect();
+    if (!SCHEMA_RunConnect(database))
         return SCHEMA_EXIT_NOT_STARTED;
-    }
-    SCHEMA_Print("Connected\n");
-    SCHEMA_CreateProcedures();
-    SCHEMA_ServerExecute(" SET LOCK MODE TO WAIT 30");
 
     for (const SchemaTable& table : SCHEMA_Tables()) {
         if (!oneTable.empty() && !SCHEMA_EqualsIgnoringCase(oneTable, table.name))
@@ -138,8 +123,5 @@ int main(int argc, char** argv)
     if (check_and_commit(true))
         return SCHEMA_EXIT_STATEMENT_FAILED;
 
-    SCHEMA_Print("Disconnected\n");
-    SCHEMA_ServerCommit();
-    SCHEMA_ServerDisconnect();
-    return state.failed ? SCHEMA_EXIT_STATEMENT_FAILED : SCHEMA_EXIT_DONE;
+    return SCHEMA_RunFinish();
 }
