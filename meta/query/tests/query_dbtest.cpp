@@ -15,6 +15,7 @@
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/tests/obj_fixture.h"
+#include "meta/query/clsquery.h"
 #include "meta/query/linkdescr.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
@@ -282,6 +283,42 @@ TEST_F(QueryDb, AuthorisationConditionIsCachedAndBound)
     std::free(where);
     DQUR_FreeQueryDescr(&values, 0);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0109-COMM-INV_REFERENCE"});
+}
+
+TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
+{
+    for (const char *no : {"b", "B", "a", "A_", "Z"}) add_item("OBJ_ITEM", no, "R1", "x", no[0] == 'Z' ? 2 : 1);
+    commit();
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> attrs;
+        const char *extra;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{{"DESCRIPTION", ""}, {"ITEM_NO", ""}}, "TRG.STATUS=1",
+         "SELECT DISTINCT TRG.DESCRIPTION, TRG.ITEM_NO FROM &TRG TRG WHERE TRG.STATUS=1 ORDER BY TRG.ITEM_NO"},
+        {{}, nullptr, "SELECT DISTINCT * FROM &TRG TRG"},
+    };
+    for (const Case &c : cases) {
+        Dsc attrs(c.attrs.empty() ? nullptr : strings(c.attrs));
+        Built b;
+        SelColumn *sel = nullptr;
+        ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", c.extra, attrs, &b.statement, &b.values, &sel), 1);
+        EXPECT_EQ(b.text(), c.text);
+        std::free(sel);
+    }
+    // Keys come back in byte order on both engines, as halving searches need.
+    Built b;
+    SelColumn *sel = nullptr;
+    Dsc attrs(strings({{"ITEM_NO", ""}}));
+    ASSERT_EQ(DCOM_Build_Query_Statement("OBJ_ITEM", "TRG.STATUS=1", attrs, &b.statement, &b.values, &sel), 1);
+    std::vector<SelColumn> cols(sel, sel + 2);
+    std::free(sel);
+    Dsc classes(strings({{"TRG", "OBJ_ITEM"}}));
+    b.classes = classes.d;
+    classes.d = nullptr;
+    EXPECT_EQ(run(b, cols), (std::vector<std::string>{"A_", "B", "a", "b"}));
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST(QueryText, DividersAcceptOnlyTheVocabulary)
