@@ -37,6 +37,7 @@ int main(int argc, char **argv)
         trans_disconnect();
     }
     for (char &c : password) c = 0;
+    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     if (status == 1) std::fprintf(stderr, "adduser: user %s exists already\n", argv[2]);
     return status;

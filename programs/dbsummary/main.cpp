@@ -15,6 +15,7 @@ int main(int argc, char **argv)
     const char *dir = std::getenv("VPDM_DIR");
     mess_init(dir != nullptr ? dir : "");
     int r = summary_run(argc > 1 ? argv[1] : "");
+    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     return r;
 }
