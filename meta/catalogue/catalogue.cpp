@@ -199,8 +199,7 @@ void meta_class_key(const char *classId, char key[33])
     if (!classId)
         return;
     std::strncpy(key, classId, 32);
-    mcat::rtrim(key);
-    mcat::upper(key);
+    mcat::key(key);
 }
 
 short create_class_catalogue_buf()
@@ -220,8 +219,7 @@ short create_class_catalogue_buf()
     if (rc != 1)
         return rc;
     for (ClassCtlgRec &r : rows) {
-        mcat::rtrim(r.CLASS_ID);
-        mcat::upper(r.CLASS_ID);
+        mcat::key(r.CLASS_ID);
         mcat::rtrim(r.CLASS_NAME);
         if (r.CLASS_NAME[0] == '\0')
             std::memcpy(r.CLASS_NAME, r.CLASS_ID, sizeof r.CLASS_NAME);
@@ -246,8 +244,7 @@ short create_identifiers_buf()
     if (rc != 1)
         return rc;
     for (IdentRec &r : rows) {
-        mcat::rtrim(r.CLASS_ID);
-        mcat::upper(r.CLASS_ID);
+        mcat::key(r.CLASS_ID);
         mcat::rtrim(r.INDEX_TABLE);
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -265,8 +262,7 @@ short create_keys_in_id_buf()
     if (rc != 1)
         return rc;
     for (KeyInIdRec &r : rows) {
-        mcat::rtrim(r.ATTR_NAME);
-        mcat::upper(r.ATTR_NAME);
+        mcat::key(r.ATTR_NAME);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const KeyInIdRec &a, const KeyInIdRec &b) {
         return a.IDENTIFIER_ID != b.IDENTIFIER_ID ? a.IDENTIFIER_ID < b.IDENTIFIER_ID : a.SEQU_NO < b.SEQU_NO;
@@ -288,10 +284,8 @@ short create_parson_buf()
     if (rc != 1)
         return rc;
     for (ClassHrcRec &r : rows) {
-        mcat::rtrim(r.PARENT_CLASS_ID);
-        mcat::upper(r.PARENT_CLASS_ID);
-        mcat::rtrim(r.SON_CLASS_ID);
-        mcat::upper(r.SON_CLASS_ID);
+        mcat::key(r.PARENT_CLASS_ID);
+        mcat::key(r.SON_CLASS_ID);
     }
     g_hrc.rows = std::move(rows);
     g_hrc.count = count;
@@ -526,14 +520,10 @@ short load_reference_classes()
         std::memcpy(r.ATTR_REFERENCE, row.ATTR_REFERENCE, 33);
         // Class ids are upper-cased like every other class key, so that the
         // upper-cased keys of the lookups find them.
-        mcat::rtrim(r.CLASS_ID);
-        mcat::upper(r.CLASS_ID);
-        mcat::rtrim(r.ATTR_NAME);
-        mcat::upper(r.ATTR_NAME);
-        mcat::rtrim(r.CLASS_REFERENCE);
-        mcat::upper(r.CLASS_REFERENCE);
-        mcat::rtrim(r.ATTR_REFERENCE);
-        mcat::upper(r.ATTR_REFERENCE);
+        mcat::key(r.CLASS_ID);
+        mcat::key(r.ATTR_NAME);
+        mcat::key(r.CLASS_REFERENCE);
+        mcat::key(r.ATTR_REFERENCE);
         r.ATTR_REF_GROUP = row.ATTR_REF_GROUP;
         r.ATTR_REF_TYPE = row.ATTR_REF_TYPE;
         refs.push_back(r);

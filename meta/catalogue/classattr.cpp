@@ -75,13 +75,10 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
     block->attrs.reserve(rows.size());
     blockSize = sizeof(AttrBlock);
     for (ClassAttrRow &row : rows) {
-        mcat::rtrim(row.ATTR_NAME);
-        mcat::upper(row.ATTR_NAME);
+        mcat::key(row.ATTR_NAME);
         mcat::rtrim(row.ATTR_EXT_NAME);
-        mcat::rtrim(row.INHERITED_FROM);
-        mcat::upper(row.INHERITED_FROM);
-        mcat::rtrim(row.UDTP_REFERENCE);
-        mcat::upper(row.UDTP_REFERENCE);
+        mcat::key(row.INHERITED_FROM);
+        mcat::key(row.UDTP_REFERENCE);
         mcat::rtrim(row.CLASS_REFERENCE);
         ClassAttr a{};
         std::memcpy(a.ATTR_NAME, row.ATTR_NAME, sizeof a.ATTR_NAME);
@@ -154,8 +151,7 @@ short get_attr_descr_local(const ClassStructure *structure, const char *attrName
     char name[33] = {};
     if (attrName)
         std::strncpy(name, attrName, 32);
-    mcat::rtrim(name);
-    mcat::upper(name);
+    mcat::key(name);
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0) {
         const bool objId = name[0] == 'Z';
         if (out)
@@ -185,8 +181,7 @@ short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr *
     char name[33] = {};
     if (attrName)
         std::strncpy(name, attrName, 32);
-    mcat::rtrim(name);
-    mcat::upper(name);
+    mcat::key(name);
     if (std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0)
         return get_attr_descr_local(nullptr, name, out, nullptr, 0);
     ClassStructure *structure = nullptr;

@@ -70,8 +70,7 @@ short load_default(ClassDefaults &entry, std::size_t &blockSize)
     for (int i = 0; i < n; ++i) {
         DefaultValRow row;
         std::memcpy(&row, raw.data() + static_cast<std::size_t>(i) * sizeof row, sizeof row);
-        mcat::rtrim(row.ATTR_NAME);
-        mcat::upper(row.ATTR_NAME);
+        mcat::key(row.ATTR_NAME);
         mcat::rtrim(row.VALUE);
         std::memcpy(rows[i].ATTR_NAME, row.ATTR_NAME, sizeof rows[i].ATTR_NAME);
         rows[i].INHERITED = row.INHERITED;
@@ -112,8 +111,7 @@ short get_default(const char *classId, const char *attrName, short type, short l
     const auto *entry = static_cast<const ClassDefaults *>(cached);
     char name[33] = {};
     std::strncpy(name, attrName ? attrName : "", 32);
-    mcat::rtrim(name);
-    mcat::upper(name);
+    mcat::key(name);
     const DefaultValRec *row = nullptr;
     for (int i = 0; i < entry->count && !row; ++i)
         if (std::strcmp(entry->rows[i].ATTR_NAME, name) == 0)

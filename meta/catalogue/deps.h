@@ -32,6 +32,14 @@ inline void upper(char *text)
     str_upper(text);
 }
 
+// Cuts trailing blanks and upper-cases in place: the form in which names are
+// keys of the caches.
+inline void key(char *text)
+{
+    rtrim(text);
+    upper(text);
+}
+
 // Copies at most size-1 bytes of text into a zero-filled buffer of size bytes.
 inline void copy(char *out, std::size_t size, std::string_view text)
 {

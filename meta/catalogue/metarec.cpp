@@ -92,6 +92,28 @@ bool add_where(std::string &text, const MDscEl *where, std::vector<QueryDescrEl>
     return true;
 }
 
+// Ends a value list with the empty entry the SQL layer stops at.
+void end_values(std::vector<QueryDescrEl> &values)
+{
+    QueryDescrEl end;
+    std::memset(&end, 0, sizeof end);
+    values.push_back(end);
+}
+
+// The WHERE and the ended values of a one-row select, and its select list of
+// one column; false (reported) as add_where.
+bool prepare_select(std::string &text, const MDscEl *where, std::vector<QueryDescrEl> &values, SelListEl (&sel)[2],
+                    const char *selTable, const char *selColumn)
+{
+    if (!add_where(text, where, values))
+        return false;
+    end_values(values);
+    std::memset(sel, 0, sizeof sel);
+    mcat::copy(sel[0].table, sizeof sel[0].table, selTable);
+    mcat::copy(sel[0].column, sizeof sel[0].column, selColumn);
+    return true;
+}
+
 short commit_first(short endMode)
 {
     if (endMode == 1 || endMode == 3)
@@ -102,9 +124,7 @@ short commit_first(short endMode)
 // Runs a non-select statement with its values, retrying on a lock.
 short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
 {
-    QueryDescrEl end;
-    std::memset(&end, 0, sizeof end);
-    values.push_back(end);
+    end_values(values);
     short rc = 0;
     for (int run = 0; run < kMaxRuns; ++run) {
         std::string statement = text;
@@ -139,15 +159,9 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
 {
     std::string text = std::string("SELECT * FROM ") + table;
     std::vector<QueryDescrEl> values;
-    if (!add_where(text, where, values))
-        return 3;
-    QueryDescrEl end;
-    std::memset(&end, 0, sizeof end);
-    values.push_back(end);
     SelListEl sel[2];
-    std::memset(sel, 0, sizeof sel);
-    mcat::copy(sel[0].table, sizeof sel[0].table, table);
-    mcat::copy(sel[0].column, sizeof sel[0].column, "*");
+    if (!prepare_select(text, where, values, sel, table, "*"))
+        return 3;
     const short length = static_cast<short>(row_length(dsc));
     relay(dsc, block);
     short rc = 0;
@@ -294,15 +308,9 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
         return rc;
     std::string text = std::string("SELECT count(*) FROM ") + table;
     std::vector<QueryDescrEl> values;
-    if (!add_where(text, where, values))
-        return 3;
-    QueryDescrEl end;
-    std::memset(&end, 0, sizeof end);
-    values.push_back(end);
     SelListEl sel[2];
-    std::memset(sel, 0, sizeof sel);
-    mcat::copy(sel[0].table, sizeof sel[0].table, "CONST_NAME");
-    mcat::copy(sel[0].column, sizeof sel[0].column, "I4");
+    if (!prepare_select(text, where, values, sel, "CONST_NAME", "I4"))
+        return 3;
     int32_t total = 0;
     for (int run = 0; run < kMaxRuns; ++run) {
         short fetched = 0;
