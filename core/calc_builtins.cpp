@@ -65,6 +65,25 @@ std::string arg_text_of(short slot, short k)
     return arg(slot, k, &type, &value) ? arg_text(type, value) : std::string();
 }
 
+// The message code (argument 2) and the message arguments after it, at most
+// `most` of them (five at the most), as texts for the message calls.
+struct MessageArgs {
+    std::string code;
+    std::string texts[5];
+    short count = 0;
+    const char *at(short k) const { return k < count ? texts[k].c_str() : nullptr; }
+};
+
+MessageArgs message_args(short slot, short n, short most)
+{
+    MessageArgs m;
+    m.count = static_cast<short>(std::min<int>(n - 2, most));
+    for (short k = 0; k < m.count; ++k)
+        m.texts[k] = arg_text_of(slot, static_cast<short>(k + 2));
+    m.code = arg_text_of(slot, 1);
+    return m;
+}
+
 short set_short(short slot, int v)
 {
     int16_t s = static_cast<int16_t>(v);
@@ -216,14 +235,8 @@ short CALC_Err(short slot)
         return set_short(slot, 1);
     if (g_display_switch == 1) {
         // At most five message arguments: arguments 3 to 7.
-        std::string args[5];
-        const short count = static_cast<short>(std::min<int>(n - 2, 5));
-        for (short k = 0; k < count; ++k)
-            args[k] = arg_text_of(slot, static_cast<short>(k + 2));
-        const std::string code = arg_text_of(slot, 1);
-        mess_report(code.c_str(), "", count, count > 0 ? args[0].c_str() : nullptr,
-                    count > 1 ? args[1].c_str() : nullptr, count > 2 ? args[2].c_str() : nullptr,
-                    count > 3 ? args[3].c_str() : nullptr, count > 4 ? args[4].c_str() : nullptr);
+        const MessageArgs m = message_args(slot, n, 5);
+        mess_report(m.code.c_str(), "", m.count, m.at(0), m.at(1), m.at(2), m.at(3), m.at(4));
     }
     return set_short(slot, 0);
 }
@@ -266,14 +279,8 @@ short CALC_Question(short slot)
         return 3;
     if (!CALC_ToBoolean(value, type) || g_display_switch != 1)
         return set_short(slot, 1);
-    std::string args[4];
-    const short count = static_cast<short>(std::min<int>(n - 2, 4));
-    for (short k = 0; k < count; ++k)
-        args[k] = arg_text_of(slot, static_cast<short>(k + 2));
-    const std::string code = arg_text_of(slot, 1);
-    int answer = display_question(code.c_str(), "Authorization", count, count > 0 ? args[0].c_str() : nullptr,
-                                  count > 1 ? args[1].c_str() : nullptr, count > 2 ? args[2].c_str() : nullptr,
-                                  count > 3 ? args[3].c_str() : nullptr);
+    const MessageArgs m = message_args(slot, n, 4);
+    int answer = display_question(m.code.c_str(), "Authorization", m.count, m.at(0), m.at(1), m.at(2), m.at(3));
     return set_short(slot, answer == 1 ? 1 : 0);
 }
 

@@ -563,18 +563,25 @@ short copy_into(MDscEl& el, const void* value) {
   return 1;
 }
 
+// The element a setter is given: false (reported for `who`) without a
+// descriptor or with a negative position.
+bool settable(const MDscEl* dsc, short n, const char* who) {
+  if (dsc == nullptr) {
+    mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
+    return false;
+  }
+  if (n < 0) {
+    mess_report("S-0020-INVALID_VALUE", kArea, 2, "attr_no", who);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 short MDscSetValueN(MDscEl* dsc, short n, short borrow, const void* value) {
   TraceScope trace("MDscSetValueN", 99);
-  if (dsc == nullptr) {
-    mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, "MDscSetValueN");
-    return 3;
-  }
-  if (n < 0) {
-    mess_report("S-0020-INVALID_VALUE", kArea, 2, "attr_no", "MDscSetValueN");
-    return 3;
-  }
+  if (!settable(dsc, n, "MDscSetValueN")) return 3;
   MDscEl& el = dsc[n];
   if (borrow == 0 || (dsc[0].flags & MDSC_VALUES_BLOCK)) {
     if (value == nullptr) return MDscFreeValueN(dsc, n);
@@ -599,14 +606,7 @@ short MDscSetValue(MDscEl* dsc, const char* name, short borrow, const void* valu
 short MDscSetValueTypeN(MDscEl* dsc, short n, short source_type, short borrow,
                         const void* value) {
   TraceScope trace("MDscSetValueTypeN", 99);
-  if (dsc == nullptr) {
-    mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, "MDscSetValueTypeN");
-    return 3;
-  }
-  if (n < 0) {
-    mess_report("S-0020-INVALID_VALUE", kArea, 2, "attr_no", "MDscSetValueTypeN");
-    return 3;
-  }
+  if (!settable(dsc, n, "MDscSetValueTypeN")) return 3;
   MDscEl& el = dsc[n];
   bool block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
   if (!block && borrow && source_type == el.type && !type_is_text(el.type)) {

@@ -476,52 +476,49 @@ short MDscCopyValuesWithOffset(MDscEl* target, const MDscEl* source, short borro
   return rc;
 }
 
-short MDscCopyValuesBySrcPos(MDscEl* target, const MDscEl* source, short borrow,
-                             const short* positions, short count) {
-  TraceScope trace("MDscCopyValuesBySrcPos", 99);
-  if (target == nullptr || source == nullptr) return null_mdsc("MDscCopyValuesBySrcPos");
+namespace {
+
+// Copies along a list of positions. With by_source, entry i names the source
+// element copied into target element i; otherwise it names the target element
+// that source element i is copied into. Negative entries are passed over; an
+// entry past the named descriptor's end, or no list at all, is refused.
+short copy_by_positions(const char* name, MDscEl* target, const MDscEl* source, short borrow,
+                        const short* positions, short count, bool by_source) {
+  if (target == nullptr || source == nullptr) return null_mdsc(name);
   short tn = MDscCount(target), sn = MDscCount(source);
-  short limit = count <= 0 ? tn : count;
+  short walked = by_source ? tn : sn;  // the descriptor the list runs along
+  short named = by_source ? sn : tn;   // the descriptor its entries point into
+  short limit = count <= 0 ? walked : count;
   short rc = 1;
-  for (short i = 0; i < limit && i < tn; ++i) {
+  for (short i = 0; i < limit && i < walked; ++i) {
     if (positions == nullptr) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCopyValuesBySrcPos");
+      mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
       return 3;
     }
     short p = positions[i];
     if (p < 0) continue;
-    if (p >= sn) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCopyValuesBySrcPos");
+    if (p >= named) {
+      mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
       return 3;
     }
-    rc = copy_element(target, i, source, p, borrow);
+    rc = by_source ? copy_element(target, i, source, p, borrow) : copy_element(target, p, source, i, borrow);
     if (rc != 1) return rc;
   }
   return rc;
 }
 
+}  // namespace
+
+short MDscCopyValuesBySrcPos(MDscEl* target, const MDscEl* source, short borrow,
+                             const short* positions, short count) {
+  TraceScope trace("MDscCopyValuesBySrcPos", 99);
+  return copy_by_positions("MDscCopyValuesBySrcPos", target, source, borrow, positions, count, true);
+}
+
 short MDscCopyValuesByTrgPos(MDscEl* target, const MDscEl* source, short borrow,
                              const short* positions, short count) {
   TraceScope trace("MDscCopyValuesByTrgPos", 99);
-  if (target == nullptr || source == nullptr) return null_mdsc("MDscCopyValuesByTrgPos");
-  short tn = MDscCount(target), sn = MDscCount(source);
-  short limit = count <= 0 ? sn : count;
-  short rc = 1;
-  for (short i = 0; i < limit && i < sn; ++i) {
-    if (positions == nullptr) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCopyValuesByTrgPos");
-      return 3;
-    }
-    short p = positions[i];
-    if (p < 0) continue;
-    if (p >= tn) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscCopyValuesByTrgPos");
-      return 3;
-    }
-    rc = copy_element(target, p, source, i, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+  return copy_by_positions("MDscCopyValuesByTrgPos", target, source, borrow, positions, count, false);
 }
 
 short MDscCopyNoNull(MDscEl* target, const MDscEl* source, short borrow, short by_order,

@@ -351,6 +351,26 @@ struct DescrFree {
 };
 using Descr = std::unique_ptr<MDscEl, DescrFree>;
 
+// Reads on to the next record whose title matches the pattern (when records
+// carry a title) and whose values match the key; 1 with that record in
+// `owned`, otherwise what next_record gave at the end or on an error.
+int next_match(FILE *file, const char *title_name, const char *title_pattern, const MDscEl *key, bool non_empty_only,
+               Descr &owned)
+{
+    for (;;) {
+        MDscEl *descr = nullptr;
+        std::string title;
+        const int rc = next_record(file, &descr, title_name, &title, nullptr);
+        owned.reset(descr);
+        if (rc != 1)
+            return rc;
+        if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
+            continue;
+        if (key_matches(key, owned.get(), non_empty_only))
+            return 1;
+    }
+}
+
 bool array_full(const Array *array)
 {
     return ArrayInternalType(array) == 1 && array->row_count >= array->capacity;
@@ -622,16 +642,10 @@ int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, c
         return 5;
     int rc;
     for (;;) {
-        MDscEl *descr = nullptr;
-        std::string title;
-        rc = next_record(f.get(), &descr, title_name, &title, nullptr);
-        Descr owned(descr);
+        Descr owned;
+        rc = next_match(f.get(), title_name, title_pattern, key, true, owned);
         if (rc != 1)
             break;
-        if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
-            continue;
-        if (!key_matches(key, owned.get(), true))
-            continue;
         if (result && *result)
             rc = MDscCopyValues(*result, owned.get(), 0);
         else if (result)
@@ -655,16 +669,10 @@ int FLST_SelectArray(const char *path, Array *array, const char *title_name, con
     int found = 0;
     int rc;
     for (;;) {
-        MDscEl *descr = nullptr;
-        std::string title;
-        rc = next_record(f.get(), &descr, title_name, &title, nullptr);
-        Descr owned(descr);
+        Descr owned;
+        rc = next_match(f.get(), title_name, title_pattern, key, false, owned);
         if (rc != 1)
             break;
-        if (title_name && *title_name && !str_wildcard_match(title.c_str(), title_pattern ? title_pattern : "*", "*?"))
-            continue;
-        if (!key_matches(key, owned.get(), false))
-            continue;
         if (array_full(array))
             break;
         if (ArrayAddRow(array, owned.get(), 0) != 1) {
