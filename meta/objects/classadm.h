@@ -1,0 +1,42 @@
+// meta/objects/classadm.h - class administration: tables of derived classes
+// (a base name, "_" and a suffix) created from and dropped with their source.
+//
+// Every table name passes the identifier check before it reaches DDL. A walk
+// over the classes that reference a class visits each class once and takes
+// only classes whose names carry the suffix being administered, so no other
+// class's table is created or dropped; a failed creation run drops only the
+// tables that the run itself created. Operations that change the schema free
+// the metadata caches at their end.
+#pragma once
+
+#include <cstdint>
+
+struct ClassRefRec;
+
+// One index of a table.
+struct ClassIndexRec {
+    char name[33];
+    short unique;
+    short count;
+    char (*columns)[33]; // count names
+};
+
+// Name services.
+char *CLASS_GetBaseClass(const char *cls, const char *pattern); // new[]; null when pattern is absent
+short CLASS_GetNewClass(const char *base, const char *suffix, char *out);
+short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index);
+
+// Index descriptions (free with CLASS_FreeClassIndex).
+short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count);
+void CLASS_FreeClassIndex(ClassIndexRec *list, short count);
+
+// Grouping of reference rows: the index of the first row of each distinct
+// referencing (or referenced) class; indexes is new[].
+short CLASS_GroupingReferencing(const ClassRefRec *rows, short count, short **indexes, short *groups);
+short CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **indexes, short *groups);
+
+// Tables.
+short CLASS_CreateAsSelect(const char *source, const char *target);
+short CLASS_DropTable(const char *cls);
+short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix);
+short CLASS_DeleteReferences(const char *cls, const char *suffix);
