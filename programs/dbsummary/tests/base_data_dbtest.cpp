@@ -16,7 +16,12 @@
 #include "core/settings.h"
 #include "core/types.h"
 #include "db/clsel.h"
+#include "core/dates.h"
+#include "core/mdsc.h"
 #include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/mask.h"
+#include "meta/catalogue/udtp.h"
 #include "db/objdesc.h"
 #include "db/store_util.h"
 #include "db/schema_create.h"
@@ -166,4 +171,43 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     FSQL_FreeCursorSQLDA(cursor, 1, 0);
     close_cursor(&cursor);
     EXPECT_EQ(rows, 1);
+}
+
+TEST_F(BaseDataTest, MasksTypesAndTheDateTemplateWork)
+{
+    RunResult base = load("base", "base.job");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+
+    // Every key mask is valid for its key, and the main keys draw their first key.
+    const struct {
+        const char *cls, *key, *first;
+    } masks[] = {
+        {"ITEM", "ITEM_KEY", "PN-000000"}, {"DOC", "DOC_KEY", "DOC-000000"}, {"DATASET", "DSET_KEY", "DS-000000"},
+        {"EO", "EO_ID", "EO-00000"},       {"ITEM", "REVISION", nullptr},    {"DOC", "REVISION", nullptr},
+    };
+    for (const auto &m : masks) {
+        MaskRow row{};
+        ASSERT_EQ(get_mask("", m.cls, m.key, &row), 1) << m.cls << " " << m.key;
+        EXPECT_EQ(check_mask_len(static_cast<short>(row.KEY_LENGTH - 1), m.cls, m.key, row.MASK, row.ALP_MASK,
+                                 row.MIN_MASK, row.MAX_MASK, row.CURRENT_KEY),
+                  1)
+            << m.cls << " " << m.key;
+        if (m.first == nullptr) continue;
+        char id[16] = {}, base_key[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
+        ASSERT_EQ(SystemGenName(m.cls, m.key, id, base_key, key, "", nullptr, 0, 1, 1, -1), 1) << m.cls;
+        EXPECT_STREQ(key, m.first) << m.cls;
+        ASSERT_EQ(trans_commit(), 1);
+    }
+
+    // Status values show their short description; LOCALE 0 with "." gives day, month, year.
+    MDscEl *released = nullptr;
+    ASSERT_EQ(UDTP_GetMDscById_Simple("STATUS", 2, &released), 1);
+    const char *text = static_cast<const char *>(MDscFindValue(released, "SHORT_DESCR", nullptr));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text).substr(0, 8), "Released");
+    MDscFree(released, 1);
+    char templ[32] = {};
+    ASSERT_EQ(define_date_mask(templ), 1);
+    EXPECT_STREQ(templ, "DD.MM.YYYY");
 }
