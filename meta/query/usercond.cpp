@@ -6,6 +6,7 @@
 // the order numbers of the type's values through ZZ_UDCDTYPE.
 #include "meta/query/usercond.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -202,8 +203,17 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
             char *like = nullptr;
             short has = 0;
             if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != 1) return 3;
+            // The bound value is read at the column's full width.
+            const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(col_len)) + 1;
+            char *wide = static_cast<char *>(std::calloc(need, 1));
+            if (!wide) {
+                std::free(like);
+                return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+            }
+            std::strcpy(wide, like);
+            std::free(like);
             std::free(el.value);
-            el.value = like;
+            el.value = wide;
             if (has) {
                 if (op == "=")
                     op = " LIKE ";

@@ -45,7 +45,19 @@ QueryCondRec cond(const char *name, const char *attr, const char *op, const char
     std::snprintf(r.divider, sizeof r.divider, "%s", divider);
     std::snprintf(r.element.table, sizeof r.element.table, "%s", name);
     std::snprintf(r.element.column, sizeof r.element.column, "%s", attr);
-    r.element.value = strdup(value);
+    // As the query frame's reader does: room for the widest text column.
+    char *v = static_cast<char *>(std::calloc(301, 1));
+    std::snprintf(v, 301, "%s", value);
+    r.element.value = v;
+    return r;
+}
+
+QueryCondRec cond_double(const char *name, const char *attr, const char *op, double value, const char *divider)
+{
+    QueryCondRec r = cond(name, attr, op, "", divider);
+    std::free(r.element.value);
+    r.element.value = std::malloc(sizeof(double));
+    std::memcpy(r.element.value, &value, sizeof value);
     return r;
 }
 
@@ -242,7 +254,7 @@ TEST_F(QueryDb, QueryByDataBindsValuesAndOrdersByDefault)
     // A value with SQL in it stays a value.
     cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "x' OR '1'='1"), QueryCondRec{}}, nullptr,
                      " WHERE ((I.ITEM_NO)=&1)", {}});
-    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "<>", "Z", "("), cond("OBJ_ITEM", "WEIGHT", "=", "1", "OR"),
+    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "<>", "Z", "("), cond_double("OBJ_ITEM", "WEIGHT", "=", 1.0, "OR"),
                       [] { QueryCondRec r{}; std::strcpy(r.divider, ")"); return r; }()},
                      "I.STATUS=1",
                      " WHERE (((I.ITEM_NO)<>&1 OR (I.WEIGHT)=&2)) AND I.STATUS=1", {"B%1", "a", "b_2"}});
