@@ -37,6 +37,9 @@ NOUNS = {
 }
 
 
+ELECTRICAL = ["Relay", "Capacitor", "Resistor", "Connector", "Terminal block"]
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
     dest = sys.argv[2] if len(sys.argv) > 2 else HERE
@@ -61,19 +64,22 @@ def main():
     top = new_item(0, "Belt conveyor CV-200", 1)
     items, links = [top], []
     frontier = [top]
-    spans = {0: (5, 5), 1: (3, 4), 2: (3, 5), 3: (2, 4)}
+    spans = {0: (5, 5), 1: (3, 5), 2: (4, 6), 3: (3, 5)}
     while frontier and len(items) < 300:
         parent = frontier.pop(0)
         lvl = parent["level"]
-        if lvl >= 4:
-            continue
+        if lvl >= 4 or parent["name"] in ELECTRICAL:
+            continue  # hardware and electrical parts are bought, not built
         lo, hi = spans[lvl]
         for n in range(rnd.randint(lo, hi)):
             if len(items) >= 300:
                 break
             choices = NOUNS[lvl + 1]
+            if parent["name"].endswith("board"):
+                choices = ELECTRICAL  # boards carry electrical parts only
             name = choices[(n + counter[0]) % len(choices)] if lvl == 0 else rnd.choice(choices)
-            child = new_item(lvl + 1, name, 1 if lvl + 1 < 3 else (0 if lvl + 1 == 3 else 2))
+            bought = lvl + 1 == 4 or name in ELECTRICAL
+            child = new_item(lvl + 1, name, 1 if lvl + 1 < 3 else (2 if bought else 0))
             items.append(child)
             links.append((parent, child, 10 * (n + 1), 1 if lvl + 1 < 4 else rnd.choice((2, 4, 6, 8))))
             frontier.append(child)

@@ -88,7 +88,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     ASSERT_GT(counts.size(), 100u);
     std::map<std::string, long> by_class;
     for (const ClassCount &c : counts) by_class[c.cls] = c.objects;
-    EXPECT_EQ(by_class["ITEM_PS_DEF"], 392);
+    EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
     EXPECT_EQ(by_class["SYS_CONFIG"], 8);
     EXPECT_EQ(by_class["EO"], 3);
