@@ -77,6 +77,15 @@ def attr_type(name, kind, length):
     return LONG, 4
 
 
+def display_bits(name, kind, length):
+    """Where an attribute shows by default: 1 frames, 2 list tables."""
+    if name == "ZZ_COUNTER" or re.fullmatch(r"(INTEGER|STRING)[1-5]", name):
+        return 0  # the counter and the site's spare columns stay hidden
+    if kind == "Char" and length > 60:
+        return 1  # long texts are read in the object's frame, not in lists
+    return 3
+
+
 # User-defined types: (type name, [(value id, code, short description)]).
 UDTYPES = [
     ("STATUS", [(0, "WORK", "In work"), (1, "REVIEW", "Under review"), (2, "RELEAS", "Released"),
@@ -189,7 +198,7 @@ def build(root):
             attrs.append({"CLASS_ID": cls, "ATTR_NAME": name, "CLASS_REFERENCE": rc, "ATTR_REFERENCE": ra,
                           "ATTR_REF_GROUP": group, "ATTR_REF_TYPE": 0, "ATTR_TYPE": t, "VALUE_LEN": n,
                           "AFTER_POINT": 0, "ATTR_EXT_NAME": ATTR_TITLES.get(name, (" ",))[0], "INHERITED_FROM": " ", "UDTP_REFERENCE": udt,
-                          "ORDERED_BY_DEFAULT": 0, "DSPLY_BY_DFLT": 3 if name != "ZZ_COUNTER" else 0,
+                          "ORDERED_BY_DEFAULT": 0, "DSPLY_BY_DFLT": display_bits(name, kind, length),
                           "TITLE_LANGUAGE": 0, "TITLE_JUST": 0, "DATA_LANGUAGE": 0, "DATA_JUST": 0,
                           "ATTR_NO": no, "MANDATORY": 1 if main_keys[:1] == [name] and kind == "Char" else 0})
         if main_keys:
