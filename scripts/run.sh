@@ -32,7 +32,10 @@ if [ -z "$password" ]; then
     generated=1
 fi
 
-rm -rf "$demo"
+# Only what an earlier run wrote goes, never the folder itself (it may be one
+# the caller named through VPDM_DEMO_DIR).
+mkdir -p "$demo"
+(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo ltb ./*.out create.log pirlaerr.log out_file.log)
 mkdir -p "$demo/ltb"
 cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
 cp -r "$root/data/base" "$root/data/demo" "$demo/"
