@@ -248,9 +248,16 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
     if ((rc = META_RetrieveRecord(table, where, block, 2, endMode)) != 1)
         return rc;
     relay(dsc.p, block);
+    // The condition may match several rows; the update is meant for the one
+    // read, so it is matched by all of that row's columns.
+    Dsc original;
+    if ((rc = table_dsc(table, nullptr, original)) != 1)
+        return rc;
+    if ((rc = MDscCopyValues(original.p, dsc.p, 0)) != 1)
+        return rc;
     if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
         return rc;
-    return META_UpdateRecord(table, where, block, endMode);
+    return META_UpdateRecord(table, original.p, block, endMode);
 }
 
 short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)

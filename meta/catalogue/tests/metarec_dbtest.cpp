@@ -74,6 +74,13 @@ TEST_F(MetaDb, RowsOfPlainTables)
     EXPECT_EQ(1, META_CheckRecord("ZZ_DFLT_VALS", item.dsc, 2, 2));
     EXPECT_EQ(5, META_CheckRecord("ZZ_DFLT_VALS", none.dsc, 2, 2));
 
+    // An update through a condition that several rows match changes only the row it read.
+    Values newValue({{"VALUE", "changed"}});
+    ASSERT_EQ(1, META_DB_UpdateRecord("ZZ_DFLT_VALS", item.dsc, newValue.dsc, 1));
+    Values changed({{"CLASS_ID", "ITEM"}, {"VALUE", "changed"}});
+    EXPECT_EQ(1, count_of("ZZ_DFLT_VALS", changed.dsc));
+    EXPECT_EQ(2, count_of("ZZ_DFLT_VALS", item.dsc));
+
     // Insert by values: ZZ_COUNTER is 0 whatever the values say.
     Values row({{"TYPE_NAME", "UNITS"}, {"TYPE_CODE", "CM"}, {"SHORT_DESCR", "Centimetre"}},
                {{"VALUE_ID", 4}, {"ORDER_NO", 3}, {"ZZ_COUNTER", 9}});
