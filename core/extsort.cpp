@@ -451,25 +451,8 @@ bool SortCall::parse(int count, const char *const texts[])
             case 'c':
                 check_ = true;
                 break;
-            case 'd':
-                defaults_.ignore = Table::NonDictionary;
-                break;
-            case 'f':
-                defaults_.fold = true;
-                break;
-            case 'i':
-                defaults_.ignore = Table::NonPrinting;
-                break;
-            case 'M':
-                defaults_.month = true;
-                defaults_.skip_start_blanks = defaults_.skip_end_blanks = true;
-                break;
             case 'm':
                 merge_only_ = true;
-                break;
-            case 'n':
-                defaults_.numeric = true;
-                defaults_.skip_start_blanks = defaults_.skip_end_blanks = true;
                 break;
             case 'r':
                 reverse_ = true;
@@ -515,6 +498,10 @@ bool SortCall::parse(int count, const char *const texts[])
                 sort_report("S-0261-SORT-VERSION", kVersion);
                 break;
             default:
+                // The other key modifiers (d f i M n) given alone set the
+                // default key as they set a key of their own.
+                if (apply_modifier(c, defaults_, false))
+                    break;
                 sort_report("S-0258-SORT-USAGE");
                 ok = false;
                 rest_taken = true;

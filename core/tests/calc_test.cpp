@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/from_db.h"
 #include "core/mdsc.h"
+#include "core/tests/descr_vars.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
 
@@ -15,34 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct Var {
-    const char *name;
-    short type;
-    short length;
-    const char *value;  // as text; nullptr: no value
-};
-
-// A descriptor with the given elements, values converted from their texts.
-MDscEl *make(const std::vector<Var> &vars)
-{
-    std::vector<const char *> names;
-    std::vector<short> types, lengths;
-    for (const Var &v : vars) {
-        names.push_back(v.name);
-        types.push_back(v.type);
-        lengths.push_back(v.length);
-    }
-    MDscEl *d = nullptr;
-    EXPECT_EQ(1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(),
-                            lengths.data()));
-    for (size_t i = 0; i < vars.size(); ++i) {
-        if (vars[i].value) {
-            EXPECT_EQ(1, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));
-        }
-    }
-    return d;
-}
 
 struct Descr {
     MDscEl *d;

@@ -1,0 +1,38 @@
+// descr_vars.h - test helper: a descriptor made from a table of elements,
+// each value given as text and converted to the element's type.
+#pragma once
+
+#include "core/mdsc.h"
+#include "core/types.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+struct Var {
+    const char *name;
+    short type;
+    short length;
+    const char *value;  // as text; nullptr: no value
+};
+
+// A descriptor with the given elements, values converted from their texts.
+inline MDscEl *make(const std::vector<Var> &vars)
+{
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const Var &v : vars) {
+        names.push_back(v.name);
+        types.push_back(v.type);
+        lengths.push_back(v.length);
+    }
+    MDscEl *d = nullptr;
+    EXPECT_EQ(1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(),
+                            lengths.data()));
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (vars[i].value) {
+            EXPECT_EQ(1, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));
+        }
+    }
+    return d;
+}
