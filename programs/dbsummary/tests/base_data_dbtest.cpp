@@ -27,7 +27,9 @@
 #include "db/schema_create.h"
 #include "db/setup.h"
 #include "db/tests/schema_run_program.h"
+#include "core/ltb.h"
 #include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
 #include "core/scramble.h"
 #include "db/fsql_cursor.h"
 #include "programs/adduser/adduser.h"
@@ -210,4 +212,35 @@ TEST_F(BaseDataTest, MasksTypesAndTheDateTemplateWork)
     char templ[32] = {};
     ASSERT_EQ(define_date_mask(templ), 1);
     EXPECT_STREQ(templ, "DD.MM.YYYY");
+}
+
+TEST_F(BaseDataTest, TheLocalTablesServeTheSameCatalogue)
+{
+    RunResult base = load("base", "base.job");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    const fs::path ltb = fs::path(work_) / "ltb";
+    fs::create_directories(ltb);
+    RunResult made = runProgram("ltbmake", {"@" + db_->name()}, ltb, "", {{"VPDM_WRK_DIR", work_}});
+    ASSERT_EQ(made.exitCode, 1) << made.output;
+
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    ASSERT_EQ(LTB_connect((ltb.string() + "/").c_str()), 1);
+    free_buffers();
+    settings_get()->ltb_mode = 1;
+    ClassCtlgRec *item = nullptr;
+    EXPECT_EQ(get_class("item", &item), 1);
+    IdentRec *main_ident = nullptr;
+    ASSERT_EQ(get_main_ident("ITEM_PS_DEF", &main_ident), 1);
+    EXPECT_EQ(main_ident->LINK_TYPE, 2);
+    KeyInIdRec *keys = nullptr;
+    int16_t count = 0;
+    ASSERT_EQ(get_keys_in_id(main_ident->IDENTIFIER_ID, &keys, &count), 1);
+    ASSERT_EQ(count, 4);
+    EXPECT_STREQ(keys[3].ATTR_NAME, "FIND_NO");
+    ClassAttr *status = nullptr;
+    ASSERT_EQ(get_attr_descriptor("ITEM", "STATUS", &status, 1), 1);
+    EXPECT_EQ(status->ATTR_TYPE, KDT_SHORT_TYPE);
+    settings_get()->ltb_mode = 0;
+    free_buffers();
+    LTB_disconnect();
 }
