@@ -16,6 +16,7 @@
 #include "db/fsql_trans.h"
 #include "db/tests/obj_fixture.h"
 #include "meta/query/clsquery.h"
+#include "meta/query/kwquery.h"
 #include "meta/query/linkdescr.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
@@ -330,6 +331,61 @@ TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
     b.classes = classes.d;
     classes.d = nullptr;
     EXPECT_EQ(run(b, cols), (std::vector<std::string>{"A_", "B", "a", "b"}));
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    const std::vector<std::string> seed = {
+        "INSERT INTO ZZ_CLASS_CTLG VALUES ('OBJ_KW', '', 0, 0)",
+        attr_row("OBJ_KW", "ITEM_ID", "OBJ_ITEM", " ", 0, 0, 5, 4, 0, " ", 0, 0, 1),
+        attr_row("OBJ_KW", "DB_ITEM_ID", " ", " ", 0, 0, 4, 2, 0, " ", 0, 0, 2),
+        attr_row("OBJ_KW", "KEYWORD", "KEY_GLOSS", "KEYWORD", 0, 0, 1, 30, 0, " ", 0, 0, 3),
+        "CREATE TABLE OBJ_KW (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_ID DECIMAL(10,0) "
+        "NOT NULL, DB_ITEM_ID DECIMAL(5,0) NOT NULL, KEYWORD CHAR(30) NOT NULL)",
+    };
+    for (const std::string &r : seed) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
+    commit();
+    free_buffers();
+    const std::vector<std::pair<int, const char *>> keywords = {
+        {add_item("OBJ_ITEM", "K1", "R1", "x"), "RED"}, {0, "BIG"}, {add_item("OBJ_PART", "K2", "R1", "x"), "RED"},
+        {add_item("OBJ_ITEM", "K3", "R1", "x"), "BLUE"}};
+    int owner = 0, id = 900;
+    for (const auto &[item, word] : keywords) {
+        owner = item ? item : owner;
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "INSERT INTO OBJ_KW VALUES (%d, 1, %d, 1, '%s')", ++id, owner, word);
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate(buf), 0) << buf;
+    }
+    commit();
+
+    // Has RED, or lacks every keyword that begins with "B".
+    Array *conds = nullptr;
+    Dsc layout(strings({{"OPERATION", ""}, {"KEYWORD", ""}, {"SPEC_DIVIDERS", ""}}));
+    ASSERT_EQ(ArrayCreateAdv(&conds, layout, 0, 0, nullptr, 0, 0), 1);
+    for (const auto &row : std::vector<std::vector<std::pair<std::string, std::string>>>{
+             {{"OPERATION", "KWExist"}, {"KEYWORD", "RED"}, {"SPEC_DIVIDERS", ""}},
+             {{"OPERATION", "KWNotExist"}, {"KEYWORD", "B*"}, {"SPEC_DIVIDERS", "or"}}}) {
+        Dsc src(strings(row));
+        ASSERT_EQ(ArrayAddRow(conds, src, 0), 1);
+    }
+    auto sel = columns({{"X", "ITEM_NO"}});
+    Built b;
+    ASSERT_EQ(DQUR_CreateSelectQBKW("OBJ_ITEM", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr, &b.statement,
+                                    &b.values, &b.classes, conds, 0),
+              1);
+    const std::string exists = "EXISTS (SELECT 1 FROM OBJ_KW L WHERE (L.ITEM_ID=TRG.ZZ_ID AND "
+                               "L.DB_ITEM_ID=TRG.DB_ZZ_ID) AND L.KEYWORD ";
+    EXPECT_EQ(b.text(), "SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG WHERE (" + exists + "= &1) OR NOT " + exists +
+                            " LIKE  &2 escape '/'))");
+    EXPECT_EQ(run(b, sel), (std::vector<std::string>{"K1", "K2"}));
+    ArrayMDscToBase(conds);
+    ArrayFree(conds, 1);
+
+    char link_class[33], attr[33];
+    EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), 5);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,253 @@
+// meta/query/kwquery.cpp - keyword conditions and the keyword-query
+// statement.
+//
+// Each condition row becomes an EXISTS subquery over the keyword link class
+// (alias "L") joined to the queried object (alias "TRG"), or an IN subquery
+// when the link refers to the class through one attribute with an
+// ATTR_REFERENCE. Rows are joined left to right by AND / OR without
+// parentheses, so AND binds first.
+#include "meta/query/kwquery.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_text.h"
+#include "db/objdesc.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/query/qauth.h"
+#include "meta/query/qbuild.h"
+#include "meta/query/valuelist.h"
+
+namespace {
+
+constexpr const char *KW_AREA = "QUERY by KeyWords";
+
+std::string rtrimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+char *dup_text(const std::string &s)
+{
+    char *p = static_cast<char *>(std::malloc(s.size() + 1));
+    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+std::string not_exist_text;
+
+const std::string &not_exist_operation()
+{
+    if (not_exist_text.empty()) {
+        char text[256] = "";
+        if (DICT_GetAccess("KWNotExist", text, sizeof text, 0) != 1 || rtrimmed(text).empty())
+            std::snprintf(text, sizeof text, "%s", "KWNotExist");
+        not_exist_text = rtrimmed(text);
+    }
+    return not_exist_text;
+}
+
+bool is_or(const char *divider)
+{
+    std::string d = rtrimmed(divider);
+    for (char &c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return d == "OR";
+}
+
+struct FreeText {
+    char *p = nullptr;
+    ~FreeText() { std::free(p); }
+};
+
+} // namespace
+
+short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, char **join, char **in_left,
+                            char **in_right)
+{
+    TraceScope trace("DQUR_KwrdGetLinkClass");
+    if (join) *join = nullptr;
+    if (in_left) *in_left = nullptr;
+    if (in_right) *in_right = nullptr;
+    ClassRefRec *rows = nullptr;
+    short count = 0;
+    const short rc = referencing_classes(cls, &rows, &count);
+    if (rc == 3) return 3;
+    std::unique_ptr<ClassRefRec[]> owned(rows);
+    for (short i = 0; i < count; ++i) {
+        if (i > 0 && std::strcmp(rows[i].CLASS_ID, rows[i - 1].CLASS_ID) == 0) continue;
+        ClassRefRec *own = nullptr;
+        short own_count = 0;
+        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3) return 3;
+        const ClassRefRec *kw = nullptr;
+        for (short j = 0; j < own_count && !kw; ++j)
+            if (rtrimmed(own[j].CLASS_REFERENCE) == "KEY_GLOSS") kw = &own[j];
+        if (!kw) continue;
+        std::snprintf(link_class, 33, "%s", rtrimmed(rows[i].CLASS_ID).c_str());
+        std::snprintf(kw_attr, 33, "%s", rtrimmed(kw->ATTR_NAME).c_str());
+        if (!join) return 1;
+        std::string text;
+        short n = 0;
+        for (short j = i; j < count && std::strcmp(rows[j].CLASS_ID, rows[i].CLASS_ID) == 0; ++j, ++n) {
+            const std::string a = rtrimmed(rows[j].ATTR_NAME);
+            const std::string r = rtrimmed(rows[j].ATTR_REFERENCE);
+            if (!text.empty()) text += " AND ";
+            if (r.empty())
+                text += "L." + a + "=TRG.ZZ_ID AND L.DB_" + a + "=TRG.DB_ZZ_ID";
+            else
+                text += "L." + a + "=TRG." + r;
+        }
+        if (n == 1 && !rtrimmed(rows[i].ATTR_REFERENCE).empty() && in_left && in_right) {
+            *in_left = dup_text("TRG." + rtrimmed(rows[i].ATTR_REFERENCE));
+            *in_right = dup_text("L." + rtrimmed(rows[i].ATTR_NAME));
+        }
+        *join = dup_text(text);
+        return 1;
+    }
+    return 5;
+}
+
+short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *negated)
+{
+    TraceScope trace("DQUR_FieldAnalize");
+    short f1 = -1, f2 = -1;
+    const char *operation = static_cast<const char *>(ArrayFindValueCurrRow(conds, "OPERATION", &f1));
+    const char *keyword = static_cast<const char *>(ArrayFindValueCurrRow(conds, "KEYWORD", &f2));
+    if (f1 < 0 || f2 < 0 || !operation || !keyword) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    *negated = rtrimmed(operation) == not_exist_operation() ? 1 : 0;
+    std::vector<char> text(keyword, keyword + std::strlen(keyword) + 1);
+    char *like = nullptr;
+    short wildcard = 0;
+    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1) return 3;
+    short type = 0, length = 0;
+    if (get_db_attribute_type(el->table, el->column, &type, &length) != 1) length = 0;
+    const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(length)) + 1;
+    char *value = static_cast<char *>(std::calloc(need, 1));
+    if (!value) {
+        std::free(like);
+        return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
+    }
+    std::strcpy(value, like);
+    std::free(like);
+    std::free(el->value);
+    el->value = value;
+    el->unused = wildcard ? 1 : 0;
+    *op_index = wildcard ? 2 : 0;
+    return 1;
+}
+
+short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrEl **values)
+{
+    TraceScope trace("DQUR_PrepKeywPart");
+    *where = nullptr;
+    const int32_t n = conds ? conds->row_count : 0;
+    if (n == 0) return 1;
+    short k = 0;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1) return 3;
+    short dividers = -1;
+    MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
+    if (dividers < 0) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    char link_class[33] = "", kw_attr[33] = "";
+    FreeText join, in_left, in_right;
+    const short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
+    if (rc != 1) return rc;
+    static const char *const ops[] = {"=", "", " LIKE "};
+    std::string text;
+    for (int32_t r = 0; r < n; ++r) {
+        if (ArraySetCurrent(conds, r) != 1) return 3;
+        if (r > 0) {
+            const char *d = static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr));
+            text += is_or(d) ? " OR " : " AND ";
+        }
+        QueryDescrEl &el = (*values)[k + r];
+        std::snprintf(el.table, sizeof el.table, "%s", link_class);
+        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        short op = 0, negated = 0;
+        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1) return 3;
+        const char *escape = op == 2 ? " escape '/'" : "";
+        char cond[1024];
+        if (in_left.p)
+            std::snprintf(cond, sizeof cond, "%s IN (SELECT %s FROM %s %s WHERE %s.%s %s &%d%s)", in_left.p, in_right.p,
+                          link_class, "L", "L", kw_attr, ops[op], k + r + 1, escape);
+        else
+            std::snprintf(cond, sizeof cond, "EXISTS (SELECT 1 FROM %s %s WHERE (%s) AND %s.%s %s &%d%s)", link_class,
+                          "L", join.p ? join.p : "", "L", kw_attr, ops[op], k + r + 1, escape);
+        if (negated) text += "NOT ";
+        text += cond;
+    }
+    *where = dup_text(text);
+    if (!*where) return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
+    return 1;
+}
+
+short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_from, const char *add_cond,
+                            QueryDescrEl *preset, const char *special, MethCtx *ctx, char **statement,
+                            QueryDescrEl **values, MDscEl **class_alias, Array *conds, short commit)
+{
+    TraceScope trace("DQUR_CreateSelectQBKW");
+    *statement = nullptr;
+    *values = nullptr;
+    const std::string klass = rtrimmed(cls);
+    if (!fsql::valid_identifier(klass)) return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
+    std::string stmt = "SELECT DISTINCT ";
+    bool first = true;
+    for (SelColumn *s = sel; s && s->alias[0]; ++s) {
+        const std::string attr = rtrimmed(s->attribute);
+        if (attr != "*" && !fsql::valid_identifier(attr))
+            return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, "TRG", attr.c_str());
+        std::snprintf(s->alias, sizeof s->alias, "TRG");
+        if (!first) stmt += ',';
+        stmt += "TRG." + attr;
+        first = false;
+    }
+    IdentRec *ident = nullptr;
+    if (get_main_ident(klass.c_str(), &ident) != 1 || !ident)
+        return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, klass.c_str());
+    std::array<char *, 5> from{}, where{};
+    auto free_all = [&] {
+        for (char *&p : from) std::free(std::exchange(p, nullptr));
+        for (char *&p : where) std::free(std::exchange(p, nullptr));
+    };
+    struct Guard {
+        std::function<void()> f;
+        ~Guard() { f(); }
+    } guard{free_all};
+    from[3] = dup_text(klass + " TRG");
+    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1) return 3;
+    from[1] = dup_text(add_from ? add_from : "");
+    where[1] = dup_text(add_cond ? add_cond : "");
+    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1) return 3;
+    FreeText from_text, where_text;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return 3;
+    const short rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
+    if (rc != 1) return rc;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return 3;
+    stmt += " FROM " + std::string(from_text.p ? from_text.p : "");
+    const std::string sp = rtrimmed(special);
+    if (where_text.p && *where_text.p) {
+        stmt += " WHERE " + std::string(where_text.p);
+        if (!sp.empty()) stmt += " AND " + sp;
+    } else if (!sp.empty()) {
+        stmt += " WHERE " + sp;
+    }
+    *statement = dup_text(stmt);
+    if (!*statement) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    return 1;
+}
