@@ -236,6 +236,8 @@ private:
     void remove_all_temps();
     void open_output(Writer &out);
 
+    const char *skip_fields(const char *p, const char *lim, int n, bool step_last) const;
+    const char *skip_blanks(const char *p, const char *lim) const;
     const char *key_begin(const LineRec &line, const SortKey &key) const;
     const char *key_limit(const LineRec &line, const SortKey &key) const;
     int key_compare(const LineRec &a, const LineRec &b) const;
@@ -539,31 +541,43 @@ bool SortCall::parse(int count, const char *const texts[])
 
 // ---- comparison ------------------------------------------------------------
 
+// Moves p past n fields. With a separator a field ends at it and the
+// separator is stepped over, after the last field only when step_last asks;
+// without one a field is its leading blanks and the non-blanks after them.
+const char *SortCall::skip_fields(const char *p, const char *lim, int n, bool step_last) const
+{
+    if (separator_ >= 0) {
+        while (p < lim && n--) {
+            while (p < lim && static_cast<unsigned char>(*p) != separator_)
+                ++p;
+            if (p < lim && (n || step_last))
+                ++p;
+        }
+    } else {
+        while (p < lim && n--) {
+            p = skip_blanks(p, lim);
+            while (p < lim && !cls_.blank[static_cast<unsigned char>(*p)])
+                ++p;
+        }
+    }
+    return p;
+}
+
+const char *SortCall::skip_blanks(const char *p, const char *lim) const
+{
+    while (p < lim && cls_.blank[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
 const char *SortCall::key_begin(const LineRec &line, const SortKey &key) const
 {
     const char *p = line.text;
     const char *lim = p + line.length;
-    if (key.start_field >= 0) {
-        int n = key.start_field;
-        if (separator_ >= 0) {
-            while (p < lim && n--) {
-                while (p < lim && static_cast<unsigned char>(*p) != separator_)
-                    ++p;
-                if (p < lim)
-                    ++p;
-            }
-        } else {
-            while (p < lim && n--) {
-                while (p < lim && cls_.blank[static_cast<unsigned char>(*p)])
-                    ++p;
-                while (p < lim && !cls_.blank[static_cast<unsigned char>(*p)])
-                    ++p;
-            }
-        }
-    }
+    if (key.start_field >= 0)
+        p = skip_fields(p, lim, key.start_field, true);
     if (key.skip_start_blanks)
-        while (p < lim && cls_.blank[static_cast<unsigned char>(*p)])
-            ++p;
+        p = skip_blanks(p, lim);
     if (key.start_field >= 0)
         p = (lim - p >= key.start_offset) ? p + key.start_offset : lim;
     return p;
@@ -575,25 +589,9 @@ const char *SortCall::key_limit(const LineRec &line, const SortKey &key) const
     const char *lim = p + line.length;
     if (key.end_field < 0)
         return lim;
-    int n = key.end_field;
-    if (separator_ >= 0) {
-        while (p < lim && n--) {
-            while (p < lim && static_cast<unsigned char>(*p) != separator_)
-                ++p;
-            if (p < lim && (n || key.end_offset))
-                ++p;
-        }
-    } else {
-        while (p < lim && n--) {
-            while (p < lim && cls_.blank[static_cast<unsigned char>(*p)])
-                ++p;
-            while (p < lim && !cls_.blank[static_cast<unsigned char>(*p)])
-                ++p;
-        }
-    }
+    p = skip_fields(p, lim, key.end_field, key.end_offset != 0);
     if (key.skip_end_blanks)
-        while (p < lim && cls_.blank[static_cast<unsigned char>(*p)])
-            ++p;
+        p = skip_blanks(p, lim);
     return (lim - p >= key.end_offset) ? p + key.end_offset : lim;
 }
 

@@ -538,17 +538,32 @@ short MDscAliasOfComplexName(const char* default_class, const char* name, char* 
 
 namespace {
 
+// Gives an element without storage an owned, zeroed buffer of its capacity;
+// false (reported) when memory runs out.
+bool has_storage(MDscEl& el, int cap) {
+  if (el.value != nullptr) return true;
+  el.value = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
+  if (el.value == nullptr) {
+    report_no_memory();
+    return false;
+  }
+  el.flags |= MDSC_VALUE_OWNED;
+  return true;
+}
+
+// Points the element at a caller's value, freeing a buffer it owned.
+void borrow_value(MDscEl& el, const void* value) {
+  if (el.flags & MDSC_VALUE_OWNED) {
+    std::free(el.value);
+    el.flags &= ~MDSC_VALUE_OWNED;
+  }
+  el.value = const_cast<void*>(value);
+}
+
 // Copies value into element n's storage (allocating an owned buffer if needed).
 short copy_into(MDscEl& el, const void* value) {
   int cap = mdsc_value_capacity(el);
-  if (el.value == nullptr) {
-    el.value = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
-    if (el.value == nullptr) {
-      report_no_memory();
-      return 3;
-    }
-    el.flags |= MDSC_VALUE_OWNED;
-  }
+  if (!has_storage(el, cap)) return 3;
   if (el.value == value) return 1;
   if (el.type == KDT_VARCHAR_TYPE) {
     varchar_set(el.value, cap, get_short_unaligned(value), varchar_text(value));
@@ -587,11 +602,7 @@ short MDscSetValueN(MDscEl* dsc, short n, short borrow, const void* value) {
     if (value == nullptr) return MDscFreeValueN(dsc, n);
     return copy_into(el, value);
   }
-  if (el.flags & MDSC_VALUE_OWNED) {
-    std::free(el.value);
-    el.flags &= ~MDSC_VALUE_OWNED;
-  }
-  el.value = const_cast<void*>(value);
+  borrow_value(el, value);
   return 1;
 }
 
@@ -610,23 +621,12 @@ short MDscSetValueTypeN(MDscEl* dsc, short n, short source_type, short borrow,
   MDscEl& el = dsc[n];
   bool block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
   if (!block && borrow && source_type == el.type && !type_is_text(el.type)) {
-    if (el.flags & MDSC_VALUE_OWNED) {
-      std::free(el.value);
-      el.flags &= ~MDSC_VALUE_OWNED;
-    }
-    el.value = const_cast<void*>(value);
+    borrow_value(el, value);
     return 1;
   }
   if (value == nullptr) return MDscFreeValueN(dsc, n);
   int cap = mdsc_value_capacity(el);
-  if (el.value == nullptr) {
-    el.value = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
-    if (el.value == nullptr) {
-      report_no_memory();
-      return 3;
-    }
-    el.flags |= MDSC_VALUE_OWNED;
-  }
+  if (!has_storage(el, cap)) return 3;
   short rc;
   if (el.value == value) {
     rc = 1;

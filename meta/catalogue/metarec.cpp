@@ -121,6 +121,16 @@ short commit_first(short endMode)
     return 1;
 }
 
+// The opening of a record call: the table name must be a plain identifier
+// (else 3, reported), then the commit the end mode asks for first; 1 when
+// both went through, otherwise the failing step's code.
+short start_call(const char *table, short endMode)
+{
+    if (!checked_table(table))
+        return 3;
+    return commit_first(endMode);
+}
+
 // Runs a non-select statement with its values, retrying on a lock.
 short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, short endMode)
 {
@@ -179,9 +189,7 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
 short META_InsertRecord(const char *table, void *row, short endMode)
 {
     TraceScope trace("META_InsertRecord");
-    if (!checked_table(table))
-        return 3;
-    short rc = commit_first(endMode);
+    short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
     Dsc dsc;
@@ -217,9 +225,7 @@ short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMod
 short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
 {
     TraceScope trace("META_UpdateRecord");
-    if (!checked_table(table))
-        return 3;
-    short rc = commit_first(endMode);
+    short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
     Dsc dsc;
@@ -263,9 +269,7 @@ short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl 
 short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
 {
     TraceScope trace("META_DeleteRecord");
-    if (!checked_table(table))
-        return 3;
-    const short rc = commit_first(endMode);
+    const short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
     std::string text = std::string("DELETE FROM ") + table;
@@ -278,9 +282,7 @@ short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
 short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, short openMode, short endMode)
 {
     TraceScope trace("META_RetrieveRecord");
-    if (!checked_table(table))
-        return 3;
-    short rc = commit_first(endMode);
+    short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
     Dsc dsc;
@@ -308,9 +310,7 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
 {
     TraceScope trace("META_GetCount");
     *count = 0;
-    if (!checked_table(table))
-        return 3;
-    short rc = commit_first(endMode);
+    short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
     std::string text = std::string("SELECT count(*) FROM ") + table;
