@@ -140,6 +140,15 @@ std::string cut_input(const char* text) {
   return s;
 }
 
+// Copies the cut input into buf laid out as the template is
+// (DATE_NotFormatChars); false when the input does not fit the template.
+template <size_t N>
+bool to_template_layout(const std::string& s, const std::string& templ, const char* const (&tokens)[N],
+                      char (&buf)[kTemplateMax + 8]) {
+  std::memcpy(buf, s.c_str(), s.size() + 1);
+  return DATE_NotFormatChars(buf, templ.c_str(), tokens, static_cast<short>(N)) == 1;
+}
+
 bool has_alnum(const std::string& s) {
   for (char c : s)
     if (DATE_IsSep(c) != 1) return true;
@@ -255,8 +264,7 @@ short DATE_ToInternal(const char* text, int32_t* date) {
     return 3;
   }
   char buf[kTemplateMax + 8];
-  std::memcpy(buf, s.c_str(), s.size() + 1);
-  if (DATE_NotFormatChars(buf, templ.c_str(), kDateTokens, 6) != 1) return 3;
+  if (!to_template_layout(s, templ, kDateTokens, buf)) return 3;
   return DATE_ToInternal_int(buf, date, templ.c_str());
 }
 
@@ -326,8 +334,7 @@ short TIME_ToInternal(const char* text, int16_t* time) {
   if (!has_alnum(s)) return 3;
   std::string templ = time_template();
   char buf[kTemplateMax + 8];
-  std::memcpy(buf, s.c_str(), s.size() + 1);
-  if (DATE_NotFormatChars(buf, templ.c_str(), kTimeTokens, 2) != 1) return 3;
+  if (!to_template_layout(s, templ, kTimeTokens, buf)) return 3;
   return TIME_ToInternal_int(buf, time, templ.c_str());
 }
 
@@ -364,8 +371,7 @@ short TSTAMP_ToInternal(const char* text, int32_t* stamp) {
   if (!has_alnum(s)) return 3;
   std::string templ = stamp_template();
   char buf[kTemplateMax + 8];
-  std::memcpy(buf, s.c_str(), s.size() + 1);
-  if (DATE_NotFormatChars(buf, templ.c_str(), kStampTokens, 8) != 1) return 3;
+  if (!to_template_layout(s, templ, kStampTokens, buf)) return 3;
   int32_t date = 0;
   int16_t time = 0;
   if (DATE_ToInternal_int(buf, &date, templ.c_str()) != 1) return 3;
