@@ -1,0 +1,310 @@
+// meta/objects/projtree.cpp - project subtrees and owner links.
+//
+// The child statement selects the child keys of the child-link class for one
+// parent key, which is always a bound value.
+#include "meta/objects/projtree.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_text.h"
+#include "db/objdel.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/query/linkdescr.h"
+
+namespace {
+
+constexpr const char *AREA = "LINK_SubTreeToProject";
+
+std::string saved_owner;
+bool has_saved_owner = false;
+
+std::string rtrimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+struct ArrayOwner {
+    Array *a = nullptr;
+    ~ArrayOwner()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
+
+struct DscOwner {
+    MDscEl *d = nullptr;
+    ~DscOwner()
+    {
+        if (d) MDscFree(d, 1);
+    }
+};
+
+// The child keys of parent (texts, trailing blanks cut).
+short children_of(const char *child_stmt, const char *link_class, const char *parent_attr, const char *parent_key,
+                  std::vector<std::string> &out)
+{
+    out.clear();
+    std::vector<char> value(301, '\0');
+    std::snprintf(value.data(), value.size(), "%s", parent_key);
+    QueryDescrEl values[2]{};
+    std::snprintf(values[0].table, sizeof values[0].table, "%s", link_class);
+    std::snprintf(values[0].column, sizeof values[0].column, "%s", parent_attr);
+    values[0].value = value.data();
+    ArrayOwner arr;
+    const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < arr.a->row_count; ++r) {
+        const void *v = ArrayGetValue(arr.a, r, 0);
+        out.push_back(rtrimmed(static_cast<const char *>(v)));
+    }
+    return 1;
+}
+
+// Statement parts of one walk: the child-link class and its parent column.
+struct Walk {
+    std::string link_class;
+    std::string parent_attr;
+};
+
+// The child-link class and parent column of the running walk (one thread).
+Walk current_walk;
+
+short set_key(MDscEl *link_obj, short key_index, const std::string &key)
+{
+    return MDscSetValueN(link_obj, key_index, 0, key.c_str());
+}
+
+// A copy of the link object without the fields that do not identify it.
+short identifying_copy(const MDscEl *link_obj, MDscEl **out)
+{
+    *out = nullptr;
+    for (const MDscEl *e = link_obj; e && e->name; ++e) {
+        const std::string n = e->name;
+        if (n == "ZZ_OWNER" || n == "BEG_ROW" || n == "ZZ_ID" || n == "DB_ZZ_ID" || n == "ZZ_COUNTER") continue;
+        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1) return 3;
+    }
+    return 1;
+}
+
+} // namespace
+
+void DCOM_Link_FreeSavedOwner()
+{
+    saved_owner.clear();
+    has_saved_owner = false;
+}
+
+short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
+{
+    TraceScope trace("S_CheckDupProjLink");
+    DscOwner key, owner;
+    if (identifying_copy(link_obj, &key.d) != 1) return 3;
+    const int16_t one = 1;
+    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return 3;
+    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, 2, 2, 0);
+    if (rc == 1) return 4;
+    if (rc == 5) return 1;
+    return rc;
+}
+
+short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del)
+{
+    TraceScope trace("DCOM_Link_UnsetOwner");
+    if (!fsql::valid_identifier(rtrimmed(proj_class)) || !fsql::valid_identifier(key_el->name))
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, proj_class, key_el->name);
+    if (mode == 0 && !has_saved_owner) return 1;
+    std::string text = "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + rtrimmed(proj_class) + " WHERE " +
+                       key_el->name + "=&1 AND ZZ_OWNER=&2";
+    std::vector<char> key_value(301, '\0');
+    std::snprintf(key_value.data(), key_value.size(), "%s", static_cast<const char *>(key_el->value));
+    std::vector<char> project(301, '\0');
+    std::snprintf(project.data(), project.size(), "%s", saved_owner.c_str());
+    int16_t one = 1;
+    QueryDescrEl values[4]{};
+    std::snprintf(values[0].table, 33, "%s", rtrimmed(proj_class).c_str());
+    std::snprintf(values[0].column, 33, "%s", key_el->name);
+    values[0].value = key_value.data();
+    std::snprintf(values[1].table, 33, "%s", rtrimmed(proj_class).c_str());
+    std::snprintf(values[1].column, 33, "%s", "ZZ_OWNER");
+    values[1].value = &one;
+    if (mode == 0) {
+        text += " AND PROJECT_ID=&3";
+        std::snprintf(values[2].table, 33, "%s", rtrimmed(proj_class).c_str());
+        std::snprintf(values[2].column, 33, "%s", "PROJECT_ID");
+        values[2].value = project.data();
+    }
+    ArrayOwner arr;
+    short rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < arr.a->row_count; ++r) {
+        const int32_t id = *static_cast<const int32_t *>(ArrayGetValue(arr.a, r, 0));
+        const int16_t db = *static_cast<const int16_t *>(ArrayGetValue(arr.a, r, 1));
+        if (mode == 1) {
+            saved_owner = rtrimmed(static_cast<const char *>(ArrayGetValue(arr.a, r, 2)));
+            has_saved_owner = true;
+        }
+        DscOwner key, change;
+        const int16_t zero = 0;
+        if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id) != 1 ||
+            MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != 1 ||
+            MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+            return 3;
+        rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, 2, 2, 0);
+        if (rc != 1) return rc;
+        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0)) != 1) return rc;
+    }
+    return 1;
+}
+
+short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                           short key_index, short del_old_owner, std::set<std::string> &visited)
+{
+    TraceScope trace("AuthSubTreeToProject");
+    std::vector<std::string> children;
+    short rc = children_of(child_stmt, current_walk.link_class.c_str(), current_walk.parent_attr.c_str(), parent_key,
+                           children);
+    if (rc != 1) return rc;
+    short owner_index = -1;
+    const void *owner = MDscFindValue(link_obj, "ZZ_OWNER", &owner_index);
+    const bool is_owner = owner_index >= 0 && owner && *static_cast<const int16_t *>(owner) == 1;
+    for (const std::string &child : children) {
+        if (!visited.insert(child).second) continue;
+        if (set_key(link_obj, key_index, child) != 1) return 3;
+        short exists = 1;
+        if (is_owner) {
+            if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1) return rc;
+            exists = S_CheckDupProjLink(proj_class, link_obj);
+            if (exists != 1 && exists != 4) return exists;
+        }
+        if (exists == 1) {
+            rc = ETRN_InsertObj(proj_class, link_obj, 0, 2, 0, 0, 0);
+            if (rc != 1 && rc != 4) return rc;
+        }
+        if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
+                                       visited)) != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt,
+                               MDscEl *link_obj, short key_index, std::set<std::string> &visited)
+{
+    TraceScope trace("DeAuthSubTreeFromProject");
+    std::vector<std::string> children;
+    short rc = children_of(child_stmt, current_walk.link_class.c_str(), current_walk.parent_attr.c_str(), parent_key,
+                           children);
+    if (rc != 1) return rc;
+    for (const std::string &child : children) {
+        if (!visited.insert(child).second) continue;
+        if (set_key(link_obj, key_index, child) != 1) return 3;
+        DscOwner key;
+        if (identifying_copy(link_obj, &key.d) != 1) return 3;
+        rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0);
+        if (rc == 1) rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
+    }
+    return rc;
+}
+
+short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode, short del_old_owner)
+{
+    TraceScope trace("LINK_SubTreeToProject");
+    ClassRefRec *refs = nullptr;
+    short count = 0;
+    short rc = referenced_classes(proj_class, &refs, &count);
+    if (rc != 1) return rc;
+    short project_ref = -1, object_ref = -1, references = 0;
+    for (short i = 0; i < count; ++i) {
+        ++references;
+        if (rtrimmed(refs[i].CLASS_REFERENCE) == "PROJECT")
+            project_ref = i;
+        else
+            object_ref = i;
+    }
+    if (project_ref < 0) return 1;
+    if (references != 2 || object_ref < 0) return mess_report("S-4422-LNK-EXTRA_LINK", AREA, 1, proj_class);
+    const std::string object_class = rtrimmed(refs[object_ref].CLASS_REFERENCE);
+    short key_index = -1;
+    const void *key = MDscFindValue(link_obj, rtrimmed(refs[object_ref].ATTR_NAME).c_str(), &key_index);
+    if (key_index < 0 || !key) return mess_report("S-0020-INVALID_VALUE", AREA, 2, refs[object_ref].ATTR_NAME, proj_class);
+    const std::string start = rtrimmed(static_cast<const char *>(key));
+
+    // The child-link class of the object's class.
+    std::vector<char> cls_value(33, '\0'), type_value(33, '\0');
+    std::snprintf(cls_value.data(), 33, "%s", object_class.c_str());
+    std::snprintf(type_value.data(), 33, "%s", "CHILD_LINKS");
+    QueryDescrEl values[3]{};
+    std::snprintf(values[0].table, 33, "IDENT_LINKS");
+    std::snprintf(values[0].column, 33, "LINK_TYPE");
+    values[0].value = type_value.data();
+    std::snprintf(values[1].table, 33, "IDENT_LINKS");
+    std::snprintf(values[1].column, 33, "CLASS_ID");
+    values[1].value = cls_value.data();
+    ArrayOwner rows;
+    rc = ArraySelect("SELECT LINK_CLASS, ALIAS_IN_LINK FROM IDENT_LINKS WHERE LINK_TYPE=&1 AND CLASS_ID=&2", values,
+                     2, &rows.a, 1, 25, 0, nullptr, 0);
+    if (rc == 5) return 1; // no child links: the object has no subtree
+    if (rc != 1) return rc;
+    const std::string link_class = rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 0)));
+    const std::string alias = rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 1)));
+    const int child_member = alias.size() > 1 ? std::atoi(alias.c_str() + 1) - 1 : -1;
+
+    LinkDescr *ld = nullptr;
+    short n = 0;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1) return 3;
+    std::unique_ptr<LinkDescr[]> owned(ld);
+    ClassStructure *structure = nullptr;
+    if (get_class_structure(link_class.c_str(), &structure) != 1) return 3;
+    std::string child_attr, parent_attr;
+    for (short i = 0; i < n; ++i) {
+        if (ld[i].member_no < 0) continue;
+        const ClassAttr &a = structure->attrs[ld[i].attr_index];
+        if (rtrimmed(a.CLASS_REFERENCE) != object_class) continue;
+        if (ld[i].member_no == child_member)
+            child_attr = rtrimmed(a.ATTR_NAME);
+        else if (parent_attr.empty())
+            parent_attr = rtrimmed(a.ATTR_NAME);
+    }
+    if (child_attr.empty() || parent_attr.empty() || !fsql::valid_identifier(link_class))
+        return mess_report("S-0029-INV_LINK_CLASS", "Method QUERY", 1, link_class.c_str());
+    const std::string stmt =
+        "SELECT DISTINCT " + child_attr + " FROM " + link_class + " WHERE " + parent_attr + "=&1";
+    current_walk = {link_class, parent_attr};
+    std::set<std::string> visited{start};
+    DscOwner copy; // the walk writes each child's key into its own copy
+    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1) return 3;
+    if (mode == 1) return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
+    return AuthSubTreeToProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, del_old_owner, visited);
+}
+
+short LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short del_old_owner)
+{
+    return LINK_SubTreeToProject(link_obj, proj_class, 0, del_old_owner);
+}
+
+short LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class)
+{
+    return LINK_SubTreeToProject(link_obj, proj_class, 1, 0);
+}

@@ -1,0 +1,27 @@
+// meta/objects/projtree.h - project links kept consistent over a structure:
+// adding or removing a project link of an object does the same for every
+// object below it (through the class's child-link class named in
+// IDENT_LINKS), and owner flags move with the owner project.
+//
+// The walks keep the set of keys already visited: child links are data and
+// may form a cycle, which would otherwise never end.
+#pragma once
+
+#include <set>
+#include <string>
+
+struct MDscEl;
+
+short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode, short del_old_owner);
+short LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short del_old_owner);
+short LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class);
+short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                           short key_index, short del_old_owner, std::set<std::string> &visited);
+short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt,
+                               MDscEl *link_obj, short key_index, std::set<std::string> &visited);
+// 4 when the link exists (it is made the owner link), 1 when it does not.
+short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj);
+// mode 1 remembers the owner project of the cleared links, mode 0 clears only
+// the links to the remembered project.
+short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del);
+void DCOM_Link_FreeSavedOwner();

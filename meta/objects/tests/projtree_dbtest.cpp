@@ -1,0 +1,82 @@
+// projtree_dbtest.cpp - project links added to and removed from a whole
+// structure, over child links that form a cycle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/fsql_trans.h"
+#include "db/tests/obj_fixture.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/objects/projtree.h"
+
+namespace {
+
+using namespace objtest;
+
+class ProjTreeDb : public ObjDbTest {
+protected:
+    void SetUp() override
+    {
+        ObjDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::vector<std::string> rows = {
+            "INSERT INTO ZZ_CLASS_CTLG VALUES ('TITEM', '', 0, 0)",
+            "INSERT INTO ZZ_CLASS_CTLG VALUES ('TREE_LNK', '', 0, 0)",
+            "INSERT INTO ZZ_CLASS_CTLG VALUES ('TITEM_PRJ', '', 0, 0)",
+            attr_row("TITEM", "ITEM_KEY", " ", " ", 0, 0, 1, 38, 0, " ", 1, 1, 1),
+            attr_row("TREE_LNK", "PARENT_KEY", "TITEM", "ITEM_KEY", 0, 0, 1, 38, 0, " ", 0, 0, 1),
+            attr_row("TREE_LNK", "CHILD_KEY", "TITEM", "ITEM_KEY", 0, 0, 1, 38, 0, " ", 0, 0, 2),
+            attr_row("TITEM_PRJ", "ITEM_KEY", "TITEM", "ITEM_KEY", 0, 0, 1, 38, 0, " ", 0, 0, 1),
+            attr_row("TITEM_PRJ", "PROJECT_ID", "PROJECT", "PROJECT_ID", 0, 0, 1, 15, 0, " ", 0, 0, 2),
+            attr_row("TITEM_PRJ", "ZZ_OWNER", " ", " ", 0, 0, 3, 2, 0, " ", 0, 0, 3),
+            "INSERT INTO ZZ_IDENTIFIERS VALUES (950, 1, 'TITEM', ' ', 0)",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (950, 1, 'ITEM_KEY')",
+            "INSERT INTO ZZ_IDENTIFIERS VALUES (951, 1, 'TREE_LNK', ' ', 2)",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (951, 1, 'PARENT_KEY')",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (951, 2, 'CHILD_KEY')",
+            "INSERT INTO ZZ_IDENTIFIERS VALUES (952, 1, 'TITEM_PRJ', ' ', 0)",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (952, 1, 'ITEM_KEY')",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (952, 2, 'PROJECT_ID')",
+            "INSERT INTO IDENT_LINKS VALUES (1, 1, 0, 'TITEM', 'CHILD_LINKS', 'TREE_LNK', 'M2')",
+            "CREATE TABLE TREE_LNK (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, PARENT_KEY "
+            "CHAR(38) NOT NULL, CHILD_KEY CHAR(38) NOT NULL)",
+            "CREATE TABLE TITEM_PRJ (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(38) "
+            "NOT NULL, PROJECT_ID CHAR(15) NOT NULL, ZZ_OWNER DECIMAL(5,0) NOT NULL)",
+            "CREATE UNIQUE INDEX TITEM_PRJ_KEY ON TITEM_PRJ (ITEM_KEY, PROJECT_ID)",
+            "INSERT INTO TITEM_PRJ VALUES (800, 1, 'C', 'P1', 0)",
+        };
+        // A has B and C; B has D; D has A again (a cycle in the data).
+        int id = 700;
+        for (auto [p, c] : std::vector<std::pair<const char *, const char *>>{{"A", "B"}, {"A", "C"}, {"B", "D"}, {"D", "A"}})
+            rows.push_back("INSERT INTO TREE_LNK VALUES (" + std::to_string(++id) + ", 1, '" + p + "', '" + c + "')");
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
+        commit();
+        free_buffers();
+    }
+
+    long links(const char *project)
+    {
+        Dsc key(strings({{"PROJECT_ID", project}}, 15));
+        long n = -1;
+        EXPECT_EQ(META_GetCount("TITEM_PRJ", key, &n, 2, 2), 1);
+        return n;
+    }
+};
+
+TEST_F(ProjTreeDb, SubtreeJoinsAndLeavesAProjectOnceEvenOverACycle)
+{
+    Dsc link(strings({{"ITEM_KEY", "A"}, {"PROJECT_ID", "P1"}}, 38));
+    const int16_t zero = 0;
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 0), 1);
+    commit();
+    EXPECT_EQ(links("P1"), 3); // B, C (already there), D; A is the caller's own link
+    ASSERT_EQ(LINK_RemoveSubTreeFromProject(link, "TITEM_PRJ"), 1);
+    commit();
+    EXPECT_EQ(links("P1"), 0);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+} // namespace
