@@ -11,6 +11,7 @@
 #include "core/files.h"
 
 #include "core/errlog.h"
+#include "core/fdwrite.h"
 #include "core/files_internal.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -57,26 +58,23 @@ mode_t default_file_mode()
     return 0666 & ~mask;
 }
 
-bool write_all(int fd, const char *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Where a copy failed, for the caller's report.
 struct CopyFailure {
     const char *call = nullptr;
     std::string path;
     int err = 0;
 };
+
+// The copy helpers' report of a failed copy: the file that could not be
+// opened (or written) and the system's text, also into the error log. 3.
+int report_copy_failure(const CopyFailure &failure)
+{
+    const std::string text = std::strerror(failure.err);
+    mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
+    errlog_write(text.c_str());
+    errno = 0;
+    return 3;
+}
 
 // Copies source to target under invariant (1). new_mode is the mode of a
 // target that did not exist (an existing one keeps its mode). 1 done, 5
@@ -123,7 +121,7 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
             return fail("fread", source, errno);
         if (n == 0)
             break;
-        if (!write_all(out.fd, buf.data(), static_cast<std::size_t>(n)))
+        if (!fd_write_all(out.fd, buf.data(), static_cast<std::size_t>(n)))
             return fail("fwrite", target, errno);
     }
     if (::fchmod(out.fd, mode) != 0)
@@ -222,13 +220,8 @@ int PRL_copyfile(const char *source, const char *target)
         return 1;
     CopyFailure failure;
     if (safe_copy(source, target, true, default_file_mode(), kAppendBlock, &failure) != 1) {
-        if (std::strcmp(failure.call, "PRL_fopen") == 0) {
-            const std::string text = std::strerror(failure.err);
-            mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
-            errlog_write(text.c_str());
-            errno = 0;
-            return 3;
-        }
+        if (std::strcmp(failure.call, "PRL_fopen") == 0)
+            return report_copy_failure(failure);
         return files_report_call(failure.call, failure.path, failure.err);
     }
     return 1;
@@ -243,13 +236,8 @@ int copyfile(const char *source, const char *target)
         return 1;
     CopyFailure failure;
     // A target made by this call is read-only; an existing one keeps its mode.
-    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != 1) {
-        const std::string text = std::strerror(failure.err);
-        mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, failure.path.c_str(), text.c_str());
-        errlog_write(text.c_str());
-        errno = 0;
-        return 3;
-    }
+    if (safe_copy(source, target, true, 0444, kAppendBlock, &failure) != 1)
+        return report_copy_failure(failure);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 // A failed write to either file is written to the error log and the process
 // goes on.
 #include "core/errlog.h"
+#include "core/fdwrite.h"
 #include "core/from_db.h"
 #include "core/mess.h"
 #include "core/mess_internal.h"
@@ -96,21 +97,6 @@ struct Fd {
 int open_file(const std::string &path, int flags)
 {
     return ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
-
-bool write_all(int fd, const void *data, std::size_t size)
-{
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads length bytes at offset into a buffer: *buf NULL allocates one of
@@ -234,8 +220,8 @@ int S_MESS_CheckTransDisplayError(const MessLine *lines, int count)
     }
     MessLine record = {};
     std::memcpy(record, kSystemMessage, sizeof kSystemMessage);
-    if (!write_all(f.fd, record, MESS_LINE_LEN) ||
-        !write_all(f.fd, lines, static_cast<std::size_t>(count) * MESS_LINE_LEN))
+    if (!fd_write_all(f.fd, record, MESS_LINE_LEN) ||
+        !fd_write_all(f.fd, lines, static_cast<std::size_t>(count) * MESS_LINE_LEN))
         log_file_failure("write", path, errno);
     struct stat st;
     if (::fstat(f.fd, &st) == 0)
@@ -290,7 +276,7 @@ int S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
         return 3;
     const long end = cur->start + cur->length;
     if (::lseek(f.fd, end, SEEK_SET) != end ||
-        !write_all(f.fd, lines, static_cast<std::size_t>(count) * MESS_LINE_LEN)) {
+        !fd_write_all(f.fd, lines, static_cast<std::size_t>(count) * MESS_LINE_LEN)) {
         log_file_failure("write", path, errno);
         return 3;
     }
