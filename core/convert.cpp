@@ -93,6 +93,15 @@ short store_float(void* target, int cap, double v) {
   return 3;
 }
 
+// A date, time or time stamp in its own type: the capacity must be its size
+// (or 0).
+template <typename T>
+short store_exact(void* target, int cap, T v) {
+  if (cap != 0 && cap != static_cast<int>(sizeof(T))) return 3;
+  unaligned_store<T>(target, v);
+  return 1;
+}
+
 short store_double(void* target, int cap, double v) {
   if (cap != 0 && cap != 8) return 3;
   if (!std::isfinite(v)) return 3;
@@ -309,11 +318,8 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (is_int_type(tt)) return store_int(trg, cap, v);
     if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, static_cast<double>(v));
     if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, static_cast<double>(v));
-    if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      unaligned_store<int32_t>(trg, static_cast<int32_t>(v));
-      return 1;
-    }
+    if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE)
+      return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
     if (tt == KDT_TIME_TYPE) {
       if (v < -32767 || v > 32767) return 3;
       unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
@@ -359,11 +365,8 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
       return write_text(trg, tt, cap, buf, false);
     }
     if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      unaligned_store<int32_t>(trg, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
-      return 1;
-    }
+    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
+      return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
     return 3;
   }
   if (st == KDT_TIME_TYPE) {
@@ -374,15 +377,9 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
       return write_text(trg, tt, cap, buf, false);
     }
     if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_TIME_TYPE) {
-      if (cap != 0 && cap != 2) return 3;
-      unaligned_store<int16_t>(trg, v);
-      return 1;
-    }
+    if (tt == KDT_TIME_TYPE) return store_exact<int16_t>(trg, cap, v);
     if (tt == KDT_TIME_STAMP_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      unaligned_store<int32_t>(trg, TSTAMP_FromDateTime(DATE_Current(), v));
-      return 1;
+      return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
     }
     return 3;
   }
@@ -395,21 +392,11 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
       return write_text(trg, tt, cap, buf, false);
     }
     if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_DATE_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      unaligned_store<int32_t>(trg, DATE_FromTimeStamp(v));
-      return 1;
-    }
+    if (tt == KDT_DATE_TYPE) return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
     if (tt == KDT_TIME_TYPE) {
-      if (cap != 0 && cap != 2) return 3;
-      unaligned_store<int16_t>(trg, TIME_FromMinutes(v));
-      return 1;
+      return store_exact<int16_t>(trg, cap, TIME_FromMinutes(v));
     }
-    if (tt == KDT_TIME_STAMP_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      unaligned_store<int32_t>(trg, v);
-      return 1;
-    }
+    if (tt == KDT_TIME_STAMP_TYPE) return store_exact<int32_t>(trg, cap, v);
     return 3;
   }
   return 3;

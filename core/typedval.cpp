@@ -209,26 +209,16 @@ short store_checked(void* result, long long v) {
   return 1;
 }
 
-short integer_op(long long a, long long b, char op, long long* out) {
+// One of + - * / in the arithmetic of T (long long for the integer types,
+// double for the floating ones); a zero divisor is refused.
+template <typename T>
+short arithmetic_op(T a, T b, char op, T* out) {
   switch (op) {
     case '+': *out = a + b; return 1;
     case '-': *out = a - b; return 1;
     case '*': *out = a * b; return 1;
     case '/':
-      if (b == 0) return report("E-3014-COMM-DIVISION_BY_0");
-      *out = a / b;
-      return 1;
-    default: return report("E-3013-COMM-INV_OPERANDS");
-  }
-}
-
-short floating_op(double a, double b, char op, double* out) {
-  switch (op) {
-    case '+': *out = a + b; return 1;
-    case '-': *out = a - b; return 1;
-    case '*': *out = a * b; return 1;
-    case '/':
-      if (b == 0.0) return report("E-3014-COMM-DIVISION_BY_0");
+      if (b == T{}) return report("E-3014-COMM-DIVISION_BY_0");
       *out = a / b;
       return 1;
     default: return report("E-3013-COMM-INV_OPERANDS");
@@ -271,14 +261,14 @@ short arithmetica(const void* left, short left_type, const void* right, short ri
   long long v = 0;
   switch (lt) {
     case KDT_SHORT_TYPE:
-      if (integer_op(unaligned_load<int16_t>(a), unaligned_load<int16_t>(b), op, &v) != 1) return 3;
+      if (arithmetic_op<long long>(unaligned_load<int16_t>(a), unaligned_load<int16_t>(b), op, &v) != 1) return 3;
       return store_checked<int16_t>(result, v);
     case KDT_LONG_TYPE:
-      if (integer_op(unaligned_load<int32_t>(a), unaligned_load<int32_t>(b), op, &v) != 1) return 3;
+      if (arithmetic_op<long long>(unaligned_load<int32_t>(a), unaligned_load<int32_t>(b), op, &v) != 1) return 3;
       return store_checked<int32_t>(result, v);
     case KDT_FLOAT_TYPE: {
       double d = 0;
-      if (floating_op(unaligned_load<float>(a), unaligned_load<float>(b), op, &d) != 1) return 3;
+      if (arithmetic_op<double>(unaligned_load<float>(a), unaligned_load<float>(b), op, &d) != 1) return 3;
       if (!std::isfinite(static_cast<float>(d))) return report("E-3015-COMM-INV_RESULT_TYPE");
       unaligned_store<float>(result, static_cast<float>(d));
       return 1;
@@ -302,7 +292,7 @@ short arithmetica(const void* left, short left_type, const void* right, short ri
       return store_checked<int32_t>(result, v);
     default: {
       double d = 0;
-      if (floating_op(unaligned_load<double>(a), unaligned_load<double>(b), op, &d) != 1) return 3;
+      if (arithmetic_op<double>(unaligned_load<double>(a), unaligned_load<double>(b), op, &d) != 1) return 3;
       if (!std::isfinite(d)) return report("E-3015-COMM-INV_RESULT_TYPE");
       if (result_type == KDT_DOUBLE_TYPE) {
         unaligned_store<double>(result, d);
