@@ -12,6 +12,8 @@
 #include "db/fsql_trans.h"
 #include "db/tests/obj_fixture.h"
 #include "meta/objects/classadm.h"
+#include "meta/objects/classmeta.h"
+#include "meta/catalogue/metarec.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -111,6 +113,40 @@ TEST_F(ClassAdmDb, AFailedRunDropsOnlyWhatItCreated)
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0020-INVALID_VALUE"});
 }
 
+TEST_F(ClassAdmDb, MetadataRowsFollowTheNewSuffix)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DFLT_VALS VALUES ('TL_A', 'TT_ALT', 0, 'TL_A')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_IDENTIFIERS VALUES (960, 1, 'TT_A', ' ', 0)"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_KEYS_IN_ID VALUES (960, 1, 'NAME')"), 0);
+    commit();
+    free_buffers();
+    ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), 1);
+    ASSERT_EQ(CLASS_CreateUpdateMeta("TT_A", "TT_B", "A", "B", nullptr, nullptr), 1);
+
+    auto count = [](std::vector<std::pair<std::string, std::string>> where, const char *table) {
+        Dsc w(strings(where, 32));
+        long n = -1;
+        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
+        return n;
+    };
+    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_CTLG"), 1);
+    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 3);
+    // The link class copied with it refers to the new class.
+    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}, {"CLASS_REFERENCE", "TT_B"}}, "ZZ_CLASS_ATTR"), 1);
+    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_IDENTIFIERS"), 1);
+    // Class names follow the suffix; a word that only begins like it does not.
+    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}, {"ATTR_NAME", "TT_ALT"}, {"VALUE", "TL_B"}}, "ZZ_DFLT_VALS"), 1);
+
+    ASSERT_EQ(CLASS_DeleteUpdateMeta("TT_B", "B"), 1);
+    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 0);
+    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}}, "ZZ_CLASS_ATTR"), 0);
+    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}}, "ZZ_DFLT_VALS"), 0);
+    EXPECT_EQ(count({{"CLASS_ID", "TT_A"}}, "ZZ_CLASS_ATTR"), 3);
+    EXPECT_EQ(count({{"CLASS_ID", "TL_A"}}, "ZZ_DFLT_VALS"), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 TEST(ClassNames, BaseNewAndIndexNames)
 {
     char out[33];
@@ -127,6 +163,7 @@ TEST(ClassNames, BaseNewAndIndexNames)
     ASSERT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "TT_A_NAME"), 1);
     EXPECT_STREQ(out, "TT_B_NAME");
     EXPECT_EQ(CLASS_GetNewIndex("TT_A", "TT_B", out, "OTHER"), 3);
+    EXPECT_EQ(class_replace_suffix("ITEM_ITEM_A, ITEM_A.X ITEM_ALT _A", "A", "B"), "ITEM_ITEM_B, ITEM_B.X ITEM_ALT _B");
 }
 
 } // namespace
