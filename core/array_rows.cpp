@@ -120,24 +120,34 @@ int target_row(Array *a, int32_t position, const char *op, ArrayRow *row)
     return 1;
 }
 
+// Makes row the successor of prev, or the first row when prev is null.
+int point_forward(Array *a, ArrayRow prev, ArrayRow row)
+{
+    if (!prev) {
+        a->first = row;
+        return 1;
+    }
+    return set_next(a, prev, row) == 1 ? 1 : 3;
+}
+
+// Makes row the predecessor of next, or the last row when next is null.
+int point_backward(Array *a, ArrayRow next, ArrayRow row)
+{
+    if (!next) {
+        a->last = row;
+        return 1;
+    }
+    return set_prev(a, next, row) == 1 ? 1 : 3;
+}
+
 // Links a new row in after prev (before the first row when prev is null).
 int link_after(Array *a, ArrayRow prev, ArrayRow row)
 {
     ArrayRow next = prev ? next_of(a, prev) : a->first;
     if (set_next(a, row, next) != 1 || set_prev(a, row, prev) != 1)
         return 3;
-    if (prev) {
-        if (set_next(a, prev, row) != 1)
-            return 3;
-    } else {
-        a->first = row;
-    }
-    if (next) {
-        if (set_prev(a, next, row) != 1)
-            return 3;
-    } else {
-        a->last = row;
-    }
+    if (point_forward(a, prev, row) != 1 || point_backward(a, next, row) != 1)
+        return 3;
     ++a->row_count;
     drop_index(a);
     return 1;
@@ -147,18 +157,8 @@ int link_after(Array *a, ArrayRow prev, ArrayRow row)
 int unlink_row(Array *a, ArrayRow row, ArrayRow prev)
 {
     ArrayRow next = next_of(a, row);
-    if (prev) {
-        if (set_next(a, prev, next) != 1)
-            return 3;
-    } else {
-        a->first = next;
-    }
-    if (next) {
-        if (set_prev(a, next, prev) != 1)
-            return 3;
-    } else {
-        a->last = prev;
-    }
+    if (point_forward(a, prev, next) != 1 || point_backward(a, next, prev) != 1)
+        return 3;
     release_row(a, row);
     --a->row_count;
     drop_sort_keys(a);

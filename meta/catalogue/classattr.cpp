@@ -45,14 +45,8 @@ ClassAttr g_dbZzId = make_fixed("DB_ZZ_ID", 4, 2, "DataBaseID");
 
 short register_type()
 {
-    if (g_registered)
-        return 1;
-    const int rc = RsrcTypeRegistration(META_RSRC_CLASS_ATTR, sizeof(ClassStructure), alignof(ClassStructure),
-                                        offsetof(ClassStructure, CLASS_ID), 33, free_class_attrs_buf);
-    if (rc != 1)
-        return rc;
-    g_registered = true;
-    return 1;
+    return mcat::register_once(g_registered, META_RSRC_CLASS_ATTR, sizeof(ClassStructure), alignof(ClassStructure),
+                               offsetof(ClassStructure, CLASS_ID), 33, free_class_attrs_buf);
 }
 
 } // namespace

@@ -26,13 +26,8 @@ int g_lastSlot = 1;
 
 short register_type()
 {
-    if (g_registered)
-        return 1;
-    const short rc = RsrcTypeRegistration(META_RSRC_DEFAULTS, sizeof(ClassDefaults), alignof(ClassDefaults),
-                                          offsetof(ClassDefaults, CLASS_ID), 33, free_defaults_buf);
-    if (rc == 1)
-        g_registered = true;
-    return rc;
+    return mcat::register_once(g_registered, META_RSRC_DEFAULTS, sizeof(ClassDefaults), alignof(ClassDefaults),
+                               offsetof(ClassDefaults, CLASS_ID), 33, free_defaults_buf);
 }
 
 constexpr short kText = 1;

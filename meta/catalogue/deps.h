@@ -40,6 +40,19 @@ inline void key(char *text)
     upper(text);
 }
 
+// Registers a resource-cache type the first time it is asked for; the
+// caller's flag remembers that it is. 1, or the registration's failure.
+inline short register_once(bool &registered, short type, short entry_size, short alignment, short key_offset,
+                           short key_length, RsrcFreeCallback free_callback)
+{
+    if (registered)
+        return 1;
+    const int rc = RsrcTypeRegistration(type, entry_size, alignment, key_offset, key_length, free_callback);
+    if (rc == 1)
+        registered = true;
+    return static_cast<short>(rc);
+}
+
 // Copies at most size-1 bytes of text into a zero-filled buffer of size bytes.
 inline void copy(char *out, std::size_t size, std::string_view text)
 {

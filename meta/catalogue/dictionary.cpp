@@ -19,13 +19,8 @@ bool g_registered = false;
 
 short register_type()
 {
-    if (g_registered)
-        return 1;
-    const short rc = RsrcTypeRegistration(META_RSRC_DICTIONARY, sizeof(DictEntry), 1, 0, sizeof(DictEntry{}.DICT_ENTRY),
-                                          nullptr);
-    if (rc == 1)
-        g_registered = true;
-    return rc;
+    return mcat::register_once(g_registered, META_RSRC_DICTIONARY,
+                               sizeof(DictEntry), 1, 0, sizeof(DictEntry{}.DICT_ENTRY), nullptr);
 }
 
 // Builds the cache key; false when it is empty.

@@ -30,12 +30,7 @@ constexpr int kMaxPasses = 64;
 
 short register_type()
 {
-    if (g_registered)
-        return 1;
-    const short rc = RsrcTypeRegistration(META_RSRC_GLOSSARY, sizeof(GlossEntry), 1, 0, kKeyLen, nullptr);
-    if (rc == 1)
-        g_registered = true;
-    return rc;
+    return mcat::register_once(g_registered, META_RSRC_GLOSSARY, sizeof(GlossEntry), 1, 0, kKeyLen, nullptr);
 }
 
 void make_key(GlossEntry &e, const char *parmName, const char *frameId)

@@ -79,13 +79,8 @@ std::vector<CombSlot> g_comb;
 
 short register_type()
 {
-    if (g_registered)
-        return 1;
-    const short rc = RsrcTypeRegistration(META_RSRC_UDTP, sizeof(UdtpTypeEntry), alignof(UdtpTypeEntry),
-                                          offsetof(UdtpTypeEntry, TYPE_NAME), 33, UDTP_FreeArr);
-    if (rc == 1)
-        g_registered = true;
-    return rc;
+    return mcat::register_once(g_registered, META_RSRC_UDTP, sizeof(UdtpTypeEntry), alignof(UdtpTypeEntry),
+                               offsetof(UdtpTypeEntry, TYPE_NAME), 33, UDTP_FreeArr);
 }
 
 short build_layout()
