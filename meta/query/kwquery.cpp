@@ -24,7 +24,9 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "db/clsel.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
 #include "db/objdesc.h"
@@ -250,4 +252,138 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
     *statement = dup_text(stmt);
     if (!*statement) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return 1;
+}
+
+namespace {
+
+// The keyword conditions of rows first..last joined by AND, their values
+// appended to values (numbered from its current count).
+short group_conditions(const char *link_class, const char *kw_attr, const char *join, const char *in_left,
+                       const char *in_right, Array *conds, int32_t first, int32_t last,
+                       std::vector<QueryDescrEl> &values, std::string &text)
+{
+    static const char *const ops[] = {"=", "", " LIKE "};
+    for (int32_t r = first; r <= last; ++r) {
+        if (ArraySetCurrent(conds, r) != 1) return 3;
+        QueryDescrEl el{};
+        std::snprintf(el.table, sizeof el.table, "%s", link_class);
+        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        short op = 0, negated = 0;
+        const short rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
+        if (rc != 1) {
+            std::free(el.value);
+            return rc;
+        }
+        values.push_back(el);
+        const int marker = static_cast<int>(values.size());
+        const char *escape = op == 2 ? " escape '/'" : "";
+        char cond[1024];
+        if (in_left)
+            std::snprintf(cond, sizeof cond, "%s IN (SELECT %s FROM %s %s WHERE %s.%s %s &%d%s)", in_left, in_right,
+                          link_class, "L", "L", kw_attr, ops[op], marker, escape);
+        else
+            std::snprintf(cond, sizeof cond, "EXISTS (SELECT 1 FROM %s %s WHERE (%s) AND %s.%s %s &%d%s)", link_class,
+                          "L", join ? join : "", "L", kw_attr, ops[op], marker, escape);
+        if (r > first) text += " AND ";
+        if (negated) text += "NOT ";
+        text += cond;
+    }
+    return 1;
+}
+
+void free_array(Array *&a)
+{
+    if (!a) return;
+    ArrayMDscToBase(a);
+    ArrayFree(a, 1);
+    a = nullptr;
+}
+
+} // namespace
+
+short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                           const char *link_class, const char *kw_attr, const char *join, Array *conds, int32_t first,
+                           int32_t last, Array **target, const short *columns, const char *in_left,
+                           const char *in_right)
+{
+    TraceScope trace("DQUR_KwrdArraySelect");
+    free_array(*target); // a group starts from an empty result
+    std::vector<QueryDescrEl> values;
+    for (short i = 0; i < dqur_value_count(base_values); ++i) values.push_back(base_values[i]);
+    const std::size_t own_from = values.size();
+    std::string text = base ? base : "";
+    text += text.find(" WHERE ") != std::string::npos ? " AND " : " WHERE ";
+    short rc = group_conditions(link_class, kw_attr, join, in_left, in_right, conds, first, last, values, text);
+    values.push_back(QueryDescrEl{});
+    if (rc == 1)
+        rc = SelectToArray(text.c_str(), sel, values.data(), classes, 2, target, nullptr, 0, 25, 0, nullptr, 50,
+                           columns);
+    for (std::size_t i = own_from; i < values.size(); ++i) std::free(values[i].value);
+    return rc;
+}
+
+short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                            const char *cls, Array *conds, Array **result, const short *columns, short trans_flags)
+{
+    TraceScope trace("DQUR_PerformKeywQuery");
+    short dividers = -1;
+    if (conds) MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
+    if (dividers < 0) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    char link_class[33] = "", kw_attr[33] = "";
+    FreeText join, in_left, in_right;
+    short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
+    if (rc != 1) return rc;
+    Array *work = nullptr;
+    Array *fresh = nullptr;
+    MDscEl *key = nullptr;
+    void *key_block = nullptr;
+    int32_t first = 0;
+    const int32_t n = conds->row_count;
+    rc = 1;
+    for (int32_t r = 0; rc == 1 && r < n; ++r) {
+        bool ends = r == n - 1;
+        if (!ends) {
+            if (ArraySetCurrent(conds, r + 1) != 1) {
+                rc = 3;
+                break;
+            }
+            ends = is_or(static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr)));
+        }
+        if (!ends) continue;
+        Array **into = work ? &fresh : &work;
+        rc = DQUR_KwrdArraySelect(base, sel, base_values, classes, link_class, kw_attr, join.p, conds, first, r, into,
+                                  columns, in_left.p, in_right.p);
+        if (rc == 5) rc = 1;
+        if (rc == 1 && into == &fresh && fresh) {
+            ArrayMDscToBase(work);
+            ArrayMDscToBase(fresh);
+            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1) rc = 3;
+            if (rc == 1 && ArrayUnion(work, fresh, key, 25, 0) != 1) rc = 3;
+            free_array(fresh);
+        }
+        if (rc == 1 && (trans_flags & 1)) rc = trans_commit();
+        if (rc != 1 && !(trans_flags & 2)) trans_rollback();
+        first = r + 1;
+    }
+    free_array(fresh);
+    if (key) MDscFree(key, 1);
+    if (rc != 1) {
+        free_array(work);
+        return rc;
+    }
+    if (!*result) {
+        *result = work;
+        return work && work->row_count > 0 ? 1 : 5;
+    }
+    if (work) {
+        MDscEl *all = nullptr;
+        void *block = nullptr;
+        ArrayMDscToBase(*result);
+        ArrayMDscToBase(work);
+        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == 1 ? static_cast<short>(ArrayUnion(*result, work, all, 25, 0))
+                                                                   : static_cast<short>(3);
+        if (all) MDscFree(all, 1);
+        free_array(work);
+    }
+    return rc;
 }

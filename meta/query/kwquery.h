@@ -24,3 +24,17 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
 short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_from, const char *add_cond,
                             QueryDescrEl *preset, const char *special, MethCtx *ctx, char **statement,
                             QueryDescrEl **values, MDscEl **class_alias, Array *conds, short commit);
+
+// One AND group (rows first..last of conds) over the base statement into
+// *target (made when null, else emptied first). columns: target column of
+// each select-list entry, or null.
+short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                           const char *link_class, const char *kw_attr, const char *join, Array *conds, int32_t first,
+                           int32_t last, Array **target, const short *columns, const char *in_left,
+                           const char *in_right);
+// All groups of conds (a group ends before a row whose divider is OR), their
+// rows united without duplicates into *result (made when null). Transaction
+// flags: bit 0 commit after a successful group, bit 1 no rollback after a
+// failed one.
+short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
+                            const char *cls, Array *conds, Array **result, const short *columns, short trans_flags);

@@ -6,6 +6,7 @@
 // child item (CHILD_ID by identity).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -383,6 +384,51 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     EXPECT_EQ(run(b, sel), (std::vector<std::string>{"K1", "K2"}));
     ArrayMDscToBase(conds);
     ArrayFree(conds, 1);
+
+    // Grouped runs: each OR group selects on its own, the results are united.
+    struct Group {
+        std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+        std::vector<std::string> items;
+    };
+    const std::vector<Group> groups = {
+        {{{{"OPERATION", ""}, {"KEYWORD", "RED"}, {"SPEC_DIVIDERS", ""}},
+          {{"OPERATION", ""}, {"KEYWORD", "BIG"}, {"SPEC_DIVIDERS", "AND"}},
+          {{"OPERATION", ""}, {"KEYWORD", "BLUE"}, {"SPEC_DIVIDERS", "OR"}}},
+         {"K1", "K3"}},
+        {{{{"OPERATION", ""}, {"KEYWORD", "RED"}, {"SPEC_DIVIDERS", ""}},
+          {{"OPERATION", ""}, {"KEYWORD", "R*"}, {"SPEC_DIVIDERS", "or"}}},
+         {"K1", "K2"}},
+    };
+    std::vector<SelListEl> list(2);
+    std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
+    std::snprintf(list[0].table, sizeof list[0].table, "TRG");
+    std::snprintf(list[0].column, sizeof list[0].column, "ITEM_NO");
+    Dsc classes(strings({{"TRG", "OBJ_ITEM"}}));
+    for (const Group &g : groups) {
+        Array *rows = nullptr;
+        ASSERT_EQ(ArrayCreateAdv(&rows, layout, 0, 0, nullptr, 0, 0), 1);
+        for (const auto &row : g.rows) {
+            Dsc src(strings(row));
+            ASSERT_EQ(ArrayAddRow(rows, src, 0), 1);
+        }
+        Array *result = nullptr;
+        EXPECT_EQ(DQUR_PerformKeywQuery("SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG", list.data(), nullptr, classes,
+                                        "OBJ_ITEM", rows, &result, nullptr, 0),
+                  1);
+        std::vector<std::string> got;
+        for (int32_t r = 0; result && r < result->row_count; ++r) {
+            std::string v = static_cast<const char *>(ArrayFindValue(result, r, "ITEM_NO", nullptr));
+            got.push_back(v.substr(0, v.find(' ')));
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, g.items);
+        if (result) {
+            ArrayMDscToBase(result);
+            ArrayFree(result, 1);
+        }
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
 
     char link_class[33], attr[33];
     EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), 5);
