@@ -72,6 +72,27 @@ void print_lines(const MessLine *lines, int count)
         std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
 }
 
+constexpr int kNobody = -1;    // nobody is at the console
+constexpr int kNoAnswer = -2;  // end of input or an empty line
+
+// Shows the prompt and reads an answer: its first letter, upper-cased, or
+// kNoAnswer; kNobody (after ending the prompt's line) when nobody is at the
+// console.
+int ask_letter(FILE *out, const char *prompt)
+{
+    std::fputs(prompt, out);
+    std::fflush(out);
+    if (!attended()) {
+        std::fputc('\n', out);
+        return kNobody;
+    }
+    std::string answer;
+    if (!read_line(&answer) || answer.empty())
+        return kNoAnswer;
+    const unsigned char c = static_cast<unsigned char>(answer[0]);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
 } // namespace
 
 void console_set_streams(FILE *in, FILE *out)
@@ -122,18 +143,12 @@ int uif_display_qst(const MessLine *lines, int count)
     FILE *out = out_stream();
     print_lines(lines, count);
     for (;;) {
-        std::fputs("Please answer yes or no (y/n) : ", out);
-        std::fflush(out);
-        if (!attended()) {
-            std::fputc('\n', out);
+        const int letter = ask_letter(out, "Please answer yes or no (y/n) : ");
+        if (letter == kNobody || letter == kNoAnswer)
             return 3;
-        }
-        std::string answer;
-        if (!read_line(&answer) || answer.empty())
-            return 3;
-        if (answer[0] == 'Y' || answer[0] == 'y')
+        if (letter == 'Y')
             return 1;
-        if (answer[0] == 'N' || answer[0] == 'n')
+        if (letter == 'N')
             return 3;
     }
 }
@@ -143,22 +158,16 @@ int uif_display_qst_reply(void *, int *reply, const MessLine *lines, int count)
     FILE *out = out_stream();
     print_lines(lines, count);
     for (;;) {
-        std::fputs("Please answer yes, no or cancel (y/n/c) : ", out);
-        std::fflush(out);
-        if (!attended()) {
-            std::fputc('\n', out);
+        const int letter = ask_letter(out, "Please answer yes, no or cancel (y/n/c) : ");
+        if (letter == kNobody)
             return 1;
-        }
-        std::string answer;
         int value = -1;
-        if (!read_line(&answer) || answer.empty())
+        if (letter == kNoAnswer || letter == 'C')
             value = MESS_REPLY_CANCEL;
-        else if (answer[0] == 'Y' || answer[0] == 'y')
+        else if (letter == 'Y')
             value = MESS_REPLY_YES;
-        else if (answer[0] == 'N' || answer[0] == 'n')
+        else if (letter == 'N')
             value = MESS_REPLY_NO;
-        else if (answer[0] == 'C' || answer[0] == 'c')
-            value = MESS_REPLY_CANCEL;
         if (value >= 0) {
             if (reply)
                 *reply = value;
