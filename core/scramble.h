@@ -23,6 +23,10 @@
 constexpr const char *SCRAMBLE_KEY_FILE = "scramble.key";
 constexpr const char *SCRAMBLE_DEFAULT_KEY = "VPDM default scrambling key 1";
 
+// The alphabet of user passwords: every printable ASCII character, blank first.
+constexpr const char *PSWD_ALPHABET =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
 // 1 when every character of the password has a code of 32 or more (an empty
 // password passes); else reports E-3058-COMM-CHECK_PASSWORD with the first bad
 // character and returns 3. NULL: 3 without a message.
@@ -39,6 +43,9 @@ char *pswd_unscramble(char *buffer, int size);
 
 // Substitutes every character of text (length, 0 for the whole text) over the
 // alphabet: mode 1 encodes, 0 decodes. A new text (free() it) or NULL.
+// The stored form of a user's password (USERS.PASSWORD) is the password padded
+// with blanks to the column's width and encoded over PSWD_ALPHABET; a log-in
+// check encodes what was typed the same way and compares the stored forms.
 char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode);
 
 // The key in force (read once per process from the key file).

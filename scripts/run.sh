@@ -6,7 +6,7 @@
 # object store (dbsummary). Running it again recreates the demo database.
 #
 # The administrator: VPDM_ADMIN_USER (default: the OS log-in name) and
-# VPDM_ADMIN_PASSWORD (1 to 6 printable characters); without a password one
+# VPDM_ADMIN_PASSWORD (1 to 12 printable characters); without a password one
 # is generated and printed once. The password travels to adduser on its
 # standard input, never on a command line.
 #
@@ -28,7 +28,7 @@ admin=${VPDM_ADMIN_USER:-$(id -un)}
 password=${VPDM_ADMIN_PASSWORD:-}
 generated=0
 if [ -z "$password" ]; then
-    password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 6 || true)
+    password=$(LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12 || true)
     generated=1
 fi
 

@@ -1,11 +1,12 @@
 // programs/adduser/adduser.cpp - the administrator's USERS row.
 //
-// The password reaches the table only in the scrambled form the session
-// keeps (pswd_scramble at the column's width); the plain text is wiped from
-// the buffers it passed through.
+// The password reaches the table only in its stored form (padded to the
+// column's width and substituted over PSWD_ALPHABET); the plain text is wiped
+// from the buffers it passed through.
 #include "programs/adduser/adduser.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,9 +42,16 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
         return static_cast<short>(
             mess_report("E-3059-COMM-PASSWORD_LENGTH", kArea, 1, std::to_string(ADDUSER_MAX_PASSWORD).c_str()));
 
+    char padded[kPasswordColumn + 1] = {};
+    std::memset(padded, ' ', kPasswordColumn);
+    std::memcpy(padded, password, std::strlen(password));
+    char *encoded = str_revers_encrypt(padded, kPasswordColumn, PSWD_ALPHABET, 1);
+    wipe(padded, sizeof padded);
+    if (encoded == nullptr) return 3;  // a character outside the alphabet, reported
     char stored[kPasswordColumn + 1] = {};
-    std::memcpy(stored, password, std::strlen(password));
-    pswd_scramble(stored, sizeof stored);
+    std::memcpy(stored, encoded, kPasswordColumn);
+    wipe(encoded, kPasswordColumn);
+    std::free(encoded);
 
     store::Dsc user;
     int16_t max_type = 7;

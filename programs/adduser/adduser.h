@@ -3,8 +3,8 @@
 #pragma once
 
 // The longest password the stored form holds: the USERS.PASSWORD column keeps
-// the scrambled form, two hexadecimal digits per character.
-inline constexpr int ADDUSER_MAX_PASSWORD = 6;
+// the substituted form, one character per character.
+inline constexpr int ADDUSER_MAX_PASSWORD = 12;
 
 // Inserts the USERS row of name (OS log-in name the same, MAX_TYPE 7: every
 // project) through the object store on the open connection and commits it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -147,12 +148,14 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
         short result;
     } cases[] = {
         {"admin", "s3cret", 1}, {"admin", "other", 4},  // a second row of the same name is a duplicate
-        {"longer", "1234567", 3}, {"empty", "", 3}, {"tab", "a\tb", 3},
+        {"longer", "1234567890123", 3}, {"empty", "", 3}, {"tab", "a\tb", 3},
     };
     for (const auto &c : cases) EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
 
-    char expected[13] = "s3cret";
-    pswd_scramble(expected, sizeof expected);
+    char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1);
+    ASSERT_NE(encoded, nullptr);
+    const std::string expected = encoded;
+    std::free(encoded);
     SelListEl sel[3] = {};
     std::snprintf(sel[0].table, sizeof sel[0].table, "USERS");
     std::snprintf(sel[0].column, sizeof sel[0].column, "PASSWORD");
@@ -167,7 +170,7 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     int rows = 0;
     while (exec_fetch(&row, sizeof row, cursor) == 1) {
         ++rows;
-        EXPECT_STREQ(row.password, expected);
+        EXPECT_EQ(std::string(row.password), expected);
         EXPECT_EQ(row.max_type, 7);
     }
     FSQL_FreeCursorSQLDA(cursor, 1, 0);
