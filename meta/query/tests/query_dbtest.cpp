@@ -19,6 +19,8 @@
 #include "meta/query/clsquery.h"
 #include "meta/query/kwquery.h"
 #include "meta/query/linkdescr.h"
+#include "meta/query/listorder.h"
+#include "meta/query/from_gui.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
 #include "meta/query/usercond.h"
@@ -433,6 +435,44 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     char link_class[33], attr[33];
     EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), 5);
     EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
+{
+    std::vector<FrmField> fields(3);
+    const char *const spec[3][3] = {{"ITEM_NO", "OBJ_ITEM", "I"}, {"WEIGHT", "OBJ_ITEM", "I"}, {"DESCRIPTION", "OBJ_ITEM", ""}};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(fields[i].name, sizeof fields[i].name, "%s", spec[i][0]);
+        std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", spec[i][1]);
+        std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", spec[i][2]);
+    }
+    FrmObject fo{};
+    std::snprintf(fo.id, sizeof fo.id, "LIST");
+    std::snprintf(fo.base_class, sizeof fo.base_class, "OBJ_ITEM");
+    fo.fields = fields.data();
+    fo.field_count = 3;
+    struct Case {
+        const char *base;
+        const char *spec;
+        short rc;
+        std::string text;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"OBJ_ITEM", nullptr, 1, " ORDER BY I.WEIGHT, I.ITEM_NO", {}},
+        {"OBJ_ITEM", "OBJ_ITEM", 1, "<none>", {}}, // its default order has no field without alias
+        {"OBJ_ITEM", "I.DESCRIPTION, obj_item.DESCRIPTION,I.ITEM_NO", 1, " ORDER BY OBJ_ITEM.DESCRIPTION, I.ITEM_NO", {}},
+        {"OBJ_ITEM", "X", 3, "<none>", {"S-0235-COMM-INV_ALIAS"}},
+        {"OBJ_PART", "", 3, "<none>", {"S-0237-COMM-INV_BASE_CLASS"}},
+    };
+    for (const Case &c : cases) {
+        std::snprintf(fo.base_class, sizeof fo.base_class, "%s", c.base);
+        char *text = nullptr;
+        EXPECT_EQ(DCOM_Quer_CreateOrderBy(&fo, c.spec, &text), c.rc) << (c.spec ? c.spec : "-");
+        EXPECT_EQ(text ? std::string(text) : "<none>", c.text);
+        std::free(text);
+        EXPECT_EQ(codes(), c.codes);
+    }
 }
 
 TEST(QueryText, DividersAcceptOnlyTheVocabulary)
