@@ -87,6 +87,10 @@ std::string ldr_fmt(const char *format, ...) __attribute__((format(printf, 1, 2)
 void put_message(short result, const std::string &text);
 short err_ok(short result);
 [[noreturn]] void ldr_abort_run();
+// Frees what the run holds (report file, statement and catalogue caches, the
+// current objects, the setup store, the message catalogue); the last call of
+// every way out of the program.
+void ldr_release_run();
 void ldr_batch_log(const std::string &text);
 void ldr_report_file(const std::string &text);
 void ldr_console(const std::string &text);
@@ -230,6 +234,7 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &));
 
 // ---- emulation layer ----------------------------------------------------------
 short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type);
+short ldr_draw_identities(Statement &st);
 short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls);
 // A descriptor of the listed parameters (indexes into params), valued as the
 // record elements they point at; 1 or 3.

@@ -2,7 +2,8 @@
 // and the field lists, keys and query descriptions it reads from the database.
 //
 // A statement's transaction type decides the executor: SYSTEM sends the text
-// to the SQL layer as it is; the other two types hand it to the object store
+// to the SQL layer as it is (a new row's empty identity pair having been
+// drawn beforehand, ldr_draw_identities); the other two types hand it to the object store
 // (EMUL_Insert, EMUL_Update, EMUL_Delete), which gives new rows their system
 // identifiers, defaults, identifier index rows, reference checks and the
 // transaction log. Field lists and keys of a class come from the class
@@ -267,6 +268,35 @@ std::vector<std::string> class_keys(const std::string &cls)
 }
 
 }  // namespace
+
+// A plain load (SYSTEM) takes the identity pair as the table has it; a new
+// row whose record leaves ZZ_ID empty would otherwise be stored with the
+// empty Long, so it gets a drawn identity (ZZ_ID and DB_ZZ_ID) instead. A
+// record that carries its own ZZ_ID keeps it. Run once per record, before the
+// record's inserts are sent or kept for a batch.
+short ldr_draw_identities(Statement &st)
+{
+    if (st.trans_type != TRANS_SYSTEM || (st.current_oper != OP_ADD && st.current_oper != OP_AMD)) return LDR_OK;
+    for (const LoadTableEntry &t : ldr_state().tables) {
+        long zz = -1, db = -1;
+        for (long i = t.first_field; i < t.first_field + t.field_count; ++i) {
+            std::string column = ldr_column(st, i);
+            if (str_icmp(column.c_str(), "ZZ_ID") == 0) zz = i;
+            else if (str_icmp(column.c_str(), "DB_ZZ_ID") == 0) db = i;
+        }
+        if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, static_cast<short>(zz)) == 0) continue;
+        ObjectId id{};
+        short r = FSQL_NewObjID(&id);
+        if (r != 1) return r;
+        if (id.DB_ZZ_ID < 0) return LDR_ERR;  // no database number: reported by the identity source
+        if (MDscSetValueTypeN(st.rec, static_cast<short>(zz), KDT_LONG_TYPE, 0, &id.ZZ_ID) != 1 ||
+            MDscSetValueTypeN(st.rec, static_cast<short>(db), KDT_SHORT_TYPE, 0, &id.DB_ZZ_ID) != 1) {
+            put_message(LDR_MAJOR, ldr_fmt("Error in setting value to table descriptor field : %s\n", st.rec[zz].name));
+            return LDR_MAJOR;
+        }
+    }
+    return LDR_OK;
+}
 
 short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
 {

@@ -307,6 +307,8 @@ short ldr_load(Statement &st)
         int16_t holds = 1;
         if (st.zresult >= 0 && st.rec[st.zresult].value != nullptr) holds = *static_cast<int16_t *>(st.rec[st.zresult].value);
         if (holds == 0) continue;
+        r = ldr_draw_identities(st);
+        if (r != LDR_OK) break;
         if (ldr_batch_takes(st)) {
             r = ldr_batch_add(st, into_tables);
         } else {

@@ -19,6 +19,7 @@
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "db/objdel.h"
+#include "db/setup.h"
 #include "db/store_util.h"
 #include "gui/currobj.h"
 #include "meta/catalogue/catalogue.h"
@@ -182,6 +183,7 @@ int readdb_main(int argc, char **argv)
     if (prepare_run(argc, argv, job) != LDR_OK) {
         ldr_console("Errors occurred\n");
         if (esql_connected()) trans_disconnect();
+        ldr_release_run();
         return 3;
     }
     long ok_count = 0, error_count = 0;
@@ -241,11 +243,18 @@ int readdb_main(int argc, char **argv)
     }
     int exit_code = error_count == 0 ? 0 : ok_count > 0 ? 1 : 2;
     if (esql_connected()) trans_disconnect();
+    ldr_release_run();
+    return exit_code;
+}
+
+void ldr_release_run()
+{
+    RunState &rs = ldr_state();
     if (rs.report != nullptr) std::fclose(rs.report);
     rs.report = nullptr;
     FSQL_FreeResources();
     FRM_CurrObjFreeGlobal();
     free_buffers();
+    STUP_Free();
     mess_free();
-    return exit_code;
 }

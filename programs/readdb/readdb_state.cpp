@@ -169,7 +169,7 @@ void ldr_abort_run()
         trans_rollback();
         trans_disconnect();
     }
-    if (ldr_state().report != nullptr) std::fclose(ldr_state().report);
+    ldr_release_run();
     std::exit(1);
 }
 

@@ -68,11 +68,8 @@ protected:
     }
     RunResult load(const char *part, const char *job)
     {
-        // readdb leaves the setup store it read for the structure links'
-        // loop test to the process's end; under the leak checker that is no
-        // fault of the data being loaded.
         return runProgram("readdb", {"@" + db_->name(), job, "LOAD", "BATCH"}, fs::path(work_) / part, "",
-                          {{"VPDM_WRK_DIR", work_}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+                          {{"VPDM_WRK_DIR", work_}});
     }
     std::unique_ptr<ScratchDatabase> db_;
     std::string work_;

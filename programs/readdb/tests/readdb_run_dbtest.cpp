@@ -170,6 +170,29 @@ TEST_F(ReaddbTest, ObjectTablesGetNewSystemIdentifiers)
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM PART WHERE DB_ZZ_ID = 7 AND ZZ_ID > 0"), 2) << r.output;
 }
 
+// A plain load takes the identity pair as the table has it: rows whose record
+// leaves ZZ_ID out get drawn identities, both when the inserts are gathered
+// into one statement and when a report file sends them row by row; a record
+// that carries its own identity keeps it.
+TEST_F(ReaddbTest, PlainLoadDrawsIdentitiesForRowsWithoutThem)
+{
+    const std::vector<std::pair<std::string, std::string>> ways[] = {{}, {{"VPDM_PRN_ERR", "1"}}};
+    for (const auto &env : ways) {
+        SCOPED_TRACE(env.empty() ? "gathered" : "row by row");
+        write("part.dmp", "PART_NO='P1',NOTE='a'\nPART_NO='P2',NOTE='b'\nZZ_ID='900',DB_ZZ_ID='3',PART_NO='P3'\n"
+                          "PART_NO='P4',NOTE='d'\n");
+        RunResult r = readdb("$TABLE=PART, $FILE=part.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "", env);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(" Inserted into table PART , 4 records\n"), std::string::npos) << r.output;
+        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM PART WHERE DB_ZZ_ID = 7 AND ZZ_ID > 0 AND PART_NO <> 'P3'"), 3);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PART WHERE PART_NO = 'P3' AND ZZ_ID = 900 AND DB_ZZ_ID = 3"), 1);
+        connect();
+        ASSERT_EQ(FSQL_exec_immediately("DELETE FROM PART", nullptr), 1);
+        ASSERT_EQ(trans_commit(), 1);
+        trans_disconnect();
+    }
+}
+
 TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
 {
     write("item.dmp", items(1, 2));
