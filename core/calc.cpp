@@ -954,6 +954,24 @@ const char *calc_operand_name(short slot)
     return s.name ? s.name : "";
 }
 
+namespace {
+
+// A text value, Varchar or terminated, copied into the caller's zeroed buffer of size
+// bytes and cut to size-1 of them.
+void copy_text_value(const void *value, short type, char *buf, size_t size)
+{
+    if (type == KDT_VARCHAR_TYPE) {
+        const short most = static_cast<short>(size - 1);
+        short n = get_short_unaligned(value);
+        n = n < 0 ? 0 : n > most ? most : n;
+        std::memcpy(buf, varchar_text(value), static_cast<size_t>(n));
+    } else {
+        std::snprintf(buf, size, "%s", static_cast<const char *>(value));
+    }
+}
+
+}  // namespace
+
 short CALC_IsInteger(const void *value, short type)
 {
     TraceScope trace("CALC_IsInteger", TRACE_LEVEL_LIB);
@@ -962,15 +980,9 @@ short CALC_IsInteger(const void *value, short type)
     if (!value || !type_is_text(type))
         return 0;
     char text[30] = {};
-    if (type == KDT_VARCHAR_TYPE) {
-        short n = get_short_unaligned(value);
-        n = n < 0 ? 0 : n > 29 ? 29 : n;
-        std::memcpy(text, varchar_text(value), static_cast<size_t>(n));
-    } else {
-        std::snprintf(text, sizeof text, "%s", static_cast<const char *>(value));
-        if (std::strlen(static_cast<const char *>(value)) >= sizeof text)
-            return 0;  // longer than any Long
-    }
+    copy_text_value(value, type, text, sizeof text);
+    if (type != KDT_VARCHAR_TYPE && std::strlen(static_cast<const char *>(value)) >= sizeof text)
+        return 0;  // longer than any Long
     for (const char *p = text; *p; ++p)
         if (!is_digit(*p) && *p != '+' && *p != '-' && *p != ' ')
             return 0;
@@ -985,13 +997,7 @@ short CALC_ToBoolean(const void *value, short type)
         return 0;
     if (type_is_text(type)) {
         char text[10] = {};
-        if (type == KDT_VARCHAR_TYPE) {
-            short n = get_short_unaligned(value);
-            n = n < 0 ? 0 : n > 9 ? 9 : n;
-            std::memcpy(text, varchar_text(value), static_cast<size_t>(n));
-        } else {
-            std::snprintf(text, sizeof text, "%s", static_cast<const char *>(value));
-        }
+        copy_text_value(value, type, text, sizeof text);
         if (str_icmp(text, "FALSE") == 0)
             return 0;
         if (str_icmp(text, "TRUE") == 0)
