@@ -79,4 +79,31 @@ TEST_F(ProjTreeDb, SubtreeJoinsAndLeavesAProjectOnceEvenOverACycle)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
+TEST_F(ProjTreeDb, OwnerMovesWithTheSubtree)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    for (const char *row : {"UPDATE TITEM_PRJ SET ZZ_OWNER=1 WHERE ITEM_KEY='C'",
+                            "INSERT INTO TITEM_PRJ VALUES (801, 1, 'A', 'P1', 1)",
+                            "INSERT INTO TITEM_PRJ VALUES (802, 1, 'B', 'P1', 1)"})
+        ASSERT_EQ(esql_execute_immediate(row), 0) << row;
+    commit();
+    // Clear A's owner link, remembering P1; then move the subtree to P2.
+    Dsc top(strings({{"ITEM_KEY", "A"}}, 38));
+    ASSERT_EQ(DCOM_Link_UnsetOwner(top, "TITEM_PRJ", 1, 0), 1);
+    Dsc link(strings({{"ITEM_KEY", "A"}, {"PROJECT_ID", "P2"}}, 38));
+    const int16_t one = 1;
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), 1);
+    ASSERT_EQ(LINK_AddSubTreeToProject(link, "TITEM_PRJ", 1), 1);
+    DCOM_Link_FreeSavedOwner();
+    commit();
+    EXPECT_EQ(links("P1"), 1); // A's own link, no longer the owner
+    EXPECT_EQ(links("P2"), 3);
+    Dsc owners(strings({{"PROJECT_ID", "P2"}}, 15));
+    ASSERT_EQ(MDscAddEl(&owners.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one), 1);
+    long n = -1;
+    EXPECT_EQ(META_GetCount("TITEM_PRJ", owners, &n, 2, 2), 1);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 } // namespace
