@@ -122,6 +122,13 @@ void FSQL_ReportResult(short result)
     }
 }
 
+short FSQL_Savepoint(short op, const char *name)
+{
+    TraceScope trace("FSQL_Savepoint", TRACE_LEVEL_LIB);
+    esql_savepoint(static_cast<EsqlSavepointOp>(op), name);
+    return FSQL_MapSqlStatus();
+}
+
 short trans_commit()
 {
     TraceScope trace("trans_commit", TRACE_LEVEL_LIB);

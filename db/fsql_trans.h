@@ -36,6 +36,11 @@ void FSQL_ChangeReadCursorCount(short up);
 short FSQL_GetReadCursorCount();
 void FSQL_ResetReadCursorCount();
 
+// Savepoints of nested work inside the pending transaction (op: set, roll
+// back to, release; see esql_savepoint). Results as FSQL_MapSqlStatus: 1
+// done, 0 refused (logged), 6 lock (rolled back).
+short FSQL_Savepoint(short op, const char *name);
+
 short trans_commit();
 short trans_rollback();
 short trans_connect(const char *connect_text);

@@ -16,6 +16,7 @@
 #include "db/session.h"
 #include "db/setup.h"
 #include "db/stmtbuild.h"
+#include "platform/esql/esql.h"
 
 
 namespace store {
@@ -204,9 +205,35 @@ short setup_short(const char *name, short *value, const char *cls)
     return rc;
 }
 
+namespace {
+int g_savepoint_depth = 0; // nested operations under savepoints, for unique names
+} // namespace
+
 StoreTxn::StoreTxn(short end_mode)
     : end_mode_(end_mode), nested_(FSQL_GetTransState() == TRANS_CHANGES)
 {
+    const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0 && (end_mode_ & TRANS_END_COMMIT) == 0;
+    if (!nested_ || keep_mode) return;
+    const std::string name = "vpdm_store_" + std::to_string(g_savepoint_depth + 1);
+    // Without the savepoint the operation behaves as before: a failure in
+    // mode 0 rolls back the caller's work with its own.
+    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, name.c_str()) != 1) return;
+    savepoint_ = name;
+    ++g_savepoint_depth;
+}
+
+StoreTxn::~StoreTxn() { end_savepoint(false); }
+
+bool StoreTxn::end_savepoint(bool rollback)
+{
+    if (savepoint_.empty()) return false;
+    const std::string name = std::move(savepoint_);
+    savepoint_.clear();
+    --g_savepoint_depth;
+    // A lock or deadlock has rolled everything back already, the savepoint with it.
+    if (FSQL_GetTransState() != TRANS_CHANGES) return false;
+    if (rollback && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, name.c_str()) != 1) return false;
+    return FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, name.c_str()) == 1 || rollback;
 }
 
 short StoreTxn::finish(short result, const char *failure_note, std::initializer_list<short> ok_results)
@@ -216,17 +243,20 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
     const bool commit_mode = (end_mode_ & TRANS_END_COMMIT) != 0;
     const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0;
     if (ok) {
+        end_savepoint(false);
         if (commit_mode && !nested_) {
             short c = trans_commit();
             if (c != 1) return c;
         }
         return result;
     }
-    // Modes 1 and 3 inside the caller's pending work: the caller ends it.
-    if (commit_mode && nested_) return result;
+    // Inside the caller's pending work: only the operation's own work is
+    // undone when its savepoint holds; the caller ends the transaction.
+    const bool undone = end_savepoint(true);
+    if (commit_mode && nested_) return result; // modes 1 and 3
     if (keep_mode && !commit_mode) return result; // mode 2
     if (!keep_mode && failure_note) display_notification(failure_note, kNoteArea);
-    trans_rollback();
+    if (!undone) trans_rollback();
     return result;
 }
 

@@ -14,6 +14,9 @@
 //       a failure is rolled back (mode 0, 1; the caller's pending work with
 //       it, as the caller asked) or left open (mode 2); mode 3 rolls back
 //       too, since the transaction holds nothing but the operation's work.
+// Inside the caller's pending work (except with mode 2) the operation runs
+// under a savepoint of its own: a failure undoes only the operation's work
+// and leaves the caller's pending work as it was; a success releases it.
 // A result 6 from the SQL layer means it has rolled back already, the
 // caller's pending work with it: an operation retries (up to ten attempts,
 // not with end mode 0) only when it began without pending work; inside a
@@ -101,6 +104,10 @@ short setup_short(const char *name, short *value, const char *cls = nullptr);
 class StoreTxn {
 public:
     explicit StoreTxn(short end_mode);
+    // Releases a savepoint an early return left set.
+    ~StoreTxn();
+    StoreTxn(const StoreTxn &) = delete;
+    StoreTxn &operator=(const StoreTxn &) = delete;
     // True when the caller had work pending at the start.
     bool nested() const { return nested_; }
     // Ends the transaction for the operation's result and returns the final
@@ -109,8 +116,12 @@ public:
     short finish(short result, const char *failure_note, std::initializer_list<short> ok_results = {});
 
 private:
+    // Undoes (rollback true) or keeps the operation's work under its
+    // savepoint and drops the savepoint; false when none is set any more.
+    bool end_savepoint(bool rollback);
     short end_mode_;
     bool nested_;
+    std::string savepoint_; // empty when the operation runs without one
 };
 
 } // namespace store

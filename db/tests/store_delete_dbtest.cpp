@@ -4,6 +4,7 @@
 
 #include "db/objdel.h"
 #include "db/tests/store_ops.h"
+#include "platform/esql/esql.h"
 
 using namespace storetest;
 
@@ -69,6 +70,29 @@ TEST_F(StoreDelete, ARefusedDeleteUndoesItsCascadesInEveryRollingMode)
         EXPECT_EQ(links(), (std::vector<std::string>{"C1|C2", "P1|C1", "P1|C2"})) << end_mode;
         EXPECT_EQ(items().size(), 3u) << end_mode;
     }
+}
+
+TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
+{
+    ASSERT_EQ(add_relation("P1", "C2"), 1);
+    codes();
+    auto pending = [this] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
+    for (short end_mode : {0, 1, 3}) {
+        ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
+        FSQL_SetTransState(TRANS_CHANGES);
+        // The cascaded structure links are undone, the caller's row stays.
+        EXPECT_EQ(remove("P1", 0, end_mode), 3) << end_mode;
+        EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES) << end_mode;
+        EXPECT_EQ(links(), (std::vector<std::string>{"C1|C2", "P1|C1", "P1|C2"})) << end_mode;
+        EXPECT_EQ(pending(), std::vector<std::string>{"1"}) << end_mode;
+        // A nested success stays part of the caller's work.
+        EXPECT_EQ(remove("C1", 0, end_mode), 1) << end_mode;
+        EXPECT_EQ(links(), std::vector<std::string>{"P1|C2"}) << end_mode;
+        trans_rollback();
+        EXPECT_EQ(pending(), std::vector<std::string>{"0"}) << end_mode;
+        EXPECT_EQ(items().size(), 3u) << end_mode;
+    }
+    EXPECT_EQ(esql_savepoint_depth(), 0);
 }
 
 TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)

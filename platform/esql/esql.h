@@ -121,6 +121,17 @@ int32_t esql_begin_work();
 int32_t esql_commit_work();
 int32_t esql_rollback_work();
 
+// Savepoints for nested work inside the open transaction (after
+// esql_begin_work; -255 without one). They run outside the guard each
+// statement gets, so a savepoint set here survives the statements that
+// follow. Rolling back to a savepoint keeps it set; releasing it drops it
+// and every savepoint set after it; commit and rollback drop them all.
+// Names pass esql_valid_identifier (-201); an unknown name gives -255.
+enum EsqlSavepointOp : int { ESQL_SAVEPOINT_SET = 0, ESQL_SAVEPOINT_ROLLBACK = 1, ESQL_SAVEPOINT_RELEASE = 2 };
+int32_t esql_savepoint(EsqlSavepointOp op, const char* name);
+// How many savepoints are set (0 outside a transaction).
+int esql_savepoint_depth();
+
 // Creates or drops a database of the given name (forms as for connect).
 // Works without a connection and leaves the current one alone.
 int32_t esql_create_database(const char* name);

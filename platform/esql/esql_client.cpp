@@ -187,6 +187,20 @@ int32_t esql_rollback_work()
     return after(c.engine->rollback());
 }
 
+int32_t esql_savepoint(EsqlSavepointOp op, const char* name)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (!name || !esql_valid_identifier(name)) return esql_set_error(-201, "invalid savepoint name");
+    return after(c.engine->savepoint(op, name));
+}
+
+int esql_savepoint_depth()
+{
+    Client& c = client();
+    return c.engine ? c.engine->savepoint_depth() : 0;
+}
+
 int32_t esql_create_database(const char* name)
 {
     EsqlTarget target = esql_target(name ? name : "");

@@ -7,6 +7,7 @@
 // communication area (esql_set_status / esql_set_error).
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,53 @@ public:
     virtual int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) = 0;
 };
 
+// The savepoints an engine has set in its open transaction, oldest first.
+class EsqlSavepoints {
+public:
+    bool has(const std::string& name) const { return find(name) != names_.size(); }
+    size_t depth() const { return names_.size(); }
+    void clear() { names_.clear(); }
+    // Books a successful operation on the server.
+    void apply(EsqlSavepointOp op, const std::string& name)
+    {
+        if (op == ESQL_SAVEPOINT_SET) {
+            names_.push_back(name);
+            return;
+        }
+        const size_t at = find(name);
+        if (at == names_.size()) return;
+        names_.resize(op == ESQL_SAVEPOINT_ROLLBACK ? at + 1 : at);
+    }
+    // The statement text of an operation (the name is checked by the caller).
+    static std::string text(EsqlSavepointOp op, const std::string& name)
+    {
+        switch (op) {
+        case ESQL_SAVEPOINT_SET: return "SAVEPOINT " + name;
+        case ESQL_SAVEPOINT_ROLLBACK: return "ROLLBACK TO SAVEPOINT " + name;
+        case ESQL_SAVEPOINT_RELEASE: break;
+        }
+        return "RELEASE SAVEPOINT " + name;
+    }
+
+private:
+    // The most recent savepoint of that name (names compare ignoring case).
+    size_t find(const std::string& name) const
+    {
+        for (size_t i = names_.size(); i-- > 0;)
+            if (same(names_[i], name)) return i;
+        return names_.size();
+    }
+    static bool same(const std::string& a, const std::string& b)
+    {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    std::vector<std::string> names_;
+};
+
 class EsqlEngine {
 public:
     virtual ~EsqlEngine() = default;
@@ -59,6 +107,9 @@ public:
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;
+    // A savepoint operation on the open transaction; the name is checked.
+    virtual int32_t savepoint(EsqlSavepointOp op, const std::string& name) = 0;
+    virtual int savepoint_depth() = 0;
     // Catalogue queries in the engine's own SQL and placeholders; rows of texts.
     virtual int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
                                   std::vector<std::vector<std::string>>* rows) = 0;

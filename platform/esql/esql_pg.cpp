@@ -220,12 +220,15 @@ public:
     // nothing yet runs bare: if it fails, the whole (empty) transaction is
     // rolled back and the next statement begins a new one, which the caller
     // cannot tell apart (cursors hold their rows here, not on the server).
-    int32_t run(const std::function<bool()>& send, int commands, bool read_only, std::vector<Result>* results)
+    // `bare` sends the commands without the statement's savepoint (the
+    // savepoint operations themselves).
+    int32_t run(const std::function<bool()>& send, int commands, bool read_only, std::vector<Result>* results,
+                bool bare = false)
     {
         results->clear();
         if (lost(conn_)) return connection_lost();
         const bool begin_now = want_transaction_ && !in_transaction_;
-        const bool guard = in_transaction_ && (dirty_ || !read_only);
+        const bool guard = !bare && in_transaction_ && (dirty_ || !read_only);
         auto simple = [this](const char* sql) {
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
@@ -292,6 +295,7 @@ public:
                 Result r(PQexec(conn_, "ROLLBACK"));
                 in_transaction_ = false;
                 dirty_ = false;
+                savepoints_.clear();
                 restore_settings();
                 if (!read_only) forget_catalog();
             }
@@ -307,6 +311,7 @@ public:
     int32_t connection_lost()
     {
         in_transaction_ = false;
+        savepoints_.clear();
         deallocate_.clear();
         const char* msg = conn_ ? PQerrorMessage(conn_) : "";
         return esql_set_error(-908, std::string("connection lost: ") + msg);
@@ -604,6 +609,7 @@ public:
         }
         in_transaction_ = false;
         dirty_ = false;
+        savepoints_.clear();
         Result r(PQexec(conn_, sql));
         if (lost(conn_)) return connection_lost();
         const bool ok = result_ok(r.get());
@@ -619,6 +625,36 @@ public:
         forget_catalog();
         return end("ROLLBACK");
     }
+
+    // A savepoint runs bare, outside the statement's own savepoint, which
+    // would otherwise release it at once. A savepoint marks the transaction
+    // as changed, so every later statement is guarded and a failing read
+    // never rolls the whole transaction (and the savepoint) back.
+    int32_t savepoint(EsqlSavepointOp op, const std::string& name) override
+    {
+        if (!want_transaction_) return esql_set_error(-255, "not in transaction");
+        if (op != ESQL_SAVEPOINT_SET && (!in_transaction_ || !savepoints_.has(name)))
+            return esql_set_error(-255, "savepoint " + name + " does not exist");
+        const std::string sql = EsqlSavepoints::text(op, name);
+        std::vector<Result> results;
+        int32_t rc = run(
+            [&] { return PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }, 1,
+            false, &results, true);
+        if (rc) return rc;
+        savepoints_.apply(op, name);
+        if (op == ESQL_SAVEPOINT_ROLLBACK) {
+            forget_catalog();
+            // Settings made after the savepoint were undone with it; they
+            // hold for the session.
+            if (settings_to_restore_)
+                for (const auto& [key, setting_sql] : settings_) Result r(PQexec(conn_, setting_sql.c_str()));
+            if (lost(conn_)) return connection_lost();
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    int savepoint_depth() override { return static_cast<int>(savepoints_.depth()); }
 
     // What was learnt of the catalogue may have been undone by a rollback.
     void forget_catalog()
@@ -708,6 +744,7 @@ private:
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
+    EsqlSavepoints savepoints_;
     long statements_ = 0;
     std::vector<std::string> deallocate_;
     std::map<std::string, EsqlSerialColumn> serials_;

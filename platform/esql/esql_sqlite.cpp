@@ -315,6 +315,7 @@ public:
     int32_t commit() override
     {
         want_transaction_ = false;
+        savepoints_.clear();
         if (!sqlite3_get_autocommit(db_)) {
             int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
@@ -330,10 +331,35 @@ public:
     int32_t rollback() override
     {
         want_transaction_ = false;
+        savepoints_.clear();
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         serials_.clear(); // a rolled-back DDL may have changed them
         esql_set_status(0);
         return 0;
+    }
+
+    int32_t savepoint(EsqlSavepointOp op, const std::string& name) override
+    {
+        // A transaction SQLite ended by itself (a failed COMMIT, a full disk)
+        // took its savepoints with it.
+        if (sqlite3_get_autocommit(db_)) savepoints_.clear();
+        if (!want_transaction_) return esql_set_error(-255, "not in transaction");
+        if (op != ESQL_SAVEPOINT_SET && !savepoints_.has(name))
+            return esql_set_error(-255, "savepoint " + name + " does not exist");
+        // SAVEPOINT outside BEGIN would open a transaction that RELEASE commits.
+        if (int32_t rc = ensure_transaction()) return rc;
+        int rc = sqlite3_exec(db_, EsqlSavepoints::text(op, name).c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return status_of(db_, rc);
+        savepoints_.apply(op, name);
+        if (op == ESQL_SAVEPOINT_ROLLBACK) serials_.clear();
+        esql_set_status(0);
+        return 0;
+    }
+
+    int savepoint_depth() override
+    {
+        if (sqlite3_get_autocommit(db_)) savepoints_.clear();
+        return static_cast<int>(savepoints_.depth());
     }
 
     int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
@@ -476,6 +502,8 @@ public:
     bool restart_for_write(sqlite3_stmt* current)
     {
         if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ) return false;
+        // A caller's savepoint would not survive the new transaction.
+        if (savepoints_.depth() > 0) return false;
         for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
             if (s != current && sqlite3_stmt_busy(s)) return false;
         sqlite3_reset(current);
@@ -486,6 +514,7 @@ public:
 private:
     sqlite3* db_;
     bool want_transaction_ = false;
+    EsqlSavepoints savepoints_;
     std::map<std::string, EsqlSerialColumn> serials_;
 };
 

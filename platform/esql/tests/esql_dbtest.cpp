@@ -233,6 +233,48 @@ TEST_F(EsqlDb, RollbackDiscardsAndCommitKeeps)
     EXPECT_EQ(exec(" SET LOCK MODE TO WAIT 30"), 0);
 }
 
+TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)
+{
+    ASSERT_EQ(exec("CREATE TABLE t12 (v DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    // Set before the first statement: the transaction starts with it.
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "outer_sp"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t12 VALUES (1)"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "inner_sp"), 0) << esql_ca()->sqlerrm;
+    ASSERT_EQ(exec("INSERT INTO t12 VALUES (2)"), 0);
+    // Failing statements after the savepoint leave it in place.
+    EXPECT_EQ(exec("SELECT v FROM missing_table"), -206);
+    EXPECT_EQ(exec("INSERT INTO missing_table VALUES (1)"), -206);
+    EXPECT_EQ(esql_savepoint_depth(), 2);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "inner_sp"), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(column("SELECT v FROM t12"), std::vector<std::string>{"1"});
+    // Rolled back to, it stays set; released, it is gone.
+    ASSERT_EQ(exec("INSERT INTO t12 VALUES (3)"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "inner_sp"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "inner_sp"), 0);
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "inner_sp"), -255);
+    // Releasing the outer one keeps its work in the transaction.
+    ASSERT_EQ(exec("INSERT INTO t12 VALUES (4)"), 0);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "outer_sp"), 0);
+    EXPECT_EQ(esql_savepoint_depth(), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT v FROM t12 ORDER BY v"), (std::vector<std::string>{"1", "4"}));
+
+    // Refusals: a bad name, an unknown one, no transaction. The end of a
+    // transaction drops its savepoints.
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "x; DROP TABLE t12"), -201);
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_RELEASE, "never_set"), -255);
+    ASSERT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "gone_sp"), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    EXPECT_EQ(esql_savepoint_depth(), 0);
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_SET, "idle_sp"), -255);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(esql_savepoint(ESQL_SAVEPOINT_ROLLBACK, "gone_sp"), -255);
+    EXPECT_EQ(column("SELECT v FROM t12 ORDER BY v"), (std::vector<std::string>{"1", "4"}));
+}
+
 TEST_F(EsqlDb, TextComparesAndSortsByBytes)
 {
     ASSERT_EQ(exec("CREATE TABLE t6 (name CHAR(6))"), 0);
