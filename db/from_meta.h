@@ -129,3 +129,8 @@ short UDTP_GetNoById_Simple(const char *type_name, short value_id);
 short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
 void UDTP_FrameFree(const char *owner);
 void UDTP_FreeDfltTemplate();
+
+// The authorisation of an action on an object (meta/methods/meth_auth.h):
+// the object store asks it before inserts (1), updates (2) and deletes (3, 4).
+// 1 allowed; 5 a name of the rule not resolved; 3 refused or failed.
+short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report);

@@ -1,6 +1,8 @@
 // db/store_util.cpp - shared helpers of the object store (see store_util.h).
 #include "db/store_util.h"
 
+#include "db/from_meta.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -262,7 +264,7 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
 
 } // namespace store
 
-short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = nullptr;
+short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = ECOM_AUTH_ObjChk;
 
 short store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
 {

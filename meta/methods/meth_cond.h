@@ -1,0 +1,30 @@
+// meth_cond.h - conditions and expressions over references, and the cache of
+// named conditions (ZZ_CONDITIONS).
+//
+// An expression E is computed as "RESULT=(E)" by the calculator over a
+// descriptor of RESULT and of every variable E reads, each resolved as a
+// reference of the method context. A condition holds when RESULT, as a Short,
+// is neither 0 nor empty (-32767); a blank condition holds.
+#pragma once
+
+#include "meta/methods/meth_ctx.h"
+
+// The text of a named condition (text: 64 bytes). 1 found, 5 no such
+// condition (text empty, looked up again next time), 3 database failure.
+// Found conditions are read once per process.
+short CNDT_GetAccess(const char *name, char *text, short load_flag);
+// Evaluates a named condition (glossary parameters replaced first). 5 when
+// the name is unknown (truth untouched); else the result of ECOM_Condition.
+short CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag);
+void CNDT_Free(const char *name);
+void CNDT_FreeAll();
+
+// Evaluates a condition text in the context. Blank: true, 1. A text that does
+// not parse: E-0228-COMM-ERR_IN_EXPRESSION, 3; an unresolved variable: its
+// result (5 or 3). On failure the truth value is 0.
+short ECOM_Condition(MethCtx *ctx, const char *text, short *truth);
+
+// Evaluates "RESULT=" followed by text as given (no parentheses added) over
+// the condition descriptor of a composite method (aliases, PREV, RESULT).
+// A calculator failure reports E-0119-COMM-SYNTAX_IN_CONDITION and is false.
+bool METH_CheckCondition(struct MDscEl *descr, const char *condition);

@@ -1,0 +1,470 @@
+// meth_exec.cpp - running methods: authorisation, row collection, option
+// substitution, composite and simple methods, handlers and external commands,
+// and the end of the transaction.
+#include "meta/methods/meth_exec.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/glossary.h"
+#include "meta/methods/meth_auth.h"
+#include "meta/methods/meth_cond.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_subst.h"
+#include "meta/methods/meth_table.h"
+#include "platform/proc/spawn.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The chain of methods running now, outermost first.
+std::vector<std::string> &running()
+{
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+class RunningGuard {
+public:
+    explicit RunningGuard(const std::string &id) { running().push_back(id); }
+    ~RunningGuard() { running().pop_back(); }
+    RunningGuard(const RunningGuard &) = delete;
+    RunningGuard &operator=(const RunningGuard &) = delete;
+};
+
+bool is_running(const std::string &id)
+{
+    for (const std::string &entry : running())
+        if (entry == id)
+            return true;
+    return false;
+}
+
+std::string normalised_class(const char *name)
+{
+    std::string text = name ? name : "";
+    if (text.size() > 32)
+        text.resize(32);
+    text = meth_squeeze(text);
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool has_rows_array(const FrmObject *target)
+{
+    return target && target->internal && target->internal->kind == OBJ_ARRAY;
+}
+
+int32_t array_rows(FrmObject *target)
+{
+    return has_rows_array(target) ? ArraySize(static_cast<Array *>(target->internal)) : 0;
+}
+
+void end_transaction(short result)
+{
+    if (result == 1)
+        trans_commit();
+    else
+        trans_rollback();
+}
+
+short run_external(MethCtx *ctx, const MethFunction &function)
+{
+    std::string command = function.function_name;
+    std::string options = function.options;
+    while (!options.empty() && options.back() == ' ')
+        options.pop_back();
+    if (options != "--")
+        command += " " + options;
+    std::vector<std::string> args;
+    const short rc = meth_substitute_command(ctx, command.c_str(), args);
+    if (rc != 1)
+        return rc;
+    if (args.empty())
+        return 1;
+    pid_t pid = 0;
+    const int error = proc_start(args, function.nowait_flag != 0, &pid);
+    if (error != 0)
+        return mess_report("E-2005-EXEC-ERROR", "Methods", 2, args[0].c_str(), std::strerror(error));
+    if (function.nowait_flag)
+        return 1;
+    const int waited = proc_wait(pid);
+    if (waited != 0)
+        return mess_report("E-2005-EXEC-ERROR", "Methods", 2, args[0].c_str(), std::strerror(waited));
+    return 1;
+}
+
+// A composite method: every sub-method whose condition holds, in order.
+short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDescr &descr)
+{
+    MDscEl *vars = nullptr;
+    if (MDscAlloc(&vars, 0) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    struct FreeVars {
+        MDscEl *&d;
+        ~FreeVars() { MDscFree(d, 1); }
+    } free_vars{vars};
+    const int16_t zero = 0;
+    for (const SubMethodEntry &sub : descr.submethods) {
+        short index = -1;
+        MDscFindValue(vars, sub.alias.c_str(), &index);
+        if (!sub.alias.empty() && index < 0)
+            MDscAddEl(&vars, 1, sub.alias.c_str(), KDT_SHORT_TYPE, 2, 0, &zero);
+    }
+    const int16_t prev = previous == 1 ? 1 : 0;
+    MDscAddEl(&vars, 1, "PREV", KDT_SHORT_TYPE, 2, 0, &prev);
+    MDscAddEl(&vars, 1, "RESULT", KDT_SHORT_TYPE, 2, 0, &zero);
+
+    const char *parent_options = copy->options;
+    const std::string parent_id = copy->method_id;
+    short result = 1;
+    for (const SubMethodEntry &sub : descr.submethods) {
+        if (!sub.alias.empty())
+            MDscSetValue(vars, sub.alias.c_str(), 0, &zero);
+        if (!METH_CheckCondition(vars, sub.condition.c_str()))
+            continue;
+        MethCtx parent = *copy;
+        parent.options = parent_options;
+        std::snprintf(parent.method_id, sizeof parent.method_id, "%s", parent_id.c_str());
+        std::string options;
+        bool has = false;
+        short sub_result = METH_OptSubstitution(&parent, sub.options.c_str(), options, has);
+        if (sub_result == 1) {
+            std::snprintf(copy->method_id, sizeof copy->method_id, "%s", sub.son_method_id.c_str());
+            copy->options = has ? options.c_str() : nullptr;
+            sub_result = METH_ExecuteInternal(copy, group, 1);
+            copy->options = parent_options;
+            result = 1;
+        } else {
+            result = sub_result;
+        }
+        const int16_t alias_value = sub_result == 1 ? 1 : 0;
+        if (!sub.alias.empty() && MDscSetValue(vars, sub.alias.c_str(), 0, &alias_value) != 1)
+            result = sub_result == 1 ? 3 : sub_result;
+        if (sub.parent_return_code && sub_result != 1)
+            result = sub_result;
+    }
+    std::snprintf(copy->method_id, sizeof copy->method_id, "%s", parent_id.c_str());
+    return result;
+}
+
+} // namespace
+
+short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has)
+{
+    std::string source = text ? text : "";
+    while (!source.empty() && source.back() == ' ')
+        source.pop_back();
+    out.clear();
+    has = false;
+    if (source == "--")
+        return 1;
+    if (source.empty()) {
+        has = ctx->options != nullptr;
+        if (has)
+            out = ctx->options;
+        return 1;
+    }
+    char *glossed = nullptr;
+    std::vector<char> buffer(source.begin(), source.end());
+    buffer.push_back('\0');
+    if (GLOS_Substitution(buffer.data(), ctx->frame ? ctx->frame->FRM_ID : nullptr, &glossed) != 1)
+        return 3;
+    std::unique_ptr<char[]> holder(glossed);
+    const short rc = meth_substitute(ctx, nullptr, glossed ? glossed : buffer.data(), out);
+    if (rc != 1) {
+        out.clear();
+        return rc;
+    }
+    has = true;
+    return 1;
+}
+
+short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
+{
+    FrmObject *target = ctx->target;
+    DataObj *data = target ? target->internal : nullptr;
+    const bool empty_array = has_rows_array(target) && array_rows(target) == 0;
+    if (group == 0 && (!data || empty_array))
+        return mess_report("S-0229-COMM-FR_OBJ_EMPTY", "Methods");
+    if (!data || data->kind != OBJ_ARRAY) {
+        ctx->row_count = -1;
+        ctx->position = -1;
+        return 1;
+    }
+    Array *array = static_cast<Array *>(data);
+    int32_t current = -1;
+    ArrayGetCurrent(array, &current, nullptr);
+    std::vector<int32_t> ids;
+    const int32_t rows = ArraySize(array);
+    for (int32_t row = 0; row < rows; ++row) {
+        if (!(FRM_GetRowMark(target, row, 0) & 1))
+            continue;
+        int32_t id = 0;
+        if (FRM_GetRowID(target, row, &id) == 1)
+            ids.push_back(id);
+    }
+    if (current >= 0)
+        ArraySetCurrent(array, current);
+    ctx->position = 0;
+    if (ids.empty()) {
+        if (group == 0)
+            return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
+        ctx->row_count = -1;
+        ctx->position = -1;
+        return 1;
+    }
+    ctx->row_ids = static_cast<int32_t *>(std::malloc(ids.size() * sizeof(int32_t)));
+    if (!ctx->row_ids)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    std::memcpy(ctx->row_ids, ids.data(), ids.size() * sizeof(int32_t));
+    ctx->row_count = static_cast<short>(ids.size());
+    return 1;
+}
+
+short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
+                        const MethFunction **found)
+{
+    *found = nullptr;
+    if (!descr.submethods.empty())
+        return mess_report("S-0244-COMM-IT_IS_NO_FUNC", "Methods", 1, descr.method_id.c_str());
+    std::size_t start = descr.functions.size();
+    std::size_t wildcard = descr.functions.size();
+    for (std::size_t i = 0; i < descr.functions.size(); ++i) {
+        const std::string &cls = descr.functions[i].class_id;
+        if (cls == class_name && !class_name.empty()) {
+            start = i;
+            break;
+        }
+        if ((cls == "*" || cls.empty()) && wildcard == descr.functions.size())
+            wildcard = i;
+    }
+    if (start == descr.functions.size())
+        start = wildcard;
+    for (std::size_t i = start; i < descr.functions.size(); ++i) {
+        const MethFunction &function = descr.functions[i];
+        if (function.class_id != descr.functions[start].class_id)
+            break;
+        if (function.cond_name.empty()) {
+            *found = &function;
+            return 1;
+        }
+        short truth = 0;
+        if (CNDT_Compute(ctx, function.cond_name.c_str(), &truth, 2) == 1 && truth) {
+            *found = &function;
+            return 1;
+        }
+    }
+    return mess_report("S-0231-COMM-FUNC_NOT_FOUND", "Methods", 1, descr.method_id.c_str());
+}
+
+short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function)
+{
+    if (function.external_flag)
+        return run_external(ctx, function);
+    std::string options;
+    bool has = false;
+    const short rc = METH_OptSubstitution(ctx, function.options.c_str(), options, has);
+    if (rc != 1)
+        return rc;
+    const char *own = ctx->options;
+    ctx->options = has ? options.c_str() : nullptr;
+    const short result = METH_CallInternal(function.function_name.c_str(), ctx, group);
+    ctx->options = own;
+    return result;
+}
+
+short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)
+{
+    const MethDescr *cached = nullptr;
+    short rc = METH_GetAccess(ctx->method_id, &cached, 0);
+    if (rc != 1)
+        return rc;
+    // A handler may free the cache while it runs: work on a copy.
+    const MethDescr descr = *cached;
+    if (!descr.unified)
+        return mess_report("S-0246-COMM-NOT_UNIFIED_FUNC", "Methods", 1, descr.method_id.c_str());
+    if (group != 0 && descr.group_sign == 0)
+        return METH_Execute(ctx);
+    if (is_running(descr.method_id))
+        return mess_report("S-0440-TRANS-METADATA_CYCLE", "Methods", 2, "ZZ_SUBMETHODS", descr.method_id.c_str());
+    RunningGuard guard(descr.method_id);
+    MethCtx copy = *ctx;
+    if (!descr.submethods.empty()) {
+        rc = run_composite(&copy, group, previous, descr);
+    } else {
+        const MethFunction *function = nullptr;
+        rc = METH_FindFunction(&copy, descr, normalised_class(copy.class_name), &function);
+        if (rc == 1)
+            rc = METH_CallFunction(&copy, group, *function);
+    }
+    ctx->target = copy.target;
+    if (group != 0) {
+        ctx->position = copy.position;
+        ctx->row_count = copy.row_count;
+    }
+    return rc;
+}
+
+short METH_Execute(MethCtx *ctx)
+{
+    const std::string class_name = normalised_class(ctx->class_name);
+    const bool outermost = ctx->row_count == 0;
+    short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
+    const MethDescr *cached = nullptr;
+    if (rc == 1)
+        rc = METH_GetAccess(ctx->method_id, &cached, 1);
+    if (rc != 1) {
+        if (outermost)
+            trans_rollback();
+        return rc;
+    }
+    const MethDescr descr = *cached;
+    MethCtx copy = *ctx;
+    copy.class_name = class_name.c_str();
+    if (outermost) {
+        rc = METH_CreateRowIds(&copy, static_cast<uint16_t>(descr.group_sign));
+        if (rc != 1) {
+            std::free(copy.row_ids);
+            trans_rollback();
+            return rc;
+        }
+    }
+    bool keep_open = false;
+    std::string options;
+    bool has = false;
+    if (descr.group_sign) {
+        rc = METH_OptSubstitution(&copy, nullptr, options, has);
+        copy.options = has ? options.c_str() : nullptr;
+        if (rc == 1)
+            rc = METH_ExecuteInternal(&copy, static_cast<uint16_t>(descr.group_sign), 1);
+    } else if (has_rows_array(copy.target) && copy.row_count > 0) {
+        short previous = 1;
+        const char *own = ctx->options;
+        for (short p = 0; p < copy.row_count; ++p) {
+            copy.position = p;
+            if (array_rows(copy.target) == 0)
+                break;
+            if (FRM_SetCurrRowByRowID(copy.target, copy.row_ids[p]) != 1) {
+                rc = 1;
+                continue;
+            }
+            copy.options = own;
+            rc = METH_OptSubstitution(&copy, nullptr, options, has);
+            copy.options = has ? options.c_str() : nullptr;
+            if (rc == 1)
+                rc = METH_ExecuteInternal(&copy, 0, previous);
+            copy.options = own;
+            if (rc == 1)
+                continue;
+            previous = rc;
+            if (descr.int_grp_err_sign == 1)
+                break;
+            if (descr.int_grp_err_sign == 2 &&
+                display_question("Q-0001-COMM-ERR_ROW_PROCESS", "Methods", 1, descr.method_id.c_str()) != 1)
+                break;
+        }
+    } else {
+        rc = METH_OptSubstitution(&copy, nullptr, options, has);
+        copy.options = has ? options.c_str() : nullptr;
+        if (rc == 1) {
+            keep_open = has && options.find("NO_END_TRNS") != std::string::npos;
+            rc = METH_ExecuteInternal(&copy, 0, 1);
+        }
+    }
+    ctx->target = copy.target;
+    if (outermost) {
+        std::free(copy.row_ids);
+        if (!keep_open)
+            end_transaction(rc);
+    } else if (descr.group_sign) {
+        ctx->position = copy.position;
+    }
+    return rc;
+}
+
+short METH_CallBuiltIn(MethCtx *ctx)
+{
+    const std::string class_name = normalised_class(ctx->class_name);
+    short rc = ECOM_AUTH_MethChk(ctx, ctx->method_id, class_name.c_str());
+    if (rc != 1)
+        return rc;
+    rc = METH_CreateRowIds(ctx, 1);
+    std::string options;
+    bool has = false;
+    if (rc == 1) {
+        const char *own = ctx->options;
+        if (!ctx->options)
+            ctx->options = "";
+        rc = METH_OptSubstitution(ctx, own ? own : "", options, has);
+        ctx->options = own;
+    }
+    if (rc == 1) {
+        MethCtx copy = *ctx;
+        copy.options = has ? options.c_str() : "";
+        copy.class_name = class_name.c_str();
+        rc = METH_CallInternal(copy.method_id, &copy, 1);
+        ctx->target = copy.target;
+    }
+    std::free(ctx->row_ids);
+    ctx->row_ids = nullptr;
+    ctx->row_count = 0;
+    if (options.find("NO_END_TRNS") == std::string::npos)
+        end_transaction(rc);
+    return rc;
+}
+
+short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy)
+{
+    *copy = nullptr;
+    if (!ctx)
+        return 1;
+    auto dup = [](const char *text) -> char * {
+        if (!text)
+            return nullptr;
+        const std::size_t n = std::strlen(text) + 1;
+        char *out = static_cast<char *>(std::malloc(n));
+        if (out)
+            std::memcpy(out, text, n);
+        return out;
+    };
+    MethCtx *out = static_cast<MethCtx *>(std::calloc(1, sizeof(MethCtx)));
+    if (!out)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    *out = *ctx;
+    out->options = dup(ctx->options);
+    out->class_name = dup(ctx->class_name);
+    out->row_ids = nullptr;
+    if (ctx->row_count > 0 && ctx->row_ids) {
+        out->row_ids = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * static_cast<std::size_t>(ctx->row_count)));
+        if (out->row_ids)
+            std::memcpy(out->row_ids, ctx->row_ids, sizeof(int32_t) * static_cast<std::size_t>(ctx->row_count));
+    }
+    *copy = out;
+    return 1;
+}
+
+void METH_FreeMethDescr(MethCtx **copy)
+{
+    if (!*copy)
+        return;
+    std::free(const_cast<char *>((*copy)->options));
+    std::free(const_cast<char *>((*copy)->class_name));
+    std::free((*copy)->row_ids);
+    std::free(*copy);
+    *copy = nullptr;
+}

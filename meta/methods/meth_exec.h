@@ -1,0 +1,37 @@
+// meth_exec.h - the method engine: running script methods by name.
+//
+// Transaction rule: the outermost run (row-id count 0 in the context it gets)
+// collects the selected rows and owns the transaction: it commits on result 1
+// and rolls back otherwise. "NO_END_TRNS" in the substituted options keeps the
+// transaction open, only for a single run of a non-group method and for
+// built-in runs. Nested runs never end the transaction.
+//
+// A method that is already running further up the same chain (a method that
+// calls itself, directly or through sub-methods or handlers) is not run again:
+// S-0440-TRANS-METADATA_CYCLE, result 3.
+#pragma once
+
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_descr.h"
+
+#include <string>
+
+// Runs the method named by ctx->method_id.
+short METH_Execute(MethCtx *ctx);
+// Runs the table-A handler named by ctx->method_id directly.
+short METH_CallBuiltIn(MethCtx *ctx);
+// Runs one method or sub-method.
+short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous);
+// Collects the selected rows of the target into ctx (row_ids malloc'ed).
+short METH_CreateRowIds(MethCtx *ctx, uint16_t group);
+// The option text handed on: "--" gives none (has = false); blank gives the
+// context's options; else glossary then reference substitution. 1, 5 or 3.
+short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has);
+// Picks the function row for the class. 1, or 3 (S-0244 / S-0231).
+short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
+                        const MethFunction **found);
+short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
+
+// Deep copies for frames that keep the context that opened them.
+short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy);
+void METH_FreeMethDescr(MethCtx **copy);

@@ -1,0 +1,521 @@
+// meth_subst.cpp - resolving references and substituting "&" parameters.
+//
+// Every value is looked up in the running frames and client data; nothing
+// here builds SQL or runs a command. Command lines are split into arguments
+// before any value is put in (platform/proc), so values stay one argument.
+#include "meta/methods/meth_subst.h"
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/types.h"
+#include "db/session.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/glossary.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char *const kPrefixes[] = {"CLD", "FRM", "FRO", "PFR", "PFO", "STP", "DFL", "GLB", "CTX",
+                                 "EVN", "DTC", "PCD", "DIC", "OPT", "IOP", "CFI", "PFI"};
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string rtrim(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+// An element of a descriptor by name, borrowed.
+short descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
+{
+    short index = -1;
+    MDscFindValue(descr, upper(name).c_str(), &index);
+    if (index < 0)
+        return 5;
+    *out = descr[index];
+    return 1;
+}
+
+// An element of a row of an Array (row < 0: the current row), borrowed.
+short array_element(Array *array, const std::string &name, int32_t row, MDscEl *out)
+{
+    if (row < 0 && ArrayGetCurrent(array, &row, nullptr) != 1)
+        return 5;
+    short field = -1;
+    void *value = ArrayFindValue(array, row, upper(name).c_str(), &field);
+    MDscEl *layout = ArrayGetMDsc(array);
+    if (field < 0 || !layout)
+        return 5;
+    *out = layout[field];
+    out->value = value;
+    return 1;
+}
+
+// The element of an object found by a reference: an Entity's descriptor or
+// the current row of an Array.
+short object_element(DataObj *data, const std::string &name, MDscEl *out)
+{
+    if (!data)
+        return 5;
+    if (data->kind == OBJ_ENTITY)
+        return descr_element(static_cast<Entity *>(data)->descr, name, out);
+    if (data->kind == OBJ_ARRAY)
+        return array_element(static_cast<Array *>(data), name, -1, out);
+    return mess_report("E-0109-COMM-INV_REFERENCE", "Methods/Frames", 1, name.c_str());
+}
+
+// A field of a frame object; with row ids, the row of the id at position.
+short frame_object_field(FrmObject *object, const std::string &field, const MethCtx *rows, MDscEl *out)
+{
+    DataObj *data = object ? object->internal : nullptr;
+    if (!data)
+        return 5;
+    if (data->kind == OBJ_ENTITY)
+        return descr_element(static_cast<Entity *>(data)->descr, field, out);
+    if (data->kind != OBJ_ARRAY)
+        return 5;
+    int32_t row = -1;
+    if (rows && rows->row_ids && rows->row_count > 0 && rows->position >= 0 && rows->position < rows->row_count &&
+        FRM_GetRowNoByRowID(object, rows->row_ids[rows->position], &row) != 1)
+        row = -1;
+    return array_element(static_cast<Array *>(data), field, row, out);
+}
+
+// An object in a Set by a dotted path ("A.B" descends into nested Sets).
+DataObj *set_path(Set *set, const std::string &path)
+{
+    std::size_t start = 0;
+    DataObj *found = nullptr;
+    while (set) {
+        const std::size_t dot = path.find('.', start);
+        found = SetGetAddressByName(set, upper(path.substr(start, dot - start)).c_str());
+        if (dot == std::string::npos || !found)
+            return found;
+        set = found->kind == OBJ_SET ? reinterpret_cast<Set *>(found) : nullptr;
+        start = dot + 1;
+    }
+    return nullptr;
+}
+
+FrmFrame *invoking_frame(FrmFrame *frame)
+{
+    if (!frame)
+        return nullptr;
+    if (frame->invocation_ctx && frame->invocation_ctx->frame)
+        return frame->invocation_ctx->frame;
+    return frame->parent;
+}
+
+// A text value made for the caller (malloc'ed).
+short owned_text(const std::string &text, MDscEl *out, short *owned)
+{
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (!copy)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames");
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    out->type = KDT_STR_TYPE;
+    out->length = static_cast<int16_t>(text.size() > 32000 ? 32000 : text.size());
+    out->value = copy;
+    *owned = 1;
+    return 1;
+}
+
+// OPT/IOP: the first occurrence of the name as a substring, then the first
+// equals sign after it; the value runs to the next comma.
+short option_value(const char *options, const std::string &name, MDscEl *out, short *owned)
+{
+    const std::string text = options ? options : "";
+    const std::size_t at = name.empty() ? std::string::npos : text.find(name);
+    if (at == std::string::npos)
+        return 5;
+    const std::size_t eq = text.find('=', at + name.size());
+    if (eq == std::string::npos)
+        return 5;
+    const std::size_t comma = text.find(',', eq + 1);
+    return owned_text(rtrim(text.substr(eq + 1, comma == std::string::npos ? std::string::npos : comma - eq - 1)),
+                      out, owned);
+}
+
+std::string element_text(const MDscEl &el)
+{
+    if (!el.value)
+        return "";
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
+        return rtrim(static_cast<const char *>(el.value));
+    char text[1025] = {};
+    short status = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
+                        1024, &status) != 1)
+        return "";
+    return rtrim(text);
+}
+
+} // namespace
+
+short ECOM_Refr_CheckReference(const char *source, std::string &rest)
+{
+    const std::string text = source ? source : "";
+    const std::size_t colon = text.find(':');
+    const std::size_t dot = text.find('.');
+    rest = text;
+    if (colon != std::string::npos && (dot == std::string::npos || colon < dot))
+        return REF_CURR_OBJ;
+    if (dot == std::string::npos || dot > 3)
+        return REF_GLOSSARY;
+    const std::string prefix = upper(text.substr(0, dot));
+    for (short kind = 0; kind < 17; ++kind) {
+        if (prefix == kPrefixes[kind]) {
+            rest = text.substr(dot + 1);
+            return kind;
+        }
+    }
+    rest = text;
+    return REF_GLOSSARY;
+}
+
+short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                               MDscEl *out, short *owned)
+{
+    std::memset(out, 0, sizeof *out);
+    *owned = 0;
+    if (!frame && ctx)
+        frame = ctx->frame;
+    if (!object && ctx)
+        object = ctx->target;
+    if (!cld && ctx)
+        cld = ctx->cld;
+    std::string rest;
+    const short kind = ECOM_Refr_CheckReference(reference, rest);
+    const std::size_t last_dot = rest.rfind('.');
+    const std::size_t colon = rest.find(':');
+    switch (kind) {
+    case REF_FRM:
+    case REF_PFR: {
+        if (last_dot == std::string::npos)
+            return mess_report("E-0109-COMM-INV_REFERENCE", "Methods/Frames", 1, reference);
+        FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
+        if (!where)
+            return 5;
+        FrmObject *found = FRM_GetObjByID(upper(rest.substr(0, last_dot)).c_str(), where);
+        if (!found)
+            return 3;
+        return frame_object_field(found, rest.substr(last_dot + 1), nullptr, out);
+    }
+    case REF_FRO:
+        return object ? frame_object_field(object, rest, ctx, out) : 5;
+    case REF_PFO: {
+        FrmObject *invoking = frame ? frame->invoking_obj : nullptr;
+        const MethCtx *rows = frame ? frame->invocation_ctx : nullptr;
+        return invoking ? frame_object_field(invoking, rest, rows, out) : 5;
+    }
+    case REF_CLD:
+    case REF_PCD: {
+        if (last_dot == std::string::npos)
+            return mess_report("E-0109-COMM-INV_REFERENCE", "Methods/Frames", 1, reference);
+        Set *where = cld;
+        if (kind == REF_PCD)
+            where = frame && frame->invocation_ctx ? frame->invocation_ctx->cld : nullptr;
+        DataObj *data = where ? set_path(where, rest.substr(0, last_dot)) : nullptr;
+        return data ? object_element(data, rest.substr(last_dot + 1), out) : 5;
+    }
+    case REF_GLB:
+    case REF_CURR_OBJ: {
+        if (colon == std::string::npos)
+            return 5;
+        const std::string name = upper(rest.substr(0, colon));
+        DataObj *data = kind == REF_GLB ? FRM_CurrObjGet(nullptr, name.c_str(), 0)
+                                        : FRM_CurrObjGet(frame, name.c_str(), 0);
+        return data ? object_element(data, rest.substr(colon + 1), out) : 5;
+    }
+    case REF_DIC: {
+        char text[256] = {};
+        const short rc = DICT_GetAccess(rest.c_str(), text, sizeof text, 2);
+        if (rc == 3)
+            return 3;
+        return owned_text(rc == 1 ? rtrim(text) : rest, out, owned);
+    }
+    case REF_OPT:
+        return option_value(ctx ? ctx->options : nullptr, rest, out, owned);
+    case REF_IOP: {
+        const MethCtx *invoker = frame ? frame->invocation_ctx : nullptr;
+        return invoker ? option_value(invoker->options, rest, out, owned) : 5;
+    }
+    case REF_CFI:
+        return frame ? owned_text(rtrim(frame->FRM_ID), out, owned) : 5;
+    case REF_PFI: {
+        FrmFrame *invoking = invoking_frame(frame);
+        FrmFrame *shown = invoking ? invoking : frame;
+        return shown ? owned_text(rtrim(shown->FRM_ID), out, owned) : 5;
+    }
+    default:
+        // Setup values, method defaults, workflow variables and dates are
+        // resolved by the subsystems that own them; not defined here.
+        return 5;
+    }
+}
+
+short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                          Set *cld, MDscEl *out, short *owned, short gloss_mode)
+{
+    std::string rest;
+    if (ECOM_Refr_CheckReference(name, rest) != REF_GLOSSARY)
+        return ECOM_Refr_FindValueByRef(name, ctx, frame, object, cld, out, owned);
+    std::memset(out, 0, sizeof *out);
+    *owned = 0;
+    char path[256] = {};
+    const short rc = GLOS_GetAccess(upper(name).c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
+    if (rc != 1)
+        return rc;
+    // A glossary path is used as a reference only; a path that names another
+    // glossary parameter is not followed, so no chain can loop.
+    if (ECOM_Refr_CheckReference(path, rest) == REF_GLOSSARY)
+        return 5;
+    return ECOM_Refr_FindValueByRef(path, ctx, frame, object, cld, out, owned);
+}
+
+short meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
+{
+    MDscEl el{};
+    short owned = 0;
+    const short rc = ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el,
+                                         &owned, 2);
+    if (rc == 1)
+        value = element_text(el);
+    if (owned)
+        std::free(el.value);
+    return rc;
+}
+
+namespace {
+
+bool is_name_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':';
+}
+
+// The value of one parameter: keywords first, then references.
+short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode, std::string &value)
+{
+    const std::string key = upper(name);
+    if (key == "METHOD") {
+        value = ctx ? rtrim(ctx->method_id) : "";
+        return 1;
+    }
+    if (key == "CLASS") {
+        value = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
+        return 1;
+    }
+    if (key == "OPTION") {
+        value = ctx && ctx->options ? ctx->options : "";
+        return 1;
+    }
+    if (key == "USER" || key == "PROJ") {
+        const char *text = key == "USER" ? GetCurrentUser() : GetCurrentProject();
+        value = text ? rtrim(text) : "";
+        return 1;
+    }
+    if (key == "PSWD" || key == "CNCT") {
+        // Secrets never reach a command line (and so a process list).
+        if (mode == METH_SUBST_COMMAND)
+            return 5;
+        if (key == "PSWD") {
+            const char *text = GetCurrentPassword();
+            value = text ? rtrim(text) : "";
+            return 1;
+        }
+        char *connection = nullptr;
+        if (get_db_connection(&connection) != 1)
+            return 5;
+        value = connection;
+        std::free(connection);
+        return 1;
+    }
+    return meth_ref_text(name.c_str(), ctx, value);
+}
+
+// Fills one text: mode 0 removes the template syntax (brackets, backslashes),
+// mode 1 keeps everything that is not a known parameter as written.
+short fill(MethCtx *ctx, const char *class_name, const std::string &text, short mode, const std::string &whole,
+           std::string &out)
+{
+    out.clear();
+    int depth = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '\\' && pos + 1 < text.size()) {
+            if (mode == METH_SUBST_COMMAND)
+                out += c;
+            out += text[++pos];
+            continue;
+        }
+        if (c == '[' || c == ']') {
+            depth += c == '[' ? 1 : -1;
+            if (depth < 0)
+                return mess_report("S-0217-COMM-SYNTAX_ERROR", "Methods", 1, whole.c_str());
+            if (mode == METH_SUBST_COMMAND)
+                out += c;
+            continue;
+        }
+        if (c != '&' || pos + 1 >= text.size() || !is_name_char(text[pos + 1])) {
+            out += c;
+            continue;
+        }
+        std::size_t end = pos + 1;
+        while (end < text.size() && is_name_char(text[end]))
+            ++end;
+        std::string name = text.substr(pos + 1, end - pos - 1);
+        // A trailing point or colon ends the sentence, not the name.
+        while (!name.empty() && (name.back() == '.' || name.back() == ':')) {
+            name.pop_back();
+            --end;
+        }
+        if (name.size() > 64)
+            name.resize(64);
+        std::string value;
+        const short rc = parameter_value(ctx, class_name, name, mode, value);
+        if (rc == 3)
+            return 3;
+        if (rc != 1) {
+            if (depth > 0 || upper(name) == "AREA_TYPE")
+                return 5;
+            return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
+        }
+        out += value;
+        pos = end - 1;
+    }
+    return 1;
+}
+
+// Splits a command template into arguments: blanks and tabs separate, "..."
+// and '...' group (quotes dropped); a backslash and the character after it
+// are kept for the parameter filling. False for an unclosed quote.
+bool split_arguments(const std::string &text, std::vector<std::string> &args)
+{
+    std::string current;
+    bool in_arg = false;
+    char quote = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                current += c;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            if (in_arg)
+                args.push_back(current);
+            current.clear();
+            in_arg = false;
+            continue;
+        }
+        in_arg = true;
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '\\' && pos + 1 < text.size()) {
+            current += c;
+            current += text[++pos];
+        } else {
+            current += c;
+        }
+    }
+    if (quote)
+        return false;
+    if (in_arg)
+        args.push_back(current);
+    return true;
+}
+
+} // namespace
+
+short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out)
+{
+    const std::string source = rtrim(text ? text : "");
+    return fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
+}
+
+short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args)
+{
+    args.clear();
+    const std::string source = rtrim(text ? text : "");
+    std::vector<std::string> parts;
+    if (!split_arguments(source, parts))
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, source.c_str());
+    for (const std::string &part : parts) {
+        std::string filled;
+        const short rc = fill(ctx, nullptr, part, METH_SUBST_COMMAND, source, filled);
+        if (rc != 1) {
+            args.clear();
+            return rc;
+        }
+        args.push_back(std::move(filled));
+    }
+    return 1;
+}
+
+short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
+                           const char *text, char **out, short mode)
+{
+    *out = nullptr;
+    if (!text)
+        return 1;
+    MethCtx local{};
+    if (ctx)
+        local = *ctx;
+    if (frame)
+        local.frame = frame;
+    if (object)
+        local.target = object;
+    if (cld)
+        local.cld = cld;
+    std::string result;
+    if (mode == METH_SUBST_COMMAND) {
+        std::vector<std::string> args;
+        const short rc = meth_substitute_command(&local, text, args);
+        if (rc != 1)
+            return rc;
+        for (const std::string &arg : args) {
+            if (!result.empty())
+                result += ' ';
+            const bool plain = !arg.empty() && arg.find_first_of(" \t\"'\\") == std::string::npos;
+            if (plain) {
+                result += arg;
+                continue;
+            }
+            result += '"';
+            for (char c : arg) {
+                if (c == '"' || c == '\\')
+                    result += '\\';
+                result += c;
+            }
+            result += '"';
+        }
+    } else {
+        const short rc = meth_substitute(&local, class_name, text, result);
+        if (rc != 1)
+            return rc;
+    }
+    *out = static_cast<char *>(std::malloc(result.size() + 1));
+    if (!*out)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    std::memcpy(*out, result.c_str(), result.size() + 1);
+    return 1;
+}

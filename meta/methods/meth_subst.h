@@ -1,0 +1,65 @@
+// meth_subst.h - references in metadata texts and the substitution of "&"
+// parameters in option texts, titles and command lines.
+//
+// A reference names a run-time value: CLD.entity.element, FRM.object.field,
+// FRO.field, PFR.object.field, PFO.field, GLB.object:element, PCD.entity.element,
+// DIC.key, OPT.name, IOP.name, CFI.x, PFI.x or object:element (a current
+// object of the calling frame or the frames that invoked it). Any other name
+// is a glossary parameter, turned into a reference by the calling frame's
+// glossary (one step: a glossary path is never looked up again, so reference
+// chains cannot loop here; the glossary itself stops on texts that cycle).
+//
+// Substitution modes: 0 text (values replace their parameters; "[...]" marks
+// an optional part, a backslash quotes the next character), 1 command line
+// (the command is split into arguments first and each argument is filled on
+// its own, so a value never becomes a second argument or shell syntax). The
+// stored password and the connection text (PSWD, CNCT) are never substituted
+// into a command line.
+#pragma once
+
+#include "meta/methods/meth_ctx.h"
+
+#include <string>
+#include <vector>
+
+struct MDscEl;
+
+enum MethRefKind : short {
+    REF_CLD = 0, REF_FRM, REF_FRO, REF_PFR, REF_PFO, REF_STP, REF_DFL, REF_GLB, REF_CTX, REF_EVN, REF_DTC,
+    REF_PCD, REF_DIC, REF_OPT, REF_IOP, REF_CFI, REF_PFI, REF_CURR_OBJ, REF_GLOSSARY
+};
+
+constexpr short METH_SUBST_TEXT = 0;
+constexpr short METH_SUBST_COMMAND = 1;
+
+// The kind of a reference text and, in rest, what follows the prefix and its
+// point (or, for kind 17, the whole text).
+short ECOM_Refr_CheckReference(const char *text, std::string &rest);
+
+// A resolved value: the element (name, type, length, value). When owned is
+// set the value was made for the call and the caller frees it with free().
+// 1 found, 5 not found, 3 reported error (E-0109-COMM-INV_REFERENCE).
+short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                               MDscEl *out, short *owned);
+// As above; a glossary name is first turned into a reference by the glossary
+// of gloss_frame (none: the "*" rows).
+short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                          Set *cld, MDscEl *out, short *owned, short gloss_mode);
+
+// A reference's value as text (empty for an empty value). 1, 5 or 3.
+short meth_ref_text(const char *name, MethCtx *ctx, std::string &value);
+
+// Substitutes the parameters of text (trailing blanks cut). A mandatory
+// parameter without value reports E-0116-COMM-PAR_NOT_DEFINED and gives 3; an
+// optional one (inside brackets) gives 5 silently. No text on failure.
+short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out);
+// The command line of text as an argument vector, each argument filled on its
+// own. Empty args when the command is blank. 1, 5 or 3 as above.
+short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args);
+
+// The system's interface: frame, object and client data default to the
+// context's; *out is malloc'ed (free()) and null on failure. In command-line
+// mode the arguments are joined by blanks, each quoted when it needs it, so
+// the text splits back into the same arguments.
+short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *class_name,
+                           const char *text, char **out, short mode);

@@ -1,0 +1,80 @@
+// meth_table.cpp - the handler tables A and B, looked up by exact name.
+#include "meta/methods/meth_table.h"
+
+#include "core/mess.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, MethHandler> &table_a()
+{
+    static std::map<std::string, MethHandler> rows;
+    return rows;
+}
+
+std::map<std::string, void *> &table_b()
+{
+    static std::map<std::string, void *> rows;
+    return rows;
+}
+
+std::string trimmed(const char *name)
+{
+    std::string text = name ? name : "";
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+short METH_RegisterHandler(const char *name, MethHandler handler, short table)
+{
+    const std::string key = trimmed(name);
+    if (key.empty() || !handler)
+        return 3;
+    if (table == METH_TABLE_B)
+        table_b()[key] = reinterpret_cast<void *>(handler);
+    else
+        table_a()[key] = handler;
+    return 1;
+}
+
+short METH_RegisterNotUnified(const char *name, void *function)
+{
+    const std::string key = trimmed(name);
+    if (key.empty() || !function)
+        return 3;
+    table_b()[key] = function;
+    return 1;
+}
+
+void METH_UnregisterHandler(const char *name)
+{
+    table_a().erase(trimmed(name));
+}
+
+MethHandler METH_FindFunctionAddress(const char *name)
+{
+    const auto it = table_a().find(trimmed(name));
+    return it == table_a().end() ? nullptr : it->second;
+}
+
+void *METH_GetNotUnifFunction(const char *name)
+{
+    const auto it = table_b().find(trimmed(name));
+    if (it != table_b().end())
+        return it->second;
+    mess_report("S-0230-COMM-FUNC_DEF_NOT_EXIST", "Methods", 1, name ? name : "");
+    return nullptr;
+}
+
+short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group)
+{
+    MethHandler handler = METH_FindFunctionAddress(name);
+    if (!handler)
+        return mess_report("S-0230-COMM-FUNC_DEF_NOT_EXIST", "Methods", 1, name ? name : "");
+    return handler(ctx, group);
+}

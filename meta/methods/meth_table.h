@@ -1,0 +1,26 @@
+// meth_table.h - the handler tables: names of script-method handlers.
+//
+// Table A holds the unified handlers (MethHandler) that method metadata may
+// name in FUNCTION_NAME; table B the not-unified functions that script
+// methods find by name and call with arguments of their own. Each program
+// registers its rows at start-up; look-up is by exact name (byte order).
+// Process-wide, one thread.
+#pragma once
+
+#include "meta/methods/meth_ctx.h"
+
+constexpr short METH_TABLE_A = 0;
+constexpr short METH_TABLE_B = 1;
+
+// Registers (or replaces) a row. 1, or 3 for a blank name.
+short METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
+short METH_RegisterNotUnified(const char *name, void *function);
+// Removes a row of table A (tests, programs that drop a handler).
+void METH_UnregisterHandler(const char *name);
+// Address of a table-A handler, or null.
+MethHandler METH_FindFunctionAddress(const char *name);
+// Address of a table-B function; unknown: S-0230-COMM-FUNC_DEF_NOT_EXIST, null.
+void *METH_GetNotUnifFunction(const char *name);
+// Calls the table-A handler of that name; unknown name:
+// S-0230-COMM-FUNC_DEF_NOT_EXIST and 3.
+short METH_CallInternal(const char *name, MethCtx *ctx, uint16_t group);

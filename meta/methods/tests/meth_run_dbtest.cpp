@@ -1,0 +1,209 @@
+// meth_run_dbtest.cpp - method runs end their transaction as the method says;
+// what they committed is read back through a second connection.
+#include "db/fsql_cursor.h"
+#include "meta/catalogue/tests/meta_db.h"
+#include "meta/methods/meth_auth.h"
+#include "meta/methods/meth_cond.h"
+#include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_table.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A second session that counts the committed rows of T.
+long committed_rows(const ScratchDatabase &db)
+{
+    long count = -1;
+    if (db.is_pg()) {
+        const std::string name = db.name();
+        PGconn *pg = PQconnectdb(("dbname=" + name.substr(0, name.find('@'))).c_str());
+        PGresult *r = PQexec(pg, "SELECT COUNT(*) FROM T");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            count = std::atol(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        PQfinish(pg);
+        return count;
+    }
+    sqlite3 *lite = nullptr;
+    if (sqlite3_open(db.name().c_str(), &lite) == SQLITE_OK)
+        sqlite3_exec(
+            lite, "SELECT COUNT(*) FROM T",
+            [](void *out, int, char **values, char **) {
+                *static_cast<long *>(out) = std::atol(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+    sqlite3_close(lite);
+    return count;
+}
+
+int g_calls = 0;
+std::string g_seen_options;
+
+short add_row(MethCtx *ctx, uint16_t)
+{
+    ++g_calls;
+    g_seen_options = ctx->options ? ctx->options : "<none>";
+    return FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr) == 1 ? 1 : 3;
+}
+
+short add_row_and_fail(MethCtx *ctx, uint16_t group)
+{
+    add_row(ctx, group);
+    return 3;
+}
+
+short call_self(MethCtx *ctx, uint16_t)
+{
+    ++g_calls;
+    MethCtx inner = *ctx;
+    return METH_Execute(&inner);
+}
+
+const char *const kMethodTables[] = {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS",
+                                     "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"};
+
+class MethRun : public metatest::MetaDb {
+protected:
+    void SetUp() override
+    {
+        metatest::MetaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *table : kMethodTables) {
+            const SchemaTable *t = SCHEMA_FindTable(table);
+            ASSERT_NE(nullptr, t) << table;
+            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str())) << table;
+        }
+        const char *const seed[] = {
+            "CREATE TABLE T (X INTEGER NOT NULL)",
+            "INSERT INTO ZZ_METHODS VALUES ('ADD', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('ADD', '*', ' ', 1, 'AddRow', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('FAIL', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('FAIL', '*', ' ', 1, 'AddFail', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('SELF', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('SELF', '*', ' ', 1, 'CallSelf', 0, 0, ' ')",
+            // Per class: ITEM has its own rows, guarded by conditions.
+            "INSERT INTO ZZ_METHODS VALUES ('PICK', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'item', 'C_FALSE', 1, 'AddFail', 0, 0, ' ')",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'ITEM', 'C_TRUE', 2, 'AddRow', 0, 0, '--')",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', '*', ' ', 1, 'AddFail', 0, 0, ' ')",
+            "INSERT INTO ZZ_CONDITIONS VALUES ('C_FALSE', '1 == 2')",
+            "INSERT INTO ZZ_CONDITIONS VALUES ('C_TRUE', '2 > 1')",
+            // Composite: B runs only when A succeeded; C only when A failed.
+            "INSERT INTO ZZ_METHODS VALUES ('COMP', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'FAIL', 1, 'A', ' ', ' ', 0)",
+            "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'ADD', 2, 'B', 'A == 1', ' ', 0)",
+            "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'ADD', 3, 'C', 'A == 0', 'K=&OPT.K', 0)",
+            "INSERT INTO ZZ_METHOD_AUTH VALUES ('ADD', 'DOC', ' ', '1 == 0')",
+        };
+        for (const char *row : seed)
+            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_EQ(0, esql_commit_work());
+        METH_RegisterHandler("AddRow", add_row);
+        METH_RegisterHandler("AddFail", add_row_and_fail);
+        METH_RegisterHandler("CallSelf", call_self);
+        METH_FreeAll();
+        CNDT_FreeAll();
+        METH_AUTH_FreeAll();
+        g_calls = 0;
+        g_seen_options.clear();
+    }
+    void TearDown() override
+    {
+        METH_FreeAll();
+        CNDT_FreeAll();
+        METH_AUTH_FreeAll();
+        metatest::MetaDb::TearDown();
+    }
+    // How often a code was reported since the last call.
+    static long count_code(const char *code)
+    {
+        long n = 0;
+        for (const std::string &c : codes())
+            if (c.compare(0, 6, code, 6) == 0)
+                ++n;
+        return n;
+    }
+    short run(const char *method, const char *options = nullptr, const char *cls = nullptr)
+    {
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method);
+        ctx.options = options;
+        ctx.class_name = cls;
+        return METH_Execute(&ctx);
+    }
+};
+
+TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
+{
+    EXPECT_EQ(1, run("ADD"));
+    EXPECT_EQ(1, committed_rows(*db_));
+    EXPECT_EQ(3, run("FAIL"));
+    EXPECT_EQ(1, committed_rows(*db_));
+    EXPECT_EQ(1, run("ADD", "NO_END_TRNS"));  // a group method always ends its transaction
+    EXPECT_EQ(2, committed_rows(*db_));
+}
+
+TEST_F(MethRun, UnknownMethodIsReported)
+{
+    EXPECT_EQ(3, run("NOPE"));
+    EXPECT_EQ(1, count_code("E-0111-COMM-METHOD_NOT_FOUND"));
+    EXPECT_EQ(0, g_calls);
+}
+
+TEST_F(MethRun, FunctionRowFollowsClassAndConditions)
+{
+    EXPECT_EQ(1, run("PICK", "A=1", "Item"));
+    EXPECT_EQ("<none>", g_seen_options);  // "--" hands the handler no options
+    EXPECT_EQ(3, run("PICK", nullptr, "DOC"));  // the "*" row
+    EXPECT_EQ(1, committed_rows(*db_));
+}
+
+TEST_F(MethRun, CompositeRunsSubMethodsByAlias)
+{
+    EXPECT_EQ(1, run("COMP", "K=5"));
+    EXPECT_EQ(2, g_calls);  // FAIL, then C; B skipped
+    EXPECT_EQ("K=5", g_seen_options);
+    EXPECT_EQ(2, committed_rows(*db_));  // the last sub-method decides: FAIL's row is committed too
+}
+
+TEST_F(MethRun, MethodCallingItselfIsStopped)
+{
+    EXPECT_EQ(3, run("SELF"));
+    EXPECT_EQ(1, g_calls);
+    EXPECT_EQ(1, count_code("S-0440-TRANS-METADATA_CYCLE"));
+}
+
+TEST_F(MethRun, MethodRuleRefusesPerClass)
+{
+    EXPECT_EQ(3, run("ADD", nullptr, "DOC"));
+    EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
+    EXPECT_EQ(0, g_calls);
+    EXPECT_EQ(1, run("ADD", nullptr, "ITEM"));
+}
+
+TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
+{
+    ASSERT_EQ(0, esql_execute_immediate("INSERT INTO ZZ_ACTION_AUTH VALUES (1, 'ITEM', ' ', '1 == 0')"));
+    ASSERT_EQ(0, esql_commit_work());
+    EXPECT_EQ(3, ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1));
+    auto internal_work = [](bool early) -> short {
+        AuthChecksOff off;
+        if (early)
+            return 5;
+        return ECOM_AUTH_ObjChk("ITEM", 1, 1, nullptr, 1);
+    };
+    EXPECT_EQ(5, internal_work(true));
+    EXPECT_EQ(1, Chk_Auth_Req());
+    EXPECT_EQ(1, internal_work(false));
+    EXPECT_EQ(1, Chk_Auth_Req());
+    EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// meth_unit_test.cpp - option texts and command-line filling.
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_subst.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MethOptions, ParsesFieldsQuotesAndParentheses)
+{
+    const struct {
+        const char *text;
+        const char *name;
+        short rc;
+        const char *value;
+    } cases[] = {
+        {"FRAME=F1, MODE = 2", "MODE", 1, "2"},
+        {"FRAME=F1, MODE = 2", "mode", 5, ""},
+        {"COND(A=B)", "COND", 1, "A=B"},
+        {"COND=(A=B)", "COND", 1, "(A=B)"},
+        {"COND(A,B)", "COND", 3, ""},
+        {"TITLE='Parts, rev ''A'''", "TITLE", 1, "Parts, rev 'A'"},
+        {"NOMODAL", "NOMODAL", 1, ""},
+        {"X=1,X=2", "X", 1, "1"},
+        {"   ", "X", 5, ""},
+        {"A='open", "A", 3, ""},
+    };
+    for (const auto &c : cases) {
+        MethCtx ctx{};
+        ctx.options = c.text;
+        std::string value;
+        EXPECT_EQ(c.rc, METH_GetOption(&ctx, c.name, value)) << c.text;
+        if (c.rc == 1)
+            EXPECT_EQ(c.value, value) << c.text;
+    }
+}
+
+TEST(MethSubst, CommandLineValuesStayOneArgument)
+{
+    MethCtx ctx{};
+    ctx.options = "FILE=a b; rm -rf x,MODE=2";
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "VIEW");
+    std::vector<std::string> args;
+    ASSERT_EQ(1, meth_substitute_command(&ctx, "viewer --file=&OPT.FILE \\&METHOD &METHOD", args));
+    ASSERT_EQ(4u, args.size());
+    EXPECT_EQ("viewer", args[0]);
+    EXPECT_EQ("--file=a b; rm -rf x", args[1]);
+    EXPECT_EQ("\\&METHOD", args[2]);
+    EXPECT_EQ("VIEW", args[3]);
+}
+
+TEST(MethSubst, SecretsNeverReachACommandLine)
+{
+    MethCtx ctx{};
+    std::vector<std::string> args;
+    EXPECT_EQ(5, meth_substitute_command(&ctx, "tool [&PSWD]", args));
+    EXPECT_TRUE(args.empty());
+    EXPECT_EQ(5, meth_substitute_command(&ctx, "tool [&CNCT]", args));
+}
+
+TEST(MethSubst, OptionalParameterEndsWithoutText)
+{
+    MethCtx ctx{};
+    ctx.options = "MODE=2";
+    std::string out;
+    EXPECT_EQ(1, meth_substitute(&ctx, nullptr, "m=&OPT.MODE", out));
+    EXPECT_EQ("m=2", out);
+    EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "x[&OPT.NOPE]", out));
+}
+
+} // namespace
