@@ -30,8 +30,9 @@ TEST(MethOptions, ParsesFieldsQuotesAndParentheses)
         ctx.options = c.text;
         std::string value;
         EXPECT_EQ(c.rc, METH_GetOption(&ctx, c.name, value)) << c.text;
-        if (c.rc == 1)
+        if (c.rc == 1) {
             EXPECT_EQ(c.value, value) << c.text;
+        }
     }
 }
 
