@@ -14,6 +14,7 @@
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/trace.h"
+#include "db/calc_db.h"
 #include "db/fsql_connect_text.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
@@ -26,13 +27,15 @@ short g_state = TRANS_IDLE;
 short g_read_cursors = 0;
 char g_last_error[256] = "";
 
-// The core asks for the transaction state and the server clock through its
-// upward hooks.
+// The core asks for the transaction state, the server clock and the
+// calculator's database built-ins through its upward hooks.
 struct HookInstaller {
     HookInstaller()
     {
         from_db_trans_state = FSQL_GetTransState;
         from_db_server_datetime = FSQL_GetServerDateTime;
+        from_db_calc_count = FSQL_CalcCount;
+        from_db_project_supervisor = FSQL_ProjectSupervisor;
     }
 } g_hook_installer;
 

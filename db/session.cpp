@@ -9,6 +9,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_trans.h"
@@ -213,7 +214,10 @@ const char *GetCurrentOsLogin() { return std::getenv("USERNAME"); }
 const char *GetCurrentHost()
 {
     static std::string host;
-    host = rtrim(static_cast<const char *>(entry_value("NETNODE", "NETNODE_KEY")));
+    // With a database the entry is made for this host on first use.
+    MDscEl *node = entry_descr("NETNODE");
+    if (node == nullptr && settings_get()->db_connected && ECOM_GetCurNND(&node, 1) != 1) node = nullptr;
+    host = rtrim(node != nullptr ? static_cast<const char *>(MDscFindValue(node, "NETNODE_KEY", nullptr)) : nullptr);
     return host.c_str();
 }
 

@@ -44,6 +44,14 @@ const char *GetCurrentOsLogin();
 const char *GetCurrentHost();
 short GetCurrLinkEffMode();
 
+// The session's current net node (db/netnode.cpp): the descriptor of the
+// global current object "NETNODE" (NETNODE_KEY, NETNODE_NAME, DESCRIPTION),
+// made for this host when absent: the host's NETNODE row, or a record of
+// the host name when it has none. 1; 3 failure (reported). The descriptor
+// belongs to the entry. The flag is the caller's insert mode (unused).
+struct MDscEl;
+short ECOM_GetCurNND(MDscEl **dsc, short flag);
+
 // 1 with *result a malloc'ed copy of the saved connection text (free() it),
 // or unchanged when the record has no DATABASE field; 5 (silent) when the
 // file is missing or empty; 3 when the folder cannot be read.

@@ -1,0 +1,96 @@
+// db/calc_db.cpp - the calculator's database built-ins ("COUNT",
+// "CheckSupervisor"), which the core reaches through core/from_db.h.
+//
+// Notes:
+//  - "COUNT" writes only a table and columns that exist into its statement
+//    (names from an expression pass the identifier check and are looked up
+//    in the table's description first); the values travel bound as texts,
+//    and the server converts them to the columns' types.
+//  - Both read with the flexible open mode: they never begin changes.
+#include "db/calc_db.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+constexpr const char *kArea = "Dynamic_SQL";
+
+void set_name(char (&field)[33], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
+
+} // namespace
+
+short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
+{
+    TraceScope trace("FSQL_CalcCount", TRACE_LEVEL_LIB);
+    const std::string name = table != nullptr ? table : "";
+    if (n <= 0 || columns == nullptr || values == nullptr || result == nullptr || !esql_valid_identifier(name))
+        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
+    for (int k = 0; k < n; ++k)
+        if (columns[k] == nullptr || !esql_valid_identifier(columns[k]))
+            return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
+    if (FSQL_TableExists(name.c_str()) != 1) return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
+    const SQLDA *description = FSQL_GetDescription(name.c_str());
+    if (description == nullptr) return 3;
+
+    std::string text = "SELECT COUNT(*) FROM " + name + " WHERE";
+    std::vector<QueryDescrEl> list;
+    std::vector<std::string> types;
+    types.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        char column[33];
+        set_name(column, columns[k]);
+        if (FSQL_find_attribute(name.c_str(), column, description, nullptr, nullptr, nullptr) != 1) return 3;
+        text += (k > 0 ? " AND " : " ") + std::string(column) + " = &" + std::to_string(k + 1);
+        const char *value = values[k] != nullptr ? values[k] : "";
+        types.push_back("C" + std::to_string(std::strlen(value) + 1));
+        QueryDescrEl el{};
+        set_name(el.table, FSQL_CONST_NAME);
+        set_name(el.column, types.back().c_str());
+        el.value = const_cast<char *>(value);
+        list.push_back(el);
+    }
+    list.push_back(QueryDescrEl{});
+    SelListEl sel[2] = {};
+    set_name(sel[0].table, FSQL_CONST_NAME);
+    set_name(sel[0].column, "COUNT");
+    int32_t count = 0;
+    short rows = 0;
+    short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, list.data(), &count, &rows, 4, 1);
+    if (rc != 1) return 3;
+    *result = rows == 1 ? count : 0;
+    return 1;
+}
+
+short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
+{
+    TraceScope trace("FSQL_ProjectSupervisor", TRACE_LEVEL_LIB);
+    if (supervisor == nullptr || size <= 0) return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "CheckSupervisor");
+    supervisor[0] = '\0';
+    const std::string project = project_id != nullptr ? project_id : "";
+    QueryDescrEl values[2] = {};
+    set_name(values[0].table, FSQL_CONST_NAME);
+    const std::string type = "C" + std::to_string(project.size() + 1);
+    set_name(values[0].column, type.c_str());
+    values[0].value = const_cast<char *>(project.c_str());
+    SelListEl sel[2] = {};
+    set_name(sel[0].table, "PROJECT");
+    set_name(sel[0].column, "SUPERVISOR");
+    char found[64] = {};
+    short rows = 0;
+    short rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values, found,
+                                              &rows, 0, 1);
+    if (rc == 5 || (rc == 1 && rows == 0)) return 5;
+    if (rc != 1) return 3;
+    std::snprintf(supervisor, static_cast<size_t>(size), "%s", found);
+    return 1;
+}

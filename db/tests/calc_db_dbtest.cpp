@@ -1,0 +1,126 @@
+// calc_db_dbtest.cpp - the calculator's database built-ins and the session's
+// current net node on a scratch database.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/entity.h"
+#include "core/from_db.h"
+#include "core/mdsc.h"
+#include "db/calc_db.h"
+#include "db/session.h"
+#include "db/tests/session_fixture.h"
+#include "gui/currobj.h"
+
+namespace {
+
+using sessiontest::SessionDbTest;
+
+std::string trimmed(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class CalcDb : public SessionDbTest {
+protected:
+    void SetUp() override
+    {
+        SessionDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        add_user("ann", 3);
+        add_user("boss", 7);
+        add_project("P1", "First project");
+        exec("UPDATE PROJECT SET SUPERVISOR = 'boss' WHERE PROJECT_ID = 'P1'");
+        exec("INSERT INTO NETNODE VALUES (1, 1, 0, 'NN1', 'HostB', 'the second host', ' ')");
+        commit_all();
+    }
+    short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
+    {
+        return FSQL_CalcCount(table, columns.data(), values.data(), static_cast<int>(columns.size()), n);
+    }
+};
+
+TEST_F(CalcDb, CountBindsItsValuesAndAcceptsOnlyExistingNames)
+{
+    EXPECT_EQ(from_db_calc_count, &FSQL_CalcCount);
+    EXPECT_EQ(from_db_project_supervisor, &FSQL_ProjectSupervisor);
+    struct Case {
+        const char *table;
+        std::vector<const char *> columns, values;
+        short rc;
+        int count;
+        const char *code;
+    } cases[] = {
+        {"USERS", {"USER_NAME"}, {"ann"}, 1, 1, nullptr},
+        {"users", {"user_name", "MAX_TYPE"}, {"boss", "7"}, 1, 1, nullptr},
+        {"USERS", {"USER_NAME", "MAX_TYPE"}, {"boss", "3"}, 1, 0, nullptr},
+        {"USERS", {"USER_NAME"}, {"ann' OR '1'='1"}, 1, 0, nullptr},
+        {"NO_SUCH_TABLE", {"USER_NAME"}, {"ann"}, 3, -1, "S-0222"},
+        {"USERS", {"NO_SUCH_COLUMN"}, {"ann"}, 3, -1, "S-0003"},
+        {"USERS WHERE 1=1 OR", {"USER_NAME"}, {"ann"}, 3, -1, "S-0208"},
+        {"USERS", {"USER_NAME=USER_NAME OR USER_NAME"}, {"ann"}, 3, -1, "S-0208"},
+    };
+    for (const Case &c : cases) {
+        int n = -1;
+        EXPECT_EQ(count(c.table, c.columns, c.values, &n), c.rc) << c.table << " " << c.values[0];
+        EXPECT_EQ(n, c.count) << c.table << " " << c.values[0];
+        std::vector<std::string> got = codes();
+        if (c.code)
+            EXPECT_TRUE(got.size() == 1 && got[0].rfind(c.code, 0) == 0) << testing::PrintToString(got);
+        else
+            EXPECT_TRUE(got.empty()) << testing::PrintToString(got);
+    }
+    int n = -1;
+    EXPECT_EQ(count("USERS", {"USER_NAME"}, {"ann"}, &n), 1);
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(CalcDb, SupervisorOfAProject)
+{
+    char supervisor[8] = "x";
+    EXPECT_EQ(FSQL_ProjectSupervisor("P1", supervisor, sizeof supervisor), 1);
+    EXPECT_EQ(trimmed(supervisor), "boss");
+    EXPECT_EQ(FSQL_ProjectSupervisor("P1' OR '1'='1", supervisor, sizeof supervisor), 5);
+    EXPECT_EQ(FSQL_ProjectSupervisor("PX", supervisor, sizeof supervisor), 5);
+    EXPECT_STREQ(supervisor, "");
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrMadeForIt)
+{
+    struct Case {
+        const char *host, *key, *name, *descr;
+    } cases[] = {
+        {"hostb", "NN1", "HostB", "the second host"}, // by name, in other case
+        {"nn1", "NN1", "HostB", "the second host"},   // by key
+        {"HostNew", "HostNew", "HostNew", "HostNew"}, // made for the host, not stored
+    };
+    for (const Case &c : cases) {
+        setenv("VPDM_NETNODE", c.host, 1);
+        FRM_CurrObjFreeGlobal();
+        MDscEl *d = nullptr;
+        ASSERT_EQ(ECOM_GetCurNND(&d, 1), 1) << c.host;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_KEY", nullptr))), c.key);
+        EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_NAME", nullptr))), c.name);
+        EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "DESCRIPTION", nullptr))), c.descr);
+        EXPECT_EQ(GetCurrentHost(), std::string(c.key));
+        // Kept for the session: another host name changes nothing now.
+        setenv("VPDM_NETNODE", "other", 1);
+        MDscEl *again = nullptr;
+        ASSERT_EQ(ECOM_GetCurNND(&again, 1), 1);
+        EXPECT_EQ(again, d);
+    }
+    int n = -1;
+    EXPECT_EQ(count("NETNODE", {"NETNODE_KEY"}, {"HostNew"}, &n), 1);
+    EXPECT_EQ(n, 0);
+    unsetenv("VPDM_NETNODE");
+    FRM_CurrObjFreeGlobal();
+    EXPECT_TRUE(codes().empty());
+}
+
+} // namespace
