@@ -142,10 +142,20 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
     ASSERT_EQ(trans_commit(), 1);
     EXPECT_EXIT(
         {
+            // pg_terminate_backend only signals the backend; the statement
+            // below must meet it gone, so wait until the server lists it no more.
             PGconn *admin = side(false);
-            run(admin, ("SELECT pg_terminate_backend(" + std::to_string(pid) + ")").c_str());
+            const std::string id = std::to_string(pid);
+            run(admin, ("SELECT pg_terminate_backend(" + id + ")").c_str());
+            const std::string alive = "SELECT 1 FROM pg_stat_activity WHERE pid = " + id;
+            for (int i = 0; i < 3000; ++i) {
+                PGresult *r = PQexec(admin, alive.c_str());
+                const bool gone = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 0;
+                PQclear(r);
+                if (gone) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             PQfinish(admin);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr);
             std::_Exit(7);   // not reached
         },
