@@ -174,6 +174,20 @@ int32_t esql_execute_immediate(const char* text);
 // A fixed text with optional input values and, for a singleton select, output.
 int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out);
 
+// ---- bulk load -----------------------------------------------------------------
+
+// Whether esql_copy_in can load the table: PostgreSQL, and a table without a
+// serial column (whose values only an INSERT draws).
+bool esql_copy_supported(const char* table);
+// Loads `rows` rows into the named columns of table with COPY FROM STDIN.
+// `values` holds rows * columns.size() input columns, row after row, read
+// as an INSERT's input area is; the values travel in COPY's text format
+// (escaped), never inside a statement. Status as for an INSERT of all the
+// rows (sqlerrd[2] the rows loaded); a refused load is undone as a failed
+// statement is and leaves the transaction usable. -201 for bad names, -255
+// where the engine has no bulk path.
+int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows);
+
 // ---- catalogue look-ups ------------------------------------------------------
 
 struct EsqlColumnInfo {

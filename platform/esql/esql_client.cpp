@@ -201,6 +201,27 @@ int esql_savepoint_depth()
     return c.engine ? c.engine->savepoint_depth() : 0;
 }
 
+bool esql_copy_supported(const char* table)
+{
+    Client& c = client();
+    if (!c.engine || !table || !esql_valid_identifier(table)) return false;
+    const bool supported = c.engine->copy_supported(table);
+    after(esql_status());
+    return supported;
+}
+
+int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (!table || !esql_valid_identifier(table) || columns.empty()) return esql_set_error(-201, "invalid table name");
+    for (const std::string& column : columns)
+        if (!esql_valid_identifier(column)) return esql_set_error(-201, "invalid column name");
+    if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
+        return esql_set_error(-254, "too many or too few host variables");
+    return after(c.engine->copy_in(table, columns, values, rows));
+}
+
 int32_t esql_create_database(const char* name)
 {
     EsqlTarget target = esql_target(name ? name : "");

@@ -110,6 +110,12 @@ public:
     // A savepoint operation on the open transaction; the name is checked.
     virtual int32_t savepoint(EsqlSavepointOp op, const std::string& name) = 0;
     virtual int savepoint_depth() = 0;
+    // Bulk load (see esql_copy_in); engines without one refuse.
+    virtual bool copy_supported(const std::string&) { return false; }
+    virtual int32_t copy_in(const std::string&, const std::vector<std::string>&, const EsqlSqlda*, int)
+    {
+        return esql_set_error(-255, "no bulk load on this engine");
+    }
     // Catalogue queries in the engine's own SQL and placeholders; rows of texts.
     virtual int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
                                   std::vector<std::vector<std::string>>* rows) = 0;

@@ -656,6 +656,112 @@ public:
 
     int savepoint_depth() override { return static_cast<int>(savepoints_.depth()); }
 
+    bool copy_supported(const std::string& table) override
+    {
+        EsqlSerialColumn serial;
+        if (serial_column(table, &serial) != 0) return false;
+        esql_set_status(0);
+        return serial.name.empty();
+    }
+
+    // COPY FROM STDIN under the statement's savepoint: SAVEPOINT and COPY go
+    // in one simple query, the data and its end in a second round trip, the
+    // RELEASE (or the ROLLBACK TO) in a third. COPY cannot join a pipeline.
+    int32_t copy_in(const std::string& table, const std::vector<std::string>& columns, const EsqlSqlda* values,
+                    int rows) override
+    {
+        if (lost(conn_)) return connection_lost();
+        std::string data;
+        data.reserve(static_cast<size_t>(rows) * columns.size() * 12);
+        const size_t width = columns.size();
+        for (int r = 0; r < rows; ++r)
+            for (size_t c = 0; c < width; ++c) {
+                EsqlValue v;
+                if (int32_t rc = esql_input_value(values->sqlvar[static_cast<size_t>(r) * width + c], &v)) return rc;
+                append_copy_value(v, &data);
+                data += c + 1 < width ? '\t' : '\n';
+            }
+        std::string sql = "COPY " + lower(table) + " (";
+        for (size_t c = 0; c < width; ++c) sql += (c ? "," : "") + lower(columns[c]);
+        sql += ") FROM STDIN";
+        std::string start;
+        if (want_transaction_ && !in_transaction_) start = "BEGIN; ";
+        const bool guard = want_transaction_;
+        if (guard) start += "SAVEPOINT vpdm_statement; ";
+        // Statements freed since the last call go first.
+        for (const std::string& name : deallocate_) start += "DEALLOCATE " + name + "; ";
+        deallocate_.clear();
+        Result began(PQexec(conn_, (start + sql).c_str()));
+        if (lost(conn_)) return connection_lost();
+        if (want_transaction_ && !in_transaction_ && start.rfind("BEGIN", 0) == 0) {
+            // BEGIN ran unless the text failed before it, which it cannot.
+            in_transaction_ = true;
+        }
+        int32_t status = 0;
+        Result done;
+        if (PQresultStatus(began.get()) != PGRES_COPY_IN) {
+            status = status_of_result(conn_, began.get());
+        } else {
+            const bool sent = PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1;
+            PQputCopyEnd(conn_, sent ? nullptr : "data not sent");
+            done.reset(PQgetResult(conn_));
+            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+            if (lost(conn_)) return connection_lost();
+            if (!done || !result_ok(done.get())) status = status_of_result(conn_, done.get());
+        }
+        if (status == -908) return connection_lost();
+        if (status != 0) {
+            std::string message = esql_ca()->sqlerrm;
+            if (guard && in_transaction_) {
+                Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+            } else if (in_transaction_) {
+                Result r(PQexec(conn_, "ROLLBACK"));
+                in_transaction_ = false;
+                dirty_ = false;
+                savepoints_.clear();
+            }
+            if (lost(conn_)) return connection_lost();
+            return esql_set_error(status, message);
+        }
+        if (guard) {
+            Result r(PQexec(conn_, "RELEASE SAVEPOINT vpdm_statement"));
+            if (lost(conn_)) return connection_lost();
+        }
+        if (in_transaction_) dirty_ = true;
+        const int32_t touched = std::atoi(PQcmdTuples(done.get()));
+        esql_set_status(touched == 0 ? 100 : 0);
+        esql_ca()->sqlerrd[1] = 0;
+        esql_ca()->sqlerrd[2] = touched;
+        return touched == 0 ? 100 : 0;
+    }
+
+    // One value in COPY's text format: \N for NULL; backslash, tab, newline
+    // and carriage return escaped.
+    static void append_copy_value(const EsqlValue& v, std::string* out)
+    {
+        switch (v.kind) {
+        case EsqlValue::Null: *out += "\\N"; return;
+        case EsqlValue::Integer: *out += std::to_string(v.integer); return;
+        case EsqlValue::Real: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
+            *out += buffer;
+            return;
+        }
+        case EsqlValue::Text: break;
+        }
+        for (size_t i = 0; i < v.size; ++i) {
+            const char ch = v.text[i];
+            switch (ch) {
+            case '\\': *out += "\\\\"; break;
+            case '\t': *out += "\\t"; break;
+            case '\n': *out += "\\n"; break;
+            case '\r': *out += "\\r"; break;
+            default: *out += ch;
+            }
+        }
+    }
+
     // What was learnt of the catalogue may have been undone by a rollback.
     void forget_catalog()
     {

@@ -11,11 +11,14 @@
 // duplicate key or a reported error is sent again row by row through the
 // ordinary path, so every record is counted and reported as it would be
 // alone; a database error or a lock rolls the work back as a single
-// statement's failure would.
+// statement's failure would. Where the engine has a bulk path for the table
+// (COPY on PostgreSQL) a batch goes that way instead of as an INSERT, with
+// the same outcomes: a refused COPY leaves nothing behind and is replayed.
 #include <cstring>
 #include <algorithm>
 #include <map>
 
+#include "db/fsql_copy.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
@@ -33,6 +36,8 @@ struct Pending {
 
 struct Batch {
     bool enabled = false;
+    bool copy = false;                   // batches go through the bulk path
+    std::vector<std::string> columns;    // the table's columns, for the bulk path
     long first = 0, count = 0;           // the table's fields in the record descriptor
     long max_rows = 0;
     std::vector<Pending> rows;
@@ -105,6 +110,8 @@ void ldr_batch_begin(Statement &st)
     b.dsc = nullptr;
     b.rows.clear();
     b.texts.clear();
+    b.columns.clear();
+    b.copy = false;
     RunState &rs = ldr_state();
     b.enabled = st.trans_type == TRANS_SYSTEM && rs.tables.size() == 1 && !rs.prn_mes && !rs.prn_err;
     for (const TransFieldDesc &tr : st.tr)
@@ -134,6 +141,8 @@ void ldr_batch_begin(Statement &st)
         b.enabled = false;
         return;
     }
+    for (long i = b.first; i < b.first + b.count; ++i) b.columns.push_back(ldr_column(st, i));
+    b.copy = FSQL_CopySupported(t.name.c_str());
 }
 
 bool ldr_batch_takes(const Statement &st) { return batch().enabled && st.current_oper == OP_ADD; }
@@ -156,8 +165,12 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
             off += static_cast<size_t>(capacity(el));
         }
     }
-    std::string &text = b.texts[n];
-    if (text.empty()) text = insert_text(st, n);
+    std::string text;
+    if (!b.copy) {
+        std::string &kept = b.texts[n];
+        if (kept.empty()) kept = insert_text(st, n);
+        text = kept;
+    }
     // The values go straight into a descriptor area (the text already holds
     // the engine's markers); the descriptor ends after the rows at hand.
     MDscEl &end = b.dsc[n * b.count];
@@ -166,7 +179,8 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     SQLDA *in = nullptr;
     short r = FSQL_CreateSQLDAByMDsc(b.dsc, &in, 1, 1);
     end.name = saved;
-    if (r == LDR_OK) r = NoSelectTransaction(text.c_str(), in, 1, 0);
+    if (r == LDR_OK)
+        r = b.copy ? FSQL_CopyIn(t.name.c_str(), b.columns, in, n) : NoSelectTransaction(text.c_str(), in, 1, 0);
     FSQL_FreeSQLDA(in);
     std::vector<Pending> rows;
     rows.swap(b.rows);

@@ -275,6 +275,45 @@ TEST_F(EsqlDb, SavepointsUndoOnlyTheNestedWork)
     EXPECT_EQ(column("SELECT v FROM t12 ORDER BY v"), (std::vector<std::string>{"1", "4"}));
 }
 
+TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
+{
+    ASSERT_EQ(exec("CREATE TABLE t13 (k DECIMAL(5,0) NOT NULL, v CHAR(20), n DECIMAL(5,0))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t13_k ON t13 (k)"), 0);
+    ASSERT_EQ(exec("CREATE TABLE t14 (id SERIAL, v CHAR(5))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::vector<std::string> cols{"k", "v", "n"};
+    TestArea rows;
+    rows.integer(1).text("a\tb\\c\\N").null(ESQL_INT);
+    rows.integer(2).text("x\r\ny'); DROP t13").small(5);
+    if (std::string(esql_engine_name()) != "pg") {
+        EXPECT_FALSE(esql_copy_supported("t13"));
+        EXPECT_EQ(esql_copy_in("t13", cols, rows.area(), 2), -255);
+        return;
+    }
+    EXPECT_TRUE(esql_copy_supported("t13"));
+    EXPECT_FALSE(esql_copy_supported("t14")); // a serial is drawn only by an INSERT
+    ASSERT_EQ(esql_copy_in("t13", cols, rows.area(), 2), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[2], 2);
+    EXPECT_EQ(column("SELECT v FROM t13 ORDER BY k"),
+              (std::vector<std::string>{"a\tb\\c\\N", "x\r\ny'); DROP t13"}));
+    EXPECT_EQ(column("SELECT k FROM t13 WHERE n IS NULL"), std::vector<std::string>{"1"});
+
+    // A duplicate refuses the whole load; the work before it stays and the
+    // transaction goes on.
+    TestArea dup;
+    dup.integer(3).text("c").small(1).integer(1).text("again").small(1);
+    EXPECT_EQ(esql_copy_in("t13", cols, dup.area(), 2), -239);
+    ASSERT_EQ(exec("INSERT INTO t13 VALUES (4, 'd', 1)"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    EXPECT_EQ(column("SELECT k FROM t13 ORDER BY k"), (std::vector<std::string>{"1", "2", "4"}));
+
+    EXPECT_EQ(esql_copy_in("t13; DROP TABLE t13", cols, rows.area(), 2), -201);
+    EXPECT_EQ(esql_copy_in("t13", {"k", "v", "n) FROM STDIN; --"}, rows.area(), 2), -201);
+    EXPECT_EQ(esql_copy_in("t13", cols, rows.area(), 3), -254);
+}
+
 TEST_F(EsqlDb, TextComparesAndSortsByBytes)
 {
     ASSERT_EQ(exec("CREATE TABLE t6 (name CHAR(6))"), 0);
