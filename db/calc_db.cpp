@@ -7,6 +7,8 @@
 //    in the table's description first); the values travel bound as texts,
 //    and the server converts them to the columns' types.
 //  - Both read with the flexible open mode: they never begin changes.
+//  - Without a connection both report S-0017-COMM-NO_DATABASE, as the
+//    calculator does while the hooks are unset.
 #include "db/calc_db.h"
 
 #include <cstdio>
@@ -32,6 +34,7 @@ void set_name(char (&field)[33], const char *text) { std::snprintf(field, sizeof
 short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
 {
     TraceScope trace("FSQL_CalcCount", TRACE_LEVEL_LIB);
+    if (!esql_connected()) return mess_report("S-0017-COMM-NO_DATABASE", "COUNT");
     const std::string name = table != nullptr ? table : "";
     if (n <= 0 || columns == nullptr || values == nullptr || result == nullptr || !esql_valid_identifier(name))
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
@@ -74,6 +77,7 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
 short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
 {
     TraceScope trace("FSQL_ProjectSupervisor", TRACE_LEVEL_LIB);
+    if (!esql_connected()) return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
     if (supervisor == nullptr || size <= 0) return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "CheckSupervisor");
     supervisor[0] = '\0';
     const std::string project = project_id != nullptr ? project_id : "";

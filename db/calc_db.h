@@ -5,7 +5,8 @@
 
 // "COUNT": the rows of table whose n columns equal the texts in values. The
 // table and every column must exist (S-0222 / S-0003 otherwise) and be plain
-// identifiers (S-0208). 1 with *result; 3 failure (reported).
+// identifiers (S-0208). 1 with *result; 3 failure (reported), S-0017
+// without a connection.
 short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result);
 
 // "CheckSupervisor": the SUPERVISOR of the PROJECT row of project_id into
