@@ -2,6 +2,7 @@
 // what they committed is read back through a second connection.
 #include "db/fsql_cursor.h"
 #include "meta/catalogue/tests/meta_db.h"
+#include "gui/frm_dispatch.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_exec.h"
@@ -204,6 +205,43 @@ TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
     EXPECT_EQ(1, internal_work(false));
     EXPECT_EQ(1, Chk_Auth_Req());
     EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
+}
+
+TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
+{
+    FrmFrame frame{};
+    std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "F1");
+    const struct {
+        const char *conditions[3];
+        short result;
+        int calls;
+    } cases[] = {
+        {{"C_FALSE", "C_TRUE", "C_TRUE"}, 3, 1},   // only the second row (FAIL) runs
+        {{"C_FALSE", "C_UNKNOWN", "C_FALSE"}, 1, 0}, // nothing holds, an unknown name is false
+        {{"", "C_TRUE", "C_TRUE"}, 1, 1},           // a row without condition always holds
+    };
+    for (const auto &c : cases) {
+        FrmEvent events[4] = {};
+        const char *methods[3] = {"ADD", "FAIL", "ADD"};
+        for (int i = 0; i < 3; ++i) {
+            events[i].event_type = FRM_EV_SELECT;
+            std::snprintf(events[i].cond_name, sizeof events[i].cond_name, "%s", c.conditions[i]);
+            std::snprintf(events[i].method_id, sizeof events[i].method_id, "%s", methods[i]);
+        }
+        events[3].event_type = FRM_EV_CANCEL;
+        std::snprintf(events[3].method_id, sizeof events[3].method_id, "ADD");
+        frame.events = events;
+        frame.event_count = 4;
+        g_calls = 0;
+        short found = 0;
+        EXPECT_EQ(c.result, GUI_Meth_CallByFrame(&frame, FRM_EV_SELECT, &found)) << c.conditions[0];
+        EXPECT_EQ(1, found);
+        EXPECT_EQ(c.calls, g_calls) << c.conditions[0];
+    }
+    frame.closed = 1;
+    EXPECT_EQ(3, GUI_Meth_CallCancelEvent(&frame));
+    frame.events = nullptr;
+    frame.event_count = 0;
 }
 
 } // namespace
