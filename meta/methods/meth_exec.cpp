@@ -212,7 +212,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
     std::vector<int32_t> ids;
     const int32_t rows = ArraySize(array);
     for (int32_t row = 0; row < rows; ++row) {
-        if (!(FRM_GetRowMark(target, row, 0) & 1))
+        if (!(FRM_GetRowMark(target, row, 1) & 1)) // ZZ_SEL_MARK
             continue;
         int32_t id = 0;
         if (FRM_GetRowID(target, row, &id) == 1)

@@ -1,8 +1,13 @@
 // meth_run_dbtest.cpp - method runs end their transaction as the method says;
 // what they committed is read back through a second connection.
+#include "core/mdsc.h"
+#include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "meta/catalogue/tests/meta_db.h"
 #include "gui/frm_dispatch.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_subst.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_exec.h"
@@ -66,6 +71,18 @@ short call_self(MethCtx *ctx, uint16_t)
     return METH_Execute(&inner);
 }
 
+std::vector<std::string> g_rows_seen;
+
+// Records the NAME of the row it runs for; fails on the row "bad".
+short row_handler(MethCtx *ctx, uint16_t)
+{
+    std::string name;
+    if (meth_ref_text("FRO.NAME", ctx, name) != 1)
+        return 3;
+    g_rows_seen.push_back(name);
+    return name == "bad" ? 3 : 1;
+}
+
 const char *const kMethodTables[] = {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS",
                                      "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"};
 
@@ -102,6 +119,10 @@ protected:
             "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'ADD', 2, 'B', 'A == 1', ' ', 0)",
             "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'ADD', 3, 'C', 'A == 0', 'K=&OPT.K', 0)",
             "INSERT INTO ZZ_METHOD_AUTH VALUES ('ADD', 'DOC', ' ', '1 == 0')",
+            "INSERT INTO ZZ_METHODS VALUES ('ROWSTOP', ' ', ' ', 0, 1, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWSTOP', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('ROWGOON', ' ', ' ', 0, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWGOON', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
         };
         for (const char *row : seed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
@@ -109,6 +130,8 @@ protected:
         METH_RegisterHandler("AddRow", add_row);
         METH_RegisterHandler("AddFail", add_row_and_fail);
         METH_RegisterHandler("CallSelf", call_self);
+        METH_RegisterHandler("RowSeen", row_handler);
+        g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
         METH_AUTH_FreeAll();
@@ -205,6 +228,68 @@ TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
     EXPECT_EQ(1, internal_work(false));
     EXPECT_EQ(1, Chk_Auth_Req());
     EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
+}
+
+TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
+{
+    FrmFrame *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(frame->FRM_ID, "ROWS");
+    frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &list = frame->objects[frame->object_count++];
+    std::strcpy(list.id, "LIST");
+    list.kind = 1;
+    list.max_rows = 10;
+    list.frame = frame;
+    list.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
+    FrmField &field = list.fields[list.field_count++];
+    std::strcpy(field.id, "NAME");
+    std::strcpy(field.name, "NAME");
+    field.data_type = KDT_STR_TYPE;
+    field.data_length = 10;
+    field.visibility = 2;
+    field.owner = &list;
+    ASSERT_EQ(1, FRM_CreateInternObject(frame, &list));
+    for (const char *name : {"a", "skip", "bad", "c"}) {
+        const char *names[] = {"NAME"};
+        short types[] = {KDT_STR_TYPE};
+        short lengths[] = {10};
+        MDscEl *d = nullptr;
+        void *block = nullptr;
+        MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
+        MDscSetValueN(d, 0, 0, name);
+        ASSERT_EQ(1, FRM_Fro_AddEl(&list, d, 0, 0, 0));
+        MDscFree(d, 1);
+    }
+    FRM_UnsetAllRowMarks(&list, 1);
+    for (int32_t row : {0, 2, 3})
+        FRM_SetRowMark(&list, row, 1, 1);
+
+    const struct {
+        const char *method;
+        short result;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"ROWSTOP", 3, {"a", "bad"}},
+        {"ROWGOON", 1, {"a", "bad", "c"}},
+    };
+    for (const auto &c : cases) {
+        g_rows_seen.clear();
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", c.method);
+        ctx.frame = frame;
+        ctx.target = &list;
+        EXPECT_EQ(c.result, METH_Execute(&ctx)) << c.method;
+        EXPECT_EQ(c.seen, g_rows_seen) << c.method;
+        EXPECT_EQ(0, ctx.row_count);
+    }
+    FRM_UnsetAllRowMarks(&list, 1);
+    MethCtx none{};
+    std::snprintf(none.method_id, sizeof none.method_id, "ROWGOON");
+    none.frame = frame;
+    none.target = &list;
+    EXPECT_EQ(3, METH_Execute(&none));
+    EXPECT_EQ(1, count_code("E-0248-COMM-NO_SELECTED_ROWS"));
+    FRM_Free(0, frame, 1);
 }
 
 TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
