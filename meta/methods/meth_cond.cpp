@@ -7,6 +7,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/types.h"
+#include "gui/frm_config.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
 #include "meta/methods/meth_options.h"
@@ -179,3 +180,20 @@ bool METH_CheckCondition(MDscEl *descr, const char *condition)
         FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
     return number != 0;
 }
+
+namespace {
+
+// Frame configurations choose by named conditions: the frames ask through
+// their hook, which the engine fills wherever it is linked in.
+short configuration_condition(const char *name, MethCtx *ctx, short load_flag, short *holds)
+{
+    *holds = 0;
+    return CNDT_Compute(ctx, name, holds, load_flag);
+}
+
+const bool g_configuration_hook_set = [] {
+    CNFG_SetConditionHook(configuration_condition);
+    return true;
+}();
+
+} // namespace
