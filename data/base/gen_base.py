@@ -92,7 +92,7 @@ UDTYPES = [
                 (3, "OBSOL", "Obsolete")]),
     ("ITEM_TYPE", [(0, "PART", "Part"), (1, "ASSY", "Assembly"), (2, "BUY", "Purchased part"),
                    (3, "RAW", "Raw material"), (4, "DOC", "Document only")]),
-    ("DOC_TYPE", [(0, "DRW", "Drawing"), (1, "MODEL", "3D model"), (2, "SPEC", "Specification"),
+    ("DOC_TYPE", [(0, "DRW", "Drawing"), (1, "MODEL", "3D model"), (2, "SHEET", "Data sheet"),
                   (3, "MANUAL", "Manual"), (4, "REPORT", "Test report")]),
     ("EO_TYPE", [(0, "ECR", "Change request"), (1, "ECO", "Change order"), (2, "DEV", "Deviation")]),
     ("UNIT_OF_MEASURE", [(0, "EA", "Each"), (1, "MM", "Millimetre"), (2, "KG", "Kilogram"),

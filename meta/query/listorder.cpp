@@ -68,11 +68,11 @@ short default_items(const std::string &cls, std::vector<std::string> &attrs)
 
 } // namespace
 
-short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *spec, char **out)
+short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char **out)
 {
     TraceScope trace("DCOM_Quer_CreateOrderBy");
     *out = nullptr;
-    const std::string s = upper(trimmed(spec ? spec : ""));
+    const std::string s = upper(trimmed(order_text ? order_text : ""));
     std::vector<std::pair<std::string, std::string>> items; // (name, attribute)
     if (s.empty() || s.find_first_of(".,") == std::string::npos) {
         std::string name, cls;

@@ -440,11 +440,11 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
 TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
 {
     std::vector<FrmField> fields(3);
-    const char *const spec[3][3] = {{"ITEM_NO", "OBJ_ITEM", "I"}, {"WEIGHT", "OBJ_ITEM", "I"}, {"DESCRIPTION", "OBJ_ITEM", ""}};
+    const char *const wanted[3][3] = {{"ITEM_NO", "OBJ_ITEM", "I"}, {"WEIGHT", "OBJ_ITEM", "I"}, {"DESCRIPTION", "OBJ_ITEM", ""}};
     for (int i = 0; i < 3; ++i) {
-        std::snprintf(fields[i].name, sizeof fields[i].name, "%s", spec[i][0]);
-        std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", spec[i][1]);
-        std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", spec[i][2]);
+        std::snprintf(fields[i].name, sizeof fields[i].name, "%s", wanted[i][0]);
+        std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", wanted[i][1]);
+        std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", wanted[i][2]);
     }
     FrmObject fo{};
     std::snprintf(fo.id, sizeof fo.id, "LIST");
