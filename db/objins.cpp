@@ -321,3 +321,14 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     }
     return txn.finish(rc, "N-0204-TRANS-NO_ADD");
 }
+
+short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode)
+{
+    TraceScope trace("ETRN_SaveSymmetric");
+    Dsc copy;
+    short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
+    if (rc == 1) rc = MDscCopyValuesByOrder(copy.d, object, 0);
+    if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);
+    if (rc == 1) rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
+    return rc == 4 ? 1 : rc;  // the link in that direction is there already
+}

@@ -144,6 +144,31 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT ZZ_ID) FROM ST_REL", 1), std::vector<std::string>{"2"});
 }
 
+TEST_F(StoreInsert, SavingTheOtherDirectionOfAStoredSymmetricLinkAddsNoRow)
+{
+    ASSERT_EQ(item("S1"), 1);
+    ASSERT_EQ(item("S2"), 1);
+    std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
+    ASSERT_EQ(ids.size(), 2u);
+    int32_t a = std::atoi(ids[0].c_str()), b = std::atoi(ids[1].c_str());
+    int16_t db = 1;
+    Dsc link;
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+    ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+    ASSERT_EQ(insert("ST_REL", link.d), 1);
+
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
+
+    // A class whose identifier is no pair of references has no other direction.
+    Dsc plain(strings({{"ITEM_NO", "S3"}, {"REV", "A"}, {"NOTE", "n"}}));
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, 1), 3);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"2"});
+}
+
 TEST_F(StoreInsert, LibraryModeKeepsTheFirstInsertedObjectAndTheLogHasItsRows)
 {
     set_setup("UPD_TRNS_LOG", 1);
