@@ -34,25 +34,15 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
+#include "meta/query/qtext.h"
 #include "meta/query/valuelist.h"
 
 namespace {
 
 constexpr const char *KW_AREA = "QUERY by KeyWords";
 
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
-char *dup_text(const std::string &s)
-{
-    char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
+using dqur_text::rtrimmed;
+using dqur_text::dup_text;
 
 std::string not_exist_text;
 

@@ -4,6 +4,7 @@
 // follow in key order; with a target member, element 0 is that member and
 // element 1 the link row.
 #include "meta/query/linkdescr.h"
+#include "meta/query/qtext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +22,7 @@
 
 namespace {
 
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
+using dqur_text::rtrimmed;
 
 void put_alias(char *dst, const std::string &alias)
 {

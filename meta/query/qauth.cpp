@@ -25,6 +25,7 @@
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
 #include "meta/query/from_methods.h"
+#include "meta/query/qtext.h"
 #include "meta/query/valuelist.h"
 
 DqurRefResolver dqur_ref_resolver = nullptr;
@@ -39,19 +40,8 @@ struct AuthEntry {
 
 bool registered = false;
 
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
-char *dup_text(const std::string &s)
-{
-    char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
+using dqur_text::rtrimmed;
+using dqur_text::dup_text;
 
 bool is_ref_char(char c)
 {

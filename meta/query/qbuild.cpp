@@ -27,6 +27,7 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/query/linkdescr.h"
 #include "meta/query/qauth.h"
+#include "meta/query/qtext.h"
 #include "meta/query/usercond.h"
 #include "meta/query/valuelist.h"
 
@@ -34,19 +35,8 @@ namespace {
 
 constexpr std::size_t MAX_TEXT = 32766;
 
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
-
-char *dup_text(const std::string &s)
-{
-    char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
+using dqur_text::rtrimmed;
+using dqur_text::dup_text;
 
 short too_long(const std::string &s)
 {

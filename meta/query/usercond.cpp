@@ -22,16 +22,13 @@
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/query/linkdescr.h"
+#include "meta/query/qtext.h"
 #include "meta/query/valuelist.h"
 
 namespace {
 
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
-}
+using dqur_text::rtrimmed;
+using dqur_text::dup_text;
 
 std::string squeezed(const std::string &text)
 {
@@ -81,13 +78,6 @@ std::string from_item(const std::string &cls, const std::string &alias)
 {
     if (alias.empty() || alias == cls) return upper(cls);
     return upper(cls + " " + alias);
-}
-
-char *dup_text(const std::string &s)
-{
-    char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
 }
 
 // Replaces the value id in el by the ORDER_NO of that value of the type.
