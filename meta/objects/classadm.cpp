@@ -24,19 +24,14 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "meta/catalogue/catalogue.h"
+#include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
 
-constexpr const char *AREA = "Class";
+using objutil::upper_trimmed;
 
-std::string upper_trimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+constexpr const char *AREA = "Class";
 
 // A class name that may become a table name.
 short check_class_name(const std::string &name)

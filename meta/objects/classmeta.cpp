@@ -30,40 +30,18 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/classadm.h"
+#include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
 
+using objutil::upper_trimmed;
+using objutil::ArrayOwner;
+using objutil::DscOwner;
+
 constexpr const char *AREA = "Class";
 
-std::string upper_trimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
-struct DscOwner {
-    MDscEl *d = nullptr;
-    ~DscOwner()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
 
 // Copies every row of table whose key column is key, after edit has changed
 // it; inserted as metadata rows, or as objects for a class table.

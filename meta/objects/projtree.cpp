@@ -24,9 +24,13 @@
 #include "db/objupd.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
+#include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
 
 namespace {
+
+using objutil::ArrayOwner;
+using objutil::DscOwner;
 
 constexpr const char *AREA = "LINK_SubTreeToProject";
 
@@ -40,24 +44,6 @@ std::string rtrimmed(const char *text)
     return s;
 }
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
-struct DscOwner {
-    MDscEl *d = nullptr;
-    ~DscOwner()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
 
 // The child keys of parent (texts, trailing blanks cut).
 short children_of(const char *child_stmt, const char *link_class, const char *parent_attr, const char *parent_key,

@@ -1,0 +1,41 @@
+// obj_util.h - small helpers the object and class services share: an
+// upper-cased name without trailing blanks, and owners that free a selected
+// array (descriptor back to its base first) or a descriptor at scope end.
+#pragma once
+
+#include <cctype>
+#include <string>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+
+namespace objutil {
+
+inline std::string upper_trimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct ArrayOwner {
+    Array *a = nullptr;
+    ~ArrayOwner()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
+
+struct DscOwner {
+    MDscEl *d = nullptr;
+    ~DscOwner()
+    {
+        if (d) MDscFree(d, 1);
+    }
+};
+
+} // namespace objutil
