@@ -405,10 +405,11 @@ int32_t esql_table_exists(const char* table, bool* exists)
     return after(c.engine->table_exists(table, exists));
 }
 
-int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns)
+namespace {
+
+// 0 when the connection has the table; 100 when it has none, else the error.
+int32_t existing_table(Client& c, const char* table)
 {
-    Client& c = client();
-    columns->clear();
     if (!c.engine) return not_connected();
     if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
     bool exists = false;
@@ -417,6 +418,16 @@ int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* colum
         esql_set_status(100);
         return 100;
     }
+    return 0;
+}
+
+} // namespace
+
+int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns)
+{
+    Client& c = client();
+    columns->clear();
+    if (int32_t status = existing_table(c, table)) return status;
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
     if (status != 0) {
@@ -434,14 +445,7 @@ int32_t esql_table_indexes(const char* table, std::vector<EsqlIndexInfo>* indexe
 {
     Client& c = client();
     indexes->clear();
-    if (!c.engine) return not_connected();
-    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
-    bool exists = false;
-    if (int32_t status = after(c.engine->table_exists(table, &exists))) return status;
-    if (!exists) {
-        esql_set_status(100);
-        return 100;
-    }
+    if (int32_t status = existing_table(c, table)) return status;
     return after(c.engine->table_indexes(table, indexes));
 }
 

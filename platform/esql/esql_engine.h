@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ public:
     // Runs to its end: DML gets 100 when no row was touched; a select writes
     // its only row into out (100 without one, -284 with more).
     virtual int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) = 0;
+};
+
+// A statement that is an action of the engine rather than SQL: it only
+// runs (execute); open and fetch report that it is not a select.
+class EsqlAction : public EsqlPrepared {
+public:
+    explicit EsqlAction(std::function<int32_t()> action) : action_(std::move(action)) {}
+    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
+    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
+    void close() override {}
+    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
+
+private:
+    std::function<int32_t()> action_;
 };
 
 // The savepoints an engine has set in its open transaction, oldest first.

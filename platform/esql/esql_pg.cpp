@@ -190,18 +190,6 @@ private:
     int next_ = 0;
 };
 
-class PgAction : public EsqlPrepared {
-public:
-    explicit PgAction(std::function<int32_t()> action) : action_(std::move(action)) {}
-    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
-    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
-    void close() override {}
-    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
-
-private:
-    std::function<int32_t()> action_;
-};
-
 class PgEngine : public EsqlEngine {
 public:
     explicit PgEngine(PGconn* conn) : conn_(conn) {}
@@ -353,7 +341,7 @@ public:
         if (lookup_status) return lookup_status;
         switch (tr.kind) {
         case EsqlTranslation::Nothing:
-            *out = std::make_unique<PgAction>([] {
+            *out = std::make_unique<EsqlAction>([] {
                 esql_set_status(0);
                 return 0;
             });
@@ -362,20 +350,20 @@ public:
         case EsqlTranslation::Isolation: {
             std::string level = tr.level == "REPEATABLE READ" ? "REPEATABLE READ" : "READ COMMITTED";
             std::string sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + level;
-            *out = std::make_unique<PgAction>([this, sql] { return setting("isolation", sql); });
+            *out = std::make_unique<EsqlAction>([this, sql] { return setting("isolation", sql); });
             esql_set_status(0);
             return 0;
         }
         case EsqlTranslation::LockWait: {
             std::string value = tr.wait_seconds < 0 ? "0" : tr.wait_seconds == 0 ? "1ms" : std::to_string(tr.wait_seconds) + "s";
             std::string sql = "SET lock_timeout = '" + value + "'";
-            *out = std::make_unique<PgAction>([this, sql] { return setting("lock_timeout", sql); });
+            *out = std::make_unique<EsqlAction>([this, sql] { return setting("lock_timeout", sql); });
             esql_set_status(0);
             return 0;
         }
         case EsqlTranslation::ModifySerial: {
             std::string table = tr.table, column = tr.column;
-            *out = std::make_unique<PgAction>([this, table, column] { return modify_serial(table, column); });
+            *out = std::make_unique<EsqlAction>([this, table, column] { return modify_serial(table, column); });
             esql_set_status(0);
             return 0;
         }

@@ -213,19 +213,6 @@ private:
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
 };
 
-// A statement that is an action of the engine rather than SQL.
-class SqliteAction : public EsqlPrepared {
-public:
-    explicit SqliteAction(std::function<int32_t()> action) : action_(std::move(action)) {}
-    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
-    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
-    void close() override {}
-    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
-
-private:
-    std::function<int32_t()> action_;
-};
-
 class SqliteEngine : public EsqlEngine {
 public:
     explicit SqliteEngine(sqlite3* db) : db_(db) {}
@@ -257,7 +244,7 @@ public:
         switch (tr.kind) {
         case EsqlTranslation::Nothing:
         case EsqlTranslation::Isolation:
-            *out = std::make_unique<SqliteAction>([] {
+            *out = std::make_unique<EsqlAction>([] {
                 esql_set_status(0);
                 return 0;
             });
@@ -265,7 +252,7 @@ public:
             return 0;
         case EsqlTranslation::LockWait: {
             int ms = tr.wait_seconds < 0 ? INT_MAX : tr.wait_seconds * 1000;
-            *out = std::make_unique<SqliteAction>([this, ms] {
+            *out = std::make_unique<EsqlAction>([this, ms] {
                 sqlite3_busy_timeout(db_, ms);
                 esql_set_status(0);
                 return 0;
@@ -275,7 +262,7 @@ public:
         }
         case EsqlTranslation::ModifySerial: {
             std::string table = tr.table, column = tr.column;
-            *out = std::make_unique<SqliteAction>([this, table, column] { return modify_serial(table, column); });
+            *out = std::make_unique<EsqlAction>([this, table, column] { return modify_serial(table, column); });
             esql_set_status(0);
             return 0;
         }
