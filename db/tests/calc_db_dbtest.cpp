@@ -17,13 +17,7 @@
 namespace {
 
 using sessiontest::SessionDbTest;
-
-std::string trimmed(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using sessiontest::trimmed;
 
 class CalcDb : public SessionDbTest {
 protected:

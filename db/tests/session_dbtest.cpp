@@ -16,13 +16,7 @@
 namespace {
 
 using sessiontest::SessionDbTest;
-
-std::string trimmed(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using sessiontest::trimmed;
 
 class SessionTest : public SessionDbTest {
 protected:

@@ -22,6 +22,14 @@
 
 namespace sessiontest {
 
+// A fixed-width field without its trailing blanks.
+inline std::string trimmed(const char *text)
+{
+    std::string s = text != nullptr ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 inline std::vector<std::string> class_rows(const char *cls, int ident, const std::vector<const char *> &keys)
 {
     std::vector<std::string> rows;
