@@ -221,6 +221,10 @@ short perform_transfer(Statement &st);
 short ldr_load(Statement &st);
 short ldr_unload(Statement &st, bool &declined);
 short ldr_delete_all(const std::string &statement_text);
+// The commit point after a table's rows changed: when its inserted, modified
+// and deleted counters together reach a multiple of the largest transaction,
+// they become the committed ones and the work is committed; LDR_OK otherwise.
+short ldr_commit_point(LoadTableEntry &t);
 short get_oper(Statement &st);
 short qst_display_reply(const std::string &question);
 short build_dyn_query(Statement &st, const std::string &params);

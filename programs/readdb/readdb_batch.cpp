@@ -188,14 +188,7 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
         // One progress line for the batch: on a console it reads as the rows' lines would.
         t.inserted += n;
         ldr_progress(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
-        long total = t.inserted + t.modified + t.deleted;
-        if (rs.max_trans > 0 && total % rs.max_trans == 0) {
-            t.committed_inserted = t.inserted;
-            t.committed_modified = t.modified;
-            t.committed_deleted = t.deleted;
-            r = trans_commit();
-        }
-        return r;
+        return ldr_commit_point(t);
     }
     if (r != LDR_DUP && r != LDR_ERR) return r;  // the layer rolled the work back
     // Row by row, so that each record is counted and reported on its own;

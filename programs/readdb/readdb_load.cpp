@@ -244,15 +244,7 @@ short into_tables(Statement &st)
             pr_rec(LDR_NOTFOUND, t.name, st);
             put_message(LDR_NOTFOUND, "\n");
         }
-        if (r == LDR_OK) {
-            long total = t.inserted + t.modified + t.deleted;
-            if (rs.max_trans > 0 && total % rs.max_trans == 0) {
-                t.committed_inserted = t.inserted;
-                t.committed_modified = t.modified;
-                t.committed_deleted = t.deleted;
-                r = trans_commit();
-            }
-        }
+        if (r == LDR_OK) r = ldr_commit_point(t);
     }
     return r;
 }
@@ -266,6 +258,17 @@ std::string time_stamp()
 }
 
 }  // namespace
+
+short ldr_commit_point(LoadTableEntry &t)
+{
+    RunState &rs = ldr_state();
+    long total = t.inserted + t.modified + t.deleted;
+    if (rs.max_trans <= 0 || total % rs.max_trans != 0) return LDR_OK;
+    t.committed_inserted = t.inserted;
+    t.committed_modified = t.modified;
+    t.committed_deleted = t.deleted;
+    return trans_commit();
+}
 
 short get_oper(Statement &st)
 {
