@@ -498,6 +498,23 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
     return 1;
 }
 
+// The frame's object that a group of stored rows names (a fixed-width id),
+// looked up without a message of its own; a missing one means the frame
+// rows do not match: reported here, and null.
+FrmObject *object_of_rows(FrmFrame *frame, const char *stored_id)
+{
+    char obj_id[33];
+    frm_rtrim_copy(obj_id, sizeof obj_id, stored_id);
+    FrmObject *o = nullptr;
+    {
+        FrmLookupQuiet quiet;
+        o = FRM_GetObjByID(obj_id, frame);
+    }
+    if (o == nullptr)
+        mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+    return o;
+}
+
 short load_alias_table(FrmObject &o, const std::vector<FrmAliasRow> &aliases)
 {
     std::free(o.aliases);
@@ -537,15 +554,9 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
         std::size_t end = start + 1;
         while (end < rows.size() && std::strcmp(rows[end].FRM_OBJ_ID, rows[start].FRM_OBJ_ID) == 0)
             ++end;
-        char obj_id[33];
-        frm_rtrim_copy(obj_id, sizeof obj_id, rows[start].FRM_OBJ_ID);
-        FrmObject *o = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            o = FRM_GetObjByID(obj_id, frame);
-        }
+        FrmObject *o = object_of_rows(frame, rows[start].FRM_OBJ_ID);
         if (o == nullptr)
-            return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+            return 3;
         if (load_alias_table(*o, aliases) != 1)
             return 3;
         const short rc =
@@ -854,15 +865,9 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
         std::size_t end = start + 1;
         while (end < object_rows.size() && std::strcmp(object_rows[end].FRM_PART, object_rows[start].FRM_PART) == 0)
             ++end;
-        char part[33];
-        frm_rtrim_copy(part, sizeof part, object_rows[start].FRM_PART);
-        FrmObject *o = nullptr;
-        {
-            FrmLookupQuiet quiet;
-            o = FRM_GetObjByID(part, frame);
-        }
+        FrmObject *o = object_of_rows(frame, object_rows[start].FRM_PART);
         if (o == nullptr)
-            return mess_report("S-0245-COMM-NOTCONSISTENTDB", kArea);
+            return 3;
         std::vector<const FrmEventRow *> group;
         for (std::size_t i = start; i < end; ++i)
             group.push_back(&object_rows[i]);

@@ -113,6 +113,18 @@ short column_or_cursor(FrmObject *o, short column)
     return static_cast<short>(col - 1);
 }
 
+// Selects (value 1) or clears (value 0) every row: in the list box through
+// hook, and in the selection marks of the array when mark is 1.
+void select_every_row(FrmObject *o, short (*hook)(void *), short mark, short value)
+{
+    if (o->widget != nullptr)
+        call(hook, o->widget);
+    Array *a = frm_array_of(o);
+    if (mark == 1 && a != nullptr)
+        for (int32_t r = 0; r < a->row_count; ++r)
+            set_mark(a, r, kSelMark, value);
+}
+
 } // namespace
 
 short FRM_Tbl_AddRow(FrmObject *o, MDscEl *descr, short by_order, short select, short show)
@@ -387,22 +399,12 @@ short FRM_Tbl_UnSelectRow(FrmObject *o, short column, int32_t row)
 
 void FRM_Tbl_SelectAll(FrmObject *o, short mark)
 {
-    if (o->widget != nullptr)
-        call(frm_kit().lbox_select_all, o->widget);
-    Array *a = frm_array_of(o);
-    if (mark == 1 && a != nullptr)
-        for (int32_t r = 0; r < a->row_count; ++r)
-            set_mark(a, r, kSelMark, 1);
+    select_every_row(o, frm_kit().lbox_select_all, mark, 1);
 }
 
 void FRM_Tbl_UnSelectAll(FrmObject *o, short mark)
 {
-    if (o->widget != nullptr)
-        call(frm_kit().lbox_unselect_all, o->widget);
-    Array *a = frm_array_of(o);
-    if (mark == 1 && a != nullptr)
-        for (int32_t r = 0; r < a->row_count; ++r)
-            set_mark(a, r, kSelMark, 0);
+    select_every_row(o, frm_kit().lbox_unselect_all, mark, 0);
 }
 
 int32_t FRM_Tbl_RowsByHandle(void *lbox)
