@@ -118,7 +118,13 @@ public:
     virtual ~EsqlEngine() = default;
     virtual const char* name() const = 0;
     virtual int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) = 0;
-    virtual int32_t execute_immediate(const std::string& text) = 0;
+    // Prepares and runs a statement without input or output areas.
+    virtual int32_t execute_immediate(const std::string& text)
+    {
+        std::unique_ptr<EsqlPrepared> prepared;
+        if (int32_t rc = prepare(text, &prepared)) return rc;
+        return prepared->execute(nullptr, nullptr);
+    }
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;

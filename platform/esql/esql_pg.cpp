@@ -574,13 +574,6 @@ public:
         return 0;
     }
 
-    int32_t execute_immediate(const std::string& text) override
-    {
-        std::unique_ptr<EsqlPrepared> prepared;
-        if (int32_t rc = prepare(text, &prepared)) return rc;
-        return prepared->execute(nullptr, nullptr);
-    }
-
     int32_t begin() override
     {
         want_transaction_ = true;
