@@ -25,6 +25,23 @@ protected:
         return insert("ST_ITEM", o.d);
     }
     using Dsc = store::Dsc;
+    // Stores the items S1 and S2 and describes an "alt" link from S1 (a) to
+    // S2 (b) on database 1.
+    void link_two_items(Dsc &link, int32_t &a, int32_t &b)
+    {
+        ASSERT_EQ(item("S1"), 1);
+        ASSERT_EQ(item("S2"), 1);
+        std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
+        ASSERT_EQ(ids.size(), 2u);
+        a = std::atoi(ids[0].c_str());
+        b = std::atoi(ids[1].c_str());
+        int16_t db = 1;
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
+        ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+    }
 };
 
 TEST_F(StoreInsert, DefaultsFillTheRecordAndReachTheCallersElements)
@@ -117,18 +134,9 @@ TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 {
-    ASSERT_EQ(item("S1"), 1);
-    ASSERT_EQ(item("S2"), 1);
-    std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
-    ASSERT_EQ(ids.size(), 2u);
-    int32_t a = std::atoi(ids[0].c_str()), b = std::atoi(ids[1].c_str());
-    int16_t db = 1;
+    int32_t a = 0, b = 0;
     Dsc link;
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+    ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
 
     // End mode 2: nothing is committed; a rollback takes both rows.
     ASSERT_EQ(insert("ST_REL", link.d, 2), 1) << testing::PrintToString(codes());
@@ -146,18 +154,9 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 
 TEST_F(StoreInsert, SavingTheOtherDirectionOfAStoredSymmetricLinkAddsNoRow)
 {
-    ASSERT_EQ(item("S1"), 1);
-    ASSERT_EQ(item("S2"), 1);
-    std::vector<std::string> ids = rows("SELECT ZZ_ID FROM ST_ITEM ORDER BY ITEM_NO", 1);
-    ASSERT_EQ(ids.size(), 2u);
-    int32_t a = std::atoi(ids[0].c_str()), b = std::atoi(ids[1].c_str());
-    int16_t db = 1;
+    int32_t a = 0, b = 0;
     Dsc link;
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db), 1);
-    ASSERT_EQ(MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt"), 1);
+    ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
     ASSERT_EQ(insert("ST_REL", link.d), 1);
 
     EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, 1), 1) << testing::PrintToString(codes());
