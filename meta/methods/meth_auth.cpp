@@ -10,6 +10,7 @@
 #include "db/store_util.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
+#include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
 
@@ -282,13 +283,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short /*complete*/, co
         const std::string at = std::to_string(position > 8 ? position - 8 : 0);
         return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "Authorization", 3, at.c_str(), condition.c_str(), error);
     }
-    short index = -1;
-    const void *value = MDscFindValue(vars, "RESULT", &index);
-    int16_t number = 0;
-    short status = 0;
-    if (value && index >= 0)
-        FBAS_Conv_Value(value, vars[index].type, vars[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
-    return number != 0 ? 1 : 3;
+    return meth_result_short(vars, 0) != 0 ? 1 : 3;
 }
 
 short Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)

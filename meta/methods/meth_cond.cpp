@@ -48,17 +48,23 @@ struct DescrHolder {
 
 short truth_of(const MDscEl *descr, short *truth)
 {
-    short index = -1;
-    const void *value = MDscFindValue(descr, "RESULT", &index);
-    int16_t number = KDT_EMPTY_SHORT;
-    short status = 0;
-    if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
+    const int16_t number = meth_result_short(descr, KDT_EMPTY_SHORT);
     *truth = number != 0 && number != KDT_EMPTY_SHORT ? 1 : 0;
     return 1;
 }
 
 } // namespace
+
+int16_t meth_result_short(const MDscEl *descr, int16_t missing)
+{
+    short index = -1;
+    const void *value = MDscFindValue(descr, "RESULT", &index);
+    int16_t number = missing;
+    short status = 0;
+    if (value && index >= 0)
+        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
+    return number;
+}
 
 short CNDT_GetAccess(const char *name, char *text, short load_flag)
 {
@@ -172,13 +178,7 @@ bool METH_CheckCondition(MDscEl *descr, const char *condition)
         mess_report("E-0119-COMM-SYNTAX_IN_CONDITION", "Methods", 1, text.c_str());
         return false;
     }
-    short index = -1;
-    const void *value = MDscFindValue(descr, "RESULT", &index);
-    int16_t number = 0;
-    short status = 0;
-    if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
-    return number != 0;
+    return meth_result_short(descr, 0) != 0;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // is neither 0 nor empty (-32767); a blank condition holds.
 #pragma once
 
+#include <cstdint>
+
 #include "meta/methods/meth_ctx.h"
 
 // The text of a named condition (text: 64 bytes). 1 found, 5 no such
@@ -28,3 +30,7 @@ short ECOM_Condition(MethCtx *ctx, const char *text, short *truth);
 // the condition descriptor of a composite method (aliases, PREV, RESULT).
 // A calculator failure reports E-0119-COMM-SYNTAX_IN_CONDITION and is false.
 bool METH_CheckCondition(struct MDscEl *descr, const char *condition);
+
+// RESULT of a computed descriptor converted to a Short; missing when the
+// descriptor has no RESULT.
+int16_t meth_result_short(const struct MDscEl *descr, int16_t missing);
