@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/unaligned.h"
+
 namespace {
 
 FILE *g_statement_file = nullptr;
@@ -37,24 +39,16 @@ std::string value_form(const EsqlVar &v)
     switch (v.sqltype) {
     case 2: case 4:
         if (v.sqllen == 2) {
-            int16_t x;
-            std::memcpy(&x, v.sqldata, 2);
-            std::snprintf(buf, sizeof buf, "'%d'", x);
+            std::snprintf(buf, sizeof buf, "'%d'", unaligned_load<int16_t>(v.sqldata));
         } else {
-            int32_t x;
-            std::memcpy(&x, v.sqldata, 4);
-            std::snprintf(buf, sizeof buf, "'%ld'", static_cast<long>(x));
+            std::snprintf(buf, sizeof buf, "'%ld'", static_cast<long>(unaligned_load<int32_t>(v.sqldata)));
         }
         return buf;
     case 3:
         if (v.sqllen == 8) {
-            double x;
-            std::memcpy(&x, v.sqldata, 8);
-            std::snprintf(buf, sizeof buf, "'%lf'", x);
+            std::snprintf(buf, sizeof buf, "'%lf'", unaligned_load<double>(v.sqldata));
         } else {
-            float x;
-            std::memcpy(&x, v.sqldata, 4);
-            std::snprintf(buf, sizeof buf, "'%f'", static_cast<double>(x));
+            std::snprintf(buf, sizeof buf, "'%f'", static_cast<double>(unaligned_load<float>(v.sqldata)));
         }
         return buf;
     default:
@@ -125,16 +119,15 @@ void FSQL_PrintSQLDA(const SQLDA *s, FILE *stream)
         } else {
             switch (v.sqltype) {
             case 2: case 4:
-                if (v.sqllen == 2) { int16_t x; std::memcpy(&x, v.sqldata, 2); std::fprintf(f, "%d", x); }
-                else { int32_t x; std::memcpy(&x, v.sqldata, 4); std::fprintf(f, "%ld", static_cast<long>(x)); }
+                if (v.sqllen == 2) std::fprintf(f, "%d", unaligned_load<int16_t>(v.sqldata));
+                else std::fprintf(f, "%ld", static_cast<long>(unaligned_load<int32_t>(v.sqldata)));
                 break;
             case 3:
-                if (v.sqllen == 8) { double x; std::memcpy(&x, v.sqldata, 8); std::fprintf(f, "%lf", x); }
-                else { float x; std::memcpy(&x, v.sqldata, 4); std::fprintf(f, "%f", static_cast<double>(x)); }
+                if (v.sqllen == 8) std::fprintf(f, "%lf", unaligned_load<double>(v.sqldata));
+                else std::fprintf(f, "%f", static_cast<double>(unaligned_load<float>(v.sqldata)));
                 break;
             case 13: {
-                int16_t n;
-                std::memcpy(&n, v.sqldata, 2);
+                int16_t n = unaligned_load<int16_t>(v.sqldata);
                 if (n > v.sqllen) n = static_cast<int16_t>(v.sqllen);
                 std::fprintf(f, "%d - ", n);
                 for (int k = 0; k < n; ++k) std::fprintf(f, "%02x", static_cast<unsigned char>(v.sqldata[2 + k]));

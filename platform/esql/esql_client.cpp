@@ -222,22 +222,29 @@ int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns,
     return after(c.engine->copy_in(table, columns, values, rows));
 }
 
-int32_t esql_create_database(const char* name)
+namespace {
+
+// Creates or drops the named database through the engine its name selects.
+int32_t on_database(const char* name, int32_t (*pg)(const EsqlTarget&, const EsqlLogin&),
+                    int32_t (*sqlite)(const std::string&))
 {
     EsqlTarget target = esql_target(name ? name : "");
     if (target.database.empty()) return esql_set_error(-329, "no database name");
-    int32_t status = target.pg ? esql_pg_create(target, client().login) : esql_sqlite_create(target.database);
+    int32_t status = target.pg ? pg(target, client().login) : sqlite(target.database);
     if (status == 0) esql_set_status(0);
     return status;
 }
 
+} // namespace
+
+int32_t esql_create_database(const char* name)
+{
+    return on_database(name, esql_pg_create, esql_sqlite_create);
+}
+
 int32_t esql_drop_database(const char* name)
 {
-    EsqlTarget target = esql_target(name ? name : "");
-    if (target.database.empty()) return esql_set_error(-329, "no database name");
-    int32_t status = target.pg ? esql_pg_drop(target, client().login) : esql_sqlite_drop(target.database);
-    if (status == 0) esql_set_status(0);
-    return status;
+    return on_database(name, esql_pg_drop, esql_sqlite_drop);
 }
 
 EsqlId* esql_lookup(const char* name, EsqlPurpose purpose)
