@@ -138,12 +138,8 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
     ASSERT_EQ(add_relation("C1", "C2"), 1);
     ASSERT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
     int32_t a = item_id("C1"), b = item_id("C2");
-    int16_t db = 1;
     Dsc key;
-    MDscAddEl(&key.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
-    MDscAddEl(&key.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    MDscAddEl(&key.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
-    MDscAddEl(&key.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    relation_ids(key, b, a);
     // A missing mirror deletes nothing.
     std::string sql = "DELETE FROM ST_REL WHERE A_ID = " + std::to_string(a);
     ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);

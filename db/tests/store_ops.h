@@ -30,15 +30,20 @@ protected:
         std::vector<std::string> r = rows(std::string("SELECT ZZ_ID FROM ST_ITEM_IX WHERE ITEM_NO = '") + no + "'", 1);
         return r.empty() ? 0 : std::atoi(r[0].c_str());
     }
+    // The identity columns of a relation from object a to object b, both on
+    // database 1.
+    static void relation_ids(Dsc &d, int32_t a, int32_t b)
+    {
+        int16_t db = 1;
+        MDscAddEl(&d.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
+        MDscAddEl(&d.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        MDscAddEl(&d.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &b);
+        MDscAddEl(&d.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    }
     short add_relation(const char *a, const char *b)
     {
-        int32_t ia = item_id(a), ib = item_id(b);
-        int16_t db = 1;
         Dsc link;
-        MDscAddEl(&link.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &ia);
-        MDscAddEl(&link.d, 1, "DB_A_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-        MDscAddEl(&link.d, 1, "B_ID", KDT_OBJECT_ID_TYPE, 4, 0, &ib);
-        MDscAddEl(&link.d, 1, "DB_B_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+        relation_ids(link, item_id(a), item_id(b));
         MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt");
         return ETRN_InsertObj("ST_REL", link.d, 0, 1, 1, 1, 0);
     }
