@@ -32,6 +32,17 @@ void set_target(MethCtx &ctx, FrmObject *target)
     ctx.class_name = target && target->base_class[0] ? target->base_class : nullptr;
 }
 
+// Whether owner (a field, object or frame, may be null) has a method bound to
+// event_type: found says so, position is its event row.
+template <class Owner> bool bound_method(const Owner *owner, int32_t event_type, short *found, short *position)
+{
+    *found = 0;
+    if (!owner || FRM_GetMethod(owner->events, owner->event_count, event_type, position) != 1 || *position < 0)
+        return false;
+    *found = 1;
+    return true;
+}
+
 } // namespace
 
 short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object)
@@ -74,13 +85,9 @@ short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *event
 
 short GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found)
 {
-    *found = 0;
-    if (!field)
-        return 1;
     short position = -1;
-    if (FRM_GetMethod(field->events, field->event_count, event_type, &position) != 1 || position < 0)
+    if (!bound_method(field, event_type, found, &position))
         return 1;
-    *found = 1;
     FrmObject *object = field->owner;
     return GUI_Meth_PerformMethod(object ? object->frame : nullptr, object, field->events, field->event_count,
                                   position);
@@ -88,25 +95,17 @@ short GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found)
 
 short GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found)
 {
-    *found = 0;
-    if (!object)
-        return 1;
     short position = -1;
-    if (FRM_GetMethod(object->events, object->event_count, event_type, &position) != 1 || position < 0)
+    if (!bound_method(object, event_type, found, &position))
         return 1;
-    *found = 1;
     return GUI_Meth_PerformMethod(object->frame, object, object->events, object->event_count, position);
 }
 
 short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
 {
-    *found = 0;
-    if (!frame)
-        return 1;
     short position = -1;
-    if (FRM_GetMethod(frame->events, frame->event_count, event_type, &position) != 1 || position < 0)
+    if (!bound_method(frame, event_type, found, &position))
         return 1;
-    *found = 1;
     return GUI_Meth_CallMethod(frame->events, frame->event_count, position, frame, nullptr);
 }
 
