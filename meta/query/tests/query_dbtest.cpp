@@ -453,7 +453,7 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
     fo.field_count = 3;
     struct Case {
         const char *base;
-        const char *spec;
+        const char *order_text;
         short rc;
         std::string text;
         std::vector<std::string> codes;
@@ -468,7 +468,7 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
     for (const Case &c : cases) {
         std::snprintf(fo.base_class, sizeof fo.base_class, "%s", c.base);
         char *text = nullptr;
-        EXPECT_EQ(DCOM_Quer_CreateOrderBy(&fo, c.spec, &text), c.rc) << (c.spec ? c.spec : "-");
+        EXPECT_EQ(DCOM_Quer_CreateOrderBy(&fo, c.order_text, &text), c.rc) << (c.order_text ? c.order_text : "-");
         EXPECT_EQ(text ? std::string(text) : "<none>", c.text);
         std::free(text);
         EXPECT_EQ(codes(), c.codes);
