@@ -1,13 +1,27 @@
 // meth_descr.cpp - reading and caching method descriptors.
+//
+// Descriptors live in the resource cache under the methods type: an entry is
+// the key and a pointer to the heap descriptor, which the release callback
+// deletes when the entry is dropped (METH_Free, METH_FreeAll, free_buffers,
+// or eviction of the least recently used entry). A pointer handed out by
+// METH_GetAccess is therefore valid only until the next descriptor is loaded;
+// the engine copies what it runs.
 #include "meta/methods/meth_descr.h"
 
+#include "core/array.h"
+#include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/rescache.h"
+#include "core/types.h"
+#include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/loader.h"
 #include "meta/methods/meth_options.h"
 
 #include <cctype>
-#include <map>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -42,10 +56,44 @@ struct MthdFuncRow {
     char OPTIONS[128];
 };
 
-std::map<std::string, std::unique_ptr<MethDescr>> &cache()
+struct MethCacheEntry {
+    char key[16];
+    MethDescr *descr;
+};
+
+void release_entry(void *entry)
 {
-    static std::map<std::string, std::unique_ptr<MethDescr>> entries;
-    return entries;
+    MethCacheEntry *e = static_cast<MethCacheEntry *>(entry);
+    delete e->descr;
+    e->descr = nullptr;
+}
+
+bool cache_registered()
+{
+    const RsrcType *type = RsrcGetType(META_RSRC_METHODS);
+    if (type && type->entry_size > 0)
+        return true;
+    return RsrcTypeRegistration(META_RSRC_METHODS, sizeof(MethCacheEntry), alignof(MethCacheEntry),
+                                offsetof(MethCacheEntry, key), sizeof(MethCacheEntry::key), release_entry) == 1;
+}
+
+// The zero-filled key buffer of a method id.
+void cache_key(const std::string &key, char (&out)[16])
+{
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, key.data(), key.size() < 15 ? key.size() : 15);
+}
+
+// Bytes a descriptor holds outside its cache entry.
+int32_t descr_size(const MethDescr &descr)
+{
+    std::size_t size = sizeof(MethDescr);
+    for (const SubMethodEntry &sub : descr.submethods)
+        size += sizeof sub + sub.son_method_id.size() + sub.alias.size() + sub.condition.size() + sub.options.size();
+    for (const MethFunction &function : descr.functions)
+        size += sizeof function + function.class_id.size() + function.function_name.size() +
+                function.cond_name.size() + function.options.size();
+    return static_cast<int32_t>(size);
 }
 
 std::string rtrim(const char *text)
@@ -110,34 +158,110 @@ std::string meth_key(const char *method_id)
     return meth_squeeze(id);
 }
 
-short METH_GetAccess(const char *method_id, const MethDescr **out, short load_flag)
+short METH_ReadDB(MethDescr &descr, short load_flag, int32_t *size)
 {
-    *out = nullptr;
-    const std::string key = meth_key(method_id);
-    const auto it = cache().find(key);
-    if (it != cache().end()) {
-        *out = it->second.get();
-        return 1;
-    }
+    if (size)
+        *size = 0;
+    const std::string key = descr.method_id;
+    descr = MethDescr{};
     if (load_flag & 1)
         meta_commit();
-    auto descr = std::make_unique<MethDescr>();
-    const short rc = read_descr(key, *descr);
+    const short rc = read_descr(key, descr);
     if (load_flag & 1)
         meta_commit();
     if (rc != 1)
         return rc;
-    *out = descr.get();
-    cache()[key] = std::move(descr);
+    if (size)
+        *size = descr_size(descr);
+    return 1;
+}
+
+short METH_GetAccess(const char *method_id, const MethDescr **out, short load_flag)
+{
+    *out = nullptr;
+    if (!cache_registered())
+        return 3;
+    const std::string key = meth_key(method_id);
+    MethCacheEntry entry{};
+    cache_key(key, entry.key);
+    void *found = nullptr;
+    if (RsrcGetAccess(META_RSRC_METHODS, entry.key, nullptr, &found) == 1 && found) {
+        *out = static_cast<const MethCacheEntry *>(found)->descr;
+        return 1;
+    }
+    auto descr = std::unique_ptr<MethDescr>(new (std::nothrow) MethDescr{});
+    if (!descr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    descr->method_id = key;
+    int32_t size = 0;
+    const short rc = METH_ReadDB(*descr, load_flag, &size);
+    if (rc != 1)
+        return rc;
+    entry.descr = descr.get();
+    void *stored = nullptr;
+    if (RsrcInput(META_RSRC_METHODS, &entry, size, nullptr, &stored) != 1)
+        return 3;
+    descr.release();
+    *out = static_cast<const MethCacheEntry *>(stored)->descr;
     return 1;
 }
 
 void METH_Free(const char *method_id)
 {
-    cache().erase(meth_key(method_id));
+    if (!cache_registered())
+        return;
+    MethCacheEntry entry{};
+    cache_key(meth_key(method_id), entry.key);
+    RsrcDelete(META_RSRC_METHODS, entry.key, nullptr);
 }
 
 void METH_FreeAll()
 {
-    cache().clear();
+    if (cache_registered())
+        RsrcDeleteTypeAll(META_RSRC_METHODS);
+}
+
+short METH_LoadCondNames(Array **out, const char *method_id)
+{
+    *out = nullptr;
+    struct CondRow {
+        char COND_NAME[10];
+    };
+    const std::string key = meth_key(method_id);
+    std::vector<unsigned char> raw;
+    int count = 0;
+    const short rc = meta_select_all({"ZZ_MTHD_FUNC", {"COND_NAME"}, "WHERE METHOD_ID = &1"},
+                                     {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, sizeof(CondRow), raw, count);
+    meta_commit();
+    if (rc != 1)
+        return rc;
+    MDscEl *layout = nullptr;
+    if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1)
+        return 3;
+    Array *array = nullptr;
+    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, count > 0 ? count : 1, 0) != 1) {
+        if (array)
+            ArrayFree(array, 1); // the layout went with it
+        else
+            MDscFree(layout, 1);
+        return 3;
+    }
+    MDscEl *row = nullptr;
+    if (MDscAddEl(&row, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1) {
+        ArrayFree(array, 1);
+        return 3;
+    }
+    for (int i = 0; i < count; ++i) {
+        CondRow cond{};
+        std::memcpy(&cond, raw.data() + static_cast<std::size_t>(i) * sizeof cond, sizeof cond);
+        cond.COND_NAME[sizeof cond.COND_NAME - 1] = '\0';
+        if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != 1 || ArrayAddRow(array, row, 1) != 1) {
+            MDscFree(row, 1);
+            ArrayFree(array, 1);
+            return 3;
+        }
+    }
+    MDscFree(row, 1);
+    *out = array;
+    return 1;
 }

@@ -23,6 +23,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -286,6 +287,43 @@ short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &functi
     const short result = METH_CallInternal(function.function_name.c_str(), ctx, group);
     ctx->options = own;
     return result;
+}
+
+short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info)
+{
+    std::memset(info, 0, sizeof *info);
+    const MethDescr *cached = nullptr;
+    short rc = METH_GetAccess(method_id, &cached, 1);
+    if (rc != 1)
+        return rc;
+    const MethDescr descr = *cached;
+    if (!descr.submethods.empty())
+        return mess_report("S-0244-COMM-IT_IS_NO_FUNC", "Methods", 1, descr.method_id.c_str());
+    MethCtx probe{};
+    if (ctx)
+        probe = *ctx;
+    const MethFunction *function = nullptr;
+    rc = METH_FindFunction(&probe, descr, normalised_class(class_name), &function);
+    if (rc != 1)
+        return rc;
+    void *address = nullptr;
+    if (!function->external_flag) {
+        if (descr.unified) {
+            address = reinterpret_cast<void *>(METH_FindFunctionAddress(function->function_name.c_str()));
+            if (!address)
+                return mess_report("S-0230-COMM-FUNC_DEF_NOT_EXIST", "Methods", 1, function->function_name.c_str());
+        } else {
+            address = METH_GetNotUnifFunction(function->function_name.c_str());
+            if (!address)
+                return 3;
+        }
+    }
+    info->address = address;
+    info->unified = descr.unified;
+    info->external_flag = function->external_flag;
+    std::snprintf(info->function_name, sizeof info->function_name, "%.32s", function->function_name.c_str());
+    std::snprintf(info->options, sizeof info->options, "%.32s", function->options.c_str());
+    return 1;
 }
 
 short METH_ExecuteInternal(MethCtx *ctx, uint16_t group, short previous)

@@ -32,6 +32,21 @@ short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string 
                         const MethFunction **found);
 short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &function);
 
+// What a method would run for a class, without running it.
+struct MethFuncInfo {
+    void *address;              // handler (table A) or function (table B); null for a command
+    int16_t unified;
+    int16_t external_flag;
+    char function_name[33];     // first 32 characters
+    char options[33];           // first 32 characters
+};
+// Loads the descriptor (committing around a read) and picks the function row
+// for the class (cut to 32, squeezed, upper case). 1 with info filled; 3 for
+// a composite method (S-0244-COMM-IT_IS_NO_FUNC), no row for the class
+// (S-0231-COMM-FUNC_NOT_FOUND) or a handler name that is not registered
+// (S-0230-COMM-FUNC_DEF_NOT_EXIST).
+short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);
+
 // Deep copies for frames that keep the context that opened them.
 short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy);
 void METH_FreeMethDescr(MethCtx **copy);

@@ -6,22 +6,34 @@
 #include "meta/methods/meth_subst.h"
 
 #include "core/array.h"
+#include "core/blockfile.h"
 #include "core/convert.h"
+#include "core/dates.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/prodinfo.h"
 #include "core/set.h"
+#include "core/settings.h"
 #include "core/types.h"
 #include "db/session.h"
+#include "db/setup.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/glossary.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_wkfl.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -153,6 +165,90 @@ short option_value(const char *options, const std::string &name, MDscEl *out, sh
                       out, owned);
 }
 
+// The class of DFL and of STP's GET_CLASS: the frame object's base class,
+// else the context's class.
+std::string object_class(const MethCtx *ctx, const FrmObject *object)
+{
+    std::string cls = object ? rtrim(object->base_class) : "";
+    if (cls.empty() && ctx && ctx->class_name)
+        cls = rtrim(ctx->class_name);
+    return cls;
+}
+
+// STP.name or STP.class:name.
+short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string &rest, MDscEl *out, short *owned)
+{
+    std::string name = rest;
+    std::string cls;
+    const std::size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        cls = rest.substr(0, colon);
+        if (cls.size() > 32)
+            cls.resize(32);
+        name = rest.substr(colon + 1);
+        if (upper(cls) == "GET_CLASS")
+            cls = object_class(ctx, object);
+    }
+    MDscEl found{};
+    const short rc = STUP_GetMDsc(name.c_str(), &found, cls.empty() ? nullptr : cls.c_str());
+    if (rc != 1)
+        return rc;
+    *out = found;
+    out->flags &= ~(MDSC_NAME_OWNED | MDSC_NAMES_BLOCK | MDSC_VALUE_OWNED | MDSC_VALUES_BLOCK);
+    *owned = 0;
+    return 1;
+}
+
+// The Entity "WKFL_CTXT" of a client data, or null after S-0258.
+Entity *workflow_context(Set *cld)
+{
+    DataObj *found = cld ? SetGetAddressByName(cld, "WKFL_CTXT") : nullptr;
+    if (found && found->kind == OBJ_ENTITY)
+        return static_cast<Entity *>(found);
+    mess_report("S-0258-COMM-INV_INTER_OBJ", "WKFL CNTXT", 2, "Array", "Entity");
+    return nullptr;
+}
+
+short wkfl_text(FrmObject *params, const char *thread_id, const std::string &name, short mode, MDscEl *out,
+                short *owned)
+{
+    MDscEl found{};
+    const short rc = S_GetWkflCntxt(params, thread_id, name.c_str(), &found, mode);
+    if (rc != 1)
+        return rc;
+    const char *value = static_cast<const char *>(found.value);
+    return owned_text(std::string(value ? value : "", value ? static_cast<std::size_t>(found.length) : 0), out,
+                      owned);
+}
+
+// CTX.name: the main frame's workflow context, then the running thread's variables.
+short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name, MDscEl *out, short *owned)
+{
+    FrmFrame *root = FRM_GetRootFrame();
+    Entity *context = workflow_context(root ? root->cld : nullptr);
+    if (!context)
+        return 3;
+    if (descr_element(context->descr, name, out) == 1)
+        return 1;
+    const char *thread = static_cast<const char *>(MDscFindValue(context->descr, "THREAD_ID", nullptr));
+    FrmObject *params = nullptr;
+    if (root) {
+        FrmLookupQuiet quiet;
+        params = FRM_GetObjByID("WF_CTXT_PRMT", root);
+    }
+    if (!params)
+        params = object ? object : (ctx ? ctx->target : nullptr);
+    return wkfl_text(params, thread ? rtrim(thread).c_str() : "", name, 1, out, owned);
+}
+
+// EVN.name: a global variable of the running engineering order.
+short order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out, short *owned)
+{
+    if (!workflow_context(cld))
+        return 3;
+    return wkfl_text(object ? object : (ctx ? ctx->target : nullptr), "EO_GLOBAL", name, 0, out, owned);
+}
+
 std::string element_text(const MDscEl &el)
 {
     if (!el.value)
@@ -165,6 +261,38 @@ std::string element_text(const MDscEl &el)
                         1024, &status) != 1)
         return "";
     return rtrim(text);
+}
+
+} // namespace
+
+namespace {
+
+// Turns a glossary name into a reference: a glossary path may name another
+// glossary parameter, which is followed in turn; a name met again on the way
+// is a cycle (S-0440-TRANS-METADATA_CYCLE, 3). A reference is returned as it is.
+short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mode, std::string &reference)
+{
+    std::string current = name ? name : "";
+    std::set<std::string> seen;
+    for (;;) {
+        std::string rest;
+        if (ECOM_Refr_CheckReference(current.c_str(), rest) != REF_GLOSSARY) {
+            reference = current;
+            return 1;
+        }
+        const std::string key = upper(current);
+        if (!seen.insert(key).second)
+            return mess_report("S-0440-TRANS-METADATA_CYCLE", "Methods/Frames", 2, "ZZ_GLOSSARY", key.c_str());
+        char path[256] = {};
+        const short rc = GLOS_GetAccess(key.c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
+        if (rc != 1)
+            return rc;
+        current = rtrim(path);
+        if (!current.empty() && current[0] == '&')
+            current.erase(0, 1);
+        if (current.empty())
+            return 5;
+    }
 }
 
 } // namespace
@@ -264,9 +392,31 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         FrmFrame *shown = invoking ? invoking : frame;
         return shown ? owned_text(rtrim(shown->FRM_ID), out, owned) : 5;
     }
+    case REF_STP:
+        return setup_value(ctx, object, rest, out, owned);
+    case REF_DFL: {
+        const std::string cls = object_class(ctx, object);
+        if (cls.empty())
+            return 5;
+        Entity *defaults = nullptr;
+        if (DFLT_GetObject(&defaults, cls.c_str()) != 1 || !defaults)
+            return 5;
+        return object_element(defaults, rest, out);
+    }
+    case REF_CTX:
+        return workflow_variable(ctx, object, rest, out, owned);
+    case REF_EVN:
+        return order_variable(ctx, object, cld, rest, out, owned);
+    case REF_DTC: {
+        const std::string which = upper(rest);
+        const int32_t date = which == "CURRENT" ? DATE_Current()
+                             : which == "FOREVER" ? KDT_DATE_FOREVER
+                                                  : KDT_EMPTY_DATE;
+        char text[32] = {};
+        DATE_ToExternal(date, text);
+        return owned_text(text, out, owned);
+    }
     default:
-        // Setup values, method defaults, workflow variables and dates are
-        // resolved by the subsystems that own them; not defined here.
         return 5;
     }
 }
@@ -274,20 +424,13 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
 short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
                           Set *cld, MDscEl *out, short *owned, short gloss_mode)
 {
-    std::string rest;
-    if (ECOM_Refr_CheckReference(name, rest) != REF_GLOSSARY)
-        return ECOM_Refr_FindValueByRef(name, ctx, frame, object, cld, out, owned);
     std::memset(out, 0, sizeof *out);
     *owned = 0;
-    char path[256] = {};
-    const short rc = GLOS_GetAccess(upper(name).c_str(), gloss_frame ? gloss_frame->FRM_ID : "*", path, gloss_mode);
+    std::string path;
+    const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
     if (rc != 1)
         return rc;
-    // A glossary path is used as a reference only; a path that names another
-    // glossary parameter is not followed, so no chain can loop.
-    if (ECOM_Refr_CheckReference(path, rest) == REF_GLOSSARY)
-        return 5;
-    return ECOM_Refr_FindValueByRef(path, ctx, frame, object, cld, out, owned);
+    return ECOM_Refr_FindValueByRef(path.c_str(), ctx, frame, object, cld, out, owned);
 }
 
 short meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
@@ -310,8 +453,121 @@ bool is_name_char(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':';
 }
 
+// parameter_value's answer for a parameter that ends the substitution with 5
+// and no message, wherever it stands (CLS_NM of an unknown class, AREA_TYPE).
+constexpr short kEndQuietly = 105;
+
+std::string tool_text(int index)
+{
+    const char *text = settings_get()->tool_texts[index];
+    std::string value = text ? text : "";
+    if (index >= METH_TOOL_DATASETS && value.size() > 260)
+        value.resize(260);
+    return value;
+}
+
+std::string without_separator(std::string path)
+{
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    return path;
+}
+
+std::string with_separator(std::string path)
+{
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += path.find('\\') != std::string::npos && path.find('/') == std::string::npos ? '\\' : '/';
+    return path;
+}
+
+// A field of the current row of the calling frame's TOOL_DSET_LBOX, as text.
+short dataset_row_text(MethCtx *ctx, const char *field, std::string &value)
+{
+    FrmObject *list = nullptr;
+    if (ctx && ctx->frame) {
+        FrmLookupQuiet quiet;
+        list = FRM_GetObjByID("TOOL_DSET_LBOX", ctx->frame);
+    }
+    if (!list || !list->internal || list->internal->kind != OBJ_ARRAY)
+        return 5;
+    MDscEl el{};
+    if (array_element(static_cast<Array *>(list->internal), field, -1, &el) != 1)
+        return 5;
+    value = element_text(el);
+    return 1;
+}
+
+// DSET, AREA, AREAS: the running tool's first dataset, else the current
+// dataset row of the frame; always mandatory.
+short dataset_keyword(MethCtx *ctx, const std::string &key, const std::string &name, const std::string &whole,
+                      std::string &value)
+{
+    const bool file = key == "DSET";
+    const std::string tool = tool_text(file ? 0 : METH_TOOL_DATASETS);
+    if (!tool.empty()) {
+        value = file ? tool : (key == "AREAS" ? with_separator(tool) : without_separator(tool));
+        return 1;
+    }
+    std::string rel;
+    if (dataset_row_text(ctx, "IS_REL_AREA", rel) == 1 && rel == "1")
+        return mess_report("E-4007-DSET-IN-REL-AREA", "Tool", 0);
+    std::string area;
+    if (dataset_row_text(ctx, "AREA_NAME", area) == 1 && area == "<Not Defined>") {
+        std::string dataset_key;
+        if (dataset_row_text(ctx, "DSET_KEY", dataset_key) == 1)
+            mess_report("W-1037-AREA-NOTLOCAL", "Tool", 1, dataset_key.c_str());
+        else
+            mess_report("W-1037-AREA-NOTLOCAL", "Tool", 0);
+        return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
+    }
+    if (dataset_row_text(ctx, file ? "DSET_NAME" : "AREA_NAME", value) == 1) {
+        if (!file)
+            value = key == "AREAS" ? with_separator(value) : without_separator(value);
+        return 1;
+    }
+    return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
+}
+
+// CLS_NM: the class title, or the catalogue's CLASS_NAME without one.
+short class_title(MethCtx *ctx, const char *class_name, std::string &value)
+{
+    std::string cls = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
+    cls = rtrim(cls);
+    ClassCtlgRec *rec = nullptr;
+    const short rc = cls.empty() ? 5 : get_class(cls.c_str(), &rec);
+    if (rc == 3)
+        return 3;
+    if (rc != 1 || !rec)
+        return kEndQuietly;
+    char text[128] = {};
+    value = DICT_GetAccess(rec->CLASS_NAME, text, sizeof text, 2) == 1 ? rtrim(text) : rtrim(rec->CLASS_NAME);
+    return 1;
+}
+
+// STRT_FRM: makes the global current object naming the calling frame.
+short start_frame(MethCtx *ctx)
+{
+    if (FRM_CurrObjGet(nullptr, "STRT_FRM", 0))
+        return 1;
+    char id[32] = {};
+    if (ctx && ctx->frame)
+        FRM_ConvFrmToObjID(ctx->frame, id);
+    MDscEl *descr = nullptr;
+    if (MDscAddEl(&descr, 1, "STRT_FRM", KDT_STR_TYPE, 31, 0, id) != 1)
+        return 3;
+    Entity *entity = EntityCreate("STRT_FRM", &descr, 1);
+    if (!entity) {
+        MDscFree(descr, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    }
+    const short rc = FRM_CurrObjSet(nullptr, "STRT_FRM", entity);
+    EntityFree(entity, 1);
+    return rc == 1 ? 1 : 3;
+}
+
 // The value of one parameter: keywords first, then references.
-short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode, std::string &value)
+short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
+                      const std::string &whole, std::string &value)
 {
     const std::string key = upper(name);
     if (key == "METHOD") {
@@ -322,14 +578,46 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
         value = class_name && *class_name ? class_name : (ctx && ctx->class_name ? ctx->class_name : "");
         return 1;
     }
+    if (key == "CLS_NM")
+        return class_title(ctx, class_name, value);
     if (key == "OPTION") {
         value = ctx && ctx->options ? ctx->options : "";
         return 1;
     }
+    if (key == "INTRF") {
+        char file[262] = {};
+        get_intrf_name(file);
+        value = file;
+        return 1;
+    }
     if (key == "USER" || key == "PROJ") {
         const char *text = key == "USER" ? GetCurrentUser() : GetCurrentProject();
-        value = text ? rtrim(text) : "";
+        value = text ? meth_squeeze(text) : "";
         return 1;
+    }
+    if (key == "DSET" || key == "AREA" || key == "AREAS")
+        return dataset_keyword(ctx, key, name, whole, value);
+    if (key.size() == 5 && (key.rfind("DSET", 0) == 0 || key.rfind("AREA", 0) == 0) && key[4] >= '2' &&
+        key[4] <= '5') {
+        const int index = key[4] - '1';
+        const bool file = key[0] == 'D';
+        value = tool_text(file ? index : METH_TOOL_DATASETS + index);
+        if (value.empty())
+            return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
+        if (!file)
+            value = with_separator(value);
+        return 1;
+    }
+    if (key == "AREA_TYPE")
+        return dataset_row_text(ctx, "IS_REL_AREA", value) == 1 ? 1 : kEndQuietly;
+    if (key == "VERSION") {
+        const char *version = get_product_version();
+        value = version ? version : "";
+        return 1;
+    }
+    if (key == "STRT_FRM") {
+        value.clear();
+        return start_frame(ctx);
     }
     if (key == "PSWD" || key == "CNCT") {
         // Secrets never reach a command line (and so a process list).
@@ -337,7 +625,7 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
             return 5;
         if (key == "PSWD") {
             const char *text = GetCurrentPassword();
-            value = text ? rtrim(text) : "";
+            value = text ? meth_squeeze(text) : "";
             return 1;
         }
         char *connection = nullptr;
@@ -348,6 +636,33 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
         return 1;
     }
     return meth_ref_text(name.c_str(), ctx, value);
+}
+
+// The parameter names of a text in order of occurrence (a backslash quotes
+// the next character; a trailing point or colon is not part of a name).
+std::vector<std::string> parameter_names(const std::string &text)
+{
+    std::vector<std::string> names;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text[pos] == '\\') {
+            ++pos;
+            continue;
+        }
+        if (text[pos] != '&')
+            continue;
+        std::size_t end = pos + 1;
+        while (end < text.size() && is_name_char(text[end]))
+            ++end;
+        std::string name = text.substr(pos + 1, end - pos - 1);
+        while (!name.empty() && (name.back() == '.' || name.back() == ':'))
+            name.pop_back();
+        if (name.size() > 64)
+            name.resize(64);
+        if (!name.empty())
+            names.push_back(name);
+        pos = end - 1;
+    }
+    return names;
 }
 
 // Fills one text: mode 0 removes the template syntax (brackets, backslashes),
@@ -389,11 +704,11 @@ short fill(MethCtx *ctx, const char *class_name, const std::string &text, short 
         if (name.size() > 64)
             name.resize(64);
         std::string value;
-        const short rc = parameter_value(ctx, class_name, name, mode, value);
+        const short rc = parameter_value(ctx, class_name, name, mode, whole, value);
         if (rc == 3)
             return 3;
         if (rc != 1) {
-            if (depth > 0 || upper(name) == "AREA_TYPE")
+            if (depth > 0 || rc == kEndQuietly)
                 return 5;
             return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "Methods", 2, name.c_str(), whole.c_str());
         }
@@ -518,4 +833,121 @@ short ECOM_PrmSubstitution(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     std::memcpy(*out, result.c_str(), result.size() + 1);
     return 1;
+}
+
+short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                             FrmObject **out_object, DataObj **out_data)
+{
+    *out_object = nullptr;
+    *out_data = nullptr;
+    if (!frame && ctx)
+        frame = ctx->frame;
+    if (!object && ctx)
+        object = ctx->target;
+    if (!cld && ctx)
+        cld = ctx->cld;
+    std::string rest;
+    const short kind = ECOM_Refr_CheckReference(reference, rest);
+    const std::size_t last_dot = rest.rfind('.');
+    const std::size_t colon = rest.find(':');
+    FrmObject *found_object = nullptr;
+    DataObj *data = nullptr;
+    switch (kind) {
+    case REF_CLD:
+    case REF_FRM:
+    case REF_PFR: {
+        if (last_dot == std::string::npos)
+            return mess_report("E-0109-COMM-INV_REFERENCE", "Methods/Frames", 1, reference);
+        const std::string path = rest.substr(0, last_dot);
+        if (kind == REF_CLD) {
+            data = cld ? set_path(cld, path) : nullptr;
+            break;
+        }
+        FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
+        if (!where)
+            return 5;
+        found_object = FRM_GetObjByID(upper(path).c_str(), where);
+        if (!found_object)
+            return 3;
+        data = found_object->internal;
+        break;
+    }
+    case REF_FRO:
+        found_object = object;
+        data = object ? object->internal : nullptr;
+        break;
+    case REF_PFO:
+        found_object = frame ? frame->invoking_obj : nullptr;
+        data = found_object ? found_object->internal : nullptr;
+        break;
+    case REF_DFL: {
+        const std::string cls = object_class(ctx, object);
+        Entity *defaults = nullptr;
+        if (!cls.empty() && DFLT_GetObject(&defaults, cls.c_str()) == 1)
+            data = defaults;
+        break;
+    }
+    case REF_GLB:
+    case REF_CURR_OBJ: {
+        if (colon == std::string::npos)
+            return 5;
+        const std::string name = upper(rest.substr(0, colon));
+        data = FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, name.c_str(), 0);
+        break;
+    }
+    default:
+        return 5;
+    }
+    if (!data)
+        return 5;
+    *out_object = found_object;
+    *out_data = data;
+    return 1;
+}
+
+short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                        Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode)
+{
+    *out_object = nullptr;
+    *out_data = nullptr;
+    std::string path;
+    const short rc = glossary_reference(name, gloss_frame, gloss_mode, path);
+    if (rc != 1)
+        return rc;
+    return ECOM_Refr_FindObjByRef(path.c_str(), ctx, frame, object, cld, out_object, out_data);
+}
+
+short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
+                      FrmObject **out_object, DataObj **out_data)
+{
+    *out_object = nullptr;
+    *out_data = nullptr;
+    if (!frame && ctx)
+        frame = ctx->frame;
+    for (const std::string &name : parameter_names(text ? text : "")) {
+        const std::string key = upper(name);
+        std::string reference = name;
+        if (key == "DSET")
+            reference = "FRM.TOOL_DSET_LBOX.DSET_NAME";
+        else if (key == "AREA" || key == "AREAS")
+            reference = "FRM.TOOL_DSET_LBOX.AREA_NAME";
+        else if (key == "PSWD")
+            reference = "USER:PASSWD";
+        FrmObject *found_object = nullptr;
+        DataObj *data = nullptr;
+        short rc = 5;
+        {
+            // Probing: a parameter that points nowhere is no error here.
+            FrmLookupQuiet quiet;
+            rc = ECOM_Refr_FindObj(reference.c_str(), ctx, frame, frame, object, cld, &found_object, &data, 0);
+        }
+        if (rc == 1) {
+            *out_object = found_object;
+            *out_data = data;
+            return 1;
+        }
+        if (rc == 3)
+            return 3;
+    }
+    return 5;
 }

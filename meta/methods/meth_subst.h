@@ -3,11 +3,13 @@
 //
 // A reference names a run-time value: CLD.entity.element, FRM.object.field,
 // FRO.field, PFR.object.field, PFO.field, GLB.object:element, PCD.entity.element,
+// STP.[class:]name, DFL.element, CTX.name, EVN.name, DTC.CURRENT/FOREVER,
 // DIC.key, OPT.name, IOP.name, CFI.x, PFI.x or object:element (a current
 // object of the calling frame or the frames that invoked it). Any other name
 // is a glossary parameter, turned into a reference by the calling frame's
-// glossary (one step: a glossary path is never looked up again, so reference
-// chains cannot loop here; the glossary itself stops on texts that cycle).
+// glossary; a path naming another glossary parameter is followed, and a chain
+// that comes back to a name already met is stopped and reported
+// (S-0440-TRANS-METADATA_CYCLE).
 //
 // Substitution modes: 0 text (values replace their parameters; "[...]" marks
 // an optional part, a backslash quotes the next character), 1 command line
@@ -23,11 +25,16 @@
 #include <vector>
 
 struct MDscEl;
+struct DataObj;
 
 enum MethRefKind : short {
     REF_CLD = 0, REF_FRM, REF_FRO, REF_PFR, REF_PFO, REF_STP, REF_DFL, REF_GLB, REF_CTX, REF_EVN, REF_DTC,
     REF_PCD, REF_DIC, REF_OPT, REF_IOP, REF_CFI, REF_PFI, REF_CURR_OBJ, REF_GLOSSARY
 };
+
+// The running tool's datasets in the process settings: tool_texts[i] is the
+// file of dataset i + 1 (i < 5), tool_texts[METH_TOOL_DATASETS + i] its folder.
+constexpr int METH_TOOL_DATASETS = 5;
 
 constexpr short METH_SUBST_TEXT = 0;
 constexpr short METH_SUBST_COMMAND = 1;
@@ -45,6 +52,21 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
 // of gloss_frame (none: the "*" rows).
 short ECOM_Refr_FindValue(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
                           Set *cld, MDscEl *out, short *owned, short gloss_mode);
+
+// The object a reference points into: the frame object (for the frame-object
+// kinds) and its data object, or for CLD, DFL, GLB and current objects the
+// data object alone. The element or field part is required but not used.
+// 1 found, 5 not (also for other kinds), 3 reported error.
+short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld,
+                             FrmObject **out_object, DataObj **out_data);
+// As above; a glossary name is first turned into a reference.
+short ECOM_Refr_FindObj(const char *name, MethCtx *ctx, FrmFrame *gloss_frame, FrmFrame *frame, FrmObject *object,
+                        Set *cld, FrmObject **out_object, DataObj **out_data, short gloss_mode);
+// The object of the first parameter of text that points into one (DSET,
+// AREA and AREAS stand for the frame's dataset list, PSWD for the current
+// user). 1, 5 when none does, 3 reported error.
+short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld, const char *text,
+                      FrmObject **out_object, DataObj **out_data);
 
 // A reference's value as text (empty for an empty value). 1, 5 or 3.
 short meth_ref_text(const char *name, MethCtx *ctx, std::string &value);

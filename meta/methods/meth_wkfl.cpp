@@ -1,0 +1,63 @@
+// meth_wkfl.cpp - reading workflow thread variables from their frame object.
+#include "meta/methods/meth_wkfl.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/types.h"
+#include "gui/frame.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string trimmed(const char *text)
+{
+    std::string value = text ? text : "";
+    while (!value.empty() && value.back() == ' ')
+        value.pop_back();
+    return value;
+}
+
+const char *row_text(Array *array, int32_t row, const char *name)
+{
+    short field = -1;
+    return static_cast<const char *>(ArrayFindValue(array, row, name, &field));
+}
+
+} // namespace
+
+short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name, MDscEl *out, short mode)
+{
+    static const char kZero[] = "0";
+    std::memset(out, 0, sizeof *out);
+    const std::string wanted = trimmed(name);
+    const std::string thread = trimmed(thread_id);
+    DataObj *data = params ? params->internal : nullptr;
+    if (data && data->kind == OBJ_ARRAY) {
+        Array *array = static_cast<Array *>(data);
+        const int32_t rows = ArraySize(array);
+        for (int32_t row = 0; row < rows; ++row) {
+            if (trimmed(row_text(array, row, "PARAM_NAME")) != wanted ||
+                trimmed(row_text(array, row, "THREAD_ID")) != thread)
+                continue;
+            const char *value = row_text(array, row, "PARAM_VALUE");
+            if (!value)
+                break;
+            out->name = const_cast<char *>("PARAM_VALUE");
+            out->type = KDT_STR_TYPE;
+            out->length = static_cast<int16_t>(trimmed(value).size());
+            out->value = const_cast<char *>(value);
+            return 1;
+        }
+    }
+    if (mode == 1)
+        return mess_report("E-2121-WKFL-INVALID_CTXT_VAR", "WKFL CNTXT", 1, wanted.c_str());
+    out->name = const_cast<char *>("PARAM_VALUE");
+    out->type = KDT_STR_TYPE;
+    out->length = 1;
+    out->value = const_cast<char *>(kZero);
+    return 1;
+}
