@@ -1,26 +1,40 @@
 // gui/frm_dispatch.cpp - event rows to method runs.
+//
+// Window-less frames (services, workers, tests) run the same way: without a
+// window nothing records a focused list or field, and the row marks of the
+// list tables are the selection.
 #include "gui/frm_dispatch.h"
 
+#include "core/array.h"
+#include "core/mess.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_obj.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_exec.h"
 
 #include <cstdio>
 #include <cstring>
 
-void (*frm_dispatch_focus)(FrmFrame *frame, FrmFocus *focus) = nullptr;
-
 namespace {
+
+constexpr short kSelMark = 1; // ZZ_SEL_MARK among the row marks
+
+void *client_data_of(void *widget)
+{
+    auto hook = frm_kit().wgt_client_data;
+    return widget && hook ? hook(widget) : nullptr;
+}
 
 MethCtx context_of(FrmFrame *frame)
 {
     MethCtx ctx{};
     ctx.frame = frame;
-    if (frame && frame->window && frm_dispatch_focus) {
-        FrmFocus focus{};
-        frm_dispatch_focus(frame, &focus);
-        ctx.list_obj = focus.list_obj;
-        ctx.field = focus.field;
+    if (frame) {
+        if (auto *win = static_cast<GuiWinClientData *>(client_data_of(frame->window))) {
+            ctx.list_obj = win->list_obj;
+            ctx.field = win->field;
+        }
     }
     ctx.cld = frame ? frame->cld : nullptr;
     return ctx;
@@ -79,7 +93,9 @@ short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *
 
 short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *events, short count, short index)
 {
-    // Row marks of the list tables live in their internal Arrays already.
+    const short rc = GUI_Frm_MarkAllSelected(frame);
+    if (rc != 1)
+        return rc;
     return GUI_Meth_CallMethod(events, count, index, frame, object);
 }
 
@@ -99,6 +115,45 @@ short GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found)
     if (!bound_method(object, event_type, found, &position))
         return 1;
     return GUI_Meth_PerformMethod(object->frame, object, object->events, object->event_count, position);
+}
+
+short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found)
+{
+    short position = -1;
+    *found = 0;
+    if (!data || !bound_method(data->field, event_type, found, &position))
+        return 1;
+    return GUI_Meth_PerformMethod(data->frame, data->object, data->field->events, data->field->event_count,
+                                  position);
+}
+
+short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
+{
+    short position = -1;
+    *found = 0;
+    if (!data || !bound_method(data->object, event_type, found, &position))
+        return 1;
+    return GUI_Meth_PerformMethod(data->frame, data->object, data->object->events, data->object->event_count,
+                                  position);
+}
+
+short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)
+{
+    *found = 0;
+    if (!widget)
+        return 3;
+    return GUI_Meth_CallByFldCD(static_cast<GuiWgtClientData *>(client_data_of(widget)), event_type, found);
+}
+
+short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_type, short *found)
+{
+    *found = 0;
+    if (!widget)
+        return 3;
+    if (object_kind != 0 && object_kind != 1 && object_kind != 8 && object_kind != 9)
+        return 1;
+    auto *holder = static_cast<GuiObjClientData *>(client_data_of(widget));
+    return GUI_Meth_CallByObjCD(holder ? holder->pair : nullptr, event_type, found);
 }
 
 short GUI_Meth_CallByFrame(FrmFrame *frame, int32_t event_type, short *found)
@@ -131,4 +186,53 @@ short GUI_CallMethod(const char *method, FrmFrame *frame, short built_in)
     if (target)
         set_target(ctx, target);
     return built_in == 1 ? METH_CallBuiltIn(&ctx) : METH_Execute(&ctx);
+}
+
+short GUI_LBox_MarkAllSelected(FrmObject *object)
+{
+    if (!object)
+        return 3;
+    if (!object->widget)
+        return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, object->id);
+    const FrmKitHooks &kit = frm_kit();
+    if (!kit.lbox_rows_num || !kit.lbox_go_col_row || !kit.lbox_get_pos)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "GUI_LBox_MarkAllSelected");
+    Array *rows = frm_array_of(object);
+    if (!rows)
+        return 1;
+    int32_t cursor_row = 0;
+    short cursor_column = 0, selected = 0;
+    if (kit.lbox_get_pos(object->widget, &cursor_row, &cursor_column, &selected) != 1)
+        return 3;
+    if (FRM_UnsetAllRowMarks(object, kSelMark) != 1)
+        return 3;
+    const int32_t count = kit.lbox_rows_num(object->widget);
+    short rc = 1;
+    for (int32_t row = 1; rc == 1 && row <= count && row <= rows->row_count; ++row) {
+        int32_t at = 0;
+        short column = 0;
+        selected = 0;
+        if (kit.lbox_go_col_row(object->widget, cursor_column, row) != 1 ||
+            kit.lbox_get_pos(object->widget, &at, &column, &selected) != 1)
+            rc = 3;
+        else if (selected)
+            rc = FRM_SetRowMark(object, row - 1, kSelMark, 1);
+    }
+    if (cursor_row > 0)
+        kit.lbox_go_col_row(object->widget, cursor_column, cursor_row);
+    return rc;
+}
+
+short GUI_Frm_MarkAllSelected(FrmFrame *frame)
+{
+    if (!frame || !frame->window)
+        return 1;
+    for (short i = 0; i < frame->object_count; ++i) {
+        if (frame->objects[i].kind != 1)
+            continue;
+        const short rc = GUI_LBox_MarkAllSelected(&frame->objects[i]);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
 }

@@ -48,6 +48,9 @@ struct FrmKitHooks {
     short (*panel_load_entity)(void *panel, Entity *entity) = nullptr;
     short (*panel_show_fld)(void *panel, FrmField *field) = nullptr;
     short (*panel_set_title_value)(void *panel, short position, const char *text) = nullptr;
+    // The client-data record the kit layer hung on a widget or window (see
+    // gui/frm_dispatch.h), or null.
+    void *(*wgt_client_data)(void *widget) = nullptr;
 };
 
 // The process-wide hook table (empty until a kit fills it).

@@ -9,6 +9,7 @@
 #include "core/mdsc.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
 #include "meta/catalogue/deps.h"
 #include "meta/catalogue/loader.h"
 #include "meta/catalogue/metarec.h"
@@ -59,11 +60,15 @@ Where by_id(const int32_t &id)
 }
 
 // Repeats a call while it meets a lock: up to 10 calls, one with end mode 0.
+// A lock rolls the whole transaction back, so with changes of the caller's
+// pending before the first call (and no commit first, modes 1 and 3) the 6
+// goes back instead of a rerun that would hide their loss.
 template <class Call>
 short retried(short endMode, Call call)
 {
+    const bool rerun = endMode == 1 || endMode == 3 || FSQL_GetTransState() != TRANS_CHANGES;
     short rc = 0;
-    for (int run = 0; run < (endMode == 0 ? 1 : 10); ++run)
+    for (int run = 0; run < (endMode == 0 || !rerun ? 1 : 10); ++run)
         if ((rc = call()) != 6)
             break;
     return rc;

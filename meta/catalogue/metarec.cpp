@@ -5,6 +5,12 @@
 // parameters ("&k" markers on descriptor elements), so no value and no name
 // from a caller's data reaches the text; the table name passes the SQL
 // layer's identifier check.
+//
+// Lock retry: a result 6 means the SQL layer has rolled back the whole
+// transaction. A statement is run again only when that rollback took nothing
+// of the caller's with it, that is when no change was pending before the
+// statement's first run (end modes 1 and 3 commit first, so they always may).
+// Otherwise the 6 goes back to the caller, whose earlier work is gone.
 #include "meta/catalogue/metarec.h"
 
 #include "core/mdsc.h"
@@ -23,6 +29,19 @@
 namespace {
 
 constexpr int kMaxRuns = 10;
+
+// Whether a statement that meets a lock may run again: not in end mode 0,
+// and not when the rollback has undone changes the caller had pending before
+// the first run (pending is taken just before that run).
+bool may_rerun(short rc, short endMode, bool pending)
+{
+    return rc == 6 && endMode != 0 && !pending;
+}
+
+bool changes_pending()
+{
+    return FSQL_GetTransState() == TRANS_CHANGES;
+}
 
 // A descriptor that owns itself.
 struct Dsc {
@@ -136,6 +155,7 @@ short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, s
 {
     end_values(values);
     short rc = 0;
+    const bool pending = changes_pending();
     for (int run = 0; run < kMaxRuns; ++run) {
         std::string statement = text;
         SQLDA *in = nullptr;
@@ -143,7 +163,7 @@ short run_no_select(const std::string &text, std::vector<QueryDescrEl> values, s
         if (rc == 1)
             rc = NoSelectTransaction(statement.c_str(), in, 1, endMode);
         FSQL_FreeSQLDA(in);
-        if (rc != 6 || endMode == 0)
+        if (!may_rerun(rc, endMode, pending))
             break;
     }
     return rc;
@@ -175,10 +195,11 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
     const short length = static_cast<short>(row_length(dsc));
     relay(dsc, block);
     short rc = 0;
+    const bool pending = changes_pending();
     for (int run = 0; run < kMaxRuns; ++run) {
         short count = 0;
         rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), block, &count, length, 1, openMode);
-        if (rc != 6 || endMode == 0)
+        if (!may_rerun(rc, endMode, pending))
             break;
     }
     return rc;
@@ -319,11 +340,12 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
     if (!prepare_select(text, where, values, sel, "CONST_NAME", "I4"))
         return 3;
     int32_t total = 0;
+    const bool pending = changes_pending();
     for (int run = 0; run < kMaxRuns; ++run) {
         short fetched = 0;
         rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), &total, &fetched, sizeof total, 1,
                                         openMode);
-        if (rc != 6 || endMode == 0)
+        if (!may_rerun(rc, endMode, pending))
             break;
     }
     if (rc == 5) {

@@ -9,7 +9,10 @@
 // SQL layer's non-select execution does for the mode (1 commit or roll back,
 // 3 commit on success, 2 leave open, 0 roll back on failure). A statement
 // that meets a lock (6) runs again while the end mode is not 0, at most 10
-// runs in all. Open modes: 0 update, 1 read-only, 2 leave the transaction state.
+// runs in all, but only when no change of the caller's was pending before it:
+// the lock rolled the whole transaction back, so with earlier changes the 6
+// goes back at once. Open modes: 0 update, 1 read-only, 2 leave the
+// transaction state.
 //
 // Results: 1, 5 no row, 4 duplicate key, 6 lock, 7 modify conflict, 0 or 3
 // database failure (reported by the SQL layer).

@@ -1,0 +1,156 @@
+// metarec_lock_dbtest.cpp - the lock retry of the row access: a second
+// session holds the write lock of ZZ_DICTIONARY for 1.5 s while our lock wait
+// is 1 s, so the first run of a statement meets the lock (6, everything
+// rolled back) and a second run would get through. That second run may only
+// happen when the rollback took nothing of the caller's with it.
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_trans.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/catalogue/tests/meta_db.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace metatest;
+
+namespace {
+
+// Another session on the scratch database, through the engine's own library.
+class OtherSession {
+public:
+    explicit OtherSession(const ScratchDatabase &db)
+    {
+        if (db.is_pg()) {
+            const std::string name = db.name().substr(0, db.name().find('@'));
+            pg_ = PQconnectdb(("dbname=" + name).c_str());
+        } else {
+            sqlite3_open(db.name().c_str(), &lite_);
+        }
+    }
+    ~OtherSession()
+    {
+        if (pg_)
+            PQfinish(pg_);
+        if (lite_)
+            sqlite3_close(lite_);
+    }
+    OtherSession(const OtherSession &) = delete;
+    OtherSession &operator=(const OtherSession &) = delete;
+
+    bool exec(const std::string &sql)
+    {
+        if (lite_) {
+            const bool ok = sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok)
+                ADD_FAILURE() << sql << ": " << sqlite3_errmsg(lite_);
+            return ok;
+        }
+        PGresult *r = PQexec(pg_, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            ADD_FAILURE() << sql << ": " << PQerrorMessage(pg_);
+        PQclear(r);
+        return ok;
+    }
+    // The write lock of the whole database (SQLite) or of the table's rows (PostgreSQL).
+    bool lock(const std::string &table)
+    {
+        if (lite_)
+            return exec("BEGIN IMMEDIATE");
+        return exec("BEGIN") && exec("SELECT * FROM " + table + " FOR UPDATE");
+    }
+
+private:
+    PGconn *pg_ = nullptr;
+    sqlite3 *lite_ = nullptr;
+};
+
+class MetaLock : public MetaDb {
+protected:
+    void SetUp() override
+    {
+        MetaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The seed went in through the engine directly, beside the SQL
+        // layer's transaction state: commit it on the engine.
+        ASSERT_EQ(0, esql_execute_immediate("CREATE TABLE T (X INTEGER NOT NULL)"));
+        ASSERT_EQ(0, esql_execute_immediate("SET LOCK MODE TO WAIT 1"));
+        ASSERT_EQ(0, esql_commit_work());
+        ASSERT_EQ(0, esql_begin_work());
+    }
+
+    // Work of the caller's left pending in the transaction: on PostgreSQL a
+    // row of T; on SQLite, where pending writes would hold the one write lock
+    // themselves, a read in update mode.
+    void leave_pending_work()
+    {
+        if (db_->is_pg()) {
+            ASSERT_EQ(1, FSQL_exec_immediately("INSERT INTO T VALUES (1)", nullptr));
+        } else {
+            long n = 0;
+            ASSERT_EQ(1, META_GetCount("T", nullptr, &n, 0, 2));
+        }
+        ASSERT_EQ(TRANS_CHANGES, FSQL_GetTransState());
+    }
+
+    // Deletes the dictionary entry IT_ID while the other session holds the
+    // lock; the other session commits after 1.5 s.
+    short delete_under_lock(short endMode)
+    {
+        OtherSession other(*db_);
+        EXPECT_TRUE(other.lock("ZZ_DICTIONARY"));
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.exec("COMMIT");
+        });
+        MDscEl *where = nullptr;
+        const char *name = "DICT_ENTRY";
+        const short type = KDT_STR_TYPE, length = 15;
+        MDscCreate(&where, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
+        MDscSetValue(where, "DICT_ENTRY", 0, "IT_ID");
+        const short rc = META_DeleteRecord("ZZ_DICTIONARY", where, endMode);
+        MDscFree(where, 1);
+        release.join();
+        return rc;
+    }
+
+    long rows_of(const char *table)
+    {
+        long n = -1;
+        EXPECT_EQ(1, META_GetCount(table, nullptr, &n, 2, 2));
+        return n;
+    }
+};
+
+TEST_F(MetaLock, StatementRunsAgainWhenNothingWasPending)
+{
+    EXPECT_EQ(1, delete_under_lock(2));
+    ASSERT_EQ(1, trans_commit());
+    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
+}
+
+TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
+{
+    leave_pending_work();
+    EXPECT_EQ(6, delete_under_lock(2));
+    // Nothing went through: neither the caller's row nor the delete.
+    EXPECT_EQ(0, rows_of("T"));
+    EXPECT_EQ(2, rows_of("ZZ_DICTIONARY"));
+}
+
+TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
+{
+    leave_pending_work();
+    EXPECT_EQ(1, delete_under_lock(1));
+    EXPECT_EQ(db_->is_pg() ? 1 : 0, rows_of("T"));
+    EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
+}
+
+} // namespace
