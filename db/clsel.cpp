@@ -173,6 +173,35 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
     return 1;
 }
 
+// An "alias.*" of the select list names its columns explicitly in the
+// statement: the rows are fetched by position into the descriptor made from
+// the class metadata, whose columns need not be the table's (a table holds
+// ZZ_COUNTER and may order its columns otherwise; a subclass table has more),
+// so "*" left to the engine would put values into the wrong elements. Only
+// the first occurrence before the first FROM is the select list's.
+void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *dsc,
+                       const std::vector<Expansion> &expansions)
+{
+    for (const Expansion &x : expansions) {
+        const std::string star = upper(sel[x.entry].table) + ".*";
+        const std::string up = upper(text);
+        const size_t from = up.find(" FROM ");
+        size_t at = up.find(star);
+        while (at != std::string::npos && at > 0 &&
+               (std::isalnum(static_cast<unsigned char>(up[at - 1])) || up[at - 1] == '_'))
+            at = up.find(star, at + 1);
+        if (at == std::string::npos || (from != std::string::npos && at > from)) continue;
+        std::string columns;
+        for (short k = 0; k < x.count; ++k) {
+            std::string name = dsc[x.first + k].name;
+            if (size_t colon = name.rfind(':'); colon != std::string::npos) name.erase(0, colon + 1);
+            if (k > 0) columns += ',';
+            columns += sel[x.entry].table + std::string(".") + name;
+        }
+        text.replace(at, star.size(), columns);
+    }
+}
+
 // ORDER BY analysis: the sort keys as positions in the select-list descriptor.
 short order_by_analysis(const std::string &templ, const SelListEl *sel, const MDscEl *dsc,
                         const std::vector<Expansion> &expansions, std::vector<DynSelectSortKey> &keys)
@@ -458,6 +487,7 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
         if (r != 1) return r;
         ds->sel_count = MDscCount(ds->sel);
         std::string semi = templ ? templ : "";
+        name_star_columns(semi, sel, ds->sel, expansions);
         if (values && values[0].table[0]) {
             for (short i = 0; values[i].table[0]; ++i) {
                 upper_in_place(values[i].table);

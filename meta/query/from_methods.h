@@ -2,8 +2,10 @@
 // engine: resolving a reference of a condition text, and asking whether the
 // running method has an option.
 //
-// The method engine (meta/methods) installs both hooks when it is linked in.
-// Without a resolver every reference of a condition is unresolved
+// The method engine (meta/methods/meth_query_hooks.cpp) installs both hooks:
+// the builders call dqur_hooks_ready() before their first use, which installs
+// them once per process (a hook set by a caller beforehand is kept). Without
+// a resolver every reference of a condition is unresolved
 // ("E-0109-COMM-INV_REFERENCE"); without the option probe no option is seen.
 #pragma once
 
@@ -23,3 +25,10 @@ using DqurOptionProbe = short (*)(MethCtx *ctx, const char *name);
 
 extern DqurRefResolver dqur_ref_resolver;
 extern DqurOptionProbe dqur_option_probe;
+
+// Defined by the method engine: points the hooks that are still null at its
+// reference resolution and option reader.
+void METH_InstallQueryHooks();
+
+// Installs the method engine's hooks on the first call of the process.
+void dqur_hooks_ready();

@@ -21,6 +21,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -374,6 +375,61 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
                                                                    : static_cast<short>(3);
         if (all) MDscFree(all, 1);
         free_array(work);
+    }
+    return rc;
+}
+
+short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
+{
+    TraceScope trace("DQUR_CheckKeywLink");
+    const std::string klass = rtrimmed(cls);
+    char link_class[33] = "", kw_attr[33] = "";
+    FreeText join;
+    short rc = DQUR_KwrdGetLinkClass(klass.c_str(), link_class, kw_attr, &join.p, nullptr, nullptr);
+    if (rc != 1) return rc;
+    if (!fsql::valid_identifier(klass) || !fsql::valid_identifier(link_class) || !fsql::valid_identifier(kw_attr))
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", KW_AREA, 1, klass.c_str());
+
+    const bool made_here = *object == nullptr;
+    if (made_here) {
+        rc = MDscCreateDBObj(object, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, klass.c_str());
+        if (rc != 1) return rc;
+    } else {
+        MDscSetEmptyAll(*object);
+    }
+    char text[1024];
+    std::snprintf(text, sizeof text, "SELECT %s.* FROM %s %s, %s %s WHERE (%s) AND %s.%s = &1", "TRG", klass.c_str(),
+                  "TRG", link_class, "L", join.p ? join.p : "", "L", kw_attr);
+    // The keyword is bound, typed as the link's keyword column.
+    QueryDescrEl values[2]{};
+    std::snprintf(values[0].table, sizeof values[0].table, "%s", link_class);
+    std::snprintf(values[0].column, sizeof values[0].column, "%s", kw_attr);
+    short type = 0, length = 0;
+    if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1) length = 0;
+    const std::string word = keyword ? keyword : "";
+    std::vector<char> bound(std::max<std::size_t>(word.size(), static_cast<std::size_t>(length)) + 1, '\0');
+    std::memcpy(bound.data(), word.data(), word.size());
+    values[0].value = bound.data();
+
+    SelListEl sel[2]{};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "TRG");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "*");
+    MDscEl *classes = nullptr;
+    rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == 1 ? 1 : 3;
+    DynSelect *ds = nullptr;
+    if (rc == 1) rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
+    if (rc == 1) {
+        rc = ExecFetch(*object, 0, 0, nullptr, &ds);
+        ExecCloseCursor(&ds);
+    }
+    if (classes) MDscFree(classes, 1);
+    if (rc != 1) {
+        if (made_here) {
+            MDscFree(*object, 1);
+            *object = nullptr;
+        } else {
+            MDscSetEmptyAll(*object);
+        }
     }
     return rc;
 }

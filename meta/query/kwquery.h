@@ -38,3 +38,9 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
 // failed one.
 short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl *base_values, const MDscEl *classes,
                             const char *cls, Array *conds, Array **result, const short *columns, short trans_flags);
+
+// The first object of cls that carries the keyword, read into *object (the
+// record descriptor of all attributes of cls, made when null, else emptied
+// first). 1 found, 5 none or no keyword link class, 3 reported. On failure a
+// descriptor made here is freed (and *object nulled), a given one emptied.
+short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword);

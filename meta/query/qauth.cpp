@@ -31,6 +31,14 @@
 DqurRefResolver dqur_ref_resolver = nullptr;
 DqurOptionProbe dqur_option_probe = nullptr;
 
+void dqur_hooks_ready()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    METH_InstallQueryHooks();
+}
+
 namespace {
 
 struct AuthEntry {
@@ -104,6 +112,7 @@ short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDesc
 {
     MDscEl value{};
     short owned = 0;
+    dqur_hooks_ready();
     short rc = dqur_ref_resolver ? dqur_ref_resolver(name.c_str(), ctx, flags, &value, &owned) : 5;
     if (rc == 3) return 3;
     if (rc != 1) return mess_report("E-0109-COMM-INV_REFERENCE", DQUR_AREA, 1, name.c_str());
@@ -185,6 +194,7 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     *where = nullptr;
     QueryAuthRec rec{};
     if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != 1) return 3;
+    dqur_hooks_ready();
     if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == 1) return 1;
 
     const std::string from_text = rtrimmed(rec.FROM_CLAUSE);

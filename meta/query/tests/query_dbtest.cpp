@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
+#include "db/objdesc.h"
 #include "db/tests/obj_fixture.h"
 #include "meta/query/clsquery.h"
 #include "meta/query/kwquery.h"
@@ -25,6 +26,7 @@
 #include "meta/query/qbuild.h"
 #include "meta/query/usercond.h"
 #include "meta/query/valuelist.h"
+#include "meta/methods/meth_ctx.h"
 
 namespace {
 
@@ -291,7 +293,7 @@ TEST_F(QueryDb, AuthorisationConditionIsCachedAndBound)
     EXPECT_EQ(DQUR_GetAccessQueryRsrc("OBJ_PART", &rec, 0), 1);
     EXPECT_STREQ(rec.WHERE_CLAUSE, "");
 
-    // Without a resolver the references cannot be resolved.
+    // Without a method context these references name nothing.
     char *from = nullptr, *where = nullptr;
     QueryDescrEl *values = nullptr;
     EXPECT_EQ(DQUR_CreateAuthConditions("OBJ_ITEM", "I", nullptr, &from, &where, &values, 0), 3);
@@ -299,6 +301,78 @@ TEST_F(QueryDb, AuthorisationConditionIsCachedAndBound)
     std::free(where);
     DQUR_FreeQueryDescr(&values, 0);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0109-COMM-INV_REFERENCE"});
+}
+
+TEST_F(QueryDb, MethodContextResolvesAuthorisationReferencesAndNoQauthSwitchesThemOff)
+{
+    add_item("OBJ_ITEM", "A", "R1", "x");
+    add_item("OBJ_PART", "B", "R1", "y");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_ITEM', ' ', 'DESCRIPTION=&OPT.D')"),
+              0);
+    commit();
+    auto sel = columns({{"I", "ITEM_NO"}});
+    struct Case {
+        const char *options;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        // The option's value is bound, never written into the text.
+        {"D=y OR 1=1", "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (DESCRIPTION=&1)", {}},
+        {"D=y", "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (DESCRIPTION=&1)", {"B"}},
+        {"D=y,NO_QAUTH", "SELECT DISTINCT I.ITEM_NO FROM &I I", {"A", "B"}},
+    };
+    for (const Case &c : cases) {
+        MethCtx ctx{};
+        ctx.options = c.options;
+        Built b;
+        ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, &ctx, &b.statement, &b.values, &b.classes, 0, 1, 1),
+                  1)
+            << c.options << " " << ::testing::PrintToString(codes());
+        EXPECT_EQ(b.text(), c.text);
+        EXPECT_EQ(run(b, sel), c.rows) << c.options;
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, StarSelectFillsEveryElementFromItsOwnColumn)
+{
+    // The table holds ZZ_COUNTER, which the class metadata does not name, and
+    // a subclass table has more columns: "I.*" must still put each column's
+    // value into the element of that name, the user-defined type included.
+    add_item("OBJ_ITEM", "S1", "R1", "first", 2, 2.5, "note one");
+    add_item("OBJ_PART", "S2", "R2", "second", 1, 4.0, "note two", "steel");
+    commit();
+    auto sel = columns({{"I", "*"}});
+    Built b;
+    ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), nullptr, nullptr, nullptr, nullptr, nullptr, "-",
+                                   nullptr, &b.statement, &b.values, &b.classes, 0, 1, 0),
+              1);
+    std::vector<SelListEl> list(2);
+    std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
+    std::snprintf(list[0].table, sizeof list[0].table, "I");
+    std::snprintf(list[0].column, sizeof list[0].column, "*");
+    Array *arr = nullptr;
+    ASSERT_EQ(SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
+                            nullptr, 10, nullptr),
+              1)
+        << b.text();
+    ASSERT_EQ(arr->row_count, 2);
+    std::vector<std::string> got;
+    for (int32_t r = 0; r < arr->row_count; ++r) {
+        std::string no = static_cast<const char *>(ArrayFindValue(arr, r, "ITEM_NO", nullptr));
+        std::string descr = static_cast<const char *>(ArrayFindValue(arr, r, "DESCRIPTION", nullptr));
+        const short status = *static_cast<const int16_t *>(ArrayFindValue(arr, r, "STATUS", nullptr));
+        const double weight = *static_cast<const double *>(ArrayFindValue(arr, r, "WEIGHT", nullptr));
+        got.push_back(no.substr(0, no.find(' ')) + "/" + descr.substr(0, descr.find(' ')) + "/" +
+                      std::to_string(status) + "/" + std::to_string(weight).substr(0, 3));
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"S1/first/2/2.5", "S2/second/1/4.0"}));
+    ArrayFree(arr, 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
@@ -434,6 +508,24 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
 
     char link_class[33], attr[33];
     EXPECT_EQ(DQUR_KwrdGetLinkClass("OBJ_LINK", link_class, attr, nullptr, nullptr, nullptr), 5);
+
+    // The first object that carries a keyword, read whole; the keyword is bound.
+    MDscEl *object = nullptr;
+    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE"), 1);
+    EXPECT_EQ(text_of(object, "ITEM_NO"), "K3");
+    EXPECT_EQ(text_of(object, "DESCRIPTION"), "x");
+    MDscFree(object, 1);
+    object = nullptr;
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &object, "BLUE' OR 'a'='a"), 5);
+    EXPECT_EQ(object, nullptr) << "a descriptor made by the call goes with a failed read";
+    Dsc given;
+    ASSERT_EQ(MDscCreateDBObj(&given, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, "OBJ_ITEM"), 1);
+    ASSERT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "BIG"), 1);
+    EXPECT_EQ(text_of(given, "ITEM_NO"), "K1");
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_ITEM", &given.d, "GREEN"), 5);
+    EXPECT_NE(given.d, nullptr) << "a given descriptor is only emptied";
+    EXPECT_EQ(text_of(given, "ITEM_NO"), "");
+    EXPECT_EQ(DQUR_CheckKeywLink("OBJ_LINK", &object, "RED"), 5);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,51 @@
+// meta/methods/meth_query_hooks.cpp - the method engine's side of the query
+// builder's hooks (meta/query/from_methods.h): references of condition texts
+// are resolved by the engine's reference resolution, and the NO_QAUTH switch
+// is read by the engine's option reader.
+//
+// The hooks are installed once, by the first query build that needs them
+// (METH_InstallQueryHooks); hooks that a caller set itself are left alone.
+#include "meta/query/from_methods.h"
+
+#include <cstring>
+
+#include "core/mdsc.h"
+#include "core/settings.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_subst.h"
+
+namespace {
+
+// A reference of a query condition: with a method context against the
+// context, its calling frame, its target frame object and its client data;
+// without one against no frame (the process keeps no context frame of its
+// own, and in the non-interactive mode no frame is used anyway). A name that
+// is no reference goes through the calling frame's glossary.
+short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *out, short *owned)
+{
+    std::memset(out, 0, sizeof *out);
+    *owned = 0;
+    if (!ref || !*ref) return 5;
+    if (ctx) return ECOM_Refr_FindValue(ref, ctx, ctx->frame, ctx->frame, ctx->target, ctx->cld, out, owned, 2);
+    return ECOM_Refr_FindValue(ref, nullptr, nullptr, nullptr, nullptr, nullptr, out, owned, 2);
+}
+
+// An option of the running method, in its option text or in the PARAM
+// entity of its client data.
+short has_option(MethCtx *ctx, const char *name)
+{
+    if (!ctx || !name) return 5;
+    MethOptHandle handle = nullptr;
+    MDscEl value{};
+    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc == 1 ? 1 : 5;
+}
+
+} // namespace
+
+void METH_InstallQueryHooks()
+{
+    if (!dqur_ref_resolver) dqur_ref_resolver = resolve_reference;
+    if (!dqur_option_probe) dqur_option_probe = has_option;
+}
