@@ -1,0 +1,316 @@
+// meta/objects/linksvc.cpp - what the link methods share (see linksvc.h).
+#include "meta/objects/linksvc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "db/from_meta.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/methods/meth_options.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/objects/obj_util.h"
+#include "meta/query/linkdescr.h"
+#include "product/revactive.h"
+
+namespace {
+
+constexpr const char *kGetLinkedArea = "Get Linked Objects";
+constexpr const char *kLinksArea = "Links";
+constexpr std::size_t kNameMax = 32;
+
+using objutil::DscOwner;
+using objutil::upper_trimmed;
+
+std::string cut(std::string value)
+{
+    if (value.size() > kNameMax) value.resize(kNameMax);
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
+void put(char *out, const std::string &value)
+{
+    if (out != nullptr) std::snprintf(out, kNameMax + 1, "%s", cut(value).c_str());
+}
+
+// Text of an option element: the option text's value, or a PARAM element of
+// any type.
+std::string element_text(const MDscEl &el)
+{
+    if (el.value == nullptr) return "";
+    if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
+        return std::string(static_cast<const char *>(el.value), strnlen(static_cast<const char *>(el.value),
+                                                                        static_cast<std::size_t>(el.length)));
+    char buf[128] = "";
+    short status = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
+                        sizeof buf - 1, &status) != 1 || status == -1)
+        return "";
+    return buf;
+}
+
+const MethCtx *opener(const MethCtx *ctx)
+{
+    return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+}
+
+// The browser test: the target frame object's template id is "BROWSER".
+bool browser_object(const FrmObject *o)
+{
+    return o != nullptr && upper_trimmed(o->templ_id) == "BROWSER";
+}
+
+} // namespace
+
+short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr) return 5;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
+    if (rc == 1) value = element_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
+{
+    const short rc = objsvc_ctx_option(ctx, name, value);
+    if (rc != 5) return rc;
+    return objsvc_ctx_option(opener(ctx), name, value);
+}
+
+short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, char *source)
+{
+    TraceScope trace("DCOM_Link_GetParam");
+    struct Wanted {
+        const char *name;
+        char *out;
+    } wanted[] = {{"LNK_CL", link_class}, {"TRG", target}, {"SRC", source}};
+    for (Wanted &w : wanted)
+        if (w.out != nullptr) w.out[0] = '\0';
+    for (Wanted &w : wanted) {
+        if (w.out == nullptr) continue;
+        std::string value;
+        const short rc = objsvc_ctx_option(ctx, w.name, value);
+        if (rc == 3) return 3;
+        if (rc == 1) put(w.out, value);
+    }
+    for (Wanted &w : wanted) {
+        if (w.out == nullptr || w.out[0] != '\0') continue;
+        std::string value;
+        const short rc = objsvc_ctx_option(opener(ctx), w.name, value);
+        if (rc == 3) return 3;
+        if (rc != 1) return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetLinkedArea, 1, w.name);
+        put(w.out, value);
+    }
+    return 1;
+}
+
+short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count,
+                          const char *one_more, const LinkDescr *ld, short ld_count, short *flag)
+{
+    TraceScope trace("DCOM_Link_IsAddAttr");
+    *flag = 0;
+    std::set<std::string> references;
+    std::vector<const char *> members;
+    if (one_more != nullptr && one_more[0] != '\0') members.push_back(one_more);
+    for (short i = 0; aliases != nullptr && i < alias_count; ++i) members.push_back(aliases[i]);
+    for (const char *alias : members) {
+        DscOwner from;
+        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1) return 3;
+        for (short k = 0; from.d[k].name != nullptr; ++k) references.insert(from.d[k].name);
+    }
+    ClassStructure *st = nullptr;
+    if (get_class_structure(link_class, &st) != 1 || st == nullptr) return 3;
+    for (int16_t i = 0; i < st->count; ++i) {
+        const std::string name = upper_trimmed(st->attrs[i].ATTR_NAME);
+        if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID") continue;
+        if (references.count(name) == 0) {
+            *flag = 1;
+            break;
+        }
+    }
+    return 1;
+}
+
+short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias)
+{
+    TraceScope trace("DCOM_Link_GetIntAlias");
+    alias[0] = '\0';
+    if (!is_link_class(link_class)) return 5;
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return 3;
+    const std::string wanted = upper_trimmed(cls);
+    short rc = 5;
+    for (short i = 0; i < count && rc == 5; ++i) {
+        if (ld[i].member_no < 0) continue;
+        char member[33] = "";
+        if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, member) != 1) {
+            rc = 3;
+            break;
+        }
+        if (upper_trimmed(member) == wanted) {
+            std::snprintf(alias, 33, "%s%d", "M", ld[i].member_no + 1);
+            rc = 1;
+        }
+    }
+    delete[] ld;
+    return rc;
+}
+
+short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **aliases)
+{
+    TraceScope trace("DCOM_Link_GetExtAliases");
+    std::vector<std::string> names = {"LNK"};
+    for (int i = 1; i <= 20; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%s%d", "M", i);
+        names.emplace_back(name);
+    }
+    for (const std::string &name : names) {
+        std::string value;
+        short rc = objsvc_ctx_option(ctx, name.c_str(), value);
+        if (rc == 5 && fallback) rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
+        if (rc == 5) continue;
+        if (rc != 1) return rc;
+        value = cut(value);
+        if (MDscAddEl(aliases, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(kNameMax), 0, value.c_str()) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+short DCOM_MakeAliasList(const char *text, char ***names, short *count)
+{
+    TraceScope trace("DCOM_MakeAliasList");
+    *names = nullptr;
+    *count = 0;
+    std::vector<std::string> words;
+    const std::string all = text != nullptr ? text : "";
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        const std::size_t start = all.find_first_not_of(' ', pos);
+        if (start == std::string::npos) break;
+        std::size_t end = all.find(' ', start);
+        if (end == std::string::npos) end = all.size();
+        words.push_back(all.substr(start, std::min<std::size_t>(end - start, kNameMax)));
+        pos = end;
+    }
+    if (words.empty()) return 1;
+    if (words.size() > 32767) return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
+    const std::size_t slot = kNameMax + 1;
+    const std::size_t size = words.size() * (sizeof(char *) + slot);
+    char *block = static_cast<char *>(std::calloc(1, size));
+    if (block == nullptr) return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
+    char **pointers = reinterpret_cast<char **>(block);
+    char *slots = block + words.size() * sizeof(char *);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        pointers[i] = slots + i * slot;
+        std::memcpy(pointers[i], words[i].c_str(), words[i].size() + 1);
+    }
+    *names = pointers;
+    *count = static_cast<short>(words.size());
+    return 1;
+}
+
+short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
+{
+    TraceScope trace("DCOM_Link_GetRefToTrg");
+    if (ctx == nullptr || cls == nullptr) return 3;
+    const std::string class_name = upper_trimmed(cls);
+    DscOwner row;           // the row's fields of the class (a list)
+    const MDscEl *node = nullptr;
+    bool from_selected_node = false;
+    if (!browser_object(ctx->target) && frm_array_of(ctx->target) != nullptr) {
+        if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
+            return mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links");
+        const short rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
+        if (rc != 1) return rc == 5 ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
+        if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != 1)
+            return 3;
+        node = row.d;
+    } else {
+        DataObj *obj = FRM_CurrObjGet(ctx->frame, "DRAG", 1);
+        if (obj == nullptr) {
+            std::string ignored;
+            const short rc = METH_GetOption(ctx, "UPD_LNK", ignored);
+            if (rc == 3) return 3;
+            if (rc == 1) {
+                obj = FRM_CurrObjGet(ctx->frame, "NODE_SLCT", 1);
+                from_selected_node = true;
+            }
+        }
+        if (obj == nullptr || obj->kind != OBJ_ENTITY) return 3;
+        node = static_cast<Entity *>(obj)->descr;
+        if (node == nullptr || node[0].name == nullptr || MDscIfEmptyEl(node, 0)) return 3;
+    }
+
+    const bool complete = (member_side == nullptr || MDscCheckBelonging(member_side, node) == 1) &&
+                          (displayed == nullptr || MDscCheckBelonging(displayed, node) == 1);
+    if (complete) {
+        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1) return 3;
+        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1) return 3;
+    } else {
+        DscOwner key;
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != 1)
+            return 3;
+        if (MDscCopyValues(key.d, node, 0) != 1) return 3;
+        short rev = -1;
+        MDscFindValue(key.d, "REVISION", &rev);
+        if (rev >= 0 && MDscIfEmptyEl(key.d, rev)) {
+            const char *key_value = nullptr;
+            for (short i = 0; key.d[i].name != nullptr; ++i)
+                if (i != rev) {
+                    key_value = static_cast<const char *>(key.d[i].value);
+                    break;
+                }
+            std::string key_text = key_value != nullptr ? key_value : "";
+            while (!key_text.empty() && key_text.back() == ' ') key_text.pop_back();
+            char *active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), DATE_Current(), 255);
+            if (active == nullptr)
+                active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), KDT_EMPTY_DATE, 255);
+            if (active == nullptr) return 1;
+            const short set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
+            std::free(active);
+            if (set != 1) return 3;
+        }
+        DscOwner stored;
+        if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != 1)
+            return 3;
+        const short rc = db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE,
+                                     TRANS_END_NO_ROLLBACK);
+        if (rc == 5) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
+        if (rc != 1) return 3;
+        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1) return 3;
+        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1) return 3;
+    }
+    if (from_selected_node) {
+        short idx = -1;
+        MDscFindValue(node, "FIND_NO", &idx);
+        if (idx >= 0) std::snprintf(cls, kNameMax + 1, "%s", cut(element_text(node[idx])).c_str());
+        return 8;
+    }
+    return 1;
+}
