@@ -24,6 +24,8 @@
 #include "gui/frm_fields.h"
 #include "gui/frm_rows.h"
 #include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_copy.h"
+#include "meta/methods/meth_subst.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,19 @@ constexpr const char *kArea = "Frames_Control";
 FrmFrame *g_root = nullptr;
 short g_save_in_file = 1;
 FrmLoadState g_state{0, -1};
-FrmTitleSubstHook g_title_hook = nullptr;
+// The engine's reference substitution in text mode; the calling frame and
+// its objects come from the context.
+short engine_title_substitution(const char *text, MethCtx *ctx, const char *cls, char *out, std::size_t size)
+{
+    char *substituted = nullptr;
+    const short rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, cls, text, &substituted, METH_SUBST_TEXT);
+    if (rc == 1 && substituted != nullptr)
+        std::snprintf(out, size, "%s", substituted);
+    std::free(substituted);
+    return rc == 1 ? 1 : 3;
+}
+
+FrmTitleSubstHook g_title_hook = engine_title_substitution;
 
 // Dictionary text of key when title substitution is on and the key has one.
 std::string dictionary_title(const char *key)
@@ -212,7 +226,7 @@ void frm_rtrim_copy(char *target, std::size_t size, const char *text)
 }
 
 FrmLoadState &frm_load_state() { return g_state; }
-void FRM_SetTitleSubstHook(FrmTitleSubstHook hook) { g_title_hook = hook; }
+void FRM_SetTitleSubstHook(FrmTitleSubstHook hook) { g_title_hook = hook != nullptr ? hook : engine_title_substitution; }
 FrmFrame *FRM_GetRootFrame() { return g_root; }
 void FRM_SetSaveInFileSign(short value) { g_save_in_file = value; }
 short FRM_GetSaveInFileSign() { return g_save_in_file; }
@@ -316,6 +330,8 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
         if (frame->cld == nullptr)
             rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
         frame->invoking_obj = invoking_obj;
+        if (rc == 1)
+            rc = METH_CopyMethDescr(ctx, &frame->invocation_ctx);
         frame->caller_ctx = ctx;
         if (rc == 1 && add_to_tree == 1)
             rc = FRM_AddTree(frame, 1, parent);
@@ -424,6 +440,10 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
         return 3;
     std::free(frame->nfy_table);
     frame->nfy_table = nullptr;
+    // A method that ran a modal frame sees the row the frame ended on.
+    if (frame->modal == 1 && frame->caller_ctx != nullptr && frame->invocation_ctx != nullptr)
+        frame->caller_ctx->position = frame->invocation_ctx->position;
+    METH_FreeMethDescr(&frame->invocation_ctx);
     S_FRM_FreeObjects(frame->objects, frame->object_count);
     FRM_EventsFree(frame->events);
     if (frame->local_buffer != nullptr)

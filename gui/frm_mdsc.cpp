@@ -14,6 +14,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_ctx.h"
 
 #include <cstdlib>
 
@@ -312,6 +313,70 @@ short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *o, int32_t n)
         return 5;
     MDsc copy = target;
     return ArrayCopyFromRow(a, row, &copy, 0, 0) == 1 ? 1 : 3;
+}
+
+short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n)
+{
+    FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
+    if (o == nullptr)
+        return 3;
+    Array *a = frm_array_of(o);
+    if (a == nullptr) {
+        Entity *e = frm_entity_of(o);
+        return e != nullptr && MDscCopyValues(target, e->descr, 0) == 1 ? 1 : 3;
+    }
+    if (ctx->row_count <= 0 || ctx->row_ids == nullptr)
+        return 5;
+    // Out of range asks for the last row of the selection; a row deleted
+    // meanwhile gives way to the one selected before it.
+    int32_t k = n < 0 || n >= ctx->row_count ? ctx->row_count - 1 : n;
+    const int32_t saved = a->cur_index;
+    short rc = 5;
+    for (; k >= 0 && rc == 5; --k) {
+        rc = FRM_SetCurrRowByRowID(o, ctx->row_ids[k]);
+        if (rc == 1) {
+            MDsc copy = target;
+            rc = ArrayCopyFromRow(a, a->cur_index, &copy, 0, 0) == 1 ? 1 : 3;
+        }
+    }
+    if (rc == 5)
+        mess_report("W-0304-COMM-ALREADY_DEL_ROW", "Method UPDATE");
+    restore_current(a, saved);
+    return rc;
+}
+
+short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
+{
+    out->id = 0;
+    out->db_id = 0;
+    FrmField *db_field = nullptr;
+    short rc = FRM_GetRefDBIDFld(field, &db_field);
+    if (rc != 1)
+        return rc;
+    FrmObject *o = field->owner;
+    const short svc = frm_service_count(o);
+    MDscEl *descr = nullptr;
+    Array *a = frm_array_of(o);
+    if (a != nullptr) {
+        if (ArrayMDscToRow(a, row) != 1)
+            return 3;
+        descr = a->descr;
+    } else if (Entity *e = frm_entity_of(o); e != nullptr) {
+        descr = e->descr;
+    } else {
+        return 3;
+    }
+    const MDscEl &id_el = descr[svc + (field - o->fields)];
+    const MDscEl &db_el = descr[svc + (db_field - o->fields)];
+    short status = 0;
+    rc = id_el.value != nullptr && db_el.value != nullptr &&
+                 FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == 1 &&
+                 FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == 1
+             ? 1
+             : 3;
+    if (a != nullptr)
+        ArrayMDscToBase(a);
+    return rc;
 }
 
 short FRM_CheckClassReference(FrmObject *o, const char *name)

@@ -43,6 +43,13 @@ short FRM_IsClAliasesUsed(FrmObject *object);
 short FRM_CheckClassAlias(const char *name, char *out_class, FrmObject *object, short *is_alias, short *one_alias);
 short FRM_GetRefDBIDFld(FrmField *field, FrmField **out);
 short FRM_IsRefToUDTp(const FrmField *field);
+// A reference field's value and the value of its database-id field ("DB_"
+// and the field's name) in the given row (panels: row ignored).
+struct FrmRefID {
+    int32_t id;
+    short db_id;
+};
+short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row);
 
 // Descriptors of an object's internal elements (service fields included) or of
 // its fields only, named by field id, or by attribute name for the fields the

@@ -60,20 +60,34 @@ std::vector<QueryDescrEl> value_list(std::initializer_list<Param> params)
     return list;
 }
 
-// Moves the fields of a fetched record to the record image's offsets, given
-// the length of the record the cursor laid out.
-template <class Row>
-using RowFixup = void (*)(Row &row, short cursor_length);
+// The record images align each table's group of columns to its widest
+// column (an event row ends padded to 278 before the placing object's id):
+// the SQL layer lays joined rows out so while its group-alignment switch is
+// on. The switch is process-wide; the caller's value comes back afterwards.
+class GroupAlignOn {
+public:
+    GroupAlignOn() : saved_(FSQL_GetGroupAlignSign()) { FSQL_SetGroupAlignSign(1); }
+    ~GroupAlignOn() { FSQL_SetGroupAlignSign(saved_); }
+    GroupAlignOn(const GroupAlignOn &) = delete;
+    GroupAlignOn &operator=(const GroupAlignOn &) = delete;
+
+private:
+    short saved_;
+};
 
 template <class Row>
 short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::vector<QueryDescrEl> &values,
-                bool read_only, std::vector<Row> &rows, RowFixup<Row> fixup = nullptr)
+                bool read_only, std::vector<Row> &rows)
 {
     rows.clear();
     ++g_statements;
     SqlCursor *cursor = nullptr;
-    short rc = read_only ? open_cursor_readonly(text, sel.data(), values.data(), kCursorKind, &cursor)
-                         : open_cursor_flexible(text, sel.data(), values.data(), kCursorKind, &cursor);
+    short rc = 1;
+    {
+        GroupAlignOn aligned;
+        rc = read_only ? open_cursor_readonly(text, sel.data(), values.data(), kCursorKind, &cursor)
+                       : open_cursor_flexible(text, sel.data(), values.data(), kCursorKind, &cursor);
+    }
     if (rc != 1)
         return 3;
     for (;;) {
@@ -82,8 +96,6 @@ short fetch_all(const char *text, const std::vector<SelListEl> &sel, const std::
         rc = exec_fetch(&row, static_cast<short>(sizeof row), cursor);
         if (rc != 1)
             break;
-        if (fixup != nullptr)
-            fixup(row, FSQL_CursorRecordLength(cursor));
         rows.push_back(row);
     }
     close_cursor(&cursor);
@@ -105,18 +117,6 @@ std::string placed_objects(int first)
 }
 
 constexpr const char *kUnconfig = "UNCONFIG";
-
-// The placing object's id follows the event part at an even offset; a cursor
-// that packs the parts puts it right after the last text of the event.
-void align_placing_object(FrmFieldEventRow &row, short cursor_length)
-{
-    const std::size_t packed = offsetof(FrmEventRow, OPTIONS) + sizeof(FrmEventRow::OPTIONS);
-    if (cursor_length >= static_cast<short>(sizeof(FrmFieldEventRow)) || packed == offsetof(FrmFieldEventRow, FRM_OBJ_ID))
-        return;
-    char *base = reinterpret_cast<char *>(&row);
-    std::memmove(base + offsetof(FrmFieldEventRow, FRM_OBJ_ID), base + packed, sizeof(FrmFieldEventRow::FRM_OBJ_ID));
-    base[packed] = '\0';
-}
 
 } // namespace
 
@@ -284,7 +284,7 @@ short frm_read_field_events(const char *frame_id, const char *primary, const cha
                                  {"ZZ_FRO_LINK", "CONFIGURATION1", kUnconfig},
                                  {"ZZ_FRO_LINK", "CONFIGURATION2", secondary},
                                  {"ZZ_FRO_LINK", "CONFIGURATION2", kUnconfig}}),
-                     false, rows, align_placing_object);
+                     false, rows);
 }
 
 short frm_read_config_rows(const char *frame_id, std::vector<FrmConfigRow> &rows)

@@ -12,6 +12,7 @@
 #include "gui/frm_fields.h"
 #include "gui/frm_obj.h"
 #include "gui/tests/frm_db.h"
+#include "meta/methods/meth_ctx.h"
 #include "meta/catalogue/grattr.h"
 
 #include <gtest/gtest.h>
@@ -542,6 +543,44 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
         EXPECT_STREQ(c.title, frame->title);
         FRM_Close(frame);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A frame keeps its own copy of the context that opened it; a modal frame
+// hands the row it ended on back to its caller when it closes.
+TEST_F(FrmLoad, TheInvocationContextIsCopiedAndAModalFrameReturnsItsPosition)
+{
+    for (short modal : {1, 0}) {
+        int32_t ids[] = {3, 5};
+        char options[] = "FRAME=MAIN";
+        MethCtx caller{};
+        std::strcpy(caller.method_id, "OPEN");
+        caller.options = options;
+        caller.row_ids = ids;
+        caller.row_count = 2;
+        caller.position = 0;
+        FrmFrame *frame = nullptr;
+        ASSERT_EQ(1, FRM_FrameLoad("MAIN", &caller, 0, nullptr, &frame, nullptr, 0, nullptr));
+        ASSERT_NE(nullptr, frame->invocation_ctx);
+        EXPECT_NE(&caller, frame->invocation_ctx);
+        EXPECT_NE(caller.options, frame->invocation_ctx->options);
+        EXPECT_STREQ("FRAME=MAIN", frame->invocation_ctx->options);
+        EXPECT_NE(caller.row_ids, frame->invocation_ctx->row_ids);
+        EXPECT_EQ(5, frame->invocation_ctx->row_ids[1]);
+        EXPECT_EQ(&caller, frame->caller_ctx);
+        frame->modal = modal;
+        frame->invocation_ctx->position = 1;
+        FRM_Close(frame);
+        EXPECT_EQ(modal == 1 ? 1 : 0, caller.position) << "modal " << modal;
+    }
+    // Without a context there is nothing to copy.
+    FrmFrame *frame = load("MAIN");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(nullptr, frame->invocation_ctx);
+    FRM_Close(frame);
 }
 
 } // namespace

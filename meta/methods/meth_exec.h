@@ -11,6 +11,7 @@
 // S-0440-TRANS-METADATA_CYCLE, result 3.
 #pragma once
 
+#include "meta/methods/meth_copy.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_descr.h"
 
@@ -46,7 +47,3 @@ struct MethFuncInfo {
 // (S-0231-COMM-FUNC_NOT_FOUND) or a handler name that is not registered
 // (S-0230-COMM-FUNC_DEF_NOT_EXIST).
 short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_name, MethFuncInfo *info);
-
-// Deep copies for frames that keep the context that opened them.
-short METH_CopyMethDescr(const MethCtx *ctx, MethCtx **copy);
-void METH_FreeMethDescr(MethCtx **copy);
