@@ -3,11 +3,15 @@
 //
 // Notes:
 //  - The host is named by VPDM_NETNODE, else COMPUTERNAME, else the system's
-//    host name. Its row is the first NETNODE row whose NETNODE_KEY or
-//    NETNODE_NAME equals it, ignoring case and trailing blanks (bound value).
-//  - A host without a row gets a record made for it (key, name and
-//    description the host name) that is kept for the session but not stored.
-//  - The method engine's net-node services build on this entry.
+//    host name, cut to the length of NETNODE_NAME. Its row is the first
+//    NETNODE row whose NETNODE_KEY or NETNODE_NAME equals it, ignoring case
+//    and trailing blanks (bound value).
+//  - A host without a row gets one (key, name and description the host
+//    name), inserted with the caller's insert mode, so the next session finds
+//    it. When that insert fails the session goes on with the record it made
+//    and a warning names the host.
+//  - ECOM_GetCurNND determines the host once per session; ECOM_ResetCurNND
+//    determines it anew (into the existing entry when there is one).
 #include "db/session.h"
 
 #include <unistd.h>
@@ -24,6 +28,8 @@
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
+#include "db/fsql_mdsc.h"
+#include "db/objins.h"
 #include "gui/currobj.h"
 
 namespace {
@@ -56,10 +62,27 @@ MDscEl *entry_descr()
 
 void set_name(char (&field)[33], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
 
+// The declared length of an element, or 0 when the descriptor lacks it.
+short element_length(const MDscEl *d, const char *name)
+{
+    short at = -1;
+    MDscFindValue(d, name, &at);
+    return at >= 0 ? d[at].length : 0;
+}
+
+// Sets an element the descriptor has, cut to its length.
+short set_if_present(MDscEl *d, const char *name, const std::string &text)
+{
+    const short length = element_length(d, name);
+    if (length <= 0) return 1;
+    return MDscSetValueType(d, name, KDT_STR_TYPE, 0, text.substr(0, static_cast<size_t>(length)).c_str());
+}
+
 // The host's row: 1 found (key, name, description filled), 5 none, else failure.
 short read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
 {
     std::string upper = host;
+    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
     for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string type = "C" + std::to_string(upper.size() + 1);
     QueryDescrEl values[3] = {};
@@ -77,11 +100,11 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
     char rec[kKeyLen + 1 + kNameLen + 1 + kDescrLen + 1] = {};
     short rows = 0;
     short rc = FSQL_select_to_buffer_flexible(
-        "SELECT NETNODE_KEY, NETNODE_NAME, DESCRIPTION FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
-        "UPPER(NETNODE_NAME) = &2 ORDER BY NETNODE_KEY",
+        "SELECT NETNODE_KEY, NETNODE_NAME, DESCRIPTION FROM NETNODE WHERE UPPER(RTRIM(NETNODE_KEY)) = &1 OR "
+        "UPPER(RTRIM(NETNODE_NAME)) = &2 ORDER BY NETNODE_KEY",
         sel, values, rec, &rows, sizeof rec, 1);
-    if (rc != 1) return rc;
-    if (rows == 0) return 5;
+    if (rc == 5 || (rc == 1 && rows == 0)) return 5;
+    if (rc != 1) return rc == 0 ? 3 : rc;
     *key = trimmed(rec, kKeyLen + 1);
     *name = trimmed(rec + kKeyLen + 1, kNameLen + 1);
     *descr = trimmed(rec + kKeyLen + 1 + kNameLen + 1, kDescrLen + 1);
@@ -90,7 +113,61 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
 
 } // namespace
 
-short ECOM_GetCurNND(MDscEl **dsc, short /*flag*/)
+short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
+{
+    TraceScope trace("ECOM_ResetCurNND");
+    if (dsc == nullptr) return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_ResetCurNND");
+    MDscEl *existing = entry_descr();
+    MDscEl *made = nullptr;
+    struct Owned {
+        MDscEl **d;
+        ~Owned() { MDscFree(*d, 1); }
+    } owned{&made};
+    if (existing == nullptr) {
+        short rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
+        if (rc != 1) return rc;
+    }
+    MDscEl *d = existing != nullptr ? existing : made;
+    MDscSetEmptyAll(d);
+    if (element_length(d, "NETNODE_KEY") <= 0) {
+        mess_report("E-3054-COMM-OBLIG_ATTR", "COMM", 2, "NETNODE_KEY", kEntry);
+        return 5;
+    }
+    std::string host = host_name();
+    if (host.empty()) return mess_report("E-0203-COMM-SETENVVAR", "COMM", 1, "VPDM_NETNODE");
+    const short cut = element_length(d, "NETNODE_NAME") > 0 ? element_length(d, "NETNODE_NAME")
+                                                             : element_length(d, "NETNODE_KEY");
+    host = host.substr(0, static_cast<size_t>(cut));
+    while (!host.empty() && host.back() == ' ') host.pop_back();
+
+    std::string key, name, descr;
+    short rc = read_row(host, &key, &name, &descr);
+    if (rc != 1 && rc != 5) return rc;
+    const bool found = rc == 1;
+    if (!found) key = name = descr = host;
+    if ((rc = set_if_present(d, "NETNODE_KEY", key)) != 1 || (rc = set_if_present(d, "NETNODE_NAME", name)) != 1 ||
+        (rc = set_if_present(d, "DESCRIPTION", descr)) != 1)
+        return rc;
+    if (!found && ETRN_InsertObj(kEntry, d, 0, insert_mode, 1, 1, 0) != 1) {
+        const int16_t *type = GetCurrentUserType();
+        const bool dba = type != nullptr && (*type == 6 || *type == 7);
+        mess_report(dba ? "W-0129-COMM-UNKNOWN-HOST-DBA" : "W-0127-COMM-UNKNOWN-HOST", "COMM", 1, host.c_str());
+    }
+    if (existing != nullptr) {
+        *dsc = existing;
+        return 1;
+    }
+    Entity *e = EntityCreate(kEntry, &made, 1);
+    if (e == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "COMM");
+    made = nullptr;
+    rc = FRM_CurrObjSet(nullptr, kEntry, e);
+    EntityFree(e, 1);
+    if (rc != 1) return rc;
+    *dsc = entry_descr();
+    return *dsc != nullptr ? 1 : 3;
+}
+
+short ECOM_GetCurNND(MDscEl **dsc, short flag)
 {
     TraceScope trace("ECOM_GetCurNND");
     if (dsc == nullptr) return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_GetCurNND");
@@ -98,32 +175,5 @@ short ECOM_GetCurNND(MDscEl **dsc, short /*flag*/)
         *dsc = d;
         return 1;
     }
-    const std::string host = host_name();
-    if (host.empty()) return mess_report("E-0203-COMM-SETENVVAR", "COMM", 1, "VPDM_NETNODE");
-    std::string key = host.substr(0, kKeyLen), name = host.substr(0, kNameLen), descr = host.substr(0, kDescrLen);
-    short rc = read_row(host.substr(0, kNameLen), &key, &name, &descr);
-    if (rc != 1 && rc != 5) return 3;
-
-    const char *names[] = {"NETNODE_KEY", "NETNODE_NAME", "DESCRIPTION"};
-    short types[] = {KDT_STR_TYPE, KDT_STR_TYPE, KDT_STR_TYPE};
-    short lengths[] = {kKeyLen + 1, kNameLen + 1, kDescrLen + 1};
-    MDscEl *made = nullptr;
-    rc = MDscCreate(&made, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths);
-    if (rc == 1) rc = MDscSetValueN(made, 0, 0, key.c_str());
-    if (rc == 1) rc = MDscSetValueN(made, 1, 0, name.c_str());
-    if (rc == 1) rc = MDscSetValueN(made, 2, 0, descr.c_str());
-    if (rc != 1) {
-        MDscFree(made, 1);
-        return 3;
-    }
-    Entity *e = EntityCreate(kEntry, &made, 1);
-    if (e == nullptr) {
-        MDscFree(made, 1);
-        return mess_report("S-0200-COMM-NOMEMORY", "COMM");
-    }
-    rc = FRM_CurrObjSet(nullptr, kEntry, e);
-    EntityFree(e, 1);
-    if (rc != 1) return rc;
-    *dsc = entry_descr();
-    return *dsc != nullptr ? 1 : 3;
+    return ECOM_ResetCurNND(dsc, flag);
 }

@@ -45,12 +45,16 @@ const char *GetCurrentHost();
 short GetCurrLinkEffMode();
 
 // The session's current net node (db/netnode.cpp): the descriptor of the
-// global current object "NETNODE" (NETNODE_KEY, NETNODE_NAME, DESCRIPTION),
-// made for this host when absent: the host's NETNODE row, or a record of
-// the host name when it has none. 1; 3 failure (reported). The descriptor
-// belongs to the entry. The flag is the caller's insert mode (unused).
+// global current object "NETNODE" (the NETNODE columns), made for this host
+// when absent from the host's NETNODE row; a host without a row gets one,
+// inserted with the caller's insert mode (TransEndMode); when that insert
+// fails, W-0127/W-0129 name the host and the session keeps the record it
+// made. 1; 5 when NETNODE has no NETNODE_KEY (E-3054); 3 failure (reported).
+// The descriptor belongs to the entry. ECOM_ResetCurNND determines the host
+// anew, into the existing entry when there is one.
 struct MDscEl;
 short ECOM_GetCurNND(MDscEl **dsc, short flag);
+short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode);
 
 // 1 with *result a malloc'ed copy of the saved connection text (free() it),
 // or unchanged when the record has no DATABASE field; 5 (silent) when the

@@ -30,7 +30,12 @@ protected:
         add_project("P1", "First project");
         exec("UPDATE PROJECT SET SUPERVISOR = 'boss' WHERE PROJECT_ID = 'P1'");
         exec("INSERT INTO NETNODE VALUES (1, 1, 0, 'NN1', 'HostB', 'the second host', ' ')");
+        for (const std::string &row : sessiontest::class_rows("NETNODE", 1046, {"NETNODE_KEY"})) exec(row);
+        exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('NETNODE', 'ZZ_COUNTER', ' ', ' ', 0, 0, 3, 2, 0, ' ', ' ', ' ', 0, 0, "
+             "0, 0, 0, 0, 0, 0)");
+        exec("INSERT INTO ZZ_DFLT_VALS VALUES ('NETNODE', 'ZZ_COUNTER', 0, '0')");
         commit_all();
+        reset_caches();
     }
     short count(const char *table, std::vector<const char *> columns, std::vector<const char *> values, int *n)
     {
@@ -84,14 +89,15 @@ TEST_F(CalcDb, SupervisorOfAProject)
     EXPECT_TRUE(codes().empty());
 }
 
-TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrMadeForIt)
+TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrStoredForIt)
 {
     struct Case {
         const char *host, *key, *name, *descr;
     } cases[] = {
         {"hostb", "NN1", "HostB", "the second host"}, // by name, in other case
         {"nn1", "NN1", "HostB", "the second host"},   // by key
-        {"HostNew", "HostNew", "HostNew", "HostNew"}, // made for the host, not stored
+        {"HostNew", "HostNew", "HostNew", "HostNew"}, // stored for the host
+        {"hostnew", "HostNew", "HostNew", "HostNew"}, // a later session finds that row
     };
     for (const Case &c : cases) {
         setenv("VPDM_NETNODE", c.host, 1);
@@ -111,10 +117,11 @@ TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrMadeForIt)
     }
     int n = -1;
     EXPECT_EQ(count("NETNODE", {"NETNODE_KEY"}, {"HostNew"}, &n), 1);
-    EXPECT_EQ(n, 0);
+    EXPECT_EQ(n, 1);
     unsetenv("VPDM_NETNODE");
     FRM_CurrObjFreeGlobal();
-    EXPECT_TRUE(codes().empty());
+    const std::vector<std::string> left = codes();
+    EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/trace.h"
 #include "core/types.h"
 #include "gui/frm_config.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
+#include "meta/methods/meth_expr.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
 
@@ -21,11 +23,6 @@
 #include <string>
 
 namespace {
-
-struct CondRow {
-    char COND_NAME[10];
-    char CONDITION[64];
-};
 
 std::map<std::string, std::string> &cache()
 {
@@ -46,13 +43,6 @@ struct DescrHolder {
     ~DescrHolder() { MDscFree(d, 1); }
 };
 
-short truth_of(const MDscEl *descr, short *truth)
-{
-    const int16_t number = meth_result_short(descr, KDT_EMPTY_SHORT);
-    *truth = number != 0 && number != KDT_EMPTY_SHORT ? 1 : 0;
-    return 1;
-}
-
 } // namespace
 
 int16_t meth_result_short(const MDscEl *descr, int16_t missing)
@@ -66,6 +56,21 @@ int16_t meth_result_short(const MDscEl *descr, int16_t missing)
     return number;
 }
 
+short CNDT_ReadDB(CondEntry *entry, short load_flag)
+{
+    TraceScope trace("CNDT_ReadDB");
+    const std::string key = key_of(entry->COND_NAME);
+    if (load_flag & 1)
+        meta_commit();
+    CondEntry row{};
+    const short rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
+    if (rc != 1)
+        return rc;
+    std::snprintf(entry->COND_NAME, sizeof entry->COND_NAME, "%s", meth_squeeze(row.COND_NAME).c_str());
+    std::snprintf(entry->CONDITION, sizeof entry->CONDITION, "%s", meth_squeeze(row.CONDITION).c_str());
+    return 1;
+}
+
 short CNDT_GetAccess(const char *name, char *text, short load_flag)
 {
     text[0] = '\0';
@@ -75,15 +80,13 @@ short CNDT_GetAccess(const char *name, char *text, short load_flag)
         std::snprintf(text, 64, "%s", it->second.c_str());
         return 1;
     }
-    if (load_flag & 1)
-        meta_commit();
-    CondRow row{};
-    const short rc = meta_read_one("ZZ_CONDITIONS", {{"ZZ_CONDITIONS", "COND_NAME", key.c_str()}}, sizeof row, &row);
+    CondEntry entry{};
+    std::snprintf(entry.COND_NAME, sizeof entry.COND_NAME, "%s", key.c_str());
+    const short rc = CNDT_ReadDB(&entry, load_flag);
     if (rc != 1)
         return rc;
-    const std::string condition = meth_squeeze(row.CONDITION);
-    cache()[key] = condition;
-    std::snprintf(text, 64, "%s", condition.c_str());
+    cache()[key] = entry.CONDITION;
+    std::snprintf(text, 64, "%s", entry.CONDITION);
     return 1;
 }
 
@@ -120,50 +123,35 @@ short ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
         return 1;
     }
     *truth = 0;
-    const std::string expression = "RESULT=(" + condition + ")";
-    DescrHolder reads, work;
-    if (CALC_CreateMDsc(expression.c_str(), &reads.d, &work.d) != 1) {
-        char error[128] = {};
-        const short position = CALC_GetErr(error);
-        const std::string at = std::to_string(position);
-        return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "Methods/Frames", 3, at.c_str(), condition.c_str(), error);
-    }
-    DescrHolder vars;
-    if (MDscAlloc(&vars.d, 0) != 1)
-        return mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames");
-    short index = -1;
-    MDscFindValue(work.d, "RESULT", &index);
-    const short result_type = index >= 0 ? work.d[index].type : KDT_DOUBLE_TYPE;
-    const short result_length = index >= 0 ? work.d[index].length : 8;
-    if (MDscAddEl(&vars.d, 1, "RESULT", result_type, result_length, 0, nullptr) != 1)
-        return mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames");
-    for (short i = 0; reads.d && reads.d[i].name; ++i) {
-        if (std::strcmp(reads.d[i].name, "RESULT") == 0)
-            continue;
-        MDscEl el{};
-        short owned = 0;
-        const short rc = ECOM_Refr_FindValue(reads.d[i].name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr,
-                                             nullptr, &el, &owned, 2);
-        if (rc != 1)
-            return rc;
-        const short added = MDscAddEl(&vars.d, 1, reads.d[i].name, el.type, el.length, 0, el.value);
-        if (owned)
-            std::free(el.value);
-        if (added != 1)
-            return mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames");
-    }
-    for (short i = 0; work.d && work.d[i].name; ++i) {
-        if (std::strcmp(work.d[i].name, "RESULT") != 0 &&
-            MDscAddEl(&vars.d, 1, work.d[i].name, work.d[i].type, work.d[i].length, 0, nullptr) != 1)
-            return mess_report("S-0200-COMM-NOMEMORY", "Methods/Frames");
-    }
-    if (CALC_Compute(expression.c_str(), vars.d) != 1) {
-        char error[128] = {};
-        const short position = CALC_GetErr(error);
-        const std::string at = std::to_string(position);
-        return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "Methods/Frames", 3, at.c_str(), condition.c_str(), error);
-    }
-    return truth_of(vars.d, truth);
+    DescrHolder result;
+    const short rc = ECOM_Expression(ctx, condition.c_str(), &result.d);
+    if (rc != 1)
+        return rc;
+    *truth = meth_expr_truth(result.d);
+    return 1;
+}
+
+short CNDT_PrepareCondition(MethCtx *ctx, const char *name, MDscEl **result, MDscEl **variables, char **calc_text,
+                            short load_flag)
+{
+    *result = nullptr;
+    *variables = nullptr;
+    *calc_text = nullptr;
+    char text[64];
+    const short rc = CNDT_GetAccess(name, text, load_flag);
+    if (rc != 1)
+        return rc;
+    return ECOM_PrepareCondition(ctx, text, result, variables, calc_text);
+}
+
+short CNDT_RePrepareCondition(MethCtx *ctx, MDscEl *result, MDscEl *variables)
+{
+    return ECOM_RePrepareExpression(ctx, result, variables);
+}
+
+short CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth)
+{
+    return ECOM_CalcPreparedCondition(calc_text, result, variables, truth);
 }
 
 bool METH_CheckCondition(MDscEl *descr, const char *condition)
