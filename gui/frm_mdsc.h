@@ -37,6 +37,10 @@ short FRM_MDscCopyClToRow(MDscEl *source, FrmObject *object, const char *cls, sh
 short FRM_MDscCopyClFromSelectedRow(MDscEl **out, short name_mode, void **block, FrmObject *object, const char *cls,
                                     short naming, int32_t n);
 short FRM_MDscCopySelectedRow(MDscEl *target, FrmObject *object, int32_t n);
+// The same over the row ids a method context collected for its target: a row
+// deleted meanwhile gives way to the one selected before it; none left is
+// W-0304-COMM-ALREADY_DEL_ROW and 5. A panel copies its values at once.
+short FRM_MDscCopyAFOSelectedRow(MDscEl *target, MethCtx *ctx, int32_t n);
 
 short FRM_CheckClassReference(FrmObject *object, const char *name);
 short FRM_IsClAliasesUsed(FrmObject *object);

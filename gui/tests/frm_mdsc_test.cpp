@@ -9,6 +9,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,73 @@ TEST_F(FrmMDsc, InternalAndFieldNamesAndDisplayTexts)
     ASSERT_EQ(1, FRM_GetFldStr2MDsc(frame_, &o_->fields[2], text, target));
     EXPECT_EQ(12, *static_cast<short *>(target[0].value));
     MDscFree(target, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The rows a method collected are found again by their row ids, whatever
+// happened to the positions meanwhile.
+TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
+{
+    ASSERT_EQ(1, FRM_SetRowIDsForArray(o_, -1, -1)); // rows 0..4 get ids 1..5
+    int32_t ids[] = {2, 4};                           // rows 1 and 3
+    MethCtx ctx{};
+    ctx.target = o_;
+    ctx.row_ids = ids;
+    ctx.row_count = 2;
+    // Copied by element names: the row's own names, the field ids.
+    const char *names[] = {"F_DOC"};
+    short types[] = {KDT_STR_TYPE};
+    short lengths[] = {10};
+    MDscEl *d = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
+    auto copy = [&](int32_t n) -> std::string {
+        MDscSetValueN(d, 0, 0, "-");
+        const short rc = FRM_MDscCopyAFOSelectedRow(d, &ctx, n);
+        return rc == 1 ? static_cast<const char *>(d[0].value) : "rc" + std::to_string(rc);
+    };
+    EXPECT_EQ("D1", copy(0));
+    EXPECT_EQ("D3", copy(1));
+    EXPECT_EQ("D3", copy(-1));
+    EXPECT_EQ("D3", copy(7));
+    EXPECT_EQ(2, frm_array_of(o_)->cur_index);
+
+    // The last selected row was deleted: the one selected before it serves.
+    ASSERT_EQ(1, ArrayDeleteN(frm_array_of(o_), 3));
+    EXPECT_EQ("D1", copy(-1));
+    EXPECT_TRUE(reported_codes().empty());
+    ASSERT_EQ(1, ArrayDeleteN(frm_array_of(o_), 1));
+    EXPECT_EQ("rc5", copy(-1));
+    EXPECT_EQ(std::vector<std::string>{"W-0304-COMM-ALREADY_DEL_ROW"}, reported_codes());
+
+    // No collected rows: nothing to copy, and nothing said.
+    for (short count : {0, -1}) {
+        ctx.row_count = count;
+        EXPECT_EQ("rc5", copy(0));
+    }
+    EXPECT_TRUE(reported_codes().empty());
+    MDscFree(d, 1);
+}
+
+TEST_F(FrmMDsc, AReferenceFieldGivesItsIdAndDatabaseIdOfARow)
+{
+    Array *a = frm_array_of(o_);
+    const int32_t id = 123456;
+    const short db = 7;
+    ASSERT_EQ(1, ArraySetValue(a, 3, "ZZ_ID", &id));
+    ASSERT_EQ(1, ArraySetValue(a, 3, "DB_ZZ_ID", &db));
+    FrmRefID pair{-1, -1};
+    ASSERT_EQ(1, FRM_GetRefToID(&pair, &o_->fields[4], 3));
+    EXPECT_EQ(123456, pair.id);
+    EXPECT_EQ(7, pair.db_id);
+    // The row descriptor is left unbound for the structural operations.
+    EXPECT_EQ(1, ArrayDeleteN(a, 0));
+    // A field without its database-id field has no pair.
+    EXPECT_EQ(3, FRM_GetRefToID(&pair, &o_->fields[0], 3));
+    EXPECT_EQ(0, pair.id);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// frm_auth_dbtest.cpp - the action check over every element of a frame
+// object, and the document check of datasets.
+#include "gui/tests/frm_db.h"
+
+#include "core/array.h"
+#include "gui/frm_auth.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_auth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frmtest::FrmDb;
+
+// DOC is known by DOC_KEY and REVISION, DATASET by DSET_KEY and REVISION;
+// the rules refuse documents and (for action 2) datasets with long keys.
+const char *const kAuthSeed[] = {
+    "DELETE FROM ZZ_KEYS_IN_ID WHERE IDENTIFIER_ID=2",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('DOC', 'DOC_KEY', ' ', ' ', 0, 0, 1, 32, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 2, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('DOC', 'REVISION', ' ', ' ', 0, 0, 1, 6, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 3, 1)",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (2, 1, 'DOC_KEY')",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (2, 2, 'REVISION')",
+    "INSERT INTO ZZ_CLASS_CTLG VALUES ('DATASET', ' ', 0, 0)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('DATASET', 'DSET_KEY', ' ', ' ', 0, 0, 1, 15, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 1, 1)",
+    "INSERT INTO ZZ_CLASS_ATTR VALUES ('DATASET', 'REVISION', ' ', ' ', 0, 0, 1, 6, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 2, 1)",
+    "INSERT INTO ZZ_IDENTIFIERS VALUES (9, 1, 'DATASET', ' ', 0)",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (9, 1, 'DSET_KEY')",
+    "INSERT INTO ZZ_KEYS_IN_ID VALUES (9, 2, 'REVISION')",
+    "INSERT INTO ZZ_ACTION_AUTH VALUES (200, 'DOC', ' ', 'GetLength(DOC.DOC_KEY) < 3')",
+    "INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DATASET', ' ', 'GetLength(DATASET.DSET_KEY) < 3')",
+    "INSERT INTO DOC_DATASET VALUES (1, 1, 0, 'DC1', 'A', 'DS1', '1', ' ')",
+    "INSERT INTO DOC_DATASET VALUES (2, 1, 0, 'SECRET', 'A', 'DS2', '1', ' ')",
+    "INSERT INTO DOC_DATASET VALUES (3, 1, 0, 'DC3', 'A', 'DS2', '2', ' ')",
+};
+
+class FrmAuth : public FrmDb {
+protected:
+    void SetUp() override
+    {
+        FrmDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *table : {"ZZ_ACTION_AUTH", "ZZ_METHOD_AUTH", "DOC_DATASET"})
+            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*SCHEMA_FindTable(table)).c_str())) << table;
+        for (const char *row : kAuthSeed)
+            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_EQ(1, trans_commit());
+        METH_AUTH_FreeAll();
+        // A dataset list with the dataset's key fields.
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        frame_->object_count = 1;
+        o_ = &frame_->objects[0];
+        std::strcpy(o_->id, "DSETS");
+        std::strcpy(o_->base_class, "DATASET");
+        o_->kind = 1;
+        o_->max_rows = 10;
+        o_->frame = frame_;
+        o_->fields = static_cast<FrmField *>(std::calloc(2, sizeof(FrmField)));
+        for (const char *name : {"DSET_KEY", "REVISION"}) {
+            FrmField &f = o_->fields[o_->field_count++];
+            std::strcpy(f.id, name);
+            std::strcpy(f.name, name);
+            std::strcpy(f.cls, "DATASET");
+            f.data_type = KDT_STR_TYPE;
+            f.data_length = 15;
+            f.visibility = 2;
+            f.owner = o_;
+        }
+        ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
+    }
+    void TearDown() override
+    {
+        FRM_Free(0, frame_, 1);
+        METH_AUTH_FreeAll();
+        FrmDb::TearDown();
+    }
+    FrmFrame *frame_ = nullptr;
+    FrmObject *o_ = nullptr;
+};
+
+TEST_F(FrmAuth, EveryRowIsCheckedAndTheFirstRefusalEndsTheWalk)
+{
+    struct Case {
+        short action;
+        std::vector<std::pair<const char *, const char *>> rows;
+        short rc;
+        std::vector<std::string> codes;
+    } const cases[] = {
+        // Action 2: the rule on the dataset itself.
+        {2, {{"DS1", "1"}, {"DS2", "1"}}, 1, {}},
+        {2, {{"DS1", "1"}, {"DSLONG", "1"}, {"DSX", "1"}}, 3, {"E-0033-AUTH-NOAUTH"}},
+        // Action 200: no rule on datasets, but the holding document's.
+        {200, {{"DS1", "1"}, {"DS2", "2"}}, 1, {}},
+        {200, {{"DS1", "1"}, {"DS2", "1"}}, 3, {"E-0033-AUTH-NOAUTH"}},
+        // A dataset no document holds counts as refused.
+        {200, {{"DS9", "1"}}, 5, {}},
+        // Nothing shown, nothing to refuse.
+        {200, {}, 1, {}},
+    };
+    for (const Case &c : cases) {
+        Array *a = frm_array_of(o_);
+        ArrayFreeValues(a);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            ASSERT_EQ(1, ArrayAddRow(a, ARRAY_ZERO_ROW, 0));
+            ASSERT_EQ(1, ArraySetValue(a, static_cast<int32_t>(r), "DSET_KEY", c.rows[r].first));
+            ASSERT_EQ(1, ArraySetValue(a, static_cast<int32_t>(r), "REVISION", c.rows[r].second));
+        }
+        codes();
+        EXPECT_EQ(c.rc, FRM_MDscAuthChk(o_, c.action)) << c.action << " rows " << c.rows.size();
+        EXPECT_EQ(c.codes, codes()) << c.action << " rows " << c.rows.size();
+    }
+}
+
+TEST_F(FrmAuth, ADocumentCheckNeedsTheDatasetsKey)
+{
+    const char *names[] = {"REVISION"};
+    short types[] = {KDT_STR_TYPE};
+    short lengths[] = {6};
+    MDscEl *d = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&d, 0, 1, &block, 1, names, types, lengths));
+    MDscSetValueN(d, 0, 0, "1");
+    codes();
+    EXPECT_EQ(3, CheckDocAuth(d));
+    EXPECT_TRUE(codes().empty());
+    MDscFree(d, 1);
+}
+
+} // namespace
