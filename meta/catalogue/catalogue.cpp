@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+// The rule caches of the method engine (meta/methods/meth_auth.h).
+void METH_AUTH_FreeAll();
+
 namespace {
 
 template <class Row>
@@ -671,6 +674,7 @@ void free_buffers()
     g_refs.clear();
     destroy_defaults_buf();
     RsrcDeleteAll();
+    METH_AUTH_FreeAll(); // the method and action rules of meta/methods
     // Table descriptions live in the SQL layer: a created or dropped class
     // changes them as well.
     FSQL_FreeAllDescriptions();

@@ -1,15 +1,39 @@
 // meth_auth.cpp - method and action authorisation rules and their check.
+//
+// A check runs in three steps: find the rule (cached per key), resolve the
+// names of its alias list into the joined descriptor and the variable Set
+// (prepare_mdsc_arr: the object under check, reference objects, rows reached
+// along chains of link classes), then let the calculator compute
+// "RESULT=(condition)" over the names the condition reads.
+//
+// Path aliases run one SELECT each. Class, link and alias names enter its text
+// only after the SQL layer's identifier check; the values of the object the
+// chain ends at travel as bound parameters. The extra condition after "+" is
+// SQL written by the rule's author, like every other metadata condition.
 #include "meta/methods/meth_auth.h"
 
+#include "core/array.h"
 #include "core/calc.h"
 #include "core/convert.h"
+#include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/set.h"
 #include "core/types.h"
-#include "db/store_util.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_text.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
@@ -23,23 +47,35 @@
 
 namespace {
 
+constexpr const char *kArea = "Authorization";
+
 short g_auth_required = 1;
 
-struct MethAuthRow {
-    char METHOD_ID[16];
-    char CLASS_ID[33];
-    char ALIAS_LIST[128];
-    char AUTH_COND[256];
-};
-
-struct ActAuthRow {
-    int16_t ACTION;
-    char CLASS_ID[33];
-    char ALIAS_LIST[128];
-    char AUTH_COND[256];
-};
-
 using Rule = std::pair<std::string, std::string>;
+
+// A descriptor that owns itself.
+struct Dsc {
+    MDscEl *p = nullptr;
+    Dsc() = default;
+    Dsc(const Dsc &) = delete;
+    Dsc &operator=(const Dsc &) = delete;
+    ~Dsc() { MDscFree(p, 1); }
+};
+
+// An Array that owns itself (unbound before it is freed).
+struct OwnedArray {
+    Array *a = nullptr;
+    OwnedArray() = default;
+    OwnedArray(const OwnedArray &) = delete;
+    OwnedArray &operator=(const OwnedArray &) = delete;
+    ~OwnedArray()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
 
 // A database without the rule tables has no rules: asked once per table.
 std::map<std::string, short> &table_state()
@@ -72,6 +108,20 @@ std::string upper(std::string s)
     return s;
 }
 
+std::string trim(const std::string &s)
+{
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+bool blank(const std::string &s)
+{
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 std::string class_key(const char *class_name)
 {
     std::string cls = class_name ? class_name : "";
@@ -81,9 +131,44 @@ std::string class_key(const char *class_name)
     return cls.empty() ? "*" : cls;
 }
 
-// Reads one rule: 1 found, 5 none, 3 failure.
-template <class Row, class Read>
-short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
+template <std::size_t N> void squeeze_field(char (&field)[N])
+{
+    const std::string squeezed = meth_squeeze(field);
+    std::snprintf(field, N, "%s", squeezed.c_str());
+}
+
+template <std::size_t N> void set_field(char (&field)[N], const std::string &text)
+{
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+// Reads the row of a rule table into rec (its key set): 1, 5 (texts
+// emptied), 3.
+template <class Rec> short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
+{
+    Rec row{};
+    short rc = rule_table_exists(table);
+    if (rc == 1)
+        rc = meta_read_one(table, key, sizeof row, &row);
+    if (rc == 1) {
+        std::memcpy(rec->ALIAS_LIST, row.ALIAS_LIST, sizeof row.ALIAS_LIST);
+        std::memcpy(rec->AUTH_COND, row.AUTH_COND, sizeof row.AUTH_COND);
+    } else if (rc == 5) {
+        rec->ALIAS_LIST[0] = '\0';
+        rec->AUTH_COND[0] = '\0';
+    } else {
+        return 3;
+    }
+    squeeze_field(rec->CLASS_ID);
+    squeeze_field(rec->ALIAS_LIST);
+    squeeze_field(rec->AUTH_COND);
+    return rc;
+}
+
+// The rule of (prefix, cls): its own row, else the "*" row, else empty;
+// every answer is cached under the key asked for. read(cls, rule) gives 1
+// (rule filled), 5 (no row) or 3.
+template <class Read> short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
 {
     const std::string key = prefix + "\x1f" + cls;
     const auto it = rules().find(key);
@@ -91,36 +176,744 @@ short find_rule(const std::string &prefix, const std::string &cls, Read read, Ru
         rule = it->second;
         return 1;
     }
-    Row row{};
-    short rc = read(cls, row);
+    short rc = read(cls, rule);
     if (rc == 3)
         return 3;
-    if (rc == 1) {
-        rule = {meth_squeeze(row.ALIAS_LIST), meth_squeeze(row.AUTH_COND)};
-    } else if (cls != "*") {
-        rc = find_rule<Row>(prefix, "*", read, rule);
-        if (rc == 3)
-            return 3;
-    } else {
+    if (rc == 5) {
         rule = {};
+        if (cls != "*" && find_rule(prefix, "*", read, rule) == 3)
+            return 3;
     }
     rules()[key] = rule;
     return 1;
 }
 
-// One name of the condition: NAME.FIELD of a named object, else a reference.
-struct Names {
-    std::map<std::string, const MDscEl *> objects; // alias -> descriptor
-};
-
-short add_value(MDscEl **vars, const char *name, const MDscEl &el)
+// Runs the glossary over a text of a rule (frame: the calling frame's).
+short glossary(const std::string &text, const char *frame_id, std::string &out)
 {
-    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == 1
-               ? 1
-               : mess_report("S-0200-COMM-NOMEMORY", "Authorization");
+    out.clear();
+    if (blank(text))
+        return 1;
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    char *substituted = nullptr;
+    const short rc = GLOS_Substitution(copy.data(), frame_id, &substituted);
+    if (rc == 1 && substituted)
+        out = substituted;
+    else if (rc == 1)
+        out = text;
+    delete[] substituted;
+    return rc;
+}
+
+// The element of a descriptor named like name, ignoring case.
+const MDscEl *find_element(const MDscEl *dsc, const std::string &name)
+{
+    const std::string wanted = upper(name);
+    for (const MDscEl *e = dsc; e && e->name; ++e)
+        if (upper(e->name) == wanted)
+            return e;
+    return nullptr;
 }
 
 } // namespace
+
+// ---- names of the alias list -------------------------------------------------
+
+short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias)
+{
+    const MDscEl *layout = fields ? fields : (rows ? ArrayGetMDsc(rows) : nullptr);
+    const std::string prefix = upper(alias ? alias : "");
+    std::vector<std::string> names;
+    std::vector<const char *> name_ptrs;
+    std::vector<short> types, lengths;
+    for (const MDscEl *e = layout; e && e->name; ++e) {
+        names.push_back(prefix + "." + e->name);
+        types.push_back(e->type);
+        lengths.push_back(e->length);
+    }
+    for (const std::string &n : names)
+        name_ptrs.push_back(n.c_str());
+    const short count = static_cast<short>(names.size());
+    // The dotted fields, with empty values unless the caller's fields give them.
+    Dsc dotted;
+    if (MDscCreate(&dotted.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
+                   lengths.data()) != 1)
+        return 3;
+    if (fields && count > 0 && MDscCopyValuesByOrder(dotted.p, fields, 0) != 1)
+        return 3;
+    if (count > 0 && MDscMerge(joined, 1, 0, dotted.p) != 1)
+        return 3;
+    if (!rows || !set)
+        return 1;
+    // A copy of the rows under the alias, columns named as the joined fields.
+    Dsc row_layout;
+    if (MDscCreate(&row_layout.p, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
+                   lengths.data()) != 1)
+        return 3;
+    OwnedArray copy;
+    if (ArrayCreateAdv(&copy.a, row_layout.p, 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
+        return 3;
+    row_layout.p = nullptr; // the Array took it
+    short rc = 1;
+    for (int32_t r = 0; rc == 1 && r < rows->row_count; ++r) {
+        if (ArrayMDscToRow(rows, r) != 1)
+            return 3;
+        rc = ArrayAddRow(copy.a, rows->descr, 1) == 1 ? 1 : 3;
+        ArrayMDscToBase(rows);
+    }
+    if (rc != 1)
+        return rc;
+    ObjSetName(copy.a, prefix.c_str());
+    if (SetAddEl(set, copy.a, 1) != 1)
+        return 3;
+    copy.a = nullptr;
+    return 1;
+}
+
+bool get_link_src(const std::string &path, AuthLinkSrc &out)
+{
+    out = AuthLinkSrc{};
+    const std::size_t dash = path.find('-');
+    if (dash == std::string::npos)
+        return false;
+    out.cls = upper(trim(path.substr(0, dash)));
+    std::vector<std::string> tokens;
+    std::size_t start = dash + 1;
+    while (true) {
+        const std::size_t next = path.find('-', start);
+        tokens.push_back(upper(trim(path.substr(start, next == std::string::npos ? std::string::npos : next - start))));
+        if (next == std::string::npos)
+            break;
+        start = next + 1;
+    }
+    short number = 1;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string &token = tokens[i];
+        if (i + 1 == tokens.size()) {
+            out.target = {token, number};
+            break;
+        }
+        char *end = nullptr;
+        const long value = std::strtol(token.c_str(), &end, 10);
+        if (!token.empty() && end && *end == '\0' && value != 0) {
+            number = static_cast<short>(value);
+            continue;
+        }
+        out.chain.push_back({token, number});
+        number = 1;
+    }
+    return !out.cls.empty() && !out.target.name.empty();
+}
+
+namespace {
+
+struct Column {
+    std::string name;
+    short type;
+    short length;
+};
+
+// The references of a class to another: each a list of its referencing
+// attributes (consecutive attributes of one non-zero group make one) and the
+// referenced attribute names.
+struct Reference {
+    std::vector<Column> own;
+    std::vector<std::string> referenced;
+};
+
+short references_to(const std::string &cls, const std::string &to, std::vector<Reference> &out)
+{
+    out.clear();
+    ClassStructure *structure = nullptr;
+    const short rc = get_class_structure(cls.c_str(), &structure);
+    if (rc != 1)
+        return rc;
+    short last_group = 0;
+    bool last_matched = false;
+    for (int16_t i = 0; i < structure->count; ++i) {
+        const ClassAttr &attr = structure->attrs[i];
+        const bool matches = upper(trim(attr.CLASS_REFERENCE)) == to;
+        if (!matches) {
+            last_matched = false;
+            continue;
+        }
+        if (!(last_matched && attr.ATTR_REF_GROUP != 0 && attr.ATTR_REF_GROUP == last_group))
+            out.push_back({});
+        out.back().own.push_back({trim(attr.ATTR_NAME), attr.ATTR_TYPE, attr.VALUE_LEN});
+        out.back().referenced.push_back(trim(attr.ATTR_REFERENCE));
+        last_group = attr.ATTR_REF_GROUP;
+        last_matched = true;
+    }
+    return 1;
+}
+
+// The type and length of an attribute of a class (those of fallback when the
+// class does not describe it).
+Column column_of(const std::string &cls, const std::string &name, const Column &fallback)
+{
+    ClassAttr *attr = nullptr;
+    if (get_attr_descriptor(cls.c_str(), name.c_str(), &attr, 0) == 1 && attr)
+        return {name, attr->ATTR_TYPE, attr->VALUE_LEN};
+    return {name, fallback.type, fallback.length};
+}
+
+short columns_dsc(const std::vector<Column> &columns, MDscEl **out)
+{
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const Column &c : columns) {
+        names.push_back(c.name.c_str());
+        types.push_back(c.type);
+        lengths.push_back(c.length);
+    }
+    return MDscCreate(out, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(columns.size()),
+                      names.data(), types.data(), lengths.data());
+}
+
+} // namespace
+
+short get_join_mdsc(const char *left, short number, const char *right, MDscEl **left_cols, MDscEl **right_cols)
+{
+    *left_cols = nullptr;
+    *right_cols = nullptr;
+    const std::string l = upper(trim(left ? left : "")), r = upper(trim(right ? right : ""));
+    if (number < 1)
+        number = 1;
+    std::vector<Reference> refs;
+    short rc = references_to(l, r, refs);
+    if (rc == 3)
+        return 3;
+    std::vector<Column> left_side, right_side;
+    if (rc == 1 && static_cast<std::size_t>(number) <= refs.size()) {
+        const Reference &ref = refs[number - 1];
+        left_side = ref.own;
+        for (std::size_t i = 0; i < ref.own.size(); ++i)
+            right_side.push_back(column_of(r, ref.referenced[i], ref.own[i]));
+    } else {
+        rc = references_to(r, l, refs);
+        if (rc == 3)
+            return 3;
+        if (rc != 1 || static_cast<std::size_t>(number) > refs.size())
+            return mess_report("E-0109-COMM-INV_REFERENCE", "get_join_mdsc", 1, (l + "-" + r).c_str());
+        const Reference &ref = refs[number - 1];
+        right_side = ref.own;
+        for (std::size_t i = 0; i < ref.own.size(); ++i)
+            left_side.push_back(column_of(l, ref.referenced[i], ref.own[i]));
+    }
+    if (columns_dsc(left_side, left_cols) != 1 || columns_dsc(right_side, right_cols) != 1)
+        return 3;
+    return 1;
+}
+
+namespace {
+
+std::string first_part(const std::string &text, char separator)
+{
+    const std::size_t at = text.find(separator);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+FrmFrame *invoking_frame(FrmFrame *frame)
+{
+    if (!frame)
+        return nullptr;
+    if (frame->invocation_ctx && frame->invocation_ctx->frame)
+        return frame->invocation_ctx->frame;
+    return frame->parent;
+}
+
+// An object in a Set by a dotted path ("A.B" descends into nested Sets).
+DataObj *set_path(Set *set, const std::string &path)
+{
+    std::size_t start = 0;
+    while (set) {
+        const std::size_t dot = path.find('.', start);
+        DataObj *found = SetGetAddressByName(set, upper(path.substr(start, dot - start)).c_str());
+        if (dot == std::string::npos || !found)
+            return found;
+        set = found->kind == OBJ_SET ? static_cast<Set *>(found) : nullptr;
+        start = dot + 1;
+    }
+    return nullptr;
+}
+
+// The object a reference of the method context points into, and its frame
+// object for the frame-object kinds. 1, 5 (none), 3 (reported).
+short reference_object(const std::string &reference, MethCtx *ctx, FrmObject **frame_object, DataObj **object)
+{
+    *frame_object = nullptr;
+    *object = nullptr;
+    FrmFrame *frame = ctx ? ctx->frame : nullptr;
+    std::string text = reference;
+    std::string rest;
+    short kind = ECOM_Refr_CheckReference(text.c_str(), rest);
+    if (kind == REF_GLOSSARY) {
+        char path[256] = {};
+        const short rc = GLOS_GetAccess(upper(text).c_str(), frame ? frame->FRM_ID : "*", path, 2);
+        if (rc != 1)
+            return rc;
+        text = trim(path);
+        kind = ECOM_Refr_CheckReference(text.c_str(), rest);
+    }
+    const std::size_t last_dot = rest.rfind('.');
+    switch (kind) {
+    case REF_FRM:
+    case REF_PFR: {
+        if (last_dot == std::string::npos)
+            return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, text.c_str());
+        FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
+        if (!where)
+            return 5;
+        *frame_object = FRM_GetObjByID(upper(rest.substr(0, last_dot)).c_str(), where);
+        if (!*frame_object)
+            return 3;
+        break;
+    }
+    case REF_FRO:
+        *frame_object = ctx ? ctx->target : nullptr;
+        break;
+    case REF_PFO:
+        *frame_object = frame ? frame->invoking_obj : nullptr;
+        break;
+    case REF_CLD:
+        if (last_dot == std::string::npos)
+            return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, text.c_str());
+        *object = ctx && ctx->cld ? set_path(ctx->cld, rest.substr(0, last_dot)) : nullptr;
+        return *object ? 1 : 5;
+    case REF_GLB:
+    case REF_CURR_OBJ:
+        if (rest.find(':') == std::string::npos)
+            return 5;
+        *object = FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, upper(first_part(rest, ':')).c_str(), 0);
+        return *object ? 1 : 5;
+    case REF_DFL: {
+        if (!ctx || !ctx->class_name || !*ctx->class_name)
+            return 5;
+        Entity *defaults = nullptr;
+        const short rc = DFLT_GetObject(&defaults, ctx->class_name);
+        if (rc != 1)
+            return rc;
+        *object = defaults;
+        return 1;
+    }
+    default:
+        return 5;
+    }
+    *object = *frame_object ? (*frame_object)->internal : nullptr;
+    return *object ? 1 : 5;
+}
+
+// The class an "&" alias stands for, from the form of its reference.
+std::string reference_class(const std::string &reference, const FrmObject *frame_object, const MethCtx *ctx)
+{
+    std::string rest;
+    const short kind = ECOM_Refr_CheckReference(reference.c_str(), rest);
+    const std::string context_class = ctx && ctx->class_name ? ctx->class_name : "";
+    switch (kind) {
+    case REF_CLD: {
+        const std::size_t last_dot = rest.rfind('.');
+        return upper(last_dot == std::string::npos ? rest : rest.substr(0, last_dot));
+    }
+    case REF_FRM:
+    case REF_FRO:
+    case REF_PFR:
+    case REF_PFO:
+    case REF_DFL:
+        return upper(frame_object && frame_object->base_class[0] ? frame_object->base_class : context_class);
+    case REF_GLB:
+    case REF_CURR_OBJ:
+        if (rest.find(':') != std::string::npos)
+            return upper(first_part(rest, ':'));
+        return reference;
+    default:
+        return reference;
+    }
+}
+
+// The object under check read again by its identity, else by the key of its
+// class's main identifier, into a full descriptor of the class.
+short reread_object(const std::string &cls, const MDscEl *object, Dsc &full)
+{
+    if (MDscCreateDBObj(&full.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    Dsc key;
+    short zz = -1, db = -1;
+    MDscFindValue(object, "ZZ_ID", &zz);
+    MDscFindValue(object, "DB_ZZ_ID", &db);
+    if (zz >= 0 && db >= 0) {
+        if (ETRN_MDscCreateObjID(&key.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+            return 3;
+    } else {
+        const short rc = MDscCreateIdentObj(&key.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
+        if (rc != 1 && rc != 5)
+            return rc;
+        bool complete_key = MDscCount(key.p) > 0;
+        for (const MDscEl *e = key.p; complete_key && e && e->name; ++e) {
+            short at = -1;
+            MDscFindValue(object, e->name, &at);
+            complete_key = at >= 0;
+        }
+        if (!complete_key)
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 1, cls.c_str());
+    }
+    if (MDscCopyValues(key.p, object, 0) != 1)
+        return 3;
+    const short rc = db_retrieve(cls.c_str(), 0, key.p, full.p, nullptr, 2, 2);
+    return rc == 1 || rc == 5 ? rc : 3;
+}
+
+bool plain_name(const std::string &name)
+{
+    return !name.empty() && fsql::valid_identifier(name);
+}
+
+// The rows of a path alias: CLASS joined along its chain to TARGET.
+short path_alias(const std::string &alias, const std::string &value, const std::string &checked_class,
+                 const std::map<std::string, std::string> &alias_class, MDscEl **joined, Set *set)
+{
+    std::string path = value, extra;
+    const std::size_t plus = value.find('+');
+    if (plus != std::string::npos) {
+        path = value.substr(0, plus);
+        extra = trim(value.substr(plus + 1));
+    }
+    AuthLinkSrc src;
+    bool names_ok = get_link_src(path, src) && plain_name(alias) && plain_name(src.cls);
+    for (const AuthLinkSrc::Hop &hop : src.chain)
+        names_ok = names_ok && plain_name(hop.name);
+    if (!names_ok)
+        return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str());
+    const auto target = alias_class.find(src.target.name);
+    const std::string target_class = target != alias_class.end() ? target->second : checked_class;
+
+    ClassStructure *structure = nullptr;
+    short rc = get_class_structure(src.cls.c_str(), &structure);
+    if (rc != 1)
+        return rc == 5 ? static_cast<short>(mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str())) : rc;
+    std::string text;
+    text.reserve(100);
+    text = "SELECT ";
+    bool first = true;
+    for (int16_t i = 0; i < structure->count; ++i) {
+        const std::string attr = trim(structure->attrs[i].ATTR_NAME);
+        if (attr == "ZZ_ID" || attr == "DB_ZZ_ID")
+            continue;
+        text += (first ? "" : ",") + alias + "." + attr;
+        first = false;
+    }
+    text += alias == src.cls ? " FROM " + src.cls : " FROM " + src.cls + " " + alias;
+    for (std::size_t k = 0; k < src.chain.size(); ++k)
+        text += ", " + src.chain[k].name + " LK" + std::to_string(k);
+    text += " WHERE ";
+
+    // Hops: alias to LK0, LK0 to LK1 ..., the last one to TARGET's values.
+    Dsc params;
+    std::vector<std::pair<std::string, std::string>> bound; // (left class, left column) per parameter
+    std::vector<const MDscEl *> sources;
+    std::string left_name = alias, left_class = src.cls;
+    bool first_term = true;
+    for (std::size_t k = 0; k <= src.chain.size(); ++k) {
+        const bool last = k == src.chain.size();
+        const std::string right_class = last ? target_class : src.chain[k].name;
+        const short number = last ? src.target.number : src.chain[k].number;
+        Dsc lc, rc_cols;
+        rc = get_join_mdsc(left_class.c_str(), number, right_class.c_str(), &lc.p, &rc_cols.p);
+        if (rc != 1)
+            return rc;
+        for (short i = 0; lc.p && lc.p[i].name; ++i) {
+            text += (first_term ? "" : " AND ") + left_name + "." + lc.p[i].name + "=";
+            first_term = false;
+            if (!last) {
+                text += "LK" + std::to_string(k) + "." + rc_cols.p[i].name;
+                continue;
+            }
+            const std::string source_name = src.target.name + "." + rc_cols.p[i].name;
+            const MDscEl *source = find_element(*joined, source_name);
+            if (!source) {
+                mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, source_name.c_str());
+                return 5;
+            }
+            text += "&" + std::to_string(bound.size() + 1);
+            const std::string param = "P" + std::to_string(bound.size() + 1);
+            if (MDscAddEl(&params.p, 1, param.c_str(), lc.p[i].type, lc.p[i].length, 0, nullptr) != 1)
+                return 3;
+            bound.emplace_back(left_class, lc.p[i].name);
+            sources.push_back(source);
+        }
+        left_name = "LK" + std::to_string(k);
+        if (!last)
+            left_class = src.chain[k].name;
+    }
+    if (!extra.empty())
+        text += " AND ( " + extra + " )";
+
+    std::vector<QueryDescrEl> values(bound.size() + 1);
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        std::memset(&values[i], 0, sizeof values[i]);
+        if (MDscSetValueTypeN(params.p, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
+            return 3;
+        std::snprintf(values[i].table, sizeof values[i].table, "%s", bound[i].first.c_str());
+        std::snprintf(values[i].column, sizeof values[i].column, "%s", bound[i].second.c_str());
+        values[i].typed = 1;
+        values[i].value = &params.p[i];
+    }
+    std::memset(&values.back(), 0, sizeof values.back());
+
+    OwnedArray rows;
+    rc = ArraySelect(text.c_str(), values.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (!rows.a) {
+        // No row and no layout: the class's own attributes, empty.
+        Dsc layout;
+        if (MDscCreateDBObj(&layout.p, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
+            ArrayCreateAdv(&rows.a, layout.p, 1, 1, nullptr, 1, 0) != 1)
+            return 3;
+        layout.p = nullptr;
+    }
+    if (rows.a->row_count == 1) {
+        if (ArrayMDscToRow(rows.a, 0) != 1)
+            return 3;
+        rc = add_to_mdsc_set(joined, nullptr, rows.a->descr, nullptr, alias.c_str());
+        ArrayMDscToBase(rows.a);
+        if (rc != 1)
+            return rc;
+        // The rows go to the Set as well; the joined fields are in already.
+        Dsc none;
+        if (MDscAlloc(&none.p, 0) != 1)
+            return 3;
+        return add_to_mdsc_set(&none.p, set, nullptr, rows.a, alias.c_str());
+    }
+    return add_to_mdsc_set(joined, set, nullptr, rows.a, alias.c_str());
+}
+
+} // namespace
+
+short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *object, const std::string &alias_list,
+                       MethCtx *ctx, MDscEl **joined, Set **set)
+{
+    *joined = nullptr;
+    *set = SetCreate("AUTH");
+    if (!*set || MDscAlloc(joined, 0) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    std::string cls = class_name ? class_name : "";
+    while (!cls.empty() && cls.back() == ' ')
+        cls.pop_back();
+    std::vector<MethOptField> aliases;
+    if (meth_opt_parse(alias_list.c_str(), aliases) != 1)
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, alias_list.c_str());
+
+    // alias name -> class, in list order (the Entity "ALIAS").
+    std::map<std::string, std::string> alias_class;
+    std::vector<std::string> order;
+    auto name_class = [&](const std::string &name, const std::string &of) {
+        if (alias_class.emplace(name, of).second)
+            order.push_back(name);
+        else
+            alias_class[name] = of;
+    };
+
+    std::size_t first = 0;
+    std::string object_name = upper(cls);
+    if (!aliases.empty() && aliases[0].separator && trim(aliases[0].value) == cls) {
+        object_name = upper(trim(aliases[0].name));
+        first = 1;
+    }
+    if (object) {
+        const MDscEl *fields = object;
+        Dsc reread;
+        if (complete == 0) {
+            const short rc = reread_object(upper(cls), object, reread);
+            if (rc != 1)
+                return rc;
+            fields = reread.p;
+        }
+        const short rc = add_to_mdsc_set(joined, nullptr, fields, nullptr, object_name.c_str());
+        if (rc != 1)
+            return rc;
+    }
+    if (object || first == 1)
+        name_class(object_name, upper(cls));
+
+    for (std::size_t i = first; i < aliases.size(); ++i) {
+        const std::string name = upper(trim(aliases[i].name));
+        const std::string value = trim(aliases[i].value);
+        short rc = 1;
+        if (!aliases[i].separator) {
+            // One more name for the object under check, with every field of
+            // its class and the values the caller passed.
+            if (object) {
+                Dsc fields;
+                rc = MDscCreateDBObj(&fields.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, upper(cls).c_str());
+                if (rc == 1)
+                    rc = MDscCopyValues(fields.p, object, 0) == 1 ? 1 : 3;
+                if (rc == 1)
+                    rc = add_to_mdsc_set(joined, nullptr, fields.p, nullptr, name.c_str());
+            }
+            name_class(name, upper(cls));
+        } else if (!value.empty() && value[0] == '&') {
+            const std::string reference = value.substr(1);
+            FrmObject *frame_object = nullptr;
+            DataObj *found = nullptr;
+            rc = reference_object(reference, ctx, &frame_object, &found);
+            if (rc != 1)
+                return rc;
+            if (found->kind == OBJ_ENTITY) {
+                rc = add_to_mdsc_set(joined, nullptr, static_cast<Entity *>(found)->descr, nullptr, name.c_str());
+            } else if (found->kind == OBJ_ARRAY) {
+                Array *rows = static_cast<Array *>(found);
+                int32_t current = -1;
+                if (ArrayGetCurrent(rows, &current, nullptr) != 1 || current < 0)
+                    return 5;
+                if (ArrayMDscToRow(rows, current) != 1)
+                    return 3;
+                rc = add_to_mdsc_set(joined, nullptr, rows->descr, nullptr, name.c_str());
+                ArrayMDscToBase(rows);
+            } else {
+                return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str());
+            }
+            name_class(name, reference_class(reference, frame_object, ctx));
+        } else if (value.find('-') != std::string::npos) {
+            rc = path_alias(name, value, upper(cls), alias_class, joined, *set);
+            AuthLinkSrc src;
+            if (get_link_src(first_part(value, '+'), src))
+                name_class(name, src.cls);
+        } else {
+            // Neither a reference nor a path: the rule is wrong.
+            return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, value.c_str());
+        }
+        if (rc != 1)
+            return rc;
+    }
+
+    // The Entity "ALIAS": each alias name to its class name.
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const std::string &name : order) {
+        names.push_back(name.c_str());
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(32);
+    }
+    MDscEl *map = nullptr;
+    if (MDscCreate(&map, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(order.size()),
+                   names.data(), types.data(), lengths.data()) != 1) {
+        MDscFree(map, 1);
+        return 3;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i)
+        MDscSetValueN(map, static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
+    Entity *entity = EntityCreate("ALIAS", &map, 1);
+    if (!entity) {
+        MDscFree(map, 1);
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    }
+    if (SetAddEl(*set, entity, 1) != 1) {
+        EntityFree(entity, 1);
+        return 3;
+    }
+    return 1;
+}
+
+namespace {
+
+// Reports an expression error of the calculator (position within the
+// condition) and gives 3.
+short expression_error(const std::string &condition)
+{
+    char error[128] = {};
+    const short position = CALC_GetErr(error);
+    const std::string at = std::to_string(position > 8 ? position - 8 : 0);
+    return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", kArea, 3, at.c_str(), condition.c_str(), error);
+}
+
+short add_value(MDscEl **vars, const char *name, const MDscEl &el)
+{
+    return MDscAddEl(vars, 1, name, el.type, el.length, 0, el.value) == 1 ? 1
+                                                                          : mess_report("S-0200-COMM-NOMEMORY", kArea);
+}
+
+// The calculator's Set, released on every path.
+struct CalcSetScope {
+    ~CalcSetScope() { CALC_FreeSet(); }
+};
+
+} // namespace
+
+short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
+                    const std::string &alias_list, const std::string &condition)
+{
+    FrmFrame *frame = ctx ? ctx->frame : nullptr;
+    const char *frame_id = frame ? frame->FRM_ID : "*";
+    std::string aliases;
+    short rc = glossary(alias_list, frame_id, aliases);
+    if (rc != 1)
+        return rc;
+    Dsc joined;
+    Set *set = nullptr;
+    rc = prepare_mdsc_arr(class_name, complete, object, aliases, ctx, &joined.p, &set);
+    struct FreeSet {
+        Set *&s;
+        ~FreeSet() { SetFree(s, 1); }
+    } free_set{set};
+    if (rc != 1)
+        return rc;
+    std::string cond;
+    if ((rc = glossary(condition, frame_id, cond)) != 1)
+        return rc;
+    if (blank(cond))
+        return 300;
+
+    const std::string expression = "RESULT=(" + cond + ")";
+    Dsc reads, work;
+    if (CALC_CreateMDsc(expression.c_str(), &reads.p, &work.p) != 1)
+        return expression_error(cond);
+    const MDscEl *result = find_element(work.p, "RESULT");
+    if (!result)
+        result = find_element(reads.p, "RESULT");
+    if (!result)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    Dsc vars;
+    if (MDscAlloc(&vars.p, 0) != 1 || MDscAddEl(&vars.p, 1, "RESULT", result->type, result->length, 0, nullptr) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    for (const MDscEl *e = reads.p; e && e->name; ++e) {
+        const std::string name = e->name;
+        if (upper(name) == "RESULT")
+            continue;
+        MDscEl el{};
+        short owned = 0;
+        rc = ECOM_Refr_FindValue(name.c_str(), ctx, frame, nullptr, nullptr, nullptr, &el, &owned, 2);
+        if (rc == 1) {
+            rc = add_value(&vars.p, name.c_str(), el);
+            if (owned)
+                std::free(el.value);
+            if (rc != 1)
+                return rc;
+            continue;
+        }
+        if (rc != 5)
+            return rc;
+        const MDscEl *known = find_element(joined.p, name);
+        if (!known) {
+            mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, name.c_str());
+            return 5;
+        }
+        if ((rc = add_value(&vars.p, name.c_str(), *known)) != 1)
+            return rc;
+    }
+    for (const MDscEl *e = work.p; e && e->name; ++e)
+        if (upper(e->name) != "RESULT" && MDscAddEl(&vars.p, 1, e->name, e->type, e->length, 0, nullptr) != 1)
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+
+    CalcSetScope calc_set;
+    if (CALC_SetArr(set) != 1)
+        return 3;
+    if (CALC_Compute(expression.c_str(), vars.p) != 1)
+        return expression_error(cond);
+    return meth_result_short(vars.p, 0) != 0 ? 1 : 3;
+}
+
+// ---- the rules ------------------------------------------------------------------
 
 short Chk_Auth_Req()
 {
@@ -132,6 +925,21 @@ void Set_Auth_Req(short flag)
     g_auth_required = flag ? 1 : 0;
 }
 
+short METH_AUTH_ReadDB(MethAuthRec *rec)
+{
+    return read_rule("ZZ_METHOD_AUTH",
+                     {{"ZZ_METHOD_AUTH", "METHOD_ID", rec->METHOD_ID}, {"ZZ_METHOD_AUTH", "CLASS_ID", rec->CLASS_ID}},
+                     rec);
+}
+
+short ACT_AUTH_ReadDB(ActAuthRec *rec)
+{
+    const short rc = read_rule(
+        "ZZ_ACTION_AUTH", {{"ZZ_ACTION_AUTH", "ACTION", &rec->ACTION}, {"ZZ_ACTION_AUTH", "CLASS_ID", rec->CLASS_ID}},
+        rec);
+    return rc;
+}
+
 short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
                           std::string &condition)
 {
@@ -140,17 +948,17 @@ short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::st
         id.resize(15);
     id = meth_squeeze(id);
     Rule rule;
-    const short rc = find_rule<MethAuthRow>("M" + id, class_key(class_name),
-                                            [&](const std::string &cls, MethAuthRow &row) -> short {
-                                                const short exists = rule_table_exists("ZZ_METHOD_AUTH");
-                                                if (exists != 1)
-                                                    return exists;
-                                                return meta_read_one("ZZ_METHOD_AUTH",
-                                                                     {{"ZZ_METHOD_AUTH", "METHOD_ID", id.c_str()},
-                                                                      {"ZZ_METHOD_AUTH", "CLASS_ID", cls.c_str()}},
-                                                                     sizeof row, &row);
-                                            },
-                                            rule);
+    const short rc = find_rule("M" + id, class_key(class_name),
+                               [&](const std::string &cls, Rule &found) -> short {
+                                   MethAuthRec rec{};
+                                   set_field(rec.METHOD_ID, id);
+                                   set_field(rec.CLASS_ID, cls);
+                                   const short r = METH_AUTH_ReadDB(&rec);
+                                   if (r == 1)
+                                       found = {rec.ALIAS_LIST, rec.AUTH_COND};
+                                   return r;
+                               },
+                               rule);
     alias_list = rule.first;
     condition = rule.second;
     return rc;
@@ -159,17 +967,17 @@ short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::st
 short ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
 {
     Rule rule;
-    const short rc = find_rule<ActAuthRow>("A" + std::to_string(action), class_key(class_name),
-                                           [&](const std::string &cls, ActAuthRow &row) -> short {
-                                               const short exists = rule_table_exists("ZZ_ACTION_AUTH");
-                                               if (exists != 1)
-                                                   return exists;
-                                               return meta_read_one("ZZ_ACTION_AUTH",
-                                                                    {{"ZZ_ACTION_AUTH", "ACTION", &action},
-                                                                     {"ZZ_ACTION_AUTH", "CLASS_ID", cls.c_str()}},
-                                                                    sizeof row, &row);
-                                           },
-                                           rule);
+    const short rc = find_rule("A" + std::to_string(action), class_key(class_name),
+                               [&](const std::string &cls, Rule &found) -> short {
+                                   ActAuthRec rec{};
+                                   rec.ACTION = action;
+                                   set_field(rec.CLASS_ID, cls);
+                                   const short r = ACT_AUTH_ReadDB(&rec);
+                                   if (r == 1)
+                                       found = {rec.ALIAS_LIST, rec.AUTH_COND};
+                                   return r;
+                               },
+                               rule);
     alias_list = rule.first;
     condition = rule.second;
     return rc;
@@ -179,111 +987,6 @@ void METH_AUTH_FreeAll()
 {
     rules().clear();
     table_state().clear();
-}
-
-short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short /*complete*/, const MDscEl *object,
-                    const std::string &alias_list, const std::string &condition)
-{
-    const std::string cls = upper(class_key(class_name));
-    std::vector<MethOptField> aliases;
-    if (meth_opt_parse(alias_list.c_str(), aliases) != 1)
-        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Authorization", 1, alias_list.c_str());
-    std::map<std::string, const MDscEl *> named;
-    std::vector<std::pair<MDscEl, short>> owned_objects;
-    std::size_t first = 0;
-    std::string object_name = cls;
-    if (!aliases.empty() && upper(aliases[0].value) == cls && aliases[0].separator) {
-        object_name = upper(aliases[0].name);
-        first = 1;
-    }
-    if (object)
-        named[object_name] = object;
-    for (std::size_t i = first; i < aliases.size(); ++i) {
-        const std::string name = upper(aliases[i].name);
-        if (!aliases[i].separator) {
-            if (object)
-                named[name] = object;
-            continue;
-        }
-        if (aliases[i].value.empty() || aliases[i].value[0] != '&')
-            // Chains of link classes are not resolved here.
-            return mess_report("E-0109-COMM-INV_REFERENCE", "Authorization", 1, aliases[i].value.c_str());
-    }
-    if (condition.find_first_not_of(' ') == std::string::npos)
-        return 300;
-    const std::string expression = "RESULT=(" + condition + ")";
-    MDscEl *reads = nullptr;
-    MDscEl *work = nullptr;
-    if (CALC_CreateMDsc(expression.c_str(), &reads, &work) != 1) {
-        char error[128] = {};
-        const short position = CALC_GetErr(error);
-        const std::string at = std::to_string(position > 8 ? position - 8 : 0);
-        return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "Authorization", 3, at.c_str(), condition.c_str(), error);
-    }
-    struct Free {
-        MDscEl *&a, *&b;
-        ~Free() { MDscFree(a, 1), MDscFree(b, 1); }
-    } free_lists{reads, work};
-    MDscEl *vars = nullptr;
-    if (MDscAlloc(&vars, 0) != 1)
-        return mess_report("S-0200-COMM-NOMEMORY", "Authorization");
-    struct FreeVars {
-        MDscEl *&d;
-        ~FreeVars() { MDscFree(d, 1); }
-    } free_vars{vars};
-    if (MDscAddEl(&vars, 1, "RESULT", KDT_DOUBLE_TYPE, 8, 0, nullptr) != 1)
-        return mess_report("S-0200-COMM-NOMEMORY", "Authorization");
-    for (short i = 0; reads && reads[i].name; ++i) {
-        const std::string name = reads[i].name;
-        if (name == "RESULT")
-            continue;
-        // NAME.FIELD of an object named by the alias list.
-        const std::size_t dot = name.find('.');
-        if (dot != std::string::npos) {
-            const auto it = named.find(upper(name.substr(0, dot)));
-            if (it != named.end()) {
-                short index = -1;
-                MDscFindValue(it->second, upper(name.substr(dot + 1)).c_str(), &index);
-                if (index < 0) {
-                    mess_report("W-0020-AUTH-NOT_RESOLVE", "Authorization", 1, name.c_str());
-                    return 5;
-                }
-                if (add_value(&vars, name.c_str(), it->second[index]) != 1)
-                    return 3;
-                continue;
-            }
-        }
-        // An alias NAME=&reference: the reference with the field appended.
-        std::string reference = name;
-        for (const MethOptField &alias : aliases)
-            if (dot != std::string::npos && alias.separator && upper(alias.name) == upper(name.substr(0, dot)) &&
-                !alias.value.empty() && alias.value[0] == '&')
-                reference = alias.value.substr(1) + name.substr(dot);
-        MDscEl el{};
-        short owned = 0;
-        const short rc = ECOM_Refr_FindValue(reference.c_str(), ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr,
-                                             nullptr, &el, &owned, 2);
-        if (rc != 1) {
-            if (rc == 5)
-                mess_report("W-0020-AUTH-NOT_RESOLVE", "Authorization", 1, name.c_str());
-            return rc;
-        }
-        const short added = add_value(&vars, name.c_str(), el);
-        if (owned)
-            std::free(el.value);
-        if (added != 1)
-            return 3;
-    }
-    for (short i = 0; work && work[i].name; ++i)
-        if (std::strcmp(work[i].name, "RESULT") != 0)
-            MDscAddEl(&vars, 1, work[i].name, work[i].type, work[i].length, 0, nullptr);
-    if (CALC_Compute(expression.c_str(), vars) != 1) {
-        char error[128] = {};
-        const short position = CALC_GetErr(error);
-        const std::string at = std::to_string(position > 8 ? position - 8 : 0);
-        return mess_report("E-0228-COMM-ERR_IN_EXPRESSION", "Authorization", 3, at.c_str(), condition.c_str(), error);
-    }
-    return meth_result_short(vars, 0) != 0 ? 1 : 3;
 }
 
 short Chk_MethAuth(MethCtx *ctx, const char *method_id, const char *class_name)
@@ -324,4 +1027,120 @@ short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     }
     CALC_FreeSet();
     return rc == 1 || rc == 5 ? rc : 3;
+}
+
+namespace {
+
+// A descriptor of text columns holding the values of the same names in from.
+short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, Dsc &out)
+{
+    std::vector<const char *> names;
+    std::vector<short> types, lengths;
+    for (const auto &c : columns) {
+        names.push_back(c.first);
+        types.push_back(KDT_STR_TYPE);
+        lengths.push_back(c.second);
+    }
+    if (MDscCreate(&out.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
+                   names.data(), types.data(), lengths.data()) != 1)
+        return 3;
+    return from ? (MDscCopyValues(out.p, from, 0) == 1 ? 1 : 3) : 1;
+}
+
+std::string text_of(const MDscEl *dsc, const char *name)
+{
+    const char *value = static_cast<const char *>(MDscFindValue(dsc, name, nullptr));
+    return value ? trim(value) : std::string();
+}
+
+// IS_REL_AREA of the dataset's area: 1 with the value, 5 when the dataset or
+// its area is not stored, 3 (reported; E-4009 only with report 1).
+short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
+{
+    Dsc area;
+    if (text_values({{"AREA_KEY", 30}}, dataset, area) != 1)
+        return 3;
+    if (text_of(area.p, "AREA_KEY").empty()) {
+        Dsc key;
+        if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != 1)
+            return 3;
+        const short rc = META_DB_RetrieveRecord("DATASET", key.p, area.p, 2, 2);
+        if (rc != 1)
+            return rc == 5 ? 5 : 3;
+    }
+    Dsc type;
+    const char *name = "IS_REL_AREA";
+    const short short_type = KDT_SHORT_TYPE, short_len = 2;
+    if (MDscCreate(&type.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
+        return 3;
+    const short rc = META_DB_RetrieveRecord("AREA", area.p, type.p, 2, 2);
+    if (rc != 1)
+        return rc == 5 ? 5 : 3;
+    if (MDscIfEmptyEl(type.p, 0)) {
+        if (report == 1)
+            return mess_report("E-4009-AREA-TYPE-IS-EMPTY", "DCOM_AUTH_ObjChk", 1, text_of(area.p, "AREA_KEY").c_str());
+        return 3;
+    }
+    kind = *static_cast<const int16_t *>(type.p[0].value);
+    return 1;
+}
+
+} // namespace
+
+short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, const MDscEl *object, short report)
+{
+    if (!class_name || !*class_name || !object) {
+        if (report == 1)
+            mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_AUTH_ObjChk");
+        return 3;
+    }
+    short rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
+    if (rc != 1 || upper(trim(class_name)) != "DATASET" || action != 2)
+        return rc;
+    int16_t kind = 0;
+    rc = dataset_area_kind(object, report, kind);
+    if (rc == 5 || (rc == 1 && kind != 2))
+        return 1;
+    if (rc != 1)
+        return rc;
+    // The documents of a dataset in a pre-release area follow its update.
+    Dsc key;
+    if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, object, key) != 1)
+        return 3;
+    QueryDescrEl values[3];
+    std::memset(values, 0, sizeof values);
+    for (short i = 0; i < 2; ++i) {
+        std::snprintf(values[i].table, sizeof values[i].table, "DOC_DATASET");
+        std::snprintf(values[i].column, sizeof values[i].column, "%s", i == 0 ? "DSET_KEY" : "DSET_REVISION");
+        values[i].typed = 1;
+        values[i].value = &key.p[i];
+    }
+    OwnedArray docs;
+    rc = ArraySelect("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND DSET_REVISION=&2", values, 2,
+                     &docs.a, 0, 25, 0, nullptr, 0);
+    if (rc == 5 || (rc == 1 && !docs.a))
+        return 1;
+    if (rc != 1)
+        return 3;
+    for (int32_t r = 0; r < docs.a->row_count; ++r) {
+        Dsc doc_key;
+        if (ArrayMDscToRow(docs.a, r) != 1)
+            return 3;
+        rc = text_values({{"DOC_KEY", 32}, {"REVISION", 6}}, docs.a->descr, doc_key);
+        ArrayMDscToBase(docs.a);
+        if (rc != 1)
+            return 3;
+        Dsc doc;
+        if (MDscCreateDBObj(&doc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
+            return 3;
+        rc = db_retrieve("DOC", 0, doc_key.p, doc.p, nullptr, 2, 2);
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return 3;
+        rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.p, report);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
 }
