@@ -26,13 +26,10 @@
 #include "db/fsql_text.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/currobj.h"
 #include "gui/frame.h"
-#include "gui/frm_desc.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
-#include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_options.h"
@@ -414,96 +411,6 @@ std::string first_part(const std::string &text, char separator)
     return at == std::string::npos ? text : text.substr(0, at);
 }
 
-FrmFrame *invoking_frame(FrmFrame *frame)
-{
-    if (!frame)
-        return nullptr;
-    if (frame->invocation_ctx && frame->invocation_ctx->frame)
-        return frame->invocation_ctx->frame;
-    return frame->parent;
-}
-
-// An object in a Set by a dotted path ("A.B" descends into nested Sets).
-DataObj *set_path(Set *set, const std::string &path)
-{
-    std::size_t start = 0;
-    while (set) {
-        const std::size_t dot = path.find('.', start);
-        DataObj *found = SetGetAddressByName(set, upper(path.substr(start, dot - start)).c_str());
-        if (dot == std::string::npos || !found)
-            return found;
-        set = found->kind == OBJ_SET ? static_cast<Set *>(found) : nullptr;
-        start = dot + 1;
-    }
-    return nullptr;
-}
-
-// The object a reference of the method context points into, and its frame
-// object for the frame-object kinds. 1, 5 (none), 3 (reported).
-short reference_object(const std::string &reference, MethCtx *ctx, FrmObject **frame_object, DataObj **object)
-{
-    *frame_object = nullptr;
-    *object = nullptr;
-    FrmFrame *frame = ctx ? ctx->frame : nullptr;
-    std::string text = reference;
-    std::string rest;
-    short kind = ECOM_Refr_CheckReference(text.c_str(), rest);
-    if (kind == REF_GLOSSARY) {
-        char path[256] = {};
-        const short rc = GLOS_GetAccess(upper(text).c_str(), frame ? frame->FRM_ID : "*", path, 2);
-        if (rc != 1)
-            return rc;
-        text = trim(path);
-        kind = ECOM_Refr_CheckReference(text.c_str(), rest);
-    }
-    const std::size_t last_dot = rest.rfind('.');
-    switch (kind) {
-    case REF_FRM:
-    case REF_PFR: {
-        if (last_dot == std::string::npos)
-            return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, text.c_str());
-        FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
-        if (!where)
-            return 5;
-        *frame_object = FRM_GetObjByID(upper(rest.substr(0, last_dot)).c_str(), where);
-        if (!*frame_object)
-            return 3;
-        break;
-    }
-    case REF_FRO:
-        *frame_object = ctx ? ctx->target : nullptr;
-        break;
-    case REF_PFO:
-        *frame_object = frame ? frame->invoking_obj : nullptr;
-        break;
-    case REF_CLD:
-        if (last_dot == std::string::npos)
-            return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, text.c_str());
-        *object = ctx && ctx->cld ? set_path(ctx->cld, rest.substr(0, last_dot)) : nullptr;
-        return *object ? 1 : 5;
-    case REF_GLB:
-    case REF_CURR_OBJ:
-        if (rest.find(':') == std::string::npos)
-            return 5;
-        *object = FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, upper(first_part(rest, ':')).c_str(), 0);
-        return *object ? 1 : 5;
-    case REF_DFL: {
-        if (!ctx || !ctx->class_name || !*ctx->class_name)
-            return 5;
-        Entity *defaults = nullptr;
-        const short rc = DFLT_GetObject(&defaults, ctx->class_name);
-        if (rc != 1)
-            return rc;
-        *object = defaults;
-        return 1;
-    }
-    default:
-        return 5;
-    }
-    *object = *frame_object ? (*frame_object)->internal : nullptr;
-    return *object ? 1 : 5;
-}
-
 // The class an "&" alias stands for, from the form of its reference.
 std::string reference_class(const std::string &reference, const FrmObject *frame_object, const MethCtx *ctx)
 {
@@ -756,9 +663,12 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             const std::string reference = value.substr(1);
             FrmObject *frame_object = nullptr;
             DataObj *found = nullptr;
-            rc = reference_object(reference, ctx, &frame_object, &found);
+            rc = ECOM_Refr_FindObj(reference.c_str(), ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr,
+                                   &frame_object, &found, 2);
             if (rc != 1)
                 return rc;
+            if (!found)
+                return 5;
             if (found->kind == OBJ_ENTITY) {
                 rc = add_to_mdsc_set(joined, nullptr, static_cast<Entity *>(found)->descr, nullptr, name.c_str());
             } else if (found->kind == OBJ_ARRAY) {
