@@ -123,6 +123,13 @@ short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDesc
 
 } // namespace
 
+std::vector<std::string> dqur_reference_names(const char *text)
+{
+    std::vector<std::string> names;
+    for (const RefHit &h : scan_references(text ? text : "")) names.push_back(h.name);
+    return names;
+}
+
 short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit)
 {
     TraceScope trace("DQUR_LoadQueryRsrc");

@@ -7,6 +7,9 @@
 // table is read at most once per class and process.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "meta/query/dqur_types.h"
 
 struct MethCtx;
@@ -21,3 +24,8 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
                                 QueryDescrEl **values, short flags);
 // *text (malloc'ed) is replaced by the substituted text.
 short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values);
+
+// The reference names of a condition text: "&" followed by letters, digits,
+// "_", ":" and "." (a backslash takes the next character literally), in
+// order of occurrence.
+std::vector<std::string> dqur_reference_names(const char *text);

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/array.h"
+#include "core/mdsc_edit.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -24,6 +26,7 @@
 #include "meta/query/from_gui.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
+#include "meta/query/qframe.h"
 #include "meta/query/usercond.h"
 #include "meta/query/valuelist.h"
 #include "meta/methods/meth_ctx.h"
@@ -565,6 +568,262 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
         std::free(text);
         EXPECT_EQ(codes(), c.codes);
     }
+}
+
+// A query frame's condition table: the target frame object of a method run,
+// its rows with the service columns a list table carries.
+struct QueryTable {
+    std::vector<FrmField> fields;
+    FrmObject list{};    // the list the query fills (invoking object of the query frame)
+    FrmFrame frame{};    // the query frame
+    FrmObject table{};   // its condition table
+    Array *rows = nullptr;
+    MethCtx ctx{};
+    int32_t ids[8]{};
+
+    explicit QueryTable(bool with_value_id = true)
+    {
+        MDscEl *layout = nullptr;
+        const short zero = 0;
+        const int32_t none = 0;
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
+        for (const char *c : {"ALIAS", "ATTR_NAME", "OPERATION", "SPEC_DIVIDERS", "VALUE"})
+            EXPECT_EQ(MDscAddEl(&layout, 1, c, KDT_STR_TYPE, 40, 0, ""), 1);
+        if (with_value_id) {
+            EXPECT_EQ(MDscAddEl(&layout, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        }
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
+        std::snprintf(table.id, sizeof table.id, "CONDS");
+        table.kind = 1;
+        table.internal = rows;
+        table.frame = &frame;
+        std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "QUERY_FRM");
+        frame.invoking_obj = &list;
+        std::snprintf(list.id, sizeof list.id, "RESULTS");
+        list.kind = 1;
+        ctx.frame = &frame;
+        ctx.target = &table;
+    }
+    ~QueryTable()
+    {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    // alias, attribute, operator, divider, value (VALUE_ID for a number).
+    void add(const char *alias, const char *attr, const char *op, const char *divider, const char *value,
+             short value_id = 0)
+    {
+        MDscEl *row = nullptr;
+        const int32_t id = rows->row_count + 1;
+        EXPECT_EQ(MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        const std::pair<const char *, const char *> texts[] = {
+            {"ALIAS", alias}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
+        for (const auto &[n, v] : texts) EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), 1);
+        EXPECT_EQ(MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value_id), 1);
+        EXPECT_EQ(ArrayAddRow(rows, row, 0), 1);
+        MDscFree(row, 1);
+    }
+    void list_fields(std::vector<std::array<const char *, 3>> defs)
+    {
+        fields.assign(defs.size(), FrmField{});
+        for (size_t i = 0; i < defs.size(); ++i) {
+            std::snprintf(fields[i].name, sizeof fields[i].name, "%s", defs[i][0]);
+            std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", defs[i][1]);
+            std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", defs[i][2]);
+        }
+        list.fields = fields.data();
+        list.field_count = static_cast<short>(fields.size());
+    }
+    void select_row(int32_t row)
+    {
+        ids[0] = row + 1;
+        ctx.row_ids = ids;
+        ctx.row_count = 1;
+        ctx.position = 0;
+    }
+};
+
+TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
+{
+    // STATUS is bound to the user-defined type OBJ_STAT (1 Open, 2 Released).
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE='OBJ_STAT' WHERE ATTR_NAME='STATUS'"), 0);
+    commit();
+    free_buffers();
+    add_item("OBJ_ITEM", "b_1", "R1", "x", 1, 1.0);
+    add_item("OBJ_ITEM", "bx", "R1", "x", 2, 3.0);
+    add_item("OBJ_PART", "c", "R1", "x", 1, 2.5);
+    add_item("OBJ_ITEM", "d", "R1", "x", 2, 0.5);
+    commit();
+
+    // ( ITEM_NO = "b_*" OR WEIGHT > 2 ) AND STATUS < Released
+    QueryTable q;
+    q.add("", "ITEM_NO", "=", "(", "b_*");
+    q.add("", "weight", ">", "OR", "2");
+    q.add("", "STATUS", "<", ")AND", "", 2);
+    q.add("", "", "", "", "");
+    QueryCondRec *conds = nullptr;
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&q.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 1);
+    ASSERT_STREQ(conds[1].element.column, "WEIGHT");
+    EXPECT_EQ(*static_cast<const double *>(conds[1].element.value), 2.0) << "typed values are converted";
+    EXPECT_STREQ(conds[3].element.table, "") << "the row without attribute ends the records";
+    auto sel = columns({{"I", "ITEM_NO"}});
+    Built b;
+    ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), conds, nullptr, nullptr, nullptr, nullptr, "I.ITEM_NO",
+                                   nullptr, &b.statement, &b.values, &b.classes, 0, 1, 0),
+              1);
+    dqur_free_conditions(&conds);
+    EXPECT_EQ(b.text(), "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (((I.ITEM_NO) LIKE &1 escape '/' OR (I.WEIGHT)>&2)AND "
+                        "I.STATUS in (select VALUE_ID             from ZZ_UDCDTYPE where TYPE_NAME = 'OBJ_STAT' "
+                        "and ORDER_NO < &3)) ORDER BY I.ITEM_NO");
+    EXPECT_EQ(run(b, sel), (std::vector<std::string>{"b_1", "c"}));
+
+    // A member's basic alias stays the record's name when the aliases name it.
+    QueryTable links;
+    links.add("M1", "ITEM_NO", "=", "", "A1");
+    links.add("LNK", "QTY", "=", "", "2");
+    Dsc aliases(strings({{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}));
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", aliases, "M2", &conds), 1);
+    EXPECT_STREQ(conds[0].element.table, "M1");
+    EXPECT_STREQ(conds[1].element.table, "LNK");
+    EXPECT_STREQ(conds[2].element.table, "");
+    dqur_free_conditions(&conds);
+    ASSERT_EQ(DQUR_ReadQueryFromScreen(&links.ctx, "OBJ_LINK", nullptr, "M2", &conds), 1);
+    EXPECT_STREQ(conds[0].element.table, "OBJ_ITEM");
+    dqur_free_conditions(&conds);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    struct Bad {
+        std::vector<std::array<const char *, 4>> rows; // attribute, operator, divider, value
+        bool value_id;
+        const char *code;
+    };
+    const std::vector<Bad> bad = {
+        {{{"", "=", "", "x"}, {"ITEM_NO", "=", "", "x"}}, true, "S-0035-COMM-INV_QUERY_FRAME"},
+        {{{"ITEM_NO", "", "", "x"}}, true, "S-0035-COMM-INV_QUERY_FRAME"},
+        {{{"ITEM_NO", "=", "", "x"}, {"WEIGHT", "=", "AND", "heavy"}}, true, "E-0404-COMM-INV_ATTR_VALUE"},
+        {{{"STATUS", "=", "", ""}}, false, "S-0035-COMM-INV_QUERY_FRAME"},
+        {{{"COLOUR", "=", "", "x"}}, true, "S-0009-TRANS-ATTRIBUTENOTFOUND"},
+    };
+    for (const Bad &c : bad) {
+        QueryTable t(c.value_id);
+        for (const auto &r : c.rows) t.add("", r[0], r[1], r[2], r[3]);
+        if (!c.value_id) {
+            // a table without VALUE_ID: rebuild its rows without the column
+            ArrayMDscToBase(t.rows);
+            ArrayFree(t.rows, 1);
+            t.rows = nullptr;
+            Dsc layout(strings({{"ATTR_NAME", ""}, {"OPERATION", ""}, {"SPEC_DIVIDERS", ""}, {"VALUE", ""}}));
+            ASSERT_EQ(ArrayCreateAdv(&t.rows, layout, 0, 0, nullptr, 0, 0), 1);
+            Dsc row(strings({{"ATTR_NAME", "STATUS"}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", ""}}));
+            ASSERT_EQ(ArrayAddRow(t.rows, row, 0), 1);
+            t.table.internal = t.rows;
+        }
+        EXPECT_EQ(DQUR_ReadQueryFromScreen(&t.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 3) << c.code;
+        dqur_free_conditions(&conds);
+        const std::vector<std::string> got = codes();
+        EXPECT_EQ(got.empty() ? "" : got.back(), c.code);
+    }
+    QueryTable panel;
+    panel.table.internal = nullptr;
+    EXPECT_EQ(DQUR_ReadQueryFromScreen(&panel.ctx, nullptr, nullptr, "OBJ_ITEM", &conds), 3);
+    dqur_free_conditions(&conds);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0230-COMM-OBJ_IS_NOT_ARRAY"});
+}
+
+TEST_F(QueryDb, QueryFrameSelectListAndValueSources)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE='OBJ_STAT' WHERE ATTR_NAME='STATUS'"), 0);
+    commit();
+    free_buffers();
+    QueryTable q;
+    q.list_fields({{"ITEM_NO", "OBJ_ITEM", "C"}, {"TITLE", "", ""}, {"REV", "OBJ_ITEM", "C"}, {"QTY", "OBJ_LINK", "L"},
+                   {"ITEM_NO", "OBJ_ITEM", "P"}, {"DESCRIPTION", "OBJ_ITEM", ""}});
+    Dsc aliases(strings({{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}));
+    struct SelCase {
+        const char *cls;
+        const char *alias;
+        bool with_aliases;
+        std::string entries; // alias.attribute@column ...
+    };
+    const std::vector<SelCase> sel_cases = {
+        // DESCRIPTION's class OBJ_ITEM is no external alias of the link
+        {"OBJ_LINK", nullptr, true, "C.ITEM_NO@3 C.REV@5 L.QTY@6 P.ITEM_NO@7"},
+        {"OBJ_ITEM", "C", false, "C.ITEM_NO@3 C.REV@5"},
+        {"OBJ_ITEM", nullptr, false, "C.ITEM_NO@3 C.REV@5 P.ITEM_NO@7 OBJ_ITEM.DESCRIPTION@8"},
+        {nullptr, nullptr, false, "C.ITEM_NO@3 C.REV@5 L.QTY@6 P.ITEM_NO@7 OBJ_ITEM.DESCRIPTION@8"},
+    };
+    for (const SelCase &c : sel_cases) {
+        SelColumn *sel = nullptr;
+        short *cols = nullptr;
+        ASSERT_EQ(DQUR_CreateSelList(&q.ctx, c.cls, c.alias, c.with_aliases ? aliases.d : nullptr, &sel, &cols), 1);
+        std::string got;
+        for (int i = 0; sel[i].alias[0]; ++i)
+            got += (i ? " " : "") + std::string(sel[i].alias) + "." + sel[i].attribute + "@" + std::to_string(cols[i]);
+        EXPECT_EQ(got, c.entries) << (c.cls ? c.cls : "-");
+        std::free(sel);
+        std::free(cols);
+    }
+    SelColumn *sel = nullptr;
+    short *cols = nullptr;
+    EXPECT_EQ(DQUR_CreateSelList(&q.ctx, "OBJ_PART", nullptr, nullptr, &sel, &cols), 3);
+    std::free(sel);
+    std::free(cols);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0023-COMM-INV_QUERY"});
+
+    q.add("M2", "STATUS", "=", "", "");
+    q.add("LNK", "PARENT_NO", "=", "", "");
+    q.add("M1", "ITEM_NO", "=", "", "");
+    q.add("", "", "=", "", "");
+    struct SourceCase {
+        int32_t row;
+        short mode_in;
+        std::string source; // class.attribute/mode out
+    };
+    const std::vector<SourceCase> sources = {
+        {0, 1, "ZZ_UDCDTYPE.OBJ_STAT/1"},
+        {1, 1, "OBJ_ITEM.ITEM_NO/1"},
+        {1, 0, "OBJ_LINK.PARENT_NO/0"},
+        {2, 1, "OBJ_ITEM.ITEM_NO/0"},
+    };
+    for (const SourceCase &c : sources) {
+        q.select_row(c.row);
+        char cls[33], attr[33];
+        short mode = c.mode_in;
+        ASSERT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 1) << c.row;
+        EXPECT_EQ(std::string(cls) + "." + attr + "/" + std::to_string(mode), c.source);
+    }
+    char cls[33], attr[33];
+    short mode = 1;
+    q.select_row(3);
+    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 3);
+    q.ctx.row_count = 0;
+    EXPECT_EQ(DQUR_GetClassRefOrUDT(&q.ctx, "OBJ_LINK", aliases, 1, cls, attr, &mode), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-0035-COMM-INV_QUERY_FRAME", "E-0602-FRM-FRO-NO_SELECTED_EL"}));
+}
+
+TEST_F(QueryDb, ParentFrameObjectReferencesAreFoundDirectlyOrThroughTheGlossary)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_GLOSSARY VALUES ('MYPARENT', '*', 'PFO.ITEM_NO')"), 0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_GLOSSARY VALUES ('MYFIELD', '*', 'FRO.ITEM_NO')"), 0);
+    commit();
+    const std::vector<std::pair<const char *, short>> cases = {
+        {"L.PARENT_NO=&PFO.ITEM_NO", 1}, {"L.QTY>&pfo.QTY", 1},     {"L.PARENT_NO=&FRO.ITEM_NO", 0},
+        {"L.PARENT_NO=&MYPARENT", 1},    {"L.PARENT_NO=&MYFIELD", 0}, {"L.PARENT_NO=\\&PFO.ITEM_NO", 0},
+        {nullptr, 0},
+    };
+    FrmFrame frame{};
+    std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "QUERY_FRM");
+    for (const auto &[text, expected] : cases) {
+        short found = 7;
+        EXPECT_EQ(DQUR_TestToGPReferences(&frame, text, &found), 1);
+        EXPECT_EQ(found, expected) << (text ? text : "(none)");
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST(QueryText, DividersAcceptOnlyTheVocabulary)
