@@ -13,6 +13,12 @@
 #include "db/fsql_lists.h"
 
 struct MethCtx;
+struct MDscEl;
+
+// The class-alias descriptor the builders return: one String element per
+// FROM alias, whose value is the alias's class. The dynamic select runs the
+// statement over each class and its subclasses through it.
+using ClassAliasDsc = MDscEl;
 
 inline constexpr uint32_t DQUR_EL_SHOWN = 0x1;  // listed by query frames
 inline constexpr uint32_t DQUR_EL_JOINED = 0x2; // occurs in the FROM list being built

@@ -22,6 +22,8 @@
 #include "meta/query/clsquery.h"
 #include "meta/query/kwquery.h"
 #include "meta/query/linkdescr.h"
+#include "meta/query/listfill.h"
+#include "db/qtempl.h"
 #include "meta/query/listorder.h"
 #include "meta/query/from_gui.h"
 #include "meta/query/qauth.h"
@@ -823,6 +825,194 @@ TEST_F(QueryDb, ParentFrameObjectReferencesAreFoundDirectlyOrThroughTheGlossary)
         EXPECT_EQ(DQUR_TestToGPReferences(&frame, text, &found), 1);
         EXPECT_EQ(found, expected) << (text ? text : "(none)");
     }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+// A list frame object with fields F_NO (ITEM_NO), F_DESCR (DESCRIPTION) and
+// F_WEIGHT (WEIGHT) of OBJ_ITEM under alias, and a field without class.
+struct ItemList {
+    std::vector<FrmField> fields;
+    FrmObject fo{};
+    Array *rows = nullptr;
+
+    explicit ItemList(const char *alias = "")
+    {
+        const char *const defs[4][3] = {
+            {"F_NO", "ITEM_NO", "OBJ_ITEM"}, {"F_NOTE", "TITLE", ""}, {"F_DESCR", "DESCRIPTION", "OBJ_ITEM"},
+            {"F_WEIGHT", "WEIGHT", "OBJ_ITEM"}};
+        fields.assign(4, FrmField{});
+        for (int i = 0; i < 4; ++i) {
+            std::snprintf(fields[i].id, sizeof fields[i].id, "%s", defs[i][0]);
+            std::snprintf(fields[i].name, sizeof fields[i].name, "%s", defs[i][1]);
+            std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", defs[i][2]);
+            std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", defs[i][2][0] ? alias : "");
+        }
+        MDscEl *layout = nullptr;
+        const short zero = 0;
+        const int32_t none = 0;
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NO", KDT_STR_TYPE, 21, 0, ""), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_NOTE", KDT_STR_TYPE, 11, 0, ""), 1);
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_DESCR", KDT_STR_TYPE, 41, 0, ""), 1);
+        const double w = 0;
+        EXPECT_EQ(MDscAddEl(&layout, 1, "F_WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
+        EXPECT_EQ(ArrayCreateAdv(&rows, layout, 1, 1, nullptr, 0, 0), 1);
+        std::snprintf(fo.id, sizeof fo.id, "ITEMS");
+        std::snprintf(fo.base_class, sizeof fo.base_class, "OBJ_ITEM");
+        fo.kind = 1;
+        fo.fields = fields.data();
+        fo.field_count = 4;
+        fo.internal = rows;
+    }
+    ~ItemList()
+    {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    // "number:row id" per row, number trimmed.
+    std::string shown() const
+    {
+        std::string out;
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            std::string no = static_cast<const char *>(ArrayFindValue(rows, r, "F_NO", nullptr));
+            const int32_t id = *static_cast<const int32_t *>(ArrayFindValue(rows, r, "ZZ_ROW_ID", nullptr));
+            out += (r ? " " : "") + no.substr(0, no.find(' ')) + ":" + std::to_string(id);
+        }
+        return out;
+    }
+};
+
+TEST_F(QueryDb, ListsFillWithTheObjectsOfTheirClass)
+{
+    add_item("OBJ_ITEM", "b", "R1", "second", 1, 2.0);
+    add_item("OBJ_PART", "a", "R1", "first", 2, 1.0);
+    add_item("OBJ_ITEM", "c", "R1", "third", 2, 3.0);
+    commit();
+    ItemList list;
+    MDscEl *row = nullptr, *part = nullptr;
+    ASSERT_EQ(DCOM_Quer_GetBaseMDsc(&list.fo, "OBJ_ITEM", &row, &part), 1);
+    ASSERT_EQ(MDscCount(part), 3);
+    EXPECT_STREQ(part[1].name, "DESCRIPTION") << "part elements carry the attributes' names";
+    EXPECT_EQ(MDscCount(row), 7);
+    MDscFree(part, 1);
+    MDscFree(row, 1);
+
+    // Rows of the class and its subclasses, in the order of the chosen default-order attributes.
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, nullptr, 0), 1);
+    EXPECT_EQ(list.shown(), "a:1 b:2 c:3");
+    EXPECT_EQ(std::string(static_cast<const char *>(ArrayFindValue(list.rows, 0, "F_DESCR", nullptr))).substr(0, 6),
+              "first ");
+    EXPECT_EQ(*static_cast<const double *>(ArrayFindValue(list.rows, 2, "F_WEIGHT", nullptr)), 3.0);
+    // Kept rows stay; new ones follow with the next row ids.
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 1, "TRG.STATUS=2", 0), 1);
+    EXPECT_EQ(list.shown(), "a:1 b:2 c:3 a:4 c:5");
+    // A combo list's empty choice comes first.
+    ASSERT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=1", 1), 1);
+    EXPECT_EQ(list.shown(), ":7 b:6");
+    EXPECT_EQ(DCOM_Quer_BaseClassFullList(&list.fo, "OBJ_ITEM", 0, "TRG.STATUS=9", 0), 5);
+    EXPECT_EQ(list.rows->row_count, 0);
+
+    // From a stored query over the fields' classes, ordered by a field alias.
+    ItemList aliased("I");
+    std::vector<QueryDescrEl> stored_values(2);
+    std::memset(stored_values.data(), 0, sizeof(QueryDescrEl) * 2);
+    std::snprintf(stored_values[0].table, sizeof stored_values[0].table, "A");
+    std::snprintf(stored_values[0].column, sizeof stored_values[0].column, "STATUS");
+    short two = 2;
+    stored_values[0].value = &two;
+    std::string stored_text = "&A.STATUS=&1";
+    Dsc stored_aliases(strings({{"A", "OBJ_ITEM"}}));
+    QueryTemplate stored{stored_text.data(), stored_values.data(), stored_aliases};
+    Dsc mapping(strings({{"A", "I"}}));
+    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.WEIGHT", 0), 1);
+    EXPECT_EQ(aliased.shown(), "a:1 c:2");
+    ASSERT_EQ(DCOM_Quer_FullList(&aliased.fo, &stored, mapping, "I.DESCRIPTION", 0), 1);
+    EXPECT_EQ(aliased.shown(), "a:3 c:4");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
+{
+    for (int i = 0; i < 60; ++i) {
+        char no[8];
+        std::snprintf(no, sizeof no, "N%02d", i);
+        add_item(i % 2 ? "OBJ_ITEM" : "OBJ_PART", no, i < 30 ? "R1" : "R2", "x", i < 30 ? 1 : 2);
+    }
+    commit();
+    static std::vector<int> shown;
+    static int opened = 0, closed = 0, stop_after = -1;
+    static short stop_flag = 0;
+    dqur_stop_panel.open = [](const char *title) -> short {
+        EXPECT_STREQ(title, "STitQryPrg");
+        ++opened;
+        return 1;
+    };
+    dqur_stop_panel.show = [](short percent) -> short {
+        shown.push_back(percent);
+        return 1;
+    };
+    dqur_stop_panel.close = []() -> short {
+        ++closed;
+        return 1;
+    };
+    dqur_stop_panel.set_stop = [](short flag) { stop_flag = flag; };
+    dqur_stop_panel.get_stop = []() -> short {
+        if (stop_after >= 0 && stop_after-- == 0) stop_flag = 1;
+        return stop_flag;
+    };
+    std::vector<SelListEl> sel(3);
+    std::memset(sel.data(), 0, sizeof(SelListEl) * sel.size());
+    std::snprintf(sel[0].table, sizeof sel[0].table, "I");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "ITEM_NO");
+    std::snprintf(sel[1].table, sizeof sel[1].table, "I");
+    std::snprintf(sel[1].column, sizeof sel[1].column, "REV");
+    Dsc classes(strings({{"I", "OBJ_ITEM"}}));
+    struct Case {
+        const char *text;
+        int32_t limit;
+        int stop_after;
+        int32_t rows;
+        int opened;
+        std::string first_progress;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT I.ITEM_NO, I.REV FROM &I I WHERE I.STATUS=1", 0, -1, 30, 0, ""},
+        {"SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.ITEM_NO", 0, -1, 60, 1, "10 20 33 46 60 73 86"},
+        {"SELECT I.ITEM_NO, I.REV FROM &I I ORDER BY I.ITEM_NO", 0, 25, 25, 1, "10 20 33 46"},
+        {"SELECT I.ITEM_NO, I.REV FROM &I I", 10, -1, 10, 1, "10 20"},
+        {"SELECT I.ITEM_NO, I.REV FROM &I I WHERE I.STATUS=3", 0, -1, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        shown.clear();
+        opened = closed = 0;
+        stop_after = c.stop_after;
+        Array *arr = nullptr;
+        const short rc = SelectToArrayWithStop(c.text, sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr,
+                                               c.limit, 25, 1, nullptr, 20, 0);
+        EXPECT_EQ(rc, c.rows ? 1 : 5) << c.text;
+        EXPECT_EQ(arr ? arr->row_count : -1, c.rows) << c.text;
+        EXPECT_EQ(opened, c.opened) << c.text;
+        EXPECT_EQ(closed, c.opened) << c.text;
+        std::string progress;
+        for (int p : shown) progress += (progress.empty() ? "" : " ") + std::to_string(p);
+        EXPECT_EQ(progress, c.first_progress) << c.text;
+        if (c.rows == 60) {
+            std::string first = static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr));
+            EXPECT_EQ(first.substr(0, 3), "N00") << "rows come in ORDER BY order";
+        }
+        if (arr) ArrayFree(arr, 1);
+    }
+    // Rows whose key is already in the Array are skipped.
+    Dsc key(strings({{"REV", ""}}));
+    Array *arr = nullptr;
+    EXPECT_EQ(SelectToArrayWithStop("SELECT I.ITEM_NO, I.REV FROM &I I", sel.data(), nullptr, classes, OPEN_FLEXIBLE,
+                                    &arr, key, 0, 25, 1, nullptr, 20, 0),
+              1);
+    EXPECT_EQ(arr ? arr->row_count : -1, 2);
+    if (arr) ArrayFree(arr, 1);
+    dqur_stop_panel = DqurStopPanel{};
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
