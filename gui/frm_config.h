@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct MethCtx;
+struct MDscEl;
 
 constexpr short CNFG_RSRC_TYPE = 9;
 constexpr int CNFG_LEN = 9;
@@ -42,3 +43,12 @@ short CNFG_ReadDB(FrmConfig *entry, short trans_mode, int32_t *size);
 short CNFG_Free(const char *frame_id);
 short CNFG_FreeAll();
 void CNFG_FreeInternal(void *entry);
+
+// The names of reference kind ref_kind (meta/methods/meth_subst.h) that the
+// conditions of the frame's rows read, directly or through a glossary
+// parameter of the frame, as text elements of a new *descr (the old one is
+// freed); conditions not defined are passed over. The Add form adds those of
+// one list of names to *descr, each name once.
+short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, short trans_mode);
+short CNFG_AddAttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **descr, const MDscEl *names,
+                                short trans_mode);
