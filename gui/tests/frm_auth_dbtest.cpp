@@ -19,8 +19,9 @@ namespace {
 
 using frmtest::FrmDb;
 
-// DOC is known by DOC_KEY and REVISION, DATASET by DSET_KEY and REVISION;
-// the rules refuse documents and (for action 2) datasets with long keys.
+// DOC is known by DOC_KEY and REVISION, DATASET by DSET_KEY and REVISION,
+// both stored in their tables (a check reads the object again); the rules
+// refuse documents and (for action 2) datasets with long keys.
 const char *const kAuthSeed[] = {
     "DELETE FROM ZZ_KEYS_IN_ID WHERE IDENTIFIER_ID=2",
     "INSERT INTO ZZ_CLASS_ATTR VALUES ('DOC', 'DOC_KEY', ' ', ' ', 0, 0, 1, 32, 0, ' ', ' ', ' ', 0, 1, 0, 0, 0, 0, 2, 1)",
@@ -35,6 +36,19 @@ const char *const kAuthSeed[] = {
     "INSERT INTO ZZ_KEYS_IN_ID VALUES (9, 2, 'REVISION')",
     "INSERT INTO ZZ_ACTION_AUTH VALUES (200, 'DOC', ' ', 'GetLength(DOC.DOC_KEY) < 3')",
     "INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DATASET', ' ', 'GetLength(DATASET.DSET_KEY) < 3')",
+    "CREATE TABLE DATASET (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, DSET_KEY CHAR(15) NOT "
+    "NULL, REVISION CHAR(6) NOT NULL)",
+    "CREATE TABLE DOC (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, DOC_ID CHAR(20) NOT NULL, "
+    "DOC_KEY CHAR(32) NOT NULL, REVISION CHAR(6) NOT NULL)",
+    "INSERT INTO DATASET VALUES (11, 1, 'DS1', '1')",
+    "INSERT INTO DATASET VALUES (12, 1, 'DS2', '1')",
+    "INSERT INTO DATASET VALUES (13, 1, 'DS2', '2')",
+    "INSERT INTO DATASET VALUES (14, 1, 'DSLONG', '1')",
+    "INSERT INTO DATASET VALUES (15, 1, 'DSX', '1')",
+    "INSERT INTO DATASET VALUES (16, 1, 'DS9', '1')",
+    "INSERT INTO DOC VALUES (21, 1, ' ', 'DC1', 'A')",
+    "INSERT INTO DOC VALUES (22, 1, ' ', 'SECRET', 'A')",
+    "INSERT INTO DOC VALUES (23, 1, ' ', 'DC3', 'A')",
     "INSERT INTO DOC_DATASET VALUES (1, 1, 0, 'DC1', 'A', 'DS1', '1', ' ')",
     "INSERT INTO DOC_DATASET VALUES (2, 1, 0, 'SECRET', 'A', 'DS2', '1', ' ')",
     "INSERT INTO DOC_DATASET VALUES (3, 1, 0, 'DC3', 'A', 'DS2', '2', ' ')",
