@@ -239,7 +239,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
     if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1)
         return 3;
     Array *array = nullptr;
-    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, count > 0 ? count : 1, 0) != 1) {
+    if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != 1) {
         if (array)
             ArrayFree(array, 1); // the layout went with it
         else

@@ -72,7 +72,7 @@ bool has_rows_array(const FrmObject *target)
 
 int32_t array_rows(FrmObject *target)
 {
-    return has_rows_array(target) ? ArraySize(static_cast<Array *>(target->internal)) : 0;
+    return has_rows_array(target) ? static_cast<Array *>(target->internal)->row_count : 0;
 }
 
 void end_transaction(short result)
@@ -211,7 +211,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
     int32_t current = -1;
     ArrayGetCurrent(array, &current, nullptr);
     std::vector<int32_t> ids;
-    const int32_t rows = ArraySize(array);
+    const int32_t rows = array->row_count;
     for (int32_t row = 0; row < rows; ++row) {
         if (!(FRM_GetRowMark(target, row, 1) & 1)) // ZZ_SEL_MARK
             continue;

@@ -764,7 +764,10 @@ bool split_arguments(const std::string &text, std::vector<std::string> &args)
 short meth_substitute(MethCtx *ctx, const char *class_name, const char *text, std::string &out)
 {
     const std::string source = rtrim(text ? text : "");
-    return fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
+    const short rc = fill(ctx, class_name, source, METH_SUBST_TEXT, source, out);
+    if (rc != 1)
+        out.clear(); // a failed substitution hands out no text
+    return rc;
 }
 
 short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::string> &args)
@@ -937,7 +940,8 @@ short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld
         DataObj *data = nullptr;
         short rc = 5;
         {
-            // Probing: a parameter that points nowhere is no error here.
+            // Probing: a parameter that points nowhere is no error here;
+            // the next one is tried.
             FrmLookupQuiet quiet;
             rc = ECOM_Refr_FindObj(reference.c_str(), ctx, frame, frame, object, cld, &found_object, &data, 0);
         }
@@ -946,8 +950,6 @@ short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld
             *out_data = data;
             return 1;
         }
-        if (rc == 3)
-            return 3;
     }
     return 5;
 }

@@ -38,7 +38,7 @@ short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name,
     DataObj *data = params ? params->internal : nullptr;
     if (data && data->kind == OBJ_ARRAY) {
         Array *array = static_cast<Array *>(data);
-        const int32_t rows = ArraySize(array);
+        const int32_t rows = array->row_count;
         for (int32_t row = 0; row < rows; ++row) {
             if (trimmed(row_text(array, row, "PARAM_NAME")) != wanted ||
                 trimmed(row_text(array, row, "THREAD_ID")) != thread)

@@ -1,0 +1,315 @@
+// meth_refs_dbtest.cpp - what the engine reads from the metadata without
+// running a method: descriptors and their cache, the function a method would
+// run, condition names, glossary chains, class titles, method defaults and
+// the generic title.
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/set.h"
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/glossary.h"
+#include "meta/catalogue/loader.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/catalogue/tests/meta_db.h"
+#include "meta/methods/meth_cond.h"
+#include "meta/methods/meth_descr.h"
+#include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_subst.h"
+#include "meta/methods/meth_table.h"
+#include "meta/methods/meth_title.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+short noop(MethCtx *, uint16_t) { return 1; }
+short not_unified(int) { return 1; }
+
+class MethRefs : public metatest::MetaDb {
+protected:
+    void SetUp() override
+    {
+        metatest::MetaDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *table : {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"}) {
+            const SchemaTable *t = SCHEMA_FindTable(table);
+            ASSERT_NE(nullptr, t) << table;
+            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str())) << table;
+        }
+        const char *const seed[] = {
+            "INSERT INTO ZZ_METHODS VALUES ('PICK', ' ', ' ', 0, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'Item', 'C_FALSE', 1, 'NoOp', 0, 0, ' ')",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'ITEM', 'C_TRUE', 2, 'NoOp', 0, 0, 'MODE=ITEM_ROW_OPTIONS_LONGER_THAN_32')",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', '*', ' ', 1, 'Missing', 0, 0, ' ')",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'DOC', ' ', 1, 'viewer &OPT.FILE', 1, 1, '--')",
+            "INSERT INTO ZZ_METHODS VALUES ('OLD', ' ', ' ', 0, 0, 0, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('OLD', '*', ' ', 1, 'PrepSORTDir', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('COMP', ' ', ' ', 0, 0, 1, 0)",
+            "INSERT INTO ZZ_SUBMETHODS VALUES ('COMP', 'PICK', 1, 'A', ' ', ' ', 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('COMP', '*', ' ', 1, 'NoOp', 0, 0, ' ')",
+            "INSERT INTO ZZ_CONDITIONS VALUES ('C_FALSE', '1 == 2')",
+            "INSERT INTO ZZ_CONDITIONS VALUES ('C_TRUE', '2 > 1')",
+            "INSERT INTO ZZ_GLOSSARY VALUES ('G1', '*', 'G2')",
+            "INSERT INTO ZZ_GLOSSARY VALUES ('G2', '*', '&G1')",
+            "INSERT INTO ZZ_GLOSSARY VALUES ('G3', '*', 'G4')",
+            "INSERT INTO ZZ_GLOSSARY VALUES ('G4', '*', 'OPT.MODE')",
+        };
+        for (const char *row : seed)
+            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_EQ(0, esql_commit_work());
+        free_buffers();
+        METH_FreeAll();
+        CNDT_FreeAll();
+        METH_RegisterHandler("NoOp", noop);
+        METH_RegisterNotUnified("PrepSORTDir", reinterpret_cast<void *>(not_unified));
+        codes();
+    }
+    void TearDown() override
+    {
+        METH_FreeAll();
+        CNDT_FreeAll();
+        free_buffers();
+        metatest::MetaDb::TearDown();
+    }
+};
+
+TEST_F(MethRefs, FunctionOfAMethodForAClass)
+{
+    const struct {
+        const char *method;
+        const char *cls;
+        short rc;
+        const char *code;      // reported, or ""
+        const char *function;  // FUNCTION_NAME handed out
+        short external;
+        bool address;
+    } cases[] = {
+        {"PICK", "item", 1, "", "NoOp", 0, true},  // the exact rows; the first fails its condition
+        {"PICK", "DOC", 1, "", "viewer &OPT.FILE", 1, false},
+        {"PICK", "PART", 3, "S-0230-COMM-FUNC_DEF_NOT_EXIST", "", 0, false},  // the "*" row names no handler
+        {"COMP", "ITEM", 3, "S-0244-COMM-IT_IS_NO_FUNC", "", 0, false},       // sub-method rows only
+        {"OLD", "ITEM", 1, "", "PrepSORTDir", 0, true},                        // not unified: table B
+        {"NOPE", "ITEM", 3, "E-0111-COMM-METHOD_NOT_FOUND", "", 0, false},
+    };
+    for (const auto &c : cases) {
+        MethFuncInfo info{};
+        EXPECT_EQ(c.rc, METH_GetFunction(nullptr, c.method, c.cls, &info)) << c.method << " " << c.cls;
+        EXPECT_STREQ(c.function, info.function_name) << c.method << " " << c.cls;
+        EXPECT_EQ(c.external, info.external_flag);
+        EXPECT_EQ(c.address, info.address != nullptr) << c.method << " " << c.cls;
+        const std::vector<std::string> reported = codes();
+        EXPECT_EQ(*c.code ? std::vector<std::string>{c.code} : std::vector<std::string>{}, reported)
+            << c.method << " " << c.cls;
+    }
+    MethFuncInfo info{};
+    ASSERT_EQ(1, METH_GetFunction(nullptr, "PICK", "ITEM", &info));
+    EXPECT_STREQ("MODE=ITEM_ROW_OPTIONS_LONGER_THA", info.options);  // first 32 characters
+}
+
+TEST_F(MethRefs, DescriptorsAreReadOnceAndByTheirFirstFifteenCharacters)
+{
+    const MethDescr *descr = nullptr;
+    const long before = meta_read_counter();
+    ASSERT_EQ(1, METH_GetAccess("PICK", &descr, 0));
+    const long one_read = meta_read_counter() - before;
+    EXPECT_GT(one_read, 0);
+    ASSERT_EQ(1, METH_GetAccess("PICK           AND MORE", &descr, 0));
+    EXPECT_EQ(one_read, meta_read_counter() - before);
+    EXPECT_EQ("PICK", descr->method_id);
+    ASSERT_EQ(4u, descr->functions.size());
+    EXPECT_EQ("*", descr->functions[0].class_id);
+    EXPECT_EQ("ITEM", descr->functions[2].class_id);  // written "Item", upper-cased
+    METH_Free("PICK");
+    const long before_reload = meta_read_counter();
+    ASSERT_EQ(1, METH_GetAccess("PICK", &descr, 0));
+    EXPECT_GT(meta_read_counter(), before_reload);
+    // A failed load stores nothing: the next look-up reads again.
+    EXPECT_EQ(3, METH_GetAccess("NOPE", &descr, 0));
+    const long after_miss = meta_read_counter();
+    EXPECT_EQ(3, METH_GetAccess("NOPE", &descr, 0));
+    EXPECT_GT(meta_read_counter(), after_miss);
+}
+
+TEST_F(MethRefs, ConditionNamesOfAMethod)
+{
+    Array *names = nullptr;
+    ASSERT_EQ(1, METH_LoadCondNames(&names, "PICK"));
+    ASSERT_NE(nullptr, names);
+    std::vector<std::string> got;
+    for (int32_t row = 0; row < names->row_count; ++row) {
+        std::string name = static_cast<const char *>(ArrayFindValue(names, row, "COND_NAME", nullptr));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        got.push_back(name);
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ((std::vector<std::string>{"", "", "C_FALSE", "C_TRUE"}), got);
+    ArrayFree(names, 1);
+    names = nullptr;
+    ASSERT_EQ(1, METH_LoadCondNames(&names, "NOPE"));
+    ASSERT_NE(nullptr, names);
+    EXPECT_EQ(0, names->row_count);
+    ArrayFree(names, 1);
+}
+
+TEST_F(MethRefs, GlossaryChainsAreFollowedAndALoopIsStopped)
+{
+    MethCtx ctx{};
+    ctx.options = "MODE=7";
+    std::string value;
+    EXPECT_EQ(1, meth_ref_text("G3", &ctx, value));
+    EXPECT_EQ("7", value);
+    EXPECT_EQ(3, meth_ref_text("G1", &ctx, value));
+    EXPECT_EQ(std::vector<std::string>{"S-0440-TRANS-METADATA_CYCLE"}, codes());
+    std::string out;
+    EXPECT_EQ(3, meth_substitute(&ctx, nullptr, "x=&G1", out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(MethRefs, ClassTitlesAndMethodDefaults)
+{
+    MethCtx ctx{};
+    ctx.class_name = "ITEM";
+    std::string out;
+    EXPECT_EQ(1, meth_substitute(&ctx, nullptr, "New &CLS_NM", out));
+    EXPECT_EQ("New Item", out);
+    EXPECT_EQ(5, meth_substitute(&ctx, "NOSUCH", "New &CLS_NM", out));  // unknown class: no text, no message
+    EXPECT_TRUE(codes().empty());
+
+    ASSERT_EQ(1, DFLT_SetSystem("ITEM"));
+    std::string unit;
+    EXPECT_EQ(1, meth_ref_text("DFL.UNIT", &ctx, unit));
+    EXPECT_EQ("2", unit);
+    FrmObject *object = nullptr;
+    DataObj *data = nullptr;
+    EXPECT_EQ(1, ECOM_Refr_FindObjByRef("DFL.UNIT", &ctx, nullptr, nullptr, nullptr, &object, &data));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(OBJ_ENTITY, data->kind);
+    EXPECT_EQ(nullptr, object);
+    ctx.class_name = nullptr;
+    EXPECT_EQ(5, meth_ref_text("DFL.UNIT", &ctx, unit));  // no class, no defaults
+}
+
+// A frame with a title panel (TITLE, MAIN_ICON) and a list.
+struct TitleFrame {
+    FrmFrame *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    TitleFrame()
+    {
+        std::strcpy(frame->FRM_ID, "F_TITLE");
+        frame->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+        add_object("TIT_PNL", 0, {"TITLE", "MAIN_ICON"});
+        add_object("LIST", 1, {"NAME"});
+        std::strcpy(frame->objects[0].fields[0].title, "Objects of &CLASS");
+    }
+    ~TitleFrame() { FRM_Free(0, frame, 1); }
+    void add_object(const char *id, int32_t kind, std::vector<const char *> fields)
+    {
+        FrmObject &o = frame->objects[frame->object_count++];
+        std::strcpy(o.id, id);
+        o.kind = kind;
+        o.max_rows = 10;
+        o.frame = frame;
+        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+        for (const char *name : fields) {
+            FrmField &f = o.fields[o.field_count++];
+            std::strcpy(f.id, name);
+            std::strcpy(f.name, name);
+            f.data_type = KDT_STR_TYPE;
+            f.data_length = 80;
+            f.visibility = 2;
+            f.owner = &o;
+        }
+        ASSERT_EQ(1, FRM_CreateInternObject(frame, &o));
+    }
+    FrmObject *object(int i) { return &frame->objects[i]; }
+    std::string title()
+    {
+        const char *value = static_cast<const char *>(FRM_Pnl_GetValueByID("TITLE", object(0)));
+        return value ? value : "";
+    }
+};
+
+TEST_F(MethRefs, GenericTitleFromOptionsAndTemplate)
+{
+    TitleFrame f;
+    MethCtx ctx{};
+    ctx.frame = f.frame;
+    ctx.target = f.object(1);
+    ctx.options = "TIT_OBJ=TIT_PNL,TITLE=ITEM_T";
+    char *key = nullptr;
+    char *field = nullptr;
+    char *icon = nullptr;
+    ASSERT_EQ(1, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
+    EXPECT_STREQ("ITEM_T", key);
+    EXPECT_EQ(nullptr, field);
+    EXPECT_EQ(nullptr, icon);
+
+    // The template is the dictionary text of the key, or the field's own title.
+    ASSERT_EQ(1, DCOM_Gen_TitleInit(&ctx, "ITEM", key, field, icon, f.object(0)));
+    EXPECT_EQ("Item", f.title());
+    EXPECT_STREQ("prlicon.ITEM", f.object(0)->fields[1].icon);
+    ASSERT_EQ(1, DCOM_Gen_TitleInit(&ctx, "DOC", nullptr, nullptr, "doc.ico", f.object(0)));
+    EXPECT_EQ("Objects of DOC", f.title());
+    EXPECT_STREQ("doc.ico", f.object(0)->fields[1].icon);
+    std::free(key);
+    std::free(field);
+    std::free(icon);
+
+    // The list is no title panel.
+    ctx.options = "TITLE=X";
+    EXPECT_EQ(3, DCOM_Gen_FindTitlePars(&ctx, &key, &field, &icon));
+    EXPECT_EQ(3, DCOM_Gen_TitleInit(&ctx, "ITEM", "X", nullptr, nullptr, f.object(1)));
+    EXPECT_EQ((std::vector<std::string>{"S-0028-COMM-INV_FR_OBJ_TYPE", "S-0028-COMM-INV_FR_OBJ_TYPE"}), codes());
+}
+
+TEST_F(MethRefs, ObjectsBehindReferences)
+{
+    TitleFrame f;
+    Set *cld = SetCreate("CLD");
+    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1", cld, ""));
+    MethCtx ctx{};
+    ctx.frame = f.frame;
+    ctx.target = f.object(1);
+    ctx.cld = cld;
+    const struct {
+        const char *text;
+        short rc;
+        int object;      // index of the frame object, -1 none
+        int32_t kind;    // of the data object, -1 none
+    } cases[] = {
+        {"FRM.TIT_PNL.TITLE", 1, 0, OBJ_ENTITY},
+        {"FRO.NAME", 1, 1, OBJ_ARRAY},
+        {"CLD.PARAM.A", 1, -1, OBJ_ENTITY},
+        {"CLD.NOPE.A", 5, -1, -1},
+        {"OPT.MODE", 5, -1, -1},
+    };
+    for (const auto &c : cases) {
+        FrmObject *object = nullptr;
+        DataObj *data = nullptr;
+        EXPECT_EQ(c.rc, ECOM_Refr_FindObjByRef(c.text, &ctx, nullptr, nullptr, nullptr, &object, &data)) << c.text;
+        EXPECT_EQ(c.object < 0 ? nullptr : f.object(c.object), object) << c.text;
+        EXPECT_EQ(c.kind, data ? data->kind : -1) << c.text;
+    }
+    // The first parameter that points into an object wins.
+    FrmObject *object = nullptr;
+    DataObj *data = nullptr;
+    EXPECT_EQ(1, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&OPT.X and &CLD.NOPE.B then &FRO.NAME", &object,
+                                 &data));
+    EXPECT_EQ(f.object(1), object);
+    EXPECT_EQ(5, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data));  // no dataset list
+    SetFree(cld, 1);
+}
+
+} // namespace
