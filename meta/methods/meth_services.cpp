@@ -199,7 +199,7 @@ short DCOM_Truncate_Table(const char *table)
     int32_t count = 0;
     short rc = count_records(name.c_str(), &count, 0);
     if (rc != 1)
-        return rc;
+        return rc == 0 ? 3 : rc;
     if (count > 0) {
         const std::string text = "DELETE FROM " + name + " ";
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
