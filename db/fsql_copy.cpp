@@ -1,15 +1,58 @@
-// db/fsql_copy.cpp - the bulk load of rows into one table.
+// db/fsql_copy.cpp - the bulk load of rows into one table, and input areas
+// over descriptor values.
 //
 // The rows go to the engine's bulk path (esql_copy_in), which sends the
 // values as data, never as statement text. A refused load leaves the
 // transaction as a refused INSERT does: nothing of it stays, and the work
 // before it is kept.
+//
+// Short and long input columns reach the bulk path as the engine's own
+// integers rather than through the decimal exchange that statements use:
+// both give the engine the same integer, and a load of many rows then needs
+// no allocation per value.
 #include "db/fsql_copy.h"
+
+#include <cstring>
+#include <limits>
 
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
+
+namespace {
+
+// Turns the layer's short and long codes into the engine's integer codes
+// for the life of the guard, and back.
+class IntegerInput {
+public:
+    explicit IntegerInput(SQLDA *in) : in_(in)
+    {
+        if (in_ == nullptr) return;
+        codes_.reserve(static_cast<size_t>(in_->sqld));
+        for (int i = 0; i < in_->sqld; ++i) {
+            int16_t &code = in_->sqlvar[i].sqltype;
+            codes_.push_back(code);
+            if (code == FSQL_CODE_SHORT) code = ESQL_SMINT;
+            else if (code == FSQL_CODE_LONG) code = ESQL_INT;
+        }
+    }
+    ~IntegerInput()
+    {
+        for (size_t i = 0; i < codes_.size(); ++i) in_->sqlvar[i].sqltype = codes_[i];
+    }
+    IntegerInput(const IntegerInput &) = delete;
+    IntegerInput &operator=(const IntegerInput &) = delete;
+
+private:
+    SQLDA *in_;
+    std::vector<int16_t> codes_;
+};
+
+// Data for an element without a value: a zeroed place, as a new area holds.
+char g_zero[16] = {};
+
+}  // namespace
 
 bool FSQL_CopySupported(const char *table) { return esql_copy_supported(table); }
 
@@ -17,14 +60,33 @@ short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQ
 {
     TraceScope trace("FSQL_CopyIn", TRACE_LEVEL_LIB);
     FSQL_BeginTransaction(OPEN_UPDATE);
-    short result = 1;
     {
-        FsqlDecimalInput exchange(in);
-        if (!exchange.ok()) result = 0;
-        else esql_copy_in(table, columns, in, static_cast<int>(rows));
+        IntegerInput integers(in);
+        esql_copy_in(table, columns, in, static_cast<int>(rows));
     }
-    if (result == 1) result = FSQL_MapSqlStatus();
+    short result = FSQL_MapSqlStatus();
     if (result == 5) result = 1; // no rows: nothing to load
     if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
+}
+
+short FsqlValuesArea::bind(const MDscEl *values, long count)
+{
+    if (count < 0 || count > std::numeric_limits<int16_t>::max())
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    vars_.resize(static_cast<size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        const MDscEl &el = values[i];
+        EsqlVar &v = vars_[static_cast<size_t>(i)];
+        v.sqltype = FSQL_SqlTypeOfKdt(el.type);
+        v.sqllen = el.length;
+        v.sqlind = nullptr;
+        v.sqlname = el.name;
+        v.sqldata = el.value != nullptr ? static_cast<char *>(el.value) : g_zero;
+        if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
+            v.sqllen = static_cast<int32_t>(strnlen(v.sqldata, static_cast<size_t>(el.value != nullptr ? mdsc_value_capacity(el) : 1)));
+    }
+    sqlda_.sqld = static_cast<int16_t>(count);
+    sqlda_.sqlvar = vars_.data();
+    return 1;
 }

@@ -1,9 +1,11 @@
-// db/fsql_copy.h - the bulk load of rows into one table (COPY on PostgreSQL).
+// db/fsql_copy.h - the bulk load of rows into one table (COPY on PostgreSQL),
+// and input areas over descriptor values for loads of many rows.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "core/mdsc.h"
 #include "db/fsql_sqlda.h"
 
 // Whether FSQL_CopyIn can load the table on this connection.
@@ -14,3 +16,23 @@ bool FSQL_CopySupported(const char *table);
 // NoSelectTransaction with end mode 0: 1 loaded, 4 a duplicate key (nothing
 // loaded), 6 a lock (rolled back), 0 a database error (reported).
 short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
+
+// An input area over descriptor elements in place: one input column per
+// element, typed as FSQL_CreateSQLDAByMDsc types it, whose data is the
+// element's own value. Nothing is copied, so a load of many rows gathers its
+// values in one descriptor and sends them without building a new area per
+// statement. Text goes without the blank padding of FSQL_CreateSQLDAByMDsc:
+// fixed-width input drops trailing blanks anyway, so the database receives
+// the same values. The area is reused by binding it again; it must not be
+// given to FSQL_FreeSQLDA.
+class FsqlValuesArea {
+public:
+    // Binds the first count elements of values; 1, or 3 when count does not
+    // fit an input area (reported).
+    short bind(const MDscEl *values, long count);
+    SQLDA *area() { return &sqlda_; }
+
+private:
+    SQLDA sqlda_{};
+    std::vector<EsqlVar> vars_;
+};

@@ -23,6 +23,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -717,12 +718,18 @@ public:
     }
 
     // One value in COPY's text format: \N for NULL; backslash, tab, newline
-    // and carriage return escaped.
+    // and carriage return escaped. Text between the characters to escape goes
+    // in one piece: this runs for every value of a bulk load.
     static void append_copy_value(const EsqlValue& v, std::string* out)
     {
         switch (v.kind) {
         case EsqlValue::Null: *out += "\\N"; return;
-        case EsqlValue::Integer: *out += std::to_string(v.integer); return;
+        case EsqlValue::Integer: {
+            char buffer[24];
+            const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
+            out->append(buffer, r.ptr);
+            return;
+        }
         case EsqlValue::Real: {
             char buffer[40];
             std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
@@ -731,14 +738,18 @@ public:
         }
         case EsqlValue::Text: break;
         }
-        for (size_t i = 0; i < v.size; ++i) {
-            const char ch = v.text[i];
-            switch (ch) {
+        const char* text = v.text;
+        const char* const end = v.text + v.size;
+        while (text < end) {
+            const char* run = text;
+            while (text < end && *text != '\\' && *text != '\t' && *text != '\n' && *text != '\r') ++text;
+            out->append(run, static_cast<size_t>(text - run));
+            if (text == end) break;
+            switch (*text++) {
             case '\\': *out += "\\\\"; break;
             case '\t': *out += "\\t"; break;
             case '\n': *out += "\\n"; break;
-            case '\r': *out += "\\r"; break;
-            default: *out += ch;
+            default: *out += "\\r"; break;
             }
         }
     }

@@ -183,6 +183,18 @@ struct Statement {
     // parameters point at the record descriptor's elements.
     std::vector<std::string> insert_text;
     std::vector<std::vector<QueryDescrEl>> insert_params;
+    // Per-record scratch that keeps its room from record to record: the
+    // record line, its split items, a field's text being converted.
+    std::string line;
+    std::vector<std::pair<std::string, std::string>> split_items;
+    std::string field_text;
+    // The record filter's text ("zresult = " and the expression; empty when
+    // every record passes), settled at the first record.
+    bool filter_ready = false;
+    std::string filter_text;
+    // Per table: the record fields of its ZZ_ID and DB_ZZ_ID (-1 when none),
+    // settled at the first new row.
+    std::vector<std::pair<long, long>> identity_fields;
     ~Statement();
 };
 

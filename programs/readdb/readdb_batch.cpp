@@ -14,6 +14,11 @@
 // statement's failure would. Where the engine has a bulk path for the table
 // (COPY on PostgreSQL) a batch goes that way instead of as an INSERT, with
 // the same outcomes: a refused COPY leaves nothing behind and is replayed.
+//
+// A kept row costs no allocation once the batch has been filled the first
+// time: its values go straight into their place in the batch's descriptor
+// (which the input area of the statement reads in place) and its file values
+// into strings that are reused from batch to batch.
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -27,8 +32,20 @@
 
 namespace {
 
-struct Pending {
-    std::vector<char> values;            // the table fields' values, one after the other
+// Rows of one multi-row INSERT, and of one bulk load: the INSERT is bounded
+// by the engines' parameter limits, the bulk load only by the input area.
+constexpr long kInsertRows = 500, kCopyRows = 8000;
+constexpr long kInsertValues = 30000, kCopyValues = 30000;
+
+// What a kept row needs besides its values: where it came from.
+struct KeptRow {
+    long line_no = 0;
+    short oper = OP_ADD;
+};
+
+// A record taken out of the way while the kept rows are replayed.
+struct Held {
+    std::vector<char> values;
     std::vector<std::string> file_values;
     long line_no = 0;
     short oper = OP_ADD;
@@ -40,8 +57,11 @@ struct Batch {
     std::vector<std::string> columns;    // the table's columns, for the bulk path
     long first = 0, count = 0;           // the table's fields in the record descriptor
     long max_rows = 0;
-    std::vector<Pending> rows;
-    MDscEl *dsc = nullptr;               // max_rows * count elements
+    std::vector<KeptRow> rows;
+    MDscEl *dsc = nullptr;               // max_rows * count elements: the kept rows' values
+    std::vector<std::string> file_values;  // max_rows * file fields: the kept rows' file values
+    size_t file_fields = 0;
+    FsqlValuesArea area;
     std::map<long, std::string> texts;   // statement per number of rows
     ~Batch() { MDscFree(dsc, 1); }
 };
@@ -52,7 +72,7 @@ Batch &batch()
     return b;
 }
 
-long capacity(const MDscEl &el) { return mdsc_value_capacity(el); }
+size_t capacity(const MDscEl &el) { return static_cast<size_t>(mdsc_value_capacity(el)); }
 
 std::string insert_text(const Statement &st, long rows)
 {
@@ -72,33 +92,55 @@ std::string insert_text(const Statement &st, long rows)
     return text;
 }
 
-// Puts a kept row back into the record descriptor and the file values.
-void restore(Statement &st, const Pending &p)
+// Keeps the record in the batch's next slot.
+void keep(const Statement &st)
+{
+    Batch &b = batch();
+    const long row = static_cast<long>(b.rows.size());
+    MDscEl *slot = b.dsc + row * b.count;
+    for (long i = 0; i < b.count; ++i) std::memcpy(slot[i].value, st.rec[b.first + i].value, capacity(st.rec[b.first + i]));
+    std::string *files = b.file_values.data() + static_cast<size_t>(row) * b.file_fields;
+    for (size_t i = 0; i < b.file_fields; ++i) files[i].assign(st.ff[i].value);
+    b.rows.push_back(KeptRow{ldr_state().line_no, st.current_oper});
+}
+
+// Puts kept row row back into the record descriptor and the file values.
+void restore(Statement &st, long row)
+{
+    Batch &b = batch();
+    const MDscEl *slot = b.dsc + row * b.count;
+    for (long i = 0; i < b.count; ++i) std::memcpy(st.rec[b.first + i].value, slot[i].value, capacity(st.rec[b.first + i]));
+    const std::string *files = b.file_values.data() + static_cast<size_t>(row) * b.file_fields;
+    for (size_t i = 0; i < b.file_fields; ++i) st.ff[i].value = files[i];
+    ldr_state().line_no = b.rows[static_cast<size_t>(row)].line_no;
+    st.current_oper = b.rows[static_cast<size_t>(row)].oper;
+}
+
+Held hold(const Statement &st)
+{
+    Batch &b = batch();
+    Held h;
+    for (long i = b.first; i < b.first + b.count; ++i) {
+        const char *v = static_cast<const char *>(st.rec[i].value);
+        h.values.insert(h.values.end(), v, v + capacity(st.rec[i]));
+    }
+    for (const FileFieldDesc &f : st.ff) h.file_values.push_back(f.value);
+    h.line_no = ldr_state().line_no;
+    h.oper = st.current_oper;
+    return h;
+}
+
+void put_back(Statement &st, const Held &h)
 {
     Batch &b = batch();
     size_t off = 0;
     for (long i = b.first; i < b.first + b.count; ++i) {
-        std::memcpy(st.rec[i].value, p.values.data() + off, static_cast<size_t>(capacity(st.rec[i])));
-        off += static_cast<size_t>(capacity(st.rec[i]));
+        std::memcpy(st.rec[i].value, h.values.data() + off, capacity(st.rec[i]));
+        off += capacity(st.rec[i]);
     }
-    for (size_t i = 0; i < p.file_values.size(); ++i) st.ff[i].value = p.file_values[i];
-    ldr_state().line_no = p.line_no;
-    st.current_oper = p.oper;
-}
-
-Pending snapshot(const Statement &st)
-{
-    Batch &b = batch();
-    Pending p;
-    p.file_values.reserve(st.ff.size());
-    for (long i = b.first; i < b.first + b.count; ++i) {
-        const char *v = static_cast<const char *>(st.rec[i].value);
-        p.values.insert(p.values.end(), v, v + capacity(st.rec[i]));
-    }
-    for (const FileFieldDesc &f : st.ff) p.file_values.push_back(f.value);
-    p.line_no = ldr_state().line_no;
-    p.oper = st.current_oper;
-    return p;
+    for (size_t i = 0; i < h.file_values.size(); ++i) st.ff[i].value = h.file_values[i];
+    ldr_state().line_no = h.line_no;
+    st.current_oper = h.oper;
 }
 
 }  // namespace
@@ -111,6 +153,7 @@ void ldr_batch_begin(Statement &st)
     b.rows.clear();
     b.texts.clear();
     b.columns.clear();
+    b.file_values.clear();
     b.copy = false;
     RunState &rs = ldr_state();
     b.enabled = st.trans_type == TRANS_SYSTEM && rs.tables.size() == 1 && !rs.prn_mes && !rs.prn_err;
@@ -118,9 +161,14 @@ void ldr_batch_begin(Statement &st)
         if (tr.has_default && !tr.default_text.empty() && tr.default_text[0] == '#') b.enabled = false;
     if (!b.enabled) return;
     const LoadTableEntry &t = rs.tables.front();
+    // Kept values are copied from the record's value places.
+    for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
+        if (st.rec[i].value == nullptr) b.enabled = false;
+    if (!b.enabled) return;
     b.first = t.first_field;
     b.count = t.field_count;
-    b.max_rows = b.count > 0 ? std::min<long>(500, 30000 / b.count) : 0;
+    b.copy = b.count > 0 && FSQL_CopySupported(t.name.c_str());
+    b.max_rows = b.count > 0 ? (b.copy ? std::min(kCopyRows, kCopyValues / b.count) : std::min(kInsertRows, kInsertValues / b.count)) : 0;
     if (b.max_rows < 2) {
         b.enabled = false;
         return;
@@ -142,9 +190,10 @@ void ldr_batch_begin(Statement &st)
         return;
     }
     for (long i = b.first; i < b.first + b.count; ++i) b.columns.push_back(ldr_column(st, i));
-    b.copy = FSQL_CopySupported(t.name.c_str());
+    b.file_fields = st.ff.size();
+    b.file_values.resize(static_cast<size_t>(b.max_rows) * b.file_fields);
+    b.rows.reserve(static_cast<size_t>(b.max_rows));
 }
-
 bool ldr_batch_takes(const Statement &st) { return batch().enabled && st.current_oper == OP_ADD; }
 
 long ldr_batch_pending() { return static_cast<long>(batch().rows.size()); }
@@ -157,50 +206,39 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     RunState &rs = ldr_state();
     LoadTableEntry &t = rs.tables.front();
     long n = static_cast<long>(b.rows.size());
-    for (long r = 0; r < n; ++r) {
-        size_t off = 0;
-        for (long i = 0; i < b.count; ++i) {
-            MDscEl &el = b.dsc[r * b.count + i];
-            std::memcpy(el.value, b.rows[static_cast<size_t>(r)].values.data() + off, static_cast<size_t>(capacity(el)));
-            off += static_cast<size_t>(capacity(el));
+    short r = b.area.bind(b.dsc, n * b.count);
+    if (r == LDR_OK) {
+        if (b.copy) {
+            r = FSQL_CopyIn(t.name.c_str(), b.columns, b.area.area(), n);
+        } else {
+            std::string &text = b.texts[n];
+            if (text.empty()) text = insert_text(st, n);
+            r = NoSelectTransaction(text.c_str(), b.area.area(), 1, 0);
         }
     }
-    std::string text;
-    if (!b.copy) {
-        std::string &kept = b.texts[n];
-        if (kept.empty()) kept = insert_text(st, n);
-        text = kept;
-    }
-    // The values go straight into a descriptor area (the text already holds
-    // the engine's markers); the descriptor ends after the rows at hand.
-    MDscEl &end = b.dsc[n * b.count];
-    char *saved = end.name;
-    end.name = nullptr;
-    SQLDA *in = nullptr;
-    short r = FSQL_CreateSQLDAByMDsc(b.dsc, &in, 1, 1);
-    end.name = saved;
-    if (r == LDR_OK)
-        r = b.copy ? FSQL_CopyIn(t.name.c_str(), b.columns, in, n) : NoSelectTransaction(text.c_str(), in, 1, 0);
-    FSQL_FreeSQLDA(in);
-    std::vector<Pending> rows;
-    rows.swap(b.rows);
     if (r == LDR_OK) {
+        b.rows.clear();
         // One progress line for the batch: on a console it reads as the rows' lines would.
         t.inserted += n;
         ldr_progress(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
         return ldr_commit_point(t);
     }
-    if (r != LDR_DUP && r != LDR_ERR) return r;  // the layer rolled the work back
+    if (r != LDR_DUP && r != LDR_ERR) {
+        b.rows.clear();
+        return r;  // the layer rolled the work back
+    }
     // Row by row, so that each record is counted and reported on its own;
-    // the record at hand (one that is not kept) is put back afterwards.
-    Pending current = snapshot(st);
+    // the record at hand (one that is not kept) is put back afterwards. The
+    // kept slots stay as they are until the next row is kept.
+    Held current = hold(st);
     short result = LDR_OK;
-    for (const Pending &p : rows) {
-        restore(st, p);
+    for (long row = 0; row < n; ++row) {
+        restore(st, row);
         result = one_row(st);
         if (!err_ok(result)) break;
     }
-    restore(st, current);
+    b.rows.clear();
+    put_back(st, current);
     return result;
 }
 
@@ -208,7 +246,7 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
 short ldr_batch_add(Statement &st, short (*one_row)(Statement &))
 {
     Batch &b = batch();
-    b.rows.push_back(snapshot(st));
+    keep(st);
     const LoadTableEntry &t = ldr_state().tables.front();
     long total = t.inserted + t.modified + t.deleted + static_cast<long>(b.rows.size());
     short max_trans = ldr_state().max_trans;

@@ -277,13 +277,20 @@ std::vector<std::string> class_keys(const std::string &cls)
 short ldr_draw_identities(Statement &st)
 {
     if (st.trans_type != TRANS_SYSTEM || (st.current_oper != OP_ADD && st.current_oper != OP_AMD)) return LDR_OK;
-    for (const LoadTableEntry &t : ldr_state().tables) {
-        long zz = -1, db = -1;
-        for (long i = t.first_field; i < t.first_field + t.field_count; ++i) {
-            std::string column = ldr_column(st, i);
-            if (str_icmp(column.c_str(), "ZZ_ID") == 0) zz = i;
-            else if (str_icmp(column.c_str(), "DB_ZZ_ID") == 0) db = i;
+    const std::vector<LoadTableEntry> &tables = ldr_state().tables;
+    if (st.identity_fields.size() != tables.size()) {
+        st.identity_fields.clear();
+        for (const LoadTableEntry &t : tables) {
+            long zz = -1, db = -1;
+            for (long i = t.first_field; i < t.first_field + t.field_count; ++i) {
+                std::string column = ldr_column(st, i);
+                if (str_icmp(column.c_str(), "ZZ_ID") == 0) zz = i;
+                else if (str_icmp(column.c_str(), "DB_ZZ_ID") == 0) db = i;
+            }
+            st.identity_fields.emplace_back(zz, db);
         }
+    }
+    for (const auto &[zz, db] : st.identity_fields) {
         if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, static_cast<short>(zz)) == 0) continue;
         ObjectId id{};
         short r = FSQL_NewObjID(&id);

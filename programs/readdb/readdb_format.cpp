@@ -19,6 +19,7 @@
 #include "core/dates.h"
 #include "core/scramble.h"
 #include "core/strutil.h"
+#include "core/texthelp.h"
 #include "core/types.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -39,6 +40,36 @@ void map_breaks_out(std::string &v)
         if (c == '\n') c = '\x02';
         else if (c == '\r') c = '\x03';
     }
+}
+
+// What ldr_trim cuts from both ends.
+constexpr const char *kTrimmed = " \t\r\n";
+
+// target = line[from, to) without the blanks ldr_trim cuts.
+void assign_trimmed(std::string &target, const std::string &line, size_t from, size_t to)
+{
+    size_t b = line.find_first_not_of(kTrimmed, from);
+    if (b == std::string::npos || b >= to) {
+        target.clear();
+        return;
+    }
+    size_t e = line.find_last_not_of(kTrimmed, to - 1);
+    target.assign(line, b, e - b + 1);
+}
+
+// Whether v, without the blanks ldr_trim cuts, is empty or reads whole as a
+// number (is_number on the trimmed text), without making the trimmed copy.
+bool empty_or_number(const std::string &v)
+{
+    size_t b = v.find_first_not_of(kTrimmed);
+    if (b == std::string::npos) return true;
+    size_t e = v.find_last_not_of(kTrimmed);
+    // The reading stops where the trimmed copy would end (v goes on only
+    // with blanks, which no number takes in) or at a NUL inside it.
+    const char *end_of_copy = v.c_str() + e + 1;
+    char *stop = nullptr;
+    std::strtod(v.c_str() + b, &stop);
+    return stop == end_of_copy || *stop == '\0';
 }
 
 std::string rtrim_blanks(std::string v)
@@ -278,7 +309,7 @@ short rec_to_file_desc(const std::string &line, Statement &st)
 {
     mark_fields(st, 2);
     const bool named = st.format == 'N';
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::pair<std::string, std::string>> &pairs = st.split_items;
     if (st.format != 'F' && !ldr_split_line(line, named, pairs)) {
         put_message(LDR_MAJOR, ldr_fmt("File: %s,  Line: %ld,      Unsuccessful parsing\n", st.file.c_str(),
                                        ldr_state().line_no));
@@ -351,24 +382,32 @@ short rec_to_file_desc(const std::string &line, Statement &st)
 
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out)
 {
-    out.clear();
-    out.reserve(16);
+    // The items are written over the ones of the previous line, so that a
+    // file of like records reuses their strings instead of allocating anew.
+    size_t used = 0;
     size_t i = 0;
     const size_t n = line.size();
+    auto finish = [&](bool ok) {
+        out.resize(used);
+        return ok;
+    };
     while (true) {
-        std::string name, value;
+        if (used == out.size()) out.emplace_back();
+        std::string &name = out[used].first;
+        std::string &value = out[used].second;
+        name.clear();
+        value.clear();
         while (i < n && line[i] == ' ') ++i;
         if (named) {
             size_t eq = line.find('=', i);
             size_t comma = line.find(',', i);
             if (eq == std::string::npos || (comma != std::string::npos && comma < eq)) {
                 // An item without "=": only an empty last item is allowed.
-                if (ldr_trim(line.substr(i, comma == std::string::npos ? std::string::npos : comma - i)).empty() &&
-                    comma == std::string::npos)
-                    return true;
-                return false;
+                if (comma == std::string::npos && line.find_first_not_of(kTrimmed, i) == std::string::npos)
+                    return finish(true);
+                return finish(false);
             }
-            name = ldr_trim(line.substr(i, eq - i));
+            assign_trimmed(name, line, i, eq);
             i = eq + 1;
             while (i < n && line[i] == ' ') ++i;
         }
@@ -376,28 +415,36 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
             ++i;
             bool closed = false;
             while (i < n) {
-                if (line[i] == '\'') {
-                    if (i + 1 < n && line[i + 1] == '\'') {
-                        value += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
+                size_t quote = line.find('\'', i);
+                if (quote == std::string::npos) {
+                    i = n;
                     break;
                 }
-                value += line[i++];
+                value.append(line, i, quote - i);
+                i = quote;
+                if (i + 1 < n && line[i + 1] == '\'') {
+                    value += '\'';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
             }
-            if (!closed) return false;
+            if (!closed) return finish(false);
             while (i < n && line[i] == ' ') ++i;
-            if (i < n && line[i] != ',') return false;
+            if (i < n && line[i] != ',') return finish(false);
         } else {
             size_t comma = line.find(',', i);
-            value = ldr_squeeze(line.substr(i, comma == std::string::npos ? std::string::npos : comma - i));
-            i = comma == std::string::npos ? n : comma;
+            size_t stop = comma == std::string::npos ? n : comma;
+            value.assign(line, i, stop - i);
+            // Normalised in place: squeezing never lengthens the text.
+            str_squeeze_blanks(value.data(), 0, 0);
+            value.resize(std::strlen(value.c_str()));
+            i = stop;
         }
-        out.emplace_back(name, value);
-        if (i >= n) return true;
+        ++used;
+        if (i >= n) return finish(true);
         ++i;  // the ","
     }
 }
@@ -481,7 +528,9 @@ short do_modify(Statement &st, long field)
     TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
     MDscEl &el = st.rec[field];
     if (ldr_state().run_mode == RUN_LOAD) {
-        std::string v = st.ff[static_cast<size_t>(tr.file_index)].value;
+        // The scratch text keeps its room from field to field and record to record.
+        std::string &v = st.field_text;
+        v.assign(st.ff[static_cast<size_t>(tr.file_index)].value);
         if (!run_modifiers(st, tr, v, true, el)) return LDR_ERR;
         if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
             int32_t forever = KDT_DATE_FOREVER;
@@ -490,11 +539,7 @@ short do_modify(Statement &st, long field)
         if (type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
             v.resize(static_cast<size_t>(utf8_fit(v.c_str(), el.length)));
         }
-        if (!type_is_text(el.type)) {
-            double d = 0;
-            std::string t = ldr_trim(v);
-            if (!t.empty() && el.type != KDT_DATE_TYPE && !is_number(t, d)) return LDR_ERR;
-        }
+        if (!type_is_text(el.type) && el.type != KDT_DATE_TYPE && !empty_or_number(v)) return LDR_ERR;
         return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
@@ -530,9 +575,14 @@ short fill_table_desc(Statement &st)
 short calculate(Statement &st)
 {
     int16_t holds = 1;
-    std::string expr = ldr_trim(st.expr);
-    if (expr == "1") return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
-    std::string text = "zresult = " + expr;
+    // The filter's text is settled at the statement's first record.
+    if (!st.filter_ready) {
+        std::string expr = ldr_trim(st.expr);
+        st.filter_text = expr == "1" ? std::string() : "zresult = " + expr;
+        st.filter_ready = true;
+    }
+    if (st.filter_text.empty()) return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
+    const std::string &text = st.filter_text;
     if (CALC_Compute(text.c_str(), st.rec) != 1) {
         put_message(LDR_ERR, "Error in computing expression : " + text + "\n");
         return LDR_ERR;
@@ -546,7 +596,7 @@ short file_to_tab_desc(FILE *data, Statement &st)
     // The line buffer lives as long as the process: one allocation, not one per record.
     static char *buf = nullptr;
     static size_t cap = 0;
-    std::string line;
+    std::string &line = st.line;
     while (true) {
         ssize_t n = getline(&buf, &cap, data);
         if (n < 0) {

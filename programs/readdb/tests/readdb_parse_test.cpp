@@ -105,6 +105,30 @@ TEST(ReaddbParse, RecordLines)
     }
 }
 
+// The loader splits every record into the same item list; what a longer or
+// a named line left there must not show through in the next one.
+TEST(ReaddbParse, RecordLinesSplitIntoTheSameListOneAfterAnother)
+{
+    struct Case {
+        const char *line;
+        bool named;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+    const Case cases[] = {
+        {"A='first value, long enough',B=b  b,C='x''y'", true, {{"A", "first value, long enough"}, {"B", "b b"}, {"C", "x'y"}}},
+        {"'1',2", false, {{"", "1"}, {"", "2"}}},
+        {" N = ' padded ' , M= ", true, {{"N", " padded "}, {"M", ""}}},
+        {"", false, {{"", ""}}},
+        {"'a''','''b'", false, {{"", "a'"}, {"", "'b"}}},
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(ldr_split_line(c.line, c.named, out));
+        EXPECT_EQ(out, c.items);
+    }
+}
+
 TEST(ReaddbParse, DirectiveValues)
 {
     std::string v;

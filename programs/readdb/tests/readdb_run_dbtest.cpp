@@ -1,6 +1,9 @@
 // programs/readdb/tests/readdb_run_dbtest.cpp - the run as a whole: command
 // line, exit codes, operations and their counters, commit points, the
 // delete-all statement and the logs.
+#include <algorithm>
+#include <cstdio>
+
 #include "programs/readdb/tests/readdb_fixture.h"
 
 namespace {
@@ -228,4 +231,45 @@ TEST_F(ReaddbTest, ADuplicateAmongManyInsertsIsCountedOnItsOwn)
     EXPECT_NE(r.output.find("\nError Duplicate key for record :\n# I150 # d # 150 \nin table ITEM"), std::string::npos)
         << r.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 300);
+}
+
+// A gathered load of many rows goes out in several full batches and reuses
+// their places; a duplicate late in the file is replayed from its own place,
+// and every value comes back as it was read.
+TEST_F(ReaddbTest, ManyGatheredRowsKeepTheirValuesAcrossBatches)
+{
+    const int rows = 9001, duplicate = 8500;
+    std::string data, expected;
+    for (int i = 1; i <= rows; ++i) {
+        std::string descr = i % 11 == 0 ? "" : i % 7 == 0 ? "it''s row " + std::to_string(i) : "row\\" + std::to_string(i);
+        std::string qty = i % 13 == 0 ? "" : std::to_string(i * 1000 - 4000000);
+        char price[32];
+        std::snprintf(price, sizeof price, "%g", (i % 5 == 0 ? -i : i) / 4.0);
+        std::string line = "'I" + std::to_string(i) + "','" + descr + "','" + qty + "','" + price + "','" +
+                           std::to_string(i % 300 - 150) + "'\n";
+        data += line;
+        expected += line;
+        if (i == duplicate) data += "'I1','other','1','1','1'\n";
+    }
+    write("item.dmp", data);
+    const std::string job = "$TABLE=ITEM, $FILE=item.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3, "
+                            "PRICE=4, STATUS=5;\n";
+    RunResult load = readdb(job, {"LOAD"}, "", {{"VPDM_MAX_TRANS", "30000"}});
+    EXPECT_EQ(load.exitCode, 0) << load.output.substr(0, 2000);
+    EXPECT_NE(load.output.find(" Inserted into table ITEM , 9001 records\n"), std::string::npos);
+    EXPECT_NE(load.output.find(" Duplicated   1 records\n"), std::string::npos);
+    EXPECT_NE(load.output.find("\nError Duplicate key for record :\n# I1 # other # 1 # 1 # 1 \nin table ITEM"),
+              std::string::npos);
+
+    std::filesystem::rename(work_ + "/item.dmp", work_ + "/item.orig");
+    RunResult unload = readdb(job, {"UNLOAD"});
+    ASSERT_EQ(unload.exitCode, 0) << unload.output;
+    auto sorted_lines = [](const std::string &text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted_lines(read("item.dmp")), sorted_lines(expected));
 }
