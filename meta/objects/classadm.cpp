@@ -24,6 +24,8 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "meta/catalogue/catalogue.h"
+#include "meta/objects/classcopy.h"
+#include "meta/objects/classmeta.h"
 #include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
@@ -265,4 +267,45 @@ short CLASS_DeleteReferences(const char *cls, const char *suffix)
     const short rc = trans_commit();
     free_buffers();
     return rc;
+}
+
+short CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix,
+                                  const char *new_suffix)
+{
+    TraceScope trace("CLASS_Create_Class_By_Class");
+    const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
+    const std::string old_s = upper_trimmed(old_suffix);
+    if (check_class_name(src) != 1 || check_class_name(dst) != 1) return 3;
+    // Only the class that the suffixes make from the source is administered.
+    std::string base = src;
+    if (!old_s.empty()) {
+        std::unique_ptr<char[]> b(CLASS_GetBaseClass(src.c_str(), ("_" + old_s).c_str()));
+        if (!b) return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), ("_" + old_s).c_str());
+        base = b.get();
+    }
+    char expected[33] = "";
+    if (CLASS_GetNewClass(base.c_str(), new_suffix, expected) != 1) return 3;
+    if (dst != expected) return mess_report("S-0020-INVALID_VALUE", AREA, 2, dst.c_str(), expected);
+    if (!table_exists(src)) return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
+
+    short rc = CLASS_CreateAsSelect(src.c_str(), dst.c_str());
+    if (rc != 1) return rc;
+    rc = CLASS_CreateUpdateMeta(src.c_str(), dst.c_str(), old_suffix, new_suffix, nullptr, nullptr);
+    if (rc == 1) rc = CLASS_CreateCopyRecs(src.c_str(), dst.c_str());
+    if (rc == 1) rc = trans_commit();
+    if (rc == 1) return 1;
+    trans_rollback();
+    CLASS_DropTable(dst.c_str());
+    return rc;
+}
+
+short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix)
+{
+    TraceScope trace("CLASS_CreateNewClass");
+    char target[33] = "", source[33] = "";
+    if (CLASS_GetNewClass(base, new_suffix, target) != 1) return 3;
+    if (CLASS_GetNewClass(base, old_suffix, source) != 1) return 3;
+    if (check_class_name(target) != 1) return 3;
+    if (table_exists(target)) return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, target);
+    return CLASS_Create_Class_By_Class(source, target, old_suffix, new_suffix);
 }

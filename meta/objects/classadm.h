@@ -40,3 +40,12 @@ short CLASS_CreateAsSelect(const char *source, const char *target);
 short CLASS_DropTable(const char *cls);
 short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix);
 short CLASS_DeleteReferences(const char *cls, const char *suffix);
+
+// A new class made from a source class: its table (with renamed indexes),
+// its metadata rows with the suffix replaced, and its objects with their
+// references. The target must be the source's name with the old suffix
+// replaced by the new one. A failure after the table was made drops it.
+short CLASS_Create_Class_By_Class(const char *source, const char *target, const char *old_suffix,
+                                  const char *new_suffix);
+// The class base + "_" + new suffix made from base (+ "_" + old suffix).
+short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char *new_suffix);

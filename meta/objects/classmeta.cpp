@@ -26,7 +26,9 @@
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
+#include "db/keygen.h"
 #include "db/objins.h"
+#include "db/session.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/classadm.h"
@@ -42,6 +44,37 @@ using objutil::DscOwner;
 constexpr const char *AREA = "Class";
 
 bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+short set_text(MDscEl *row, const char *name, const std::string &text)
+{
+    short idx = -1;
+    MDscFindValue(row, name, &idx);
+    if (idx < 0) return 1;
+    if (static_cast<int>(text.size()) > row[idx].length)
+        return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, text.c_str());
+    return MDscSetValueN(row, idx, 0, text.c_str());
+}
+
+// A row of a class table gets, in each text column for which the current
+// project has a key mask, a newly generated key (the copied one would
+// collide with the source row's).
+short keys_from_masks(const char *table, MDscEl *row)
+{
+    const char *current = GetCurrentProject();
+    const std::string project = current ? upper_trimmed(current) : "";
+    for (short i = 0; row[i].name; ++i) {
+        if (row[i].type != KDT_STR_TYPE) continue;
+        MaskRow mask{};
+        short rc = get_mask(project.c_str(), table, row[i].name, &mask);
+        if (rc == 5) continue;
+        if (rc != 1) return rc;
+        char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", key[MASK_TEXT_LEN + 1] = "";
+        rc = SystemGenName(table, row[i].name, mask_id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
+        if (rc != 1) return rc;
+        if ((rc = set_text(row, row[i].name, key)) != 1) return rc;
+    }
+    return 1;
+}
 
 // Copies every row of table whose key column is key, after edit has changed
 // it; inserted as metadata rows, or as objects for a class table.
@@ -76,21 +109,13 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
         if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1) return 3;
         if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return 3;
         if ((rc = edit(row.d)) != 1) return rc;
+        if (class_table && (rc = keys_from_masks(table, row.d)) != 1) return rc;
         rc = class_table ? ETRN_InsertObj(table, row.d, 0, 1, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
         if (rc != 1) return rc;
     }
     return 1;
 }
 
-short set_text(MDscEl *row, const char *name, const std::string &text)
-{
-    short idx = -1;
-    MDscFindValue(row, name, &idx);
-    if (idx < 0) return 1;
-    if (static_cast<int>(text.size()) > row[idx].length)
-        return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, text.c_str());
-    return MDscSetValueN(row, idx, 0, text.c_str());
-}
 
 short create_meta(const std::string &source, const std::string &target, const std::string &old_suffix,
                   const std::string &new_suffix, const std::string &ref_class, const std::string &ref_repl,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_text.h"
 #include "db/objdel.h"
 #include "db/objins.h"
@@ -293,4 +295,44 @@ short LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short d
 short LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class)
 {
     return LINK_SubTreeToProject(link_obj, proj_class, 1, 0);
+}
+
+namespace {
+
+// The text value of the element whose name equals name ignoring case.
+bool text_ignoring_case(const MDscEl *values, const char *name, std::string &out)
+{
+    for (const MDscEl *e = values; e && e->name; ++e) {
+        if (strcasecmp(e->name, name) != 0) continue;
+        if (!e->value || (e->type != KDT_STR_TYPE && e->type != KDT_SQL_TYPE)) return false;
+        out = rtrimmed(static_cast<const char *>(e->value));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+short DCOM_ChangeDataSetOwner(const MDscEl *values)
+{
+    TraceScope trace("DCOM_ChangeDataSetOwner");
+    std::string project, doc;
+    if (!text_ignoring_case(values, "Project_ID", project))
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", "DCOM_ChangeDataSetOwner", 1, "PROJECT_ID");
+    if (!text_ignoring_case(values, "DOC_KEY", doc))
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", "DCOM_ChangeDataSetOwner", 1, "DOC_KEY");
+    std::vector<char> project_value(301, '\0'), doc_value(301, '\0');
+    std::snprintf(project_value.data(), project_value.size(), "%s", project.c_str());
+    std::snprintf(doc_value.data(), doc_value.size(), "%s", doc.c_str());
+    QueryDescrEl bound[3]{};
+    std::snprintf(bound[0].table, 33, "DATASET");
+    std::snprintf(bound[0].column, 33, "PROJECT_ID");
+    bound[0].value = project_value.data();
+    std::snprintf(bound[1].table, 33, "DOC_DATASET");
+    std::snprintf(bound[1].column, 33, "DOC_KEY");
+    bound[1].value = doc_value.data();
+    const short rc = FSQL_exec_immediately("UPDATE DATASET SET PROJECT_ID = &1 WHERE DATASET.DSET_KEY IN (SELECT "
+                                           "DSET_KEY FROM DOC_DATASET WHERE DOC_KEY = &2)",
+                                           bound);
+    return rc == 5 ? 1 : rc;
 }

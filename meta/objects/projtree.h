@@ -25,3 +25,7 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj);
 // the links to the remembered project.
 short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del);
 void DCOM_Link_FreeSavedOwner();
+// Moves the datasets of a document (DOC_DATASET) to a project: the
+// descriptor holds "Project_ID" (any case) and DOC_KEY. A document without
+// datasets is success.
+short DCOM_ChangeDataSetOwner(const MDscEl *values);

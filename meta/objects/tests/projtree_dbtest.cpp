@@ -2,6 +2,7 @@
 // structure, over child links that form a cycle.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,45 @@ TEST_F(ProjTreeDb, OwnerMovesWithTheSubtree)
     EXPECT_EQ(META_GetCount("TITEM_PRJ", owners, &n, 2, 2), 1);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(ProjTreeDb, DocumentDatasetsMoveToTheNewOwnerProject)
+{
+    FSQL_SetTransState(TRANS_CHANGES);
+    for (int i = 1; i <= 3; ++i) {
+        char row[512];
+        std::snprintf(row, sizeof row,
+                      "INSERT INTO DATASET VALUES (%d, 1, 0, 'DS%d', '1', 'f.dwg', 'A', 0, 0, 'P1', ' ', ' ', ' ', 0, 0, "
+                      "0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')",
+                      900 + i, i);
+        ASSERT_EQ(esql_execute_immediate(row), 0) << row;
+    }
+    for (const char *row : {"INSERT INTO DOC_DATASET VALUES (911, 1, 0, 'D1', '1', 'DS1', '1', ' ')",
+                            "INSERT INTO DOC_DATASET VALUES (912, 1, 0, 'D1', '1', 'DS2', '1', ' ')",
+                            "INSERT INTO DOC_DATASET VALUES (913, 1, 0, 'D2', '1', 'DS3', '1', ' ')"})
+        ASSERT_EQ(esql_execute_immediate(row), 0) << row;
+    commit();
+    auto in_project = [](const char *project) {
+        Dsc key(strings({{"PROJECT_ID", project}}, 15));
+        long n = -1;
+        EXPECT_EQ(META_GetCount("DATASET", key, &n, 2, 2), 1);
+        return n;
+    };
+
+    Dsc move(strings({{"Project_ID", "P2"}, {"DOC_KEY", "D1"}}, 32));
+    ASSERT_EQ(DCOM_ChangeDataSetOwner(move), 1);
+    commit();
+    EXPECT_EQ(in_project("P2"), 2);
+    EXPECT_EQ(in_project("P1"), 1);
+    // A document without datasets has nothing to move.
+    Dsc none(strings({{"PROJECT_ID", "P2"}, {"DOC_KEY", "D9"}}, 32));
+    EXPECT_EQ(DCOM_ChangeDataSetOwner(none), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    Dsc incomplete(strings({{"PROJECT_ID", "P2"}}, 32));
+    EXPECT_EQ(DCOM_ChangeDataSetOwner(incomplete), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0255-COMM-NOPARAM-AVAIL"});
+    EXPECT_EQ(in_project("P1"), 1);
 }
 
 } // namespace

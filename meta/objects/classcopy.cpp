@@ -1,0 +1,370 @@
+// meta/objects/classcopy.cpp - copying objects with their type references.
+//
+// Values reach the database only as bound keys (class selects) and through
+// the object store. The run's set of objects being copied (class and ZZ_ID)
+// lives while the outermost copy runs; one thread.
+#include "meta/objects/classcopy.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/methods/meth_auth.h"
+#include "meta/objects/obj_util.h"
+#include "platform/esql/esql.h"
+
+namespace {
+
+using objutil::ArrayOwner;
+using objutil::DscOwner;
+using objutil::upper_trimmed;
+
+constexpr const char *AREA = "Class";
+constexpr short COPY_ACTION = 20;
+constexpr short TYPE_ORDER[] = {5, 4, 2, 1, 0};
+
+// The part of a class name after its last "_" ("" without one).
+std::string suffix_of(const std::string &cls)
+{
+    const std::size_t at = cls.rfind('_');
+    return at == std::string::npos ? "" : cls.substr(at + 1);
+}
+
+// The part of a class name before its last "_" (the name without one).
+std::string base_of(const std::string &cls)
+{
+    const std::size_t at = cls.rfind('_');
+    return at == std::string::npos ? cls : cls.substr(0, at);
+}
+
+// Objects being copied in the running copy, so a cycle of references ends.
+std::set<std::pair<std::string, int32_t>> g_copying;
+
+struct CopyingMark {
+    std::pair<std::string, int32_t> key;
+    bool marked = false;
+    CopyingMark(const std::string &cls, int32_t id) : key(cls, id)
+    {
+        if (id != 0) marked = g_copying.insert(key).second;
+    }
+    ~CopyingMark()
+    {
+        if (marked) g_copying.erase(key);
+    }
+};
+
+int32_t object_id(const MDscEl *obj)
+{
+    ObjectId id{0, 0};
+    if (ETRN_FindObjectID(obj, &id, nullptr) != 1) return 0;
+    return id.ZZ_ID == KDT_EMPTY_LONG ? 0 : id.ZZ_ID;
+}
+
+short set_or_add(MDscEl **dsc, const char *name, short type, short length, const void *value)
+{
+    short idx = -1;
+    MDscFindValue(*dsc, name, &idx);
+    if (idx >= 0) return MDscSetValueTypeN(*dsc, idx, type, 0, value);
+    return MDscAddEl(dsc, 1, name, type, length, 0, value);
+}
+
+// One reference of a link class: its first row stands for its group.
+struct Reference {
+    std::string link_class;
+    std::string attr;
+    std::string ref_attr;
+    int16_t group;
+    int16_t type;
+};
+
+short references_to(const std::string &cls, short ref_type, std::vector<Reference> &out)
+{
+    out.clear();
+    ClassRefRec *rows = nullptr;
+    int16_t count = 0;
+    const short rc = referencing_classes(cls.c_str(), &rows, &count);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    std::unique_ptr<ClassRefRec[]> owned(rows);
+    for (int16_t i = 0; i < count; ++i) {
+        const ClassRefRec &r = rows[i];
+        if (ref_type != -1 && r.ATTR_REF_TYPE != ref_type) continue;
+        const std::string link = upper_trimmed(r.CLASS_ID);
+        if (i > 0 && r.ATTR_REF_GROUP != 0 && upper_trimmed(rows[i - 1].CLASS_ID) == link &&
+            rows[i - 1].ATTR_REF_GROUP == r.ATTR_REF_GROUP)
+            continue; // a further row of the same reference
+        out.push_back({link, upper_trimmed(r.ATTR_NAME), upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP,
+                       r.ATTR_REF_TYPE});
+    }
+    return 1;
+}
+
+// The target side's reference matching a source reference: the same link
+// class and attribute, or the link class of the same base that carries the
+// target suffix where the source's carries the source suffix.
+const Reference *matching(const Reference &src, const std::vector<Reference> &targets, const std::string &ssuf,
+                          const std::string &tsuf)
+{
+    for (const Reference &t : targets) {
+        if (t.ref_attr != src.ref_attr || t.attr != src.attr) continue;
+        if (t.link_class == src.link_class) return &t;
+        if (base_of(t.link_class) == base_of(src.link_class) && suffix_of(src.link_class) == ssuf &&
+            suffix_of(t.link_class) == tsuf)
+            return &t;
+    }
+    return nullptr;
+}
+
+// May the references of this group of the link class be copied?
+bool copy_allowed(const std::string &link_class, int16_t group)
+{
+    DscOwner obj;
+    if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1) return false;
+    const short saved = Chk_Auth_Req();
+    Set_Auth_Req(1);
+    const short rc = ECOM_AUTH_ObjChk(link_class.c_str(), COPY_ACTION, 1, obj.d, 0);
+    Set_Auth_Req(saved);
+    return rc == 1;
+}
+
+bool is_revision_link(const std::string &link_class)
+{
+    return link_class == "ITEM_DOC" || link_class == "FOLDER_ITEM" || link_class == "FOLDER_DOC";
+}
+
+// Copies the link rows of one reference from the source object to the target.
+short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
+                     short end_mode)
+{
+    DscOwner from_s, to_s, from_t, to_t;
+    short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
+    if (rc == 1) rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
+    if (rc != 1) return rc;
+
+    DscOwner layout;
+    void *block = nullptr;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return 3;
+    ArrayOwner rows;
+    rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
+                              nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+        DscOwner row, copy;
+        void *b1 = nullptr, *b2 = nullptr;
+        if (MDscCreateMDsc(&row.d, 0, 1, &b1, ArrayGetMDsc(rows.a)) != 1) return 3;
+        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &b2, 0, tgt.link_class.c_str()) != 1) return 3;
+        if (MDscCopyValues(copy.d, row.d, 0) != 1) return 3;
+        for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
+            short at = -1;
+            MDscFindValue(copy.d, from_t.d[i].name, &at);
+            if (at < 0) continue;
+            if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != 1
+                                  : MDscFreeValueN(copy.d, at) != 1)
+                return 3;
+        }
+        short owner_at = -1;
+        MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
+        const int16_t zero = 0;
+        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return 3;
+        rc = CLASS_CopyWithReferences(src.link_class.c_str(), tgt.link_class.c_str(), row.d, copy.d, 1, 0, end_mode);
+        if (rc != 1 && rc != 4) return rc;
+    }
+    return 1;
+}
+
+short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                     const MDscEl *target_obj, const std::string &ssuf, const std::string &tsuf, short end_mode)
+{
+    for (short type : TYPE_ORDER) {
+        const short rc = CopyTypeReferences(source_cls, target_cls, source_obj, target_obj, ssuf.c_str(), tsuf.c_str(),
+                                            type, end_mode);
+        if (rc != 1 && rc != 5) return rc;
+    }
+    return 1;
+}
+
+} // namespace
+
+short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class,
+                         const char *ref_attr)
+{
+    TraceScope trace("MDscCreate2PartRef");
+    *from = nullptr;
+    *to = nullptr;
+    DscOwner f, t;
+    void *b1 = nullptr, *b2 = nullptr;
+    short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
+    if (rc == 1) rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
+    if (rc != 1) return rc;
+    const short n = MDscCount(t.d);
+    if (object) {
+        const bool revision_link = is_revision_link(upper_trimmed(link_class));
+        short rev_at = -1;
+        MDscFindValue(object, "REVISION", &rev_at);
+        std::vector<short> held;
+        std::vector<short> source; // the object's element for each held position
+        for (short i = 0; i < n; ++i) {
+            short at = -1;
+            const void *v = MDscFindValue(object, t.d[i].name, &at);
+            if (at >= 0 && v) {
+                held.push_back(i);
+                source.push_back(at);
+            } else if (revision_link && rev_at >= 0 && !held.empty()) {
+                held.push_back(i);
+                source.push_back(rev_at);
+            }
+        }
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            const MDscEl &src = object[source[k]];
+            if (MDscSetValueTypeN(f.d, held[k], src.type, 0, src.value) != 1 ||
+                MDscSetValueTypeN(t.d, held[k], src.type, 0, src.value) != 1)
+                return 3;
+        }
+        if (!held.empty() && static_cast<short>(held.size()) < n) {
+            DscOwner f2, t2;
+            void *b3 = nullptr, *b4 = nullptr;
+            if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != 1 ||
+                MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != 1 ||
+                MDscCopyValues(f2.d, f.d, 0) != 1 || MDscCopyValues(t2.d, t.d, 0) != 1)
+                return 3;
+            std::swap(f.d, f2.d);
+            std::swap(t.d, t2.d);
+        }
+    }
+    *from = f.d;
+    *to = t.d;
+    f.d = nullptr;
+    t.d = nullptr;
+    return 1;
+}
+
+short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix,
+                         short ref_type, short end_mode)
+{
+    TraceScope trace("CopyTypeReferences");
+    const std::string src = upper_trimmed(source_cls), dst = upper_trimmed(target_cls);
+    const std::string ssuf = upper_trimmed(source_suffix), tsuf = upper_trimmed(target_suffix);
+    std::vector<Reference> from_source, to_target;
+    short rc = references_to(src, ref_type, from_source);
+    if (rc == 1) rc = references_to(dst, ref_type, to_target);
+    if (rc != 1) return rc;
+    if (from_source.empty()) return 5;
+    for (const Reference &s : from_source) {
+        const Reference *t = matching(s, to_target, ssuf, tsuf);
+        if (!t) continue;
+        if (!copy_allowed(s.link_class, s.group)) continue; // refused: this group is not copied
+        if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != 1) return rc;
+    }
+    return 1;
+}
+
+short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
+                               MDscEl *target_obj, short insert, short dup_ok, short end_mode)
+{
+    TraceScope trace("CLASS_CopyWithReferences");
+    const std::string src = upper_trimmed(source_cls), dst = upper_trimmed(target_cls);
+    CopyingMark mark(src, object_id(source_obj));
+    if (object_id(source_obj) != 0 && !mark.marked) return 1; // already being copied further up
+
+    const short read_mode = end_mode == -1 ? TRANS_END_NO_ROLLBACK : end_mode;
+    if (insert) {
+        const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, dup_ok == 1 ? 0 : 1, 0, 0);
+        if (rc == 4 && dup_ok == 1) return 1;
+        if (rc != 1) return rc;
+    }
+
+    // The target's identity, read through its main identifier.
+    DscOwner key, target;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != 1 || MDscCopyValues(key.d, target_obj, 0) != 1)
+        return 3;
+    ObjectId id{0, 0};
+    short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
+    if (rc != 1) return rc;
+    if (MDscMerge(&target.d, 1, 0, target_obj) != 1 ||
+        set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != 1 ||
+        set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != 1)
+        return 3;
+    for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
+        short at = -1, from = -1;
+        MDscFindValue(target_obj, name, &at);
+        MDscFindValue(target.d, name, &from);
+        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return 3;
+    }
+    return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
+}
+
+short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values,
+                                 short copy_objects, short dup_ok, short end_mode)
+{
+    TraceScope trace("CLASS_CopyRefsByPartialKey");
+    const std::string name = upper_trimmed(cls);
+    const std::string suffix = suffix_of(name);
+    if (copy_objects) {
+        DscOwner key, layout;
+        void *b1 = nullptr, *b2 = nullptr;
+        if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != 1 ||
+            MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != 1)
+            return 3;
+        ArrayOwner rows;
+        short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
+                                        nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+        if (rc != 1 && rc != 5) return rc;
+        for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
+            DscOwner row;
+            void *b3 = nullptr;
+            if (MDscCreateMDsc(&row.d, 0, 1, &b3, ArrayGetMDsc(rows.a)) != 1) return 3;
+            if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
+            if (MDscCopyValues(row.d, new_values, 0) != 1) return 3;
+            const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
+            if (ins == 4 && dup_ok == 1) continue;
+            if (ins != 1) return ins;
+        }
+    }
+    return copy_all_types(name.c_str(), name.c_str(), partial_key, new_values, suffix, suffix, end_mode);
+}
+
+short CLASS_CreateCopyRecs(const char *source, const char *target)
+{
+    TraceScope trace("CLASS_CreateCopyRecs");
+    const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
+    if (!esql_valid_identifier(src) || !esql_valid_identifier(dst))
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
+    DscOwner layout;
+    void *block = nullptr;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return 3;
+    ArrayOwner rows;
+    short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
+                                          nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+        DscOwner row, copy;
+        void *b1 = nullptr, *b2 = nullptr;
+        if (MDscCreateMDsc(&row.d, 0, 1, &b1, ArrayGetMDsc(rows.a)) != 1) return 3;
+        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &b2, 1, dst.c_str()) != 1) return 3;
+        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return 3;
+        rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
+        if (rc != 1) return rc;
+    }
+    return 1;
+}

@@ -1,0 +1,177 @@
+// meta/objects/dsetareas.cpp - the area columns of a dataset list.
+//
+// The dataset list is a table frame object whose internal Array holds one
+// element per field, named by the field id. A pair of columns is an
+// AREA_KEY field of class DATASET and an AREA_NAME field of class AREA with
+// matching aliases; a field that is missing disables its pair.
+#include "meta/objects/dsetareas.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "meta/objects/area_util.h"
+#include "meta/objects/areas.h"
+#include "meta/objects/obj_util.h"
+
+namespace {
+
+using namespace areautil;
+using objutil::DscOwner;
+
+constexpr const char *NOT_DEFINED = "<Not Defined>";
+
+std::string trimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+Array *array_of(FrmObject *object)
+{
+    if (!object || !object->internal || object->internal->kind != OBJ_ARRAY) return nullptr;
+    return static_cast<Array *>(object->internal);
+}
+
+// The Array element of the field (attr of cls under alias, "" = none).
+short field_element(FrmObject *object, Array *rows, const char *attr, const char *cls, const char *alias)
+{
+    for (short i = 0; i < object->field_count; ++i) {
+        const FrmField &f = object->fields[i];
+        if (trimmed(f.name) != attr || trimmed(f.cls) != cls || trimmed(f.alias) != alias) continue;
+        short idx = -1;
+        MDscFindValue(ArrayGetMDsc(rows), trimmed(f.id).c_str(), &idx);
+        return idx;
+    }
+    return -1;
+}
+
+struct Pair {
+    std::string area_alias;
+    short key = -1;  // AREA_KEY element (class DATASET)
+    short name = -1; // AREA_NAME element (class AREA)
+    std::vector<std::pair<short, std::string>> area_fields; // other AREA fields: element, attribute
+};
+
+short area_aliases(const FrmObject *object)
+{
+    std::set<std::string> seen;
+    for (short i = 0; i < object->alias_count; ++i)
+        if (trimmed(object->aliases[i].cls) == "AREA") seen.insert(trimmed(object->aliases[i].alias));
+    return static_cast<short>(seen.size());
+}
+
+std::vector<Pair> find_pairs(FrmObject *object, Array *rows)
+{
+    FrmLookupQuiet quiet;
+    std::vector<std::pair<std::string, std::string>> wanted = {{"", ""}};
+    if (area_aliases(object) > 1) {
+        wanted.push_back({"AF", "DF"});
+        wanted.push_back({"AT", "DT"});
+    }
+    std::vector<Pair> pairs;
+    for (const auto &[area_alias, dset_alias] : wanted) {
+        Pair p;
+        p.area_alias = area_alias;
+        p.key = field_element(object, rows, "AREA_KEY", "DATASET", dset_alias.c_str());
+        p.name = field_element(object, rows, "AREA_NAME", "AREA", area_alias.c_str());
+        if (p.key < 0 || p.name < 0) continue;
+        for (short i = 0; i < object->field_count; ++i) {
+            const FrmField &f = object->fields[i];
+            if (trimmed(f.cls) != "AREA" || trimmed(f.alias) != area_alias || trimmed(f.name) == "AREA_NAME") continue;
+            short idx = -1;
+            MDscFindValue(ArrayGetMDsc(rows), trimmed(f.id).c_str(), &idx);
+            if (idx >= 0) p.area_fields.push_back({idx, trimmed(f.name)});
+        }
+        pairs.push_back(p);
+    }
+    return pairs;
+}
+
+bool listed(Array *areas, const std::string &key)
+{
+    if (!areas) return false;
+    short idx = -1;
+    MDscFindValue(ArrayGetMDsc(areas), "AREA_KEY", &idx);
+    if (idx < 0) return false;
+    for (int32_t r = 0; r < areas->row_count; ++r) {
+        const void *v = ArrayGetValue(areas, r, idx);
+        if (v && trimmed(static_cast<const char *>(v)) == key) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short mode)
+{
+    TraceScope trace("DCOM_PrepareDsetAreas");
+    Array *areas = array_of(areas_list);
+    Array *dsets = array_of(dsets_list);
+    if (!areas || !dsets) return mess_report("S-0258-COMM-INV_INTER_OBJ", "DCOM_PrepareDsetAreas", 1, "Array");
+    const std::vector<Pair> pairs = find_pairs(dsets_list, dsets);
+
+    DscOwner area, key;
+    void *block = nullptr;
+    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return 3;
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return 3;
+    AreaLayouts layouts;
+    struct LayoutsOwner {
+        AreaLayouts &l;
+        ~LayoutsOwner() { DCOM_FreeAreaLayouts(l); }
+    } owner{layouts};
+
+    short rc = 1;
+    for (int32_t r = 0; rc == 1 && r < dsets->row_count; ++r) {
+        for (const Pair &p : pairs) {
+            const void *v = ArrayGetValue(dsets, r, p.key);
+            const std::string area_key = v ? trimmed(static_cast<const char *>(v)) : "";
+            if (area_key.empty()) continue;
+            if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != 1) break;
+            MDscSetEmptyAll(area.d);
+            if ((rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, mode, TRANS_END_NO_ROLLBACK)) != 1) {
+                break; // 5 (an unknown area) is passed up
+            }
+            for (const auto &[idx, attr] : p.area_fields) {
+                short at = -1;
+                const void *value = MDscFindValue(area.d, attr.c_str(), &at);
+                if (at >= 0 && value &&
+                    (rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[idx].name, area.d[at].type, value)) != 1)
+                    break;
+            }
+            if (rc != 1) break;
+            const void *rel = MDscFindValue(area.d, "IS_REL_AREA", nullptr);
+            const bool release_area = rel && *static_cast<const int16_t *>(rel) == 1;
+
+            DscOwner seen;
+            if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != 1) break;
+            rc = DCOM_GetAreaNameOnCurNND(key.d, seen.d, mode);
+            std::string name;
+            if (rc == 1)
+                name = text_of(seen.d, "AREA_NAME");
+            else if (rc == 5)
+                name = release_area ? text_of(area.d, "AREA_NAME") : NOT_DEFINED;
+            else
+                break;
+            rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[p.name].name, KDT_STR_TYPE, name.c_str());
+            if (rc != 1) break;
+
+            if (!listed(areas, area_key)) rc = DCOM_GetPrimAndCurAreas(&areas, key.d, layouts, 0, mode);
+            if (rc != 1) break;
+        }
+    }
+    if (rc == 1 && areas->row_count > 0) rc = FRM_SetRowIDsForArray(areas_list, 0, -1);
+    return rc;
+}
