@@ -6,11 +6,15 @@
 // class select with bound values.
 #include "meta/objects/areas.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/array.h"
 #include "core/entity.h"
@@ -19,6 +23,8 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/clsel.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -266,17 +272,46 @@ short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
                                 nullptr, TRANS_END_NO_ROLLBACK);
 }
 
+namespace {
+
+// The name this host goes by: VPDM_NETNODE, else COMPUTERNAME, else the
+// system's host name (as the session names it).
+std::string host_name()
+{
+    for (const char *var : {"VPDM_NETNODE", "COMPUTERNAME"})
+        if (const char *v = std::getenv(var); v && *v) return v;
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) return "";
+    return buf;
+}
+
+} // namespace
+
 short DCOM_CheckCurNNDAtLogin()
 {
     TraceScope trace("DCOM_CheckCurNNDAtLogin");
     int32_t count = 0;
     if (count_records("NETNODE", &count, 0) != 1) return 3;
     if (count == 0) return 1;
-    std::string host;
-    if (current_host(host, "DCOM_CheckCurNNDAtLogin") != 1) return 3;
-    // The session's record names the host's row when it has one; a record
-    // made for an unknown host names no row.
-    const short rc = record_exists("NETNODE", 1, "NETNODE_KEY", host.c_str());
+    // The table itself is asked: the session's host record may have been
+    // made (and stored) for a host the database did not know.
+    std::string host = host_name().substr(0, 40);
+    while (!host.empty() && host.back() == ' ') host.pop_back();
+    std::string upper = host;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<char> value(upper.begin(), upper.end());
+    value.push_back('\0');
+    const std::string type = "C" + std::to_string(value.size());
+    QueryDescrEl values[3]{};
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(values[i].table, sizeof values[i].table, "%s", FSQL_CONST_NAME);
+        std::snprintf(values[i].column, sizeof values[i].column, "%s", type.c_str());
+        values[i].value = value.data();
+    }
+    ArrayOwner rows;
+    const short rc = ArraySelect("SELECT NETNODE_KEY FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
+                                 "UPPER(NETNODE_NAME) = &2",
+                                 values, OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
     if (rc == 1) return 1;
     if (rc != 5) return 3;
     const char *named = std::getenv("VPDM_NETNODE");
