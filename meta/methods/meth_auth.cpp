@@ -753,6 +753,9 @@ struct CalcSetScope {
 short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const MDscEl *object,
                     const std::string &alias_list, const std::string &condition)
 {
+    // No rule: nothing to resolve, so the object is not read again either.
+    if (blank(alias_list) && blank(condition))
+        return 300;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     const char *frame_id = frame ? frame->FRM_ID : "*";
     std::string aliases;
