@@ -25,7 +25,12 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
+#include "db/stmtbuild.h"
+#include "db/store_util.h"
+#include "gui/currobj.h"
 #include "meta/objects/linkmdsc.h"
+#include "meta/objects/linksvc.h"
+#include "meta/query/linkdescr.h"
 #include "meta/objects/obj_util.h"
 
 namespace {
@@ -175,4 +180,94 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
     }
     *text = strdup(value.c_str());
     return *text != nullptr ? 1 : mess_report("S-0200-COMM-NOMEMORY", kMethodsArea);
+}
+
+namespace {
+
+// The member class of a basic alias "M<n>" in the link descriptor, without a
+// message when there is none.
+bool member_class(const char *link_class, const LinkDescr *ld, short count, const std::string &alias,
+                  std::string &cls)
+{
+    if (alias.size() < 2 || (alias[0] != 'M' && alias[0] != 'm')) return false;
+    const std::string digits = alias.substr(1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 4) return false;
+    const int member = std::stoi(digits) - 1;
+    for (short i = 0; i < count; ++i)
+        if (ld[i].member_no == member) {
+            char name[33] = "";
+            if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != 1) return false;
+            cls = upper_trimmed(name);
+            return true;
+        }
+    return false;
+}
+
+struct LinkDescrOwner {
+    LinkDescr *ld = nullptr;
+    ~LinkDescrOwner() { delete[] ld; }
+};
+
+} // namespace
+
+short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
+                          const MDscEl *target, const MDscEl *extra, short end_mode, short delete_flags,
+                          short all_revisions)
+{
+    TraceScope trace("DCOM_Obj_DeleteLink");
+    DscOwner key;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1) return 3;
+    if (all_revisions) {
+        for (const char *name : {"DOC_REVISION", "ITEM_REVISION"}) {
+            short idx = -1;
+            MDscFindValue(key.d, name, &idx);
+            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1) return 3;
+        }
+    }
+    const MethCtx *opener = ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+    std::string trg, src, src_cls;
+    for (auto [name, value] : {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
+        const short rc = objsvc_ctx_option(opener, name, *value);
+        if (rc == 3) return 3;
+        if (rc != 1 || value->empty()) return 1; // nothing to delete
+    }
+    LinkDescrOwner ld;
+    short count = 0;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1) return 3;
+    std::string trg_member, src_member;
+    if (!member_class(link_class, ld.ld, count, upper_trimmed(trg.c_str()), trg_member) ||
+        !member_class(link_class, ld.ld, count, upper_trimmed(src.c_str()), src_member))
+        return 3;
+    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str())) return 3;
+    DataObj *source = FRM_CurrObjGet(frame, src_member.c_str(), 2);
+    if (source == nullptr || source->kind != OBJ_ENTITY) return 3;
+
+    DscOwner src_side, trg_side;
+    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(src.c_str()).c_str(),
+                                static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != 1)
+        return 3;
+    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(trg.c_str()).c_str(), target, &trg_side.d,
+                                nullptr) != 1)
+        return 3;
+    MDscSetEmptyAll(key.d);
+    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) return 3;
+    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1) return 3;
+    // Only the filled key parts select: both members are always among them.
+    DscOwner condition;
+    if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
+        MDscCopyValues(condition.d, key.d, 0) != 1)
+        return 3;
+    if (MDscCount(condition.d) == 0) return 3;
+
+    DscOwner ids;
+    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1) return 3;
+    std::vector<MDscEl *> rows;
+    short rc = store::read_rows(SQL_KIND_SELECT, upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
+    for (MDscEl *row : rows) {
+        if (rc != 1) break;
+        rc = ETRN_DeleteObj(link_class, 1, row, delete_flags, end_mode, 0);
+        if (rc == 5) rc = 1; // gone meanwhile
+    }
+    store::free_rows(&rows);
+    return rc == 1 ? 1 : (rc == 6 || rc == 0 ? rc : 3);
 }

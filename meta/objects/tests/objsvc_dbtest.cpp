@@ -80,7 +80,9 @@ TEST_F(ObjSvc, ReferenceSidesShareTheirValues)
     EXPECT_EQ(names_of(t2), (std::vector<std::string>{"ZZ_ID", "DB_ZZ_ID"}));
     MDscFree(t2.d, 1);
     t2.d = nullptr;
-    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&f2.d, nullptr, 1, ld, n, "OBJ_LINK", "LNK"), 3);
+    Dsc none;
+    EXPECT_EQ(DCOM_MDscCreateRefFromTo(&none, nullptr, 1, ld, n, "OBJ_LINK", "LNK"), 3);
+    EXPECT_EQ(none.d, nullptr);
     delete[] ld;
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0031-COMM-INV_INTERNAL_ALIAS"});
 }

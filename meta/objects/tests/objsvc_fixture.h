@@ -94,7 +94,10 @@ protected:
     }
     void TearDown() override
     {
-        for (FrmFrame *f : frames_) FRM_Free(0, f, 1);
+        for (FrmFrame *f : frames_) {
+            f->invocation_ctx = nullptr; // the tests' contexts live on their stacks
+            FRM_Free(0, f, 1);
+        }
         frames_.clear();
         ObjDbTest::TearDown();
     }

@@ -1,0 +1,109 @@
+// meta/objects/frmsvc.cpp - frame services of the script methods (see
+// frmsvc.h).
+#include "meta/objects/frmsvc.h"
+
+#include <string>
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "meta/objects/obj_util.h"
+
+namespace {
+
+using objutil::DscOwner;
+
+FrmField *field_named(FrmObject *object, const char *name)
+{
+    FrmLookupQuiet quiet;
+    FrmField *f = FRM_GetFldByID(name, object);
+    return f != nullptr ? f : FRM_GetFldByName(name, nullptr, nullptr, object);
+}
+
+} // namespace
+
+short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share,
+                               FrmObject *object, const char *cls)
+{
+    TraceScope trace("DCOM_MDscCreateDisplayed");
+    if (by_attr != nullptr) *by_attr = nullptr;
+    if (by_field != nullptr) *by_field = nullptr;
+    if (object == nullptr) return 3;
+    if (by_attr != nullptr) {
+        const short rc = value_mode == MDSC_VALUES_SHARED
+                             ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
+                             : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
+        if (rc != 1) return 3;
+    }
+    if (by_field == nullptr) return 1;
+    short rc;
+    if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
+        // The same fields in the same order, named by field id, sharing values.
+        DscOwner ids;
+        rc = FRM_MDscCreateClass(&ids.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 1);
+        if (rc == 1)
+            rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == 1 ? 1 : 3;
+        for (short i = 0; rc == 1 && ids.d[i].name != nullptr; ++i)
+            rc = MDscChangeNameN(*by_field, ids.d[i].name, 0, i) == 1 ? 1 : 3;
+    } else {
+        rc = FRM_MDscCopyClFromCurrRow(by_field, MDSC_NAMES_EACH, nullptr, object, cls, 1);
+    }
+    if (rc != 1) {
+        if (*by_field != nullptr) MDscFree(*by_field, 1);
+        *by_field = nullptr;
+        if (by_attr != nullptr && *by_attr != nullptr) MDscFree(*by_attr, 1);
+        if (by_attr != nullptr) *by_attr = nullptr;
+        return 3;
+    }
+    return 1;
+}
+
+void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, short mode, const short *index_list,
+                        short index_count)
+{
+    TraceScope trace("DCOM_SetAccessMode");
+    if (object == nullptr || fields == nullptr) return;
+    if (index_list == nullptr) {
+        for (short i = 0; fields[i].name != nullptr; ++i)
+            if (FrmField *f = field_named(object, fields[i].name)) f->access = mode;
+        return;
+    }
+    const short count = MDscCount(fields);
+    for (short k = 0; k < index_count; ++k) {
+        const short i = index_list[k];
+        if (i < 0 || i >= count) continue;
+        FrmField *f = field_named(object, fields[i].name);
+        if (f == nullptr) continue;
+        if (flag) {
+            f->access = mode;
+        } else {
+            f->visibility = mode;
+            if (mode == 2) f->access = 1;
+        }
+    }
+}
+
+short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
+{
+    TraceScope trace("DCOM_StoreEntityInCLD");
+    if (ctx == nullptr || name == nullptr || holder == nullptr) return 3;
+    if (ctx->cld == nullptr && ctx->frame != nullptr) {
+        if (ctx->frame->cld == nullptr) ctx->frame->cld = SetCreate("CLD");
+        ctx->cld = ctx->frame->cld;
+    }
+    if (ctx->cld == nullptr) return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
+    Entity *entity = EntityCreate(name, holder, 1);
+    if (entity == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    while (SetGetAddressByName(ctx->cld, entity->name) != nullptr)
+        if (SetDelElByName(ctx->cld, entity->name) != 1) break;
+    if (SetAddEl(ctx->cld, entity, 1) != 1) {
+        EntityFree(entity, 1);
+        return 3;
+    }
+    return 1;
+}
