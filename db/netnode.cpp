@@ -29,6 +29,7 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_mdsc.h"
+#include "db/fsql_trans.h"
 #include "db/objins.h"
 #include "gui/currobj.h"
 
@@ -148,7 +149,9 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     if ((rc = set_if_present(d, "NETNODE_KEY", key)) != 1 || (rc = set_if_present(d, "NETNODE_NAME", name)) != 1 ||
         (rc = set_if_present(d, "DESCRIPTION", descr)) != 1)
         return rc;
-    if (!found && ETRN_InsertObj(kEntry, d, 0, insert_mode, 1, 1, 0) != 1) {
+    // A host row that cannot be stored must not undo the caller's pending
+    // work: the insert keeps the transaction after a failure.
+    if (!found && ETRN_InsertObj(kEntry, d, 0, static_cast<short>(insert_mode | TRANS_END_NO_ROLLBACK), 1, 1, 0) != 1) {
         const int16_t *type = GetCurrentUserType();
         const bool dba = type != nullptr && (*type == 6 || *type == 7);
         mess_report(dba ? "W-0129-COMM-UNKNOWN-HOST-DBA" : "W-0127-COMM-UNKNOWN-HOST", "COMM", 1, host.c_str());

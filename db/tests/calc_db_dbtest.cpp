@@ -124,4 +124,24 @@ TEST_F(CalcDb, CurrentNetNodeIsTheHostsRowOrStoredForIt)
     EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
 }
 
+TEST_F(CalcDb, AHostRowThatCannotBeStoredIsWarnedAndTheSessionGoesOn)
+{
+    // Without its counter attribute the NETNODE insert fails (NOT NULL).
+    exec("DELETE FROM ZZ_CLASS_ATTR WHERE CLASS_ID = 'NETNODE' AND ATTR_NAME = 'ZZ_COUNTER'");
+    commit_all();
+    reset_caches();
+    codes();
+    setenv("VPDM_NETNODE", "Lonely", 1);
+    FRM_CurrObjFreeGlobal();
+    MDscEl *d = nullptr;
+    ASSERT_EQ(ECOM_GetCurNND(&d, 1), 1);
+    EXPECT_EQ(trimmed(static_cast<char *>(MDscFindValue(d, "NETNODE_KEY", nullptr))), "Lonely");
+    EXPECT_EQ(GetCurrentHost(), std::string("Lonely"));
+    const std::vector<std::string> got = codes();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "W-0127-COMM-UNKNOWN-HOST");
+    unsetenv("VPDM_NETNODE");
+    FRM_CurrObjFreeGlobal();
+}
+
 } // namespace

@@ -81,6 +81,7 @@ TEST_F(MethExpr, ConditionTruthFollowsTheShortValueOfResult)
         {"-32767", 1, 0, nullptr},          // the empty Short
         {"OPT.A + 1", 1, 1, nullptr},       // a reference of the context
         {"OPT.NONE == 1", 5, 0, nullptr},   // an option that is not there
+        {"NO_PARAM == 1", 5, 0, nullptr},   // a glossary parameter nobody defines
         {"1 +", 3, 0, "E-0228-COMM-ERR_IN_EXPRESSION"},
     };
     for (const auto &c : cases) {
