@@ -180,6 +180,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
                               const MDscEl *object, MDscEl **out, FrmFrame *frame)
 {
     TraceScope trace("LINK_List_CreateRefMDsc");
+    if (object == nullptr) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
     DscOwner from, to;
     if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, count, link_class, basic_alias) != 1) return 3;
     short rc = 1;
@@ -209,9 +210,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
         }
     }
     if (rc != 1 || out == nullptr) return rc;
-    if (*out == nullptr) {
-        if (MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from.d) != 1) return 3;
-        return MDscCopyValuesByOrder(*out, from.d, 0) == 1 ? 1 : 3;
-    }
+    if (*out == nullptr && MDscCreateMDsc(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from.d) != 1)
+        return 3;
     return MDscCopyValuesByOrder(*out, from.d, 0) == 1 ? 1 : 3;
 }
