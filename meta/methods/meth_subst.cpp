@@ -784,6 +784,10 @@ short meth_substitute_command(MethCtx *ctx, const char *text, std::vector<std::s
             args.clear();
             return rc;
         }
+        // A word made only of parameters with empty values disappears, as it
+        // would from a command line; a word quoted empty ("") stays.
+        if (filled.empty() && !part.empty())
+            continue;
         args.push_back(std::move(filled));
     }
     return 1;

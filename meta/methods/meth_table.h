@@ -12,6 +12,17 @@
 constexpr short METH_TABLE_A = 0;
 constexpr short METH_TABLE_B = 1;
 
+// One row of a program's registration table: a handler name and its address
+// (a MethHandler for table A, any function for table B).
+struct MethTable {
+    const char *name;
+    void *address;
+};
+
+// Registers the rows of a program's table (count rows) into table A or B.
+// 1, or 3 when a row has a blank name or no address (the others are kept).
+short METH_RegisterTable(const MethTable *rows, short count, short table);
+
 // Registers (or replaces) a row. 1, or 3 for a blank name.
 short METH_RegisterHandler(const char *name, MethHandler handler, short table = METH_TABLE_A);
 short METH_RegisterNotUnified(const char *name, void *function);

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
+#include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_reply.h"
 #include "meta/methods/meth_subst.h"
@@ -123,6 +124,30 @@ TEST(MethParams, OptionsOfTheContextBecomeAnEntity)
     std::free(copy);
 }
 
+TEST(MethParams, BlankOptionsFallBackToParamInModeTwoOnly)
+{
+    SetGuard cld;
+    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("MODE=7", cld.set, ""));
+    for (const char *text : {static_cast<const char *>(nullptr), "  "}) {
+        for (short mode : {0, 1, 2}) {
+            MethOptHandle handle = nullptr;
+            MDscEl el{};
+            const short rc = DCOM_Gen_GetParameter("MODE", text, cld.set, mode, &handle, &el);
+            EXPECT_EQ(mode == 0 ? 5 : 1, rc) << mode;
+            if (rc == 1) {
+                EXPECT_STREQ("7", static_cast<const char *>(el.value));
+            }
+            DCOM_Gen_ParamHandlFree(&handle);
+        }
+    }
+    // The option text wins over PARAM in mode 2.
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    ASSERT_EQ(1, DCOM_Gen_GetParameter("MODE", "MODE=1", cld.set, 2, &handle, &el));
+    EXPECT_EQ("1", std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
+    DCOM_Gen_ParamHandlFree(&handle);
+}
+
 TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
 {
     SetGuard cld;
@@ -202,6 +227,15 @@ TEST(MethSubst, ToolDatasetKeywords)
     EXPECT_EQ(std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"}, reported_codes());
     EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "type &AREA_TYPE", out));  // silent
     EXPECT_TRUE(reported_codes().empty());
+}
+
+TEST(MethSubst, CommandWordsOfEmptyValuesDisappear)
+{
+    MethCtx ctx{};
+    ctx.options = "E=,USER=u,USERX=x";
+    std::vector<std::string> args;
+    ASSERT_EQ(1, meth_substitute_command(&ctx, "tool &OPT.E file \"\" &OPT.USERX", args));
+    EXPECT_EQ((std::vector<std::string>{"tool", "file", "", "x"}), args);
 }
 
 TEST(MethSubst, DatesAndWorkflowVariables)

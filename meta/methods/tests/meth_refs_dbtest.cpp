@@ -23,6 +23,7 @@
 #include "meta/methods/meth_subst.h"
 #include "meta/methods/meth_table.h"
 #include "meta/methods/meth_title.h"
+#include "meta/methods/meth_wkfl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -208,9 +209,10 @@ struct TitleFrame {
     TitleFrame()
     {
         std::strcpy(frame->FRM_ID, "F_TITLE");
-        frame->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+        frame->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
         add_object("TIT_PNL", 0, {"TITLE", "MAIN_ICON"});
         add_object("LIST", 1, {"NAME"});
+        add_object("WF_CTXT_PRMT", 1, {"PARAM_NAME", "THREAD_ID", "PARAM_VALUE"});
         std::strcpy(frame->objects[0].fields[0].title, "Objects of &CLASS");
     }
     ~TitleFrame() { FRM_Free(0, frame, 1); }
@@ -234,6 +236,15 @@ struct TitleFrame {
         ASSERT_EQ(1, FRM_CreateInternObject(frame, &o));
     }
     FrmObject *object(int i) { return &frame->objects[i]; }
+    void add_variable(const char *name, const char *thread, const char *value)
+    {
+        MDscEl *d = nullptr;
+        ASSERT_EQ(1, MDscAddEl(&d, 1, "PARAM_NAME", KDT_STR_TYPE, 80, 0, name));
+        ASSERT_EQ(1, MDscAddEl(&d, 1, "THREAD_ID", KDT_STR_TYPE, 80, 0, thread));
+        ASSERT_EQ(1, MDscAddEl(&d, 1, "PARAM_VALUE", KDT_STR_TYPE, 80, 0, value));
+        ASSERT_EQ(1, FRM_Fro_AddEl(object(2), d, 0, 0, 0));
+        MDscFree(d, 1);
+    }
     std::string title()
     {
         const char *value = static_cast<const char *>(FRM_Pnl_GetValueByID("TITLE", object(0)));
@@ -310,6 +321,45 @@ TEST_F(MethRefs, ObjectsBehindReferences)
     EXPECT_EQ(f.object(1), object);
     EXPECT_EQ(5, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data));  // no dataset list
     SetFree(cld, 1);
+}
+
+TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
+{
+    TitleFrame f;
+    f.add_variable("STAGE", "T2", "late   ");
+    f.add_variable("STAGE", "T1", "early  ");
+    f.add_variable("LEVEL", "EO_GLOBAL", "3");
+    f.frame->cld = SetCreate("CLD");
+    ASSERT_EQ(1, DCOM_GEN_AnalizeParam("THREAD_ID=T1,OWNER=ann", f.frame->cld, "WKFL_CTXT"));
+    ASSERT_EQ(1, FRM_AddTree(f.frame, 1, nullptr));  // the main frame
+    MethCtx ctx{};
+    ctx.frame = f.frame;
+    ctx.target = f.object(1);
+    ctx.cld = f.frame->cld;
+    const struct {
+        const char *reference;
+        short rc;
+        const char *value;
+        const char *code;
+    } cases[] = {
+        {"CTX.OWNER", 1, "ann", ""},     // an element of the context entity itself
+        {"CTX.STAGE", 1, "early", ""},   // the variable of the running thread, blanks cut
+        {"CTX.NOPE", 3, "", "E-2121-WKFL-INVALID_CTXT_VAR"},
+        {"EVN.NOPE", 1, "0", ""},        // an undefined EO variable reads as 0
+    };
+    for (const auto &c : cases) {
+        std::string value;
+        EXPECT_EQ(c.rc, meth_ref_text(c.reference, &ctx, value)) << c.reference;
+        if (c.rc == 1) {
+            EXPECT_EQ(c.value, value) << c.reference;
+        }
+        EXPECT_EQ(*c.code ? std::vector<std::string>{c.code} : std::vector<std::string>{}, codes()) << c.reference;
+    }
+    ctx.target = f.object(2);
+    std::string level;
+    EXPECT_EQ(1, meth_ref_text("EVN.LEVEL", &ctx, level));
+    EXPECT_EQ("3", level);
+    EXPECT_EQ(1, FRM_DelTree(1, f.frame));
 }
 
 } // namespace
