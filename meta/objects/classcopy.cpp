@@ -147,6 +147,9 @@ bool is_revision_link(const std::string &link_class)
     return link_class == "ITEM_DOC" || link_class == "FOLDER_ITEM" || link_class == "FOLDER_DOC";
 }
 
+short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
+                           MDscEl *target_obj, short insert, short dup_ok, short end_mode, short report_duplicates);
+
 // Copies the link rows of one reference from the source object to the target.
 short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
                      short end_mode)
@@ -183,7 +186,8 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
         MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
         const int16_t zero = 0;
         if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return 3;
-        rc = CLASS_CopyWithReferences(src.link_class.c_str(), tgt.link_class.c_str(), row.d, copy.d, 1, 0, end_mode);
+        // A link that exists already counts as copied, without a message.
+        rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
         if (rc != 1 && rc != 4) return rc;
     }
     return 1;
@@ -280,13 +284,21 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
                                MDscEl *target_obj, short insert, short dup_ok, short end_mode)
 {
     TraceScope trace("CLASS_CopyWithReferences");
-    const std::string src = upper_trimmed(source_cls), dst = upper_trimmed(target_cls);
+    return copy_with_references(upper_trimmed(source_cls), upper_trimmed(target_cls), source_obj, target_obj, insert,
+                                dup_ok, end_mode, dup_ok == 1 ? 0 : 1);
+}
+
+namespace {
+
+short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
+                           MDscEl *target_obj, short insert, short dup_ok, short end_mode, short report_duplicates)
+{
     CopyingMark mark(src, object_id(source_obj));
     if (object_id(source_obj) != 0 && !mark.marked) return 1; // already being copied further up
 
     const short read_mode = end_mode == -1 ? TRANS_END_NO_ROLLBACK : end_mode;
     if (insert) {
-        const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, dup_ok == 1 ? 0 : 1, 0, 0);
+        const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
         if (rc == 4 && dup_ok == 1) return 1;
         if (rc != 1) return rc;
     }
@@ -311,6 +323,8 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
     }
     return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
 }
+
+} // namespace
 
 short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, const MDscEl *new_values,
                                  short copy_objects, short dup_ok, short end_mode)
