@@ -84,12 +84,13 @@ short append_text(char **text, int32_t *size, const std::string &piece)
     return 1;
 }
 
-std::string format(const char *pattern, const char *a, const char *b, const char *c, const char *d, const char *e,
-                   const char *f)
+// One piece of a statement text, filled by its fixed pattern.
+template <typename... Args>
+std::string format(const char *pattern, Args... args)
 {
-    const int n = std::snprintf(nullptr, 0, pattern, a, b, c, d, e, f);
+    const int n = std::snprintf(nullptr, 0, pattern, args...);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(out.data(), out.size() + 1, pattern, a, b, c, d, e, f);
+    std::snprintf(out.data(), out.size() + 1, pattern, args...);
     return out;
 }
 
@@ -180,12 +181,10 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
                      format("%s=(TRG.%s=(select MAX(STM.%s) from %s STM                 where STM.%s=TRG.%s ",
                             "SPEC_COND", "ZZ_SYSTIME", "ZZ_SYSTIME", cls, key, key));
     if (rc == 1 && with_revision)
-        rc = append_text(text, size, format("AND STM.%s=TRG.%s ", "REVISION", "REVISION", "", "", "", ""));
+        rc = append_text(text, size, format("AND STM.%s=TRG.%s ", "REVISION", "REVISION"));
     if (rc == 1 && has_element(class_descr, "DATE_EFF_FROM") && has_element(class_descr, "DATE_EFF_THRU")) {
-        const std::string day = std::to_string(date != 0 ? date : DATE_Current());
-        rc = append_text(text, size,
-                         format("AND STM.%s <= %s AND STM.%s > %s ", "DATE_EFF_FROM", day.c_str(), "DATE_EFF_THRU",
-                                day.c_str(), "", ""));
+        const int day = static_cast<int>(date != 0 ? date : DATE_Current());
+        rc = append_text(text, size, format("AND STM.%s <= %d AND STM.%s > %d ", "DATE_EFF_FROM", day, "DATE_EFF_THRU", day));
     }
     return rc;
 }
