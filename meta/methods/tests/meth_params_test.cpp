@@ -5,7 +5,10 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
+#include "core/prodinfo.h"
 #include "core/types.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_reply.h"
@@ -236,6 +239,25 @@ TEST(MethSubst, CommandWordsOfEmptyValuesDisappear)
     std::vector<std::string> args;
     ASSERT_EQ(1, meth_substitute_command(&ctx, "tool &OPT.E file \"\" &OPT.USERX", args));
     EXPECT_EQ((std::vector<std::string>{"tool", "file", "", "x"}), args);
+}
+
+TEST(MethSubst, SessionKeywords)
+{
+    FrmFrame frame{};
+    std::snprintf(frame.FRM_ID, sizeof frame.FRM_ID, "START");
+    MethCtx ctx{};
+    ctx.frame = &frame;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "M1");
+    std::string out;
+    ASSERT_EQ(1, meth_substitute(&ctx, "ITEM", "&METHOD/&CLASS/&VERSION&STRT_FRM", out));
+    EXPECT_EQ(std::string("M1/ITEM/") + get_product_version(), out);
+    // STRT_FRM has no value; it leaves the starting frame as a global object.
+    DataObj *start = FRM_CurrObjGet(nullptr, "STRT_FRM", 0);
+    ASSERT_NE(nullptr, start);
+    char id[32] = {};
+    FRM_ConvFrmToObjID(&frame, id);
+    EXPECT_STREQ(id, static_cast<const char *>(MDscFindValue(ObjGetMDsc(start), "STRT_FRM", nullptr)));
+    FRM_CurrObjFree(nullptr, "STRT_FRM");
 }
 
 TEST(MethSubst, DatesAndWorkflowVariables)

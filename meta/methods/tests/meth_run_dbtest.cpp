@@ -1,5 +1,6 @@
 // meth_run_dbtest.cpp - method runs end their transaction as the method says;
 // what they committed is read back through a second connection.
+#include "core/array.h"
 #include "core/mdsc.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -83,6 +84,22 @@ short row_handler(MethCtx *ctx, uint16_t)
     return name == "bad" ? 3 : 1;
 }
 
+// A group handler that moves on to the second selected row and reads it
+// through the target (FRO) and through the frame (FRM).
+short group_refs(MethCtx *ctx, uint16_t group)
+{
+    if (!group || ctx->row_count < 2)
+        return 3;
+    ctx->position = 1;
+    std::string by_target;
+    std::string by_frame;
+    if (meth_ref_text("FRO.NAME", ctx, by_target) != 1 || meth_ref_text("FRM.LIST.NAME", ctx, by_frame) != 1)
+        return 3;
+    g_rows_seen.push_back(by_target);
+    g_rows_seen.push_back(by_frame);
+    return 1;
+}
+
 const char *const kMethodTables[] = {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS",
                                      "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"};
 
@@ -123,6 +140,8 @@ protected:
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWSTOP', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('ROWGOON', ' ', ' ', 0, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWGOON', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('GRPREF', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('GRPREF', '*', ' ', 1, 'GroupRefs', 0, 0, ' ')",
         };
         for (const char *row : seed)
             ASSERT_EQ(0, esql_execute_immediate(row)) << row;
@@ -131,6 +150,7 @@ protected:
         METH_RegisterHandler("AddFail", add_row_and_fail);
         METH_RegisterHandler("CallSelf", call_self);
         METH_RegisterHandler("RowSeen", row_handler);
+        METH_RegisterHandler("GroupRefs", group_refs);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -282,6 +302,17 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
         EXPECT_EQ(c.seen, g_rows_seen) << c.method;
         EXPECT_EQ(0, ctx.row_count);
     }
+    // A group handler that advances the position reads the selected row there
+    // through FRO, and the list's current row through FRM.
+    g_rows_seen.clear();
+    MethCtx group{};
+    std::snprintf(group.method_id, sizeof group.method_id, "GRPREF");
+    group.frame = frame;
+    group.target = &list;
+    ASSERT_EQ(1, ArraySetCurrent(static_cast<Array *>(list.internal), 1));
+    EXPECT_EQ(1, METH_Execute(&group));
+    EXPECT_EQ((std::vector<std::string>{"bad", "skip"}), g_rows_seen);
+
     FRM_UnsetAllRowMarks(&list, 1);
     MethCtx none{};
     std::snprintf(none.method_id, sizeof none.method_id, "ROWGOON");
