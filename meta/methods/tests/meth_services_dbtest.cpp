@@ -135,6 +135,18 @@ TEST_F(MethServices, ObsoleteMarkingTogglesEveryRevisionAndIsRecorded)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0112-COMM-NOT_FOUND"});
     EXPECT_EQ(count("CHECK_ITEM", "ITEM_KEY_FROM = 'K9'"), 0);
     EXPECT_EQ(Chk_Auth_Req(), auth_before);
+
+    // A rule that refuses action 15 leaves the item as it was.
+    insert("ZZ_ACTION_AUTH", {{"ACTION", "15"}, {"CLASS_ID", "'ITEM'"}, {"AUTH_COND", "'1 == 0'"}});
+    commit_all();
+    METH_AUTH_FreeAll();
+    Set_Auth_Req(1);
+    EXPECT_EQ(DCOM_ObsoleteItem("K2", "A"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
+    EXPECT_EQ(count("ITEM", "ITEM_KEY = 'K2' AND GENERIC = 0"), 1);
+    EXPECT_EQ(Chk_Auth_Req(), 1);
+    Set_Auth_Req(auth_before);
+    METH_AUTH_FreeAll();
 }
 
 TEST_F(MethServices, ValidityCheckWritesEachProblemItemOnce)
