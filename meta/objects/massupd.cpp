@@ -195,8 +195,8 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                     rc = trans_commit();
                     if (rc != 1) FSQL_ReportResult(rc);
                 }
-            } else if (rc != 1 && rc != 3) {
-                FSQL_ReportResult(rc);
+            } else if (rc != 1) {
+                FSQL_ReportResult(rc); // rolls back; reports what the store did not
             }
             if (rc != 1 && rc != 5) result = 3;
             if (rc == 5) continue;
