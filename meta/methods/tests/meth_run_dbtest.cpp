@@ -84,6 +84,14 @@ short row_handler(MethCtx *ctx, uint16_t)
     return name == "bad" ? 3 : 1;
 }
 
+// Runs ADD with its own context (rows already collected), then fails.
+short nested_then_fail(MethCtx *ctx, uint16_t)
+{
+    MethCtx inner = *ctx;
+    std::snprintf(inner.method_id, sizeof inner.method_id, "ADD");
+    return METH_Execute(&inner) == 1 ? 3 : 1;
+}
+
 // A group handler that moves on to the second selected row and reads it
 // through the target (FRO) and through the frame (FRM).
 short group_refs(MethCtx *ctx, uint16_t group)
@@ -140,6 +148,8 @@ protected:
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWSTOP', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('ROWGOON', ' ', ' ', 0, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWGOON', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('NESTFAIL', ' ', ' ', 1, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('NESTFAIL', '*', ' ', 1, 'NestedThenFail', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('GRPREF', ' ', ' ', 1, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('GRPREF', '*', ' ', 1, 'GroupRefs', 0, 0, ' ')",
         };
@@ -151,6 +161,7 @@ protected:
         METH_RegisterHandler("CallSelf", call_self);
         METH_RegisterHandler("RowSeen", row_handler);
         METH_RegisterHandler("GroupRefs", group_refs);
+        METH_RegisterHandler("NestedThenFail", nested_then_fail);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -192,6 +203,13 @@ TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
     EXPECT_EQ(1, committed_rows(*db_));
     EXPECT_EQ(1, run("ADD", "NO_END_TRNS"));  // a group method always ends its transaction
     EXPECT_EQ(2, committed_rows(*db_));
+}
+
+TEST_F(MethRun, ANestedRunLeavesTheTransactionToTheOutermost)
+{
+    EXPECT_EQ(3, run("NESTFAIL"));
+    EXPECT_EQ(1, g_calls);                // the nested ADD ran ...
+    EXPECT_EQ(0, committed_rows(*db_));   // ... and went with the outer rollback
 }
 
 TEST_F(MethRun, UnknownMethodIsReported)
