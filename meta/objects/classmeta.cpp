@@ -117,6 +117,40 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
 }
 
 
+// A numeric value of any of the engines' described types (an aggregate such
+// as MAX may come back wider than its column).
+long whole_number(const MDscEl &el, const void *v)
+{
+    if (!v) return 0;
+    switch (el.type) {
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE: {
+        int16_t n = 0;
+        std::memcpy(&n, v, sizeof n);
+        return n == KDT_EMPTY_SHORT ? 0 : n;
+    }
+    case KDT_LONG_TYPE:
+    case KDT_OBJECT_ID_TYPE: {
+        int32_t n = 0;
+        std::memcpy(&n, v, sizeof n);
+        return n == KDT_EMPTY_LONG ? 0 : n;
+    }
+    case KDT_FLOAT_TYPE: {
+        float f = 0;
+        std::memcpy(&f, v, sizeof f);
+        return f == KDT_EMPTY_FLOAT ? 0 : static_cast<long>(f);
+    }
+    case KDT_DOUBLE_TYPE:
+    case KDT_CURRENCY_TYPE: {
+        double d = 0;
+        std::memcpy(&d, v, sizeof d);
+        return d == KDT_EMPTY_DOUBLE ? 0 : static_cast<long>(d);
+    }
+    default:
+        return type_is_text(el.type) ? std::atol(static_cast<const char *>(v)) : 0;
+    }
+}
+
 short create_meta(const std::string &source, const std::string &target, const std::string &old_suffix,
                   const std::string &new_suffix, const std::string &ref_class, const std::string &ref_repl,
                   std::set<std::string> &visited)
@@ -161,12 +195,16 @@ short create_meta(const std::string &source, const std::string &target, const st
             if (rc != 1) break;
             long max_id = 0;
             ArrayOwner arr;
-            if (ArraySelect("SELECT MAX(IDENTIFIER_ID) FROM ZZ_IDENTIFIERS", nullptr, 2, &arr.a, 1, 1, 0, nullptr, 0) ==
-                    1 &&
-                arr.a->row_count > 0) {
+            const short sel =
+                ArraySelect("SELECT MAX(IDENTIFIER_ID) FROM ZZ_IDENTIFIERS", nullptr, 2, &arr.a, 1, 1, 0, nullptr, 0);
+            if (sel != 1 && sel != 5) {
+                rc = sel;
+                break;
+            }
+            if (sel == 1 && arr.a->row_count > 0) {
                 const MDscEl &el = arr.a->descr[0];
                 const void *v = ArrayGetValue(arr.a, 0, 0);
-                max_id = el.type == KDT_LONG_TYPE ? *static_cast<const int32_t *>(v) : *static_cast<const int16_t *>(v);
+                max_id = whole_number(el, v);
             }
             const int16_t new_id = static_cast<int16_t>(max_id + 1);
             const int16_t old_id = id;

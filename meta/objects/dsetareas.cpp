@@ -120,7 +120,11 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
     TraceScope trace("DCOM_PrepareDsetAreas");
     Array *areas = array_of(areas_list);
     Array *dsets = array_of(dsets_list);
-    if (!areas || !dsets) return mess_report("S-0258-COMM-INV_INTER_OBJ", "DCOM_PrepareDsetAreas", 1, "Array");
+    if (!areas || !dsets) {
+        const FrmObject *bad = !areas ? areas_list : dsets_list;
+        const char *found = !bad || !bad->internal ? "nothing" : bad->internal->kind == OBJ_ENTITY ? "Entity" : "Set";
+        return mess_report("S-0258-COMM-INV_INTER_OBJ", "DCOM_PrepareDsetAreas", 2, found, "Array");
+    }
     const std::vector<Pair> pairs = find_pairs(dsets_list, dsets);
 
     DscOwner area, key;

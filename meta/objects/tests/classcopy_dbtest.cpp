@@ -158,7 +158,7 @@ TEST_F(ClassCopyDb, ReferenceDescriptorsKeepWhatTheObjectHolds)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
-// A class ZT_A (NAME, identifier 970, unique index) with two objects and a
+// A class ZT_A (NAME, identifiers 970 and 975, unique index) with two objects and a
 // key mask row; ZZ_MASK's own MASK_ID comes from a mask "M??".
 class NewClassDb : public ObjDbTest {
 protected:
@@ -172,6 +172,8 @@ protected:
             attr_row("ZT_A", "NAME", " ", " ", 0, 0, 1, 20, 0, " ", 1, 1, 1),
             "INSERT INTO ZZ_IDENTIFIERS VALUES (970, 1, 'ZT_A', ' ', 0)",
             "INSERT INTO ZZ_KEYS_IN_ID VALUES (970, 1, 'NAME')",
+            "INSERT INTO ZZ_IDENTIFIERS VALUES (975, 0, 'ZT_A', ' ', 0)",
+            "INSERT INTO ZZ_KEYS_IN_ID VALUES (975, 1, 'NAME')",
             "CREATE TABLE ZT_A (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, NAME CHAR(20) NOT NULL)",
             "CREATE UNIQUE INDEX ZT_A_NAME ON ZT_A (NAME)",
             "INSERT INTO ZT_A VALUES (601, 1, 'x')",
@@ -207,7 +209,14 @@ TEST_F(NewClassDb, ANewClassGetsTableMetadataObjectsAndNewMaskKeys)
     ASSERT_EQ(CLASS_CreateNewClass("ZT", "A", "B"), 1);
     EXPECT_TRUE(exists("ZT_B"));
     EXPECT_EQ(count("ZZ_CLASS_CTLG", strings({{"CLASS_ID", "ZT_B"}}, 32)), 1);
-    EXPECT_EQ(count("ZZ_IDENTIFIERS", strings({{"CLASS_ID", "ZT_B"}}, 32)), 1);
+    // Two identifiers, numbered on from the highest in use.
+    EXPECT_EQ(count("ZZ_IDENTIFIERS", strings({{"CLASS_ID", "ZT_B"}}, 32)), 2);
+    for (int16_t id : {976, 977}) {
+        MDscEl *w = nullptr;
+        ASSERT_EQ(MDscAddEl(&w, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id), 1);
+        ASSERT_EQ(MDscAddEl(&w, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, "ZT_B"), 1);
+        EXPECT_EQ(count("ZZ_IDENTIFIERS", w), 1) << id;
+    }
     EXPECT_EQ(count("ZT_B", strings({{"NAME", "x"}}, 20)), 1);
     EXPECT_EQ(count("ZT_B", strings({{"NAME", "y"}}, 20)), 1);
     // The mask row follows the class under a key drawn from ZZ_MASK's own mask.
