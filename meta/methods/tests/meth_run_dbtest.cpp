@@ -8,6 +8,7 @@
 #include "gui/frm_dispatch.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
+#include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
@@ -84,6 +85,21 @@ short row_handler(MethCtx *ctx, uint16_t)
     return name == "bad" ? 3 : 1;
 }
 
+// Records its row like RowSeen; on the row "a" deletes, as its option DEL
+// says, the last row ("c") or every row.
+short row_delete(MethCtx *ctx, uint16_t group)
+{
+    const short rc = row_handler(ctx, group);
+    std::string what;
+    if (g_rows_seen.back() == "a" && METH_GetOption(ctx, "DEL", what) == 1) {
+        if (what == "ALL")
+            FRM_Fro_ClearAll(ctx->target, 0);
+        else
+            FRM_Fro_DeleteEl(ctx->target, 3);
+    }
+    return rc;
+}
+
 // Runs ADD with its own context (rows already collected), then fails.
 short nested_then_fail(MethCtx *ctx, uint16_t)
 {
@@ -148,6 +164,8 @@ protected:
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWSTOP', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('ROWGOON', ' ', ' ', 0, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWGOON', '*', ' ', 1, 'RowSeen', 0, 0, ' ')",
+            "INSERT INTO ZZ_METHODS VALUES ('ROWDEL', ' ', ' ', 0, 0, 1, 0)",
+            "INSERT INTO ZZ_MTHD_FUNC VALUES ('ROWDEL', '*', ' ', 1, 'RowDelete', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('NESTFAIL', ' ', ' ', 1, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('NESTFAIL', '*', ' ', 1, 'NestedThenFail', 0, 0, ' ')",
             "INSERT INTO ZZ_METHODS VALUES ('GRPREF', ' ', ' ', 1, 0, 1, 0)",
@@ -162,6 +180,7 @@ protected:
         METH_RegisterHandler("RowSeen", row_handler);
         METH_RegisterHandler("GroupRefs", group_refs);
         METH_RegisterHandler("NestedThenFail", nested_then_fail);
+        METH_RegisterHandler("RowDelete", row_delete);
         g_rows_seen.clear();
         METH_FreeAll();
         CNDT_FreeAll();
@@ -268,7 +287,9 @@ TEST_F(MethRun, ActionSwitchIsRestoredOnEveryPath)
     EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 1, 1, nullptr, 1));
 }
 
-TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
+// A frame with one list LIST (field NAME) of the rows a, skip, bad, c, of
+// which a, bad and c are selected.
+FrmFrame *list_frame()
 {
     FrmFrame *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(frame->FRM_ID, "ROWS");
@@ -286,21 +307,23 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     field.data_length = 10;
     field.visibility = 2;
     field.owner = &list;
-    ASSERT_EQ(1, FRM_CreateInternObject(frame, &list));
+    EXPECT_EQ(1, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "skip", "bad", "c"}) {
-        const char *names[] = {"NAME"};
-        short types[] = {KDT_STR_TYPE};
-        short lengths[] = {10};
         MDscEl *d = nullptr;
-        void *block = nullptr;
-        MDscCreate(&d, 0, 1, &block, 1, names, types, lengths);
-        MDscSetValueN(d, 0, 0, name);
-        ASSERT_EQ(1, FRM_Fro_AddEl(&list, d, 0, 0, 0));
+        MDscAddEl(&d, 1, "NAME", KDT_STR_TYPE, 10, 0, name);
+        EXPECT_EQ(1, FRM_Fro_AddEl(&list, d, 0, 0, 0));
         MDscFree(d, 1);
     }
     FRM_UnsetAllRowMarks(&list, 1);
     for (int32_t row : {0, 2, 3})
         FRM_SetRowMark(&list, row, 1, 1);
+    return frame;
+}
+
+TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
+{
+    FrmFrame *frame = list_frame();
+    FrmObject &list = frame->objects[0];
 
     const struct {
         const char *method;
@@ -339,6 +362,29 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     EXPECT_EQ(3, METH_Execute(&none));
     EXPECT_EQ(1, count_code("E-0248-COMM-NO_SELECTED_ROWS"));
     FRM_Free(0, frame, 1);
+}
+
+TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
+{
+    const struct {
+        const char *options;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"DEL=C", {"a", "bad"}},  // c is gone: skipped, and the run counts as done
+        {"DEL=ALL", {"a"}},       // nothing left to run on
+    };
+    for (const auto &c : cases) {
+        FrmFrame *frame = list_frame();
+        g_rows_seen.clear();
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "ROWDEL");
+        ctx.frame = frame;
+        ctx.target = &frame->objects[0];
+        ctx.options = c.options;
+        EXPECT_EQ(1, METH_Execute(&ctx)) << c.options;
+        EXPECT_EQ(c.seen, g_rows_seen) << c.options;
+        FRM_Free(0, frame, 1);
+    }
 }
 
 TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
