@@ -330,7 +330,7 @@ short rec_to_file_desc(const std::string &line, Statement &st)
     };
     auto by_position = [&](long pos, long len, std::string &out) {
         if (pos < 1 || static_cast<size_t>(pos) > line.size()) return false;
-        out = line.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(len));
+        out.assign(line, static_cast<size_t>(pos - 1), static_cast<size_t>(len));
         return true;
     };
 
