@@ -109,6 +109,35 @@ TEST_F(AreasDb, AreaNameAsTheCurrentHostReachesIt)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
+TEST_F(AreasDb, AreaRowsAppendTheCurrentHostsPathAfterThePrimaryRow)
+{
+    Array *rows = nullptr;
+    AreaLayouts layouts;
+    for (const char *area : {"REMOTE", "FAR"}) {
+        Dsc key(strings({{"AREA_KEY", area}}, 30));
+        ASSERT_EQ(DCOM_GetPrimAndCurAreas(&rows, key, layouts, 0, OPEN_FLEXIBLE), 1) << area;
+    }
+    Dsc unknown(strings({{"AREA_KEY", "MISSING"}}, 30));
+    EXPECT_EQ(DCOM_GetPrimAndCurAreas(&rows, unknown, layouts, 0, OPEN_FLEXIBLE), 5);
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> seen;
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        std::string row;
+        for (const char *f : {"AREA_KEY", "AREA_NAME", "NETNODE_KEY", "NETNODE_NAME"}) {
+            std::string v = static_cast<const char *>(ArrayFindValue(rows, r, f, nullptr));
+            while (!v.empty() && v.back() == ' ') v.pop_back();
+            row += (row.empty() ? "" : "|") + v;
+        }
+        seen.push_back(row);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"REMOTE|/b/remote|HOSTB|host b", "REMOTE|/mnt/b/remote|HOSTA|host a",
+                                              "FAR|/b/far|HOSTB|host b"}));
+    ArrayMDscToBase(rows);
+    ArrayFree(rows, 1);
+    DCOM_FreeAreaLayouts(layouts);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 // A table frame object over an Array: service elements, then one element
 // per field named by its id.
 struct ListObject {
