@@ -7,6 +7,7 @@
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
+#include "meta/catalogue/grattr.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/catalogue/tests/meta_db.h"
 
@@ -100,25 +101,34 @@ protected:
         ASSERT_EQ(TRANS_CHANGES, FSQL_GetTransState());
     }
 
-    // Deletes the dictionary entry IT_ID while the other session holds the
-    // lock; the other session commits after 1.5 s.
-    short delete_under_lock(short endMode)
+    // Runs work while the other session holds the lock of table; the other
+    // session commits after 1.5 s.
+    template <class Work> short under_lock(const char *table, Work work)
     {
         OtherSession other(*db_);
-        EXPECT_TRUE(other.lock("ZZ_DICTIONARY"));
+        EXPECT_TRUE(other.lock(table));
         std::thread release([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             other.exec("COMMIT");
         });
-        MDscEl *where = nullptr;
-        const char *name = "DICT_ENTRY";
-        const short type = KDT_STR_TYPE, length = 15;
-        MDscCreate(&where, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
-        MDscSetValue(where, "DICT_ENTRY", 0, "IT_ID");
-        const short rc = META_DeleteRecord("ZZ_DICTIONARY", where, endMode);
-        MDscFree(where, 1);
+        const short rc = work();
         release.join();
         return rc;
+    }
+
+    // Deletes the dictionary entry IT_ID under the other session's lock.
+    short delete_under_lock(short endMode)
+    {
+        return under_lock("ZZ_DICTIONARY", [endMode] {
+            MDscEl *where = nullptr;
+            const char *name = "DICT_ENTRY";
+            const short type = KDT_STR_TYPE, length = 15;
+            MDscCreate(&where, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &type, &length);
+            MDscSetValue(where, "DICT_ENTRY", 0, "IT_ID");
+            const short rc = META_DeleteRecord("ZZ_DICTIONARY", where, endMode);
+            MDscFree(where, 1);
+            return rc;
+        });
     }
 
     long rows_of(const char *table)
@@ -143,6 +153,17 @@ TEST_F(MetaLock, LockAfterPendingWorkIsNotHiddenByARerun)
     // Nothing went through: neither the caller's row nor the delete.
     EXPECT_EQ(0, rows_of("T"));
     EXPECT_EQ(2, rows_of("ZZ_DICTIONARY"));
+}
+
+TEST_F(MetaLock, GraphicAttributeMaintenanceKeepsTheRule)
+{
+    // Its own reruns around the row access follow the same rule.
+    leave_pending_work();
+    EXPECT_EQ(6, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
+    EXPECT_EQ(2, rows_of("ZZ_GR_ATTR"));
+    EXPECT_EQ(1, under_lock("ZZ_GR_ATTR", [] { return GrAttr_Del(7, 2); }));
+    ASSERT_EQ(1, trans_commit());
+    EXPECT_EQ(1, rows_of("ZZ_GR_ATTR"));
 }
 
 TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
