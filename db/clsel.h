@@ -12,6 +12,11 @@
 // caller receives one stream in ORDER BY order (ties keep the earlier
 // combination first).
 //
+// A select-list entry "*" of an alias takes the class's columns from the
+// class metadata; the statement's "alias.*" is written out as those columns,
+// so every value is fetched into the element of its own name whatever the
+// table's column order or extra columns (ZZ_COUNTER, a subclass's own).
+//
 // Work files: fixed-length records (the values block of the row
 // descriptor), in the work directory under process-unique names, removed
 // when the select closes.
