@@ -12,6 +12,7 @@
 struct Array;
 struct Entity;
 struct FrmField;
+struct MDscEl;
 
 struct FrmKitHooks {
     // List boxes.
@@ -48,6 +49,8 @@ struct FrmKitHooks {
     short (*panel_load_entity)(void *panel, Entity *entity) = nullptr;
     short (*panel_show_fld)(void *panel, FrmField *field) = nullptr;
     short (*panel_set_title_value)(void *panel, short position, const char *text) = nullptr;
+    // Tree browsers: a new copy of the selected node's values (the caller frees it).
+    short (*brow_get_selected_node)(void *browser, MDscEl **values) = nullptr;
     // The client-data record the kit layer hung on a widget or window (see
     // gui/frm_dispatch.h), or null.
     void *(*wgt_client_data)(void *widget) = nullptr;

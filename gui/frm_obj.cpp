@@ -20,6 +20,7 @@
 #include "gui/frm_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -724,6 +725,14 @@ short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
     return rc;
 }
 
+// Panels of the tree-browser template show the browser's nodes.
+bool is_tree_browser(const FrmObject *o)
+{
+    std::string templ = o->templ_id;
+    templ.erase(templ.find_last_not_of(' ') + 1);
+    return templ == "BROWSER";
+}
+
 } // namespace
 
 short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
@@ -739,8 +748,19 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
             *out = copy;
             return 1;
         }
+        // A tree browser's element is its selected node, not the panel.
+        MDscEl *node = nullptr;
+        if (is_tree_browser(o)) {
+            auto selected = frm_kit().brow_get_selected_node;
+            if (o->widget == nullptr || selected == nullptr || selected(o->widget, &node) != 1 || node == nullptr) {
+                MDscFree(node, 1);
+                ObjFree(copy, 1);
+                return 3;
+            }
+        }
         MDscEl *joined = nullptr;
-        const short rc = reread_element(o, ObjGetMDsc(copy), &joined);
+        const short rc = reread_element(o, node != nullptr ? node : ObjGetMDsc(copy), &joined);
+        MDscFree(node, 1);
         ObjFree(copy, 1);
         if (rc != 1) {
             MDscFree(joined, 1);

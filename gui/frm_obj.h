@@ -51,8 +51,9 @@ short FRM_Fro_SetPos(FrmObject *object, int32_t row, short column);
 short FRM_Fro_GetFldInd(FrmObject *object, short *field_index, short column);
 short FRM_Fro_FldGainFocus(FrmField *field, FrmObject *object);
 short FRM_Fro_PopupOpen(void *menu);
-// Mode 0: what is selected; other modes re-read objects from the database,
-// which needs the object layer (3 here without it).
+// Mode 0: what is selected; mode 1 reads each selected object again from the
+// database (a tree browser's panel: the browser's selected node, 3 without a
+// browser widget). The caller owns *out.
 short FRM_Fro_UnloadSelected(FrmObject *object, DataObj **out, short mode);
 short FRM_Fro_GetMDscByID(FrmObject *object, const char *field_id, int32_t row, MDscEl *out);
 short FRM_Fro_GetMDscByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,

@@ -29,13 +29,22 @@ protected:
         objtest::ObjDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        make_object(1, "");
+        frm_kit().lbox_unload_selected = [](void *) -> Array * { return ArrayCopy(list_selection(), 0); };
+    }
+    // One frame object of OBJ_ITEM showing ITEM_NO and REV, with a widget.
+    void make_object(int32_t kind, const char *templ)
+    {
+        if (frame_ != nullptr)
+            FRM_Free(0, frame_, 1);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
         frame_->object_count = 1;
         o_ = &frame_->objects[0];
         std::strcpy(o_->id, "LIST");
+        std::strcpy(o_->templ_id, templ);
         std::strcpy(o_->base_class, "OBJ_ITEM");
-        o_->kind = 1;
+        o_->kind = kind;
         o_->max_rows = 10;
         o_->frame = frame_;
         o_->widget = o_;
@@ -50,7 +59,6 @@ protected:
             f.owner = o_;
         }
         ASSERT_EQ(1, FRM_CreateInternObject(frame_, o_));
-        frm_kit().lbox_unload_selected = [](void *) -> Array * { return ArrayCopy(list_selection(), 0); };
     }
     void TearDown() override
     {
@@ -98,6 +106,50 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
     ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 0));
     ASSERT_NE(nullptr, out);
     EXPECT_EQ(2, static_cast<Array *>(out)->row_count);
+    ObjFree(out, 1);
+}
+
+// A tree browser's panel stands for the node selected in the browser: that
+// node, not the panel's values, is read again.
+TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
+{
+    add_item("OBJ_ITEM", "A1", "1", "first");
+    add_item("OBJ_ITEM", "B2", "1", "second");
+    ASSERT_EQ(1, trans_commit());
+    for (const char *templ : {"BROWSER", ""}) {
+        make_object(9, templ);
+        FRM_Fro_SetValueByID(o_, "ITEM_NO", "A1", 0, 0);
+        FRM_Fro_SetValueByID(o_, "REV", "1", 0, 0);
+        frm_kit().brow_get_selected_node = [](void *, MDscEl **values) -> short {
+            const char *names[] = {"ITEM_NO", "REV"};
+            short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+            short lengths[] = {20, 20};
+            void *block = nullptr;
+            if (MDscCreate(values, 0, 1, &block, 2, names, types, lengths) != 1)
+                return 3;
+            MDscSetValueN(*values, 0, 0, "B2");
+            MDscSetValueN(*values, 1, 0, "1");
+            return 1;
+        };
+        DataObj *out = nullptr;
+        ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 1)) << templ << ::testing::PrintToString(codes());
+        ASSERT_NE(nullptr, out);
+        ASSERT_EQ(OBJ_ENTITY, out->kind);
+        std::string description =
+            static_cast<const char *>(MDscFindValue(static_cast<Entity *>(out)->descr, "DESCRIPTION", nullptr));
+        description.erase(description.find_last_not_of(' ') + 1);
+        EXPECT_EQ(templ[0] != '\0' ? "second" : "first", description) << templ;
+        ObjFree(out, 1);
+    }
+    // Without a browser widget there is no selected node to read.
+    make_object(9, "BROWSER");
+    o_->widget = nullptr;
+    DataObj *out = nullptr;
+    EXPECT_EQ(3, FRM_Fro_UnloadSelected(o_, &out, 1));
+    EXPECT_EQ(nullptr, out);
+    // Mode 0 keeps to the panel's own copy.
+    ASSERT_EQ(1, FRM_Fro_UnloadSelected(o_, &out, 0));
+    ASSERT_NE(nullptr, out);
     ObjFree(out, 1);
 }
 
