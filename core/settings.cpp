@@ -77,6 +77,8 @@ void settings_init()
 {
     ProcSettings *s = settings_get();
     std::free(s->connect_text);
+    for (char *text : s->tool_texts)
+        std::free(text);
 
     ProcSettings fresh;
     fresh.trans_msg_length = s->trans_msg_length;

@@ -68,7 +68,7 @@ struct ProcSettings {
     short restart_request = 0;
     short checking_password = 0;
     void *printing_widget = nullptr;
-    char *tool_texts[SETTINGS_TOOL_TEXTS] = {};
+    char *tool_texts[SETTINGS_TOOL_TEXTS] = {};  // each malloc'ed; freed by settings_init
     short step_editing = 0;
     void *workflow_context = nullptr;
 };
@@ -76,10 +76,10 @@ struct ProcSettings {
 // The one settings record of the process. Never fails, never NULL.
 ProcSettings *settings_get();
 
-// Resets every switch to its default (freeing an old connect_text), loads the
-// keyboard map and the right-to-left switch, and sets the character
-// classification locale to the user's default. Keeps the buffering state and
-// the transfer-file length.
+// Resets every switch to its default (freeing an old connect_text and the
+// tool texts), loads the keyboard map and the right-to-left switch, and sets
+// the character classification locale to the user's default. Keeps the
+// buffering state and the transfer-file length.
 void settings_init();
 
 // Loads the keyboard map from "VPDM_HEB_KEYB", else "keyb_heb.map" in the

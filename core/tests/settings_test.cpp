@@ -16,12 +16,17 @@ TEST(Settings, InitResetsSwitchesButKeepsMessageState)
     s->interactive = 0;
     s->notifications_on = 0;
     s->connect_text = static_cast<char *>(std::malloc(8));
+    s->tool_texts[0] = strdup("/data/set1.dat");
+    s->tool_texts[SETTINGS_TOOL_TEXTS - 1] = strdup("/data");
     s->trans_msg_length = 160;
     s->buffer_top = 3;
     settings_init();
     EXPECT_EQ(s->interactive, 1);
     EXPECT_EQ(s->notifications_on, 1);
     EXPECT_EQ(s->connect_text, nullptr);
+    // The old texts are freed (the leak checker of the sanitizer build sees it).
+    for (const char *text : s->tool_texts)
+        EXPECT_EQ(text, nullptr);
     EXPECT_EQ(s->commit_generated_keys, 1);
     EXPECT_EQ(s->console_attended, 1);
     EXPECT_EQ(s->trans_msg_length, 160);

@@ -73,26 +73,29 @@ std::string rtrimmed(const char *text)
     return s;
 }
 
-int16_t short_of(const MDscEl *descr, const char *name, int16_t missing)
+// The value of a descriptor element converted to a number of the given type;
+// missing when there is no such element.
+template <typename Number>
+Number number_of(const MDscEl *descr, const char *name, Number missing, short type)
 {
     short index = -1;
     const void *value = MDscFindValue(descr, name, &index);
-    int16_t number = missing;
+    Number number = missing;
     short status = 0;
     if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_SHORT_TYPE, 2, &status);
+        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, type,
+                        static_cast<short>(sizeof number), &status);
     return number;
+}
+
+int16_t short_of(const MDscEl *descr, const char *name, int16_t missing)
+{
+    return number_of<int16_t>(descr, name, missing, KDT_SHORT_TYPE);
 }
 
 int32_t long_of(const MDscEl *descr, const char *name, int32_t missing)
 {
-    short index = -1;
-    const void *value = MDscFindValue(descr, name, &index);
-    int32_t number = missing;
-    short status = 0;
-    if (value && index >= 0)
-        FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, &number, KDT_LONG_TYPE, 4, &status);
-    return number;
+    return number_of<int32_t>(descr, name, missing, KDT_LONG_TYPE);
 }
 
 std::string text_of(const MDscEl *descr, const char *name)

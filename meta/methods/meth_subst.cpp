@@ -295,6 +295,38 @@ short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mo
     }
 }
 
+// A reference taken apart for the look-ups below: its kind, the text after
+// the prefix, and where its last point and first colon stand in that text.
+struct SplitReference {
+    short kind;
+    std::string rest;
+    std::size_t last_dot;
+    std::size_t colon;
+};
+
+SplitReference split_reference(const char *reference)
+{
+    SplitReference out{};
+    out.kind = ECOM_Refr_CheckReference(reference, out.rest);
+    out.last_dot = out.rest.rfind('.');
+    out.colon = out.rest.find(':');
+    return out;
+}
+
+// The frame, object and client data a look-up works on: those given, else
+// the method context's.
+void context_defaults(const MethCtx *ctx, FrmFrame *&frame, FrmObject *&object, Set *&cld)
+{
+    if (!ctx)
+        return;
+    if (!frame)
+        frame = ctx->frame;
+    if (!object)
+        object = ctx->target;
+    if (!cld)
+        cld = ctx->cld;
+}
+
 } // namespace
 
 short ECOM_Refr_CheckReference(const char *source, std::string &rest)
@@ -323,16 +355,8 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
-    if (!frame && ctx)
-        frame = ctx->frame;
-    if (!object && ctx)
-        object = ctx->target;
-    if (!cld && ctx)
-        cld = ctx->cld;
-    std::string rest;
-    const short kind = ECOM_Refr_CheckReference(reference, rest);
-    const std::size_t last_dot = rest.rfind('.');
-    const std::size_t colon = rest.find(':');
+    context_defaults(ctx, frame, object, cld);
+    const auto [kind, rest, last_dot, colon] = split_reference(reference);
     switch (kind) {
     case REF_FRM:
     case REF_PFR: {
@@ -638,8 +662,25 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
     return meth_ref_text(name.c_str(), ctx, value);
 }
 
+// The parameter name after the "&" at text[amp]: name characters, less a
+// trailing point or colon (that ends the sentence, not the name), at most 64
+// long. *end is set to where the name stops in the text.
+std::string name_after(const std::string &text, std::size_t amp, std::size_t *end)
+{
+    std::size_t stop = amp + 1;
+    while (stop < text.size() && is_name_char(text[stop]))
+        ++stop;
+    while (stop > amp + 1 && (text[stop - 1] == '.' || text[stop - 1] == ':'))
+        --stop;
+    *end = stop;
+    std::string name = text.substr(amp + 1, stop - amp - 1);
+    if (name.size() > 64)
+        name.resize(64);
+    return name;
+}
+
 // The parameter names of a text in order of occurrence (a backslash quotes
-// the next character; a trailing point or colon is not part of a name).
+// the next character).
 std::vector<std::string> parameter_names(const std::string &text)
 {
     std::vector<std::string> names;
@@ -650,14 +691,8 @@ std::vector<std::string> parameter_names(const std::string &text)
         }
         if (text[pos] != '&')
             continue;
-        std::size_t end = pos + 1;
-        while (end < text.size() && is_name_char(text[end]))
-            ++end;
-        std::string name = text.substr(pos + 1, end - pos - 1);
-        while (!name.empty() && (name.back() == '.' || name.back() == ':'))
-            name.pop_back();
-        if (name.size() > 64)
-            name.resize(64);
+        std::size_t end = 0;
+        const std::string name = name_after(text, pos, &end);
         if (!name.empty())
             names.push_back(name);
         pos = end - 1;
@@ -692,17 +727,8 @@ short fill(MethCtx *ctx, const char *class_name, const std::string &text, short 
             out += c;
             continue;
         }
-        std::size_t end = pos + 1;
-        while (end < text.size() && is_name_char(text[end]))
-            ++end;
-        std::string name = text.substr(pos + 1, end - pos - 1);
-        // A trailing point or colon ends the sentence, not the name.
-        while (!name.empty() && (name.back() == '.' || name.back() == ':')) {
-            name.pop_back();
-            --end;
-        }
-        if (name.size() > 64)
-            name.resize(64);
+        std::size_t end = 0;
+        const std::string name = name_after(text, pos, &end);
         std::string value;
         const short rc = parameter_value(ctx, class_name, name, mode, whole, value);
         if (rc == 3)
@@ -847,16 +873,8 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
 {
     *out_object = nullptr;
     *out_data = nullptr;
-    if (!frame && ctx)
-        frame = ctx->frame;
-    if (!object && ctx)
-        object = ctx->target;
-    if (!cld && ctx)
-        cld = ctx->cld;
-    std::string rest;
-    const short kind = ECOM_Refr_CheckReference(reference, rest);
-    const std::size_t last_dot = rest.rfind('.');
-    const std::size_t colon = rest.find(':');
+    context_defaults(ctx, frame, object, cld);
+    const auto [kind, rest, last_dot, colon] = split_reference(reference);
     FrmObject *found_object = nullptr;
     DataObj *data = nullptr;
     switch (kind) {

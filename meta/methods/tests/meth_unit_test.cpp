@@ -69,4 +69,24 @@ TEST(MethSubst, OptionalParameterEndsWithoutText)
     EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "x[&OPT.NOPE]", out));
 }
 
+TEST(MethSubst, TrailingPointOrColonStaysText)
+{
+    MethCtx ctx{};
+    ctx.options = "MODE=2";
+    const struct {
+        const char *text;
+        const char *out;
+    } cases[] = {
+        {"m=&OPT.MODE.", "m=2."},
+        {"m=&OPT.MODE:.", "m=2:."},
+        {"(&OPT.MODE)&OPT.MODE", "(2)2"},
+        {"a\\&OPT.MODE", "a&OPT.MODE"},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        EXPECT_EQ(1, meth_substitute(&ctx, nullptr, c.text, out)) << c.text;
+        EXPECT_EQ(c.out, out) << c.text;
+    }
+}
+
 } // namespace
