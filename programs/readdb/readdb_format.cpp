@@ -28,6 +28,8 @@ namespace {
 
 void map_breaks_in(std::string &v)
 {
+    // Most values hold neither byte: two fast scans spare the loop.
+    if (std::memchr(v.data(), '\x02', v.size()) == nullptr && std::memchr(v.data(), '\x03', v.size()) == nullptr) return;
     for (char &c : v) {
         if (c == '\x02') c = '\n';
         else if (c == '\x03') c = '\r';
