@@ -156,11 +156,14 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         // The key from this row only.
         MDscSetEmptyAll(key);
         std::set<std::string> given;
-        if (ld == nullptr) {
+        // The key values the list row holds for the class's own fields.
+        auto key_from_class_fields = [&]() {
             DscOwner fields;
-            if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
-                fill_key(key, fields.d, given) != 1)
-                return 3;
+            return FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1 &&
+                   fill_key(key, fields.d, given) == 1;
+        };
+        if (ld == nullptr) {
+            if (!key_from_class_fields()) return 3;
         } else {
             for (short a = 0; a < aliases.count; ++a) {
                 const char *link_class = cls.c_str();
@@ -176,12 +179,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 if (rc == 1) rc = fill_key(key, from.d, given);
                 else if (rc != 5) return 3;
             }
-            if (class_fields_in_key) {
-                DscOwner fields;
-                if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
-                    fill_key(key, fields.d, given) != 1)
-                    return 3;
-            }
+            if (class_fields_in_key && !key_from_class_fields()) return 3;
         }
         for (short k = 0; key[k].name != nullptr; ++k)
             if (given.count(key[k].name) == 0)

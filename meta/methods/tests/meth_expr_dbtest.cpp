@@ -6,6 +6,7 @@
 #include "meta/catalogue/tests/meta_db.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_expr.h"
+#include "meta/methods/tests/meth_tables.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,15 +20,11 @@ protected:
         metatest::MetaDb::SetUp();
         if (HasFatalFailure())
             return;
-        const SchemaTable *t = SCHEMA_FindTable("ZZ_CONDITIONS");
-        ASSERT_NE(nullptr, t);
-        ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str()));
         const char *const rows[] = {
             "INSERT INTO ZZ_CONDITIONS VALUES ('BIG_A', 'OPT.A  >   10')",
             "INSERT INTO ZZ_CONDITIONS VALUES ('BLANK', ' ')",
         };
-        for (const char *row : rows)
-            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows({"ZZ_CONDITIONS"}, rows));
         ASSERT_EQ(1, trans_commit());
         CNDT_FreeAll();
         codes();

@@ -24,6 +24,7 @@
 #include "meta/methods/meth_table.h"
 #include "meta/methods/meth_title.h"
 #include "meta/methods/meth_wkfl.h"
+#include "meta/methods/tests/meth_tables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,11 +45,6 @@ protected:
         metatest::MetaDb::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char *table : {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"}) {
-            const SchemaTable *t = SCHEMA_FindTable(table);
-            ASSERT_NE(nullptr, t) << table;
-            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str())) << table;
-        }
         const char *const seed[] = {
             "INSERT INTO ZZ_METHODS VALUES ('PICK', ' ', ' ', 0, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('PICK', 'Item', 'C_FALSE', 1, 'NoOp', 0, 0, ' ')",
@@ -67,8 +63,8 @@ protected:
             "INSERT INTO ZZ_GLOSSARY VALUES ('G3', '*', 'G4')",
             "INSERT INTO ZZ_GLOSSARY VALUES ('G4', '*', 'OPT.MODE')",
         };
-        for (const char *row : seed)
-            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
+            {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"}, seed));
         ASSERT_EQ(0, esql_commit_work());
         free_buffers();
         METH_FreeAll();

@@ -14,6 +14,7 @@
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_exec.h"
 #include "meta/methods/meth_table.h"
+#include "meta/methods/tests/meth_tables.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -124,9 +125,6 @@ short group_refs(MethCtx *ctx, uint16_t group)
     return 1;
 }
 
-const char *const kMethodTables[] = {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS",
-                                     "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"};
-
 class MethRun : public metatest::MetaDb {
 protected:
     void SetUp() override
@@ -134,11 +132,6 @@ protected:
         metatest::MetaDb::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char *table : kMethodTables) {
-            const SchemaTable *t = SCHEMA_FindTable(table);
-            ASSERT_NE(nullptr, t) << table;
-            ASSERT_EQ(0, esql_execute_immediate(SCHEMA_CreateTableText(*t).c_str())) << table;
-        }
         const char *const seed[] = {
             "CREATE TABLE T (X INTEGER NOT NULL)",
             "INSERT INTO ZZ_METHODS VALUES ('ADD', ' ', ' ', 1, 0, 1, 0)",
@@ -171,8 +164,8 @@ protected:
             "INSERT INTO ZZ_METHODS VALUES ('GRPREF', ' ', ' ', 1, 0, 1, 0)",
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('GRPREF', '*', ' ', 1, 'GroupRefs', 0, 0, ' ')",
         };
-        for (const char *row : seed)
-            ASSERT_EQ(0, esql_execute_immediate(row)) << row;
+        ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
+            {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"}, seed));
         ASSERT_EQ(0, esql_commit_work());
         METH_RegisterHandler("AddRow", add_row);
         METH_RegisterHandler("AddFail", add_row_and_fail);
