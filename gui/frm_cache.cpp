@@ -29,8 +29,13 @@ struct IndexEntry {
 constexpr short kKeyOffset = offsetof(IndexEntry, key);
 constexpr short kKeyLength = sizeof(IndexEntry::key);
 
-std::string g_name;
-FILE *g_file = nullptr;
+// The cache file of the process: its name (empty until the first write) and
+// the open file, or none between loads.
+struct FrmRsrcFile {
+    std::string name;
+    FILE *file = nullptr;
+};
+FrmRsrcFile g_rsrc;
 
 bool ensure_type()
 {
@@ -70,16 +75,16 @@ short get16(const unsigned char *p) { return static_cast<short>(p[0] | (p[1] << 
 
 short open_existing()
 {
-    if (g_file != nullptr)
+    if (g_rsrc.file != nullptr)
         return 1;
-    if (g_name.empty() || (g_file = std::fopen(g_name.c_str(), "r+b")) == nullptr)
-        return mess_report("S-0224-COMM-FILE_ERR_OPEN", kArea, 1, g_name.c_str());
+    if (g_rsrc.name.empty() || (g_rsrc.file = std::fopen(g_rsrc.name.c_str(), "r+b")) == nullptr)
+        return mess_report("S-0224-COMM-FILE_ERR_OPEN", kArea, 1, g_rsrc.name.c_str());
     return 1;
 }
 
 } // namespace
 
-const char *FRM_RSRC_FileName() { return g_name.c_str(); }
+const char *FRM_RSRC_FileName() { return g_rsrc.name.c_str(); }
 
 long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const char *primary, char *effective)
 {
@@ -120,39 +125,39 @@ short FRM_RSRC_FreeAll()
     if (t != nullptr && t->entry_size > 0)
         RsrcDeleteTypeAll(FRM_RSRC_TYPE);
     FRM_RSRC_CloseFile();
-    if (!g_name.empty())
-        std::remove(g_name.c_str());
-    g_name.clear();
+    if (!g_rsrc.name.empty())
+        std::remove(g_rsrc.name.c_str());
+    g_rsrc.name.clear();
     return 1;
 }
 
 void FRM_RSRC_CloseFile()
 {
-    if (g_file != nullptr)
-        std::fclose(g_file);
-    g_file = nullptr;
+    if (g_rsrc.file != nullptr)
+        std::fclose(g_rsrc.file);
+    g_rsrc.file = nullptr;
 }
 
 short FRM_RSRC_WriteListToFile(const void *records, short count, short size, long *offset)
 {
     TraceScope trace("FRM_RSRC_WriteListToFile");
-    if (g_name.empty()) {
+    if (g_rsrc.name.empty()) {
         char name[TMPNAME_MAX];
-        if (FBAS_tmpnamProcUnique(name) == nullptr || (g_file = std::fopen(name, "w+b")) == nullptr)
+        if (FBAS_tmpnamProcUnique(name) == nullptr || (g_rsrc.file = std::fopen(name, "w+b")) == nullptr)
             return mess_report("S-0221-COMM-CANNOT_CRE_FILE", kArea, 1, name);
-        g_name = name;
+        g_rsrc.name = name;
     } else if (open_existing() != 1) {
         return 3;
     }
-    if (std::fseek(g_file, 0, SEEK_END) != 0)
+    if (std::fseek(g_rsrc.file, 0, SEEK_END) != 0)
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
-    const long start = std::ftell(g_file);
+    const long start = std::ftell(g_rsrc.file);
     unsigned char header[4];
     put16(header, count);
     put16(header + 2, size);
     const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
-    if (std::fwrite(header, 1, sizeof header, g_file) != sizeof header ||
-        (bytes > 0 && std::fwrite(records, 1, bytes, g_file) != bytes))
+    if (std::fwrite(header, 1, sizeof header, g_rsrc.file) != sizeof header ||
+        (bytes > 0 && std::fwrite(records, 1, bytes, g_rsrc.file) != bytes))
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     if (offset != nullptr)
         *offset = start;
@@ -167,10 +172,10 @@ short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *coun
     *size = 0;
     if (open_existing() != 1)
         return 3;
-    if (offset >= 0 && std::fseek(g_file, offset, SEEK_SET) != 0)
+    if (offset >= 0 && std::fseek(g_rsrc.file, offset, SEEK_SET) != 0)
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     unsigned char header[4];
-    if (std::fread(header, 1, sizeof header, g_file) != sizeof header)
+    if (std::fread(header, 1, sizeof header, g_rsrc.file) != sizeof header)
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     const short n = get16(header);
     const short s = get16(header + 2);
@@ -178,7 +183,7 @@ short FRM_RSRC_ReadListFromFile(std::vector<unsigned char> &records, short *coun
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(s);
     records.resize(bytes);
-    if (bytes > 0 && std::fread(records.data(), 1, bytes, g_file) != bytes) {
+    if (bytes > 0 && std::fread(records.data(), 1, bytes, g_rsrc.file) != bytes) {
         records.clear();
         return mess_report("S-0243-COMM-IO_ERROR", kArea);
     }

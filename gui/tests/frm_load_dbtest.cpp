@@ -3,6 +3,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/set.h"
+#include "gui/currobj.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dump.h"
 #include "core/ltb.h"
@@ -533,7 +534,20 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
          },
          "Main P1"},
         {[](const char *, MethCtx *, const char *, char *, std::size_t) -> short { return 3; }, "Main &PRJ"},
+        // The engine's substitution: PRJ is the glossary's GLB.PROJECT:PROJECT_ID.
+        {nullptr, "Main P7"},
     };
+    const char *names[] = {"PROJECT_ID"};
+    short types[] = {KDT_STR_TYPE};
+    short lengths[] = {10};
+    MDscEl *project = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&project, 0, 1, &block, 1, names, types, lengths));
+    MDscSetValueN(project, 0, 0, "P7");
+    Entity *entity = EntityCreate("PROJECT", &project, 1);
+    ASSERT_NE(nullptr, entity);
+    ASSERT_EQ(1, FRM_CurrObjSet(nullptr, "PROJECT", entity));
+    ObjFree(entity, 1);
     for (const Case &c : cases) {
         RsrcDeleteAll();
         FRM_SetTitleSubstHook(c.hook);
@@ -543,6 +557,13 @@ TEST_F(FrmLoad, TitleReferencesAreSubstitutedOrKept)
         EXPECT_STREQ(c.title, frame->title);
         FRM_Close(frame);
     }
+    // Without the project the reference has no value: the title stays, the frame loads.
+    FRM_CurrObjFreeGlobal();
+    RsrcDeleteAll();
+    FrmFrame *frame = load("MAIN");
+    ASSERT_NE(nullptr, frame);
+    EXPECT_STREQ("Main &PRJ", frame->title);
+    FRM_Close(frame);
 }
 
 } // namespace
