@@ -313,6 +313,16 @@ SplitReference split_reference(const char *reference)
     return out;
 }
 
+// The current object a GLB (process-wide) or CURR_OBJ (of the frame)
+// reference names by the class before its colon; null when there is none.
+DataObj *named_current_object(short kind, FrmFrame *frame, const std::string &rest, std::size_t colon)
+{
+    if (colon == std::string::npos)
+        return nullptr;
+    const std::string name = upper(rest.substr(0, colon));
+    return FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, name.c_str(), 0);
+}
+
 // The frame, object and client data a look-up works on: those given, else
 // the method context's.
 void context_defaults(const MethCtx *ctx, FrmFrame *&frame, FrmObject *&object, Set *&cld)
@@ -389,11 +399,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     }
     case REF_GLB:
     case REF_CURR_OBJ: {
-        if (colon == std::string::npos)
-            return 5;
-        const std::string name = upper(rest.substr(0, colon));
-        DataObj *data = kind == REF_GLB ? FRM_CurrObjGet(nullptr, name.c_str(), 0)
-                                        : FRM_CurrObjGet(frame, name.c_str(), 0);
+        DataObj *data = named_current_object(kind, frame, rest, colon);
         return data ? object_element(data, rest.substr(colon + 1), out) : 5;
     }
     case REF_DIC: {
@@ -913,13 +919,9 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
         break;
     }
     case REF_GLB:
-    case REF_CURR_OBJ: {
-        if (colon == std::string::npos)
-            return 5;
-        const std::string name = upper(rest.substr(0, colon));
-        data = FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, name.c_str(), 0);
+    case REF_CURR_OBJ:
+        data = named_current_object(kind, frame, rest, colon);
         break;
-    }
     default:
         return 5;
     }

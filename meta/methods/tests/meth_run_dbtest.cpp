@@ -205,6 +205,15 @@ protected:
         ctx.class_name = cls;
         return METH_Execute(&ctx);
     }
+    // A context that runs method on a list of a frame.
+    static MethCtx on_list(const char *method, FrmFrame *frame, FrmObject *list)
+    {
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method);
+        ctx.frame = frame;
+        ctx.target = list;
+        return ctx;
+    }
 };
 
 TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
@@ -328,10 +337,7 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     };
     for (const auto &c : cases) {
         g_rows_seen.clear();
-        MethCtx ctx{};
-        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", c.method);
-        ctx.frame = frame;
-        ctx.target = &list;
+        MethCtx ctx = on_list(c.method, frame, &list);
         EXPECT_EQ(c.result, METH_Execute(&ctx)) << c.method;
         EXPECT_EQ(c.seen, g_rows_seen) << c.method;
         EXPECT_EQ(0, ctx.row_count);
@@ -339,19 +345,13 @@ TEST_F(MethRun, RowMethodRunsPerSelectedRowAndStopsAsDefined)
     // A group handler that advances the position reads the selected row there
     // through FRO, and the list's current row through FRM.
     g_rows_seen.clear();
-    MethCtx group{};
-    std::snprintf(group.method_id, sizeof group.method_id, "GRPREF");
-    group.frame = frame;
-    group.target = &list;
+    MethCtx group = on_list("GRPREF", frame, &list);
     ASSERT_EQ(1, ArraySetCurrent(static_cast<Array *>(list.internal), 1));
     EXPECT_EQ(1, METH_Execute(&group));
     EXPECT_EQ((std::vector<std::string>{"bad", "skip"}), g_rows_seen);
 
     FRM_UnsetAllRowMarks(&list, 1);
-    MethCtx none{};
-    std::snprintf(none.method_id, sizeof none.method_id, "ROWGOON");
-    none.frame = frame;
-    none.target = &list;
+    MethCtx none = on_list("ROWGOON", frame, &list);
     EXPECT_EQ(3, METH_Execute(&none));
     EXPECT_EQ(1, count_code("E-0248-COMM-NO_SELECTED_ROWS"));
     FRM_Free(0, frame, 1);
@@ -369,10 +369,7 @@ TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
     for (const auto &c : cases) {
         FrmFrame *frame = list_frame();
         g_rows_seen.clear();
-        MethCtx ctx{};
-        std::snprintf(ctx.method_id, sizeof ctx.method_id, "ROWDEL");
-        ctx.frame = frame;
-        ctx.target = &frame->objects[0];
+        MethCtx ctx = on_list("ROWDEL", frame, &frame->objects[0]);
         ctx.options = c.options;
         EXPECT_EQ(1, METH_Execute(&ctx)) << c.options;
         EXPECT_EQ(c.seen, g_rows_seen) << c.options;
