@@ -13,6 +13,7 @@
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/objdesc.h"
+#include "db/objref.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
@@ -340,24 +341,13 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
     return 1;
 }
 
-short store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror)
+short store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
-    Dsc p, c;
-    short rc = same_class_references(cls, ident, &p.d, &c.d, 1);
-    short same = 0;
-    if (rc == 1) rc = test_and_order(cls, p.d, &c.d, &same);
-    if (rc != 1) return rc;
-    rc = MDscCreateMDsc(mirror, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
-    if (rc == 1) rc = MDscCopyValues(*mirror, record, 0);
-    for (short i = 0; rc == 1 && p.d[i].name && c.d[i].name; ++i) {
-        short pi = store::find_el(record, p.d[i].name), ci = store::find_el(record, c.d[i].name);
-        if (pi < 0 || ci < 0) return not_consistent();
-        rc = record[ci].value ? MDscSetValueTypeN(*mirror, pi, record[ci].type, 0, record[ci].value)
-                              : MDscFreeValueN(*mirror, pi);
-        if (rc == 1)
-            rc = record[pi].value ? MDscSetValueTypeN(*mirror, ci, record[pi].type, 0, record[pi].value)
-                                  : MDscFreeValueN(*mirror, ci);
-    }
+    Dsc copy;
+    short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
+    if (rc == 1) rc = MDscCopyValues(copy.d, record, 0);
+    if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);
+    if (rc == 1) *mirror = copy.release();
     return rc;
 }

@@ -37,8 +37,8 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
 short store_identifier_references(const char *cls, const IdentRec *ident, ClassRefRec **rows, short *count);
 
 // A copy of record (same layout, own values) with the two ends of the link
-// exchanged: the mirror of a symmetric link. ident is the class's main
-// identifier.
+// exchanged by ETRN_SwapReferences: the mirror of a symmetric link. ident
+// (the class's main identifier) is not needed: the swap finds it itself.
 short store_swap_references(const char *cls, const IdentRec *ident, const MDscEl *record, MDscEl **mirror);
 
 // A text that identifies a row's values position by position (texts without

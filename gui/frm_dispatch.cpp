@@ -57,6 +57,17 @@ template <class Owner> bool bound_method(const Owner *owner, int32_t event_type,
     return true;
 }
 
+// Runs, for object in frame, the method that owner (may be null) has bound to
+// event_type; found says whether it has one.
+template <class Owner>
+short perform_bound(const Owner *owner, FrmFrame *frame, FrmObject *object, int32_t event_type, short *found)
+{
+    short position = -1;
+    if (!bound_method(owner, event_type, found, &position))
+        return 1;
+    return GUI_Meth_PerformMethod(frame, object, owner->events, owner->event_count, position);
+}
+
 } // namespace
 
 short GUI_Meth_CallMethod(FrmEvent *events, short count, short index, FrmFrame *frame, FrmObject *object)
@@ -101,40 +112,29 @@ short GUI_Meth_PerformMethod(FrmFrame *frame, FrmObject *object, FrmEvent *event
 
 short GUI_Meth_CallByField(FrmField *field, int32_t event_type, short *found)
 {
-    short position = -1;
-    if (!bound_method(field, event_type, found, &position))
-        return 1;
-    FrmObject *object = field->owner;
-    return GUI_Meth_PerformMethod(object ? object->frame : nullptr, object, field->events, field->event_count,
-                                  position);
+    FrmObject *object = field ? field->owner : nullptr;
+    return perform_bound(field, object ? object->frame : nullptr, object, event_type, found);
 }
 
 short GUI_Meth_CallByObject(FrmObject *object, int32_t event_type, short *found)
 {
-    short position = -1;
-    if (!bound_method(object, event_type, found, &position))
-        return 1;
-    return GUI_Meth_PerformMethod(object->frame, object, object->events, object->event_count, position);
+    return perform_bound(object, object ? object->frame : nullptr, object, event_type, found);
 }
 
 short GUI_Meth_CallByFldCD(GuiWgtClientData *data, int32_t event_type, short *found)
 {
-    short position = -1;
     *found = 0;
-    if (!data || !bound_method(data->field, event_type, found, &position))
+    if (!data)
         return 1;
-    return GUI_Meth_PerformMethod(data->frame, data->object, data->field->events, data->field->event_count,
-                                  position);
+    return perform_bound(data->field, data->frame, data->object, event_type, found);
 }
 
 short GUI_Meth_CallByObjCD(GuiObjPair *data, int32_t event_type, short *found)
 {
-    short position = -1;
     *found = 0;
-    if (!data || !bound_method(data->object, event_type, found, &position))
+    if (!data)
         return 1;
-    return GUI_Meth_PerformMethod(data->frame, data->object, data->object->events, data->object->event_count,
-                                  position);
+    return perform_bound(data->object, data->frame, data->object, event_type, found);
 }
 
 short GUI_Meth_CallByFldHandle(void *widget, int32_t event_type, short *found)

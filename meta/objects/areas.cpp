@@ -22,6 +22,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
@@ -230,8 +231,7 @@ bool standalone()
     if (idx >= 0 && v) {
         if (type_is_text(d[idx].type)) return set(text_of(d, "STANDALONE"));
         if (d[idx].type == KDT_SHORT_TYPE) {
-            int16_t n = 0;
-            std::memcpy(&n, v, sizeof n);
+            const auto n = unaligned_load<int16_t>(v);
             return n != 0 && n != KDT_EMPTY_SHORT;
         }
     }

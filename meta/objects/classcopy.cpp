@@ -130,6 +130,15 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
     return nullptr;
 }
 
+// Row r of the selected rows as a descriptor with its own values.
+short copy_row(Array *rows, int32_t r, DscOwner &row)
+{
+    void *block = nullptr;
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return 3;
+    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return 3;
+    return 1;
+}
+
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
@@ -169,10 +178,9 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         DscOwner row, copy;
-        void *b1 = nullptr, *b2 = nullptr;
-        if (MDscCreateMDsc(&row.d, 0, 1, &b1, ArrayGetMDsc(rows.a)) != 1) return 3;
-        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &b2, 0, tgt.link_class.c_str()) != 1) return 3;
+        void *copy_block = nullptr;
+        if (copy_row(rows.a, r, row) != 1) return 3;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return 3;
         if (MDscCopyValues(copy.d, row.d, 0) != 1) return 3;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
@@ -344,9 +352,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
         if (rc != 1 && rc != 5) return rc;
         for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
             DscOwner row;
-            void *b3 = nullptr;
-            if (MDscCreateMDsc(&row.d, 0, 1, &b3, ArrayGetMDsc(rows.a)) != 1) return 3;
-            if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
+            if (copy_row(rows.a, r, row) != 1) return 3;
             if (MDscCopyValues(row.d, new_values, 0) != 1) return 3;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
             if (ins == 4 && dup_ok == 1) continue;
@@ -372,10 +378,9 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         DscOwner row, copy;
-        void *b1 = nullptr, *b2 = nullptr;
-        if (MDscCreateMDsc(&row.d, 0, 1, &b1, ArrayGetMDsc(rows.a)) != 1) return 3;
-        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &b2, 1, dst.c_str()) != 1) return 3;
+        void *copy_block = nullptr;
+        if (copy_row(rows.a, r, row) != 1) return 3;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return 3;
         if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return 3;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
         if (rc != 1) return rc;

@@ -22,6 +22,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
@@ -90,8 +91,7 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     short type = 0, length = 0;
     if (get_db_attribute_type(table, key_column, &type, &length) != 1) return 3;
     if (type == KDT_SHORT_TYPE) {
-        const int16_t number = static_cast<int16_t>(std::atoi(key.c_str()));
-        std::memcpy(value.data(), &number, sizeof number);
+        unaligned_store(value.data(), static_cast<int16_t>(std::atoi(key.c_str())));
     } else {
         std::snprintf(value.data(), value.size(), "%s", key.c_str());
     }
@@ -125,25 +125,21 @@ long whole_number(const MDscEl &el, const void *v)
     switch (el.type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE: {
-        int16_t n = 0;
-        std::memcpy(&n, v, sizeof n);
+        const auto n = unaligned_load<int16_t>(v);
         return n == KDT_EMPTY_SHORT ? 0 : n;
     }
     case KDT_LONG_TYPE:
     case KDT_OBJECT_ID_TYPE: {
-        int32_t n = 0;
-        std::memcpy(&n, v, sizeof n);
+        const auto n = unaligned_load<int32_t>(v);
         return n == KDT_EMPTY_LONG ? 0 : n;
     }
     case KDT_FLOAT_TYPE: {
-        float f = 0;
-        std::memcpy(&f, v, sizeof f);
+        const auto f = unaligned_load<float>(v);
         return f == KDT_EMPTY_FLOAT ? 0 : static_cast<long>(f);
     }
     case KDT_DOUBLE_TYPE:
     case KDT_CURRENCY_TYPE: {
-        double d = 0;
-        std::memcpy(&d, v, sizeof d);
+        const auto d = unaligned_load<double>(v);
         return d == KDT_EMPTY_DOUBLE ? 0 : static_cast<long>(d);
     }
     default:

@@ -46,18 +46,30 @@ std::string rtrimmed(const char *text)
     return s;
 }
 
+// A text as a statement's bound value (at most size - 1 characters of it).
+std::vector<char> bound_text(const std::string &text, std::size_t size = 301)
+{
+    std::vector<char> value(size, '\0');
+    std::snprintf(value.data(), value.size(), "%s", text.c_str());
+    return value;
+}
+
+// Binds value to one element of a statement's value list.
+void bind_value(QueryDescrEl &el, const std::string &table, const std::string &column, void *value)
+{
+    std::snprintf(el.table, sizeof el.table, "%s", table.c_str());
+    std::snprintf(el.column, sizeof el.column, "%s", column.c_str());
+    el.value = value;
+}
 
 // The child keys of parent (texts, trailing blanks cut).
 short children_of(const char *child_stmt, const char *link_class, const char *parent_attr, const char *parent_key,
                   std::vector<std::string> &out)
 {
     out.clear();
-    std::vector<char> value(301, '\0');
-    std::snprintf(value.data(), value.size(), "%s", parent_key);
+    std::vector<char> value = bound_text(parent_key);
     QueryDescrEl values[2]{};
-    std::snprintf(values[0].table, sizeof values[0].table, "%s", link_class);
-    std::snprintf(values[0].column, sizeof values[0].column, "%s", parent_attr);
-    values[0].value = value.data();
+    bind_value(values[0], link_class, parent_attr, value.data());
     ArrayOwner arr;
     const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc == 5) return 1;
@@ -119,28 +131,21 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del)
 {
     TraceScope trace("DCOM_Link_UnsetOwner");
-    if (!fsql::valid_identifier(rtrimmed(proj_class)) || !fsql::valid_identifier(key_el->name))
+    const std::string table = rtrimmed(proj_class);
+    if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_el->name))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, proj_class, key_el->name);
     if (mode == 0 && !has_saved_owner) return 1;
-    std::string text = "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + rtrimmed(proj_class) + " WHERE " +
-                       key_el->name + "=&1 AND ZZ_OWNER=&2";
-    std::vector<char> key_value(301, '\0');
-    std::snprintf(key_value.data(), key_value.size(), "%s", static_cast<const char *>(key_el->value));
-    std::vector<char> project(301, '\0');
-    std::snprintf(project.data(), project.size(), "%s", saved_owner.c_str());
+    std::string text = "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + table + " WHERE " + key_el->name +
+                       "=&1 AND ZZ_OWNER=&2";
+    std::vector<char> key_value = bound_text(static_cast<const char *>(key_el->value));
+    std::vector<char> project = bound_text(saved_owner);
     int16_t one = 1;
     QueryDescrEl values[4]{};
-    std::snprintf(values[0].table, 33, "%s", rtrimmed(proj_class).c_str());
-    std::snprintf(values[0].column, 33, "%s", key_el->name);
-    values[0].value = key_value.data();
-    std::snprintf(values[1].table, 33, "%s", rtrimmed(proj_class).c_str());
-    std::snprintf(values[1].column, 33, "%s", "ZZ_OWNER");
-    values[1].value = &one;
+    bind_value(values[0], table, key_el->name, key_value.data());
+    bind_value(values[1], table, "ZZ_OWNER", &one);
     if (mode == 0) {
         text += " AND PROJECT_ID=&3";
-        std::snprintf(values[2].table, 33, "%s", rtrimmed(proj_class).c_str());
-        std::snprintf(values[2].column, 33, "%s", "PROJECT_ID");
-        values[2].value = project.data();
+        bind_value(values[2], table, "PROJECT_ID", project.data());
     }
     ArrayOwner arr;
     short rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
@@ -240,16 +245,10 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     const std::string start = rtrimmed(static_cast<const char *>(key));
 
     // The child-link class of the object's class.
-    std::vector<char> cls_value(33, '\0'), type_value(33, '\0');
-    std::snprintf(cls_value.data(), 33, "%s", object_class.c_str());
-    std::snprintf(type_value.data(), 33, "%s", "CHILD_LINKS");
+    std::vector<char> cls_value = bound_text(object_class, 33), type_value = bound_text("CHILD_LINKS", 33);
     QueryDescrEl values[3]{};
-    std::snprintf(values[0].table, 33, "IDENT_LINKS");
-    std::snprintf(values[0].column, 33, "LINK_TYPE");
-    values[0].value = type_value.data();
-    std::snprintf(values[1].table, 33, "IDENT_LINKS");
-    std::snprintf(values[1].column, 33, "CLASS_ID");
-    values[1].value = cls_value.data();
+    bind_value(values[0], "IDENT_LINKS", "LINK_TYPE", type_value.data());
+    bind_value(values[1], "IDENT_LINKS", "CLASS_ID", cls_value.data());
     ArrayOwner rows;
     rc = ArraySelect("SELECT LINK_CLASS, ALIAS_IN_LINK FROM IDENT_LINKS WHERE LINK_TYPE=&1 AND CLASS_ID=&2", values,
                      2, &rows.a, 1, 25, 0, nullptr, 0);
@@ -321,16 +320,10 @@ short DCOM_ChangeDataSetOwner(const MDscEl *values)
         return mess_report("S-0255-COMM-NOPARAM-AVAIL", "DCOM_ChangeDataSetOwner", 1, "PROJECT_ID");
     if (!text_ignoring_case(values, "DOC_KEY", doc))
         return mess_report("S-0255-COMM-NOPARAM-AVAIL", "DCOM_ChangeDataSetOwner", 1, "DOC_KEY");
-    std::vector<char> project_value(301, '\0'), doc_value(301, '\0');
-    std::snprintf(project_value.data(), project_value.size(), "%s", project.c_str());
-    std::snprintf(doc_value.data(), doc_value.size(), "%s", doc.c_str());
+    std::vector<char> project_value = bound_text(project), doc_value = bound_text(doc);
     QueryDescrEl bound[3]{};
-    std::snprintf(bound[0].table, 33, "DATASET");
-    std::snprintf(bound[0].column, 33, "PROJECT_ID");
-    bound[0].value = project_value.data();
-    std::snprintf(bound[1].table, 33, "DOC_DATASET");
-    std::snprintf(bound[1].column, 33, "DOC_KEY");
-    bound[1].value = doc_value.data();
+    bind_value(bound[0], "DATASET", "PROJECT_ID", project_value.data());
+    bind_value(bound[1], "DOC_DATASET", "DOC_KEY", doc_value.data());
     const short rc = FSQL_exec_immediately("UPDATE DATASET SET PROJECT_ID = &1 WHERE DATASET.DSET_KEY IN (SELECT "
                                            "DSET_KEY FROM DOC_DATASET WHERE DOC_KEY = &2)",
                                            bound);

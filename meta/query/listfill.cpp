@@ -25,6 +25,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/qtempl.h"
@@ -293,9 +294,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == 1) {
-        int32_t n = 0;
-        if (out.d[0].value) std::memcpy(&n, out.d[0].value, sizeof n);
-        *count += n;
+        if (out.d[0].value) *count += unaligned_load<int32_t>(out.d[0].value);
     }
     ExecCloseCursor(&ds);
     return rc == 3 ? 3 : 1;

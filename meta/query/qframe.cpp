@@ -23,6 +23,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/methods/meth_ctx.h"
@@ -118,10 +119,10 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
         const MDscEl &el = ArrayGetMDsc(rows)[idx];
         int16_t value = -32767;
         if (id && el.type == KDT_SHORT_TYPE)
-            std::memcpy(&value, id, sizeof value);
+            value = unaligned_load<int16_t>(id);
         else if (id && el.type == KDT_LONG_TYPE)
-            value = static_cast<int16_t>(*static_cast<const int32_t *>(id));
-        std::memcpy(rec.element.value, &value, sizeof value);
+            value = static_cast<int16_t>(unaligned_load<int32_t>(id));
+        unaligned_store(rec.element.value, value);
         return 1;
     }
     // The typed text, converted to the attribute's type ("" gives its empty value).

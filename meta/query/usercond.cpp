@@ -17,6 +17,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/unaligned.h"
 #include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
 #include "meta/catalogue/classattr.h"
@@ -91,9 +92,9 @@ short order_number_of(const char *type_name, QueryDescrEl &el)
         short idx = -1;
         const void *order = MDscFindValue(dsc, "ORDER_NO", &idx);
         if (idx >= 0 && order) {
-            int16_t value = dsc[idx].type == KDT_LONG_TYPE ? static_cast<int16_t>(*static_cast<const int32_t *>(order))
-                                                           : *static_cast<const int16_t *>(order);
-            std::memcpy(el.value, &value, sizeof value);
+            const int16_t value = dsc[idx].type == KDT_LONG_TYPE ? static_cast<int16_t>(unaligned_load<int32_t>(order))
+                                                                 : unaligned_load<int16_t>(order);
+            unaligned_store(el.value, value);
         }
         MDscFree(dsc, 1);
     }

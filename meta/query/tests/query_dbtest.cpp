@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/unaligned.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
@@ -68,7 +69,7 @@ QueryCondRec cond_double(const char *name, const char *attr, const char *op, dou
     QueryCondRec r = cond(name, attr, op, "", divider);
     std::free(r.element.value);
     r.element.value = std::malloc(sizeof(double));
-    std::memcpy(r.element.value, &value, sizeof value);
+    unaligned_store(r.element.value, value);
     return r;
 }
 
