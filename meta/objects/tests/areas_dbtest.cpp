@@ -18,12 +18,12 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "db/fsql_trans.h"
-#include "db/tests/obj_fixture.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "meta/objects/areas.h"
 #include "meta/objects/dsetareas.h"
 #include "meta/objects/tests/base_rows.h"
+#include "meta/objects/tests/seeded_db.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ std::string dataset_row(int id, const char *key, const char *area, const char *p
     return buf;
 }
 
-class AreasDb : public ObjDbTest {
+class AreasDb : public SeededDb {
 protected:
     void SetUp() override
     {
         setenv("VPDM_NETNODE", "HOSTA", 1);
-        ObjDbTest::SetUp();
+        SeededDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         FRM_CurrObjFree(nullptr, "NETNODE");
         std::vector<std::string> rows = base_class_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET"});
@@ -62,23 +62,14 @@ protected:
             "INSERT INTO AREA_NETNODE VALUES (22, 1, 0, 'PATHONLY', 'HOSTB', '/b/pathonly')",
         };
         rows.insert(rows.end(), data.begin(), data.end());
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
-        commit();
-        free_buffers();
+        seed(rows);
     }
     void TearDown() override
     {
         FRM_CurrObjFree(nullptr, "NETNODE");
         FRM_CurrObjFree(nullptr, "BASE_CONFIG");
-        ObjDbTest::TearDown();
+        SeededDb::TearDown();
         unsetenv("VPDM_NETNODE");
-    }
-    void exec(const std::string &text)
-    {
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(esql_execute_immediate(text.c_str()), 0) << text;
-        commit();
     }
 };
 

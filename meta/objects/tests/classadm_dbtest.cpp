@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
-#include "db/tests/obj_fixture.h"
 #include "meta/objects/classadm.h"
 #include "meta/objects/classmeta.h"
+#include "meta/objects/tests/seeded_db.h"
 #include "meta/catalogue/metarec.h"
 #include "platform/esql/esql.h"
 
@@ -20,11 +20,11 @@ namespace {
 
 using namespace objtest;
 
-class ClassAdmDb : public ObjDbTest {
+class ClassAdmDb : public SeededDb {
 protected:
     void SetUp() override
     {
-        ObjDbTest::SetUp();
+        SeededDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const std::vector<std::string> rows = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TT_A', '', 0, 0)",
@@ -44,16 +44,7 @@ protected:
             "CREATE TABLE OTHERA (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, TT_ID DECIMAL(10,0) "
             "NOT NULL)",
         };
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
-        commit();
-        free_buffers();
-    }
-    bool exists(const char *table)
-    {
-        bool e = false;
-        EXPECT_EQ(esql_table_exists(table, &e), 0);
-        return e;
+        seed(rows);
     }
 };
 

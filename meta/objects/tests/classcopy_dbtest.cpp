@@ -14,22 +14,22 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "db/tests/obj_fixture.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/classadm.h"
 #include "meta/objects/classcopy.h"
 #include "meta/objects/tests/base_rows.h"
+#include "meta/objects/tests/seeded_db.h"
 #include "platform/esql/esql.h"
 
 namespace {
 
 using namespace objtest;
 
-class ClassCopyDb : public ObjDbTest {
+class ClassCopyDb : public SeededDb {
 protected:
     void SetUp() override
     {
-        ObjDbTest::SetUp();
+        SeededDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The object store keeps the counter of objects it inserts.
         exec(attr_row("OBJ_ITEM", "ZZ_COUNTER", " ", " ", 0, 0, 6, 4, 0, " ", 0, 0, 7));
@@ -44,12 +44,6 @@ protected:
         link("K", "1", a1_, 1.0);
         commit();
         free_buffers();
-    }
-    void exec(const std::string &text)
-    {
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(esql_execute_immediate(text.c_str()), 0) << text;
-        commit();
     }
     void link(const char *no, const char *rev, int child, double qty)
     {
@@ -160,11 +154,11 @@ TEST_F(ClassCopyDb, ReferenceDescriptorsKeepWhatTheObjectHolds)
 
 // A class ZT_A (NAME, identifiers 970 and 975, unique index) with two objects and a
 // key mask row; ZZ_MASK's own MASK_ID comes from a mask "M??".
-class NewClassDb : public ObjDbTest {
+class NewClassDb : public SeededDb {
 protected:
     void SetUp() override
     {
-        ObjDbTest::SetUp();
+        SeededDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::vector<std::string> rows = base_class_rows({"ZZ_MASK"});
         const std::vector<std::string> more = {
@@ -184,16 +178,7 @@ protected:
             "' ', ' ')",
         };
         rows.insert(rows.end(), more.begin(), more.end());
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
-        commit();
-        free_buffers();
-    }
-    bool exists(const char *table)
-    {
-        bool e = false;
-        EXPECT_EQ(esql_table_exists(table, &e), 0);
-        return e;
+        seed(rows);
     }
     long count(const char *table, MDscEl *where)
     {

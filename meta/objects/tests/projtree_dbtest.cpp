@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
-#include "db/tests/obj_fixture.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/projtree.h"
+#include "meta/objects/tests/seeded_db.h"
 
 namespace {
 
 using namespace objtest;
 
-class ProjTreeDb : public ObjDbTest {
+class ProjTreeDb : public SeededDb {
 protected:
     void SetUp() override
     {
-        ObjDbTest::SetUp();
+        SeededDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::vector<std::string> rows = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TITEM', '', 0, 0)",
@@ -51,10 +51,7 @@ protected:
         int id = 700;
         for (auto [p, c] : std::vector<std::pair<const char *, const char *>>{{"A", "B"}, {"A", "C"}, {"B", "D"}, {"D", "A"}})
             rows.push_back("INSERT INTO TREE_LNK VALUES (" + std::to_string(++id) + ", 1, '" + p + "', '" + c + "')");
-        FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
-        commit();
-        free_buffers();
+        seed(rows);
     }
 
     long links(const char *project)

@@ -573,6 +573,18 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
     }
 }
 
+// The service columns every list table's rows begin with.
+MDscEl *list_row_layout()
+{
+    MDscEl *layout = nullptr;
+    const short zero = 0;
+    const int32_t none = 0;
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+    EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
+    return layout;
+}
+
 // A query frame's condition table: the target frame object of a method run,
 // its rows with the service columns a list table carries.
 struct QueryTable {
@@ -586,12 +598,8 @@ struct QueryTable {
 
     explicit QueryTable(bool with_value_id = true)
     {
-        MDscEl *layout = nullptr;
+        MDscEl *layout = list_row_layout();
         const short zero = 0;
-        const int32_t none = 0;
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
         for (const char *c : {"ALIAS", "ATTR_NAME", "OPERATION", "SPEC_DIVIDERS", "VALUE"})
             EXPECT_EQ(MDscAddEl(&layout, 1, c, KDT_STR_TYPE, 40, 0, ""), 1);
         if (with_value_id) {
@@ -848,12 +856,7 @@ struct ItemList {
             std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", defs[i][2]);
             std::snprintf(fields[i].alias, sizeof fields[i].alias, "%s", defs[i][2][0] ? alias : "");
         }
-        MDscEl *layout = nullptr;
-        const short zero = 0;
-        const int32_t none = 0;
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero), 1);
-        EXPECT_EQ(MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none), 1);
+        MDscEl *layout = list_row_layout();
         EXPECT_EQ(MDscAddEl(&layout, 1, "F_NO", KDT_STR_TYPE, 21, 0, ""), 1);
         EXPECT_EQ(MDscAddEl(&layout, 1, "F_NOTE", KDT_STR_TYPE, 11, 0, ""), 1);
         EXPECT_EQ(MDscAddEl(&layout, 1, "F_DESCR", KDT_STR_TYPE, 41, 0, ""), 1);
