@@ -53,18 +53,6 @@ struct DescrHolder {
     ~DescrHolder() { MDscFree(d, 1); }
 };
 
-// Restores the object-authorisation switch on every path.
-class AuthSwitchSaved {
-public:
-    AuthSwitchSaved() : saved_(Chk_Auth_Req()) {}
-    ~AuthSwitchSaved() { Set_Auth_Req(saved_); }
-    AuthSwitchSaved(const AuthSwitchSaved &) = delete;
-    AuthSwitchSaved &operator=(const AuthSwitchSaved &) = delete;
-
-private:
-    short saved_;
-};
-
 std::string rtrimmed(const char *text)
 {
     std::string s = text ? text : "";
@@ -231,7 +219,6 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     TraceScope trace("DCOM_ObsoleteItem");
     if (item_key_text == nullptr || revision == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_ObsoleteItem");
-    AuthSwitchSaved saved;
     DescrHolder key;
     short rc = MDscCreateIdent(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM");
     if (rc == 1)
@@ -243,7 +230,8 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     rc = ECOM_AUTH_ObjChk("ITEM", kObsoleteAction, 0, key.d, 1);
     if (rc == 3)
         return 3;
-    Set_Auth_Req(0);
+    // The changes below are made on the user's behalf once the check passed.
+    const AuthChecksOff checks_off;
 
     DescrHolder revision_key, current;
     if ((rc = item_key(&revision_key.d, item_key_text, revision)) != 1)
