@@ -19,6 +19,7 @@
 #include "meta/methods/meth_subst.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,9 +74,15 @@ short CNFG_AttrsForSecondary(const char *frame_id, short ref_kind, MDscEl **desc
     *descr = nullptr;
     FrmConfig *entry = nullptr;
     short rc = CNFG_GetAccess(frame_id, &entry, trans_mode);
-    for (short r = 0; rc == 1 && r < entry->count; ++r) {
+    if (rc != 1)
+        return rc;
+    // The cache entry is valid only until its type changes: keep the names.
+    std::vector<std::string> conditions;
+    for (short r = 0; r < entry->count; ++r)
+        conditions.emplace_back(entry->rows[r].cond_name);
+    for (std::size_t r = 0; rc == 1 && r < conditions.size(); ++r) {
         char text[64] = "";
-        const short found = CNDT_GetAccess(entry->rows[r].cond_name, text, trans_mode);
+        const short found = CNDT_GetAccess(conditions[r].c_str(), text, trans_mode);
         if (found == 5)
             continue;
         if (found != 1)
