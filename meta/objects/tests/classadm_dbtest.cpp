@@ -115,26 +115,23 @@ TEST_F(ClassAdmDb, MetadataRowsFollowTheNewSuffix)
     ASSERT_EQ(CLASS_CreateReferences("TT_A", "A", "B"), 1);
     ASSERT_EQ(CLASS_CreateUpdateMeta("TT_A", "TT_B", "A", "B", nullptr, nullptr), 1);
 
-    auto count = [](std::vector<std::pair<std::string, std::string>> where, const char *table) {
-        Dsc w(strings(where, 32));
-        long n = -1;
-        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
-        return n;
+    auto rows = [this](std::vector<std::pair<std::string, std::string>> where, const char *table) {
+        return count(table, strings(where, 32));
     };
-    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_CTLG"), 1);
-    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 3);
+    EXPECT_EQ(rows({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_CTLG"), 1);
+    EXPECT_EQ(rows({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 3);
     // The link class copied with it refers to the new class.
-    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}, {"CLASS_REFERENCE", "TT_B"}}, "ZZ_CLASS_ATTR"), 1);
-    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_IDENTIFIERS"), 1);
+    EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}, {"CLASS_REFERENCE", "TT_B"}}, "ZZ_CLASS_ATTR"), 1);
+    EXPECT_EQ(rows({{"CLASS_ID", "TT_B"}}, "ZZ_IDENTIFIERS"), 1);
     // Class names follow the suffix; a word that only begins like it does not.
-    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}, {"ATTR_NAME", "TT_ALT"}, {"VALUE", "TL_B"}}, "ZZ_DFLT_VALS"), 1);
+    EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}, {"ATTR_NAME", "TT_ALT"}, {"VALUE", "TL_B"}}, "ZZ_DFLT_VALS"), 1);
 
     ASSERT_EQ(CLASS_DeleteUpdateMeta("TT_B", "B"), 1);
-    EXPECT_EQ(count({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 0);
-    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}}, "ZZ_CLASS_ATTR"), 0);
-    EXPECT_EQ(count({{"CLASS_ID", "TL_B"}}, "ZZ_DFLT_VALS"), 0);
-    EXPECT_EQ(count({{"CLASS_ID", "TT_A"}}, "ZZ_CLASS_ATTR"), 3);
-    EXPECT_EQ(count({{"CLASS_ID", "TL_A"}}, "ZZ_DFLT_VALS"), 1);
+    EXPECT_EQ(rows({{"CLASS_ID", "TT_B"}}, "ZZ_CLASS_ATTR"), 0);
+    EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}}, "ZZ_CLASS_ATTR"), 0);
+    EXPECT_EQ(rows({{"CLASS_ID", "TL_B"}}, "ZZ_DFLT_VALS"), 0);
+    EXPECT_EQ(rows({{"CLASS_ID", "TT_A"}}, "ZZ_CLASS_ATTR"), 3);
+    EXPECT_EQ(rows({{"CLASS_ID", "TL_A"}}, "ZZ_DFLT_VALS"), 1);
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 

@@ -52,13 +52,6 @@ protected:
                       rev, child, qty);
         exec(buf);
     }
-    long count(const char *table, MDscEl *where)
-    {
-        Dsc w(where);
-        long n = -1;
-        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
-        return n;
-    }
     long links_of_child(int32_t id)
     {
         MDscEl *w = nullptr;
@@ -179,13 +172,6 @@ protected:
         };
         rows.insert(rows.end(), more.begin(), more.end());
         seed(rows);
-    }
-    long count(const char *table, MDscEl *where)
-    {
-        Dsc w(where);
-        long n = -1;
-        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
-        return n;
     }
 };
 

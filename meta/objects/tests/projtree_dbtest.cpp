@@ -56,10 +56,7 @@ protected:
 
     long links(const char *project)
     {
-        Dsc key(strings({{"PROJECT_ID", project}}, 15));
-        long n = -1;
-        EXPECT_EQ(META_GetCount("TITEM_PRJ", key, &n, 2, 2), 1);
-        return n;
+        return count("TITEM_PRJ", strings({{"PROJECT_ID", project}}, 15));
     }
 };
 
@@ -120,11 +117,8 @@ TEST_F(ProjTreeDb, DocumentDatasetsMoveToTheNewOwnerProject)
                             "INSERT INTO DOC_DATASET VALUES (913, 1, 0, 'D2', '1', 'DS3', '1', ' ')"})
         ASSERT_EQ(esql_execute_immediate(row), 0) << row;
     commit();
-    auto in_project = [](const char *project) {
-        Dsc key(strings({{"PROJECT_ID", project}}, 15));
-        long n = -1;
-        EXPECT_EQ(META_GetCount("DATASET", key, &n, 2, 2), 1);
-        return n;
+    auto in_project = [this](const char *project) {
+        return count("DATASET", strings({{"PROJECT_ID", project}}, 15));
     };
 
     Dsc move(strings({{"Project_ID", "P2"}, {"DOC_KEY", "D1"}}, 32));

@@ -1,6 +1,6 @@
 // seeded_db.h - the object fixture with the steps the area, class and
 // project-tree tests share: statements run and committed as the test's own
-// data, and whether a table exists.
+// data, counted rows, and whether a table exists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "db/fsql_trans.h"
 #include "db/tests/obj_fixture.h"
 #include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/metarec.h"
 #include "platform/esql/esql.h"
 
 namespace objtest {
@@ -32,6 +33,14 @@ protected:
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(esql_execute_immediate(text.c_str()), 0) << text;
         commit();
+    }
+    // The number of rows of table that match where (freed here).
+    long count(const char *table, MDscEl *where)
+    {
+        Dsc w(where);
+        long n = -1;
+        EXPECT_EQ(META_GetCount(table, w, &n, 2, 2), 1);
+        return n;
     }
     bool exists(const char *table)
     {
