@@ -184,6 +184,21 @@ short end_read(short rc, short endMode)
     return rc;
 }
 
+// Reads the first row of a prepared select into buffer, retrying on a lock.
+short select_one_row(const std::string &text, const SelListEl *sel, const std::vector<QueryDescrEl> &values,
+                     void *buffer, short length, short openMode, short endMode)
+{
+    short rc = 0;
+    const bool pending = changes_pending();
+    for (int run = 0; run < kMaxRuns; ++run) {
+        short fetched = 0;
+        rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), buffer, &fetched, length, 1, openMode);
+        if (!may_rerun(rc, endMode, pending))
+            break;
+    }
+    return rc;
+}
+
 // Reads the first row matching where into the descriptor's block.
 short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *block, short openMode, short endMode)
 {
@@ -194,15 +209,29 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
         return 3;
     const short length = static_cast<short>(row_length(dsc));
     relay(dsc, block);
-    short rc = 0;
-    const bool pending = changes_pending();
-    for (int run = 0; run < kMaxRuns; ++run) {
-        short count = 0;
-        rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), block, &count, length, 1, openMode);
-        if (!may_rerun(rc, endMode, pending))
-            break;
-    }
-    return rc;
+    return select_one_row(text, sel, values, block, length, openMode, endMode);
+}
+
+// The table's columns over a row block of their own, for the calls that take
+// and give descriptors (the table name checked first).
+short own_row(const char *table, Dsc &dsc)
+{
+    if (!checked_table(table))
+        return 3;
+    return table_dsc(table, nullptr, dsc);
+}
+
+// The same holding the first row that matches where; block is its row block.
+short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, Dsc &dsc, void *&block)
+{
+    short rc = own_row(table, dsc);
+    if (rc != 1)
+        return rc;
+    block = dsc.p[0].value;
+    if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
+        return rc;
+    relay(dsc.p, block);
+    return 1;
 }
 
 } // namespace
@@ -230,10 +259,8 @@ short META_InsertRecord(const char *table, void *row, short endMode)
 
 short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
 {
-    if (!checked_table(table))
-        return 3;
     Dsc dsc;
-    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    short rc = own_row(table, dsc);
     if (rc != 1)
         return rc;
     if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
@@ -265,16 +292,11 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
 
 short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
 {
-    if (!checked_table(table))
-        return 3;
     Dsc dsc;
-    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    void *block = nullptr;
+    short rc = read_own_row(table, where, 2, endMode, dsc, block);
     if (rc != 1)
         return rc;
-    void *block = dsc.p[0].value;
-    if ((rc = META_RetrieveRecord(table, where, block, 2, endMode)) != 1)
-        return rc;
-    relay(dsc.p, block);
     // The condition may match several rows; the update is meant for the one
     // read, so it is matched by all of that row's columns.
     Dsc original;
@@ -314,16 +336,11 @@ short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, sho
 
 short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode)
 {
-    if (!checked_table(table))
-        return 3;
     Dsc dsc;
-    short rc = MDscCreateDB(&dsc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table);
+    void *block = nullptr;
+    const short rc = read_own_row(table, where, openMode, endMode, dsc, block);
     if (rc != 1)
         return rc;
-    void *block = dsc.p[0].value;
-    if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
-        return rc;
-    relay(dsc.p, block);
     return MDscCopyValues(result, dsc.p, 0);
 }
 
@@ -340,14 +357,7 @@ short META_GetCount(const char *table, const MDscEl *where, long *count, short o
     if (!prepare_select(text, where, values, sel, "CONST_NAME", "I4"))
         return 3;
     int32_t total = 0;
-    const bool pending = changes_pending();
-    for (int run = 0; run < kMaxRuns; ++run) {
-        short fetched = 0;
-        rc = FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), &total, &fetched, sizeof total, 1,
-                                        openMode);
-        if (!may_rerun(rc, endMode, pending))
-            break;
-    }
+    rc = select_one_row(text, sel, values, &total, sizeof total, openMode, endMode);
     if (rc == 5) {
         total = 0;
         rc = 1;

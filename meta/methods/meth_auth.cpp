@@ -853,20 +853,22 @@ short ACT_AUTH_ReadDB(ActAuthRec *rec)
     return rc;
 }
 
-short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
-                          std::string &condition)
+namespace {
+
+// The alias list and condition of a rule table (method or action rules):
+// key fills a record's own key, read_db reads one record, and the class's row
+// or else the "*" row gives the rule.
+template <class Rec, class Key, class ReadDb>
+short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db,
+                  std::string &alias_list, std::string &condition)
 {
-    std::string id = method_id ? method_id : "";
-    if (id.size() > 15)
-        id.resize(15);
-    id = meth_squeeze(id);
     Rule rule;
-    const short rc = find_rule("M" + id, class_key(class_name),
+    const short rc = find_rule(prefix, class_key(class_name),
                                [&](const std::string &cls, Rule &found) -> short {
-                                   MethAuthRec rec{};
-                                   set_field(rec.METHOD_ID, id);
+                                   Rec rec{};
+                                   key(rec);
                                    set_field(rec.CLASS_ID, cls);
-                                   const short r = METH_AUTH_ReadDB(&rec);
+                                   const short r = read_db(&rec);
                                    if (r == 1)
                                        found = {rec.ALIAS_LIST, rec.AUTH_COND};
                                    return r;
@@ -877,23 +879,25 @@ short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::st
     return rc;
 }
 
+} // namespace
+
+short METH_AUTH_GetAccess(const char *method_id, const char *class_name, std::string &alias_list,
+                          std::string &condition)
+{
+    std::string id = method_id ? method_id : "";
+    if (id.size() > 15)
+        id.resize(15);
+    id = meth_squeeze(id);
+    return access_rule<MethAuthRec>(
+        "M" + id, class_name, [&](MethAuthRec &rec) { set_field(rec.METHOD_ID, id); }, METH_AUTH_ReadDB, alias_list,
+        condition);
+}
+
 short ACT_AUTH_GetAccess(short action, const char *class_name, std::string &alias_list, std::string &condition)
 {
-    Rule rule;
-    const short rc = find_rule("A" + std::to_string(action), class_key(class_name),
-                               [&](const std::string &cls, Rule &found) -> short {
-                                   ActAuthRec rec{};
-                                   rec.ACTION = action;
-                                   set_field(rec.CLASS_ID, cls);
-                                   const short r = ACT_AUTH_ReadDB(&rec);
-                                   if (r == 1)
-                                       found = {rec.ALIAS_LIST, rec.AUTH_COND};
-                                   return r;
-                               },
-                               rule);
-    alias_list = rule.first;
-    condition = rule.second;
-    return rc;
+    return access_rule<ActAuthRec>(
+        "A" + std::to_string(action), class_name, [&](ActAuthRec &rec) { rec.ACTION = action; }, ACT_AUTH_ReadDB,
+        alias_list, condition);
 }
 
 void METH_AUTH_FreeAll()
