@@ -210,6 +210,19 @@ short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1
     return rc;
 }
 
+namespace {
+
+// 1 when an object of cls matches key, 5 when none does.
+short object_exists(const char *cls, const MDscEl *key)
+{
+    int32_t n = 0;
+    const short rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
+    if (rc != 1 && rc != 5) return rc;
+    return n > 0 ? 1 : 5;
+}
+
+} // namespace
+
 short db_test_ObjID(const char *cls, const ObjectId *id)
 {
     TraceScope trace("db_test_ObjID");
@@ -218,10 +231,7 @@ short db_test_ObjID(const char *cls, const ObjectId *id)
     if (rc != 1) return rc;
     MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
     MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
-    int32_t n = 0;
-    rc = test_object(cls, 0, d.d, 1, &n, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5) return rc;
-    return n > 0 ? 1 : 5;
+    return object_exists(cls, d.d);
 }
 
 short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
@@ -265,10 +275,7 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
         any_set = true;
     }
     if (!any_set || MDscIfEmpty(ref.d)) return 1;
-    int32_t n = 0;
-    rc = test_object(row.CLASS_REFERENCE, 0, ref.d, 1, &n, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5) return rc;
-    return n > 0 ? 1 : 5;
+    return object_exists(row.CLASS_REFERENCE, ref.d);
 }
 
 short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)

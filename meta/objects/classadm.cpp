@@ -42,6 +42,19 @@ short check_class_name(const std::string &name)
     return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), "CLASS_ID");
 }
 
+// The upper-cased class name and its "_" + suffix pattern for the calls over
+// a tree type's classes: 3 (reported) when the name cannot be a table name or
+// does not carry the suffix.
+short suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
+{
+    name = upper_trimmed(cls);
+    pattern = "_" + upper_trimmed(suffix);
+    if (check_class_name(name) != 1) return 3;
+    if (name.find(pattern) == std::string::npos)
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), pattern.c_str());
+    return 1;
+}
+
 short table_exists(const std::string &name)
 {
     bool exists = false;
@@ -213,11 +226,8 @@ short CLASS_DropTable(const char *cls)
 short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char *new_suffix)
 {
     TraceScope trace("CLASS_CreateReferences");
-    const std::string start = upper_trimmed(cls);
-    const std::string pattern = "_" + upper_trimmed(old_suffix);
-    if (check_class_name(start) != 1) return 3;
-    if (start.find(pattern) == std::string::npos)
-        return mess_report("S-0020-INVALID_VALUE", AREA, 2, start.c_str(), pattern.c_str());
+    std::string start, pattern;
+    if (suffixed_class(cls, old_suffix, start, pattern) != 1) return 3;
     std::vector<std::string> list;
     std::vector<std::string> created;
     short rc = reference_list(start, pattern, list);
@@ -251,11 +261,8 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
 short CLASS_DeleteReferences(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteReferences");
-    const std::string start = upper_trimmed(cls);
-    const std::string pattern = "_" + upper_trimmed(suffix);
-    if (check_class_name(start) != 1) return 3;
-    if (start.find(pattern) == std::string::npos)
-        return mess_report("S-0020-INVALID_VALUE", AREA, 2, start.c_str(), pattern.c_str());
+    std::string start, pattern;
+    if (suffixed_class(cls, suffix, start, pattern) != 1) return 3;
     std::vector<std::string> list;
     if (reference_list(start, pattern, list) != 1) return 3;
     for (const std::string &t : list) {

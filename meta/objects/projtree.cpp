@@ -62,14 +62,22 @@ void bind_value(QueryDescrEl &el, const std::string &table, const std::string &c
     el.value = value;
 }
 
-// The child keys of parent (texts, trailing blanks cut).
-short children_of(const char *child_stmt, const char *link_class, const char *parent_attr, const char *parent_key,
-                  std::vector<std::string> &out)
+// Statement parts of one walk: the child-link class and its parent column.
+struct Walk {
+    std::string link_class;
+    std::string parent_attr;
+};
+
+// The child-link class and parent column of the running walk (one thread).
+Walk current_walk;
+
+// The child keys of parent in the running walk (texts, trailing blanks cut).
+short children_of(const char *child_stmt, const char *parent_key, std::vector<std::string> &out)
 {
     out.clear();
     std::vector<char> value = bound_text(parent_key);
     QueryDescrEl values[2]{};
-    bind_value(values[0], link_class, parent_attr, value.data());
+    bind_value(values[0], current_walk.link_class, current_walk.parent_attr, value.data());
     ArrayOwner arr;
     const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
     if (rc == 5) return 1;
@@ -80,15 +88,6 @@ short children_of(const char *child_stmt, const char *link_class, const char *pa
     }
     return 1;
 }
-
-// Statement parts of one walk: the child-link class and its parent column.
-struct Walk {
-    std::string link_class;
-    std::string parent_attr;
-};
-
-// The child-link class and parent column of the running walk (one thread).
-Walk current_walk;
 
 short set_key(MDscEl *link_obj, short key_index, const std::string &key)
 {
@@ -176,8 +175,7 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
 {
     TraceScope trace("AuthSubTreeToProject");
     std::vector<std::string> children;
-    short rc = children_of(child_stmt, current_walk.link_class.c_str(), current_walk.parent_attr.c_str(), parent_key,
-                           children);
+    short rc = children_of(child_stmt, parent_key, children);
     if (rc != 1) return rc;
     short owner_index = -1;
     const void *owner = MDscFindValue(link_obj, "ZZ_OWNER", &owner_index);
@@ -207,8 +205,7 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
 {
     TraceScope trace("DeAuthSubTreeFromProject");
     std::vector<std::string> children;
-    short rc = children_of(child_stmt, current_walk.link_class.c_str(), current_walk.parent_attr.c_str(), parent_key,
-                           children);
+    short rc = children_of(child_stmt, parent_key, children);
     if (rc != 1) return rc;
     for (const std::string &child : children) {
         if (!visited.insert(child).second) continue;
