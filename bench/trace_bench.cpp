@@ -1,8 +1,9 @@
 // trace_bench.cpp - the cost of a traced call in the default mode (ring only).
 //
 // Push and pop run in nearly every function, so in modes N and E they must do
-// no I/O and no allocation: a mode test, one bounded copy and two index
-// updates. The reference does the same bounded copies into a fixed ring inline.
+// no I/O, no allocation and no copy: a mode test, two stores and two index
+// updates, inline. The reference does bounded copies of the names into a
+// fixed ring inline (what a push cost before names were kept by pointer).
 #include "core/trace.h"
 
 #include <benchmark/benchmark.h>

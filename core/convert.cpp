@@ -11,8 +11,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/dates.h"
 #include "core/texthelp.h"
@@ -33,7 +35,18 @@ bool is_float_type(short t) {
 // ---- target writers --------------------------------------------------------
 
 // The last step of every conversion into a text target.
-short write_text(void* target, short type, int cap, const std::string& s, bool from_text) {
+// utf8_fit over a text that need not end in a NUL: never reads past the view.
+int fit_view(std::string_view s, int max) {
+  if (max <= 0) return 0;
+  if (static_cast<size_t>(max) >= s.size()) {
+    // The whole view fits when no NUL ends it early.
+    size_t nul = s.find('\0');
+    return static_cast<int>(nul == std::string_view::npos ? s.size() : nul);
+  }
+  return utf8_fit(s.data(), max);
+}
+
+short write_text(void* target, short type, int cap, std::string_view s, bool from_text) {
   int len = static_cast<int>(s.size());
   if (type == KDT_VARCHAR_TYPE) {
     if (cap > 0 && cap < 3) return 3;
@@ -45,14 +58,14 @@ short write_text(void* target, short type, int cap, const std::string& s, bool f
       static_cast<char*>(target)[2 + room] = '\0';
       return 1;
     }
-    int keep = utf8_fit(s.c_str(), room);
-    varchar_set(target, size, keep, s.c_str());
+    int keep = fit_view(s, room);
+    varchar_set(target, size, keep, s.data());
     return 1;
   }
   char* out = static_cast<char*>(target);
   if (cap > 0 && len > cap - 1) {
     if (from_text) {
-      len = utf8_fit(s.c_str(), cap - 1);
+      len = fit_view(s, cap - 1);
       std::memcpy(out, s.data(), static_cast<size_t>(len));
     } else {
       len = cap - 1;
@@ -145,11 +158,109 @@ void fit_number(std::string& s, int cap) {
   if (s.size() > room && point != std::string::npos) s.resize(std::max(room, point));
 }
 
+// ---- checked number reading ------------------------------------------------
+
+// A number text squeezed of blanks, in a buffer on the stack (the readers take
+// at most 80 characters).
+struct Squeezed {
+  char buf[81];
+  std::string_view text;
+};
+
+// Copies the text up to its first NUL, at most 80 characters, and squeezes
+// it. False when the text is longer than 80 characters.
+bool squeeze_view(std::string_view text, Squeezed& out) {
+  size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (text.size() >= sizeof out.buf) return false;
+  std::memcpy(out.buf, text.data(), text.size());
+  out.buf[text.size()] = '\0';
+  short len = text.empty() ? 0 : str_squeeze_blanks(out.buf, 0, 0);
+  out.buf[len] = '\0';
+  out.text = std::string_view(out.buf, static_cast<size_t>(len));
+  return true;
+}
+
+// The text a public reader is given: at most `length` characters up to the
+// NUL (0: the default); false for a length out of range.
+bool bounded_view(const char* text, short length, short deflt, std::string_view& out) {
+  if (length == 0) length = deflt;
+  if (length < 0 || length > deflt) return false;
+  if (text == nullptr) text = "";
+  out = std::string_view(text, strnlen(text, static_cast<size_t>(length)));
+  return true;
+}
+
+// Digits, a sign in front, at most one point and one exponent mark.
+bool long_syntax(std::string_view s) {
+  bool point = false, exponent = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+' || c == '-') {
+      if (i != 0) return false;
+    } else if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (c == 'e' || c == 'E') {
+      if (exponent) return false;
+      exponent = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+short char_to_long(std::string_view text, int32_t* value) {
+  Squeezed sq;
+  if (!squeeze_view(text, sq) || !long_syntax(sq.text)) return 3;
+  long long v = std::strtoll(sq.buf, nullptr, 10);
+  if (v < -2147483648LL || v > 2147483647LL) return 3;
+  *value = static_cast<int32_t>(v);
+  return 1;
+}
+
+// A part of a number (mantissa, exponent) must read as a 32-bit integer.
+bool part_is_long(std::string_view part) {
+  int32_t ignored = 0;
+  return char_to_long(part, &ignored) == 1;
+}
+
+short char_to_double(std::string_view text, double* value) {
+  Squeezed sq;
+  if (!squeeze_view(text, sq)) return 3;
+  const std::string_view s = sq.text;
+  size_t e = s.find_first_of("eE");
+  if (e != std::string_view::npos && !part_is_long(s.substr(e + 1))) return 3;
+  // The mantissa with its point taken for a digit must read as an integer.
+  char mantissa[81];
+  const size_t mlen = e == std::string_view::npos ? s.size() : e;
+  std::memcpy(mantissa, s.data(), mlen);
+  size_t point = s.substr(0, mlen).find('.');
+  if (point != std::string_view::npos) {
+    if (s.substr(0, mlen).find('.', point + 1) != std::string_view::npos) return 3;
+    mantissa[point] = '0';
+  }
+  if (!part_is_long(std::string_view(mantissa, mlen))) return 3;
+  double d = 0;
+  if (e == std::string_view::npos) {
+    // Sign, digits and one point: strtod reads exactly what sscanf would.
+    char* end = nullptr;
+    d = std::strtod(sq.buf, &end);
+    if (end == sq.buf) return 3;
+  } else if (std::sscanf(sq.buf, "%lf", &d) != 1) {
+    return 3;
+  }
+  if (!std::isfinite(d)) return 3;
+  *value = d;
+  return 1;
+}
+
 // ---- angles ----------------------------------------------------------------
 
 constexpr double kAngleFailed = -999999000.0;
 
-double read_angle(const std::string& text) {
+double read_angle(std::string_view text) {
   long long parts[3] = {0, 0, 0};
   int first = -1, next = 0;
   std::string num;
@@ -162,8 +273,7 @@ double read_angle(const std::string& text) {
     int unit = (c == 'g' || c == 'G') ? 0 : c == '\'' ? 1 : c == '"' ? 2 : -1;
     if (unit < 0 || num.empty() || unit < next) return kAngleFailed;
     int32_t v = 0;
-    if (FBAS_Conv_CharToLong(num.c_str(), static_cast<short>(num.size()), &v) != 1)
-      return kAngleFailed;
+    if (char_to_long(num, &v) != 1) return kAngleFailed;
     parts[unit] = v;
     if (first < 0) first = unit;
     next = unit + 1;
@@ -201,9 +311,9 @@ std::string write_angle(double a) {
 
 // Integer reading of a text source; decimal texts into Short/Long go through
 // the double reader. Returns 1 and *value, or 3.
-short read_integer_text(const std::string& text, short target_type, long long* value) {
+short read_integer_text(std::string_view text, short target_type, long long* value) {
   int state = 0;  // 0 before the number, 1 in it, 2 after it
-  size_t first_digit = std::string::npos;
+  size_t first_digit = std::string_view::npos;
   int digits = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -214,7 +324,7 @@ short read_integer_text(const std::string& text, short target_type, long long* v
     if (c == '.' && state != 2) {
       if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE) return 3;
       double d = 0;
-      if (FBAS_Conv_CharToDouble(text.c_str(), static_cast<short>(text.size()), &d) != 1) return 3;
+      if (char_to_double(text, &d) != 1) return 3;
       if (!(d >= -2147483647.0 && d <= 2147483647.0)) return 3;
       *value = static_cast<long long>(d);
       return 1;
@@ -224,7 +334,7 @@ short read_integer_text(const std::string& text, short target_type, long long* v
       continue;
     }
     if (c >= '0' && c <= '9' && state != 2) {
-      if (first_digit == std::string::npos) first_digit = i;
+      if (first_digit == std::string_view::npos) first_digit = i;
       state = 1;
       ++digits;
       continue;
@@ -234,7 +344,7 @@ short read_integer_text(const std::string& text, short target_type, long long* v
   if (digits < 1 || digits > 10) return 3;
   if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0) return 3;
   int32_t v = 0;
-  if (FBAS_Conv_CharToLong(text.c_str(), static_cast<short>(text.size()), &v) != 1) return 3;
+  if (char_to_long(text, &v) != 1) return 3;
   *value = v;
   return 1;
 }
@@ -258,7 +368,7 @@ std::string empty_marker_text(short type) {
   }
 }
 
-short convert_nonempty(const void* src, short st, const std::string& stext, int decimals,
+short convert_nonempty(const void* src, short st, std::string_view stext, int decimals,
                        void* trg, short tt, int cap) {
   const bool target_text = type_is_text(tt);
   // Text sources.
@@ -271,22 +381,20 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     }
     if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
       double d = 0;
-      if (FBAS_Conv_CharToDouble(stext.c_str(), static_cast<short>(stext.size()), &d) != 1)
-        return 3;
+      if (char_to_double(stext, &d) != 1) return 3;
       return store_float(trg, cap, d);
     }
     if (tt == KDT_CURRENCY_TYPE) {
       size_t dollar = stext.find('$');
-      std::string rest = dollar == std::string::npos ? stext : stext.substr(dollar + 1);
+      std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
       double d = 0;
-      if (FBAS_Conv_CharToDouble(rest.c_str(), static_cast<short>(rest.size()), &d) != 1) return 3;
+      if (char_to_double(rest, &d) != 1) return 3;
       return store_double(trg, cap, d);
     }
     if (tt == KDT_ANGLE_TYPE) {
       double d = 0;
       if (st == KDT_SQL_TYPE) {
-        if (FBAS_Conv_CharToDouble(stext.c_str(), static_cast<short>(stext.size()), &d) != 1)
-          return 3;
+        if (char_to_double(stext, &d) != 1) return 3;
         return store_float(trg, cap, d);
       }
       d = read_angle(stext);
@@ -296,8 +404,9 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
       if (cap != 0 && cap != 4) return 3;
       int32_t v = 0;
-      short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(stext.c_str(), &v)
-                                     : TSTAMP_ToInternal(stext.c_str(), &v);
+      const std::string text(stext);
+      short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v)
+                                     : TSTAMP_ToInternal(text.c_str(), &v);
       if (rc != 1) return 3;
       unaligned_store<int32_t>(trg, v);
       return 1;
@@ -305,7 +414,8 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
     if (tt == KDT_TIME_TYPE) {
       if (cap != 0 && cap != 2) return 3;
       int16_t v = 0;
-      if (TIME_ToInternal(stext.c_str(), &v) != 1) return 3;
+      const std::string text(stext);
+      if (TIME_ToInternal(text.c_str(), &v) != 1) return 3;
       unaligned_store<int16_t>(trg, v);
       return 1;
     }
@@ -314,7 +424,11 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
   // Integer sources.
   if (is_int_type(st)) {
     long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
-    if (target_text) return write_text(trg, tt, cap, format("%lld", v), false);
+    if (target_text) {
+      char buf[24];
+      const auto res = std::to_chars(buf, buf + sizeof buf, v);
+      return write_text(trg, tt, cap, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), false);
+    }
     if (is_int_type(tt)) return store_int(trg, cap, v);
     if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, static_cast<double>(v));
     if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, static_cast<double>(v));
@@ -402,37 +516,25 @@ short convert_nonempty(const void* src, short st, const std::string& stext, int 
   return 3;
 }
 
-// Copies at most length characters of text (up to its NUL), squeezed.
-bool squeezed_copy(const char* text, short length, short deflt, std::string& out) {
-  if (length == 0) length = deflt;
-  if (length < 0 || length > deflt) return false;
-  if (text == nullptr) text = "";
-  size_t n = strnlen(text, static_cast<size_t>(length));
-  out.assign(text, n);
-  out.push_back('\0');
-  short len = str_squeeze_blanks(out.data(), 0, 0);
-  out.resize(static_cast<size_t>(len));
-  return true;
-}
-
 }  // namespace
 
 short FBAS_Conv_Value(const void* source, short source_type, short source_length, short decimals,
                       void* target, short target_type, short target_length, short* status) {
   if (status) *status = 0;
   int cap = type_length(target_type, target_length);
-  std::string stext;
+  // A text source is read in place (a view, no copy).
+  std::string_view stext;
   bool empty = source == nullptr || IfEmpty(source_type, source);
   if (!empty && type_is_text(source_type)) {
     if (source_type == KDT_VARCHAR_TYPE) {
       int len = get_short_unaligned(source);
-      stext.assign(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
+      stext = std::string_view(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
     } else {
       // A given length bounds the read, so a fixed-width buffer without its
       // NUL is never read past.
       const char* s = static_cast<const char*>(source);
       size_t len = source_length > 0 ? strnlen(s, static_cast<size_t>(source_length)) : std::strlen(s);
-      stext.assign(s, len);
+      stext = std::string_view(s, len);
     }
     empty = stext.empty();
   }
@@ -457,57 +559,25 @@ short FBAS_Conv_Value(const void* source, short source_type, short source_length
 
 short FBAS_Conv_CharToLong(const char* text, short length, int32_t* value) {
   TraceScope trace("FBAS_Conv_CharToLong", 99);
-  std::string s;
-  if (!squeezed_copy(text, length, 80, s)) return 3;
-  bool point = false, exponent = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '+' || c == '-') {
-      if (i != 0) return 3;
-    } else if (c == '.') {
-      if (point) return 3;
-      point = true;
-    } else if (c == 'e' || c == 'E') {
-      if (exponent) return 3;
-      exponent = true;
-    } else if (c < '0' || c > '9') {
-      return 3;
-    }
-  }
-  long long v = std::strtoll(s.c_str(), nullptr, 10);
-  if (v < -2147483648LL || v > 2147483647LL) return 3;
-  *value = static_cast<int32_t>(v);
-  return 1;
+  std::string_view view;
+  if (!bounded_view(text, length, 80, view)) return 3;
+  return char_to_long(view, value);
 }
 
 short FBAS_Conv_CharToDouble(const char* text, short length, double* value) {
   TraceScope trace("FBAS_Conv_CharToDouble", 99);
-  std::string s;
-  if (!squeezed_copy(text, length, 80, s)) return 3;
-  size_t e = s.find_first_of("eE");
-  std::string mantissa = s.substr(0, e);
-  int32_t dummy = 0;
-  if (e != std::string::npos) {
-    std::string exp = s.substr(e + 1);
-    if (FBAS_Conv_CharToLong(exp.c_str(), static_cast<short>(exp.size()), &dummy) != 1) return 3;
-  }
-  size_t point = mantissa.find('.');
-  if (point != std::string::npos) {
-    if (mantissa.find('.', point + 1) != std::string::npos) return 3;
-    mantissa[point] = '0';
-  }
-  if (FBAS_Conv_CharToLong(mantissa.c_str(), static_cast<short>(mantissa.size()), &dummy) != 1)
-    return 3;
-  double d = 0;
-  if (std::sscanf(s.c_str(), "%lf", &d) != 1 || !std::isfinite(d)) return 3;
-  *value = d;
-  return 1;
+  std::string_view view;
+  if (!bounded_view(text, length, 80, view)) return 3;
+  return char_to_double(view, value);
 }
 
 short FBAS_Conv_HexaToLong(const char* text, short length, int32_t* value) {
   TraceScope trace("FBAS_Conv_HexaToLong", 99);
-  std::string s;
-  if (!squeezed_copy(text, length, 8, s)) return 3;
+  std::string_view view;
+  if (!bounded_view(text, length, 8, view)) return 3;
+  Squeezed sq;
+  if (!squeeze_view(view, sq)) return 3;
+  const std::string_view s = sq.text;
   uint32_t v = 0;
   for (char c : s) {
     int digit;

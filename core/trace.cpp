@@ -1,11 +1,16 @@
 // core/trace.cpp - the function trace ring and the debug step trail.
 //
-// The ring keeps the 60 innermost names. State: `top` is the slot the next push
-// fills; `count` is how many slots hold names (0 to 60). The names on the ring
+// The ring keeps the 60 innermost names. State (trace_detail::Ring in the
+// header, so that TraceScope's fast path inlines): `top` is the slot the next
+// push fills; `count` is how many slots hold names (0 to 60). The names on the ring
 // are the `count` slots before `top`, so after a wrap the listing still gives
 // the 60 newest names, and as many pops as pushes (up to 60) succeed.
 //
-// Invariants: 0 <= top < 60; 0 <= count <= 60; in mode 0 the ring stays empty.
+// A slot points at its name: a compile-time literal from TraceScope (alive for
+// the whole run), or the slot's own copy of a run-time name. Names are cut to
+// 98 characters when listed or logged.
+// Invariants: 0 <= top < 60; 0 <= count <= 60; in mode 0 the ring stays empty;
+// trace_mode is -1 exactly while trace_level is -2 (mode not read yet).
 // Trail lines (mode 2) are indented by `top` at the moment of writing: the
 // entry line before `top` advances, the exit line after it moved back, so a
 // function's two lines line up.
@@ -18,23 +23,12 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+using trace_detail::g_ring;
+using trace_detail::Slot;
 
 namespace {
-
-struct TraceSlot {
-    unsigned char level;
-    char name[TRACE_NAME_LEN + 1];
-};
-
-struct TraceRing {
-    TraceSlot slots[TRACE_SLOTS];
-    short top = 0;
-    short count = 0;
-    short trace_mode = 1;
-    short trace_level = -2;   // -2: mode not read yet
-};
-
-TraceRing g_ring;
 
 constexpr const char *kOverflow = "***** Trace overflow *****";
 
@@ -50,7 +44,14 @@ bool read_short(const char *text, short *value)
     return true;
 }
 
-void write_trail_line(char sign, const char *name)
+// A slot's name as listed and logged: at most 98 characters.
+std::string_view slot_name(const Slot &slot)
+{
+    const char *text = slot.name ? slot.name : "";
+    return std::string_view(text, ::strnlen(text, TRACE_NAME_LEN));
+}
+
+void write_trail_line(char sign, std::string_view name)
 {
     std::string line(static_cast<std::size_t>(g_ring.top), ' ');
     line += sign;
@@ -82,30 +83,30 @@ short trace_get_mode()
     return g_ring.trace_mode;
 }
 
-void trace_enter(const char *name)
-{
-    trace_enter_lvl(TRACE_LEVEL_FUNC, name);
-}
-
-void trace_enter_lvl(int level, const char *name)
+void trace_detail::push_slow(int level, const char *name, bool literal)
 {
     const short mode = trace_get_mode();
     if (mode == 0)
         return;
-    TraceSlot &slot = g_ring.slots[g_ring.top];
+    Slot &slot = g_ring.slots[g_ring.top];
     const char *text = name ? name : "";
-    const std::size_t n = ::strnlen(text, TRACE_NAME_LEN);
-    std::memcpy(slot.name, text, n);
-    slot.name[n] = '\0';
+    if (literal) {
+        slot.name = text;
+    } else {
+        const std::size_t n = ::strnlen(text, TRACE_NAME_LEN);
+        std::memcpy(slot.copy, text, n);
+        slot.copy[n] = '\0';
+        slot.name = slot.copy;
+    }
     slot.level = static_cast<unsigned char>(level);
     if (mode == 2 && level <= g_ring.trace_level)
-        write_trail_line('+', slot.name);
+        write_trail_line('+', slot_name(slot));
     g_ring.top = static_cast<short>(g_ring.top + 1 == TRACE_SLOTS ? 0 : g_ring.top + 1);
     if (g_ring.count < TRACE_SLOTS)
         ++g_ring.count;
 }
 
-void trace_leave()
+void trace_detail::pop_slow()
 {
     const short mode = trace_get_mode();
     if (mode == 0)
@@ -117,9 +118,24 @@ void trace_leave()
     }
     g_ring.top = static_cast<short>(g_ring.top == 0 ? TRACE_SLOTS - 1 : g_ring.top - 1);
     --g_ring.count;
-    const TraceSlot &slot = g_ring.slots[g_ring.top];
+    const Slot &slot = g_ring.slots[g_ring.top];
     if (mode == 2 && slot.level <= g_ring.trace_level)
-        write_trail_line('-', slot.name);
+        write_trail_line('-', slot_name(slot));
+}
+
+void trace_enter(const char *name)
+{
+    trace_detail::push_slow(TRACE_LEVEL_FUNC, name, false);
+}
+
+void trace_enter_lvl(int level, const char *name)
+{
+    trace_detail::push_slow(level, name, false);
+}
+
+void trace_leave()
+{
+    trace_detail::pop();
 }
 
 std::string trace_listing()
@@ -127,7 +143,7 @@ std::string trace_listing()
     std::string out;
     int slot = (g_ring.top - g_ring.count + TRACE_SLOTS) % TRACE_SLOTS;
     for (int i = 0; i < g_ring.count; ++i, slot = (slot + 1) % TRACE_SLOTS) {
-        out += g_ring.slots[slot].name;
+        out += slot_name(g_ring.slots[slot]);
         out += '\n';
     }
     return out;
@@ -172,6 +188,6 @@ void trace_reset()
 {
     g_ring.top = 0;
     g_ring.count = 0;
-    g_ring.trace_mode = 1;
+    g_ring.trace_mode = -1;
     g_ring.trace_level = -2;
 }

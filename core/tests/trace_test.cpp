@@ -86,8 +86,48 @@ TEST_F(TraceTest, LongNamesAreCut)
 {
     use_debug(nullptr);
     const std::string name(120, 'x');
-    TraceScope a(name.c_str());
-    EXPECT_EQ(trace_listing(), std::string(98, 'x') + "\n");
+    TraceScope a(TRACE_COPY, name.c_str());
+    TraceScope b("y23456789_123456789_123456789_123456789_123456789_123456789_123456789_123456789_123456789_"
+                 "123456789_123456789_");
+    EXPECT_EQ(trace_listing(), std::string(98, 'x') + "\n" +
+                                   "y23456789_123456789_123456789_123456789_123456789_123456789_123456789_"
+                                   "123456789_123456789_12345678\n");
+}
+
+TEST_F(TraceTest, RunTimeNamesAreCopiedLiteralsKept)
+{
+    // A run-time name is copied when pushed: the caller's buffer may change or
+    // go away while the name is on the ring. Literal and copied slots mix,
+    // also across a wrap and in the trail.
+    for (const char *debug : {"E", "Y"}) {
+        use_debug(debug);
+        std::filesystem::remove(dir_ / "pirlaerr.log");
+        {
+            TraceScope a("lit_outer");
+            std::string name = "dyn_first";
+            TraceScope b(TRACE_COPY, name.c_str());
+            name = "changed!!";
+            trace_enter(name.c_str());
+            name.assign(200, 'z');
+            EXPECT_EQ(trace_listing(), "lit_outer\ndyn_first\nchanged!!\n") << debug;
+            trace_leave();
+        }
+        EXPECT_EQ(trace_listing(), "") << debug;
+        if (debug[0] == 'Y') {
+            EXPECT_EQ(log_text(), "+lit_outer\n +dyn_first\n  +changed!!\n  -changed!!\n -dyn_first\n-lit_outer\n");
+        }
+    }
+    use_debug(nullptr);
+    for (int i = 0; i < 70; ++i) {
+        if (i % 2)
+            trace_enter(("d" + std::to_string(i)).c_str());
+        else
+            trace_detail::push_literal(TRACE_LEVEL_FUNC, "lit");
+    }
+    std::string expected;
+    for (int i = 10; i < 70; ++i)
+        expected += i % 2 ? "d" + std::to_string(i) + "\n" : std::string("lit\n");
+    EXPECT_EQ(trace_listing(), expected);
 }
 
 TEST_F(TraceTest, WrappedRingListsTheSixtyNewestNames)
