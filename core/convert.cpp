@@ -524,7 +524,7 @@ short FBAS_Conv_Value(const void* source, short source_type, short source_length
   int cap = type_length(target_type, target_length);
   // A text source is read in place (a view, no copy).
   std::string_view stext;
-  bool empty = source == nullptr || IfEmpty(source_type, source);
+  bool empty = source == nullptr;
   if (!empty && type_is_text(source_type)) {
     if (source_type == KDT_VARCHAR_TYPE) {
       int len = get_short_unaligned(source);
@@ -536,7 +536,11 @@ short FBAS_Conv_Value(const void* source, short source_type, short source_length
       size_t len = source_length > 0 ? strnlen(s, static_cast<size_t>(source_length)) : std::strlen(s);
       stext = std::string_view(s, len);
     }
-    empty = stext.empty();
+    // A String of blanks only is empty; judged within the bound, never past it.
+    empty = source_type == KDT_STR_TYPE ? stext.find_first_not_of(' ') == std::string_view::npos
+                                        : stext.empty();
+  } else if (!empty) {
+    empty = IfEmpty(source_type, source);
   }
   if (empty) {
     if (status) *status = -1;

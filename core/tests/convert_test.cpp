@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/convert.h"
 #include "core/dates.h"
@@ -135,6 +136,59 @@ TEST(Convert, DatesTimesAndStamps) {
   // Floating values never become dates.
   double d = 3;
   EXPECT_EQ(3, FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
+}
+
+TEST(Convert, TextSourcesAreReadWithinTheirBounds) {
+  // Varchar and length-bounded sources have no NUL after the text: the
+  // readers must stop at the bound. Number texts longer than 80 characters
+  // fail; mantissa and exponent must each read as a 32-bit integer.
+  struct Case {
+    std::string text;
+    short type;
+    bool ok;
+    double value;
+  } cases[] = {
+      {std::string(78, ' ') + "42", KDT_LONG_TYPE, true, 42},
+      {std::string(79, ' ') + "42", KDT_LONG_TYPE, false, 0},
+      {std::string(78, ' ') + "42", KDT_DOUBLE_TYPE, true, 42},
+      {std::string(79, ' ') + "42", KDT_DOUBLE_TYPE, false, 0},
+      {"12345678901.5", KDT_DOUBLE_TYPE, false, 0},
+      {"1e-99999999999", KDT_DOUBLE_TYPE, false, 0},
+      {"-.5", KDT_DOUBLE_TYPE, true, -0.5},
+      {"$", KDT_CURRENCY_TYPE, false, 0},
+      {"$ 7.25", KDT_CURRENCY_TYPE, true, 7.25},
+  };
+  for (const auto& c : cases) {
+    for (short st : {KDT_STR_TYPE, KDT_VARCHAR_TYPE, KDT_SQL_TYPE}) {
+      // The text followed by digits that are not part of it, and no NUL.
+      std::vector<char> src(c.text.size() + 2 + 8, '9');
+      short length = 0;
+      if (st == KDT_VARCHAR_TYPE) {
+        varchar_set(src.data(), static_cast<int>(src.size()), static_cast<int>(c.text.size()), c.text.data());
+      } else {
+        std::memcpy(src.data(), c.text.data(), c.text.size());
+        length = static_cast<short>(c.text.size());
+      }
+      alignas(8) unsigned char out[8] = {};
+      const short rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
+      EXPECT_EQ(c.ok ? 1 : 3, rc) << "'" << c.text << "' type " << st;
+      if (rc != 1 || !c.ok) continue;
+      const double v = c.type == KDT_LONG_TYPE ? *reinterpret_cast<int32_t*>(out) : *reinterpret_cast<double*>(out);
+      EXPECT_DOUBLE_EQ(c.value, v) << "'" << c.text << "' type " << st;
+    }
+  }
+  // A bounded String of blanks is empty, whatever follows the bound.
+  const char blanks[6] = {' ', ' ', ' ', ' ', 'X', 'Y'};
+  int32_t l = 5;
+  short status = 0;
+  EXPECT_EQ(1, FBAS_Conv_Value(blanks, KDT_STR_TYPE, 4, 0, &l, KDT_LONG_TYPE, 4, &status));
+  EXPECT_EQ(-1, status);
+  EXPECT_EQ(KDT_EMPTY_LONG, l);
+  // Text into text from a Varchar: the cut is made inside the source's length.
+  std::vector<char> vc(2 + 6, 'Q');
+  varchar_set(vc.data(), static_cast<int>(vc.size()), 4, "ab\xc3\xa9");
+  EXPECT_EQ("ab", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 4));
+  EXPECT_EQ("ab\xc3\xa9", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 5));
 }
 
 TEST(Convert, CheckedReaders) {
