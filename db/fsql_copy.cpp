@@ -1,8 +1,9 @@
 // db/fsql_copy.cpp - the bulk load of rows into one table, and input areas
 // over descriptor values.
 //
-// The rows go to the engine's bulk path (esql_copy_in), which sends the
-// values as data, never as statement text. A refused load leaves the
+// The rows go to the engine's bulk path (esql_copy_in, or streamed with
+// esql_copy_begin/put/end), which sends the values as data, never as
+// statement text. A refused load leaves the
 // transaction as a refused INSERT does: nothing of it stays, and the work
 // before it is kept.
 //
@@ -56,6 +57,19 @@ char g_zero[16] = {};
 
 bool FSQL_CopySupported(const char *table) { return esql_copy_supported(table); }
 
+namespace {
+
+// The result of a load that has ended, as a refused INSERT gives it.
+short copy_result()
+{
+    short result = FSQL_MapSqlStatus();
+    if (result == 5) result = 1; // no rows: nothing to load
+    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    return result;
+}
+
+}  // namespace
+
 short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows)
 {
     TraceScope trace("FSQL_CopyIn", TRACE_LEVEL_LIB);
@@ -64,10 +78,27 @@ short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQ
         IntegerInput integers(in);
         esql_copy_in(table, columns, in, static_cast<int>(rows));
     }
-    short result = FSQL_MapSqlStatus();
-    if (result == 5) result = 1; // no rows: nothing to load
-    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
-    return result;
+    return copy_result();
+}
+
+void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns)
+{
+    TraceScope trace("FSQL_CopyBegin", TRACE_LEVEL_LIB);
+    FSQL_BeginTransaction(OPEN_UPDATE);
+    esql_copy_begin(table, columns);
+}
+
+void FSQL_CopyPut(SQLDA *in, long rows)
+{
+    IntegerInput integers(in);
+    esql_copy_put(in, static_cast<int>(rows));
+}
+
+short FSQL_CopyEnd()
+{
+    TraceScope trace("FSQL_CopyEnd", TRACE_LEVEL_LIB);
+    esql_copy_end();
+    return copy_result();
 }
 
 short FsqlValuesArea::bind(const MDscEl *values, long count)

@@ -17,6 +17,17 @@ bool FSQL_CopySupported(const char *table);
 // loaded), 6 a lock (rolled back), 0 a database error (reported).
 short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows);
 
+// The same load streamed, for a caller that gathers its rows one by one:
+// FSQL_CopyBegin starts it, each FSQL_CopyPut passes rows rows of in (as
+// FSQL_CopyIn reads them) on to the database, which loads them while the
+// caller gathers the next, and FSQL_CopyEnd gives the result FSQL_CopyIn
+// gives for all of them. Begin and put have no result of their own: the
+// first failure undoes the load, later rows are dropped, and FSQL_CopyEnd
+// reports it. Other statements may run in between.
+void FSQL_CopyBegin(const char *table, const std::vector<std::string> &columns);
+void FSQL_CopyPut(SQLDA *in, long rows);
+short FSQL_CopyEnd();
+
 // An input area over descriptor elements in place: one input column per
 // element, typed as FSQL_CreateSQLDAByMDsc types it, whose data is the
 // element's own value. Nothing is copied, so a load of many rows gathers its

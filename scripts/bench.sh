@@ -12,11 +12,18 @@ started_pg=0
 if [ -z "${PGPORT:-}" ]; then source "$root/scripts/pg-cluster.sh" start; started_pg=1; fi
 trap '[ $started_pg = 1 ] && bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
 for b in "$build"/bench/bench_*; do
+  # A program none of whose benchmarks match the filter is skipped (it would
+  # leave an empty result file behind).
+  if [ -z "$("$b" --benchmark_list_tests --benchmark_filter="${1:-.}" 2>/dev/null)" ]; then continue; fi
   "$b" --benchmark_filter="${1:-.}" --benchmark_format=json --benchmark_out="$b.json" \
        --benchmark_out_format=json >/dev/null
   python3 - "$b.json" <<'PY'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type") == "iteration"}
+try:
+    benchmarks = json.load(open(sys.argv[1])).get("benchmarks", [])
+except (OSError, ValueError):
+    sys.exit(0)  # nothing ran
+runs = {b["name"]: b for b in benchmarks if b.get("run_type") == "iteration"}
 for name, b in runs.items():
     base, _, rest = name.partition("/")
     if base.endswith("_Ref"):

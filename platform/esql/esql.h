@@ -187,6 +187,18 @@ bool esql_copy_supported(const char* table);
 // statement is and leaves the transaction usable. -201 for bad names, -255
 // where the engine has no bulk path.
 int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows);
+// The same load streamed: esql_copy_begin starts it, each esql_copy_put
+// converts `rows` rows of `values` (read as esql_copy_in reads them) and
+// passes them on while the caller gathers the next ones, esql_copy_end ends
+// it with the status esql_copy_in gives for all the rows put. Other
+// operations may run in between (the load goes on after them), but they
+// share the load's fate: the first failure (of a put or the server) undoes
+// the load and what the statements in between changed, at once; later puts
+// send nothing and esql_copy_end reports it. A commit in between keeps the
+// rows put so far; a rollback undoes them and esql_copy_end fails.
+int32_t esql_copy_begin(const char* table, const std::vector<std::string>& columns);
+int32_t esql_copy_put(const EsqlSqlda* values, int rows);
+int32_t esql_copy_end();
 
 // ---- catalogue look-ups ------------------------------------------------------
 

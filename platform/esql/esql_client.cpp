@@ -36,6 +36,7 @@ struct Client {
     std::unique_ptr<EsqlEngine> engine;
     std::map<std::string, std::unique_ptr<EsqlId>> statements;
     std::map<std::string, std::unique_ptr<EsqlId>> cursors;
+    int copy_width = 0; // columns of the streaming bulk load
 };
 
 Client& client()
@@ -45,6 +46,15 @@ Client& client()
 }
 
 int32_t not_connected() { return esql_set_error(-349, "no database is open"); }
+
+// Before any other operation a streaming bulk load ends the COPY it has sent
+// so far, so that the connection can take the operation (the load goes on
+// with its next rows; see esql_copy_begin).
+void pause_copy()
+{
+    Client& c = client();
+    if (c.engine) c.engine->copy_pause();
+}
 
 void close_all_cursors()
 {
@@ -175,6 +185,7 @@ int32_t esql_commit_work()
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     close_all_cursors();
     return after(c.engine->commit());
 }
@@ -183,6 +194,7 @@ int32_t esql_rollback_work()
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     close_all_cursors();
     return after(c.engine->rollback());
 }
@@ -191,6 +203,7 @@ int32_t esql_savepoint(EsqlSavepointOp op, const char* name)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!name || !esql_valid_identifier(name)) return esql_set_error(-201, "invalid savepoint name");
     return after(c.engine->savepoint(op, name));
 }
@@ -205,21 +218,59 @@ bool esql_copy_supported(const char* table)
 {
     Client& c = client();
     if (!c.engine || !table || !esql_valid_identifier(table)) return false;
+    pause_copy();
     const bool supported = c.engine->copy_supported(table);
     after(esql_status());
     return supported;
 }
 
+namespace {
+
+// The table and column names of a bulk load: -201 when one is bad.
+int32_t copy_names(const char* table, const std::vector<std::string>& columns)
+{
+    if (!table || !esql_valid_identifier(table) || columns.empty()) return esql_set_error(-201, "invalid table name");
+    for (const std::string& column : columns)
+        if (!esql_valid_identifier(column)) return esql_set_error(-201, "invalid column name");
+    return 0;
+}
+
+} // namespace
+
 int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
-    if (!table || !esql_valid_identifier(table) || columns.empty()) return esql_set_error(-201, "invalid table name");
-    for (const std::string& column : columns)
-        if (!esql_valid_identifier(column)) return esql_set_error(-201, "invalid column name");
+    if (int32_t rc = copy_names(table, columns)) return rc;
     if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
         return esql_set_error(-254, "too many or too few host variables");
+    pause_copy();
     return after(c.engine->copy_in(table, columns, values, rows));
+}
+
+int32_t esql_copy_begin(const char* table, const std::vector<std::string>& columns)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (int32_t rc = copy_names(table, columns)) return rc;
+    c.copy_width = static_cast<int>(columns.size());
+    return after(c.engine->copy_begin(table, columns));
+}
+
+int32_t esql_copy_put(const EsqlSqlda* values, int rows)
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    if (rows < 0 || !values || values->sqld < rows * c.copy_width)
+        return esql_set_error(-254, "too many or too few host variables");
+    return after(c.engine->copy_put(values, rows));
+}
+
+int32_t esql_copy_end()
+{
+    Client& c = client();
+    if (!c.engine) return not_connected();
+    return after(c.engine->copy_end());
 }
 
 namespace {
@@ -275,6 +326,7 @@ EsqlId* esql_lookup(const char* name, EsqlPurpose purpose)
 void esql_free(EsqlId* id)
 {
     if (!id) return;
+    pause_copy();
     Client& c = client();
     if (id->is_cursor) {
         if (id->open && id->statement && id->statement->prepared) id->statement->prepared->close();
@@ -289,6 +341,7 @@ int32_t esql_prepare(EsqlId* statement, const char* text)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!statement || statement->is_cursor) return esql_set_error(-481, "invalid statement name");
     forget_statement(statement);
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
@@ -321,6 +374,7 @@ int32_t esql_describe(EsqlId* statement, EsqlSqlda** out)
 int32_t esql_declare(EsqlId* cursor, EsqlId* statement)
 {
     if (!client().engine) return not_connected();
+    pause_copy();
     if (!cursor || !cursor->is_cursor) return esql_set_error(-481, "invalid cursor name");
     if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
     if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
@@ -349,6 +403,7 @@ int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!cursor || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-404, "cursor not declared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
@@ -360,6 +415,7 @@ int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)
 int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out)
 {
     if (!client().engine) return not_connected();
+    pause_copy();
     if (!cursor || !cursor->open || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-400, "fetch on a cursor that is not open");
     return after(cursor->statement->prepared->fetch(out));
@@ -367,6 +423,7 @@ int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out)
 
 int32_t esql_close(EsqlId* cursor)
 {
+    pause_copy();
     if (cursor && cursor->open && cursor->statement && cursor->statement->prepared)
         cursor->statement->prepared->close();
     if (cursor) cursor->open = false;
@@ -378,6 +435,7 @@ int32_t esql_execute(EsqlId* statement, const EsqlSqlda* in, EsqlSqlda* out)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(statement->prepared->execute(in, out));
@@ -387,6 +445,7 @@ int32_t esql_execute_immediate(const char* text)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
 }
@@ -395,6 +454,7 @@ int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out)
 {
     Client& c = client();
     if (!c.engine) return not_connected();
+    pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(text ? text : "", &prepared);
@@ -408,6 +468,7 @@ int32_t esql_table_exists(const char* table, bool* exists)
     Client& c = client();
     *exists = false;
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
     return after(c.engine->table_exists(table, exists));
 }
@@ -418,6 +479,7 @@ namespace {
 int32_t existing_table(Client& c, const char* table)
 {
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
     bool exists = false;
     if (int32_t status = after(c.engine->table_exists(table, &exists))) return status;
@@ -462,6 +524,7 @@ int32_t esql_index_info(const char* index, std::string* table, EsqlIndexInfo* in
     *info = EsqlIndexInfo{};
     table->clear();
     if (!c.engine) return not_connected();
+    pause_copy();
     if (!index || !esql_valid_identifier(index)) return esql_set_error(-201, "invalid index name");
     return after(c.engine->index_info(index, table, info));
 }

@@ -137,6 +137,15 @@ public:
     {
         return esql_set_error(-255, "no bulk load on this engine");
     }
+    // The streamed form (see esql_copy_begin); copy_pause lets another
+    // statement run on the connection while a load streams.
+    virtual int32_t copy_begin(const std::string&, const std::vector<std::string>&)
+    {
+        return esql_set_error(-255, "no bulk load on this engine");
+    }
+    virtual int32_t copy_put(const EsqlSqlda*, int) { return esql_set_error(-255, "no bulk load begun"); }
+    virtual int32_t copy_end() { return esql_set_error(-255, "no bulk load begun"); }
+    virtual void copy_pause() {}
     // Catalogue queries in the engine's own SQL and placeholders; rows of texts.
     virtual int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
                                   std::vector<std::vector<std::string>>* rows) = 0;

@@ -601,9 +601,14 @@ public:
         esql_set_status(0);
         return 0;
     }
-    int32_t commit() override { return end("COMMIT"); }
+    int32_t commit() override
+    {
+        copy_transaction_end(false);
+        return end("COMMIT");
+    }
     int32_t rollback() override
     {
+        copy_transaction_end(true);
         forget_catalog();
         return end("ROLLBACK");
     }
@@ -646,75 +651,223 @@ public:
         return serial.name.empty();
     }
 
-    // COPY FROM STDIN under the statement's savepoint: SAVEPOINT and COPY go
-    // in one simple query, the data and its end in a second round trip, the
-    // RELEASE (or the ROLLBACK TO) in a third. COPY cannot join a pipeline.
-    int32_t copy_in(const std::string& table, const std::vector<std::string>& columns, const EsqlSqlda* values,
-                    int rows) override
+    // A bulk load streams: its first copy_put starts COPY FROM STDIN under
+    // the statement's savepoint (BEGIN, SAVEPOINT and COPY in one simple
+    // query) and converts rows and hands them to libpq in pieces of about
+    // kCopyChunk bytes (libpq sends them on while the caller goes on, so the
+    // server loads while the caller converts), copy_end ends the COPY and
+    // RELEASEs the savepoint, or rolls back to it. COPY cannot join a
+    // pipeline.
+    //
+    // Another statement while a load streams (copy_pause, called by the
+    // client before every other operation) ends the COPY sent so far; the
+    // savepoint stays, and the next rows start a new COPY under it, so the
+    // load is still undone as a whole, together with what the statements in
+    // between did. The first failure ends the load: it is rolled back at once
+    // (so later statements run in a usable transaction), later rows are
+    // dropped, and copy_end reports it. The end of the transaction ends the
+    // load's guard; a rollback undoes the load.
+    int32_t copy_begin(const std::string& table, const std::vector<std::string>& columns) override
     {
-        if (lost(conn_)) return connection_lost();
-        std::string data;
-        data.reserve(static_cast<size_t>(rows) * columns.size() * 12);
-        const size_t width = columns.size();
-        for (int r = 0; r < rows; ++r)
+        if (copy_.active) {
+            copy_fail(-255, "bulk load not ended");
+            copy_ = CopyStream{};
+        }
+        copy_ = CopyStream{};
+        copy_.active = true;
+        copy_.width = columns.size();
+        copy_.sql = "COPY " + lower(table) + " (";
+        for (size_t c = 0; c < columns.size(); ++c) copy_.sql += (c ? "," : "") + lower(columns[c]);
+        copy_.sql += ") FROM STDIN";
+        if (lost(conn_)) {
+            copy_.status = -908;
+            return connection_lost();
+        }
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t copy_put(const EsqlSqlda* values, int rows) override
+    {
+        if (!copy_.active) return esql_set_error(-255, "no bulk load begun");
+        if (copy_.status != 0) return esql_set_error(copy_.status, copy_.message);
+        if (rows == 0) {
+            esql_set_status(0);
+            return 0;
+        }
+        if (!copy_.open)
+            if (int32_t rc = copy_start()) return rc;
+        const size_t width = copy_.width;
+        for (int r = 0; r < rows; ++r) {
+            const size_t mark = copy_.data.size();
             for (size_t c = 0; c < width; ++c) {
                 EsqlValue v;
-                if (int32_t rc = esql_input_value(values->sqlvar[static_cast<size_t>(r) * width + c], &v)) return rc;
-                append_copy_value(v, &data);
-                data += c + 1 < width ? '\t' : '\n';
+                if (int32_t rc = esql_input_value(values->sqlvar[static_cast<size_t>(r) * width + c], &v)) {
+                    copy_.data.resize(mark);
+                    const std::string message = esql_ca()->sqlerrm;
+                    copy_fail(rc, message);
+                    return esql_set_error(rc, message);
+                }
+                append_copy_value(v, &copy_.data);
+                copy_.data += c + 1 < width ? '\t' : '\n';
             }
-        std::string sql = "COPY " + lower(table) + " (";
-        for (size_t c = 0; c < width; ++c) sql += (c ? "," : "") + lower(columns[c]);
-        sql += ") FROM STDIN";
-        std::string start;
-        if (want_transaction_ && !in_transaction_) start = "BEGIN; ";
-        const bool guard = want_transaction_;
-        if (guard) start += "SAVEPOINT vpdm_statement; ";
-        // Statements freed since the last call go first.
-        for (const std::string& name : deallocate_) start += "DEALLOCATE " + name + "; ";
-        deallocate_.clear();
-        Result began(PQexec(conn_, (start + sql).c_str()));
-        if (lost(conn_)) return connection_lost();
-        if (want_transaction_ && !in_transaction_ && start.rfind("BEGIN", 0) == 0) {
-            // BEGIN ran unless the text failed before it, which it cannot.
-            in_transaction_ = true;
         }
-        int32_t status = 0;
-        Result done;
-        if (PQresultStatus(began.get()) != PGRES_COPY_IN) {
-            status = status_of_result(conn_, began.get());
-        } else {
-            const bool sent = PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1;
-            PQputCopyEnd(conn_, sent ? nullptr : "data not sent");
-            done.reset(PQgetResult(conn_));
-            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
-            if (lost(conn_)) return connection_lost();
-            if (!done || !result_ok(done.get())) status = status_of_result(conn_, done.get());
-        }
-        if (status == -908) return connection_lost();
-        if (status != 0) {
-            std::string message = esql_ca()->sqlerrm;
-            if (guard && in_transaction_) {
-                Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
-            } else if (in_transaction_) {
-                Result r(PQexec(conn_, "ROLLBACK"));
-                in_transaction_ = false;
-                dirty_ = false;
-                savepoints_.clear();
-            }
-            if (lost(conn_)) return connection_lost();
-            return esql_set_error(status, message);
-        }
-        if (guard) {
+        if (copy_.data.size() >= kCopyChunk)
+            if (int32_t rc = copy_send()) return rc;
+        esql_set_status(0);
+        return 0;
+    }
+
+    int32_t copy_end() override
+    {
+        if (!copy_.active) return esql_set_error(-255, "no bulk load begun");
+        copy_finish();
+        const CopyStream done = std::move(copy_);
+        copy_ = CopyStream{};
+        if (done.status == -908 || lost(conn_)) return connection_lost();
+        if (done.status != 0) return esql_set_error(done.status, done.message);
+        if (done.guard && in_transaction_) {
             Result r(PQexec(conn_, "RELEASE SAVEPOINT vpdm_statement"));
             if (lost(conn_)) return connection_lost();
         }
         if (in_transaction_) dirty_ = true;
-        const int32_t touched = std::atoi(PQcmdTuples(done.get()));
-        esql_set_status(touched == 0 ? 100 : 0);
+        esql_set_status(done.touched == 0 ? 100 : 0);
         esql_ca()->sqlerrd[1] = 0;
-        esql_ca()->sqlerrd[2] = touched;
-        return touched == 0 ? 100 : 0;
+        esql_ca()->sqlerrd[2] = static_cast<int32_t>(done.touched);
+        return done.touched == 0 ? 100 : 0;
+    }
+
+    void copy_pause() override
+    {
+        if (copy_.active && copy_.open) copy_finish();
+    }
+
+    // The COPY in one piece, as a wrapper of the stream.
+    int32_t copy_in(const std::string& table, const std::vector<std::string>& columns, const EsqlSqlda* values,
+                    int rows) override
+    {
+        if (lost(conn_)) return connection_lost();
+        if (copy_begin(table, columns) == 0) copy_put(values, rows);
+        return copy_end();
+    }
+
+    // A load under way: what it sends and what came of it so far.
+    struct CopyStream {
+        bool active = false;  // begun, not yet ended
+        bool open = false;    // a COPY runs on the connection
+        bool guard = false;   // the statement's savepoint is set for the load
+        int32_t status = 0;   // the first failure; the load is over then
+        std::string message;
+        long touched = 0;     // rows of the finished COPYs
+        size_t width = 0;
+        std::string sql;      // the COPY command
+        std::string data;     // converted rows not yet handed to libpq
+    };
+    static constexpr size_t kCopyChunk = 64 * 1024;
+
+    // Starts a COPY (with BEGIN and the savepoint where they are missing).
+    int32_t copy_start()
+    {
+        if (lost(conn_)) {
+            copy_.status = -908;
+            return connection_lost();
+        }
+        std::string start;
+        const bool begin_now = want_transaction_ && !in_transaction_;
+        if (begin_now) start = "BEGIN; ";
+        const bool set_guard = want_transaction_ && !copy_.guard;
+        if (set_guard) start += "SAVEPOINT vpdm_statement; ";
+        // Statements freed since the last call go first.
+        for (const std::string& name : deallocate_) start += "DEALLOCATE " + name + "; ";
+        deallocate_.clear();
+        Result began(PQexec(conn_, (start + copy_.sql).c_str()));
+        if (lost(conn_)) {
+            copy_.status = -908;
+            return connection_lost();
+        }
+        // BEGIN and SAVEPOINT ran unless the text failed before them, which it cannot.
+        if (begin_now) in_transaction_ = true;
+        if (set_guard) copy_.guard = true;
+        if (PQresultStatus(began.get()) != PGRES_COPY_IN) {
+            const int32_t status = status_of_result(conn_, began.get());
+            const std::string message = esql_ca()->sqlerrm;
+            copy_fail(status, message);
+            return esql_set_error(status, message);
+        }
+        copy_.open = true;
+        // A failing read from now on must not roll the transaction (and the load's savepoint) back.
+        if (in_transaction_) dirty_ = true;
+        return 0;
+    }
+
+    // Hands the converted rows to libpq.
+    int32_t copy_send()
+    {
+        const bool sent = copy_.data.empty() ||
+                          PQputCopyData(conn_, copy_.data.data(), static_cast<int>(copy_.data.size())) == 1;
+        copy_.data.clear();
+        if (sent) return 0;
+        const std::string message = PQerrorMessage(conn_);
+        copy_finish("data not sent");
+        if (copy_.status == 0) copy_fail(-908, "connection lost: " + message);
+        return esql_set_error(copy_.status, copy_.message);
+    }
+
+    // Ends the running COPY (refused when `abort` says why) and takes its outcome.
+    void copy_finish(const char* abort = nullptr)
+    {
+        if (!copy_.open) return;
+        if (abort == nullptr && !copy_.data.empty() &&
+            PQputCopyData(conn_, copy_.data.data(), static_cast<int>(copy_.data.size())) != 1)
+            abort = "data not sent";
+        copy_.data.clear();
+        PQputCopyEnd(conn_, abort);
+        copy_.open = false;
+        Result done(PQgetResult(conn_));
+        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        if (lost(conn_)) {
+            copy_.status = -908;
+            copy_.message = "connection lost";
+            return;
+        }
+        if (!done || !result_ok(done.get())) {
+            const int32_t status = status_of_result(conn_, done.get());
+            copy_fail(status == 0 ? -255 : status, esql_ca()->sqlerrm);
+            return;
+        }
+        copy_.touched += std::atol(PQcmdTuples(done.get()));
+    }
+
+    // Records the load's first failure and undoes what it sent.
+    void copy_fail(int32_t status, const std::string& message)
+    {
+        if (copy_.status != 0) return;
+        copy_.status = status;
+        copy_.message = message;
+        // The refusal of the COPY is only the echo of this failure.
+        if (copy_.open) copy_finish("load refused");
+        if (copy_.status == -908 || lost(conn_)) return;
+        if (copy_.guard && in_transaction_) {
+            Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
+        } else if (in_transaction_) {
+            Result r(PQexec(conn_, "ROLLBACK"));
+            in_transaction_ = false;
+            dirty_ = false;
+            savepoints_.clear();
+        }
+        copy_.guard = false;
+    }
+
+    // The transaction ends while a load streams: its rows so far go with it.
+    void copy_transaction_end(bool rolled_back)
+    {
+        if (!copy_.active) return;
+        copy_pause();
+        copy_.guard = false;
+        if (rolled_back && copy_.status == 0) {
+            copy_.status = -255;
+            copy_.message = "bulk load rolled back";
+        }
     }
 
     // One value in COPY's text format: \N for NULL; backslash, tab, newline
@@ -842,6 +995,7 @@ private:
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
+    CopyStream copy_;
     EsqlSavepoints savepoints_;
     long statements_ = 0;
     std::vector<std::string> deallocate_;

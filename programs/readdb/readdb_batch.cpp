@@ -14,6 +14,11 @@
 // statement's failure would. Where the engine has a bulk path for the table
 // (COPY on PostgreSQL) a batch goes that way instead of as an INSERT, with
 // the same outcomes: a refused COPY leaves nothing behind and is replayed.
+// The bulk path streams (unless identities are drawn between records): the
+// batch's first kept row starts the load and the kept rows are passed on in
+// small groups as they come, so the server loads
+// the batch while the next records are read and converted; the batch's end
+// only ends the load.
 //
 // A kept row costs no allocation once the batch has been filled the first
 // time: its values go straight into their place in the batch's descriptor
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/strutil.h"
 #include "db/fsql_copy.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_sqlda.h"
@@ -36,6 +42,10 @@ namespace {
 // by the engines' parameter limits, the bulk load only by the input area.
 constexpr long kInsertRows = 500, kCopyRows = 8000;
 constexpr long kInsertValues = 30000, kCopyValues = 30000;
+// Kept rows are passed on to a running bulk load in groups of this many: few
+// enough to keep the server busy, and a statement run between records (a
+// drawn identity) interrupts the load once per group, not once per row.
+constexpr long kStreamRows = 256;
 
 // What a kept row needs besides its values: where it came from.
 struct KeptRow {
@@ -54,6 +64,8 @@ struct Held {
 struct Batch {
     bool enabled = false;
     bool copy = false;                   // batches go through the bulk path
+    bool stream = false;                 // ... and streamed as the rows are kept
+    long streamed = 0;                   // kept rows passed on to the running load
     std::vector<std::string> columns;    // the table's columns, for the bulk path
     long first = 0, count = 0;           // the table's fields in the record descriptor
     long max_rows = 0;
@@ -92,7 +104,22 @@ std::string insert_text(const Statement &st, long rows)
     return text;
 }
 
-// Keeps the record in the batch's next slot.
+// Passes the kept rows not yet passed on to the running load. Their values
+// always fit an input area: a batch holds at most kCopyValues values.
+void stream()
+{
+    Batch &b = batch();
+    const long n = static_cast<long>(b.rows.size()) - b.streamed;
+    if (n <= 0) return;
+    b.area.bind(b.dsc + b.streamed * b.count, n * b.count);
+    FSQL_CopyPut(b.area.area(), n);
+    b.streamed += n;
+}
+
+// Keeps the record in the batch's next slot. On the bulk path the rows also
+// go on to the database every kStreamRows rows (the batch's first row starts
+// the load), so the server loads while the next records are read; the slots
+// stay kept in case the batch has to be replayed.
 void keep(const Statement &st)
 {
     Batch &b = batch();
@@ -102,6 +129,12 @@ void keep(const Statement &st)
     std::string *files = b.file_values.data() + static_cast<size_t>(row) * b.file_fields;
     for (size_t i = 0; i < b.file_fields; ++i) files[i].assign(st.ff[i].value);
     b.rows.push_back(KeptRow{ldr_state().line_no, st.current_oper});
+    if (!b.stream) return;
+    if (row == 0) {
+        FSQL_CopyBegin(ldr_state().tables.front().name.c_str(), b.columns);
+        b.streamed = 0;
+    }
+    if (static_cast<long>(b.rows.size()) - b.streamed >= kStreamRows) stream();
 }
 
 // Puts kept row row back into the record descriptor and the file values.
@@ -155,6 +188,7 @@ void ldr_batch_begin(Statement &st)
     b.columns.clear();
     b.file_values.clear();
     b.copy = false;
+    b.stream = false;
     RunState &rs = ldr_state();
     b.enabled = st.trans_type == TRANS_SYSTEM && rs.tables.size() == 1 && !rs.prn_mes && !rs.prn_err;
     for (const TransFieldDesc &tr : st.tr)
@@ -190,6 +224,15 @@ void ldr_batch_begin(Statement &st)
         return;
     }
     for (long i = b.first; i < b.first + b.count; ++i) b.columns.push_back(ldr_column(st, i));
+    // A record whose identity is drawn runs a statement before it is kept;
+    // a streamed load would take that statement's work with it when refused,
+    // so such a table's batches go to the bulk path whole.
+    bool zz = false, db = false;
+    for (const std::string &c : b.columns) {
+        zz = zz || str_icmp(c.c_str(), "ZZ_ID") == 0;
+        db = db || str_icmp(c.c_str(), "DB_ZZ_ID") == 0;
+    }
+    b.stream = b.copy && !(zz && db);
     b.file_fields = st.ff.size();
     b.file_values.resize(static_cast<size_t>(b.max_rows) * b.file_fields);
     b.rows.reserve(static_cast<size_t>(b.max_rows));
@@ -206,11 +249,16 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     RunState &rs = ldr_state();
     LoadTableEntry &t = rs.tables.front();
     long n = static_cast<long>(b.rows.size());
-    short r = b.area.bind(b.dsc, n * b.count);
-    if (r == LDR_OK) {
-        if (b.copy) {
+    short r = LDR_OK;
+    if (b.stream) {
+        // Most rows are on their way already; the load ends here.
+        stream();
+        r = FSQL_CopyEnd();
+    } else {
+        r = b.area.bind(b.dsc, n * b.count);
+        if (r == LDR_OK && b.copy) {
             r = FSQL_CopyIn(t.name.c_str(), b.columns, b.area.area(), n);
-        } else {
+        } else if (r == LDR_OK) {
             std::string &text = b.texts[n];
             if (text.empty()) text = insert_text(st, n);
             r = NoSelectTransaction(text.c_str(), b.area.area(), 1, 0);

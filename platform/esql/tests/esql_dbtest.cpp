@@ -314,6 +314,90 @@ TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
     EXPECT_EQ(esql_copy_in("t13", cols, rows.area(), 3), -254);
 }
 
+// A streamed load goes on across statements run between its rows, and its
+// first failure undoes all of it, the statements between included.
+TEST_F(EsqlDb, StreamedBulkLoadSpansOtherStatementsAndIsUndoneAsAWhole)
+{
+    ASSERT_EQ(exec("CREATE TABLE t15 (k DECIMAL(7,0) NOT NULL, v CHAR(40))"), 0);
+    ASSERT_EQ(exec("CREATE UNIQUE INDEX t15_k ON t15 (k)"), 0);
+    ASSERT_EQ(exec("CREATE TABLE t16 (n DECIMAL(5,0))"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    const std::vector<std::string> cols{"k", "v"};
+    auto rows = [](int from, int to) {
+        TestArea a;
+        for (int k = from; k <= to; ++k) a.integer(k).text("a\\b\tc " + std::to_string(k));
+        return a;
+    };
+    TestArea first = rows(1, 2);
+    if (std::string(esql_engine_name()) != "pg") {
+        EXPECT_EQ(esql_copy_begin("t15", cols), -255);
+        return;
+    }
+    auto count = [&](const std::string& where) {
+        std::vector<std::string> n = column("SELECT COUNT(*) FROM t15 WHERE " + where);
+        return n.empty() ? -1 : std::stoi(n[0]);
+    };
+
+    // Rows before and after a write and a read all arrive; the second put
+    // outgrows the pieces handed to the server at once.
+    ASSERT_EQ(esql_copy_begin("t15", cols), 0);
+    ASSERT_EQ(esql_copy_put(first.area(), 2), 0);
+    ASSERT_EQ(exec("INSERT INTO t16 VALUES (1)"), 0);
+    EXPECT_EQ(count("k <= 2"), 2);
+    TestArea many = rows(3, 3000);
+    ASSERT_EQ(esql_copy_put(many.area(), 2998), 0);
+    ASSERT_EQ(esql_copy_end(), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[2], 3000);
+    EXPECT_EQ(column("SELECT v FROM t15 WHERE k = 3000"), std::vector<std::string>{"a\\b\tc 3000"});
+
+    // A duplicate after a statement in between refuses the rows before it
+    // and the statement's work; the transaction goes on.
+    TestArea before = rows(5000, 5000), dup = rows(1, 1), after = rows(5001, 5001);
+    ASSERT_EQ(esql_copy_begin("t15", cols), 0);
+    ASSERT_EQ(esql_copy_put(before.area(), 1), 0);
+    ASSERT_EQ(exec("INSERT INTO t16 VALUES (2)"), 0);
+    esql_copy_put(dup.area(), 1);
+    esql_copy_put(after.area(), 1);
+    EXPECT_EQ(esql_copy_end(), -239);
+    EXPECT_EQ(count("k >= 5000"), 0);
+    EXPECT_EQ(column("SELECT n FROM t16 ORDER BY n"), std::vector<std::string>{"1"});
+    ASSERT_EQ(exec("INSERT INTO t16 VALUES (3)"), 0);
+
+    // A value that cannot be sent ends the load the same way.
+    TestArea bad = rows(6000, 6001);
+    bad.area()->sqlvar[2].sqltype = 999;
+    ASSERT_EQ(esql_copy_begin("t15", cols), 0);
+    EXPECT_EQ(esql_copy_put(bad.area(), 2), -1211);
+    EXPECT_EQ(esql_copy_end(), -1211);
+    EXPECT_EQ(count("k >= 6000"), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+
+    // A commit between the rows keeps the rows before it; a rollback undoes
+    // them and the end says so.
+    TestArea a = rows(7000, 7000), b = rows(7001, 7001);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_copy_begin("t15", cols), 0);
+    ASSERT_EQ(esql_copy_put(a.area(), 1), 0);
+    ASSERT_EQ(esql_commit_work(), 0);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_copy_put(b.area(), 1), 0);
+    EXPECT_EQ(esql_copy_end(), 0) << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_ca()->sqlerrd[2], 2);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    EXPECT_EQ(count("k >= 7000"), 1);
+    TestArea c = rows(8000, 8000);
+    ASSERT_EQ(esql_begin_work(), 0);
+    ASSERT_EQ(esql_copy_begin("t15", cols), 0);
+    ASSERT_EQ(esql_copy_put(c.area(), 1), 0);
+    ASSERT_EQ(esql_rollback_work(), 0);
+    EXPECT_NE(esql_copy_end(), 0);
+    EXPECT_EQ(count("k >= 8000"), 0);
+
+    EXPECT_EQ(esql_copy_begin("t15", {"k", "v) FROM STDIN; --"}), -201);
+    EXPECT_EQ(esql_copy_put(first.area(), 1), -255); // nothing begun
+}
+
 TEST_F(EsqlDb, TextComparesAndSortsByBytes)
 {
     ASSERT_EQ(exec("CREATE TABLE t6 (name CHAR(6))"), 0);
