@@ -175,7 +175,10 @@ bool squeeze_view(std::string_view text, Squeezed& out) {
   if (text.size() >= sizeof out.buf) return false;
   std::memcpy(out.buf, text.data(), text.size());
   out.buf[text.size()] = '\0';
-  short len = text.empty() ? 0 : str_squeeze_blanks(out.buf, 0, 0);
+  // Without blanks, tabs or line ends the squeeze changes nothing.
+  bool blanks = false;
+  for (char c : text) blanks |= c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  short len = blanks ? str_squeeze_blanks(out.buf, 0, 0) : static_cast<short>(text.size());
   out.buf[len] = '\0';
   out.text = std::string_view(out.buf, static_cast<size_t>(len));
   return true;
@@ -211,10 +214,22 @@ bool long_syntax(std::string_view s) {
   return true;
 }
 
+// The value of the leading sign and digits of a checked text (what strtoll
+// reads there), held at 2^32 once it is out of any 32-bit range.
+long long leading_integer(std::string_view s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (v < (1LL << 32)) v = v * 10 + (s[i] - '0');
+  return negative ? -v : v;
+}
+
 short char_to_long(std::string_view text, int32_t* value) {
   Squeezed sq;
   if (!squeeze_view(text, sq) || !long_syntax(sq.text)) return 3;
-  long long v = std::strtoll(sq.buf, nullptr, 10);
+  long long v = leading_integer(sq.text);
   if (v < -2147483648LL || v > 2147483647LL) return 3;
   *value = static_cast<int32_t>(v);
   return 1;
