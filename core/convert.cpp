@@ -5,6 +5,11 @@
 // is written by the target's rules ("store by capacity", the text writer).
 // The table of allowed pairs is the switch in convert_nonempty; every pair
 // not listed there fails.
+// Hot path (loaders set every value through here): a text source is read in
+// place as a view, never copied; number texts are checked and squeezed in a
+// stack buffer of 81 bytes (the readers take at most 80 characters); integer
+// results are written with to_chars. Only rare paths (dates, angles, long
+// formatted numbers) build strings.
 #include "core/convert.h"
 
 #include <cmath>
