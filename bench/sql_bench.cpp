@@ -1,21 +1,39 @@
-// bench/sql_bench.cpp — the SQL layer of db/ against the embedded-SQL interface.
+// bench/sql_bench.cpp — point selects through the SQL layer of db/.
 //
-// A SQLite table of 20,000 rows (key, name CHAR(20), quantity, price).
-// BM_SqlPointSelect: 1,000 selects of one row by key through the SQL layer
-// (statement text with a marker, select list, select to buffer: the prepared
-// statement is re-used within the transaction). Its reference
-// BM_SqlPointSelect_Ref does the same through platform/esql directly: prepare
-// once, then open / fetch / close per key with a bound decimal key.
+// A table of 20,000 rows (key, name CHAR(20), quantity, price) on each engine.
+// Every benchmark runs 1,000 selects of one row by key in one transaction, so
+// the layer re-uses its prepared statement:
+//
+//   BM_SqlPointSelect        select to buffer (text with a marker, select
+//                            list) against platform/esql directly (_Ref:
+//                            prepare once, open / fetch / close per key with a
+//                            bound decimal key), on SQLite;
+//   BM_<Engine>DbPointSelect the same select to buffer against the raw engine
+//                            (sqlite3 / libpq, prepared once, bound key);
+//   BM_<Engine>DbCursor      open_cursor_readonly, exec_fetch, close_cursor;
+//   BM_<Engine>DbDescr       SelectTransaction with a ready input area and an
+//                            output descriptor, FetchDB, close_cursor;
+// each _Ref does the same work with the raw engine. The PostgreSQL benchmarks
+// need PGHOST/PGPORT (scripts/bench.sh starts a private cluster) and are
+// skipped without them.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "core/mdsc.h"
 #include "core/settings.h"
+#include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_trans.h"
 #include "platform/esql/esql.h"
 
@@ -23,6 +41,10 @@ namespace {
 
 constexpr int kRows = 20000;
 constexpr int kSelects = 1000;
+constexpr const char *kText = "SELECT * FROM bench_s WHERE K = &1";
+constexpr const char *kRawText = "SELECT * FROM bench_s WHERE K = ?";
+
+int key_of(int i) { return (i * 7919) % kRows; }
 
 struct Row {
     int32_t k;
@@ -31,65 +53,258 @@ struct Row {
     double price;
 };
 
-std::string g_folder;
+struct Fixture {
+    std::string folder;
+    std::string sqlite_name;   // a path
+    std::string pg_name;       // "database@host", empty without a server
+    std::string pg_database;
+    bool sqlite_ok = false;
+    bool pg_ok = false;
+    std::string connected;     // the engine the SQL layer is connected to
+};
 
-bool prepare_database()
+// Creates and fills the table through the embedded-SQL interface.
+bool fill(const std::string &name)
 {
-    static bool done = false, ok = false;
-    if (done) return ok;
-    done = true;
-    char tmpl[] = "/tmp/sqlbench.XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return false;
-    g_folder = tmpl;
-    std::string name = "@" + g_folder + "/bench.db";
-    settings_init();
-    if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != 1) return false;
-    FSQL_exec_immediately("CREATE TABLE bench_s (K DECIMAL(10,0) NOT NULL, NAME CHAR(20) NOT NULL, "
-                          "QTY DECIMAL(5,0) NOT NULL, PRICE FLOAT NOT NULL)", nullptr);
-    FSQL_exec_immediately("CREATE UNIQUE INDEX bench_s_k ON bench_s (K)", nullptr);
+    if (esql_create_database(name.c_str()) != 0 || esql_connect(name.c_str()) != 0) return false;
+    esql_begin_work();
+    esql_execute_immediate("CREATE TABLE bench_s (K DECIMAL(10,0) NOT NULL, NAME CHAR(20) NOT NULL, "
+                           "QTY DECIMAL(5,0) NOT NULL, PRICE FLOAT NOT NULL)");
+    esql_execute_immediate("CREATE UNIQUE INDEX bench_s_k ON bench_s (K)");
+    EsqlId *st = esql_lookup("fill", ESQL_FOR_STATEMENT);
+    esql_prepare(st, "INSERT INTO bench_s VALUES (?, ?, ?, ?)");
+    int32_t key = 0;
+    int16_t qty = 0;
+    double price = 0;
+    char text[21];
+    EsqlVar vars[4] = {
+        {ESQL_INT, 4, reinterpret_cast<char *>(&key), nullptr, nullptr},
+        {ESQL_CHAR, 20, text, nullptr, nullptr},
+        {ESQL_SMINT, 2, reinterpret_cast<char *>(&qty), nullptr, nullptr},
+        {ESQL_FLOAT, 8, reinterpret_cast<char *>(&price), nullptr, nullptr},
+    };
+    EsqlSqlda in{4, vars};
     for (int i = 0; i < kRows; ++i) {
-        char text[160];
-        std::snprintf(text, sizeof text, "INSERT INTO bench_s VALUES (%d, 'ITEM-%08d', %d, %d.25)", i, i, i % 1000, i);
-        if (FSQL_exec_immediately(text, nullptr) != 1) return false;
+        key = i;
+        qty = static_cast<int16_t>(i % 1000);
+        price = i + 0.25;
+        std::snprintf(text, sizeof text, "ITEM-%08d", i);
+        if (esql_execute(st, &in, nullptr) != 0) return false;
     }
-    ok = trans_commit() == 1;
+    esql_free(st);
+    bool ok = esql_commit_work() == 0;
+    esql_disconnect();
     return ok;
 }
 
-void BM_SqlPointSelect(benchmark::State &state)
+Fixture &fixture()
 {
-    if (!prepare_database()) {
+    static Fixture f = [] {
+        Fixture x;
+        settings_init();
+        char pattern[] = "/tmp/vpdm-sqlbench.XXXXXX";
+        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
+        x.sqlite_name = x.folder + "/bench.db";
+        x.sqlite_ok = fill(x.sqlite_name);
+        if (!x.sqlite_ok) std::fprintf(stderr, "sqlite fill failed: %s\n", esql_ca()->sqlerrm);
+        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
+            x.pg_database = "vpdm_sqlbench_" + std::to_string(getpid());
+            const char *host = std::getenv("PGHOST");
+            x.pg_name = x.pg_database + "@" + (host ? host : "");
+            x.pg_ok = fill(x.pg_name);
+            if (!x.pg_ok) std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
+        }
+        std::atexit([] {
+            Fixture &f = fixture();
+            if (!f.connected.empty()) trans_disconnect();
+            if (f.pg_ok) esql_drop_database(f.pg_name.c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(f.folder, ec);
+        });
+        return x;
+    }();
+    return f;
+}
+
+// Connects the SQL layer to one engine's database; false (and the benchmark
+// skipped) when that database is not there.
+bool use(benchmark::State &state, bool pg)
+{
+    Fixture &f = fixture();
+    // A connection text names a database file after an "@".
+    const std::string name = pg ? f.pg_name : "@" + f.sqlite_name;
+    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
         state.SkipWithError("no database");
-        return;
+        return false;
     }
+    if (f.connected != name) {
+        if (!f.connected.empty()) trans_disconnect();
+        f.connected.clear();
+        if (trans_connect(name.c_str()) != 1) {
+            state.SkipWithError("connect failed");
+            return false;
+        }
+        f.connected = name;
+    }
+    return true;
+}
+
+struct PointQuery {
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "bench_s");
-    std::strcpy(sel[0].column, "*");
-    int32_t key = 0;
     QueryDescrEl values[2] = {};
-    std::strcpy(values[0].table, "bench_s");
-    std::strcpy(values[0].column, "K");
-    values[0].value = &key;
+    int32_t key = 0;
+    PointQuery()
+    {
+        std::strcpy(sel[0].table, "bench_s");
+        std::strcpy(sel[0].column, "*");
+        std::strcpy(values[0].table, "bench_s");
+        std::strcpy(values[0].column, "K");
+        values[0].value = &key;
+    }
+};
+
+void db_point_select(benchmark::State &state, bool pg)
+{
+    if (!use(state, pg)) return;
+    PointQuery q;
     Row row{};
     for (auto _ : state) {
         for (int i = 0; i < kSelects; ++i) {
-            key = (i * 7919) % kRows;
+            q.key = key_of(i);
             short n = 0;
-            FSQL_select_to_buffer_readonly("SELECT * FROM bench_s WHERE K = &1", sel, values, &row, &n, 0, 1);
+            if (FSQL_select_to_buffer_readonly(kText, q.sel, q.values, &row, &n, 0, 1) != 1 || row.k != q.key)
+                state.SkipWithError("select failed");
             benchmark::DoNotOptimize(row);
         }
     }
     trans_commit();
 }
 
-void BM_SqlPointSelect_Ref(benchmark::State &state)
+void db_cursor_select(benchmark::State &state, bool pg)
 {
-    if (!prepare_database()) {
+    if (!use(state, pg)) return;
+    PointQuery q;
+    Row row{};
+    for (auto _ : state) {
+        for (int i = 0; i < kSelects; ++i) {
+            q.key = key_of(i);
+            SqlCursor *c = nullptr;
+            if (open_cursor_readonly(kText, q.sel, q.values, 1, &c) != 1 || exec_fetch(&row, sizeof row, c) != 1 ||
+                row.k != q.key)
+                state.SkipWithError("select failed");
+            close_cursor(&c);
+            benchmark::DoNotOptimize(row);
+        }
+    }
+    trans_commit();
+}
+
+void db_descr_select(benchmark::State &state, bool pg)
+{
+    if (!use(state, pg)) return;
+    const char *names[] = {"K", "NAME", "QTY", "PRICE"};
+    short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE};
+    short lengths[] = {4, 20, 2, 8};
+    MDscEl *layout = nullptr;
+    MDscCreate(&layout, 0, 0, nullptr, 4, const_cast<char **>(names), types, lengths);
+    int32_t key = 0;
+    EsqlVar in_var{FSQL_CODE_LONG, 4, reinterpret_cast<char *>(&key), nullptr, nullptr};
+    SQLDA in{1, &in_var};
+    for (auto _ : state) {
+        for (int i = 0; i < kSelects; ++i) {
+            key = key_of(i);
+            SqlCursor *c = nullptr;
+            MDscEl *out = nullptr;
+            if (SelectTransaction(kRawText, &in, layout, 1, OPEN_READONLY, &c) != 1 || FetchDB(&out, c) != 1 ||
+                *static_cast<int32_t *>(out[0].value) != key)
+                state.SkipWithError("select failed");
+            close_cursor(&c);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    MDscFree(layout, 1);
+    trans_commit();
+}
+
+// Raw SQLite: what the layer does for a row, without the layer.
+void sqlite_ref(benchmark::State &state)
+{
+    if (!fixture().sqlite_ok) {
         state.SkipWithError("no database");
         return;
     }
+    sqlite3 *db = nullptr;
+    sqlite3_open(fixture().sqlite_name.c_str(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, kRawText, -1, &stmt, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Row row{};
+    for (auto _ : state) {
+        for (int i = 0; i < kSelects; ++i) {
+            sqlite3_bind_int(stmt, 1, key_of(i));
+            if (sqlite3_step(stmt) != SQLITE_ROW) state.SkipWithError("step failed");
+            row.k = sqlite3_column_int(stmt, 0);
+            const unsigned char *text = sqlite3_column_text(stmt, 1);
+            std::memcpy(row.name, text, static_cast<size_t>(std::min(sqlite3_column_bytes(stmt, 1), 20)));
+            row.qty = static_cast<int16_t>(sqlite3_column_int(stmt, 2));
+            row.price = sqlite3_column_double(stmt, 3);
+            sqlite3_reset(stmt);
+            benchmark::DoNotOptimize(row);
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Raw libpq: one prepared statement, executed per key.
+void pg_ref(benchmark::State &state)
+{
+    if (!fixture().pg_ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const char *keys[] = {"dbname", nullptr};
+    const char *vals[] = {fixture().pg_database.c_str(), nullptr};
+    PGconn *conn = PQconnectdbParams(keys, vals, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        PQfinish(conn);
+        state.SkipWithError("no connection");
+        return;
+    }
+    PQclear(PQprepare(conn, "point", "SELECT * FROM bench_s WHERE K = $1", 0, nullptr));
+    PQclear(PQexec(conn, "BEGIN"));
+    Row row{};
+    char key[16];
+    const char *params[1] = {key};
+    for (auto _ : state) {
+        for (int i = 0; i < kSelects; ++i) {
+            std::snprintf(key, sizeof key, "%d", key_of(i));
+            PGresult *r = PQexecPrepared(conn, "point", 1, params, nullptr, nullptr, 0);
+            if (PQntuples(r) != 1) {
+                state.SkipWithError("no row");
+            } else {
+                row.k = std::atoi(PQgetvalue(r, 0, 0));
+                std::memcpy(row.name, PQgetvalue(r, 0, 1), static_cast<size_t>(std::min(PQgetlength(r, 0, 1), 20)));
+                row.qty = static_cast<int16_t>(std::atoi(PQgetvalue(r, 0, 2)));
+                row.price = std::strtod(PQgetvalue(r, 0, 3), nullptr);
+            }
+            PQclear(r);
+            benchmark::DoNotOptimize(row);
+        }
+    }
+    PQclear(PQexec(conn, "COMMIT"));
+    PQfinish(conn);
+}
+
+void BM_SqlPointSelect(benchmark::State &state) { db_point_select(state, false); }
+
+// The reference through platform/esql: prepare once, open / fetch / close.
+void BM_SqlPointSelect_Ref(benchmark::State &state)
+{
+    if (!use(state, false)) return;
     EsqlId *st = esql_lookup("bench_ref_s", ESQL_FOR_STATEMENT);
-    esql_prepare(st, "SELECT * FROM bench_s WHERE K = ?");
+    esql_prepare(st, kRawText);
     EsqlId *cur = esql_lookup("bench_ref_c", ESQL_FOR_CURSOR);
     esql_declare(cur, st);
     EsqlDecimal key_dec{};
@@ -107,7 +322,7 @@ void BM_SqlPointSelect_Ref(benchmark::State &state)
     EsqlSqlda out{4, out_vars};
     for (auto _ : state) {
         for (int i = 0; i < kSelects; ++i) {
-            esql_decimal_from_long((i * 7919) % kRows, &key_dec);
+            esql_decimal_from_long(key_of(i), &key_dec);
             esql_open(cur, &in);
             esql_fetch(cur, &out);
             esql_decimal_to_long(&k_dec, &row.k);
@@ -116,12 +331,37 @@ void BM_SqlPointSelect_Ref(benchmark::State &state)
             benchmark::DoNotOptimize(row);
         }
     }
+    esql_free(cur);
     esql_free(st);
-    esql_commit_work();
-    esql_begin_work();
+    trans_commit();
 }
+
+void BM_SqliteDbPointSelect(benchmark::State &state) { db_point_select(state, false); }
+void BM_SqliteDbPointSelect_Ref(benchmark::State &state) { sqlite_ref(state); }
+void BM_SqliteDbCursor(benchmark::State &state) { db_cursor_select(state, false); }
+void BM_SqliteDbCursor_Ref(benchmark::State &state) { sqlite_ref(state); }
+void BM_SqliteDbDescr(benchmark::State &state) { db_descr_select(state, false); }
+void BM_SqliteDbDescr_Ref(benchmark::State &state) { sqlite_ref(state); }
+void BM_PgDbPointSelect(benchmark::State &state) { db_point_select(state, true); }
+void BM_PgDbPointSelect_Ref(benchmark::State &state) { pg_ref(state); }
+void BM_PgDbCursor(benchmark::State &state) { db_cursor_select(state, true); }
+void BM_PgDbCursor_Ref(benchmark::State &state) { pg_ref(state); }
+void BM_PgDbDescr(benchmark::State &state) { db_descr_select(state, true); }
+void BM_PgDbDescr_Ref(benchmark::State &state) { pg_ref(state); }
 
 }  // namespace
 
 BENCHMARK(BM_SqlPointSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlPointSelect_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbPointSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbPointSelect_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbCursor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbCursor_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbDescr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteDbDescr_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbPointSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbPointSelect_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbCursor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbCursor_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbDescr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgDbDescr_Ref)->Unit(benchmark::kMillisecond);

@@ -7,11 +7,19 @@
 //      successfully on it in the current transaction; a failure forgets it.
 //  (3) The integer columns of an SQLDA are decimals only during a client
 //      call; every way out of a call restores them.
+//  (4) What a slot keeps of its last open from text (KeptOpen) is used again
+//      only while the slot's saved text is still the one it was opened with
+//      (same transaction, prepared statement re-used), for the same caller's
+//      text, select list and kinds of values, and while no table description
+//      was dropped. Its output areas belong to the open cursor of the slot
+//      while one is open (the borrower) and come back at the close; a failed
+//      open, a new text on the slot or a disconnect drops them.
 #include "db/fsql_cursor.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/errlog.h"
 #include "core/mdsc.h"
@@ -64,6 +72,117 @@ const SlotNames *slot_names(short slot)
     }
 }
 
+// What an open from text built, kept by its slot (invariant 4).
+struct ValueShape {
+    std::string table;
+    std::string column;
+    bool typed;
+    bool has_value;
+    short type;     // typed entries with a value: the descriptor element's type and length
+    short length;
+};
+
+struct KeptOpen {
+    bool valid = false;
+    SqlCursor *borrower = nullptr;
+    // what it was built from
+    std::string text;
+    bool has_sel = false;
+    std::vector<std::pair<std::string, std::string>> sel;
+    std::vector<ValueShape> values;
+    short rows = 0;
+    short group_align = 0;
+    unsigned long generation = 0;
+    // what was built
+    std::string rewritten;
+    std::string normalised;
+    FsqlInputPlan plan;
+    SQLDA *out = nullptr;
+    char *row_buffer = nullptr;
+    size_t row_size = 0;
+    SqlCursorPart *part_table = nullptr;
+    SqlConversion *conv = nullptr;
+    short parts = 0;
+    short record_length = 0;
+    short record_alignment = 0;
+};
+
+KeptOpen g_kept[21];
+std::vector<const void *> g_refill_values;
+
+void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConversion *conv)
+{
+    if (out != nullptr && out->sqld > 0) out->sqlvar[0].sqldata = nullptr;  // the row buffer, freed below
+    FSQL_FreeSQLDA(out);
+    std::free(row_buffer);
+    std::free(part_table);
+    std::free(conv);
+}
+
+void forget_kept(KeptOpen &k)
+{
+    fsql_free_kept_input(&k.plan.input);
+    if (k.borrower != nullptr) k.borrower->kept = 0;   // the open cursor frees its areas at the close
+    else free_areas(k.out, k.row_buffer, k.part_table, k.conv);
+    k = KeptOpen{};
+}
+
+bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
+{
+    if (!k.valid || k.borrower != nullptr || k.rows != rows || k.group_align != g_group_align ||
+        k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || k.text != text)
+        return false;
+    size_t i = 0;
+    for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
+        if (i >= k.sel.size() || k.sel[i].first != e->table || k.sel[i].second != e->column) return false;
+    }
+    if (i != k.sel.size()) return false;
+    i = 0;
+    for (const QueryDescrEl *e = values; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
+        if (i >= k.values.size()) return false;
+        const ValueShape &v = k.values[i];
+        if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || v.table != e->table ||
+            v.column != e->column)
+            return false;
+        if (v.typed && v.has_value) {
+            const auto *src = static_cast<const MDscEl *>(e->value);
+            if (src->type != v.type || src->length != v.length) return false;
+        }
+    }
+    return i == k.values.size();
+}
+
+void remember_key(KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
+{
+    k.text = text;
+    k.has_sel = sel != nullptr;
+    for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e) k.sel.emplace_back(e->table, e->column);
+    for (const QueryDescrEl *e = values; e != nullptr && e->table[0] != '\0'; ++e) {
+        ValueShape v{e->table, e->column, e->typed != 0, e->value != nullptr, 0, 0};
+        if (v.typed && v.has_value) {
+            v.type = static_cast<const MDscEl *>(e->value)->type;
+            v.length = static_cast<const MDscEl *>(e->value)->length;
+        }
+        k.values.push_back(std::move(v));
+    }
+    k.rows = rows;
+    k.group_align = g_group_align;
+    k.generation = fsql_description_generation();
+}
+
+// Bytes of a cursor's row buffer: the record, and the null indicators behind the values.
+size_t row_buffer_size(const SqlCursor *c, short rows)
+{
+    size_t size = static_cast<size_t>(c->record_length > 0 ? c->record_length : 1);
+    for (int i = 0; c->out != nullptr && i < c->out->sqld; ++i) {
+        const EsqlVar &v = c->out->sqlvar[i];
+        if (v.sqlind == nullptr) continue;
+        size_t end = static_cast<size_t>(reinterpret_cast<const char *>(v.sqlind + rows) - c->row_buffer);
+        if (end > size) size = end;
+    }
+    return size;
+}
+
 short slot_of_kind(short kind) { return kind > 18 ? static_cast<short>(kind - 2) : kind; }
 
 bool trace_full() { return trace_get_mode() == 2; }
@@ -76,19 +195,28 @@ void log_statement(const char *text, const SQLDA *in)
 void free_cursor(SqlCursor *c)
 {
     if (c == nullptr) return;
-    if (c->out != nullptr && c->out->sqld > 0) c->out->sqlvar[0].sqldata = nullptr;  // the row buffer, freed below
-    FSQL_FreeSQLDA(c->out);
-    std::free(c->row_buffer);
-    std::free(c->part_table);
-    std::free(c->conv);
+    free_areas(c->out, c->row_buffer, c->part_table, c->conv);
     MDscFree(c->dsc, 1);
     std::free(c);
 }
 
 short round_up(short v, short a) { return a > 1 ? static_cast<short>((v + a - 1) / a * a) : v; }
 
-// The open of a cursor on a ready text and input SQLDA.
-short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode)
+// FSQL_SelectsCompare on a text already normalised, for a slot in range.
+void compare_saved(short slot, const std::string &norm, short *reuse)
+{
+    *reuse = 0;
+    if (!g_saved[slot].empty() && g_saved[slot] == norm) {
+        *reuse = 1;
+        return;
+    }
+    g_saved[slot] = norm;
+}
+
+// The open of a cursor on a ready text and input SQLDA; normalised, when
+// given, is the text's normalised form.
+short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind, short open_mode,
+                           const std::string *normalised = nullptr)
 {
     TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
     if (g_counter >= FSQL_COUNTER_WRAP) g_counter = 0;
@@ -99,7 +227,9 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
     c->kind = kind;
     short slot = slot_of_kind(kind);
     short reuse = 0;
-    short result = FSQL_SelectsCompare(slot, text, &reuse);
+    short result = 1;
+    if (normalised != nullptr && slot >= 1 && slot <= 20) compare_saved(slot, *normalised, &reuse);
+    else result = FSQL_SelectsCompare(slot, text, &reuse);
     if (result != 1) return result;
     const SlotNames *names = slot_names(slot);
     if (names == nullptr) {
@@ -129,9 +259,14 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
                 result = FSQL_MapSqlStatus();
             }
             if (result == 1) {
+                // A re-used statement stays declared on the slot's cursor: the
+                // cursor name is the slot's own and the statement is freed only
+                // when the slot prepares another one.
                 EsqlId *cursor_id = esql_lookup(names->cursor, ESQL_FOR_CURSOR);
-                esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
-                if (newly) result = FSQL_MapSqlStatus();
+                if (newly) {
+                    esql_declare(cursor_id, esql_lookup(s.statement, ESQL_FOR_STATEMENT));
+                    result = FSQL_MapSqlStatus();
+                }
                 if (result == 1) {
                     esql_open(cursor_id, in);
                     result = FSQL_MapSqlStatus();
@@ -237,12 +372,7 @@ short FSQL_SelectsCompare(short slot, const char *text, short *reuse)
         std::snprintf(buf, sizeof buf, "%d", slot);
         return mess_report("S-0006-TRNS-INVCURSOR", "Dynamic_SQL", 1, buf);
     }
-    std::string norm = fsql::normalise_statement(text != nullptr ? text : "");
-    if (!g_saved[slot].empty() && g_saved[slot] == norm) {
-        *reuse = 1;
-        return 1;
-    }
-    g_saved[slot] = norm;
+    compare_saved(slot, fsql::normalise_statement(text != nullptr ? text : ""), reuse);
     return 1;
 }
 
@@ -256,8 +386,14 @@ const char *fsql_slot_statement(short slot)
     return slot >= 1 && slot <= 20 ? g_slots[slot].statement : "";
 }
 
+void fsql_forget_kept_opens()
+{
+    for (KeptOpen &k : g_kept) forget_kept(k);
+}
+
 void fsql_reset_slots()
 {
+    fsql_forget_kept_opens();
     for (Slot &s : g_slots) s = Slot{};
     g_ex_statement[0] = '\0';
     FSQL_FreeSavedSelects();
@@ -332,25 +468,95 @@ short modify_descriptor(SqlCursor *c, short rows)
 
 // ---- opens ---------------------------------------------------------------------
 
+namespace {
+
+// An open on what the slot kept: only the new values are copied in.
+short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_mode, SqlCursor **cursor)
+{
+    g_refill_values.resize(k.plan.sources.size());
+    for (size_t i = 0; i < k.plan.sources.size(); ++i)
+        g_refill_values[i] = fsql_input_value(values[k.plan.sources[i]]);
+    if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != 1) {
+        errlog_write(k.text.c_str());
+        forget_kept(k);
+        return 3;
+    }
+    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    c->out = k.out;
+    c->row_buffer = k.row_buffer;
+    c->part_table = k.part_table;
+    c->conv = k.conv;
+    c->parts = k.parts;
+    c->record_length = k.record_length;
+    c->record_alignment = k.record_alignment;
+    c->rows_per_fetch = 1;
+    c->kept = 1;
+    k.borrower = c;
+    std::memset(c->row_buffer, 0, k.row_size);
+    short r = open_cursor_internal(k.rewritten.c_str(), k.plan.input.sqlda, c, kind, open_mode, &k.normalised);
+    if (r == 1) {
+        *cursor = c;
+        return 1;
+    }
+    forget_kept(k);   // the areas stay with the cursor, freed with it
+    free_cursor(c);
+    return r;
+}
+
+}  // namespace
+
 short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                        SqlCursor **cursor, short open_mode, short rows)
 {
     TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);
     if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    if (rows < 1) rows = 1;
+    short slot = slot_of_kind(kind);
+    bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
+    if (keep) {
+        KeptOpen &k = g_kept[slot];
+        if (kept_matches(k, text, sel, values, rows) && !g_slots[slot].open && g_slots[slot].statement[0] != '\0' &&
+            g_saved[slot] == k.normalised)
+            return open_kept(k, values, kind, open_mode, cursor);
+    }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     std::string rewritten;
     SQLDA *in = nullptr;
-    short r = build_statement(text, sel, values, &rewritten, &in, c, rows);
+    FsqlInputPlan plan;
+    short r = fsql_build_statement_kept(text, sel, values, &rewritten, &in, c, rows, keep ? &plan : nullptr);
     if (r != 1) {
         errlog_write(text != nullptr ? text : "");
     } else {
         r = open_cursor_internal(rewritten.c_str(), in, c, kind, open_mode);
     }
-    FSQL_FreeSQLDA(in);
-    if (r == 1) *cursor = c;
-    else free_cursor(c);
-    return r;
+    if (!keep) FSQL_FreeSQLDA(in);   // else the plan's
+    if (r != 1) {
+        fsql_free_kept_input(&plan.input);
+        free_cursor(c);
+        return r;
+    }
+    *cursor = c;
+    if (keep) {
+        KeptOpen &k = g_kept[slot];
+        forget_kept(k);
+        remember_key(k, text, sel, values, rows);
+        k.rewritten = std::move(rewritten);
+        k.normalised = g_saved[slot];
+        k.plan = plan;
+        k.out = c->out;
+        k.row_buffer = c->row_buffer;
+        k.row_size = row_buffer_size(c, rows);
+        k.part_table = c->part_table;
+        k.parts = c->parts;
+        k.record_length = c->record_length;
+        k.record_alignment = c->record_alignment;
+        k.borrower = c;
+        k.valid = !k.normalised.empty();
+        c->kept = 1;
+    }
+    return 1;
 }
 
 short open_cursor(const char *t, const SelListEl *s, const QueryDescrEl *v, short k, SqlCursor **c)
@@ -472,6 +678,16 @@ void close_cursor(SqlCursor **cursor)
         }
     }
     if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0) FSQL_ChangeReadCursorCount(0);
+    if (c->kept && slot >= 1 && slot <= 20 && g_kept[slot].borrower == c) {
+        // The areas go back to the slot for the next open of the same text.
+        KeptOpen &k = g_kept[slot];
+        k.conv = c->conv;
+        k.borrower = nullptr;
+        c->out = nullptr;
+        c->row_buffer = nullptr;
+        c->part_table = nullptr;
+        c->conv = nullptr;
+    }
     free_cursor(c);
     *cursor = nullptr;
 }

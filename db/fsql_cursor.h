@@ -18,7 +18,10 @@
 // refused (result 3), so an inner loop can never run over an outer loop's
 // cursor. A prepared statement is re-used while the same statement text
 // (blanks and letter case of keywords aside, literals exact) repeats within one
-// transaction.
+// transaction. While it is re-used for the same caller's text, select list and
+// kinds of values, the slot also keeps what was built for it (rewritten text,
+// input SQLDA, output SQLDA, row buffer): a repeated open only copies the new
+// values in.
 //
 // Results: 1 success, 5 no row, 4 duplicate key, 6 lock or deadlock (rolled
 // back), 0 database error, 3 error already reported.
@@ -60,6 +63,7 @@ struct SqlCursor {
     short current_row;
     int32_t rows_fetched;
     SqlConversion *conv;
+    short kept;          // the output areas are lent by the slot (given back at the close)
 };
 
 short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
@@ -109,3 +113,5 @@ short modify_descriptor(SqlCursor *cursor, short rows);
 const char *fsql_slot_statement(short slot);
 // Forgets the slots' prepared statements and open flags (after a disconnect).
 void fsql_reset_slots();
+// Drops what the slots keep of their last opens (at a disconnect, at the end).
+void fsql_forget_kept_opens();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -174,14 +175,48 @@ void FSQL_FreeSQLDA(SQLDA *s)
     std::free(s);
 }
 
-short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
+namespace {
+
+// Copies values into an SQLDA made with copy (tmp's values lie in its data
+// block, zeroed): converted where the source type differs; a String value
+// without "%" blank-padded to its length, which becomes the text's length.
+short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void *const *values)
 {
-    TraceScope trace("FSQL_CreateSQLDAByMDsc", TRACE_LEVEL_LIB);
+    short n = s->sqld;
+    short r = 1;
+    for (short i = 0; r == 1 && i < n; ++i) {
+        if (values[i] == nullptr) continue;
+        short type = types != nullptr ? types[i].type : tmp[i].type;
+        r = type == tmp[i].type ? MDscSetValueN(tmp, i, 0, values[i])
+                                : MDscSetValueTypeN(tmp, i, type, 0, values[i]);
+    }
+    for (short i = 0; i < n; ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        const MDscEl &el = tmp[i];
+        v.sqldata = static_cast<char *>(el.value);
+        v.sqllen = el.length;
+        if (el.type != KDT_STR_TYPE) continue;
+        if (std::strchr(v.sqldata, '%') == nullptr) {
+            size_t len = std::strlen(v.sqldata);
+            if (len < static_cast<size_t>(el.length)) {
+                std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
+                v.sqldata[el.length] = '\0';
+            }
+        }
+        v.sqllen = static_cast<int32_t>(std::strlen(v.sqldata));
+    }
+    return r;
+}
+
+// FSQL_CreateSQLDAByMDsc; with keep (copy only) the values' descriptor is
+// handed to the caller instead of freed, with names of its own.
+short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
+{
     *out = nullptr;
     if (rows < 1) rows = 1;
     short n = MDscCount(dsc);
     MDscEl *tmp = nullptr;
-    if (MDscCreateMDsc(&tmp, 2, 0, nullptr, dsc) != 1) {
+    if (MDscCreateMDsc(&tmp, keep != nullptr ? 0 : 2, 0, nullptr, dsc) != 1) {
         MDscFree(tmp, 1);
         return 3;
     }
@@ -200,13 +235,6 @@ short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short r
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     MDscValuesLayout(tmp, block, nullptr);
-    short r = 1;
-    // Values are copied element by element, converted where the types differ.
-    for (short i = 0; copy && r == 1 && i < n; ++i) {
-        if (dsc[i].value == nullptr) continue;
-        r = dsc[i].type == tmp[i].type ? MDscSetValueN(tmp, i, 0, dsc[i].value)
-                                       : MDscSetValueTypeN(tmp, i, dsc[i].type, 0, dsc[i].value);
-    }
     for (short i = 0; i < n; ++i) {
         EsqlVar &v = s->sqlvar[i];
         const MDscEl &el = tmp[i];
@@ -215,18 +243,18 @@ short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short r
         v.sqllen = el.length;
         v.sqltype = FSQL_SqlTypeOfKdt(el.type);
         fsql_copy_name(v.sqlname, 33, el.name != nullptr ? el.name : "");
-        if (copy && el.type == KDT_STR_TYPE && std::strchr(v.sqldata, '%') == nullptr) {
-            size_t len = std::strlen(v.sqldata);
-            if (len < static_cast<size_t>(el.length)) {
-                std::memset(v.sqldata + len, ' ', static_cast<size_t>(el.length) - len);
-                v.sqldata[el.length] = '\0';
-            }
-        }
-        if (copy && el.type == KDT_STR_TYPE) v.sqllen = static_cast<int32_t>(std::strlen(v.sqldata));
         if (!copy) v.sqlind = reinterpret_cast<int16_t *>(block + values + 2u * static_cast<size_t>(rows) * i);
     }
+    short r = 1;
+    if (copy && n > 0) {
+        // Values are copied element by element, converted where the types differ.
+        std::vector<const void *> given(static_cast<size_t>(n));
+        for (short i = 0; i < n; ++i) given[i] = dsc[i].value;
+        r = fill_copied_values(s, tmp, dsc, given.data());
+    }
     if (n == 0) std::free(block);   // nowhere to keep it: a column-less area has no data
-    MDscFree(tmp, 1);
+    if (r != 1 || keep == nullptr) MDscFree(tmp, 1);
+    else *keep = tmp;
     if (r != 1) {
         FSQL_FreeSQLDA(s);
         return 3;
@@ -235,33 +263,81 @@ short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short r
     return 1;
 }
 
+unsigned long g_description_generation = 0;
+
+}  // namespace
+
+short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
+{
+    TraceScope trace("FSQL_CreateSQLDAByMDsc", TRACE_LEVEL_LIB);
+    return create_sqlda(dsc, out, copy, rows, nullptr);
+}
+
+short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
+{
+    *kept = FsqlKeptInput{};
+    short r = create_sqlda(dsc, &kept->sqlda, 1, 1, &kept->layout);
+    if (r != 1) return r;
+    if (kept->sqlda->sqld > 0) {
+        short largest = 1;
+        int32_t size = MDscValuesLayout(kept->layout, nullptr, &largest);
+        if (largest < 2) largest = 2;
+        kept->block = kept->sqlda->sqlvar[0].sqldata;
+        kept->block_size = (static_cast<size_t>(size) + largest - 1) / largest * largest;
+    }
+    return 1;
+}
+
+short fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
+{
+    if (kept->sqlda == nullptr || kept->sqlda->sqld == 0) return 1;
+    std::memset(kept->block, 0, kept->block_size);
+    return fill_copied_values(kept->sqlda, kept->layout, nullptr, values);
+}
+
+void fsql_free_kept_input(FsqlKeptInput *kept)
+{
+    FSQL_FreeSQLDA(kept->sqlda);
+    MDscFree(kept->layout, 1);
+    *kept = FsqlKeptInput{};
+}
+
+unsigned long fsql_description_generation() { return g_description_generation; }
+
 // ---- decimal exchange -------------------------------------------------------
 
 FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
     if (s == nullptr) return;
-    for (int i = 0; i < s->sqld; ++i) {
-        EsqlVar &v = s->sqlvar[i];
-        if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG) continue;
-        auto *dec = static_cast<EsqlDecimal *>(std::calloc(1, sizeof(EsqlDecimal)));
-        if (dec == nullptr) {
+    int integers = 0;
+    for (int i = 0; i < s->sqld; ++i)
+        if (s->sqlvar[i].sqltype == FSQL_CODE_SHORT || s->sqlvar[i].sqltype == FSQL_CODE_LONG) ++integers;
+    if (integers > kInline) {
+        try {
+            more_.resize(static_cast<size_t>(integers - kInline));
+        } catch (const std::bad_alloc &) {
             ok_ = false;
             return;
         }
+    }
+    for (int i = 0; i < s->sqld; ++i) {
+        EsqlVar &v = s->sqlvar[i];
+        if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG) continue;
+        Saved &kept = saved(count_++);
+        kept = Saved{i, v.sqltype, v.sqllen, v.sqldata, EsqlDecimal{}};
         int rc;
         if (v.sqltype == FSQL_CODE_SHORT) {
             int16_t x;
             std::memcpy(&x, v.sqldata, 2);
-            rc = esql_decimal_from_short(x, dec);
+            rc = esql_decimal_from_short(x, &kept.dec);
         } else {
             int32_t x;
             std::memcpy(&x, v.sqldata, 4);
-            rc = esql_decimal_from_long(x, dec);
+            rc = esql_decimal_from_long(x, &kept.dec);
         }
-        saved_.push_back({i, v.sqltype, v.sqllen, v.sqldata, dec});
         v.sqltype = FSQL_CODE_DECIMAL;
-        v.sqllen = saved_.back().code == FSQL_CODE_SHORT ? 1280 : 2560;
-        v.sqldata = reinterpret_cast<char *>(dec);
+        v.sqllen = kept.code == FSQL_CODE_SHORT ? 1280 : 2560;
+        v.sqldata = reinterpret_cast<char *>(&kept.dec);
         if (rc != 0) {
             ok_ = false;
             return;
@@ -271,12 +347,12 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 
 FsqlDecimalInput::~FsqlDecimalInput()
 {
-    for (const Saved &s : saved_) {
-        EsqlVar &v = sqlda_->sqlvar[s.index];
-        v.sqltype = s.code;
-        v.sqllen = s.length;
-        v.sqldata = s.data;
-        std::free(s.dec);
+    for (int i = 0; i < count_; ++i) {
+        const Saved &kept = saved(i);
+        EsqlVar &v = sqlda_->sqlvar[kept.index];
+        v.sqltype = kept.code;
+        v.sqllen = kept.length;
+        v.sqldata = kept.data;
     }
 }
 
@@ -327,6 +403,7 @@ short FSQL_TableExists(const char *table) { return FSQL_GetDescription_int(table
 
 void FSQL_FreeDescription(const char *table)
 {
+    ++g_description_generation;
     auto it = g_descriptions.find(description_key(table));
     if (it == g_descriptions.end()) return;
     FSQL_FreeSQLDA(it->second);
@@ -335,6 +412,7 @@ void FSQL_FreeDescription(const char *table)
 
 void FSQL_FreeAllDescriptions()
 {
+    ++g_description_generation;
     for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
     g_descriptions.clear();
 }
@@ -457,4 +535,5 @@ void FSQL_FreeResources()
     g_dummy = nullptr;
     FSQL_FreeAllDescriptions();
     FSQL_FreeSavedSelects();
+    fsql_forget_kept_opens();
 }

@@ -46,6 +46,26 @@ void fsql_copy_name(char *dst, size_t size, const char *src);
 // An SQLDA of n columns with names and no data (for descriptions). nullptr when no memory.
 SQLDA *fsql_alloc_sqlda(int n, int name_size);
 
+// An input SQLDA kept with a prepared statement and refilled for each run:
+// fsql_keep_input builds it as FSQL_CreateSQLDAByMDsc with copy does (the
+// descriptor's values copied in); fsql_refill_input empties its data block
+// and copies new values (one per column, in column order, nullptr for none)
+// in exactly the same way. layout is the values' descriptor, its values laid
+// over the data block. 1 or 3.
+struct FsqlKeptInput {
+    SQLDA *sqlda = nullptr;
+    MDscEl *layout = nullptr;
+    char *block = nullptr;
+    size_t block_size = 0;
+};
+short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept);
+short fsql_refill_input(FsqlKeptInput *kept, const void *const *values);
+void fsql_free_kept_input(FsqlKeptInput *kept);
+
+// Grows whenever a table description is dropped (one table or all of them):
+// what was built from descriptions or class metadata before is stale then.
+unsigned long fsql_description_generation();
+
 // Exchanges the integer input columns of an SQLDA for decimals for the length
 // of one client call and restores them (codes, lengths, data places) at the
 // end of the scope, whether or not the call succeeded. ok() is false when a
@@ -64,11 +84,15 @@ private:
         int16_t code;
         int32_t length;
         char *data;
-        EsqlDecimal *dec;
+        EsqlDecimal dec;   // the SQLDA points here during the call: never moved
     };
+    static constexpr int kInline = 8;
     SQLDA *sqlda_;
     bool ok_ = true;
-    std::vector<Saved> saved_;
+    int count_ = 0;
+    Saved inline_[kInline];
+    std::vector<Saved> more_;   // sized once, for areas of more integer columns
+    Saved &saved(int i) { return i < kInline ? inline_[i] : more_[static_cast<size_t>(i - kInline)]; }
 };
 
 SQLDA *FSQL_GetDescription(const char *table);

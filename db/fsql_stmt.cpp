@@ -37,7 +37,11 @@ std::string const_type_text(short type, short length)
     case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: return "I4";
     case KDT_FLOAT_TYPE: return "F4";
     case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: return "F8";
-    default: return "C" + std::to_string(length);
+    default: {
+        std::string text = "C";
+        text += std::to_string(length);
+        return text;
+    }
     }
 }
 
@@ -91,9 +95,17 @@ short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
     return 1;
 }
 
-short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
+const void *fsql_input_value(const QueryDescrEl &el)
 {
-    TraceScope trace("FSQL_WhereChange", TRACE_LEVEL_LIB);
+    if (!el.typed) return el.value;
+    return el.value != nullptr ? static_cast<const MDscEl *>(el.value)->value : nullptr;
+}
+
+namespace {
+
+short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
+                   FsqlInputPlan *plan)
+{
     *in = nullptr;
     if (text.find('&') == std::string::npos) return 1;
     short count = count_values(values);
@@ -128,6 +140,7 @@ short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDsc
     if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
         return mess_report("S-0217-COMM-SYNTAX_ERROR", "Common programs", 1, text.c_str());
     std::vector<InputColumn> inputs;
+    std::vector<short> sources;
     std::string out;
     size_t done = 0;
     for (const fsql::Marker &m : markers) {
@@ -155,6 +168,7 @@ short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDsc
             col.value = el.value;
         }
         inputs.push_back(col);
+        sources.push_back(static_cast<short>(m.number - 1));
         out.append(text, done, m.pos - done);
         out += FSQL_GetParamMarker();
         done = m.pos + m.len;
@@ -180,11 +194,27 @@ short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDsc
         // A text value shorter than its column is copied up to its terminator;
         // numbers are copied by their size.
         for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = const_cast<void *>(inputs[i].value);
-        r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
+        if (plan != nullptr) {
+            r = fsql_keep_input(tmp, &plan->input);
+            if (r == 1) {
+                *in = plan->input.sqlda;
+                plan->sources = std::move(sources);
+            }
+        } else {
+            r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
+        }
         for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = nullptr;
     }
     MDscFree(tmp, 1);
     return r;
+}
+
+}  // namespace
+
+short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
+{
+    TraceScope trace("FSQL_WhereChange", TRACE_LEVEL_LIB);
+    return where_change(text, values, dsc, in, nullptr);
 }
 
 short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
@@ -238,11 +268,21 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
 short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
                       SQLDA **in, SqlCursor *cursor, short rows)
 {
+    return fsql_build_statement_kept(text, sel, values, out, in, cursor, rows, nullptr);
+}
+
+short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values,
+                                std::string *out, SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan)
+{
     TraceScope trace("build_statement", TRACE_LEVEL_LIB);
     *in = nullptr;
     *out = text != nullptr ? text : "";
     if (sel != nullptr && cursor == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL");
-    short r = FSQL_WhereChange(*out, values, nullptr, in);
+    short r;
+    {
+        TraceScope where("FSQL_WhereChange", TRACE_LEVEL_LIB);
+        r = where_change(*out, values, nullptr, in, plan);
+    }
     if (r != 1) return r;
     if (sel == nullptr || cursor == nullptr) return 1;
     short p = 0;

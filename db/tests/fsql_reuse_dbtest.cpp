@@ -1,0 +1,138 @@
+// fsql_reuse_dbtest.cpp - a text opened again on its slot within a transaction
+// re-uses what was built for it, yet every open sees its own values.
+#include "db/tests/fsql_fixture.h"
+
+#include <cstdint>
+
+#include "core/types.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+
+namespace {
+
+struct Row {
+    char code[11];
+    int16_t qty;
+    int32_t n;
+    double price;
+};
+
+QueryDescrEl val(const char *table, const char *column, const void *value)
+{
+    QueryDescrEl el{};
+    std::snprintf(el.table, sizeof el.table, "%s", table);
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+    el.value = const_cast<void *>(value);
+    return el;
+}
+
+class FsqlReuse : public FsqlDbTest {
+protected:
+    void SetUp() override
+    {
+        FsqlDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
+                                        "PRICE FLOAT)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('A', 1, 10, 1.5)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('BBBBBBBBBB', 2, 20, 2.5)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('D')", nullptr), 1);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+    // One select to buffer of T's rows; the result and the rows.
+    short select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
+    {
+        SelListEl s[2] = {};
+        std::strcpy(s[0].table, "T");
+        std::strcpy(s[0].column, "*");
+        rows.assign(5, Row{});
+        short n = 0;
+        short r = FSQL_select_to_buffer_readonly(text, s, values, rows.data(), &n, 0, 5);
+        rows.resize(static_cast<size_t>(n));
+        return r;
+    }
+};
+
+TEST_F(FsqlReuse, EveryOpenOfARepeatedTextSeesItsOwnValues)
+{
+    // A long code before a short one (no tail of the earlier value may stay),
+    // a code without a row, a row of NULLs after a full row, and the
+    // descriptions dropped in between (the slot builds again).
+    struct Case {
+        const char *code;
+        short result;
+        int16_t qty;
+        bool drop_descriptions;
+    };
+    const Case cases[] = {
+        {"BBBBBBBBBB", 1, 2, false}, {"A", 1, 1, false}, {"Z", 5, 0, false},
+        {"D", 1, KDT_EMPTY_SHORT, false}, {"A", 1, 1, true}, {"BBBBBBBBBB", 1, 2, false},
+    };
+    char code[11] = "";
+    QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
+    std::string statement;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        if (c.drop_descriptions) FSQL_FreeAllDescriptions();
+        std::snprintf(code, sizeof code, "%s", c.code);
+        std::vector<Row> rows;
+        ASSERT_EQ(select("SELECT * FROM T WHERE CODE = &1", v, rows), c.result);
+        if (statement.empty()) statement = fsql_slot_statement(17);
+        EXPECT_EQ(fsql_slot_statement(17), statement);   // prepared once in the transaction
+        if (c.result != 1) continue;
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(std::string(rows[0].code).substr(0, std::strlen(c.code)), c.code);
+        EXPECT_EQ(rows[0].qty, c.qty);
+    }
+    // Integer values pass their own decimal at every open.
+    int32_t n = 0;
+    QueryDescrEl by_n[2] = {val("T", "N", &n), QueryDescrEl{}};
+    for (int32_t key : {20, 10, 30, 20}) {
+        n = key;
+        std::vector<Row> rows;
+        EXPECT_EQ(select("SELECT * FROM T WHERE N = &1", by_n, rows), key == 30 ? 5 : 1) << key;
+        if (!rows.empty()) {
+            EXPECT_EQ(rows[0].n, key);
+        }
+    }
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(FsqlReuse, AValueThatComesOrGoesRebuildsTheText)
+{
+    int16_t qty = 2;
+    const char *text = "SELECT * FROM T WHERE CODE <> 'X'[ AND QTY = &1] ORDER BY CODE";
+    QueryDescrEl with[2] = {val("T", "QTY", &qty), QueryDescrEl{}};
+    QueryDescrEl without[2] = {val("T", "QTY", nullptr), QueryDescrEl{}};
+    std::vector<Row> rows;
+    ASSERT_EQ(select(text, with, rows), 1);
+    EXPECT_EQ(rows.size(), 1u);
+    ASSERT_EQ(select(text, without, rows), 1);
+    EXPECT_EQ(rows.size(), 3u);
+    qty = 1;
+    ASSERT_EQ(select(text, with, rows), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].code, "A         ");
+}
+
+TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
+{
+    SelListEl s[2] = {};
+    std::strcpy(s[0].table, "T");
+    std::strcpy(s[0].column, "CODE");
+    char code[11] = "";
+    QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
+    for (const char *c : {"A", "D", "A"}) {
+        std::snprintf(code, sizeof code, "%s", c);
+        SqlCursor *cursor = nullptr;
+        ASSERT_EQ(open_cursor("SELECT CODE FROM T WHERE CODE = &1", s, v, 1, &cursor), 1);
+        char got[11] = "";
+        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), 1);
+        EXPECT_EQ(got[0], c[0]);
+        EXPECT_EQ(exec_fetch(got, sizeof got, cursor), 5);
+        close_cursor(&cursor);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+}
+
+}  // namespace
