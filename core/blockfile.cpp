@@ -152,8 +152,7 @@ int FBAS_PutMDscToRTIntrf(const char *header, const MDscEl *descr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutMDscToRTIntrf");
     if (header) {
         std::string line = header;
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
+        str_rtrim(line);
         if (put_line(line.c_str()) != 1)
             return 3;
     }
@@ -238,8 +237,7 @@ int FBAS_ReadTaskRunIntrf(const char *path, std::vector<IntrfBlock> *blocks)
             continue;
         }
         std::string trimmed = line;
-        while (!trimmed.empty() && trimmed.back() == ' ')
-            trimmed.pop_back();
+        str_rtrim(trimmed);
         if (trimmed == INTRF_BLOCK_END)
             in_block = false;
         else
@@ -285,8 +283,7 @@ char *get_intrf_name(char *name)
     } else {
         result = INTRF_DEFAULT_NAME;
     }
-    while (!result.empty() && result.back() == ' ')
-        result.pop_back();
+    str_rtrim(result);
     std::snprintf(name, INTRF_NAME_MAX + 1, "%s", result.c_str());
     return name;
 }

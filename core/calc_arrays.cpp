@@ -68,8 +68,7 @@ std::string table_of_alias(const std::string &alias)
         const void *value = MDscFindValue(static_cast<Entity *>(obj)->descr, alias.c_str(), &index);
         if (value && index >= 0 && type_is_text(static_cast<Entity *>(obj)->descr[index].type)) {
             std::string table = static_cast<const char *>(value);
-            while (!table.empty() && table.back() == ' ')
-                table.pop_back();
+            str_rtrim(table);
             if (!table.empty())
                 return table;
         }

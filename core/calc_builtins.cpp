@@ -163,8 +163,7 @@ short CALC_Trunc(short slot)
     std::string text;
     if (type == KDT_STR_TYPE) {
         text = value ? static_cast<const char *>(value) : "";
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
+        str_rtrim(text);
     } else {
         char converted[64] = {};
         short status = 0;
@@ -323,8 +322,7 @@ short CALC_CheckSupervisor(short slot)
     if (from_db_project_supervisor(project.c_str(), supervisor, sizeof supervisor) != 1)
         return 3;
     str_rtrim(supervisor);
-    while (!user.empty() && user.back() == ' ')
-        user.pop_back();
+    str_rtrim(user);
     return set_short(slot, user == supervisor ? 1 : 0);
 }
 

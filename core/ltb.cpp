@@ -18,6 +18,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/typedval.h"
 #include "core/types.h"
@@ -104,12 +105,12 @@ std::string value_text(short type, const void *v)
     case KDT_VARCHAR_TYPE: {
         short l = get_short_unaligned(v);
         std::string s(varchar_text(v), l > 0 ? l : 0);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        str_rtrim(s);
         return "'" + s + "'";
     }
     default: {
         std::string s(static_cast<const char *>(v));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        str_rtrim(s);
         return "'" + s + "'";
     }
     }

@@ -7,6 +7,7 @@
 #include "core/mess_internal.h"
 
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 
 #include <algorithm>
@@ -18,14 +19,6 @@ namespace {
 
 MessCatalogue g_catalogues[3];
 bool g_loaded = false;
-
-std::string trim_right(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 void put_line(MessLine *lines, int index, const std::string &text)
 {
@@ -95,7 +88,7 @@ int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *d
         std::string &l = lines[i];
         if (!l.empty() && l[0] == '@') {
             drop_last_newline();
-            std::string code = trim_right(l.c_str() + 1);
+            std::string code = str_rtrimmed(l.c_str() + 1);
             if (code.size() > MESS_CODE_LEN)
                 code.resize(MESS_CODE_LEN);
             entries.push_back({std::move(code), {}});
@@ -117,7 +110,7 @@ int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *d
 
 const MessEntry *mess_find(MessKind kind, const char *code)
 {
-    const std::string key = trim_right(code);
+    const std::string key = str_rtrimmed(code);
     for (const MessEntry &e : mess_catalogue(kind).entries)
         if (e.code == key)
             return &e;
@@ -128,7 +121,7 @@ std::string mess_substitute(const std::string &text, std::size_t limit, const Me
 {
     std::vector<std::string> usable;
     for (int i = 0; i < args.count && i < 5 && args.values[i]; ++i)
-        usable.push_back(trim_right(args.values[i]));
+        usable.push_back(str_rtrimmed(args.values[i]));
 
     std::string out;
     for (std::size_t i = 0; i < text.size() && out.size() < limit;) {
@@ -151,7 +144,7 @@ std::string mess_substitute(const std::string &text, std::size_t limit, const Me
 int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start,
                  const MessArgs &args, MessLine *lines, bool *found)
 {
-    const std::string header = trim_right(code) + "  " + (area ? area : "");
+    const std::string header = str_rtrimmed(code) + "  " + (area ? area : "");
     put_line(lines, 0, header);
     const MessEntry *entry = mess_find(kind, code);
     if (found)
@@ -169,8 +162,7 @@ int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t 
             return;
         std::string l = current;
         if (rtl) {
-            while (!l.empty() && l.back() == ' ')
-                l.pop_back();
+            str_rtrim(l);
             if (l.size() < MESS_LINE_LEN - 1)
                 l.insert(0, MESS_LINE_LEN - 1 - l.size(), ' ');
         }

@@ -11,6 +11,7 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/entity.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "core/settings.h"
@@ -346,16 +347,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-struct DescrFree {
-    void operator()(MDscEl *d) const { MDscFree(d, 1); }
-};
-using Descr = std::unique_ptr<MDscEl, DescrFree>;
-
 // Reads on to the next record whose title matches the pattern (when records
 // carry a title) and whose values match the key; 1 with that record in
 // `owned`, otherwise what next_record gave at the end or on an error.
 int next_match(FILE *file, const char *title_name, const char *title_pattern, const MDscEl *key, bool non_empty_only,
-               Descr &owned)
+               MDscOwner &owned)
 {
     for (;;) {
         MDscEl *descr = nullptr;
@@ -432,7 +428,7 @@ int rewrite(const char *path, Keep keep)
         MDscEl *descr = nullptr;
         std::string title;
         int r = next_record(in.get(), &descr, nullptr, &title, &record, &tail);
-        Descr owned(descr);
+        MDscOwner owned(descr);
         if (r == 5) {
             // A last record without its end line is kept as it was.
             if (!tail.empty()) {
@@ -642,7 +638,7 @@ int FLST_FindRecord(const char *path, MDscEl **result, const char *title_name, c
         return 5;
     int rc;
     for (;;) {
-        Descr owned;
+        MDscOwner owned;
         rc = next_match(f.get(), title_name, title_pattern, key, true, owned);
         if (rc != 1)
             break;
@@ -669,7 +665,7 @@ int FLST_SelectArray(const char *path, Array *array, const char *title_name, con
     int found = 0;
     int rc;
     for (;;) {
-        Descr owned;
+        MDscOwner owned;
         rc = next_match(f.get(), title_name, title_pattern, key, false, owned);
         if (rc != 1)
             break;
@@ -704,7 +700,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
         MDscEl *descr = nullptr;
         std::string title;
         rc = next_record(f.get(), &descr, title_name, &title, nullptr);
-        Descr owned(descr);
+        MDscOwner owned(descr);
         if (rc != 1)
             break;
         DataObj *target = object;
@@ -774,7 +770,7 @@ int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDsc
             MDscFree(copy, 1);
             return 3;
         }
-        Descr owned(copy);
+        MDscOwner owned(copy);
         if (CALC_Compute(text.c_str(), owned.get()) != 1)
             return 1;  // a record whose expression fails is kept
         short index = -1;

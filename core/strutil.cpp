@@ -59,6 +59,25 @@ int str_rtrim(char *text)
 
 int FBAS_rtrim(char *text) { return str_rtrim(text); }
 
+void str_rtrim(std::string &text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+std::string str_rtrimmed(const char *text)
+{
+    std::string out = text ? text : "";
+    str_rtrim(out);
+    return out;
+}
+
+std::string str_rtrimmed(std::string text)
+{
+    str_rtrim(text);
+    return text;
+}
+
 void str_ltrim(char *text)
 {
     if (!text)

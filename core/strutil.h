@@ -9,10 +9,16 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // Trimming and cleaning (in place).
 int str_rtrim(char *text);              // new length
 int FBAS_rtrim(char *text);
+// Drops trailing blanks (spaces only) of a string in place.
+void str_rtrim(std::string &text);
+// A copy without trailing blanks (spaces only); NULL gives an empty text.
+std::string str_rtrimmed(const char *text);
+std::string str_rtrimmed(std::string text);
 void str_ltrim(char *text);
 void FBAS_ltrim(char *text);
 int str_remove_blanks(char *text);      // new length

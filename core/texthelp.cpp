@@ -8,6 +8,8 @@
 // consumed), so nothing beyond the field is touched.
 #include "core/texthelp.h"
 
+#include "core/strutil.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -82,12 +84,6 @@ struct Tokenizer {
     return false;
   }
 };
-
-std::string trim_right_spaces(const std::string& s) {
-  size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  return s.substr(0, e);
-}
 
 }  // namespace
 
@@ -231,8 +227,8 @@ StrTokenField* str_tokenize(char* text, const char* const* separators, short cou
     }
     if (!ended_by_sep && !content) break;  // only spaces up to the end of the text
     // Settle the name and value texts.
-    if (tk.squeeze || tk.blanks_significant) name = trim_right_spaces(name);
-    if (!was_quoted && (tk.squeeze || tk.blanks_significant)) value = trim_right_spaces(value);
+    if (tk.squeeze || tk.blanks_significant) name = str_rtrimmed(name);
+    if (!was_quoted && (tk.squeeze || tk.blanks_significant)) value = str_rtrimmed(value);
     // Write them back into the field's own span.
     StrTokenField f{};
     size_t w = start;

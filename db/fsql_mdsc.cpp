@@ -10,6 +10,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_ddl.h"
@@ -35,12 +36,6 @@ std::string upper(std::string s)
     return s;
 }
 
-std::string trimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
              std::vector<short> &types, std::vector<short> &lengths)
 {
@@ -60,7 +55,7 @@ short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **bl
     TraceScope trace("MDscCreateSQLDA", TRACE_LEVEL_LIB);
     std::vector<std::string> names;
     std::vector<short> types, lengths;
-    std::string pre = prefix != nullptr ? trimmed(prefix) : "";
+    std::string pre = prefix != nullptr ? str_rtrimmed(prefix) : "";
     for (int i = 0; s != nullptr && i < s->sqld; ++i) {
         const EsqlVar &v = s->sqlvar[i];
         std::string name = v.sqlname != nullptr ? v.sqlname : "";
@@ -107,7 +102,7 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
 {
     TraceScope trace("MDscCreateDB_Part", TRACE_LEVEL_LIB);
     bool exact = settings_get()->complex_names_exact != 0;
-    std::string tab = trimmed(table != nullptr ? table : "");
+    std::string tab = str_rtrimmed(table != nullptr ? table : "");
     SQLDA *current = FSQL_GetDescription(tab.c_str());
     if (current == nullptr) return 3;
     std::string current_table = tab;
@@ -123,8 +118,8 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         const char *field = nullptr;
         std::string work = name;
         MDscClassOfComplexName(tab.c_str(), work.data(), cls, &field, 0, nullptr);
-        std::string cls_name = trimmed(cls);
-        std::string field_name = field != nullptr ? trimmed(field) : "";
+        std::string cls_name = str_rtrimmed(cls);
+        std::string field_name = field != nullptr ? str_rtrimmed(field) : "";
         if (!cls_name.empty() && upper(cls_name) != upper(current_table)) {
             current = FSQL_GetDescription(cls_name.c_str());
             if (current == nullptr) return 3;
@@ -132,7 +127,7 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         }
         short type = -1, length = 0;
         for (int i = 0; i < current->sqld; ++i) {
-            if (trimmed(current->sqlvar[i].sqlname) == field_name) {
+            if (str_rtrimmed(current->sqlvar[i].sqlname) == field_name) {
                 MDscTypeLenDB(current->sqlvar[i].sqltype, current->sqlvar[i].sqllen, &type, &length);
                 break;
             }

@@ -11,6 +11,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/trace.h"
@@ -36,11 +37,6 @@ void copy_text(char *out, size_t size, const std::string &text)
 {
     std::snprintf(out, size, "%s", text.c_str());
 }
-
-struct Dsc {
-    MDscEl *d = nullptr;
-    ~Dsc() { MDscFree(d, 1); }
-};
 
 // A parameter descriptor of text values, one element per value.
 short text_params(MDscEl **dsc, const std::vector<std::string> &values)
@@ -106,7 +102,7 @@ void fill_row(const MDscEl *r, MaskRow *row)
 short select_first(const std::string &text, const std::vector<std::string> &params, const MDscEl *layout,
                    std::string *first_text, MaskRow *row)
 {
-    Dsc in_dsc, mask_layout;
+    MDscOwner in_dsc, mask_layout;
     short rc = text_params(&in_dsc.d, params);
     if (rc == 1 && layout == nullptr) {
         rc = MDscCreate(&mask_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, kMaskColumnCount, kMaskColumns,
@@ -136,7 +132,7 @@ short select_texts(const std::string &text, const std::vector<std::string> &para
     const char *names[] = {"COL1"};
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {width};
-    Dsc in_dsc, layout;
+    MDscOwner in_dsc, layout;
     short rc = text_params(&in_dsc.d, params);
     if (rc == 1) rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc != 1) return rc;
@@ -181,7 +177,7 @@ short project_mask_id(const char *project, const char *cls, const char *key_name
     const char *names[] = {"MASK_ID"};
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {15};
-    Dsc layout;
+    MDscOwner layout;
     short rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
     if (rc == 1)
         rc = select_first("SELECT MASK_ID FROM PROJ_MASK WHERE PROJECT_ID=? AND CLASS_NAME=? AND KEY_NAME=?",
@@ -407,7 +403,7 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
         return 3;
     }
     for (const std::string &key : keys) {
-        Dsc row;
+        MDscOwner row;
         rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
         if (rc == 1) rc = MDscSetValueN(row.d, 0, 0, key.c_str());
         if (rc == 1) rc = MDscSetValueN(row.d, 1, 0, "");

@@ -23,7 +23,9 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -50,7 +52,7 @@ std::string host_name()
 std::string trimmed(const char *text, size_t size)
 {
     std::string s(text, strnlen(text, size));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    str_rtrim(s);
     return s;
 }
 
@@ -83,7 +85,7 @@ short set_if_present(MDscEl *d, const char *name, const std::string &text)
 short read_row(const std::string &host, std::string *key, std::string *name, std::string *descr)
 {
     std::string upper = host;
-    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
+    str_rtrim(upper);
     for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string type = "C" + std::to_string(upper.size() + 1);
     QueryDescrEl values[3] = {};
@@ -119,11 +121,8 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     TraceScope trace("ECOM_ResetCurNND");
     if (dsc == nullptr) return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_ResetCurNND");
     MDscEl *existing = entry_descr();
-    MDscEl *made = nullptr;
-    struct Owned {
-        MDscEl **d;
-        ~Owned() { MDscFree(*d, 1); }
-    } owned{&made};
+    MDscOwner owned;
+    MDscEl *&made = owned.d;
     if (existing == nullptr) {
         short rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
         if (rc != 1) return rc;
@@ -139,7 +138,7 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
     const short cut = element_length(d, "NETNODE_NAME") > 0 ? element_length(d, "NETNODE_NAME")
                                                              : element_length(d, "NETNODE_KEY");
     host = host.substr(0, static_cast<size_t>(cut));
-    while (!host.empty() && host.back() == ' ') host.pop_back();
+    str_rtrim(host);
 
     std::string key, name, descr;
     short rc = read_row(host, &key, &name, &descr);

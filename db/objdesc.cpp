@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/from_meta.h"
@@ -41,7 +42,7 @@ std::string upper(const char *s)
 {
     std::string out = s ? s : "";
     for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    str_rtrim(out);
     return out;
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/texthelp.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -21,14 +23,6 @@
 namespace {
 
 constexpr const char *kArea = "Dynamic Transactions";
-
-struct DscHolder {
-    MDscEl *d = nullptr;
-    ~DscHolder()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
 
 bool holds(const MDscEl *obj, const char *name)
 {
@@ -50,7 +44,7 @@ std::string title_of(const char *cls, const char *element)
         char text[256] = {};
         if (DICT_GetAccess(a->ATTR_EXT_NAME, text, sizeof text, 2) == 1 && text[0]) {
             std::string t = text;
-            while (!t.empty() && t.back() == ' ') t.pop_back();
+            str_rtrim(t);
             return t;
         }
     }
@@ -62,7 +56,7 @@ std::string value_text(const MDscEl &el)
     if (!el.value) return "";
     if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
         std::string s = static_cast<const char *>(el.value);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        str_rtrim(s);
         return s;
     }
     MDscEl *tmp = nullptr;
@@ -71,7 +65,7 @@ std::string value_text(const MDscEl &el)
         MDscSetValueTypeN(tmp, 0, el.type, 0, el.value) == 1 && tmp[0].value)
         out = static_cast<const char *>(tmp[0].value);
     if (tmp) MDscFree(tmp, 1);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    str_rtrim(out);
     return out;
 }
 
@@ -111,7 +105,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     obj_class_key(cls, key);
 
     if (pattern && *pattern) {
-        DscHolder rec;
+        MDscOwner rec;
         short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, key);
         if (rc != 1) return rc;
         rc = db_retrieve(key, 0, object, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
@@ -124,7 +118,7 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
 
     // The elements to show: the main key and the description, else the
     // attributes shown by default (titled form).
-    DscHolder show;
+    MDscOwner show;
     bool titled = false;
     short rc = MDscCreateIdentObj(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 0);
     if (rc == 3) return rc;
@@ -150,17 +144,17 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     bool all_held = true;
     for (short i = 0; show.d[i].name; ++i) all_held = all_held && holds(object, show.d[i].name);
     const MDscEl *source = show.d;
-    DscHolder shown_part;
+    MDscOwner shown_part;
     if (all_held) {
         MDscCopyValues(show.d, object, 0);
     } else {
         bool read = false;
         if (retrieve) {
-            DscHolder ident;
+            MDscOwner ident;
             bool has_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, 0) == 1;
             bool by_key = has_ident && ident.d;
             for (short i = 0; by_key && ident.d[i].name; ++i) by_key = holds(object, ident.d[i].name);
-            DscHolder id;
+            MDscOwner id;
             const MDscEl *lookup = nullptr;
             if (by_key) {
                 lookup = object;

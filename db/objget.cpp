@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -35,13 +37,6 @@ constexpr const char *kArea = "Dynamic Transactions";
 constexpr short kRetrieveKind = 1;  // SelectTransaction kinds: object reads
 constexpr short kIndexKind = 2;     //                          index-table and count reads
 
-struct DscHolder {
-    MDscEl *d = nullptr;
-    ~DscHolder()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
 struct SqldaHolder {
     SQLDA *s = nullptr;
     ~SqldaHolder() { FSQL_FreeSQLDA(s); }
@@ -75,13 +70,6 @@ void end_read(short rc, short end_mode)
     if (end_mode & TRANS_END_COMMIT) trans_commit();
 }
 
-std::string trimmed(const char *s)
-{
-    std::string out = s ? s : "";
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 // Runs a select built by sql_create and fetches its first row into row.
 short select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind, short open_mode,
                    CursorHolder &cur, MDscEl **row)
@@ -113,7 +101,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     IdentRec *ident = nullptr;
     short rc = get_ident(ident_id, &ident);
     if (rc != 1) return rc;
-    DscHolder cond;
+    MDscOwner cond;
     if (zz_id_pos >= 0) {
         rc = ETRN_MDscCreateMDscID(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, nullptr);
     } else {
@@ -130,7 +118,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     }
     if (rc != 1) return rc;
 
-    DscHolder sel;
+    MDscOwner sel;
     const char *names[] = {"ZZ_ID", "DB_ZZ_ID", "ZZ_CLASS_ID"};
     const short types[] = {KDT_OBJECT_ID_TYPE, KDT_DB_ID_TYPE, KDT_STR_TYPE};
     const short lengths[] = {OBJ_ZZ_ID_LEN, OBJ_DB_ZZ_ID_LEN, OBJ_CLASS_ID_LEN};
@@ -145,7 +133,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
         id->ZZ_ID = row[0].value ? *static_cast<const int32_t *>(row[0].value) : 0;
         id->DB_ZZ_ID = row[1].value ? *static_cast<const int16_t *>(row[1].value) : 0;
     }
-    std::string found = trimmed(row[2].value ? static_cast<const char *>(row[2].value) : "");
+    std::string found = str_rtrimmed(row[2].value ? static_cast<const char *>(row[2].value) : "");
     std::snprintf(cls, 33, "%s", found.c_str());
     return 1;
 }
@@ -275,14 +263,14 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
             rc = static_cast<short>(mess_report("S-0426-TRANS-INVALIDENUMREFERENCE", kArea, 2, cls, attr.c_str()));
             break;
         }
-        DscHolder lookup;
+        MDscOwner lookup;
         if (a->ATTR_REFERENCE[0]) {
             rc = MDscAddEl(&lookup.d, 1, a->ATTR_REFERENCE, row[pos].type, row[pos].length, 0, value);
         } else {
             rc = ETRN_MDscCreateMDscID(&lookup.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row, nullptr);
         }
         if (rc != 1) break;
-        DscHolder want;
+        MDscOwner want;
         rc = MDscAddEl(&want.d, 1, wanted.c_str(), udt_fields[u].type, udt_fields[u].length, 0, nullptr);
         if (rc != 1) break;
         if (!MDscIfEmpty(lookup.d)) {
@@ -315,7 +303,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         short r = find_ident(name, this_class_only, key, &row, &id);
         if (r != 1) return r;
         if (!row) return static_cast<short>(mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea));
-        DscHolder by_id;
+        MDscOwner by_id;
         const MDscEl *cond = key;
         if (id.ZZ_ID != 0) {
             r = id_descriptor(&by_id.d, id);
@@ -326,7 +314,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         obj_class_key(row->CLASS_ID, real);
         if (real_cls) std::snprintf(real_cls, 33, "%s", real);
 
-        DscHolder sel, udt;
+        MDscOwner sel, udt;
         short *raw_map = nullptr;
         r = descr_division(real, result, &sel.d, &udt.d, &raw_map);
         std::unique_ptr<short, decltype(&std::free)> map(raw_map, &std::free);
@@ -373,7 +361,7 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
         if (id->ZZ_ID > 0) return 1;
     }
     if (!object) return 5;
-    DscHolder key, result;
+    MDscOwner key, result;
     short positions[2] = {a, b};
     short excl = 0;
     for (short p : positions)
@@ -425,7 +413,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                     IdentRec *ir = nullptr;
                     if (get_ident(ident, &ir) == 1 && ir->INDEX_TABLE[0]) {
                         // One count in the index table, restricted to the class and its subclasses.
-                        DscHolder bound;
+                        MDscOwner bound;
                         short b = MDscCreateMDsc(&bound.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, condition);
                         std::string text = "SELECT count(*) FROM " + std::string(ir->INDEX_TABLE) + where + " AND (";
                         for (int16_t s = -1; b == 1 && s < ns; ++s) {
@@ -440,7 +428,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                         SqldaHolder in2;
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
                         if (b != 1) return b;
-                        DscHolder counter;
+                        MDscOwner counter;
                         const char *nm[] = {"COUNTER"};
                         const short ty[] = {KDT_LONG_TYPE};
                         const short le[] = {4};
@@ -457,7 +445,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                 for (int16_t s = 0; s < ns; ++s) tables.emplace_back(subs[s]);
             }
         }
-        DscHolder counter;
+        MDscOwner counter;
         const char *nm[] = {"COUNTER"};
         const short ty[] = {KDT_LONG_TYPE};
         const short le[] = {4};

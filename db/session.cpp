@@ -8,6 +8,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/trace.h"
@@ -28,12 +29,6 @@ std::string rtrim(const char *text)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
 }
-
-// Owns a descriptor until it is handed on.
-struct Dsc {
-    MDscEl *d = nullptr;
-    ~Dsc() { MDscFree(d, 1); }
-};
 
 // Stores the descriptor (taken over) as an Entity under a global entry.
 short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
@@ -92,7 +87,7 @@ short SetCurrentUser(const char *user_name, const char *project_id)
     STUP_Free();
     std::string name = user_name != nullptr ? user_name : "";
     std::string project = rtrim(project_id);
-    Dsc key, record;
+    MDscOwner key, record;
     short rc = text_key(&key.d, "USER_NAME", name);
     if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     if (rc != 1) {
@@ -111,7 +106,7 @@ short SetCurrentUser(const char *user_name, const char *project_id)
         if (project.empty()) {
             type = max_type;
         } else {
-            Dsc up;
+            MDscOwner up;
             const char *cols[] = {"USER_TYPE"};
             rc = text_key(&key.d, "PROJECT_ID", project);
             if (rc == 1) rc = MDscCreateDBObj_Part(&up.d, 0, 0, nullptr, "USER_PROJECT", 1, cols);
@@ -135,7 +130,7 @@ short SetCurrentStartupUser()
     TraceScope trace("SetCurrentStartupUser");
     STUP_InstallHooks();
     STUP_Free();
-    Dsc record;
+    MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = 7;
     if (rc == 1) rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
@@ -150,12 +145,12 @@ short SetCurrentProject(const char *project_id)
     STUP_InstallHooks();
     STUP_Free();
     std::string project = rtrim(project_id);
-    Dsc record;
+    MDscOwner record;
     if (project.empty()) {
         short rc = MDscAddEl(&record.d, 1, "PROJECT_ID", KDT_STR_TYPE, 20, 0, "");
         return rc == 1 ? store_entry("PROJECT", "Currproj", &record.d) : rc;
     }
-    Dsc key;
+    MDscOwner key;
     short rc = text_key(&key.d, "PROJECT_ID", project);
     if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
     if (rc != 1) return rc;
@@ -174,7 +169,7 @@ short SetCurrentDB_ID()
 {
     TraceScope trace("SetCurrentDB_ID");
     int16_t id = FSQL_GetDB_ID();
-    Dsc record;
+    MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, "DB_ID", KDT_SHORT_TYPE, 2, 0, &id);
     return rc == 1 ? store_entry("DB", "CurrDB", &record.d) : rc;
 }
@@ -182,7 +177,7 @@ short SetCurrentDB_ID()
 short ECOM_InitConfig(int32_t config_id)
 {
     TraceScope trace("ECOM_InitConfig");
-    Dsc key, record;
+    MDscOwner key, record;
     short rc = MDscCreateIdentObj(&key.d, 0, 0, nullptr, "BASE_CONFIG", 0);
     if (rc == 1 && MDscCount(key.d) > 0) {
         // The configuration id goes to CONFIG_ID when the identifier has it, else to its first key.

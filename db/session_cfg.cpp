@@ -21,9 +21,11 @@
 
 #include "core/files.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/recfile.h"
 #include "core/scramble.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 
 namespace {
@@ -52,11 +54,6 @@ struct Layout2 {
     ~Layout2() { FLST_SwitchFileFormat(previous); }
 };
 
-struct Dsc {
-    MDscEl *d = nullptr;
-    ~Dsc() { MDscFree(d, 1); }
-};
-
 short append_end_line(const char *path)
 {
     FILE *file = std::fopen(path, "ab");
@@ -78,7 +75,7 @@ short get_db_connection(char **result)
     if (cfg_path(&path) != 1) return 3;
     FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return 5;
-    Dsc record;
+    MDscOwner record;
     short rc;
     {
         Layout2 layout;
@@ -92,7 +89,7 @@ short get_db_connection(char **result)
     std::vector<char> buf(value, value + std::strlen(value) + 1);
     pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
     std::string text = buf.data();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    str_rtrim(text);
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
     if (copy == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
     std::memcpy(copy, text.c_str(), text.size() + 1);
@@ -111,7 +108,7 @@ short save_db_connection(const char *connect_text)
     std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     std::memcpy(buf.data(), text.c_str(), text.size());
     pswd_scramble(buf.data(), static_cast<int>(buf.size()));
-    Dsc record;
+    MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
     if (rc != 1) return rc;
 

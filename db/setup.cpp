@@ -17,6 +17,7 @@
 #include "core/from_db.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
@@ -175,7 +176,7 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
         std::string name = key_of(std::string(record, kCol).c_str());
         if (name.empty()) continue;
         std::string value = std::string(record + kCol, kCol).c_str();
-        while (!value.empty() && value.back() == ' ') value.pop_back();
+        str_rtrim(value);
         std::string cls = key_of(std::string(record + 2 * kCol, kCol).c_str());
         // The value in a buffer of its column's full width, so a copy never reads past it.
         value.resize(kCol, '\0');

@@ -27,24 +27,6 @@ namespace {
 constexpr short kReadKind = 20; // SelectTransaction kind of the store's reads (slot 20)
 }
 
-Dsc::~Dsc()
-{
-    if (d) MDscFree(d, 1);
-}
-
-void Dsc::reset(MDscEl *p)
-{
-    if (d && d != p) MDscFree(d, 1);
-    d = p;
-}
-
-MDscEl *Dsc::release()
-{
-    MDscEl *p = d;
-    d = nullptr;
-    return p;
-}
-
 Sqlda::~Sqlda()
 {
     FSQL_FreeSQLDA(s);

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mdsc_owner.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
 
@@ -43,16 +44,7 @@ constexpr const char *kNoteArea = "TRNS";
 constexpr int kMaxAttempts = 10;
 
 // Frees a descriptor on every path.
-struct Dsc {
-    MDscEl *d = nullptr;
-    Dsc() = default;
-    explicit Dsc(MDscEl *p) : d(p) {}
-    ~Dsc();
-    Dsc(const Dsc &) = delete;
-    Dsc &operator=(const Dsc &) = delete;
-    void reset(MDscEl *p = nullptr);
-    MDscEl *release();
-};
+using Dsc = MDscOwner;
 
 struct Sqlda {
     SQLDA *s = nullptr;

@@ -13,6 +13,8 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
@@ -23,13 +25,6 @@
 
 namespace {
 
-std::string rtrim(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 bool has(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
@@ -37,22 +32,14 @@ bool has(const MDscEl *dsc, const char *name)
     return idx >= 0;
 }
 
-struct Owned {
-    MDscEl *d = nullptr;
-    ~Owned()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
-
 } // namespace
 
 char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, short status_mask)
 {
     TraceScope trace("DVRS_REV_GetActiveRev");
-    const std::string table = rtrim(cls);
+    const std::string table = str_rtrimmed(cls);
     if (table.empty() || !fsql::valid_identifier(table)) return nullptr;
-    Owned attrs, ident;
+    MDscOwner attrs, ident;
     if (MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, table.c_str()) != 1) return nullptr;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, table.c_str(), 0) != 1)
         return nullptr;
@@ -103,7 +90,7 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     char *result = nullptr;
     if (rc == 1 && rows != nullptr && rows->row_count > 0) {
         const void *rev = ArrayGetValue(rows, 0, 0);
-        if (rev != nullptr) result = strdup(rtrim(static_cast<const char *>(rev)).c_str());
+        if (rev != nullptr) result = strdup(str_rtrimmed(static_cast<const char *>(rev)).c_str());
     }
     if (rows != nullptr) ArrayFree(rows, 1);
     return result;

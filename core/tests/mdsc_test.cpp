@@ -7,15 +7,12 @@
 #include <string>
 
 #include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/settings.h"
 #include "core/tests/mess_capture.h"
 
 namespace {
-
-struct Dsc {
-  MDscEl* d = nullptr;
-  ~Dsc() { MDscFree(d, 1); }
-};
 
 class MDscTest : public ::testing::Test {
  protected:
@@ -30,11 +27,29 @@ class MDscTest : public ::testing::Test {
   }
 };
 
+// The holder frees what it holds once: a reset frees the old descriptor, a
+// released one is the caller's (the sanitizer build catches leaks and double frees).
+TEST_F(MDscTest, OwnerFreesUnlessReleased) {
+  const short one = 1;
+  MDscOwner owner;
+  ASSERT_EQ(1, MDscAddEl(owner.out(), 1, "A", KDT_SHORT_TYPE, 2, 0, &one));
+  MDscEl* other = nullptr;
+  ASSERT_EQ(1, MDscAddEl(&other, 1, "B", KDT_SHORT_TYPE, 2, 0, &one));
+  owner.reset(other);
+  EXPECT_STREQ("B", owner.get()[0].name);
+  owner.reset(owner.get());  // the same descriptor again: kept, not freed
+  EXPECT_STREQ("B", owner.d[0].name);
+  MDscEl* taken = owner.release();
+  EXPECT_EQ(nullptr, owner.d);
+  MDscOwner again(taken);
+  EXPECT_EQ(taken, again.get());
+}
+
 TEST_F(MDscTest, CreateNormalisesNamesAndSettlesLengths) {
   const char* names[] = {"  ab ", "qty", "text"};
   short types[] = {KDT_LONG_TYPE, KDT_LONG_TYPE, KDT_STR_TYPE};
   short lengths[] = {0, 4, 0};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths));
   EXPECT_STREQ("  AB", x.d[0].name);
   EXPECT_EQ(4, x.d[0].length);
@@ -44,7 +59,7 @@ TEST_F(MDscTest, CreateNormalisesNamesAndSettlesLengths) {
   EXPECT_EQ(nullptr, x.d[3].name);
 
   short bad[] = {8, 0, 0};
-  Dsc y;
+  MDscOwner y;
   EXPECT_EQ(3, MDscCreate(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, bad));
   EXPECT_EQ(std::vector<std::string>{"S-0208-COMM-INVPARAM"}, reported_codes());
 }
@@ -53,7 +68,7 @@ TEST_F(MDscTest, ValuesBlockLayout) {
   const char* names[] = {"S", "D", "T"};
   short types[] = {KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_STR_TYPE};
   short lengths[] = {0, 0, 5};
-  Dsc x;
+  MDscOwner x;
   void* block = nullptr;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 3, names, types, lengths));
   EXPECT_EQ(block, x.d[0].value);
@@ -70,7 +85,7 @@ TEST_F(MDscTest, ValuesBlockLayout) {
   // A caller's block is used as it is (borrowed).
   alignas(8) char mine[24];
   void* mine_ptr = mine;
-  Dsc y;
+  MDscOwner y;
   ASSERT_EQ(1, MDscCreate(&y.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &mine_ptr, 3, names, types, lengths));
   EXPECT_EQ(static_cast<void*>(mine + 8), y.d[1].value);
   EXPECT_FALSE(y.d[0].flags & MDSC_VALUES_BLOCK);
@@ -80,7 +95,7 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows) {
   const char* names[] = {"CODE", "QTY"};
   short types[] = {KDT_STR_TYPE, KDT_LONG_TYPE};
   short lengths[] = {3, 0};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
   EXPECT_EQ(1, MDscSetValueN(x.d, 0, 0, "ABCDE"));
   EXPECT_STREQ("ABC", static_cast<char*>(x.d[0].value));
@@ -109,7 +124,7 @@ TEST_F(MDscTest, SetValueCopiesCutsAndBorrows) {
 TEST_F(MDscTest, BorrowOnValuesBlockCopies) {
   const char* names[] = {"QTY"};
   short types[] = {KDT_LONG_TYPE};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, nullptr));
   int32_t qty = 42;
   EXPECT_EQ(1, MDscSetValueN(x.d, 0, 1, &qty));
@@ -126,7 +141,7 @@ TEST_F(MDscTest, SetValueTypeConverts) {
   const char* names[] = {"QTY", "NAME"};
   short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE};
   short lengths[] = {0, 10};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths));
   EXPECT_EQ(1, MDscSetValueTypeN(x.d, 0, KDT_STR_TYPE, 0, " 42 "));
   EXPECT_EQ(42, *static_cast<int32_t*>(x.d[0].value));
@@ -139,7 +154,7 @@ TEST_F(MDscTest, SetValueTypeConverts) {
 
 TEST_F(MDscTest, FindValuePlainNames) {
   const char* names[] = {"PRICE", "NAME", "PART:NAME"};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, nullptr,
                           nullptr));
   short i = 9;
@@ -175,7 +190,7 @@ TEST_F(MDscTest, FindValueComplexNames) {
     settings_get()->complex_names_exact = c.exact;
     settings_get()->complex_names_loose = c.loose;
     const char* names[] = {"OTHER", c.element};
-    Dsc x;
+    MDscOwner x;
     ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, nullptr, nullptr));
     short i = -5;
     MDscFindValue(x.d, c.search, &i);
@@ -209,14 +224,14 @@ TEST_F(MDscTest, NullDescriptorsAreEmpty) {
 TEST_F(MDscTest, CreateListFromText) {
   char text[] = "A=1, B = two words ,C=";
   const char* seps[] = {"=", ","};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreateList(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, text, seps, 2));
   ASSERT_EQ(3, MDscCount(x.d));
   EXPECT_STREQ("1", static_cast<char*>(MDscFindValue(x.d, "A", nullptr)));
   EXPECT_STREQ("two words", static_cast<char*>(MDscFindValue(x.d, "B", nullptr)));
   EXPECT_EQ(0, x.d[2].length);
 
-  Dsc y;
+  MDscOwner y;
   EXPECT_EQ(3, MDscCreateList(&y.d, 0, 0, nullptr, text, seps, 1));
   char broken[] = "A='x";
   EXPECT_EQ(3, MDscCreateList(&y.d, 0, 1, nullptr, broken, seps, 2));
@@ -227,7 +242,7 @@ TEST_F(MDscTest, CreateListFromText) {
 TEST_F(MDscTest, GetFromFileStopsAtEndOfInput) {
   const char* names[] = {"A", "B", "C"};
   short lengths[] = {10, 10, 10};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 3, names, nullptr, lengths));
   char one[] = "first\r\n";
   FILE* in = fmemopen(one, std::strlen(one), "r");
@@ -256,10 +271,10 @@ TEST_F(MDscTest, CreateReusesArrayAndMDscCopiesLayout) {
   const char* names[] = {"A", "B"};
   short types[] = {KDT_SHORT_TYPE, KDT_STR_TYPE};
   short lengths[] = {0, 4};
-  Dsc x;
+  MDscOwner x;
   ASSERT_EQ(1, MDscCreate(&x.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths));
   x.d[1].flags |= 3u << MDSC_PRECISION_SHIFT;
-  Dsc y;
+  MDscOwner y;
   ASSERT_EQ(1, MDscCreateMDsc(&y.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, x.d));
   EXPECT_EQ(x.d[1].value, y.d[1].value);
   EXPECT_EQ(3, mdsc_precision(y.d[1]));

@@ -46,6 +46,25 @@ TEST(StrUtil, TrimmingAndCleaning)
     EXPECT_STREQ(t, "   ab");
 }
 
+// Only spaces are dropped: a tab, newline or NUL before them stays part of the text.
+TEST(StrUtil, StringTrimDropsTrailingSpacesOnly)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""}, {"   ", ""}, {"ab", "ab"}, {" a b  ", " a b"}, {"ab\t ", "ab\t"}, {"ab\n", "ab\n"},
+        {std::string("ab\0 ", 4), std::string("ab\0", 3)},
+    };
+    for (const auto &c : cases) {
+        std::string s = c.in;
+        str_rtrim(s);
+        EXPECT_EQ(s, c.out);
+        EXPECT_EQ(str_rtrimmed(c.in), c.out);
+    }
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(nullptr)), "");
+    EXPECT_EQ(str_rtrimmed("x  "), "x");
+}
+
 TEST(StrUtil, ComparisonsIgnoreTrailingBlanksOrCase)
 {
     const struct {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "db/tests/obj_fixture.h"
@@ -26,13 +27,6 @@ std::vector<SelListEl> sel_list(std::vector<std::pair<std::string, std::string>>
         std::snprintf(s[i].column, sizeof s[i].column, "%s", cols[i].second.c_str());
     }
     return s;
-}
-
-std::string trim(const char *s)
-{
-    std::string out = s ? s : "";
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
 }
 
 class ObjClassSelect : public ObjDbTest {
@@ -168,7 +162,7 @@ TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
         EXPECT_EQ(rc, 1) << c.limit;
         ASSERT_NE(arr, nullptr);
         EXPECT_EQ(arr->row_count, c.rows) << c.limit << c.distinct;
-        EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr))), "A");
+        EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr))), "A");
         ArrayMDscToBase(arr);
         ArrayFree(arr, 1);
         EXPECT_EQ(codes(), c.codes) << c.limit;
@@ -199,8 +193,8 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
               1);
     EXPECT_EQ(text_of(key, "ITEM_NO"), "D");
     ASSERT_EQ(arr->row_count, 2);
-    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "item d");
-    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 1, "DESCRIPTION", nullptr))), "part d");
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "item d");
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 1, "DESCRIPTION", nullptr))), "part d");
     ArrayMDscToBase(arr);
     ArrayFree(arr, 1);
     arr = nullptr;
@@ -210,7 +204,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
                                            10, nullptr, " AND OBJ_ITEM.REV='2'", 0),
               1);
     ASSERT_EQ(arr->row_count, 1);
-    EXPECT_EQ(trim(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
     ArrayMDscToBase(arr);
     ArrayFree(arr, 1);
     arr = nullptr;

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_create.h"
 #include "db/tests/fsql_fixture.h"
@@ -176,20 +178,12 @@ inline std::string text_of(const MDscEl *d, const char *name)
     const void *v = MDscFindValue(d, name, &idx);
     if (idx < 0 || !v) return "<none>";
     std::string s = static_cast<const char *>(v);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    str_rtrim(s);
     return s;
 }
 
-struct Dsc {
-    MDscEl *d = nullptr;
-    Dsc() = default;
-    explicit Dsc(MDscEl *p) : d(p) {}
-    ~Dsc()
-    {
-        if (d) MDscFree(d, 1);
-    }
-    Dsc(const Dsc &) = delete;
-    Dsc &operator=(const Dsc &) = delete;
+struct Dsc : MDscOwner {
+    using MDscOwner::MDscOwner;
     MDscEl **operator&() { return &d; }
     operator MDscEl *() const { return d; }
 };

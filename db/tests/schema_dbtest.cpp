@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "db/schema_catalog.h"
 #include "db/schema_create.h"
 #include "platform/esql/esql.h"
@@ -127,8 +128,7 @@ std::string firstText(const char* query)
     const bool ok = esql_prepare(statement, query) == 0 && esql_execute(statement, nullptr, &out) == 0;
     esql_free(statement);
     std::string text = ok ? data : "";
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    str_rtrim(text);
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_catalog.h"
 #include "db/schema_create.h"
@@ -23,12 +24,7 @@
 namespace sessiontest {
 
 // A fixed-width field without its trailing blanks.
-inline std::string trimmed(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+inline std::string trimmed(const char *text) { return str_rtrimmed(text); }
 
 inline std::vector<std::string> class_rows(const char *cls, int ident, const std::vector<const char *> &keys)
 {

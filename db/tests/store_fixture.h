@@ -26,6 +26,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/strutil.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
 #include "db/schema_create.h"
@@ -200,7 +201,7 @@ protected:
             std::string line;
             for (int i = 0; i < columns; ++i) {
                 std::string v = data[i].data();
-                while (!v.empty() && v.back() == ' ') v.pop_back();
+                str_rtrim(v);
                 line += (i ? "|" : "") + v;
             }
             out.push_back(line);

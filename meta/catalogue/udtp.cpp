@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_text.h"
 #include "meta/catalogue/cachetypes.h"
@@ -243,8 +244,7 @@ short select_texts(const MetaSelect &select, const std::vector<MetaParam> &param
     out.clear();
     for (int i = 0; i < n; ++i) {
         std::string text(reinterpret_cast<const char *>(raw.data() + static_cast<std::size_t>(i) * rowLen));
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
+        str_rtrim(text);
         out.push_back(std::move(text));
     }
     return 1;
@@ -692,8 +692,7 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
     if (!slot->usable || slot->sourceColumn != sourceColumn)
         return 5;
     std::string code = sourceCode ? sourceCode : "";
-    while (!code.empty() && code.back() == ' ')
-        code.pop_back();
+    str_rtrim(code);
     const auto it = std::lower_bound(slot->codes.begin(), slot->codes.end(), code);
     if (it == slot->codes.end() || *it != code)
         return 5;

@@ -4,8 +4,10 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "gui/frm_config.h"
@@ -37,11 +39,6 @@ std::string key_of(const char *name)
         key.resize(9);
     return key;
 }
-
-struct DescrHolder {
-    MDscEl *d = nullptr;
-    ~DescrHolder() { MDscFree(d, 1); }
-};
 
 } // namespace
 
@@ -123,7 +120,7 @@ short ECOM_Condition(MethCtx *ctx, const char *text, short *truth)
         return 1;
     }
     *truth = 0;
-    DescrHolder result;
+    MDscOwner result;
     const short rc = ECOM_Expression(ctx, condition.c_str(), &result.d);
     if (rc != 1)
         return rc;
@@ -157,8 +154,7 @@ short CNDT_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *
 bool METH_CheckCondition(MDscEl *descr, const char *condition)
 {
     std::string text = condition ? condition : "";
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+    str_rtrim(text);
     if (text.empty())
         return true;
     const std::string expression = "RESULT=" + text;

@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "meta/catalogue/cachetypes.h"
 #include "meta/catalogue/loader.h"
@@ -96,14 +97,6 @@ int32_t descr_size(const MethDescr &descr)
     return static_cast<int32_t>(size);
 }
 
-std::string rtrim(const char *text)
-{
-    std::string s = text;
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 std::string upper(std::string s)
 {
     for (char &c : s)
@@ -131,7 +124,7 @@ short read_descr(const std::string &key, MethDescr &descr)
         return 3;
     for (const SubMethodsRow &row : subs)
         descr.submethods.push_back({meth_squeeze(row.SON_METHOD_ID), meth_squeeze(row.ALIAS), row.CONDITION,
-                                    rtrim(row.OPTIONS), row.PARENT_RETURN_CODE});
+                                    str_rtrimmed(row.OPTIONS), row.PARENT_RETURN_CODE});
     if (!descr.submethods.empty())
         return 1;
     std::vector<MthdFuncRow> funcs;
@@ -140,9 +133,9 @@ short read_descr(const std::string &key, MethDescr &descr)
     if (rc == 3)
         return 3;
     for (const MthdFuncRow &row : funcs)
-        descr.functions.push_back({upper(meth_squeeze(row.CLASS_ID)), rtrim(row.FUNCTION_NAME),
+        descr.functions.push_back({upper(meth_squeeze(row.CLASS_ID)), str_rtrimmed(row.FUNCTION_NAME),
                                    meth_squeeze(row.COND_NAME), row.ORDER_NO, row.NOWAIT_FLAG, row.EXTERNAL_FLAG,
-                                   rtrim(row.OPTIONS)});
+                                   str_rtrimmed(row.OPTIONS)});
     if (descr.functions.empty())
         return mess_report("E-0108-COMM-INV_METH_DESCR", "Methods", 1, key.c_str());
     return 1;

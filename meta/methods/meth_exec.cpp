@@ -7,7 +7,9 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "gui/frame.h"
@@ -87,8 +89,7 @@ short run_external(MethCtx *ctx, const MethFunction &function)
 {
     std::string command = function.function_name;
     std::string options = function.options;
-    while (!options.empty() && options.back() == ' ')
-        options.pop_back();
+    str_rtrim(options);
     if (options != "--")
         command += " " + options;
     std::vector<std::string> args;
@@ -112,13 +113,10 @@ short run_external(MethCtx *ctx, const MethFunction &function)
 // A composite method: every sub-method whose condition holds, in order.
 short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDescr &descr)
 {
-    MDscEl *vars = nullptr;
+    MDscOwner vars_owner;
+    MDscEl *&vars = vars_owner.d;
     if (MDscAlloc(&vars, 0) != 1)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
-    struct FreeVars {
-        MDscEl *&d;
-        ~FreeVars() { MDscFree(d, 1); }
-    } free_vars{vars};
     const int16_t zero = 0;
     for (const SubMethodEntry &sub : descr.submethods) {
         short index = -1;
@@ -168,8 +166,7 @@ short run_composite(MethCtx *copy, uint16_t group, short previous, const MethDes
 short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, bool &has)
 {
     std::string source = text ? text : "";
-    while (!source.empty() && source.back() == ' ')
-        source.pop_back();
+    str_rtrim(source);
     out.clear();
     has = false;
     if (source == "--")

@@ -13,6 +13,7 @@
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -28,20 +29,6 @@ namespace {
 
 constexpr const char *kArea = "Methods/Frames";
 constexpr const char *kPrefix = "RESULT=(";
-
-struct DescrHolder {
-    MDscEl *d = nullptr;
-    DescrHolder() = default;
-    DescrHolder(const DescrHolder &) = delete;
-    DescrHolder &operator=(const DescrHolder &) = delete;
-    ~DescrHolder() { MDscFree(d, 1); }
-    MDscEl *release()
-    {
-        MDscEl *out = d;
-        d = nullptr;
-        return out;
-    }
-};
 
 bool blank(const char *text)
 {
@@ -108,7 +95,7 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
     const std::string given = expression ? expression : "";
     const std::string text = kPrefix + given + ")";
 
-    DescrHolder reads, work;
+    MDscOwner reads, work;
     if (CALC_CreateMDsc(text.c_str(), &reads.d, &work.d) != 1)
         return report_calc_error(given);
 
@@ -123,7 +110,7 @@ short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **resul
     if (result_el == nullptr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
 
-    DescrHolder vars, res;
+    MDscOwner vars, res;
     if (MDscAlloc(&vars.d, 0) != 1 || MDscAlloc(&res.d, 0) != 1 ||
         MDscAddEl(&vars.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != 1 ||
         MDscAddEl(&res.d, 1, "RESULT", result_el->type, result_el->length, 0, nullptr) != 1)
@@ -171,7 +158,7 @@ short ECOM_Expression(MethCtx *ctx, const char *expression, MDscEl **result)
     if (result == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "ECOM_Expression");
     *result = nullptr;
-    DescrHolder res, vars;
+    MDscOwner res, vars;
     char *text = nullptr;
     short rc = ECOM_PrepareExpession(ctx, expression, &res.d, &vars.d, &text);
     if (rc == 1)

@@ -5,6 +5,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/set.h"
+#include "core/strutil.h"
 #include "core/types.h"
 
 #include <cstring>
@@ -133,8 +134,7 @@ short DCOM_Gen_GetParameter(const char *name, const char *text, Set *cld, short 
 {
     std::memset(out, 0, sizeof *out);
     std::string wanted = name ? name : "";
-    while (!wanted.empty() && wanted.back() == ' ')
-        wanted.pop_back();
+    str_rtrim(wanted);
     if (mode != 1) {
         if (!*handle) {
             const std::string source = text ? text : "";

@@ -7,6 +7,7 @@
 
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "core/types.h"
@@ -18,26 +19,6 @@
 #include <vector>
 
 namespace {
-
-// An owned descriptor that is freed unless released.
-class OwnedDescr {
-public:
-    OwnedDescr() = default;
-    ~OwnedDescr() { MDscFree(descr_, 1); }
-    OwnedDescr(const OwnedDescr &) = delete;
-    OwnedDescr &operator=(const OwnedDescr &) = delete;
-    MDscEl **out() { return &descr_; }
-    MDscEl *get() const { return descr_; }
-    MDscEl *release()
-    {
-        MDscEl *d = descr_;
-        descr_ = nullptr;
-        return d;
-    }
-
-private:
-    MDscEl *descr_ = nullptr;
-};
 
 std::string entity_name(const char *name)
 {
@@ -100,7 +81,7 @@ short replace_entity(Set *cld, const std::string &name, MDscEl *descr)
 short merge_into(Set *cld, const char *entity, MDscEl *fresh)
 {
     const std::string name = entity_name(entity);
-    OwnedDescr merged;
+    MDscOwner merged;
     *merged.out() = fresh;
     if (add_copies(merged.out(), entity_descr(cld, name), true) != 1)
         return 3;
@@ -124,7 +105,7 @@ short DCOM_GEN_AnalizeParam(const char *text, Set *cld, const char *entity)
         return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, source.c_str());
     if (fields.empty())
         return 1;
-    OwnedDescr fresh;
+    MDscOwner fresh;
     for (const MethOptField &field : fields) {
         if (has_element(fresh.get(), field.name.c_str()))
             continue; // the first occurrence wins
@@ -140,7 +121,7 @@ short ECOM_GEN_MDscToParam(const MDscEl *descr, Set *cld, const char *entity)
         return 1;
     if (!cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
-    OwnedDescr fresh;
+    MDscOwner fresh;
     if (add_copies(fresh.out(), descr, true) != 1)
         return 3;
     return merge_into(cld, entity, fresh.release());
@@ -162,7 +143,7 @@ short DCOM_GEN_DeleteParam(const char *element, Set *cld, const char *entity)
     MDscFindValue(old, wanted.c_str(), &index);
     if (index < 0)
         return 1;
-    OwnedDescr rest;
+    MDscOwner rest;
     for (short i = 0; old[i].name; ++i) {
         if (i == index)
             continue;
@@ -192,7 +173,7 @@ short DCOM_Gen_LoadPrametersIntoCLD(MethCtx *ctx, const char *entity)
         return 5;
     if (!ctx->cld)
         return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
-    OwnedDescr fresh;
+    MDscOwner fresh;
     for (const MethOptField &field : handle->fields)
         if (add_text(fresh.out(), field.name, field.value) != 1)
             return 3;

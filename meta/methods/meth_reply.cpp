@@ -5,6 +5,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/set.h"
+#include "core/strutil.h"
 #include "core/types.h"
 
 #include <cstdio>
@@ -69,8 +70,7 @@ short DCOM_GetReply(Set *cld, short *code, const char **text)
     if (!code)
         return 1;
     std::string word = reply;
-    while (!word.empty() && word.back() == ' ')
-        word.pop_back();
+    str_rtrim(word);
     for (short i = 0; i < kReplyCount; ++i) {
         if (word == kReplyWords[i]) {
             *code = i;

@@ -10,9 +10,11 @@
 #include "core/dates.h"
 #include "core/files.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/settings.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_text.h"
@@ -33,22 +35,6 @@
 namespace {
 
 constexpr const char *kArea = "Methods";
-
-struct DescrHolder {
-    MDscEl *d = nullptr;
-    DescrHolder() = default;
-    DescrHolder(const DescrHolder &) = delete;
-    DescrHolder &operator=(const DescrHolder &) = delete;
-    ~DescrHolder() { MDscFree(d, 1); }
-};
-
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 // An element name without the "CLASS:" prefix of exact complex names.
 const char *plain_name(const char *name)
@@ -138,7 +124,7 @@ short DCOM_Gen_CopyDB(const MDscEl *key, const char *target, const char *source,
     obj_class_key(source, source_key);
     if (std::strcmp(target_key, source_key) == 0)
         return 1;
-    DescrHolder from, to;
+    MDscOwner from, to;
     short rc = MDscCreateDBObj(&from.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, source);
     if (rc == 1)
         rc = MDscCreateDBObj(&to.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, target);
@@ -161,7 +147,7 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_REV_CondForActiveVers");
     if (!fsql::valid_identifier(cls))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, cls);
-    DescrHolder ident;
+    MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0);
     if (rc != 1)
         return rc;
@@ -192,7 +178,7 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
 short DCOM_Truncate_Table(const char *table)
 {
     TraceScope trace("DCOM_Truncate_Table");
-    const std::string name = rtrimmed(table);
+    const std::string name = str_rtrimmed(table);
     if (!fsql::valid_identifier(name))
         return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str());
     int32_t count = 0;
@@ -218,14 +204,14 @@ short ECOM_GEN_FrmBrow(const FrmObject *object)
 {
     if (object == nullptr)
         return 3;
-    return rtrimmed(object->templ_id) == "BROWSER" ? 1 : 3;
+    return str_rtrimmed(object->templ_id) == "BROWSER" ? 1 : 3;
 }
 
 short ECOM_CheckInteractive()
 {
     if (settings_get()->interactive == 0)
         return 0;
-    const std::string user = rtrimmed(GetCurrentUser());
+    const std::string user = str_rtrimmed(GetCurrentUser());
     return user.empty() || user == "WF_DEMON" ? 0 : 1;
 }
 

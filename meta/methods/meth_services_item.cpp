@@ -13,7 +13,9 @@
 #include "core/dates.h"
 #include "core/files.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -44,22 +46,6 @@ constexpr short kMadeObsolete = 3;
 constexpr short kMadeValid = 4;
 constexpr short kItemKeyLen = 38;
 constexpr short kRevisionLen = 6;
-
-struct DescrHolder {
-    MDscEl *d = nullptr;
-    DescrHolder() = default;
-    DescrHolder(const DescrHolder &) = delete;
-    DescrHolder &operator=(const DescrHolder &) = delete;
-    ~DescrHolder() { MDscFree(d, 1); }
-};
-
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 // The value of a descriptor element converted to a number of the given type;
 // missing when there is no such element.
@@ -96,7 +82,7 @@ std::string text_of(const MDscEl *descr, const char *name)
     short status = 0;
     FBAS_Conv_Value(value, descr[index].type, descr[index].length, 0, buf, KDT_STR_TYPE,
                     static_cast<short>(sizeof buf - 1), &status);
-    return rtrimmed(buf);
+    return str_rtrimmed(buf);
 }
 
 short set_text(MDscEl *descr, const char *name, const char *text)
@@ -142,7 +128,7 @@ void set_value(QueryDescrEl &el, const char *type, void *value)
 // TYPE_CODE is that of value 0 of OBSOLETE_SIGNAL_CODE.
 bool obsolete_signal_code(int16_t *code)
 {
-    DescrHolder obsolete, unchanged;
+    MDscOwner obsolete, unchanged;
     if (UDTP_GetMDscById_Simple("OBSOLETE_SIGNAL_CODE", 0, &obsolete.d) != 1)
         return false;
     const std::string type_code = text_of(obsolete.d, "TYPE_CODE");
@@ -207,7 +193,7 @@ short structure_children(const char *item, const char *revision, std::vector<std
         return rc;
     std::vector<char> row(static_cast<std::size_t>(cursor->record_length) + 1);
     while ((rc = exec_fetch(row.data(), 0, cursor)) == 1)
-        children.push_back(rtrimmed(row.data()));
+        children.push_back(str_rtrimmed(row.data()));
     close_cursor(&cursor);
     return rc == 5 ? 1 : rc;
 }
@@ -219,7 +205,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     TraceScope trace("DCOM_ObsoleteItem");
     if (item_key_text == nullptr || revision == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_ObsoleteItem");
-    DescrHolder key;
+    MDscOwner key;
     short rc = MDscCreateIdent(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, "ITEM");
     if (rc == 1)
         rc = set_text(key.d, "ITEM_KEY", item_key_text);
@@ -233,14 +219,14 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     // The changes below are made on the user's behalf once the check passed.
     const AuthChecksOff checks_off;
 
-    DescrHolder revision_key, current;
+    MDscOwner revision_key, current;
     if ((rc = item_key(&revision_key.d, item_key_text, revision)) != 1)
         return rc;
     if ((rc = item_part(&current.d, {"GENERIC", "SIGNAL_CODE"})) != 1)
         return rc;
     rc = db_retrieve("ITEM", 0, revision_key.d, current.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
-        const std::string named = rtrimmed(item_key_text) + " " + rtrimmed(revision);
+        const std::string named = str_rtrimmed(item_key_text) + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", kArea, 1, named.c_str());
     }
     if (rc != 1)
@@ -253,7 +239,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         signal = short_of(current.d, "SIGNAL_CODE", 0);
         obsolete_signal_code(&signal);
     }
-    DescrHolder all_revisions, changes;
+    MDscOwner all_revisions, changes;
     if ((rc = item_key(&all_revisions.d, item_key_text, nullptr)) != 1)
         return rc;
     if ((rc = item_part(&changes.d, {"GENERIC", "SIGNAL_CODE"})) != 1)
@@ -264,12 +250,12 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     if (rc != 1)
         return rc;
 
-    DescrHolder check;
+    MDscOwner check;
     rc = MDscCreateDBObj(&check.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, "CHECK_ITEM");
     if (rc != 1)
         return rc;
     MDscSetEmptyAll(check.d);
-    const std::string user = rtrimmed(GetCurrentUser());
+    const std::string user = str_rtrimmed(GetCurrentUser());
     const int32_t today = DATE_Current();
     const int16_t now = TIME_Current();
     const struct {
@@ -315,7 +301,7 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
         short rows = 0;
         const short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, values, row, &rows, 0, 1);
         if (rc == 1 && rows > 0) {
-            const std::string found = rtrimmed(row);
+            const std::string found = str_rtrimmed(row);
             *revision = static_cast<char *>(std::malloc(found.size() + 1));
             if (*revision == nullptr)
                 return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -332,17 +318,17 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
                         char **report_path)
 {
     TraceScope trace("s_CheckValidation");
-    const std::string item = rtrimmed(item_key_text);
+    const std::string item = str_rtrimmed(item_key_text);
     if (!visited().insert(item).second)
         return 1;
-    DescrHolder key, state;
+    MDscOwner key, state;
     short rc = item_key(&key.d, item_key_text, revision);
     if (rc == 1)
         rc = item_part(&state.d, {"STATUS", "GENERIC", "ITEM_NAME"});
     if (rc == 1)
         rc = db_retrieve("ITEM", 0, key.d, state.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
-        const std::string named = item + " " + rtrimmed(revision);
+        const std::string named = item + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", "Check Validation", 1, named.c_str());
     }
     if (rc != 1)
@@ -376,14 +362,14 @@ short DCOM_CheckValidation(const char *item_key_text, const char *revision, char
     TraceScope trace("DCOM_CheckValidation");
     if (item_key_text == nullptr || revision == nullptr || report_path == nullptr)
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "DCOM_CheckValidation");
-    DescrHolder key, dates;
+    MDscOwner key, dates;
     short rc = item_key(&key.d, item_key_text, revision);
     if (rc == 1)
         rc = item_part(&dates.d, {"DATE_EFF_FROM", "DATE_EFF_THRU"});
     if (rc == 1)
         rc = db_retrieve("ITEM", 0, key.d, dates.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
-        const std::string named = rtrimmed(item_key_text) + " " + rtrimmed(revision);
+        const std::string named = str_rtrimmed(item_key_text) + " " + str_rtrimmed(revision);
         return mess_report("E-0112-COMM-NOT_FOUND", "Check Validation", 1, named.c_str());
     }
     if (rc != 1)

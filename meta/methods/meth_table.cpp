@@ -2,6 +2,7 @@
 #include "meta/methods/meth_table.h"
 
 #include "core/mess.h"
+#include "core/strutil.h"
 
 #include <map>
 #include <string>
@@ -20,19 +21,11 @@ std::map<std::string, void *> &table_b()
     return rows;
 }
 
-std::string trimmed(const char *name)
-{
-    std::string text = name ? name : "";
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 short METH_RegisterHandler(const char *name, MethHandler handler, short table)
 {
-    const std::string key = trimmed(name);
+    const std::string key = str_rtrimmed(name);
     if (key.empty() || !handler)
         return 3;
     if (table == METH_TABLE_B)
@@ -44,7 +37,7 @@ short METH_RegisterHandler(const char *name, MethHandler handler, short table)
 
 short METH_RegisterNotUnified(const char *name, void *function)
 {
-    const std::string key = trimmed(name);
+    const std::string key = str_rtrimmed(name);
     if (key.empty() || !function)
         return 3;
     table_b()[key] = function;
@@ -66,18 +59,18 @@ short METH_RegisterTable(const MethTable *rows, short count, short table)
 
 void METH_UnregisterHandler(const char *name)
 {
-    table_a().erase(trimmed(name));
+    table_a().erase(str_rtrimmed(name));
 }
 
 MethHandler METH_FindFunctionAddress(const char *name)
 {
-    const auto it = table_a().find(trimmed(name));
+    const auto it = table_a().find(str_rtrimmed(name));
     return it == table_a().end() ? nullptr : it->second;
 }
 
 void *METH_GetNotUnifFunction(const char *name)
 {
-    const auto it = table_b().find(trimmed(name));
+    const auto it = table_b().find(str_rtrimmed(name));
     if (it != table_b().end())
         return it->second;
     mess_report("S-0230-COMM-FUNC_DEF_NOT_EXIST", "Methods", 1, name ? name : "");

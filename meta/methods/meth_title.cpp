@@ -4,6 +4,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
@@ -32,13 +33,6 @@ short not_a_panel(const MethCtx *ctx, const FrmObject *object)
     const FrmFrame *frame = ctx ? ctx->frame : nullptr;
     return mess_report("S-0028-COMM-INV_FR_OBJ_TYPE", kArea, 2, frame ? frame->FRM_ID : "",
                        object ? object->id : "");
-}
-
-std::string rtrim(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 // One option by mode 2 (options, then PARAM) of a context; 1, 5 or 3.
@@ -129,9 +123,9 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
         char text[kTitleMax + 1] = {};
         if (DICT_GetAccessAdd(key.c_str(), text, sizeof text, 0) == 3)
             return 3;
-        templ = rtrim(text);
+        templ = str_rtrimmed(text);
     } else {
-        templ = rtrim(field->title);
+        templ = str_rtrimmed(field->title);
     }
     if (templ.size() > kTitleMax)
         templ.resize(kTitleMax);
@@ -154,9 +148,9 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
         icon_field = FRM_GetFldByID("MAIN_ICON", title_obj);
     }
     if (icon_field) {
-        std::string icon = icon_name ? rtrim(icon_name) : "";
+        std::string icon = icon_name ? str_rtrimmed(icon_name) : "";
         if (icon.empty() && class_name && *class_name)
-            icon = std::string("prlicon.") + rtrim(class_name);
+            icon = std::string("prlicon.") + str_rtrimmed(class_name);
         if (!icon.empty()) {
             std::snprintf(icon_field->icon, sizeof icon_field->icon, "%.*s", static_cast<int>(kIconMax), icon.c_str());
             title_obj->pending = 1;

@@ -5,6 +5,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frame.h"
 
@@ -12,14 +13,6 @@
 #include <string>
 
 namespace {
-
-std::string trimmed(const char *text)
-{
-    std::string value = text ? text : "";
-    while (!value.empty() && value.back() == ' ')
-        value.pop_back();
-    return value;
-}
 
 const char *row_text(Array *array, int32_t row, const char *name)
 {
@@ -33,22 +26,22 @@ short S_GetWkflCntxt(FrmObject *params, const char *thread_id, const char *name,
 {
     static const char kZero[] = "0";
     std::memset(out, 0, sizeof *out);
-    const std::string wanted = trimmed(name);
-    const std::string thread = trimmed(thread_id);
+    const std::string wanted = str_rtrimmed(name);
+    const std::string thread = str_rtrimmed(thread_id);
     DataObj *data = params ? params->internal : nullptr;
     if (data && data->kind == OBJ_ARRAY) {
         Array *array = static_cast<Array *>(data);
         const int32_t rows = array->row_count;
         for (int32_t row = 0; row < rows; ++row) {
-            if (trimmed(row_text(array, row, "PARAM_NAME")) != wanted ||
-                trimmed(row_text(array, row, "THREAD_ID")) != thread)
+            if (str_rtrimmed(row_text(array, row, "PARAM_NAME")) != wanted ||
+                str_rtrimmed(row_text(array, row, "THREAD_ID")) != thread)
                 continue;
             const char *value = row_text(array, row, "PARAM_VALUE");
             if (!value)
                 break;
             out->name = const_cast<char *>("PARAM_VALUE");
             out->type = KDT_STR_TYPE;
-            out->length = static_cast<int16_t>(trimmed(value).size());
+            out->length = static_cast<int16_t>(str_rtrimmed(value).size());
             out->value = const_cast<char *>(value);
             return 1;
         }

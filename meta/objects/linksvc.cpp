@@ -14,6 +14,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/fsql_trans.h"
@@ -43,7 +44,7 @@ using objutil::upper_trimmed;
 std::string cut(std::string value)
 {
     if (value.size() > kNameMax) value.resize(kNameMax);
-    while (!value.empty() && value.back() == ' ') value.pop_back();
+    str_rtrim(value);
     return value;
 }
 
@@ -287,7 +288,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
                     break;
                 }
             std::string key_text = key_value != nullptr ? key_value : "";
-            while (!key_text.empty() && key_text.back() == ' ') key_text.pop_back();
+            str_rtrim(key_text);
             char *active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), DATE_Current(), 255);
             if (active == nullptr)
                 active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), KDT_EMPTY_DATE, 255);

@@ -8,13 +8,15 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
 
 namespace objutil {
 
 inline std::string upper_trimmed(const char *text)
 {
     std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    str_rtrim(s);
     for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
@@ -30,12 +32,6 @@ struct ArrayOwner {
     }
 };
 
-struct DscOwner {
-    MDscEl *d = nullptr;
-    ~DscOwner()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
+using DscOwner = MDscOwner;
 
 } // namespace objutil

@@ -11,6 +11,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/fsql_cursor.h"
@@ -172,7 +173,7 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
     const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != 1) return rc == 5 ? 5 : 3;
     std::string value = eo.d[0].value != nullptr ? static_cast<const char *>(eo.d[0].value) : "";
-    while (!value.empty() && value.back() == ' ') value.pop_back();
+    str_rtrim(value);
     if (value.size() > 30) value.resize(30);
     if (*text != nullptr) {
         std::memcpy(*text, value.c_str(), value.size() + 1);

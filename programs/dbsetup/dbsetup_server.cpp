@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/strutil.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -114,8 +115,7 @@ std::vector<std::vector<std::string>> pgRows(const char* text, int columns, cons
             std::vector<std::string> row;
             for (int i = 0; i < columns; ++i) {
                 std::string value = indicators[i] < 0 ? std::string() : std::string(data[i].data());
-                while (!value.empty() && value.back() == ' ')
-                    value.pop_back();
+                str_rtrim(value);
                 row.push_back(value);
             }
             rows.push_back(std::move(row));

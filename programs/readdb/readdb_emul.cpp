@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "db/fsql_cursor.h"
@@ -154,11 +155,6 @@ short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std
 
 namespace {
 
-struct Dsc {
-    MDscEl *d = nullptr;
-    ~Dsc() { MDscFree(d, 1); }
-};
-
 int param_count(const QueryDescrEl *params)
 {
     int n = 0;
@@ -170,7 +166,7 @@ short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *para
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i) all.push_back(i);
-    Dsc values;
+    MDscOwner values;
     if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1) return 3;
     return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, 2, 0, 1, 1));
 }
@@ -179,7 +175,7 @@ short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *para
 {
     std::vector<int> all;
     for (int i = 0; i < param_count(params); ++i) all.push_back(i);
-    Dsc condition;
+    MDscOwner condition;
     if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1) return 3;
     return store_result(ETRN_DeleteGroup(cls.c_str(), 1, condition.d, 2, 2, 0, 1));
 }
@@ -201,7 +197,7 @@ short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *
         }
     }
     if (set.empty()) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
-    Dsc values, condition;
+    MDscOwner values, condition;
     if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1) return 3;
     if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1) return 3;
     return store_result(ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, 2, 2, 0));

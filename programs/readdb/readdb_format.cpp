@@ -74,13 +74,6 @@ bool empty_or_number(const std::string &v)
     return stop == end_of_copy || *stop == '\0';
 }
 
-std::string rtrim_blanks(std::string v)
-{
-    size_t e = v.find_last_not_of(' ');
-    v.erase(e == std::string::npos ? 0 : e + 1);
-    return v;
-}
-
 bool is_number(const std::string &v, double &d)
 {
     std::string t = ldr_trim(v);
@@ -153,7 +146,7 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
             std::vector<char> buf(v.begin(), v.end());
             buf.push_back('\0');
             pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
-            v = rtrim_blanks(buf.data());
+            v = str_rtrimmed(buf.data());
         } else {
             int size = 2 * std::max<int>(el.length, static_cast<int>(v.size())) + 1;
             std::vector<char> buf(static_cast<size_t>(size), '\0');
@@ -240,7 +233,7 @@ std::string value_text(const Statement &st, const MDscEl &el)
     if (el.value == nullptr) return "";
     switch (el.type) {
     case KDT_SQL_TYPE:
-    case KDT_STR_TYPE: return rtrim_blanks(static_cast<const char *>(el.value));  // CHAR padding is no part of the value
+    case KDT_STR_TYPE: return str_rtrimmed(static_cast<const char *>(el.value));  // CHAR padding is no part of the value
     case KDT_VARCHAR_TYPE: {
         const char *t = varchar_text(el.value);
         return std::string(t, static_cast<size_t>(get_short_unaligned(el.value)));
@@ -665,7 +658,7 @@ short write_to_file(FILE *data, Statement &st)
             if (!written(i)) continue;
             long index = st.tr[static_cast<size_t>(i)].file_index;
             const std::string &col = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_name;
-            line += col + "=" + quoted(rtrim_blanks(value_of(i))) + ",";
+            line += col + "=" + quoted(str_rtrimmed(value_of(i))) + ",";
         }
     } else if (st.format == 'S') {
         std::vector<std::pair<long, long>> order;  // column number, field
@@ -678,7 +671,7 @@ short write_to_file(FILE *data, Statement &st)
             if (!seen) order.emplace_back(number, i);
         }
         std::sort(order.begin(), order.end());
-        for (auto &[number, i] : order) line += quoted(rtrim_blanks(value_of(i))) + ",";
+        for (auto &[number, i] : order) line += quoted(str_rtrimmed(value_of(i))) + ",";
     } else {
         for (long i = 0; i < st.n_fields; ++i) {
             if (!written(i)) continue;
@@ -706,7 +699,7 @@ void pr_rec(short result, const std::string &table, Statement &st)
     for (long i = 0; i < st.n_fields; ++i) {
         const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
         if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
-        put_message(result, ldr_fmt("# %s ", rtrim_blanks(st.ff[static_cast<size_t>(tr.file_index)].value).c_str()));
+        put_message(result, ldr_fmt("# %s ", str_rtrimmed(st.ff[static_cast<size_t>(tr.file_index)].value).c_str()));
     }
     if (result != LDR_REPORT) put_message(result, ldr_fmt("\nin table %s", table.c_str()));
     put_message(result, "\n");

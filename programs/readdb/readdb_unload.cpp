@@ -12,6 +12,7 @@
 #include "db/fsql_cursor.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
+#include "core/mdsc_owner.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ struct CursorGuard {
             close_cursor(&cursor);
         }
     }
-};
-
-struct FetchDsc {
-    MDscEl *dsc = nullptr;
-    ~FetchDsc() { MDscFree(dsc, 1); }
 };
 
 }  // namespace
@@ -134,7 +130,7 @@ short ldr_unload(Statement &st, bool &declined)
 
     // The fetch descriptor: the table fields mapped to a file column, or the
     // query's columns.
-    FetchDsc fetch;
+    MDscOwner fetch;
     std::string query;
     std::vector<short> targets;
     {
@@ -162,18 +158,18 @@ short ldr_unload(Statement &st, bool &declined)
             query = "SELECT " + cols + " FROM " + rs.tables.front().name;
         }
         void *block = nullptr;
-        if (MDscCreate(&fetch.dsc, MDSC_NAMES_EACH, 0, &block, static_cast<short>(names.size()), names.data(),
+        if (MDscCreate(&fetch.d, MDSC_NAMES_EACH, 0, &block, static_cast<short>(names.size()), names.data(),
                        types.data(), lengths.data()) != 1) {
             put_message(LDR_ERR, "Internal error : MDscCreateMDsc \n");
             return LDR_ERR;
         }
     }
     short n = static_cast<short>(targets.size());
-    std::vector<SelListEl> sel = ldr_sel_list(fetch.dsc, n);
+    std::vector<SelListEl> sel = ldr_sel_list(fetch.d, n);
     short align = 0;
-    int32_t length = MDscValuesLayout(fetch.dsc, nullptr, &align);
+    int32_t length = MDscValuesLayout(fetch.d, nullptr, &align);
     std::vector<char> row(static_cast<size_t>(length) + 16);
-    MDscValuesLayout(fetch.dsc, row.data(), &align);
+    MDscValuesLayout(fetch.d, row.data(), &align);
 
     FILE *data = std::fopen(st.file.c_str(), "w");
     if (data == nullptr) {
@@ -189,7 +185,7 @@ short ldr_unload(Statement &st, bool &declined)
         if (r != LDR_OK) break;
         for (short k = 0; k < n; ++k) {
             MDscEl &to = st.rec[targets[static_cast<size_t>(k)]];
-            std::memcpy(to.value, fetch.dsc[k].value, static_cast<size_t>(mdsc_value_capacity(to)));
+            std::memcpy(to.value, fetch.d[k].value, static_cast<size_t>(mdsc_value_capacity(to)));
         }
         r = calculate(st);
         if (r != LDR_OK) break;

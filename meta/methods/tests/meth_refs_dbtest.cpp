@@ -6,6 +6,7 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "core/mdsc.h"
+#include "core/strutil.h"
 #include "core/types.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
@@ -147,8 +148,7 @@ TEST_F(MethRefs, ConditionNamesOfAMethod)
     std::vector<std::string> got;
     for (int32_t row = 0; row < names->row_count; ++row) {
         std::string name = static_cast<const char *>(ArrayFindValue(names, row, "COND_NAME", nullptr));
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
+        str_rtrim(name);
         got.push_back(name);
     }
     std::sort(got.begin(), got.end());

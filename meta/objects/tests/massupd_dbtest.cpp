@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "db/setup.h"
 #include "gui/frm_table.h"
 #include "meta/objects/massupd.h"
@@ -70,7 +71,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t r = 0; r < frm_array_of(l)->row_count; ++r) {
             std::string s = static_cast<const char *>(FRM_Fro_GetValueByID(l, id, r));
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            str_rtrim(s);
             out.push_back(s);
         }
         return out;

@@ -23,6 +23,7 @@
 #include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
 #include "db/tests/obj_fixture.h"
@@ -137,7 +138,7 @@ protected:
                 short st = 0;
                 if (v != nullptr) FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
                 std::string s = buf;
-                while (!s.empty() && s.back() == ' ') s.pop_back();
+                str_rtrim(s);
                 line += (c ? "|" : "") + s;
             }
             out.push_back(line);
