@@ -155,7 +155,7 @@ void obj_class_key(const char *cls, char key[33])
     if (!cls) return;
     size_t n = std::min<size_t>(std::strlen(cls), 32);
     for (size_t i = 0; i < n; ++i) key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[i])));
-    while (n > 0 && key[n - 1] == ' ') key[--n] = '\0';
+    str_rtrim(key);
 }
 
 short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **block, short with_identity,

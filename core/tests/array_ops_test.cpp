@@ -3,6 +3,7 @@
 #include "core/array.h"
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
 
@@ -64,15 +65,13 @@ std::vector<std::string> names(Array *a)
 }
 
 // A key descriptor NAME (and REV when given) holding the values.
-struct Key {
-    MDsc d;
-    explicit Key(const char *name) : d(layout({"NAME"}, {KDT_STR_TYPE}, {10}, 1)) { MDscSetValueN(d, 0, 0, name); }
-    Key(const char *name, int32_t rev) : d(name_rev(1))
+struct Key : MDscOwner {
+    explicit Key(const char *name) : MDscOwner(layout({"NAME"}, {KDT_STR_TYPE}, {10}, 1)) { MDscSetValueN(d, 0, 0, name); }
+    Key(const char *name, int32_t rev) : MDscOwner(name_rev(1))
     {
         MDscSetValueN(d, 0, 0, name);
         MDscSetValueN(d, 1, 0, &rev);
     }
-    ~Key() { MDscFree(d, 1); }
 };
 
 int32_t current(Array *a)

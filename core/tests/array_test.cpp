@@ -4,6 +4,7 @@
 
 #include "core/array_store.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
 
@@ -30,15 +31,13 @@ MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vect
 MDsc name_qty() { return layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0}); }
 
 // A source descriptor holding one row of NAME and QTY.
-struct Row {
-    MDsc d = nullptr;
+struct Row : MDscOwner {
     Row(const char *name, int32_t qty)
     {
         d = layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0});
         MDscSetValueN(d, 0, 0, name);
         MDscSetValueN(d, 1, 0, &qty);
     }
-    ~Row() { MDscFree(d, 1); }
 };
 
 Array *make(int32_t rows, short doubly = 0, void *buffer = nullptr)

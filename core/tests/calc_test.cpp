@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/from_db.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/tests/descr_vars.h"
 #include "core/tests/mess_capture.h"
 #include "core/types.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-struct Descr {
-    MDscEl *d;
-    explicit Descr(const std::vector<Var> &vars) : d(make(vars)) {}
-    ~Descr() { MDscFree(d, 1); }
+struct Descr : MDscOwner {
+    explicit Descr(const std::vector<Var> &vars) : MDscOwner(make(vars)) {}
     double number(const char *name) const
     {
         short i = -1;

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/tests/mess_capture.h"
 
 namespace {
 
 // A descriptor owned by the test (String(10) elements with a values block
 // unless told otherwise).
-struct Dsc {
-  MDscEl* d = nullptr;
+struct Dsc : MDscOwner {
   Dsc() = default;
   Dsc(std::vector<const char*> names, std::vector<short> types = {}, std::vector<short> lengths = {},
       short value_mode = MDSC_VALUES_IN_BLOCK) {
@@ -22,7 +22,6 @@ struct Dsc {
     EXPECT_EQ(1, MDscCreate(&d, MDSC_NAMES_EACH, value_mode, nullptr, static_cast<short>(names.size()),
                             names.data(), types.data(), lengths.data()));
   }
-  ~Dsc() { MDscFree(d, 1); }
   std::string names() const {
     std::string s;
     for (short i = 0; i < MDscCount(d); ++i) s += std::string(i ? "," : "") + d[i].name;
