@@ -763,7 +763,7 @@ public:
         std::string sql;      // the COPY command
         std::string data;     // converted rows not yet handed to libpq
     };
-    static constexpr size_t kCopyChunk = 64 * 1024;
+    static constexpr size_t kCopyChunk = 16 * 1024;
 
     // Starts a COPY (with BEGIN and the savepoint where they are missing).
     int32_t copy_start()
