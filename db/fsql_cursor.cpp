@@ -82,9 +82,18 @@ struct ValueShape {
     short length;
 };
 
+struct LayoutShape {
+    std::string name;
+    int8_t type;
+    int16_t length;
+};
+
 struct KeptOpen {
     bool valid = false;
+    bool descr = false;          // kept by SelectTransaction (output layout, no select list)
     SqlCursor *borrower = nullptr;
+    std::vector<LayoutShape> layout;
+    MDscEl *dsc = nullptr;
     // what it was built from
     std::string text;
     bool has_sel = false;
@@ -122,14 +131,18 @@ void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConv
 void forget_kept(KeptOpen &k)
 {
     fsql_free_kept_input(&k.plan.input);
-    if (k.borrower != nullptr) k.borrower->kept = 0;   // the open cursor frees its areas at the close
-    else free_areas(k.out, k.row_buffer, k.part_table, k.conv);
+    if (k.borrower != nullptr) {
+        k.borrower->kept = 0;   // the open cursor frees its areas at the close
+    } else {
+        free_areas(k.out, k.row_buffer, k.part_table, k.conv);
+        MDscFree(k.dsc, 1);
+    }
     k = KeptOpen{};
 }
 
 bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
 {
-    if (!k.valid || k.borrower != nullptr || k.rows != rows || k.group_align != g_group_align ||
+    if (!k.valid || k.descr || k.borrower != nullptr || k.rows != rows || k.group_align != g_group_align ||
         k.generation != fsql_description_generation() || k.has_sel != (sel != nullptr) || k.text != text)
         return false;
     size_t i = 0;
@@ -150,6 +163,18 @@ bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, con
         }
     }
     return i == k.values.size();
+}
+
+bool descr_matches(const KeptOpen &k, const char *text, const MDscEl *layout)
+{
+    if (!k.valid || !k.descr || k.borrower != nullptr || k.text != text) return false;
+    size_t i = 0;
+    for (const MDscEl *e = layout; e != nullptr && e->name != nullptr; ++e, ++i) {
+        if (i >= k.layout.size() || k.layout[i].type != e->type || k.layout[i].length != e->length ||
+            k.layout[i].name != e->name)
+            return false;
+    }
+    return i == k.layout.size();
 }
 
 void remember_key(KeptOpen &k, const char *text, const SelListEl *sel, const QueryDescrEl *values, short rows)
@@ -577,6 +602,34 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
 {
     TraceScope trace("SelectTransaction", TRACE_LEVEL_LIB);
     if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    short slot = slot_of_kind(static_cast<short>(kind + 2));
+    bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
+    if (keep && descr_matches(g_kept[slot], text, layout) && !g_slots[slot].open &&
+        g_slots[slot].statement[0] != '\0' && g_saved[slot] == g_kept[slot].normalised) {
+        // The layout, output SQLDA and row buffer of the last open of this text.
+        KeptOpen &k = g_kept[slot];
+        auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+        if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        c->dsc = k.dsc;
+        c->out = k.out;
+        c->row_buffer = k.row_buffer;
+        c->conv = k.conv;
+        c->record_length = k.record_length;
+        c->record_alignment = k.record_alignment;
+        c->rows_per_fetch = 1;
+        c->parts = 1;
+        c->kept = 1;
+        k.borrower = c;
+        if (c->row_buffer != nullptr) std::memset(c->row_buffer, 0, k.row_size);
+        short r = open_cursor_internal(text, in, c, static_cast<short>(kind + 2), open_mode, &k.normalised);
+        if (r == 1) {
+            *cursor = c;
+            return 1;
+        }
+        forget_kept(k);   // the areas stay with the cursor, freed with it
+        free_cursor(c);
+        return r;
+    }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     short r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
@@ -592,12 +645,30 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
         c->parts = 1;
         r = open_cursor_internal(text, in, c, static_cast<short>(kind + 2), open_mode);
     }
-    if (r == 1) {
-        *cursor = c;
-    } else {
+    if (r != 1) {
         free_cursor(c);
+        return r;
     }
-    return r;
+    *cursor = c;
+    if (keep) {
+        KeptOpen &k = g_kept[slot];
+        forget_kept(k);
+        k.descr = true;
+        k.text = text;
+        for (const MDscEl *e = layout; e != nullptr && e->name != nullptr; ++e)
+            k.layout.push_back(LayoutShape{e->name, e->type, e->length});
+        k.normalised = g_saved[slot];
+        k.dsc = c->dsc;
+        k.out = c->out;
+        k.row_buffer = c->row_buffer;
+        k.row_size = c->row_buffer != nullptr ? row_buffer_size(c, 1) : 0;
+        k.record_length = c->record_length;
+        k.record_alignment = c->record_alignment;
+        k.borrower = c;
+        k.valid = !k.normalised.empty();
+        c->kept = 1;
+    }
+    return 1;
 }
 
 // ---- fetches -------------------------------------------------------------------
@@ -683,6 +754,7 @@ void close_cursor(SqlCursor **cursor)
         KeptOpen &k = g_kept[slot];
         k.conv = c->conv;
         k.borrower = nullptr;
+        c->dsc = nullptr;
         c->out = nullptr;
         c->row_buffer = nullptr;
         c->part_table = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/mdsc.h"
 #include "core/types.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_sqlda.h"
@@ -133,6 +134,46 @@ TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
         close_cursor(&cursor);
         ASSERT_EQ(trans_commit(), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FsqlReuse, DescriptorCursorsOfARepeatedTextFillTheLayoutAgain)
+{
+    const char *names[] = {"CODE", "QTY"};
+    short types[] = {KDT_STR_TYPE, KDT_SHORT_TYPE};
+    short lengths[] = {10, 2};
+    MDscEl *layout = nullptr;
+    ASSERT_EQ(MDscCreate(&layout, 0, 0, nullptr, 2, const_cast<char **>(names), types, lengths), 1);
+    int32_t key = 0;
+    EsqlVar in_var{FSQL_CODE_LONG, 4, reinterpret_cast<char *>(&key), nullptr, nullptr};
+    SQLDA in{1, &in_var};
+    struct Case {
+        int32_t key;
+        short result;
+        const char *code;
+        int16_t qty;
+    };
+    const Case cases[] = {{20, 1, "BBBBBBBBBB", 2}, {10, 1, "A         ", 1}, {30, 5, "", 0}, {20, 1, "BBBBBBBBBB", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        key = c.key;
+        SqlCursor *cursor = nullptr;
+        ASSERT_EQ(SelectTransaction("SELECT CODE, QTY FROM T WHERE N = ?", &in, layout, 1, OPEN_READONLY, &cursor), 1);
+        MDscEl *row = nullptr;
+        ASSERT_EQ(FetchDB(&row, cursor), c.result);
+        if (c.result == 1) {
+            EXPECT_STREQ(static_cast<char *>(row[0].value), c.code);
+            EXPECT_EQ(*static_cast<int16_t *>(row[1].value), c.qty);
+            EXPECT_EQ(FetchDB(&row, cursor), 5);
+        }
+        close_cursor(&cursor);
+        EXPECT_EQ(in_var.sqltype, FSQL_CODE_LONG);   // the caller's area is given back as it was
+    }
+    EXPECT_EQ(FSQL_GetReadCursorCount(), 0);
+    MDscFree(layout, 1);
 }
 
 }  // namespace
