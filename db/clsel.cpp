@@ -22,6 +22,7 @@
 #include "core/array.h"
 #include "core/errlog.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/texthelp.h"
 #include "core/tmpname.h"
@@ -139,16 +140,14 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
         } else if (col == "COUNT") {
             add(col, KDT_LONG_TYPE, 4, 0);
         } else if (col == "*") {
-            MDscEl *rec = nullptr;
-            short rc = MDscCreateDBObj(&rec, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
+            MDscOwner rec;
+            short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1,
                                        class_of(classes, alias).c_str());
-            if (rc != 1) {
-                if (rec) MDscFree(rec, 1);
+            if (rc != 1)
                 return rc;
-            }
-            expansions.push_back({i, static_cast<short>(names.size()), MDscCount(rec)});
-            for (short k = 0; rec[k].name; ++k) add(rec[k].name, rec[k].type, rec[k].length, mdsc_precision(rec[k]));
-            MDscFree(rec, 1);
+            expansions.push_back({i, static_cast<short>(names.size()), MDscCount(rec.d)});
+            for (short k = 0; rec.d[k].name; ++k)
+                add(rec.d[k].name, rec.d[k].type, rec.d[k].length, mdsc_precision(rec.d[k]));
         } else {
             std::string cls = class_of(classes, alias);
             ClassStructure *st = nullptr;

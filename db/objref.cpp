@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
@@ -34,13 +35,6 @@ constexpr size_t kQuestionMax = 6600;
 constexpr short kMaxGroupRows = 20;
 
 std::string g_question;
-
-std::string trimmed(const char *s)
-{
-    std::string out = s ? s : "";
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
 
 // The last row of the group that starts at first.
 short group_end(const ClassRefRec *rows, short count, short first)
@@ -103,7 +97,7 @@ short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
     short rc = get_class_hierarchy(key, &parents, &np, 1, 1);
     if (rc == 3) return rc;
     std::unique_ptr<char[][33]> own(parents);
-    for (int16_t i = 0; i < np; ++i) classes.emplace_back(trimmed(parents[i]));
+    for (int16_t i = 0; i < np; ++i) classes.emplace_back(str_rtrimmed(parents[i]));
     std::vector<ClassRefRec> all;
     for (const std::string &c : classes) {
         ClassRefRec *list = nullptr;
@@ -131,7 +125,7 @@ short test_referencing(const char *cls)
     if (get_class_hierarchy(key, &parents, &np, 1, 1) != 1) return 0;
     std::unique_ptr<char[][33]> own(parents);
     for (int16_t i = 0; i < np; ++i)
-        if (is_referenced_class(trimmed(parents[i]).c_str())) return 1;
+        if (is_referenced_class(str_rtrimmed(parents[i]).c_str())) return 1;
     return 0;
 }
 
@@ -185,7 +179,7 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
             mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, row.CLASS_ID, designations.c_str());
             return 1;
         }
-        std::string add = trimmed(row.CLASS_ID) + "\n" + designations;
+        std::string add = str_rtrimmed(row.CLASS_ID) + "\n" + designations;
         if (g_question.size() + add.size() < kQuestionMax) g_question += add;
         return 5;
     }();
@@ -294,10 +288,10 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
         rc = test_ref_to_other_class(key, object, flag, rows, count, i, &last);
         if (rc == 5) {
             const ClassRefRec &r = rows[last];
-            if (std::strcmp(trimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {
+            if (std::strcmp(str_rtrimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {
                 short idx = -1;
                 const void *v = MDscFindValue(object, "AREA_KEY", &idx);
-                std::string area = idx >= 0 && v && object[idx].type == KDT_STR_TYPE ? trimmed(static_cast<const char *>(v)) : "";
+                std::string area = idx >= 0 && v && object[idx].type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(v)) : "";
                 return static_cast<short>(mess_report("E-4015-UNKNOWN_WORK_AREA", "test_ref_to_other_obj", 1, area.c_str()));
             }
             char *designation = nullptr;
@@ -328,9 +322,9 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
     rc = referenced_classes(key, &refs, &nr);
     if (rc != 1 || nr == 0) return rc == 3 ? 3 : 5;
     auto is_key = [&](const char *attr) {
-        std::string a = trimmed(attr);
+        std::string a = str_rtrimmed(attr);
         for (int16_t k = 0; k < nk; ++k)
-            if (a == trimmed(keys[k].ATTR_NAME)) return true;
+            if (a == str_rtrimmed(keys[k].ATTR_NAME)) return true;
         return false;
     };
     std::vector<ClassRefRec> taken;

@@ -16,15 +16,7 @@ namespace {
 constexpr const char *kArea = "Frames_Control";
 short g_lookup_messages = 1;
 
-std::string trimmed(const char *text)
-{
-    std::string s = text != nullptr ? text : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-bool same_id(const char *a, const char *b) { return trimmed(a) == trimmed(b); }
+bool same_id(const char *a, const char *b) { return str_rtrimmed(a) == str_rtrimmed(b); }
 
 Array *array_of(FrmObject *object)
 {
@@ -35,12 +27,12 @@ Array *array_of(FrmObject *object)
 
 bool field_matches(const FrmField &f, const std::string &attr, const std::string &cls, const std::string &alias)
 {
-    if (trimmed(f.name) != attr)
+    if (str_rtrimmed(f.name) != attr)
         return false;
     if (!alias.empty())
-        return trimmed(f.alias) == alias;
+        return str_rtrimmed(f.alias) == alias;
     if (!cls.empty())
-        return trimmed(f.cls) == cls;
+        return str_rtrimmed(f.cls) == cls;
     return true;
 }
 
@@ -134,7 +126,7 @@ FrmField *FRM_GetFldByName(const char *attr, const char *cls, const char *alias,
 short FRM_GetFldIndexByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short *index,
                             short *column)
 {
-    const std::string a = trimmed(attr), c = trimmed(cls), al = trimmed(alias);
+    const std::string a = str_rtrimmed(attr), c = str_rtrimmed(cls), al = str_rtrimmed(alias);
     if (object != nullptr)
         for (short i = 0; i < object->field_count; ++i)
             if (field_matches(object->fields[i], a, c, al))

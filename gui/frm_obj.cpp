@@ -18,6 +18,7 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_table.h"
+#include "meta/methods/meth_services.h"
 
 #include <cstring>
 #include <string>
@@ -725,14 +726,6 @@ short reread_element(FrmObject *o, const MDscEl *element, MDscEl **joined)
     return rc;
 }
 
-// Panels of the tree-browser template show the browser's nodes.
-bool is_tree_browser(const FrmObject *o)
-{
-    std::string templ = o->templ_id;
-    templ.erase(templ.find_last_not_of(' ') + 1);
-    return templ == "BROWSER";
-}
-
 } // namespace
 
 short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
@@ -750,7 +743,7 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
         }
         // A tree browser's element is its selected node, not the panel.
         MDscEl *node = nullptr;
-        if (is_tree_browser(o)) {
+        if (ECOM_GEN_FrmBrow(o) == 1) {
             auto selected = frm_kit().brow_get_selected_node;
             if (o->widget == nullptr || selected == nullptr || selected(o->widget, &node) != 1 || node == nullptr) {
                 MDscFree(node, 1);

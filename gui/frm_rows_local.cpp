@@ -104,17 +104,9 @@ short local_rows(const char *table, std::initializer_list<Cond> conds, std::vect
     return 1;
 }
 
-std::string trimmed(const char *text)
-{
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%s", text);
-    str_rtrim(buf);
-    return buf;
-}
-
 bool config_matches(const FroLinkRec &l, const char *primary, const char *secondary)
 {
-    const std::string c1 = trimmed(l.CONFIGURATION1), c2 = trimmed(l.CONFIGURATION2);
+    const std::string c1 = str_rtrimmed(l.CONFIGURATION1), c2 = str_rtrimmed(l.CONFIGURATION2);
     return (c1 == primary || c1 == "UNCONFIG") && (c2 == secondary || c2 == "UNCONFIG");
 }
 
@@ -126,7 +118,7 @@ short placed_objects(const char *frame_id, const char *primary, const char *seco
         return 3;
     for (const FroLinkRec &l : links)
         if (config_matches(l, primary, secondary)) {
-            const std::string id = trimmed(l.FRM_OBJ_ID);
+            const std::string id = str_rtrimmed(l.FRM_OBJ_ID);
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
@@ -142,13 +134,13 @@ short part_events(const char *usage, const char *part, int16_t part_type, const 
         return 3;
     std::vector<FrmEventRow> kept;
     for (const FrmEventRow &r : rows) {
-        const std::string frm = trimmed(r.FRM_ID);
+        const std::string frm = str_rtrimmed(r.FRM_ID);
         if (r.PART_TYPE == part_type && (frm.empty() || frm == frame_id))
             kept.push_back(r);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const FrmEventRow &a, const FrmEventRow &b) {
-        return std::make_tuple(a.EVENT_TYPE, trimmed(a.FRM_ID), a.ORDER_NO) <
-               std::make_tuple(b.EVENT_TYPE, trimmed(b.FRM_ID), b.ORDER_NO);
+        return std::make_tuple(a.EVENT_TYPE, str_rtrimmed(a.FRM_ID), a.ORDER_NO) <
+               std::make_tuple(b.EVENT_TYPE, str_rtrimmed(b.FRM_ID), b.ORDER_NO);
     });
     out.insert(out.end(), kept.begin(), kept.end());
     return 1;
@@ -168,7 +160,7 @@ short frm_local_count_placements(const char *frame_id, const char *primary, cons
     if (local_rows("ZZ_FRO_LINK", {{"FRM_ID", frame_id}}, links) != 1)
         return 3;
     for (const FroLinkRec &l : links) {
-        const std::string c1 = trimmed(l.CONFIGURATION1), c2 = trimmed(l.CONFIGURATION2);
+        const std::string c1 = str_rtrimmed(l.CONFIGURATION1), c2 = str_rtrimmed(l.CONFIGURATION2);
         if (c1 == primary && (c2 == secondary || c2 == "UNCONFIG"))
             ++count;
     }
@@ -183,7 +175,7 @@ short frm_local_placements(const char *frame_id, std::vector<FrmPlaceRow> &rows)
         return 3;
     for (const FroLinkRec &l : links) {
         std::vector<FrmObjectRec> objects;
-        const std::string id = trimmed(l.FRM_OBJ_ID);
+        const std::string id = str_rtrimmed(l.FRM_OBJ_ID);
         if (local_rows("ZZ_FRM_OBJECT", {{"FRM_OBJ_ID", id.c_str()}}, objects) != 1)
             return 3;
         if (objects.empty())
@@ -232,7 +224,7 @@ short frm_local_field_rows(const char *frame_id, const char *primary, const char
                 unsigned char bytes[kDefinitionLength + 2];
             };
             std::vector<DefinitionRec> defs;
-            const std::string usage = trimmed(l.FLD_USAGE), id = trimmed(l.FRM_FLD_ID);
+            const std::string usage = str_rtrimmed(l.FLD_USAGE), id = str_rtrimmed(l.FRM_FLD_ID);
             if (local_rows("ZZ_FRAME_FIELD", {{"FLD_USAGE", usage.c_str()}, {"FRM_FLD_ID", id.c_str()}}, defs) != 1)
                 return 3;
             if (defs.empty())
@@ -312,12 +304,12 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
         if (local_rows("ZZ_FRF_LINK", {{"FRM_OBJ_ID", obj.c_str()}}, links) != 1)
             return 3;
         std::stable_sort(links.begin(), links.end(), [](const FrfLinkRec &a, const FrfLinkRec &b) {
-            return std::make_tuple(trimmed(a.FRM_FLD_ID), trimmed(a.FLD_USAGE)) <
-                   std::make_tuple(trimmed(b.FRM_FLD_ID), trimmed(b.FLD_USAGE));
+            return std::make_tuple(str_rtrimmed(a.FRM_FLD_ID), str_rtrimmed(a.FLD_USAGE)) <
+                   std::make_tuple(str_rtrimmed(b.FRM_FLD_ID), str_rtrimmed(b.FLD_USAGE));
         });
         for (const FrfLinkRec &l : links) {
             std::vector<FrmEventRow> events;
-            const std::string usage = trimmed(l.FLD_USAGE), id = trimmed(l.FRM_FLD_ID);
+            const std::string usage = str_rtrimmed(l.FLD_USAGE), id = str_rtrimmed(l.FRM_FLD_ID);
             if (part_events(usage.c_str(), id.c_str(), 2, frame_id, events) != 1)
                 return 3;
             for (const FrmEventRow &e : events) {

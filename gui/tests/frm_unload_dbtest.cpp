@@ -2,6 +2,7 @@
 // database: class attributes from the stored objects, service values from the list.
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/strutil.h"
 #include "db/tests/obj_fixture.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
@@ -95,7 +96,7 @@ TEST_F(FrmUnload, SelectedRowsAreReadAgainFromTheDatabase)
     ASSERT_EQ(2, rows->row_count);
     short field = 0;
     std::string description = static_cast<const char *>(ArrayFindValue(rows, 1, "DESCRIPTION", &field));
-    description.erase(description.find_last_not_of(' ') + 1);
+    str_rtrim(description);
     EXPECT_EQ("second", description);
     EXPECT_EQ(2, *static_cast<int32_t *>(ArrayFindValue(rows, 1, "ZZ_ROW_ID", &field)));
     EXPECT_EQ(1, *static_cast<short *>(ArrayFindValue(rows, 1, "ZZ_SEL_MARK", &field)));
@@ -137,7 +138,7 @@ TEST_F(FrmUnload, ATreeBrowserUnloadsItsSelectedNode)
         ASSERT_EQ(OBJ_ENTITY, out->kind);
         std::string description =
             static_cast<const char *>(MDscFindValue(static_cast<Entity *>(out)->descr, "DESCRIPTION", nullptr));
-        description.erase(description.find_last_not_of(' ') + 1);
+        str_rtrim(description);
         EXPECT_EQ(templ[0] != '\0' ? "second" : "first", description) << templ;
         ObjFree(out, 1);
     }

@@ -7,6 +7,7 @@
 #include "meta/catalogue/grattr.h"
 
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -42,16 +43,12 @@ struct HelpRow {
 
 // A where descriptor of one column: GR_ATTR_ID as a long or GR_ATTR_NAME as
 // a text of 32.
-struct Where {
-    MDscEl *dsc = nullptr;
+struct Where : MDscOwner {
     Where(const char *column, short type, short length, const void *value)
     {
-        if (MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == 1)
-            MDscSetValueN(dsc, 0, 0, value);
+        if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &column, &type, &length) == 1)
+            MDscSetValueN(d, 0, 0, value);
     }
-    ~Where() { MDscFree(dsc, 1); }
-    Where(const Where &) = delete;
-    Where &operator=(const Where &) = delete;
 };
 
 Where by_id(const int32_t &id)
@@ -266,14 +263,14 @@ short GrAttr_Upd(int32_t id, const GrAttrRec *rec, short endMode)
     const Where where = by_id(id);
     return retried(endMode, [&] {
         GrAttrRec copy = *rec;
-        return META_UpdateRecord("ZZ_GR_ATTR", where.dsc, &copy, endMode);
+        return META_UpdateRecord("ZZ_GR_ATTR", where.d, &copy, endMode);
     });
 }
 
 short GrAttr_Del(int32_t id, short endMode)
 {
     const Where where = by_id(id);
-    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.dsc, endMode); });
+    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.d, endMode); });
 }
 
 short GrAttr_DelByName(const char *name, short endMode)
@@ -281,7 +278,7 @@ short GrAttr_DelByName(const char *name, short endMode)
     char key[33] = {};
     std::strncpy(key, name ? name : "", 32);
     const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
-    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.dsc, endMode); });
+    return retried(endMode, [&] { return META_DeleteRecord("ZZ_GR_ATTR", where.d, endMode); });
 }
 
 short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
@@ -291,7 +288,7 @@ short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
     const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
     GrAttrRec row{};
     const short rc =
-        retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.dsc, &row, 2, endMode); });
+        retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
     if (rc == 1)
         GrAttr_Normalize(out, &row);
     return rc;

@@ -15,6 +15,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_stmt.h"
@@ -43,15 +44,6 @@ bool changes_pending()
     return FSQL_GetTransState() == TRANS_CHANGES;
 }
 
-// A descriptor that owns itself.
-struct Dsc {
-    MDscEl *p = nullptr;
-    Dsc() = default;
-    Dsc(const Dsc &) = delete;
-    Dsc &operator=(const Dsc &) = delete;
-    ~Dsc() { MDscFree(p, 1); }
-};
-
 bool checked_table(const char *table)
 {
     if (table && fsql::valid_identifier(table))
@@ -62,10 +54,10 @@ bool checked_table(const char *table)
 
 // The descriptor of the table's columns over a caller's row block (or with
 // its own block when row is null).
-short table_dsc(const char *table, void *row, Dsc &out)
+short table_dsc(const char *table, void *row, MDscOwner &out)
 {
     void *block = row;
-    return MDscCreateDB(&out.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, table);
+    return MDscCreateDB(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, table);
 }
 
 int32_t row_length(MDscEl *dsc)
@@ -214,7 +206,7 @@ short select_first(const char *table, const MDscEl *where, MDscEl *dsc, void *bl
 
 // The table's columns over a row block of their own, for the calls that take
 // and give descriptors (the table name checked first).
-short own_row(const char *table, Dsc &dsc)
+short own_row(const char *table, MDscOwner &dsc)
 {
     if (!checked_table(table))
         return 3;
@@ -222,15 +214,15 @@ short own_row(const char *table, Dsc &dsc)
 }
 
 // The same holding the first row that matches where; block is its row block.
-short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, Dsc &dsc, void *&block)
+short read_own_row(const char *table, const MDscEl *where, short openMode, short endMode, MDscOwner &dsc, void *&block)
 {
     short rc = own_row(table, dsc);
     if (rc != 1)
         return rc;
-    block = dsc.p[0].value;
+    block = dsc.d[0].value;
     if ((rc = META_RetrieveRecord(table, where, block, openMode, endMode)) != 1)
         return rc;
-    relay(dsc.p, block);
+    relay(dsc.d, block);
     return 1;
 }
 
@@ -242,13 +234,13 @@ short META_InsertRecord(const char *table, void *row, short endMode)
     short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
-    Dsc dsc;
+    MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
         return rc;
     std::string names;
     std::string markers;
     std::vector<QueryDescrEl> values;
-    for (const MDscEl *e = dsc.p; e && e->name; ++e) {
+    for (const MDscEl *e = dsc.d; e && e->name; ++e) {
         names += (values.empty() ? "" : ",") + std::string(e->name);
         markers += (values.empty() ? "&" : ",&") + std::to_string(values.size() + 1);
         values.push_back(typed_value(e));
@@ -259,15 +251,15 @@ short META_InsertRecord(const char *table, void *row, short endMode)
 
 short META_DB_InsertRecord(const char *table, const MDscEl *values, short endMode)
 {
-    Dsc dsc;
+    MDscOwner dsc;
     short rc = own_row(table, dsc);
     if (rc != 1)
         return rc;
-    if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
+    if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
         return rc;
     const int16_t zero = 0;
-    MDscSetValueType(dsc.p, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
-    return META_InsertRecord(table, dsc.p[0].value, endMode);
+    MDscSetValueType(dsc.d, "ZZ_COUNTER", KDT_SHORT_TYPE, 0, &zero);
+    return META_InsertRecord(table, dsc.d[0].value, endMode);
 }
 
 short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short endMode)
@@ -276,12 +268,12 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
     short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
-    Dsc dsc;
+    MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
         return rc;
     std::string text = std::string("UPDATE ") + table + " SET ";
     std::vector<QueryDescrEl> values;
-    for (const MDscEl *e = dsc.p; e && e->name; ++e) {
+    for (const MDscEl *e = dsc.d; e && e->name; ++e) {
         text += (values.empty() ? "" : ",") + std::string(e->name) + "=&" + std::to_string(values.size() + 1);
         values.push_back(typed_value(e));
     }
@@ -292,21 +284,21 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
 
 short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
 {
-    Dsc dsc;
+    MDscOwner dsc;
     void *block = nullptr;
     short rc = read_own_row(table, where, 2, endMode, dsc, block);
     if (rc != 1)
         return rc;
     // The condition may match several rows; the update is meant for the one
     // read, so it is matched by all of that row's columns.
-    Dsc original;
+    MDscOwner original;
     if ((rc = table_dsc(table, nullptr, original)) != 1)
         return rc;
-    if ((rc = MDscCopyValues(original.p, dsc.p, 0)) != 1)
+    if ((rc = MDscCopyValues(original.d, dsc.d, 0)) != 1)
         return rc;
-    if ((rc = MDscCopyValues(dsc.p, values, 0)) != 1)
+    if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
         return rc;
-    return META_UpdateRecord(table, original.p, block, endMode);
+    return META_UpdateRecord(table, original.d, block, endMode);
 }
 
 short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)
@@ -328,20 +320,20 @@ short META_RetrieveRecord(const char *table, const MDscEl *where, void *row, sho
     short rc = start_call(table, endMode);
     if (rc != 1)
         return rc;
-    Dsc dsc;
+    MDscOwner dsc;
     if ((rc = table_dsc(table, row, dsc)) != 1)
         return rc;
-    return end_read(select_first(table, where, dsc.p, row, openMode, endMode), endMode);
+    return end_read(select_first(table, where, dsc.d, row, openMode, endMode), endMode);
 }
 
 short META_DB_RetrieveRecord(const char *table, const MDscEl *where, MDscEl *result, short openMode, short endMode)
 {
-    Dsc dsc;
+    MDscOwner dsc;
     void *block = nullptr;
     const short rc = read_own_row(table, where, openMode, endMode, dsc, block);
     if (rc != 1)
         return rc;
-    return MDscCopyValues(result, dsc.p, 0);
+    return MDscCopyValues(result, dsc.d, 0);
 }
 
 short META_GetCount(const char *table, const MDscEl *where, long *count, short openMode, short endMode)

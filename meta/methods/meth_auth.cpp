@@ -18,6 +18,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "core/types.h"
@@ -49,15 +50,6 @@ constexpr const char *kArea = "Authorization";
 short g_auth_required = 1;
 
 using Rule = std::pair<std::string, std::string>;
-
-// A descriptor that owns itself.
-struct Dsc {
-    MDscEl *p = nullptr;
-    Dsc() = default;
-    Dsc(const Dsc &) = delete;
-    Dsc &operator=(const Dsc &) = delete;
-    ~Dsc() { MDscFree(p, 1); }
-};
 
 // An Array that owns itself (unbound before it is freed).
 struct OwnedArray {
@@ -233,25 +225,25 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
         name_ptrs.push_back(n.c_str());
     const short count = static_cast<short>(names.size());
     // The dotted fields, with empty values unless the caller's fields give them.
-    Dsc dotted;
-    if (MDscCreate(&dotted.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
+    MDscOwner dotted;
+    if (MDscCreate(&dotted.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
         return 3;
-    if (fields && count > 0 && MDscCopyValuesByOrder(dotted.p, fields, 0) != 1)
+    if (fields && count > 0 && MDscCopyValuesByOrder(dotted.d, fields, 0) != 1)
         return 3;
-    if (count > 0 && MDscMerge(joined, 1, 0, dotted.p) != 1)
+    if (count > 0 && MDscMerge(joined, 1, 0, dotted.d) != 1)
         return 3;
     if (!rows || !set)
         return 1;
     // A copy of the rows under the alias, columns named as the joined fields.
-    Dsc row_layout;
-    if (MDscCreate(&row_layout.p, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
+    MDscOwner row_layout;
+    if (MDscCreate(&row_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
         return 3;
     OwnedArray copy;
-    if (ArrayCreateAdv(&copy.a, row_layout.p, 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
+    if (ArrayCreateAdv(&copy.a, row_layout.d, 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
         return 3;
-    row_layout.p = nullptr; // the Array took it
+    row_layout.d = nullptr; // the Array took it
     short rc = 1;
     for (int32_t r = 0; rc == 1 && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
@@ -440,23 +432,23 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
 
 // The object under check read again by its identity, else by the key of its
 // class's main identifier, into a full descriptor of the class.
-short reread_object(const std::string &cls, const MDscEl *object, Dsc &full)
+short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
 {
-    if (MDscCreateDBObj(&full.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+    if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
         return 3;
-    Dsc key;
+    MDscOwner key;
     short zz = -1, db = -1;
     MDscFindValue(object, "ZZ_ID", &zz);
     MDscFindValue(object, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
-        if (ETRN_MDscCreateObjID(&key.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+        if (ETRN_MDscCreateObjID(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
             return 3;
     } else {
-        const short rc = MDscCreateIdentObj(&key.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
+        const short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
         if (rc != 1 && rc != 5)
             return rc;
-        bool complete_key = MDscCount(key.p) > 0;
-        for (const MDscEl *e = key.p; complete_key && e && e->name; ++e) {
+        bool complete_key = MDscCount(key.d) > 0;
+        for (const MDscEl *e = key.d; complete_key && e && e->name; ++e) {
             short at = -1;
             MDscFindValue(object, e->name, &at);
             complete_key = at >= 0;
@@ -464,9 +456,9 @@ short reread_object(const std::string &cls, const MDscEl *object, Dsc &full)
         if (!complete_key)
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 1, cls.c_str());
     }
-    if (MDscCopyValues(key.p, object, 0) != 1)
+    if (MDscCopyValues(key.d, object, 0) != 1)
         return 3;
-    const short rc = db_retrieve(cls.c_str(), 0, key.p, full.p, nullptr, 2, 2);
+    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, 2);
     return rc == 1 || rc == 5 ? rc : 3;
 }
 
@@ -515,7 +507,7 @@ short path_alias(const std::string &alias, const std::string &value, const std::
     text += " WHERE ";
 
     // Hops: alias to LK0, LK0 to LK1 ..., the last one to TARGET's values.
-    Dsc params;
+    MDscOwner params;
     std::vector<std::pair<std::string, std::string>> bound; // (left class, left column) per parameter
     std::vector<const MDscEl *> sources;
     std::string left_name = alias, left_class = src.cls;
@@ -524,18 +516,18 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         const bool last = k == src.chain.size();
         const std::string right_class = last ? target_class : src.chain[k].name;
         const short number = last ? src.target.number : src.chain[k].number;
-        Dsc lc, rc_cols;
-        rc = get_join_mdsc(left_class.c_str(), number, right_class.c_str(), &lc.p, &rc_cols.p);
+        MDscOwner lc, rc_cols;
+        rc = get_join_mdsc(left_class.c_str(), number, right_class.c_str(), &lc.d, &rc_cols.d);
         if (rc != 1)
             return rc;
-        for (short i = 0; lc.p && lc.p[i].name; ++i) {
-            text += (first_term ? "" : " AND ") + left_name + "." + lc.p[i].name + "=";
+        for (short i = 0; lc.d && lc.d[i].name; ++i) {
+            text += (first_term ? "" : " AND ") + left_name + "." + lc.d[i].name + "=";
             first_term = false;
             if (!last) {
-                text += "LK" + std::to_string(k) + "." + rc_cols.p[i].name;
+                text += "LK" + std::to_string(k) + "." + rc_cols.d[i].name;
                 continue;
             }
-            const std::string source_name = src.target.name + "." + rc_cols.p[i].name;
+            const std::string source_name = src.target.name + "." + rc_cols.d[i].name;
             const MDscEl *source = find_element(*joined, source_name);
             if (!source) {
                 mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, source_name.c_str());
@@ -543,9 +535,9 @@ short path_alias(const std::string &alias, const std::string &value, const std::
             }
             text += "&" + std::to_string(bound.size() + 1);
             const std::string param = "P" + std::to_string(bound.size() + 1);
-            if (MDscAddEl(&params.p, 1, param.c_str(), lc.p[i].type, lc.p[i].length, 0, nullptr) != 1)
+            if (MDscAddEl(&params.d, 1, param.c_str(), lc.d[i].type, lc.d[i].length, 0, nullptr) != 1)
                 return 3;
-            bound.emplace_back(left_class, lc.p[i].name);
+            bound.emplace_back(left_class, lc.d[i].name);
             sources.push_back(source);
         }
         left_name = "LK" + std::to_string(k);
@@ -558,12 +550,12 @@ short path_alias(const std::string &alias, const std::string &value, const std::
     std::vector<QueryDescrEl> values(bound.size() + 1);
     for (std::size_t i = 0; i < bound.size(); ++i) {
         std::memset(&values[i], 0, sizeof values[i]);
-        if (MDscSetValueTypeN(params.p, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
+        if (MDscSetValueTypeN(params.d, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
             return 3;
         std::snprintf(values[i].table, sizeof values[i].table, "%s", bound[i].first.c_str());
         std::snprintf(values[i].column, sizeof values[i].column, "%s", bound[i].second.c_str());
         values[i].typed = 1;
-        values[i].value = &params.p[i];
+        values[i].value = &params.d[i];
     }
     std::memset(&values.back(), 0, sizeof values.back());
 
@@ -573,11 +565,11 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         return 3;
     if (!rows.a) {
         // No row and no layout: the class's own attributes, empty.
-        Dsc layout;
-        if (MDscCreateDBObj(&layout.p, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
-            ArrayCreateAdv(&rows.a, layout.p, 1, 1, nullptr, 1, 0) != 1)
+        MDscOwner layout;
+        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
+            ArrayCreateAdv(&rows.a, layout.d, 1, 1, nullptr, 1, 0) != 1)
             return 3;
-        layout.p = nullptr;
+        layout.d = nullptr;
     }
     if (rows.a->row_count == 1) {
         if (ArrayMDscToRow(rows.a, 0) != 1)
@@ -587,10 +579,10 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         if (rc != 1)
             return rc;
         // The rows go to the Set as well; the joined fields are in already.
-        Dsc none;
-        if (MDscAlloc(&none.p, 0) != 1)
+        MDscOwner none;
+        if (MDscAlloc(&none.d, 0) != 1)
             return 3;
-        return add_to_mdsc_set(&none.p, set, nullptr, rows.a, alias.c_str());
+        return add_to_mdsc_set(&none.d, set, nullptr, rows.a, alias.c_str());
     }
     return add_to_mdsc_set(joined, set, nullptr, rows.a, alias.c_str());
 }
@@ -629,12 +621,12 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     }
     if (object) {
         const MDscEl *fields = object;
-        Dsc reread;
+        MDscOwner reread;
         if (complete == 0) {
             const short rc = reread_object(upper(cls), object, reread);
             if (rc != 1)
                 return rc;
-            fields = reread.p;
+            fields = reread.d;
         }
         const short rc = add_to_mdsc_set(joined, nullptr, fields, nullptr, object_name.c_str());
         if (rc != 1)
@@ -651,12 +643,12 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             // One more name for the object under check, with every field of
             // its class and the values the caller passed.
             if (object) {
-                Dsc fields;
-                rc = MDscCreateDBObj(&fields.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, upper(cls).c_str());
+                MDscOwner fields;
+                rc = MDscCreateDBObj(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, upper(cls).c_str());
                 if (rc == 1)
-                    rc = MDscCopyValues(fields.p, object, 0) == 1 ? 1 : 3;
+                    rc = MDscCopyValues(fields.d, object, 0) == 1 ? 1 : 3;
                 if (rc == 1)
-                    rc = add_to_mdsc_set(joined, nullptr, fields.p, nullptr, name.c_str());
+                    rc = add_to_mdsc_set(joined, nullptr, fields.d, nullptr, name.c_str());
             }
             name_class(name, upper(cls));
         } else if (!value.empty() && value[0] == '&') {
@@ -762,9 +754,9 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
     short rc = glossary(alias_list, frame_id, aliases);
     if (rc != 1)
         return rc;
-    Dsc joined;
+    MDscOwner joined;
     Set *set = nullptr;
-    rc = prepare_mdsc_arr(class_name, complete, object, aliases, ctx, &joined.p, &set);
+    rc = prepare_mdsc_arr(class_name, complete, object, aliases, ctx, &joined.d, &set);
     struct FreeSet {
         Set *&s;
         ~FreeSet() { SetFree(s, 1); }
@@ -778,18 +770,18 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         return 300;
 
     const std::string expression = "RESULT=(" + cond + ")";
-    Dsc reads, work;
-    if (CALC_CreateMDsc(expression.c_str(), &reads.p, &work.p) != 1)
+    MDscOwner reads, work;
+    if (CALC_CreateMDsc(expression.c_str(), &reads.d, &work.d) != 1)
         return expression_error(cond);
-    const MDscEl *result = find_element(work.p, "RESULT");
+    const MDscEl *result = find_element(work.d, "RESULT");
     if (!result)
-        result = find_element(reads.p, "RESULT");
+        result = find_element(reads.d, "RESULT");
     if (!result)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
-    Dsc vars;
-    if (MDscAlloc(&vars.p, 0) != 1 || MDscAddEl(&vars.p, 1, "RESULT", result->type, result->length, 0, nullptr) != 1)
+    MDscOwner vars;
+    if (MDscAlloc(&vars.d, 0) != 1 || MDscAddEl(&vars.d, 1, "RESULT", result->type, result->length, 0, nullptr) != 1)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
-    for (const MDscEl *e = reads.p; e && e->name; ++e) {
+    for (const MDscEl *e = reads.d; e && e->name; ++e) {
         const std::string name = e->name;
         if (upper(name) == "RESULT")
             continue;
@@ -797,7 +789,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         short owned = 0;
         rc = ECOM_Refr_FindValue(name.c_str(), ctx, frame, nullptr, nullptr, nullptr, &el, &owned, 2);
         if (rc == 1) {
-            rc = add_value(&vars.p, name.c_str(), el);
+            rc = add_value(&vars.d, name.c_str(), el);
             if (owned)
                 std::free(el.value);
             if (rc != 1)
@@ -806,24 +798,24 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         }
         if (rc != 5)
             return rc;
-        const MDscEl *known = find_element(joined.p, name);
+        const MDscEl *known = find_element(joined.d, name);
         if (!known) {
             mess_report("W-0020-AUTH-NOT_RESOLVE", kArea, 1, name.c_str());
             return 5;
         }
-        if ((rc = add_value(&vars.p, name.c_str(), *known)) != 1)
+        if ((rc = add_value(&vars.d, name.c_str(), *known)) != 1)
             return rc;
     }
-    for (const MDscEl *e = work.p; e && e->name; ++e)
-        if (upper(e->name) != "RESULT" && MDscAddEl(&vars.p, 1, e->name, e->type, e->length, 0, nullptr) != 1)
+    for (const MDscEl *e = work.d; e && e->name; ++e)
+        if (upper(e->name) != "RESULT" && MDscAddEl(&vars.d, 1, e->name, e->type, e->length, 0, nullptr) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
 
     CalcSetScope calc_set;
     if (CALC_SetArr(set) != 1)
         return 3;
-    if (CALC_Compute(expression.c_str(), vars.p) != 1)
+    if (CALC_Compute(expression.c_str(), vars.d) != 1)
         return expression_error(cond);
-    return meth_result_short(vars.p, 0) != 0 ? 1 : 3;
+    return meth_result_short(vars.d, 0) != 0 ? 1 : 3;
 }
 
 // ---- the rules ------------------------------------------------------------------
@@ -949,7 +941,7 @@ short ECOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
 namespace {
 
 // A descriptor of text columns holding the values of the same names in from.
-short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, Dsc &out)
+short text_values(const std::vector<std::pair<const char *, short>> &columns, const MDscEl *from, MDscOwner &out)
 {
     std::vector<const char *> names;
     std::vector<short> types, lengths;
@@ -958,10 +950,10 @@ short text_values(const std::vector<std::pair<const char *, short>> &columns, co
         types.push_back(KDT_STR_TYPE);
         lengths.push_back(c.second);
     }
-    if (MDscCreate(&out.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
+    if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
                    names.data(), types.data(), lengths.data()) != 1)
         return 3;
-    return from ? (MDscCopyValues(out.p, from, 0) == 1 ? 1 : 3) : 1;
+    return from ? (MDscCopyValues(out.d, from, 0) == 1 ? 1 : 3) : 1;
 }
 
 std::string text_of(const MDscEl *dsc, const char *name)
@@ -974,31 +966,31 @@ std::string text_of(const MDscEl *dsc, const char *name)
 // its area is not stored, 3 (reported; E-4009 only with report 1).
 short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
 {
-    Dsc area;
+    MDscOwner area;
     if (text_values({{"AREA_KEY", 30}}, dataset, area) != 1)
         return 3;
-    if (text_of(area.p, "AREA_KEY").empty()) {
-        Dsc key;
+    if (text_of(area.d, "AREA_KEY").empty()) {
+        MDscOwner key;
         if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != 1)
             return 3;
-        const short rc = META_DB_RetrieveRecord("DATASET", key.p, area.p, 2, 2);
+        const short rc = META_DB_RetrieveRecord("DATASET", key.d, area.d, 2, 2);
         if (rc != 1)
             return rc == 5 ? 5 : 3;
     }
-    Dsc type;
+    MDscOwner type;
     const char *name = "IS_REL_AREA";
     const short short_type = KDT_SHORT_TYPE, short_len = 2;
-    if (MDscCreate(&type.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
+    if (MDscCreate(&type.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
         return 3;
-    const short rc = META_DB_RetrieveRecord("AREA", area.p, type.p, 2, 2);
+    const short rc = META_DB_RetrieveRecord("AREA", area.d, type.d, 2, 2);
     if (rc != 1)
         return rc == 5 ? 5 : 3;
-    if (MDscIfEmptyEl(type.p, 0)) {
+    if (MDscIfEmptyEl(type.d, 0)) {
         if (report == 1)
-            return mess_report("E-4009-AREA-TYPE-IS-EMPTY", "DCOM_AUTH_ObjChk", 1, text_of(area.p, "AREA_KEY").c_str());
+            return mess_report("E-4009-AREA-TYPE-IS-EMPTY", "DCOM_AUTH_ObjChk", 1, text_of(area.d, "AREA_KEY").c_str());
         return 3;
     }
-    kind = *static_cast<const int16_t *>(type.p[0].value);
+    kind = *static_cast<const int16_t *>(type.d[0].value);
     return 1;
 }
 
@@ -1021,7 +1013,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     if (rc != 1)
         return rc;
     // The documents of a dataset in a pre-release area follow its update.
-    Dsc key;
+    MDscOwner key;
     if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, object, key) != 1)
         return 3;
     QueryDescrEl values[3];
@@ -1030,7 +1022,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
         std::snprintf(values[i].table, sizeof values[i].table, "DOC_DATASET");
         std::snprintf(values[i].column, sizeof values[i].column, "%s", i == 0 ? "DSET_KEY" : "DSET_REVISION");
         values[i].typed = 1;
-        values[i].value = &key.p[i];
+        values[i].value = &key.d[i];
     }
     OwnedArray docs;
     rc = ArraySelect("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND DSET_REVISION=&2", values, 2,
@@ -1040,22 +1032,22 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     if (rc != 1)
         return 3;
     for (int32_t r = 0; r < docs.a->row_count; ++r) {
-        Dsc doc_key;
+        MDscOwner doc_key;
         if (ArrayMDscToRow(docs.a, r) != 1)
             return 3;
         rc = text_values({{"DOC_KEY", 32}, {"REVISION", 6}}, docs.a->descr, doc_key);
         ArrayMDscToBase(docs.a);
         if (rc != 1)
             return 3;
-        Dsc doc;
-        if (MDscCreateDBObj(&doc.p, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
+        MDscOwner doc;
+        if (MDscCreateDBObj(&doc.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
             return 3;
-        rc = db_retrieve("DOC", 0, doc_key.p, doc.p, nullptr, 2, 2);
+        rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, 2);
         if (rc == 5)
             continue;
         if (rc != 1)
             return 3;
-        rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.p, report);
+        rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, report);
         if (rc != 1)
             return rc;
     }

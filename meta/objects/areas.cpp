@@ -20,6 +20,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -49,7 +50,7 @@ std::string text_of(const MDscEl *d, const char *name)
     const void *v = MDscFindValue(d, name, &idx);
     if (idx < 0 || !v || !type_is_text(d[idx].type)) return "";
     std::string s = static_cast<const char *>(v);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    str_rtrim(s);
     return s;
 }
 
@@ -296,7 +297,7 @@ short DCOM_CheckCurNNDAtLogin()
     // The table itself is asked: the session's host record may have been
     // made (and stored) for a host the database did not know.
     std::string host = host_name().substr(0, 40);
-    while (!host.empty() && host.back() == ' ') host.pop_back();
+    str_rtrim(host);
     std::string upper = host;
     for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<char> value(upper.begin(), upper.end());

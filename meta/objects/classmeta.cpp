@@ -20,6 +20,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -254,7 +255,7 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
         for (short i = 0; row[i].name; ++i) {
             if (row[i].type != KDT_STR_TYPE || !row[i].value) continue;
             std::string text = static_cast<const char *>(row[i].value);
-            while (!text.empty() && text.back() == ' ') text.pop_back();
+            str_rtrim(text);
             const std::string changed = class_replace_suffix(text, o, n);
             if (changed == text) continue;
             if (set_text(row, row[i].name, changed) != 1) return static_cast<short>(3);

@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -32,13 +33,6 @@ using objutil::DscOwner;
 
 constexpr const char *NOT_DEFINED = "<Not Defined>";
 
-std::string trimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 Array *array_of(FrmObject *object)
 {
     if (!object || !object->internal || object->internal->kind != OBJ_ARRAY) return nullptr;
@@ -50,9 +44,9 @@ short field_element(FrmObject *object, Array *rows, const char *attr, const char
 {
     for (short i = 0; i < object->field_count; ++i) {
         const FrmField &f = object->fields[i];
-        if (trimmed(f.name) != attr || trimmed(f.cls) != cls || trimmed(f.alias) != alias) continue;
+        if (str_rtrimmed(f.name) != attr || str_rtrimmed(f.cls) != cls || str_rtrimmed(f.alias) != alias) continue;
         short idx = -1;
-        MDscFindValue(ArrayGetMDsc(rows), trimmed(f.id).c_str(), &idx);
+        MDscFindValue(ArrayGetMDsc(rows), str_rtrimmed(f.id).c_str(), &idx);
         return idx;
     }
     return -1;
@@ -69,7 +63,7 @@ short area_aliases(const FrmObject *object)
 {
     std::set<std::string> seen;
     for (short i = 0; i < object->alias_count; ++i)
-        if (trimmed(object->aliases[i].cls) == "AREA") seen.insert(trimmed(object->aliases[i].alias));
+        if (str_rtrimmed(object->aliases[i].cls) == "AREA") seen.insert(str_rtrimmed(object->aliases[i].alias));
     return static_cast<short>(seen.size());
 }
 
@@ -90,10 +84,10 @@ std::vector<Pair> find_pairs(FrmObject *object, Array *rows)
         if (p.key < 0 || p.name < 0) continue;
         for (short i = 0; i < object->field_count; ++i) {
             const FrmField &f = object->fields[i];
-            if (trimmed(f.cls) != "AREA" || trimmed(f.alias) != area_alias || trimmed(f.name) == "AREA_NAME") continue;
+            if (str_rtrimmed(f.cls) != "AREA" || str_rtrimmed(f.alias) != area_alias || str_rtrimmed(f.name) == "AREA_NAME") continue;
             short idx = -1;
-            MDscFindValue(ArrayGetMDsc(rows), trimmed(f.id).c_str(), &idx);
-            if (idx >= 0) p.area_fields.push_back({idx, trimmed(f.name)});
+            MDscFindValue(ArrayGetMDsc(rows), str_rtrimmed(f.id).c_str(), &idx);
+            if (idx >= 0) p.area_fields.push_back({idx, str_rtrimmed(f.name)});
         }
         pairs.push_back(p);
     }
@@ -108,7 +102,7 @@ bool listed(Array *areas, const std::string &key)
     if (idx < 0) return false;
     for (int32_t r = 0; r < areas->row_count; ++r) {
         const void *v = ArrayGetValue(areas, r, idx);
-        if (v && trimmed(static_cast<const char *>(v)) == key) return true;
+        if (v && str_rtrimmed(static_cast<const char *>(v)) == key) return true;
     }
     return false;
 }
@@ -141,7 +135,7 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
     for (int32_t r = 0; rc == 1 && r < dsets->row_count; ++r) {
         for (const Pair &p : pairs) {
             const void *v = ArrayGetValue(dsets, r, p.key);
-            const std::string area_key = v ? trimmed(static_cast<const char *>(v)) : "";
+            const std::string area_key = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
             if (area_key.empty()) continue;
             if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != 1) break;
             MDscSetEmptyAll(area.d);

@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
@@ -38,13 +39,6 @@ constexpr const char *AREA = "LINK_SubTreeToProject";
 
 std::string saved_owner;
 bool has_saved_owner = false;
-
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // A text as a statement's bound value (at most size - 1 characters of it).
 std::vector<char> bound_text(const std::string &text, std::size_t size = 301)
@@ -84,7 +78,7 @@ short children_of(const char *child_stmt, const char *parent_key, std::vector<st
     if (rc != 1) return rc;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         const void *v = ArrayGetValue(arr.a, r, 0);
-        out.push_back(rtrimmed(static_cast<const char *>(v)));
+        out.push_back(str_rtrimmed(static_cast<const char *>(v)));
     }
     return 1;
 }
@@ -130,7 +124,7 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short mode, short del)
 {
     TraceScope trace("DCOM_Link_UnsetOwner");
-    const std::string table = rtrimmed(proj_class);
+    const std::string table = str_rtrimmed(proj_class);
     if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_el->name))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, proj_class, key_el->name);
     if (mode == 0 && !has_saved_owner) return 1;
@@ -154,7 +148,7 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
         const int32_t id = *static_cast<const int32_t *>(ArrayGetValue(arr.a, r, 0));
         const int16_t db = *static_cast<const int16_t *>(ArrayGetValue(arr.a, r, 1));
         if (mode == 1) {
-            saved_owner = rtrimmed(static_cast<const char *>(ArrayGetValue(arr.a, r, 2)));
+            saved_owner = str_rtrimmed(static_cast<const char *>(ArrayGetValue(arr.a, r, 2)));
             has_saved_owner = true;
         }
         DscOwner key, change;
@@ -228,18 +222,18 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     short project_ref = -1, object_ref = -1, references = 0;
     for (short i = 0; i < count; ++i) {
         ++references;
-        if (rtrimmed(refs[i].CLASS_REFERENCE) == "PROJECT")
+        if (str_rtrimmed(refs[i].CLASS_REFERENCE) == "PROJECT")
             project_ref = i;
         else
             object_ref = i;
     }
     if (project_ref < 0) return 1;
     if (references != 2 || object_ref < 0) return mess_report("S-4422-LNK-EXTRA_LINK", AREA, 1, proj_class);
-    const std::string object_class = rtrimmed(refs[object_ref].CLASS_REFERENCE);
+    const std::string object_class = str_rtrimmed(refs[object_ref].CLASS_REFERENCE);
     short key_index = -1;
-    const void *key = MDscFindValue(link_obj, rtrimmed(refs[object_ref].ATTR_NAME).c_str(), &key_index);
+    const void *key = MDscFindValue(link_obj, str_rtrimmed(refs[object_ref].ATTR_NAME).c_str(), &key_index);
     if (key_index < 0 || !key) return mess_report("S-0020-INVALID_VALUE", AREA, 2, refs[object_ref].ATTR_NAME, proj_class);
-    const std::string start = rtrimmed(static_cast<const char *>(key));
+    const std::string start = str_rtrimmed(static_cast<const char *>(key));
 
     // The child-link class of the object's class.
     std::vector<char> cls_value = bound_text(object_class, 33), type_value = bound_text("CHILD_LINKS", 33);
@@ -251,8 +245,8 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
                      2, &rows.a, 1, 25, 0, nullptr, 0);
     if (rc == 5) return 1; // no child links: the object has no subtree
     if (rc != 1) return rc;
-    const std::string link_class = rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 0)));
-    const std::string alias = rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 1)));
+    const std::string link_class = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 0)));
+    const std::string alias = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 1)));
     const int child_member = alias.size() > 1 ? std::atoi(alias.c_str() + 1) - 1 : -1;
 
     LinkDescr *ld = nullptr;
@@ -265,11 +259,11 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     for (short i = 0; i < n; ++i) {
         if (ld[i].member_no < 0) continue;
         const ClassAttr &a = structure->attrs[ld[i].attr_index];
-        if (rtrimmed(a.CLASS_REFERENCE) != object_class) continue;
+        if (str_rtrimmed(a.CLASS_REFERENCE) != object_class) continue;
         if (ld[i].member_no == child_member)
-            child_attr = rtrimmed(a.ATTR_NAME);
+            child_attr = str_rtrimmed(a.ATTR_NAME);
         else if (parent_attr.empty())
-            parent_attr = rtrimmed(a.ATTR_NAME);
+            parent_attr = str_rtrimmed(a.ATTR_NAME);
     }
     if (child_attr.empty() || parent_attr.empty() || !fsql::valid_identifier(link_class))
         return mess_report("S-0029-INV_LINK_CLASS", "Method QUERY", 1, link_class.c_str());
@@ -301,7 +295,7 @@ bool text_ignoring_case(const MDscEl *values, const char *name, std::string &out
     for (const MDscEl *e = values; e && e->name; ++e) {
         if (strcasecmp(e->name, name) != 0) continue;
         if (!e->value || (e->type != KDT_STR_TYPE && e->type != KDT_SQL_TYPE)) return false;
-        out = rtrimmed(static_cast<const char *>(e->value));
+        out = str_rtrimmed(static_cast<const char *>(e->value));
         return true;
     }
     return false;

@@ -13,21 +13,12 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_text.h"
 #include "db/objdesc.h"
 #include "meta/query/qauth.h"
 
-namespace {
-
-std::string rtrimmed(const char *text)
-{
-    std::string s = text ? text : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-} // namespace
 
 short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
                                  QueryDescrEl **values, SelColumn **sel)
@@ -40,7 +31,7 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     if (!*sel) return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
     std::string text = "SELECT DISTINCT";
     for (short i = 0; i < n; ++i) {
-        const std::string attr = rtrimmed(attrs[i].name);
+        const std::string attr = str_rtrimmed(attrs[i].name);
         if (!fsql::valid_identifier(attr)) return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, cls, attr.c_str());
         std::snprintf((*sel)[i].alias, sizeof (*sel)[i].alias, "TRG");
         std::snprintf((*sel)[i].attribute, sizeof (*sel)[i].attribute, "%s", attr.c_str());
@@ -57,7 +48,7 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     for (short i = 0; i < n; ++i) {
         short idx = -1;
         if (dflt) MDscFindValue(dflt, attrs[i].name, &idx);
-        if (idx >= 0) order += " TRG." + rtrimmed(attrs[i].name) + ",";
+        if (idx >= 0) order += " TRG." + str_rtrimmed(attrs[i].name) + ",";
     }
     if (dflt) MDscFree(dflt, 1);
 
@@ -73,7 +64,7 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     const bool has_where = where && *where;
     if (has_where) text += " WHERE " + std::string(where);
     std::free(where);
-    const std::string more = rtrimmed(extra);
+    const std::string more = str_rtrimmed(extra);
     if (!more.empty()) text += (has_where ? " AND " : " WHERE ") + more;
     if (!order.empty()) {
         order.pop_back();

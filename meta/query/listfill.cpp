@@ -20,6 +20,7 @@
 
 #include "core/array.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
@@ -48,14 +49,6 @@ std::string upper(std::string s)
     for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
-
-struct DscHolder {
-    MDscEl *d = nullptr;
-    ~DscHolder()
-    {
-        if (d) MDscFree(d, 1);
-    }
-};
 
 int32_t total_capacity(const Array *a)
 {
@@ -159,7 +152,7 @@ short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields
     if (ArrayAddRow(rows, row, 1) != 1) return 3;
     std::vector<short> positions;
     for (short f : fields) positions.push_back(static_cast<short>(f + service_columns(fo)));
-    DscHolder keys;
+    MDscOwner keys;
     ArrayMDscToBase(rows);
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
                            positions.data(), static_cast<short>(positions.size())) != 1)
@@ -200,7 +193,7 @@ short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, co
 {
     TraceScope trace("DCOM_Quer_BaseClassFullList");
     const std::string klass = upper(rtrimmed(cls));
-    DscHolder row, part, classes;
+    MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
     if (rc != 1) return rc;
     const std::vector<short> fields = fields_of(fo, klass);
@@ -226,7 +219,7 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
                          short keep)
 {
     TraceScope trace("DCOM_Quer_FullList");
-    DscHolder row, part, classes;
+    MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, nullptr, &row.d, &part.d);
     if (rc != 1) return rc;
     const std::vector<short> fields = fields_of(fo, "");
@@ -288,7 +281,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
     DynSelect *ds = nullptr;
     short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
     if (rc != 1) return rc;
-    DscHolder out;
+    MDscOwner out;
     if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != 1) {
         ExecCloseCursor(&ds);
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
@@ -336,7 +329,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     if (rc != 1) return rc;
     const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
     if (!given) {
-        DscHolder copy;
+        MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
         if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.d, 1, 1, buffer, buffer_rows, 0));
         if (rc == 1) copy.d = nullptr;
@@ -348,7 +341,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     Array *arr = *array;
     ArrayMDscToBase(arr);
-    DscHolder row, keys;
+    MDscOwner row, keys;
     rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
     if (rc == 1 && key) {
         std::vector<short> positions;

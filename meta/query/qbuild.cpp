@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_text.h"
@@ -258,7 +259,7 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
         std::vector<std::string> items = split_commas(text);
         for (std::string &item : items) {
             while (!item.empty() && item.front() == ' ') item.erase(0, 1);
-            while (!item.empty() && item.back() == ' ') item.pop_back();
+            str_rtrim(item);
             const std::size_t blank = item.find(' ');
             const std::string table = item.substr(0, blank);
             const bool has_alias = blank != std::string::npos;
@@ -476,7 +477,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     std::string others;
     if (user_from.p) {
         for (std::string item : split_commas(user_from.p)) {
-            while (!item.empty() && item.back() == ' ') item.pop_back();
+            str_rtrim(item);
             if (item.empty()) return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, user_from.p);
             const std::size_t blank = item.rfind(' ');
             const std::string alias = blank == std::string::npos ? item : item.substr(blank + 1);

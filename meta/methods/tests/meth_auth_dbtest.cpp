@@ -5,6 +5,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/schema_catalog.h"
@@ -71,8 +72,7 @@ const char *const kModel[] = {
 };
 
 // A descriptor of text values, freed with the object.
-struct Texts {
-    MDscEl *dsc = nullptr;
+struct Texts : MDscOwner {
     Texts(std::initializer_list<std::pair<const char *, const char *>> values)
     {
         std::vector<const char *> names;
@@ -82,14 +82,11 @@ struct Texts {
             types.push_back(KDT_STR_TYPE);
             lengths.push_back(32);
         }
-        MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
+        MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                    names.data(), types.data(), lengths.data());
         for (const auto &v : values)
-            MDscSetValue(dsc, v.first, 0, v.second);
+            MDscSetValue(d, v.first, 0, v.second);
     }
-    ~Texts() { MDscFree(dsc, 1); }
-    Texts(const Texts &) = delete;
-    Texts &operator=(const Texts &) = delete;
 };
 
 class Auth : public MetaDb {
@@ -229,15 +226,15 @@ TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
     }
     // A key that is not stored any more.
     Texts gone({{"DOC_KEY", "D9"}, {"REVISION", "A"}});
-    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 2, 0, gone.dsc, 1));
+    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 2, 0, gone.d, 1));
     // No key at all.
     Texts keyless({{"STATUS", "open"}});
-    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.dsc, 1));
+    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
     EXPECT_EQ(1, count_code("S-0259-COMM-IDENT_IS_ABSENT"));
     // Switched off, nothing is asked.
     {
         AuthChecksOff off;
-        EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.dsc, 1));
+        EXPECT_EQ(1, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
     }
 }
 
@@ -261,13 +258,13 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
     };
     for (const auto &c : cases) {
         Texts doc({{"DOC_KEY", c.key}, {"REVISION", c.revision}});
-        EXPECT_EQ(c.expected, ECOM_AUTH_ObjChk("DOC", c.action, 1, doc.dsc, 1)) << c.action << c.key << c.revision;
+        EXPECT_EQ(c.expected, ECOM_AUTH_ObjChk("DOC", c.action, 1, doc.d, 1)) << c.action << c.key << c.revision;
     }
     codes();
     // A target that was never named: the class under check, which has no
     // fields under that name.
     Texts doc({{"DOC_KEY", "D1"}, {"REVISION", "A"}});
-    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 4, 1, doc.dsc, 1));
+    EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 4, 1, doc.d, 1));
 
     AuthLinkSrc src;
     ASSERT_TRUE(get_link_src("ITEM-2-ITEM_DOC-X-3-DOC", src));
@@ -325,13 +322,13 @@ TEST_F(Auth, DatasetInPreReleaseAreaFollowsItsDocuments)
     rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', ' ', 'DOC.STATUS == \"open\"')");
     Texts in_pre({{"DSET_KEY", "DS1"}, {"REVISION", "1"}});
     Texts in_work({{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"AREA_KEY", "WORK"}});
-    EXPECT_EQ(3, DCOM_AUTH_ObjChk("dataset ", 2, 1, in_pre.dsc, 1));
+    EXPECT_EQ(3, DCOM_AUTH_ObjChk("dataset ", 2, 1, in_pre.d, 1));
     EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 3, 1, in_pre.dsc, 1));  // other actions: no documents
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_work.dsc, 1)); // not a pre-release area
+    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 3, 1, in_pre.d, 1));  // other actions: no documents
+    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_work.d, 1)); // not a pre-release area
     rule("UPDATE DOC SET STATUS = 'open'");
-    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_pre.dsc, 1));
-    EXPECT_EQ(3, DCOM_AUTH_ObjChk(nullptr, 2, 1, in_pre.dsc, 1));
+    EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 2, 1, in_pre.d, 1));
+    EXPECT_EQ(3, DCOM_AUTH_ObjChk(nullptr, 2, 1, in_pre.d, 1));
     EXPECT_EQ(1, count_code("S-0249-COMM-PROGRAM_ERROR"));
 }
 
@@ -429,7 +426,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     ASSERT_EQ(1, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "b", "c"}) {
         Texts row({{"NAME", name}});
-        ASSERT_EQ(1, FRM_Fro_AddEl(&list, row.dsc, 0, 0, 0));
+        ASSERT_EQ(1, FRM_Fro_AddEl(&list, row.d, 0, 0, 0));
     }
     FRM_SetRowMark(&list, 0, 1, 1); // a stale mark the kit no longer shows
 

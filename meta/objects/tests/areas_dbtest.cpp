@@ -17,6 +17,7 @@
 
 #include "core/array.h"
 #include "core/entity.h"
+#include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
@@ -116,7 +117,7 @@ TEST_F(AreasDb, AreaRowsAppendTheCurrentHostsPathAfterThePrimaryRow)
         std::string row;
         for (const char *f : {"AREA_KEY", "AREA_NAME", "NETNODE_KEY", "NETNODE_NAME"}) {
             std::string v = static_cast<const char *>(ArrayFindValue(rows, r, f, nullptr));
-            while (!v.empty() && v.back() == ' ') v.pop_back();
+            str_rtrim(v);
             row += (row.empty() ? "" : "|") + v;
         }
         seen.push_back(row);
@@ -182,7 +183,7 @@ struct ListObject {
     {
         const void *v = ArrayFindValue(rows, row, field, nullptr);
         std::string s = v ? static_cast<const char *>(v) : "<none>";
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        str_rtrim(s);
         return s;
     }
 };
@@ -239,7 +240,7 @@ TEST_F(AreasDb, AreasByAttributeFallBackToHostPathsUnlessStandalone)
         std::vector<std::string> out;
         for (int32_t r = 0; a && r < a->row_count; ++r) {
             std::string s = static_cast<const char *>(ArrayFindValue(a, r, "AREA_NAME", nullptr));
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            str_rtrim(s);
             out.push_back(s);
         }
         return out;

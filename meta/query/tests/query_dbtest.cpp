@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/strutil.h"
 #include "core/unaligned.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
@@ -135,7 +136,7 @@ protected:
         EXPECT_TRUE(rc == 1 || rc == 5) << rc << " " << b.text();
         for (int32_t r = 0; arr && r < arr->row_count; ++r) {
             std::string s = static_cast<const char *>(ArrayFindValue(arr, r, "ITEM_NO", nullptr));
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            str_rtrim(s);
             out.push_back(s);
         }
         if (arr) ArrayFree(arr, 1);
