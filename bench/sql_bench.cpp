@@ -114,15 +114,22 @@ Fixture &fixture()
             x.pg_ok = fill(x.pg_name);
             if (!x.pg_ok) std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
         }
-        std::atexit([] {
-            Fixture &f = fixture();
-            if (!f.connected.empty()) trans_disconnect();
-            if (f.pg_ok) esql_drop_database(f.pg_name.c_str());
-            std::error_code ec;
-            std::filesystem::remove_all(f.folder, ec);
-        });
         return x;
     }();
+    // Registered once the fixture is made, so that it runs before the
+    // fixture is destroyed. At exit only the embedded-SQL client is still
+    // certain to be there: the folder goes first, the connection through esql.
+    static const bool cleanup = [] {
+        std::atexit([] {
+            Fixture &fx = fixture();
+            std::error_code ec;
+            std::filesystem::remove_all(fx.folder, ec);
+            if (!fx.connected.empty()) esql_disconnect();
+            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+        });
+        return true;
+    }();
+    (void)cleanup;
     return f;
 }
 
