@@ -35,9 +35,9 @@ protected:
         std::strcpy(o.id, "PANEL");
         o.frame = frame_;
         o.fields = static_cast<FrmField *>(std::calloc(4, sizeof(FrmField)));
-        const char *spec[][3] = {{"F_NO", "ITEM", "ITEM_NO"}, {"F_X", "", "X"}, {"F_DS", "ITEM", "DESCRIPTION"},
-                                 {"F_FN", "FOLDER", "FOLDER_NO"}};
-        for (auto &s : spec) {
+        const char *fields[][3] = {{"F_NO", "ITEM", "ITEM_NO"}, {"F_X", "", "X"}, {"F_DS", "ITEM", "DESCRIPTION"},
+                                   {"F_FN", "FOLDER", "FOLDER_NO"}};
+        for (auto &s : fields) {
             FrmField &f = o.fields[o.field_count++];
             std::strcpy(f.id, s[0]);
             std::strcpy(f.cls, s[1]);
