@@ -79,14 +79,20 @@ Fixture& fixture()
             x.pg_ok = fill(x.pg_name) == 0;
             if (!x.pg_ok) std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
         }
-        std::atexit([] {
-            Fixture& f = fixture();
-            if (f.pg_ok) esql_drop_database(f.pg_name.c_str());
-            std::error_code ec;
-            std::filesystem::remove_all(f.folder, ec);
-        });
         return x;
     }();
+    // Registered once the fixture is made, so that it runs before the
+    // fixture is destroyed; the shared /tmp fallback is never removed.
+    static const bool cleanup = [] {
+        std::atexit([] {
+            Fixture& fx = fixture();
+            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+            std::error_code ec;
+            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
+        });
+        return true;
+    }();
+    (void)cleanup;
     return f;
 }
 

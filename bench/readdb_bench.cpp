@@ -120,7 +120,7 @@ void cleanup()
     Fixture &f = fixture();
     if (f.pg_ok) esql_drop_database(f.pg_name.c_str());
     std::error_code ec;
-    std::filesystem::remove_all(f.folder, ec);
+    if (f.folder != "/tmp") std::filesystem::remove_all(f.folder, ec);
 }
 
 void load_with_readdb(benchmark::State &state, const std::string &name)

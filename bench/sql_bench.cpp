@@ -123,7 +123,7 @@ Fixture &fixture()
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
-            std::filesystem::remove_all(fx.folder, ec);
+            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
             if (!fx.connected.empty()) esql_disconnect();
             if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
         });
