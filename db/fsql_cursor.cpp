@@ -315,6 +315,40 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
     return result;
 }
 
+// A cursor record over the areas kept for a slot's last open (output area,
+// row buffer cleared, conversions); the kept entry remembers its borrower.
+// Null when the record cannot be allocated.
+SqlCursor *borrow_kept(KeptOpen &k)
+{
+    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+    if (c == nullptr) return nullptr;
+    c->out = k.out;
+    c->row_buffer = k.row_buffer;
+    c->conv = k.conv;
+    c->record_length = k.record_length;
+    c->record_alignment = k.record_alignment;
+    c->rows_per_fetch = 1;
+    c->kept = 1;
+    k.borrower = c;
+    if (c->row_buffer != nullptr) std::memset(c->row_buffer, 0, k.row_size);
+    return c;
+}
+
+// Opens a borrowed cursor; on failure the kept entry lets its areas go to the
+// cursor, which frees them with itself.
+short open_borrowed(KeptOpen &k, SqlCursor *c, const char *text, SQLDA *in, short kind, short open_mode,
+                    SqlCursor **cursor)
+{
+    short r = open_cursor_internal(text, in, c, kind, open_mode, &k.normalised);
+    if (r == 1) {
+        *cursor = c;
+        return 1;
+    }
+    forget_kept(k);
+    free_cursor(c);
+    return r;
+}
+
 // One row of the slot's cursor into the output SQLDA's data places.
 short fetch_row(SqlCursor *c)
 {
@@ -506,27 +540,11 @@ short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_
         forget_kept(k);
         return 3;
     }
-    auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+    SqlCursor *c = borrow_kept(k);
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
-    c->out = k.out;
-    c->row_buffer = k.row_buffer;
     c->part_table = k.part_table;
-    c->conv = k.conv;
     c->parts = k.parts;
-    c->record_length = k.record_length;
-    c->record_alignment = k.record_alignment;
-    c->rows_per_fetch = 1;
-    c->kept = 1;
-    k.borrower = c;
-    std::memset(c->row_buffer, 0, k.row_size);
-    short r = open_cursor_internal(k.rewritten.c_str(), k.plan.input.sqlda, c, kind, open_mode, &k.normalised);
-    if (r == 1) {
-        *cursor = c;
-        return 1;
-    }
-    forget_kept(k);   // the areas stay with the cursor, freed with it
-    free_cursor(c);
-    return r;
+    return open_borrowed(k, c, k.rewritten.c_str(), k.plan.input.sqlda, kind, open_mode, cursor);
 }
 
 }  // namespace
@@ -608,27 +626,11 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
         g_slots[slot].statement[0] != '\0' && g_saved[slot] == g_kept[slot].normalised) {
         // The layout, output SQLDA and row buffer of the last open of this text.
         KeptOpen &k = g_kept[slot];
-        auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
+        SqlCursor *c = borrow_kept(k);
         if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
         c->dsc = k.dsc;
-        c->out = k.out;
-        c->row_buffer = k.row_buffer;
-        c->conv = k.conv;
-        c->record_length = k.record_length;
-        c->record_alignment = k.record_alignment;
-        c->rows_per_fetch = 1;
         c->parts = 1;
-        c->kept = 1;
-        k.borrower = c;
-        if (c->row_buffer != nullptr) std::memset(c->row_buffer, 0, k.row_size);
-        short r = open_cursor_internal(text, in, c, static_cast<short>(kind + 2), open_mode, &k.normalised);
-        if (r == 1) {
-            *cursor = c;
-            return 1;
-        }
-        forget_kept(k);   // the areas stay with the cursor, freed with it
-        free_cursor(c);
-        return r;
+        return open_borrowed(k, c, text, in, static_cast<short>(kind + 2), open_mode, cursor);
     }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
