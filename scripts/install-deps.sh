@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-client
+  libssl-dev libsystemd-dev
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6svg6-dev libgl-dev
+  xvfb xauth fonts-dejavu-core poppler-utils
 )
 
 missing=()
