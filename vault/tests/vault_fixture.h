@@ -114,15 +114,18 @@ protected:
         EXPECT_EQ(MDscSetValue(d, "STORAGE_ID", 0, storage), 1);
         return d;
     }
-    // The stored DATASET row of a dataset (committed).
-    void store_dataset(int id, const char *key, const char *rev, const char *name, const char *area)
+    // The stored DATASET row of a dataset (committed unless asked not to).
+    void store_dataset(int id, const char *key, const char *rev, const char *name, const char *area,
+                       bool commit_it = true)
     {
         char buf[512];
         std::snprintf(buf, sizeof buf,
                       "INSERT INTO DATASET VALUES (%d, 1, 0, '%s', '%s', '%s', '%s', 0, 0, 'P1', ' ', ' ', ' ', 0, 0, "
                       "0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')",
                       id, key, rev, name, area);
-        exec(buf);
+        if (commit_it) return exec(buf);
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate(buf), 0) << buf;
     }
     std::string path(const char *folder, const char *name) { return root_ + folder + "/" + name; }
 
