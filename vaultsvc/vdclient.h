@@ -89,9 +89,10 @@ VDCA_EXPORT int VDCAGetFromUncontrolled(const char *source_dir, const char *name
                                         int overwrite, int keep);
 
 /* Generation file names ("NAME.gen"). Both return 0, or 9 when the result
- * would not fit (the name is then not given a suffix, so no caller acts on a
- * cut name by mistake). out must hold VDCA_AREA_FILE_NAME_LEN bytes; path
- * must hold VDCA_FULL_PATH_LEN bytes. */
+ * would not fit: a name longer than 256 characters with its suffix, a path
+ * longer than 259 (out is then empty and path is left as it was, so no
+ * caller acts on a cut name by mistake). out must hold
+ * VDCA_AREA_FILE_NAME_LEN bytes; path must hold VDCA_FULL_PATH_LEN bytes. */
 VDCA_EXPORT int VDCAMakeVaultAreaFileName(const char *name, unsigned gen, char *out);
 VDCA_EXPORT int VDCAMakeVaultAreaFullFileName(char *path, unsigned gen);
 
