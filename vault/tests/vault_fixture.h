@@ -81,6 +81,9 @@ protected:
         }
         seed(rows);
         ASSERT_EQ(SetCurrentUser("ann", ""), 1);
+        // The setup areas that name the vault servers' settings.
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "REL", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), 1);
         codes();
     }
     void TearDown() override

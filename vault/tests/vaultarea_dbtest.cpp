@@ -41,6 +41,8 @@ protected:
         ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
         const int16_t tcp = 0;
         ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
     }
     void TearDown() override
     {
@@ -133,7 +135,8 @@ TEST_F(VaultAreas, ARefusalHalfwayThroughMovesLeavesFilesAndRowsAsTheyWere)
     ASSERT_EQ(failed, 1);
     EXPECT_TRUE(fs::exists(rel_ + "M1.DWG.2"));
     EXPECT_EQ(FRB_EndTransaction(false), 1);
-    EXPECT_EQ(codes(), std::vector<std::string>{"E-0279-VAULT-NET"});  // the refusal, nothing else
+    // The refusal, and nothing else: every undo succeeded.
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH"}));
     for (const char *k : keys) {
         EXPECT_EQ(read_file(path("w1", (std::string(k) + ".DWG").c_str())), k) << k;
         EXPECT_EQ(datasets(k), 1) << k;
