@@ -56,7 +56,7 @@ protected:
         root_ = work_ + "/areas/";
         for (const char *d : {"w1", "w2", "lnk", "rel", "pre"}) fs::create_directories(root_ + d);
         std::vector<std::string> rows = base_class_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET",
-                                                         "DATASET_LOCK", "USERS", "DOC", "ITEM", "FOLDER", "EO"});
+                                                         "DATASET_LOCK", "USERS", "DOC", "ITEM", "FOLDER", "EO", "ITEM_DOC", "TREE_TYPE"});
         const std::vector<std::string> data = {
             "INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')",
             "INSERT INTO NETNODE VALUES (2, 1, 0, 'HOSTB', 'host b', ' ', ' ')",

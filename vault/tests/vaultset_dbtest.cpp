@@ -10,6 +10,7 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "vault/tests/vault_fixture.h"
+#include "vault/vaultctx.h"
 #include "vault/vaultset.h"
 
 namespace {
@@ -100,6 +101,58 @@ TEST_F(VaultSets, UnattendedDatasetMembersRecordWhereFilesWent)
     EXPECT_EQ(value("TO_AREA_NAME"), root_ + "w2");
     EXPECT_EQ(value("FROM_AREA_NAME"), root_ + "w1");
     EXPECT_EQ(value("TO_NETNODE_NAME"), "host a");
+}
+
+TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
+{
+    make(4);
+    // Targets (documents at M2 of ITEM_DOC) and one link row per target,
+    // numbered so the rows can be told apart.
+    struct Target {
+        const char *key, *rev;
+        short status;
+    };
+    const std::vector<Target> targets = {
+        {"DOC1", "A", 7},  // released, not in the set: left alone
+        {"DOC2", "A", 8},  // under change: its new revision replaces it
+        {"DOC3", "A", 0},  // in work: taken over as it is
+        {"DOC4", "A", 7},  // processed by the run itself
+        {"DOC2", "B", 7},  // another revision of DOC2: leaves both lists
+    };
+    Dsc processed(strings({{"DOC_KEY", "DOC4"}, {"REVISION", "A"}}, 20));
+    ASSERT_EQ(VAULT_SET_Registration(set_, "DOC", processed, 0), 1);
+    Array *objects = nullptr, *links = nullptr, *replaced = nullptr;
+    for (short i = 0; i < static_cast<short>(targets.size()); ++i) {
+        Dsc row(strings({{"DOC_KEY", targets[i].key}, {"REVISION", targets[i].rev}}, 20));
+        ASSERT_EQ(MDscAddEl(&row, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &targets[i].status), 1);
+        Dsc link(nullptr);
+        ASSERT_EQ(MDscAddEl(&link, 1, "N", KDT_SHORT_TYPE, 2, 0, &i), 1);
+        if (!objects) {
+            ASSERT_EQ(ArrayCreateAdv(&objects, row, 0, 1, nullptr, 0, 0), 1);
+            ASSERT_EQ(ArrayCreateAdv(&links, link, 0, 1, nullptr, 0, 0), 1);
+        }
+        ASSERT_EQ(ArrayAddRow(objects, row, 0), 1);
+        ASSERT_EQ(ArrayAddRow(links, link, 0), 1);
+    }
+    ASSERT_EQ(VAULT_GetProcessesTargets(set_, 1, "ITEM_DOC", "M2", links, objects, &replaced, 0), 1);
+    std::vector<short> kept;
+    for (int32_t r = 0; r < links->row_count; ++r) kept.push_back(*static_cast<int16_t *>(ArrayGetValue(links, r, 0)));
+    EXPECT_EQ(kept, (std::vector<short>{0, 2}));
+    ASSERT_NE(replaced, nullptr);
+    std::vector<std::string> swapped;
+    for (int32_t r = 0; r < replaced->row_count; ++r)
+        swapped.push_back(str_rtrimmed(static_cast<const char *>(ArrayFindValue(replaced, r, "DOC_KEY", nullptr))));
+    EXPECT_EQ(swapped, (std::vector<std::string>{"DOC2", "DOC4"}));
+    // Taken-over targets are now in the set with status 1; the released one is not.
+    short status = -1;
+    Dsc doc3(strings({{"DOC_KEY", "DOC3"}, {"REVISION", "A"}}, 20)), doc1(strings({{"DOC_KEY", "DOC1"}, {"REVISION", "A"}}, 20));
+    EXPECT_EQ(VAULT_IsProcessedObject(set_, "DOC", doc3, &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(VAULT_IsProcessedObject(set_, "DOC", doc1, &status), 1);
+    EXPECT_EQ(status, -1);
+    ArrayFree(replaced, 1);
+    ArrayFree(objects, 1);
+    ArrayFree(links, 1);
 }
 
 TEST_F(VaultSets, DefaultNameTables)
