@@ -134,7 +134,8 @@ TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
         ASSERT_EQ(ArrayAddRow(objects, row, 0), 1);
         ASSERT_EQ(ArrayAddRow(links, link, 0), 1);
     }
-    ASSERT_EQ(VAULT_GetProcessesTargets(set_, 1, "ITEM_DOC", "M2", links, objects, &replaced, 0), 1);
+    ASSERT_EQ(VAULT_GetProcessesTargets(set_, 1, "ITEM_DOC", "M2", links, objects, &replaced, 0), 1)
+        << testing::PrintToString(codes());
     std::vector<short> kept;
     for (int32_t r = 0; r < links->row_count; ++r) kept.push_back(*static_cast<int16_t *>(ArrayGetValue(links, r, 0)));
     EXPECT_EQ(kept, (std::vector<short>{0, 2}));
