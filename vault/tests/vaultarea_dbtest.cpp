@@ -69,6 +69,21 @@ TEST_F(VaultAreas, CopyIntoTheReleaseAreaMakesTheGenerationAndRollbackRemovesIt)
     const std::string local = work_ + "/fetched.dwg";
     EXPECT_EQ(ECOM_MDscGetLocalFile(local.c_str(), rel, 0, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(read_file(local), "drawing");
+    // An existing local file is kept without the switch and replaced whole with it.
+    write_file(local, "mine");
+    EXPECT_EQ(ECOM_MDscGetLocalFile(local.c_str(), rel, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read_file(local), "mine");
+    EXPECT_EQ(ECOM_MDscGetLocalFile(local.c_str(), rel, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(local), "drawing");
+    EXPECT_EQ(ECOM_MDscCopyFile2Dir(work_.c_str(), rel, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(work_ + "/A.DWG"), "drawing");
+    // A work-area copy made from the release area on another host.
+    Dsc back(dataset("A", "3", "A.DWG", "W2"));
+    EXPECT_EQ(ECOM_MDscCopyFile(back, rel, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "drawing");
+    for (const auto &e : fs::recursive_directory_iterator(work_))  // no private folder left behind
+        EXPECT_EQ(e.path().filename().string().rfind(".vpdm-", 0), std::string::npos) << e.path();
 
     ASSERT_EQ(FRB_SetAdd(nullptr, rel, work, FRB_MODE_COPY), 1);
     EXPECT_EQ(FRB_RollBack(), 1);
