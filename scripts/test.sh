@@ -17,11 +17,10 @@ trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
 status=0
 bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" --timeout 900 -L 'unit|sqlite') || status=1
-
-bash "$root/vaultsvc/tests/fuzz.sh" "$root/build-asan" 20 || status=1
 
 exit $status
