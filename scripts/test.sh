@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test label (unit, sqlite, pg,
 # gui) against a private PostgreSQL cluster; then builds again with
-# -fsanitize=address,undefined and runs the unit and sqlite tests there.
+# -fsanitize=address,undefined and runs the unit and sqlite tests there, and
+# runs the vault server's request parser under libFuzzer for 20 s (skipped
+# when clang's fuzzer runtime is missing).
 # Ends with CTest's summary line of the sanitizer run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +17,7 @@ trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
 status=0
 bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

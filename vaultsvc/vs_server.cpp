@@ -82,6 +82,7 @@ int VsServer::start(std::string *error) {
     }
     if (err) return 3;
     vs_write_banner(settings_.protocol);
+    console_ = isatty(STDOUT_FILENO) == 1;
     acceptor_ = std::thread([this] { accept_loop(); });
     return 0;
 }
@@ -130,15 +131,19 @@ void VsServer::accept_loop() {
 }
 
 void VsServer::serve(int fd, unsigned peer, int number) {
-    if (settings_.protocol == 0)
+    if (!console_)
+        ;
+    else if (settings_.protocol == 0)
         std::printf("VeskZUV Vault SERVER: connected %d to %03u.%03u.%03u.%03u at %s\n", number, peer >> 24,
                     (peer >> 16) & 255, (peer >> 8) & 255, peer & 255, now_text().c_str());
     else
         std::printf("VeskZUV Vault SERVER: connected %d at %s\n", number, now_text().c_str());
     VS_ServeConnection(settings_, fd, this);
     shutdown(fd, SHUT_RDWR);
-    std::printf("VeskZUV Vault SERVER: disconnected %d at %s\n", number, now_text().c_str());
-    std::fflush(stdout);
+    if (console_) {
+        std::printf("VeskZUV Vault SERVER: disconnected %d at %s\n", number, now_text().c_str());
+        std::fflush(stdout);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     workers_.erase(fd);
     tr_close(fd);

@@ -105,4 +105,5 @@ class VsServer : private VsWorkerHooks {
     std::map<int, int> workers_;                 // connection fd -> connection number
     std::multimap<std::string, int> temps_;      // temporary file -> count
     int next_number_ = 0;
+    bool console_ = false;  // connection lines only when a console is attached
 };
