@@ -33,10 +33,15 @@ protected:
         pre_ = server_->root() + "/pre/";
         fs::create_directories(rel_);
         fs::create_directories(pre_);
+        near_ = server_->root() + "/near/";
+        fs::create_directories(near_);
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(31, "VREL", "127.0.0.1", rel_, 1, true), area_row(32, "VPRE", "127.0.0.1", pre_, 2, true),
               area_row(33, "VBAD", "127.0.0.1", server_->root() + "/missing", 1, true),
-              "INSERT INTO AREA_NETNODE VALUES (34, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')"});
+              "INSERT INTO AREA_NETNODE VALUES (34, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')",
+              // a work area on the server's own host, which this host reaches too
+              area_row(35, "NEAR", "127.0.0.1", near_, 0, true),
+              "INSERT INTO AREA_NETNODE VALUES (36, 1, 0, 'NEAR', 'HOSTA', '" + near_ + "')"});
         const std::string port = std::to_string(server_->port());
         ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
         const int16_t tcp = 0;
@@ -53,7 +58,7 @@ protected:
     long datasets(const char *key) { return count("DATASET", strings({{"DSET_KEY", key}}, 15)); }
 
     std::unique_ptr<RunningVdServer> server_;
-    std::string rel_, pre_;
+    std::string rel_, pre_, near_;
 };
 
 TEST_F(VaultAreas, CopyIntoTheReleaseAreaMakesTheGenerationAndRollbackRemovesIt)
@@ -122,6 +127,30 @@ TEST_F(VaultAreas, PreReleaseFilesHaveNoSuffixAndGenerationsAreNotReplaced)
     EXPECT_EQ(ECOM_MDscAreaCheckExist(bad, &exists, 0, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(exists, 0);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0300-COMM-DIR_OPER_FAULT"});
+}
+
+TEST_F(VaultAreas, OnTheServersOwnHostTheServerCopiesAndMoves)
+{
+    write_file(near_ + "N.DWG", "first");
+    Dsc work(dataset("N", "1", "N.DWG", "NEAR")), rel(dataset("N", "1", "N.DWG", "VREL"));
+    ASSERT_EQ(ECOM_MDscCopyFile(rel, work, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(rel_ + "N.DWG.1"), "first");
+    // Copied back over a changed work file: replaced whole, nothing left beside it.
+    write_file(near_ + "N.DWG", "changed");
+    EXPECT_EQ(ECOM_MDscCopyFile(work, rel, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read_file(near_ + "N.DWG"), "changed");
+    ASSERT_EQ(ECOM_MDscCopyFile(work, rel, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(near_ + "N.DWG"), "first");
+    // Moved out: the generation leaves the area.
+    ASSERT_EQ(std::remove((near_ + "N.DWG").c_str()), 0);
+    ASSERT_EQ(ECOM_MDscMoveFile(work, rel, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(near_ + "N.DWG"), "first");
+    EXPECT_FALSE(fs::exists(rel_ + "N.DWG.1"));
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(near_)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"N.DWG"});
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(VaultAreas, ARefusalHalfwayThroughMovesLeavesFilesAndRowsAsTheyWere)
