@@ -10,12 +10,19 @@
 #include "core/set.h"
 #include "core/settings.h"
 #include "vault/tests/vault_fixture.h"
+#include "db/objins.h"
+#include "meta/methods/meth_ctx.h"
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
 
 namespace {
 
 using namespace vaulttest;
+
+short vaultutil_status(Entity *e)
+{
+    return *static_cast<int16_t *>(MDscFindValue(e->descr, "VAULT_STATUS", nullptr));
+}
 
 class VaultSets : public VaultDb {
 protected:
@@ -101,6 +108,44 @@ TEST_F(VaultSets, UnattendedDatasetMembersRecordWhereFilesWent)
     EXPECT_EQ(value("TO_AREA_NAME"), root_ + "w2");
     EXPECT_EQ(value("FROM_AREA_NAME"), root_ + "w1");
     EXPECT_EQ(value("TO_NETNODE_NAME"), "host a");
+}
+
+TEST_F(VaultSets, TheRunsEoComesFromTheOptionsOrTheWorkflow)
+{
+    make(4);
+    {
+        Dsc eo(nullptr);
+        void *block = nullptr;
+        ASSERT_EQ(MDscCreateDBObj(&eo, 0, 1, &block, 0, "EO"), 1);
+        MDscSetEmptyAll(eo);
+        ASSERT_EQ(MDscSetValue(eo, "EO_ID", 0, "EO1"), 1);
+        ASSERT_EQ(MDscSetValue(eo, "DESCRIPTION", 0, "first"), 1);
+        ASSERT_EQ(ETRN_InsertObj("EO", eo, 0, TRANS_END_COMMIT, 1, 0, 0), 1) << testing::PrintToString(codes());
+    }
+    MethCtx ctx{};
+    ctx.options = "";
+    EXPECT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 5);  // nothing names one
+    ctx.options = "EO_ID=EO1";
+    ASSERT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 1);
+    auto *e = static_cast<Entity *>(SetGetAddressByName(set_, "VAULT_EO"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(text_of(e->descr, "DESCRIPTION"), "first");
+    EXPECT_EQ(vaultutil_status(e), -1);
+
+    // A workflow step names its EO through the client data.
+    SetFree(set_, 1);
+    set_ = nullptr;
+    make(4);
+    Set *cld = SetCreate("CLD");
+    MDscEl *wf = strings({{"EO_ID", "EO1"}}, 20);
+    Entity *wkfl = EntityCreate("WKFL_CTXT", &wf, 1);
+    ASSERT_EQ(SetAddEl(cld, wkfl, 1), 1);
+    ctx.options = "";
+    ctx.cld = cld;
+    EXPECT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 1);
+    e = static_cast<Entity *>(SetGetAddressByName(set_, "VAULT_EO"));
+    EXPECT_EQ(text_of(e->descr, "EO_ID"), "EO1");
+    SetFree(cld, 1);
 }
 
 TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
