@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/blockfile.h"
 #include "core/convert.h"
@@ -135,18 +136,13 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
 
     // The block for the task runner: every line checked before the first
     // is written, so a refused value leaves the file as it was.
-    std::string lines[64];
-    short count = 0;
-    lines[count++] = std::string(INTRF_BLOCK_HEAD) + "UNLOCK";
-    lines[count++] = lock_class;
-    for (short i = 0; key.d[i].name && count < 63; ++i) lines[count++] = value_text(key.d, i);
-    lines[count++] = INTRF_BLOCK_END;
-    for (short i = 0; i < count; ++i)
-        if (lines[i].find_first_of("\r\n") != std::string::npos)
+    std::vector<std::string> lines = {std::string(INTRF_BLOCK_HEAD) + "UNLOCK", lock_class};
+    for (short i = 0; key.d[i].name; ++i) lines.push_back(value_text(key.d, i));
+    lines.push_back(INTRF_BLOCK_END);
+    for (const std::string &l : lines)
+        if (l.find_first_of("\r\n") != std::string::npos)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
-    for (short i = 0; i < count; ++i) {
-        std::string l = lines[i];
-        if ((rc = static_cast<short>(FBAS_PutToTaskRunIntrf(l.data()))) != 1) return 3;
-    }
+    for (std::string &l : lines)
+        if (FBAS_PutToTaskRunIntrf(l.data()) != 1) return 3;
     return 1;
 }
