@@ -323,7 +323,9 @@ short ldr_load(Statement &st)
         short f = ldr_batch_flush(st, into_tables);
         if (!err_ok(f) && !rs.abort_flag) r = f;
     }
-    if (r == LDR_END || r == LDR_OK) {
+    // An abort, wherever it came from (the last batch's replay included),
+    // rolls back to the last commit point.
+    if ((r == LDR_END || r == LDR_OK) && !rs.abort_flag) {
         short c = trans_commit();
         r = c == 1 ? LDR_OK : c;
     } else {

@@ -86,6 +86,28 @@ TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
     EXPECT_NE(trace.find("** ERROR *"), std::string::npos) << trace;
 }
 
+TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
+{
+    // A duplicate key at the abort level, in the file's last batch or after a
+    // commit point: nothing after the last commit point stays.
+    struct {
+        int good;
+        long kept;
+    } cases[] = {{30, 0}, {130, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.good);
+        if (!esql_connected()) connect();
+        FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
+        ASSERT_EQ(trans_commit(), 1);
+        trans_disconnect();
+        write("item.dmp", items(1, c.good) + items(5, 5) + items(c.good + 1, c.good + 10));
+        RunResult r = readdb("$WORK_CTRL=MINOR:MAJOR:MINOR, " + std::string(kLoadItems), {"LOAD", "BATCH"});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), c.kept) << r.output;
+        EXPECT_NE(read("loadtrace.log").find("** ERROR *"), std::string::npos);
+    }
+}
+
 TEST_F(ReaddbTest, OperationsAndTheirCounters)
 {
     write("item.dmp", items(1, 3));
