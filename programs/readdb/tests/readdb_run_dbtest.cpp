@@ -72,6 +72,17 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
         EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
 }
 
+TEST_F(ReaddbTest, AnUnreachableServerIsAStartUpFailure)
+{
+    write("job.txt", "$TABLE=ITEM;\n");
+    RunResult r = runProgram("readdb", {"no_such_database@127.0.0.2", "job.txt", "LOAD", "BATCH"}, work_, "",
+                             {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("Error - could not connect data_base : no_such_database@127.0.0.2"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos) << r.output;
+}
+
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
 {
     // 119 good records, then a line that cannot be split: the load stops,
