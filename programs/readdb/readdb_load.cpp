@@ -283,7 +283,7 @@ short get_oper(Statement &st)
 short ldr_load(Statement &st)
 {
     RunState &rs = ldr_state();
-    FILE *data = std::fopen(st.file.c_str(), "r");
+    FILE *data = ldr_open_input(st.file);
     if (data == nullptr) {
         put_message(LDR_ERR, ldr_fmt("File to be loaded not found : %s\nSystem message:%s\n", st.file.c_str(),
                                      std::strerror(errno)));

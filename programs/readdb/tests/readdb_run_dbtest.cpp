@@ -83,6 +83,22 @@ TEST_F(ReaddbTest, AnUnreachableServerIsAStartUpFailure)
     EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos) << r.output;
 }
 
+TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
+{
+    std::filesystem::create_directory(work_ + "/folder");
+    RunResult job = runProgram("readdb", {"@" + db_->name(), "folder", "LOAD", "BATCH"}, work_, "",
+                               {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(job.exitCode, 3) << job.output;
+    EXPECT_NE(job.output.find("Input file folder is not found\nSystem message: Is a directory"), std::string::npos)
+        << job.output;
+    RunResult data = readdb("$TABLE=ITEM, $FILE=folder, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_EQ(data.exitCode, 2) << data.output;
+    EXPECT_NE(data.output.find("File to be loaded not found : folder\nSystem message:Is a directory"),
+              std::string::npos)
+        << data.output;
+    EXPECT_EQ(data.output.find("Task terminated OK"), std::string::npos) << data.output;
+}
+
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
 {
     // 119 good records, then a line that cannot be split: the load stops,
