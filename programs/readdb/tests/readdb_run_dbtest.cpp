@@ -259,6 +259,13 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     EXPECT_EQ(no.exitCode, 0);
     EXPECT_NE(no.output.find("  Task terminated OK"), std::string::npos);
     EXPECT_EQ(read("out.dmp"), "keep");
+    // End of input answers no; an error's pause before the question leaves
+    // the piped answer to the question.
+    EXPECT_EQ(readdb(job, {"UNLOAD"}, "").exitCode, 0);
+    EXPECT_EQ(read("out.dmp"), "keep");
+    RunResult paused = readdb("$SELECT='SELECT NO_SUCH_COLUMN FROM ITEM', $FILE=bad.dmp;\n" + job, {"UNLOAD"}, "n\n");
+    EXPECT_NE(paused.output.find("HIT RETURN"), std::string::npos) << paused.output;
+    EXPECT_EQ(read("out.dmp"), "keep") << paused.output;
     RunResult all = readdb(job + job, {"UNLOAD"}, "a\n");
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
