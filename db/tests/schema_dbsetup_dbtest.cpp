@@ -65,7 +65,11 @@ TEST_F(SchemaDbsetup, CreateReportAndDropADatabase)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "Error in Your responce. You can enter only number from 1 to 4\n"));
     EXPECT_TRUE(contains(r.output, "\nDATABASE WAS CREATED SUCCESSFULLY\n\nPRESS ENTER TO CONTINUE"));
-    EXPECT_TRUE(contains(r.output, "HAS ACCURED DURING THE DATABASE CREATION"));
+    // The second creation (refused, the database exists) and the bad name.
+    size_t refused = 0;
+    for (size_t at = 0; (at = r.output.find("HAS ACCURED DURING THE DATABASE CREATION", at)) != std::string::npos; ++at)
+        ++refused;
+    EXPECT_EQ(refused, 2u) << r.output;
     EXPECT_TRUE(contains(r.output, "\nERROR NUMBER -354 HAS ACCURED DURING THE DATABASE CREATION"));
     EXPECT_TRUE(contains(r.output, "DBSPACE NAME - " + (pg_ ? std::string("pg_default") : database_) + "\n"));
     EXPECT_FALSE(contains(r.output, "HAS BEEN DELETED"));
