@@ -28,6 +28,9 @@ namespace {
 
 // Described tables, keyed by the name as given, cut to 32 characters.
 std::map<std::string, SQLDA *> g_descriptions;
+// The DATETIME columns of the described tables (their descriptions show them
+// as text), upper-case, keyed as g_descriptions.
+std::map<std::string, std::vector<std::string>> g_datetime_columns;
 SQLDA *g_dummy = nullptr;
 long g_select_counter = 0;
 char g_select_statement[19] = "";
@@ -394,7 +397,29 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
         return nullptr;
     }
     g_descriptions[key] = s;
+    std::vector<std::string> &datetimes = g_datetime_columns[key];
+    datetimes.clear();
+    for (const EsqlColumnInfo &c : cols)
+        if (c.type == ESQL_DATETIME) {
+            std::string upper = c.name;
+            for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            datetimes.push_back(upper);
+        }
     return s;
+}
+
+bool FSQL_IsDateTimeColumn(const char *table, const char *column)
+{
+    if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME)) return false;
+    if (FSQL_GetDescription_int(table, 0) == nullptr) return false;
+    auto it = g_datetime_columns.find(description_key(table));
+    if (it == g_datetime_columns.end() || it->second.empty()) return false;
+    std::string upper = column;
+    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
+    for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const std::string &c : it->second)
+        if (c == upper) return true;
+    return false;
 }
 
 SQLDA *FSQL_GetDescription(const char *table) { return FSQL_GetDescription_int(table, 1); }
@@ -407,6 +432,7 @@ void FSQL_FreeDescription(const char *table)
     auto it = g_descriptions.find(description_key(table));
     if (it == g_descriptions.end()) return;
     FSQL_FreeSQLDA(it->second);
+    g_datetime_columns.erase(it->first);
     g_descriptions.erase(it);
 }
 
@@ -415,6 +441,7 @@ void FSQL_FreeAllDescriptions()
     ++g_description_generation;
     for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
     g_descriptions.clear();
+    g_datetime_columns.clear();
 }
 
 short describe_select(const char *text, SQLDA **out)

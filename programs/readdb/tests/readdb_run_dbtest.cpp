@@ -99,6 +99,27 @@ TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
     EXPECT_EQ(data.output.find("Task terminated OK"), std::string::npos) << data.output;
 }
 
+TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
+{
+    if (!esql_connected()) connect();
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("ev.dmp",
+          "EV_ID='good',AT='2024-01-02 03:04:05'\n"
+          "EV_ID='empty',AT=''\n"
+          "EV_ID='digits',AT='20240102030405'\n"
+          "EV_ID='words',AT='not a time'\n"
+          "EV_ID='feb30',AT='2024-02-30 00:00:00'\n"
+          "EV_ID='leap',AT='2024-02-29 23:59:59'\n");
+    RunResult r = readdb("$TABLE=EV, $FILE=ev.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(" Errors found 4 records"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Invalid date and time \"not a time\" for column AT"), std::string::npos) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV WHERE EV_ID IN ('good', 'leap')"), 2);
+}
+
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
 {
     // 119 good records, then a line that cannot be split: the load stops,
