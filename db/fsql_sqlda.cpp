@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ std::map<std::string, SQLDA *> g_descriptions;
 // The DATETIME columns of the described tables (their descriptions show them
 // as text), upper-case, keyed as g_descriptions.
 std::map<std::string, std::vector<std::string>> g_datetime_columns;
+// Names asked about that are no table (aliases, class names), so that the
+// question costs no catalogue query the next time.
+std::set<std::string> g_no_table;
 SQLDA *g_dummy = nullptr;
 long g_select_counter = 0;
 char g_select_statement[19] = "";
@@ -411,8 +415,13 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
 bool FSQL_IsDateTimeColumn(const char *table, const char *column)
 {
     if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME)) return false;
-    if (FSQL_GetDescription_int(table, 0) == nullptr) return false;
-    auto it = g_datetime_columns.find(description_key(table));
+    const std::string key = description_key(table);
+    if (g_no_table.count(key) != 0) return false;
+    if (FSQL_GetDescription_int(table, 0) == nullptr) {
+        if (esql_connected()) g_no_table.insert(key);
+        return false;
+    }
+    auto it = g_datetime_columns.find(key);
     if (it == g_datetime_columns.end() || it->second.empty()) return false;
     std::string upper = column;
     while (!upper.empty() && upper.back() == ' ') upper.pop_back();
@@ -429,6 +438,7 @@ short FSQL_TableExists(const char *table) { return FSQL_GetDescription_int(table
 void FSQL_FreeDescription(const char *table)
 {
     ++g_description_generation;
+    g_no_table.erase(description_key(table));
     auto it = g_descriptions.find(description_key(table));
     if (it == g_descriptions.end()) return;
     FSQL_FreeSQLDA(it->second);
@@ -442,6 +452,7 @@ void FSQL_FreeAllDescriptions()
     for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
     g_descriptions.clear();
     g_datetime_columns.clear();
+    g_no_table.clear();
 }
 
 short describe_select(const char *text, SQLDA **out)
