@@ -115,8 +115,11 @@ int uif_display_error(const MessLine *lines, int count)
     std::fputs("                                      HIT RETURN", out);
     std::fflush(out);
     if (attended()) {
+        // The pause waits for a person at a terminal; piped input holds the
+        // answers to the questions that follow, so nothing is read from it.
         std::string answer;
-        if (!read_line(&answer))
+        const int fd = ::fileno(in_stream());
+        if (fd < 0 || !::isatty(fd) || !read_line(&answer))
             std::fputc('\n', out);
         return 3;
     }

@@ -239,6 +239,9 @@ short LTB_connect(const char *directory)
             line += static_cast<char>(c);
         }
     }
+    if (std::ferror(f))  // a folder of that name, an I/O error: no empty catalogue
+        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(),
+                           std::strerror(errno));
     if (!line.empty()) result = handle_line(line);
     return result;
 }

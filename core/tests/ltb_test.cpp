@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,11 @@ TEST_F(Ltb, BadCatalogueLinesStopTheLoad)
         EXPECT_EQ(LTB_connect(dir_.c_str()), 3) << line;
         EXPECT_EQ(LTB_record_length("OK"), 20) << line;   // complete entries before it stay
     }
+    // A folder in the catalogue's place is no empty catalogue.
+    std::filesystem::remove(dir_ + "total.lst");
+    std::filesystem::create_directory(dir_ + "total.lst");
+    EXPECT_EQ(LTB_connect(dir_.c_str()), 3);
+    std::filesystem::remove(dir_ + "total.lst");
 }
 
 }  // namespace

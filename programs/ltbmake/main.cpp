@@ -15,6 +15,7 @@ int main(int argc, char **argv)
     const char *dir = std::getenv("VPDM_DIR");
     mess_init(dir != nullptr ? dir : "");
     short r = create_local_tables(argc > 1 ? argv[1] : nullptr, argc > 2 ? argv[2] : nullptr);
+    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     return r == 0 ? 3 : r;
 }

@@ -94,6 +94,9 @@ void ldr_release_run();
 void ldr_batch_log(const std::string &text);
 void ldr_report_file(const std::string &text);
 void ldr_console(const std::string &text);
+// Opens a file to read; null (errno set, EISDIR for a folder) when it is no
+// file that can be read.
+FILE *ldr_open_input(const std::string &path);
 // A progress line: written at once, flushed now and then.
 void ldr_progress(const std::string &text);
 

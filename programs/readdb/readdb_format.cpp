@@ -478,7 +478,7 @@ void mark_fields(Statement &st, int mode)
 short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out)
 {
-    FILE *f = std::fopen(file.c_str(), "r");
+    FILE *f = ldr_open_input(file);
     if (f == nullptr) {
         put_message(LDR_ERR, ldr_fmt("Coding file \"%s\" is not found\nSystem message: %s\n", file.c_str(), std::strerror(errno)));
         return LDR_ERR;

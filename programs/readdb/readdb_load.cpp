@@ -283,7 +283,7 @@ short get_oper(Statement &st)
 short ldr_load(Statement &st)
 {
     RunState &rs = ldr_state();
-    FILE *data = std::fopen(st.file.c_str(), "r");
+    FILE *data = ldr_open_input(st.file);
     if (data == nullptr) {
         put_message(LDR_ERR, ldr_fmt("File to be loaded not found : %s\nSystem message:%s\n", st.file.c_str(),
                                      std::strerror(errno)));
@@ -323,7 +323,9 @@ short ldr_load(Statement &st)
         short f = ldr_batch_flush(st, into_tables);
         if (!err_ok(f) && !rs.abort_flag) r = f;
     }
-    if (r == LDR_END || r == LDR_OK) {
+    // An abort, wherever it came from (the last batch's replay included),
+    // rolls back to the last commit point.
+    if ((r == LDR_END || r == LDR_OK) && !rs.abort_flag) {
         short c = trans_commit();
         r = c == 1 ? LDR_OK : c;
     } else {

@@ -99,7 +99,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
         }
     }
     if (r == LDR_OK) {
-        job.file = std::fopen(argv[2], "r");
+        job.file = ldr_open_input(argv[2]);
         rs.job_name = argv[2];
         if (job.file == nullptr) {
             ldr_console(ldr_fmt("Input file %s is not found\nSystem message: %s\n", argv[2], std::strerror(errno)));

@@ -10,11 +10,14 @@
 //
 // An abort rolls the open work back before it disconnects: a disconnect
 // commits, and nothing half loaded may stay.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -119,6 +122,18 @@ short err_ok(short result)
     }
     if (cls >= rs.error_level) return 0;
     return 1;
+}
+
+FILE *ldr_open_input(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "r");
+    struct stat st;
+    if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 void ldr_console(const std::string &text)

@@ -40,7 +40,7 @@ short qst_display_reply(const std::string &question)
     }
     while (true) {
         char buf[256];
-        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 1;
+        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 3;  // end of input: no overwrite
         char c = buf[0];
         if (c == 'y' || c == 'Y') return 1;
         if (c == 'n' || c == 'N' || c == '\n' || c == '\0') return 3;

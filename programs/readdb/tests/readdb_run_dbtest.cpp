@@ -72,6 +72,54 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
         EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
 }
 
+TEST_F(ReaddbTest, AnUnreachableServerIsAStartUpFailure)
+{
+    write("job.txt", "$TABLE=ITEM;\n");
+    RunResult r = runProgram("readdb", {"no_such_database@127.0.0.2", "job.txt", "LOAD", "BATCH"}, work_, "",
+                             {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("Error - could not connect data_base : no_such_database@127.0.0.2"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos) << r.output;
+}
+
+TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
+{
+    std::filesystem::create_directory(work_ + "/folder");
+    RunResult job = runProgram("readdb", {"@" + db_->name(), "folder", "LOAD", "BATCH"}, work_, "",
+                               {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(job.exitCode, 3) << job.output;
+    EXPECT_NE(job.output.find("Input file folder is not found\nSystem message: Is a directory"), std::string::npos)
+        << job.output;
+    RunResult data = readdb("$TABLE=ITEM, $FILE=folder, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_EQ(data.exitCode, 2) << data.output;
+    EXPECT_NE(data.output.find("File to be loaded not found : folder\nSystem message:Is a directory"),
+              std::string::npos)
+        << data.output;
+    EXPECT_EQ(data.output.find("Task terminated OK"), std::string::npos) << data.output;
+}
+
+TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
+{
+    if (!esql_connected()) connect();
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("ev.dmp",
+          "EV_ID='good',AT='2024-01-02 03:04:05'\n"
+          "EV_ID='empty',AT=''\n"
+          "EV_ID='digits',AT='20240102030405'\n"
+          "EV_ID='words',AT='not a time'\n"
+          "EV_ID='feb30',AT='2024-02-30 00:00:00'\n"
+          "EV_ID='leap',AT='2024-02-29 23:59:59'\n");
+    RunResult r = readdb("$TABLE=EV, $FILE=ev.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(" Errors found 4 records"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Invalid date and time \"not a time\" for column AT"), std::string::npos) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV WHERE EV_ID IN ('good', 'leap')"), 2);
+}
+
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
 {
     // 119 good records, then a line that cannot be split: the load stops,
@@ -84,6 +132,28 @@ TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 100);
     std::string trace = read("loadtrace.log");
     EXPECT_NE(trace.find("** ERROR *"), std::string::npos) << trace;
+}
+
+TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
+{
+    // A duplicate key at the abort level, in the file's last batch or after a
+    // commit point: nothing after the last commit point stays.
+    struct {
+        int good;
+        long kept;
+    } cases[] = {{30, 0}, {130, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.good);
+        if (!esql_connected()) connect();
+        FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
+        ASSERT_EQ(trans_commit(), 1);
+        trans_disconnect();
+        write("item.dmp", items(1, c.good) + items(5, 5) + items(c.good + 1, c.good + 10));
+        RunResult r = readdb("$WORK_CTRL=MINOR:MAJOR:MINOR, " + std::string(kLoadItems), {"LOAD", "BATCH"});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), c.kept) << r.output;
+        EXPECT_NE(read("loadtrace.log").find("** ERROR *"), std::string::npos);
+    }
 }
 
 TEST_F(ReaddbTest, OperationsAndTheirCounters)
@@ -210,6 +280,13 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     EXPECT_EQ(no.exitCode, 0);
     EXPECT_NE(no.output.find("  Task terminated OK"), std::string::npos);
     EXPECT_EQ(read("out.dmp"), "keep");
+    // End of input answers no; an error's pause before the question leaves
+    // the piped answer to the question.
+    EXPECT_EQ(readdb(job, {"UNLOAD"}, "").exitCode, 0);
+    EXPECT_EQ(read("out.dmp"), "keep");
+    RunResult paused = readdb("$SELECT='SELECT NO_SUCH_COLUMN FROM ITEM', $FILE=bad.dmp;\n" + job, {"UNLOAD"}, "n\n");
+    EXPECT_NE(paused.output.find("HIT RETURN"), std::string::npos) << paused.output;
+    EXPECT_EQ(read("out.dmp"), "keep") << paused.output;
     RunResult all = readdb(job + job, {"UNLOAD"}, "a\n");
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
