@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,10 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
     }
     if (!had_revision || rest.empty() || !rows) return 3;
     const std::string key_name = rest.front();
+    // Keys already decided: a row of one of them at i has been kept. (Moving
+    // on by one after a kept key would skip the row of another key that a
+    // deletion brought to i, which then escaped the prune.)
+    std::set<std::string> decided;
     int32_t i = 0;
     while (i < rows->row_count) {
         short kidx = -1;
@@ -246,10 +251,14 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
         std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
         ArrayMDscToBase(rows);
         if (key.empty()) return 3;
+        if (decided.count(key)) {
+            ++i;
+            continue;
+        }
+        decided.insert(key);
         std::unique_ptr<char, decltype(&std::free)> active(DVRS_REV_GetActiveRev(cls, key.c_str(), date, status_mask),
                                                            &std::free);
         const std::string active_rev = active ? str_rtrimmed(active.get()) : std::string();
-        bool kept = false;
         int32_t j = i;
         while (j < rows->row_count) {
             short ridx = -1;
@@ -264,14 +273,12 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
                 continue;
             }
             if (active && rev == active_rev) {
-                kept = true;
                 ++j;
                 continue;
             }
             if (ArrayDeleteN(rows, j) != 1) return 3;
             if (deleted) *deleted = 1;
         }
-        if (kept) ++i;
     }
     return 1;
 }
@@ -365,6 +372,12 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     if (tree_option(ctx, "TRG", trg) == 3 || tree_option(ctx, "PRN", prn) == 3) return 3;
     if (trg.empty()) trg = "M2";
     if (prn.empty()) prn = "M1";
+    // Members without an external alias of their own go by their basic one.
+    for (const std::string &basic : {std::string("LNK"), trg, prn}) {
+        short idx = -1;
+        MDscFindValue(aliases.d, basic.c_str(), &idx);
+        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != 1) return 3;
+    }
 
     LinkDescr *ld = nullptr;
     short count = 0;
@@ -538,7 +551,8 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
             markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
         }
         ArrayOwner rows;
-        rc = ArraySelect("SELECT MAX(FIND_NO) FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2",
+        rc = ArraySelect("SELECT FIND_NO FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY "
+                         "FIND_NO DESC",
                          markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
         if (rc != 1 && rc != 5) return 3;
         if (rc == 1) {

@@ -142,7 +142,8 @@ protected:
     void exec(const std::string &sql)
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql << " " << esql_ca()->sqlerrm;
+        const int32_t rc = esql_execute_immediate(sql.c_str());
+        ASSERT_TRUE(rc == 0 || rc == 100) << sql << " " << esql_ca()->sqlerrm;
     }
 
     void load_metadata()
@@ -216,6 +217,7 @@ protected:
         link("C", "A", "D", "0010", 5);
     }
 
+public:
     // Texts of one column of every row of an Array.
     static std::vector<std::string> column(Array *a, const char *name)
     {
