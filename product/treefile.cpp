@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,17 @@ struct Walk {
     MDscEl *record = nullptr;  // tree record descriptor, owned until handed out
     int32_t record_size = 0;
     std::set<std::string> on_path; // son keys of the nodes above the one being expanded
+    // Sons of the keys expanded so far (a shared sub-assembly is selected
+    // once per build), within TREE_SONS_CACHE_BYTES.
+    std::unordered_map<std::string, Array *> cache;
+    int64_t cache_bytes = 0;
+    ~Walk()
+    {
+        for (auto &[k, a] : cache) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
 };
 
 // The son key of the record as bytes, for the path test.
@@ -143,42 +155,68 @@ short make_record(Walk &w, const MDscEl *row_layout)
     return 1;
 }
 
-short one_level_sons(Walk &w, Array *parent, short level)
+// The sons of the node whose son key is `key` (the markers point at it):
+// from the cache when that key was expanded before in this build, else from
+// the SELECT (kept in the cache while its budget lasts).
+short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own)
+{
+    auto hit = w.cache.find(key);
+    if (hit != w.cache.end()) {
+        *rows = hit->second;
+        return hit->second->row_count > 0 ? 1 : 5;
+    }
+    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 100, 0) != 1) return 3;
+    short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 100, 0, nullptr, 1);
+    if (rc != 1 && rc != 5) return 3;
+    const int64_t bytes = static_cast<int64_t>(own.a->row_size) * (own.a->row_count + 1) + 64;
+    if (w.cache_bytes + bytes <= TREE_SONS_CACHE_BYTES) {
+        w.cache_bytes += bytes;
+        w.cache.emplace(key, own.a);
+        own.a = nullptr;
+        *rows = w.cache[key];
+    } else {
+        *rows = own.a;
+    }
+    return rc;
+}
+
+short one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
 {
     TraceScope trace("one_level_sons");
-    ArrayHolder level_rows;
+    ArrayHolder own;
+    Array *rows_array = nullptr;
     short rc;
     if (parent) {
-        if (ArrayCreateAdv(&level_rows.a, ArrayGetMDsc(parent), 0, 1, nullptr, 100, 0) != 1) return 3;
-        rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, level_rows.a, 0, 100, 0, nullptr, 1);
+        rc = level_sons(w, parent, key, &rows_array, own);
     } else {
-        rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &level_rows.a, 0, 100, 0, nullptr, 100);
+        rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
+        rows_array = own.a;
     }
     if (rc != 1 && rc != 5) return 3;
     bool root_written = false;
     if (!w.record) {
-        if (!level_rows.a) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
-        if (make_record(w, ArrayGetMDsc(level_rows.a)) != 1 || tree_root_create(w) != 1) return 3;
+        if (!rows_array) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
+        if (make_record(w, ArrayGetMDsc(rows_array)) != 1 || tree_root_create(w) != 1) return 3;
         notify_processing(w);
         if (write_record(w) != 1) return 3;
         w.on_path.insert(record_key(w));
         root_written = true;
     }
-    const int32_t rows = level_rows.a ? level_rows.a->row_count : 0;
+    const int32_t rows = rows_array ? rows_array->row_count : 0;
     if (rows > 0 || root_written) {
         ++level;
         if (g_walk.limit == 0 || level < g_walk.limit) {
             const short level_el = static_cast<short>(MDscCount(w.record) - 1);
             for (int32_t r = 0; r < rows; ++r) {
-                if (ArrayMDscToRow(level_rows.a, r) != 1) return 3;
-                short copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(level_rows.a), 0);
-                ArrayMDscToBase(level_rows.a);
+                if (ArrayMDscToRow(rows_array, r) != 1) return 3;
+                short copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
+                ArrayMDscToBase(rows_array);
                 if (copied != 1 || MDscSetValueN(w.record, level_el, 0, &level) != 1) return 3;
                 notify_processing(w);
                 if (write_record(w) != 1) return 3;
                 if (g_walk.limit != 0 && level >= g_walk.limit - 1) continue;
-                std::string key = record_key(w);
-                if (w.on_path.count(key)) {
+                std::string son_key = record_key(w);
+                if (w.on_path.count(son_key)) {
                     if (!g_walk.loop_reported) {
                         g_walk.loop_reported = true;
                         std::string shown = tree_value_text(w.record[w.positions[0]]);
@@ -187,8 +225,8 @@ short one_level_sons(Walk &w, Array *parent, short level)
                     continue;
                 }
                 point_markers(w);
-                auto placed = w.on_path.insert(key).first;
-                rc = one_level_sons(w, level_rows.a, level);
+                auto placed = w.on_path.insert(son_key).first;
+                rc = one_level_sons(w, rows_array, level, son_key);
                 w.on_path.erase(placed);
                 if (rc != 1) return rc;
             }
@@ -288,7 +326,7 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
         return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, why));
     }
     w.file = file.get();
-    short rc = one_level_sons(w, nullptr, 0);
+    short rc = one_level_sons(w, nullptr, 0, std::string());
     if (std::fclose(file.release()) != 0 && rc == 1)
         rc = static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path,
                                             std::strerror(errno)));

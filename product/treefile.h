@@ -24,8 +24,10 @@
 //       node whose son key repeats an ancestor's (the root's included) is
 //       written, not descended into, and W-3095-COMM-TREE_LOOP is reported
 //       once per build;
-//   (2) memory holds one level Array per open level of the path, never the
-//       tree: nodes stream to the file as they are visited;
+//   (2) memory holds one level Array per open level of the path and the
+//       sons of keys already expanded (at most TREE_SONS_CACHE_BYTES), never
+//       the tree: nodes stream to the file as they are visited; within one
+//       build the sons of a key are selected once while the budget lasts;
 //   (3) the caller's marker list is never changed; the walk binds a private
 //       copy;
 //   (4) a load without a level limit from the setup takes TREE_DEFAULT_LEVELS.
@@ -47,6 +49,10 @@ struct FrmObject;
 // Levels a load walks when neither TREE_LEVELS_NUM nor the base
 // configuration's LEVELS_REPORTED says how deep.
 inline constexpr short TREE_DEFAULT_LEVELS = 99;
+
+// Memory the sons of already expanded keys may hold during one build; a
+// shared sub-assembly met again within it is not selected again.
+inline constexpr int64_t TREE_SONS_CACHE_BYTES = 64ll * 1024 * 1024;
 
 // The element that carries a record's level.
 inline constexpr const char *TREE_LEVEL_NAME = "TREE_LEVEL_NO";
