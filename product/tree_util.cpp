@@ -63,3 +63,13 @@ short tree_spill_rows(Array *rows, FILE *file, const char *path)
 }
 
 bool tree_same_name(const char *a, const char *b) { return str_icmp_trimmed(a ? a : "", b ? b : "") == 0; }
+
+int32_t tree_array_rows(const Array *rows)
+{
+    if (!rows) return 0;
+    const int kind = ArrayInternalType(rows);
+    if (kind != 1 && kind != 2) return rows->row_count;
+    int32_t n = rows->capacity;
+    for (short i = 0; i < rows->extra_count; ++i) n += rows->extra_blocks[i].rows;
+    return n;
+}

@@ -2,6 +2,7 @@
 // key bytes and display texts, element copies by position, spill rows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -19,5 +20,7 @@ short tree_copy_element(MDscEl *target, short n, const MDscEl &source);
 // Writes every row of the Array (its values block) to the file, in row
 // order. 1, or 3 after E-3028-COMM-I_O_ERROR.
 short tree_spill_rows(Array *rows, FILE *file, const char *path);
+// The rows an Array holds room for (its row count for per-row storage).
+int32_t tree_array_rows(const Array *rows);
 // Names equal when case and trailing blanks are ignored.
 bool tree_same_name(const char *a, const char *b);

@@ -86,6 +86,7 @@ struct Walk {
     ~Walk()
     {
         for (auto &[k, a] : cache) {
+            if (!a) continue;
             ArrayMDscToBase(a);
             ArrayFree(a, 1);
         }
@@ -162,20 +163,23 @@ short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, A
 {
     auto hit = w.cache.find(key);
     if (hit != w.cache.end()) {
-        *rows = hit->second;
-        return hit->second->row_count > 0 ? 1 : 5;
+        *rows = hit->second; // null: the key has no sons
+        return hit->second ? 1 : 5;
     }
-    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 100, 0) != 1) return 3;
-    short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 100, 0, nullptr, 1);
+    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 32, 0) != 1) return 3;
+    // Grown as needed and shrunk to the rows read, so a kept level costs its rows only.
+    short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 32, 1, nullptr, 1);
     if (rc != 1 && rc != 5) return 3;
-    const int64_t bytes = static_cast<int64_t>(own.a->row_size) * (own.a->row_count + 1) + 64;
-    if (w.cache_bytes + bytes <= TREE_SONS_CACHE_BYTES) {
-        w.cache_bytes += bytes;
+    const int64_t bytes = rc == 5 ? static_cast<int64_t>(key.size()) + 64
+                                  : static_cast<int64_t>(ArraySize(own.a)) + 256;
+    *rows = own.a;
+    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES) return rc;
+    w.cache_bytes += bytes;
+    if (rc == 5) {
+        w.cache.emplace(key, nullptr);
+    } else {
         w.cache.emplace(key, own.a);
         own.a = nullptr;
-        *rows = w.cache[key];
-    } else {
-        *rows = own.a;
     }
     return rc;
 }
@@ -406,7 +410,7 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     Array *arr = *target;
     if (arr && ArrayGetMDsc(arr)) {
         grows = ArrayInternalType(arr) == 2;
-        len = ArraySize(arr);
+        len = tree_array_rows(arr);
         start = arr->row_count;
         by_position = target_positions != nullptr;
     } else {
@@ -471,7 +475,7 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
     }
     in.reset();
     spill.reset();
-    if (rc == 1 && grows && shrink && arr->row_count > 0 && ArraySize(arr) > arr->row_count)
+    if (rc == 1 && grows && shrink && arr->row_count > 0 && tree_array_rows(arr) > arr->row_count)
         ArraySizeChange(arr, arr->row_count);
     return rc == 1 ? 1 : 3;
 }
