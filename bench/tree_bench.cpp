@@ -181,6 +181,7 @@ public:
     {
         if (rows_ == 0) return true;
         std::vector<EsqlVar> vars(pending_.size());
+        const bool copy = FSQL_CopySupported(table_);
         for (size_t i = 0; i < pending_.size(); ++i) {
             Value &v = pending_[i];
             const size_t c = i % columns_.size();
@@ -193,13 +194,14 @@ public:
                 vars[i].sqllen = 8;
                 vars[i].sqldata = reinterpret_cast<char *>(&v.real);
             } else {
-                vars[i].sqltype = ESQL_INT;
+                // The layer's long code on the bulk path, the engine's own on the raw one.
+                vars[i].sqltype = copy ? FSQL_CODE_LONG : ESQL_INT;
                 vars[i].sqllen = 4;
                 vars[i].sqldata = reinterpret_cast<char *>(&v.number);
             }
         }
         bool ok = true;
-        if (FSQL_CopySupported(table_)) {
+        if (copy) {
             EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data()};
             const short rc = FSQL_CopyIn(table_, columns_, &in, rows_);
             if (rc != 1) std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
@@ -544,11 +546,11 @@ void BM_PgTreeWhereUsed_Ref(benchmark::State &s) { tree_ref(s, true, true); }
 
 } // namespace
 
-BENCHMARK(BM_SqliteTreeExplode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteTreeExplode_Ref)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteTreeWhereUsed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PgTreeExplode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgTreeExplode_Ref)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgTreeWhereUsed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PgTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteTreeExplode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SqliteTreeExplode_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SqliteTreeWhereUsed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PgTreeExplode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PgTreeExplode_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PgTreeWhereUsed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PgTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
