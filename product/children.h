@@ -41,6 +41,9 @@ short DCOM_StatusMask(short ud_status);
 short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children);
 short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
                     short depth_flag, Array **children);
+// The node function of as-built browsers (see asbuiltnode.cpp).
+short AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                  short depth_flag, Array **children);
 short DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
                       const MDscEl *source_key, const MDscEl *columns, const char *add_from, const char *add_cond,
                       Array **result);

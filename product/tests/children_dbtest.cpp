@@ -17,7 +17,10 @@
 #include "db/objdesc.h"
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "product/children.h"
+#include "product/treefuncs.h"
+#include "product/whereused.h"
 #include "product/tests/tree_fixture.h"
 
 namespace {
@@ -233,6 +236,69 @@ TEST_F(ChildrenDb, LinkedObjectsOfASourceKey)
     ASSERT_EQ(DCOM_Get_linked("M2", "M1", "ITEM_PS_DEF", key.d, cols.d, nullptr, "TRG.STATUS=7", &rows), 1);
     EXPECT_EQ(keyed(rows), (std::vector<std::string>{"D/A 0010 x4", "E/A 0020 x1"}));
     free_array(rows);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(ChildrenDb, AsBuiltChildrenFollowTheLinkToTheirParentRow)
+{
+    // The as-built rows point at their parent row; their items are joined by
+    // the CHILD references.
+    exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='AS_BUILT' WHERE CLASS_ID='AS_BUILT' AND ATTR_NAME='REF_TO_LINK'");
+    exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='ITEM', ATTR_REFERENCE='ITEM_KEY', ATTR_REF_GROUP=1 WHERE "
+         "CLASS_ID='AS_BUILT' AND ATTR_NAME='CHILD_ITEM'");
+    exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='ITEM', ATTR_REFERENCE='REVISION', ATTR_REF_GROUP=1 WHERE "
+         "CLASS_ID='AS_BUILT' AND ATTR_NAME='CHILD_REVISION'");
+    auto built = [&](int id, const char *item, const char *serial, int parent) {
+        exec(insert_row("AS_BUILT", {{"ZZ_ID", std::to_string(id)},
+                                     {"DB_ZZ_ID", "1"},
+                                     {"CHILD_ITEM", item},
+                                     {"CHILD_REVISION", "A"},
+                                     {"SERIAL_NO", serial},
+                                     {"REF_TO_LINK", std::to_string(parent)},
+                                     {"DB_REF_TO_LINK", parent ? "1" : "0"}}));
+    };
+    built(500, "A", "S0", 0);
+    built(501, "B", "S1", 500);
+    built(502, "C", "S2", 500);
+    built(503, "D", "S3", 501);
+    ASSERT_EQ(trans_commit(), 1);
+    reset_caches();
+
+    Browser b("LNK_CL=AS_BUILT");
+    FrmField fields[2] = {};
+    std::snprintf(fields[0].id, sizeof fields[0].id, "SERIAL_NO");
+    std::snprintf(fields[0].name, sizeof fields[0].name, "SERIAL_NO");
+    std::snprintf(fields[0].cls, sizeof fields[0].cls, "AS_BUILT");
+    std::snprintf(fields[1].id, sizeof fields[1].id, "ITEM_NAME");
+    std::snprintf(fields[1].name, sizeof fields[1].name, "ITEM_NAME");
+    std::snprintf(fields[1].cls, sizeof fields[1].cls, "ITEM");
+    fields[0].visibility = fields[1].visibility = 2;
+    b.object.fields = fields;
+    b.object.field_count = 2;
+    MDscOwner n;
+    const int32_t id = 500;
+    const int16_t db = 1;
+    MDscAddEl(&n.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
+    MDscAddEl(&n.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
+    MDscAddEl(&n.d, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "A");
+    MDscAddEl(&n.d, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S0");
+    MDscAddEl(&n.d, 1, "ITEM_NAME", KDT_STR_TYPE, 60, 0, "Item A");
+
+    // Called by name, as a browser finds it.
+    ASSERT_EQ(DCOM_RegisterTreeFunctions(), 1);
+    auto load = reinterpret_cast<TreeNodeFunction>(METH_GetNotUnifFunction("AsBuiltLoad"));
+    ASSERT_EQ(load, &AsBuiltLoad);
+    EXPECT_EQ(reinterpret_cast<TreeNodeFunction>(METH_GetNotUnifFunction("LoadImpact")), &LoadImpact);
+    char text[200], second[200], icon[33];
+    short count = 0;
+    Array *children = nullptr;
+    ASSERT_EQ(load(&b.object, n.d, text, &count, second, icon, 0, &children), 1);
+    EXPECT_EQ(column(children, "SERIAL_NO"), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(column(children, "ITEM_NAME"), (std::vector<std::string>{"Item B", "Item C"}));
+    EXPECT_STREQ(text, "S0\nItem A\n");
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(second, "");
+    free_array(children);
     EXPECT_TRUE(codes().empty());
 }
 

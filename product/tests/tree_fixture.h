@@ -100,7 +100,7 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
 inline const std::set<std::string> &seeded_classes()
 {
     static const std::set<std::string> c = {"ITEM", "ITEM_PS_DEF", "IMP_LNK_CL", "UNIT_EFFE_DEF", "UNIT_EFFE_AD",
-                                            "DOC", "ITEM_DOC"};
+                                            "DOC", "ITEM_DOC", "AS_BUILT"};
     return c;
 }
 
