@@ -195,7 +195,7 @@ public:
                 vars[i].sqldata = reinterpret_cast<char *>(&v.real);
             } else {
                 // The layer's long code on the bulk path, the engine's own on the raw one.
-                vars[i].sqltype = copy ? FSQL_CODE_LONG : ESQL_INT;
+                vars[i].sqltype = copy ? FSQL_CODE_LONG : static_cast<int16_t>(ESQL_INT);
                 vars[i].sqllen = 4;
                 vars[i].sqldata = reinterpret_cast<char *>(&v.number);
             }

@@ -11,6 +11,7 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "core/tmpname.h"
+#include "gui/currobj.h"
 #include "gui/frame.h"
 #include "product/tests/tree_fixture.h"
 #include "product/treefile.h"
@@ -229,6 +230,45 @@ TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
     EXPECT_STREQ(spill, "");
     free_array(rows);
     EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseADefault)
+{
+    struct Case {
+        const char *what;
+        short setup_levels;  // 0: unset
+        short base_levels;   // 0: no BASE_CONFIG
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"setup value of the link class", 2, 3, {"B", "C"}},
+        {"base configuration", 0, 2, {"B", "C"}},
+        {"neither: the default depth", 0, 0, {"B", "D", "E", "C", "D"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        STUP_DelValue("TREE_LEVELS_NUM", "ITEM_PS_DEF");
+        if (c.setup_levels) {
+            ASSERT_EQ(STUP_SetValue("TREE_LEVELS_NUM", &c.setup_levels, KDT_SHORT_TYPE, 2, "ITEM_PS_DEF"), 1);
+        }
+        FRM_CurrObjFree(nullptr, "BASE_CONFIG");
+        if (c.base_levels) {
+            MDscEl *d = nullptr;
+            MDscAddEl(&d, 1, "LEVELS_REPORTED", KDT_SHORT_TYPE, 2, 0, &c.base_levels);
+            Entity *e = EntityCreate("BASE_CONFIG", &d, 1);
+            ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), 1);
+            EntityFree(e, 1);
+        }
+        Markers m("A");
+        auto s = sel();
+        Array *rows = nullptr;
+        char spill[260];
+        ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 0, 8, 1,
+                                nullptr, 8, nullptr, spill),
+                  1);
+        EXPECT_EQ(column(rows, "CHILD_ITEM"), c.rows);
+        free_array(rows);
+    }
+    EXPECT_EQ(TREE_DEFAULT_LEVELS, 99);
 }
 
 } // namespace
