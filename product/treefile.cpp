@@ -400,8 +400,9 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         return 3;
     FilePtr in(FBAS_OpenFile(tree_path, "rb"));
     if (!in) return 3;
-    int32_t record_size = 0;
-    if (MDscAllocValuesBlock(record.d, &record_size) != 1) return 3;
+    // The builder handed the descriptor back with its values block.
+    const int32_t record_size = MDscValuesLayout(record.d, nullptr, nullptr);
+    if (!record.d || !record.d[0].value) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaTrees));
 
     bool grows = false;
     bool by_position = true;

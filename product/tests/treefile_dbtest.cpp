@@ -79,18 +79,13 @@ protected:
     {
         std::vector<Node> out;
         const int32_t size = MDscValuesLayout(record, nullptr, nullptr);
-        std::vector<char> block(static_cast<size_t>(size));
-        MDscValuesLayout(record, block.data(), nullptr);
         FILE *f = std::fopen(path.c_str(), "rb");
         EXPECT_NE(f, nullptr);
-        while (f && std::fread(block.data(), static_cast<size_t>(size), 1, f) == 1) {
+        while (f && std::fread(record[0].value, static_cast<size_t>(size), 1, f) == 1) {
             out.push_back({str_rtrimmed(static_cast<const char *>(MDscFindValue(record, "CHILD_ITEM", nullptr))),
                            *static_cast<const int16_t *>(MDscFindValue(record, "TREE_LEVEL_NO", nullptr))});
         }
         if (f) std::fclose(f);
-        // The values pointed into the local block; the descriptor is freed by the caller.
-        for (MDscEl *e = record; e->name; ++e) e->value = nullptr;
-        record[0].flags &= ~MDSC_VALUES_BLOCK;
         return out;
     }
     std::vector<std::string> files_;
