@@ -245,6 +245,9 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
 short son_key_columns(const char *link_class, const char *son_alias, const MDscEl *aliases,
                       std::vector<std::string> &columns)
 {
+    // The link row itself has no key to follow to a next level.
+    if (tree_same_name(son_alias, "LNK"))
+        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
     LinkDescr *ld = nullptr;
     short count = 0;
     short rc = DQUR_CreateLinkDescriptor(link_class, aliases, son_alias, &ld, &count);

@@ -169,7 +169,12 @@ TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
     EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), no_link.d, 0, &record.d,
                                   path.c_str(), 0),
               3);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
+    // The link itself has no key columns to follow.
+    EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "LNK", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
+                                                 "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
 }
 
 TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
