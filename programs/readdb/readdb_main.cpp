@@ -3,8 +3,8 @@
 //
 // Exit codes: 0 every statement ended OK, 1 some did and some did not (also
 // an abort), 2 none did, 3 the run did not start. The connection text is
-// shown only up to its first "/", so a password never reaches the console or
-// a log.
+// shown without its password, and the password is blanked in the argument
+// once read, so it reaches neither the console, a log nor the process list.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "core/mess.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "db/fsql_connect_text.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "db/objdel.h"
@@ -31,13 +32,10 @@
 
 namespace {
 
-// The connection text without its password: a login form shows only the
-// user; a text that starts with "@" never carries a login.
+// The connection text without its password.
 std::string shown_connection(const std::string &text)
 {
-    if (!text.empty() && text[0] == '@') return text;
-    size_t slash = text.find('/');
-    return slash == std::string::npos ? text : text.substr(0, slash);
+    return fsql::connect_text_shown(text);
 }
 
 bool env_on(const char *name)
@@ -82,7 +80,9 @@ short prepare_run(int argc, char **argv, JobFile &job)
         ldr_console("Usage - 'READDB <DB> <DESC_FILE> [ LOAD / UNLOAD ] [ ONLINE / BATCH ]'\n");
         return LDR_ERR;
     }
-    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(argv[1]).c_str(), argv[2]);
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = fsql::connect_arg_take(argv[1]);
+    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(connection).c_str(), argv[2]);
     for (int i = 3; i < argc; ++i) intro += ldr_fmt("%s ", argv[i]);
     ldr_console(intro + ", please wait\n");
 
@@ -124,8 +124,8 @@ short prepare_run(int argc, char **argv, JobFile &job)
     }
     uif_set_console_display();
     if (r == LDR_OK && environment) {
-        if (trans_connect(argv[1]) != 1) {
-            ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(argv[1]).c_str()));
+        if (trans_connect(connection.c_str()) != 1) {
+            ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(connection).c_str()));
             r = LDR_DBERR;
         }
     }

@@ -66,10 +66,26 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     RunResult r = runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "",
                              {{"VPDM_WRK_DIR", work_}});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.output.find("Performing Readdb scott job.txt"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Performing Readdb scott@nodb_here job.txt"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Secret99"), std::string::npos) << r.output;
     for (const char *log : {"loadtrace.log", "pirlaerr.log", "out_file.log"})
         EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
+
+    // A PASSWORD column's value (a stored form) shows in no record report:
+    // neither for a duplicate nor for a value refused by conversion.
+    connect();
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ACCT (NAME CHAR(10), PASSWORD CHAR(12))", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("acct.dmp", "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
+                      "NAME='b',PASSWORD='Kq7#stored1-too-long'\n");
+    RunResult dup = readdb("$TABLE=ACCT, $FILE=acct.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "",
+                           {{"VPDM_PRN_ERR", "y"}});
+    EXPECT_NE(dup.output.find("Duplicate key for record"), std::string::npos) << dup.output;
+    EXPECT_NE(dup.output.find("# a # ********"), std::string::npos) << dup.output;
+    for (const std::string &text : {dup.output, read("out_file.log"), read("load_rep.log"), read("pirlaerr.log")})
+        EXPECT_EQ(text.find("Kq7#stored1"), std::string::npos) << text;
 }
 
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
