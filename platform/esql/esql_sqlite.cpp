@@ -657,8 +657,7 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     // libpq with a .pgpass, a database file that group or others may read is
     // refused.
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        *status = esql_set_error(-1, "database file " + path +
-                                         " is refused: group or others may read it (chmod 600)");
+        *status = esql_set_error(-1, "database file readable by others, chmod 600: " + path);
         return nullptr;
     }
     sqlite3* db = nullptr;
