@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/privfile.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -128,6 +129,7 @@ short save_db_connection(const char *connect_text)
     // never be read back.
     if (rc == 1) rc = append_end_line(tmp.data());
     if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0) rc = report_call("rename", path, errno);
+    else if (rc == 1 && !private_sync_folder(path)) return report_call("fsync", path, errno);
     if (rc != 1) unlink(tmp.data());
     return rc;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/privfile.h"
 #include "core/entity.h"
 #include "core/files.h"
 #include "core/mess.h"
@@ -140,7 +141,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
     std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
     rs.prn_mes = env_on("VPDM_PRN_MES");
     rs.prn_err = env_on("VPDM_PRN_ERR");
-    if (rs.prn_mes || rs.prn_err) rs.report = std::fopen("load_rep.log", "a");
+    if (rs.prn_mes || rs.prn_err) rs.report = private_fopen("load_rep.log", "a");
     if (const char *m = std::getenv("VPDM_MAX_TRANS")) {
         long v = std::atol(m);
         if (v > 0 && v <= 32767) rs.max_trans = static_cast<short>(v);

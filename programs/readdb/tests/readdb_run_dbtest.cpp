@@ -1,6 +1,8 @@
 // programs/readdb/tests/readdb_run_dbtest.cpp - the run as a whole: command
 // line, exit codes, operations and their counters, commit points, the
 // delete-all statement and the logs.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -288,4 +290,29 @@ TEST_F(ReaddbTest, ManyGatheredRowsKeepTheirValuesAcrossBatches)
         return lines;
     };
     EXPECT_EQ(sorted_lines(read("item.dmp")), sorted_lines(expected));
+}
+
+// Links planted under the names of the logs are not followed: their target is
+// neither cut nor written, and its mode stays. Without its trace log the run
+// stops with a clear message; without the other logs the load goes on.
+TEST_F(ReaddbTest, LogsDoNotFollowPlantedLinks)
+{
+    const std::string victim = work_ + "/victim";
+    std::ofstream(victim) << "keep";
+    ::chmod(victim.c_str(), 0644);
+    for (const char *log : {"out_file.log", "load_rep.log", "loadtrace.log", "pirlaerr.log"})
+        std::filesystem::create_symlink(victim, work_ + "/" + log);
+    write("item.dmp", items(1, 3) + "ITEM_ID='I1',DESCR='dup'\n");
+    const std::vector<std::pair<std::string, std::string>> reports{{"VPDM_PRN_ERR", "y"}, {"VPDM_PRN_MES", "y"}};
+    RunResult traced = readdb(kLoadItems, {"LOAD", "BATCH"}, "", reports);
+    EXPECT_NE(traced.exitCode, 0);
+    EXPECT_NE(traced.output.find("loadtrace.log file can not be open"), std::string::npos) << traced.output;
+    auto env = reports;
+    env.emplace_back("RDB_TRACE", "n");
+    RunResult r = readdb(kLoadItems, {"LOAD", "BATCH"}, "", env);
+    EXPECT_EQ(read("victim"), "keep") << r.output;
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0644u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 3) << r.output;
 }
