@@ -70,6 +70,26 @@ TEST(EsqlDialect, TranslatesPerEngine)
     }
 }
 
+// A text holding two statements is refused on both engines (SQLite would run
+// the first and drop the rest); a ";" inside a literal or at the end is fine.
+TEST(EsqlDialect, OneStatementPerText)
+{
+    for (EsqlFlavour fl : {EsqlFlavour::Sqlite, EsqlFlavour::Pg}) {
+        for (const char* refused : {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T;DROP TABLE T;",
+                                    "SELECT A FROM T ; -- x\n SELECT 1"}) {
+            EsqlTranslation tr;
+            std::string error;
+            EXPECT_EQ(esql_translate(refused, fl, serial_of, &tr, &error), -201) << refused;
+            EXPECT_EQ(error, "more than one statement in one text");
+        }
+        for (const char* taken : {"SELECT A FROM T WHERE B = 'x;y'", "SELECT A FROM T;", "SELECT A FROM T ;  \n"}) {
+            EsqlTranslation tr;
+            std::string error;
+            EXPECT_EQ(esql_translate(taken, fl, serial_of, &tr, &error), 0) << taken << ": " << error;
+        }
+    }
+}
+
 TEST(EsqlDialect, SessionStatementsBecomeActions)
 {
     EsqlTranslation tr;

@@ -235,6 +235,13 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     RunResult sel = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
     EXPECT_EQ(sel.exitCode, 0) << sel.output;
     EXPECT_EQ(read("sel.dmp"), "ITEM_ID='I2',QTY='2'\n");
+
+    // A second statement in the query is refused, not run or dropped; no
+    // partial file is left under the name.
+    RunResult two = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM; DELETE FROM ITEM', $FILE=two.dmp;\n", {});
+    EXPECT_NE(two.exitCode, 0) << two.output;
+    EXPECT_FALSE(exists("two.dmp"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 2);
 }
 
 TEST_F(ReaddbTest, ADuplicateAmongManyInsertsIsCountedOnItsOwn)
