@@ -187,6 +187,9 @@ int readdb_main(int argc, char **argv)
         ldr_release_run();
         return 3;
     }
+    // A run killed while it loaded the class catalogue left the placeholder
+    // class row committed: it goes before anything else is loaded.
+    if (rs.run_mode == RUN_LOAD && FSQL_TableExists("ZZ_CLASS_CTLG") == 1) placeholder_class(false);
     long ok_count = 0, error_count = 0;
     bool placeholder_done = false;
     short r = LDR_OK;
