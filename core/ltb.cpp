@@ -7,6 +7,7 @@
 //  (2) A query that fails half-way is closed before the call returns; the
 //      caller never sees a half-built query.
 #include "core/ltb.h"
+#include "core/privfile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -135,7 +136,7 @@ void log_query(const char *table, const LtbQuery &q)
         line += value_text(el.type, el.value);
     }
     line += ";\n";
-    FILE *f = std::fopen(g_log_path.c_str(), "a");
+    FILE *f = private_fopen(g_log_path.c_str(), "a");
     if (f == nullptr) return;
     std::fputs(line.c_str(), f);
     std::fclose(f);
