@@ -6,18 +6,20 @@
 // shown without its password, and the password is blanked in the argument
 // once read, so it reaches neither the console, a log nor the process list.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/console.h"
-#include "core/privfile.h"
 #include "core/entity.h"
 #include "core/files.h"
 #include "core/mess.h"
+#include "core/privfile.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "db/fsql_connect_text.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "db/objdel.h"
@@ -174,6 +176,26 @@ short placeholder_class(bool insert)
     return r;
 }
 
+// True when a placeholder class row is in the catalogue (read quietly: its
+// absence, the usual case, is no failure to log).
+bool placeholder_left()
+{
+    if (FSQL_TableExists("ZZ_CLASS_CTLG") != 1) return false;
+    SelListEl sel[2] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "CONST_NAME");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "I4");
+    const std::string text = std::string("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = '") + kPlaceholderClass + "'";
+    SqlCursor *c = nullptr;
+    int32_t count = 0;
+    if (open_cursor_readonly(text.c_str(), sel, nullptr, 1, &c) == 1) {
+        if (exec_fetch(&count, 4, c) != 1) count = 0;
+        FSQL_FreeCursorSQLDA(c, 1, 0);
+        close_cursor(&c);
+    }
+    trans_commit();  // the read holds nothing further
+    return count > 0;
+}
+
 }  // namespace
 
 int readdb_main(int argc, char **argv)
@@ -189,7 +211,7 @@ int readdb_main(int argc, char **argv)
     }
     // A run killed while it loaded the class catalogue left the placeholder
     // class row committed: it goes before anything else is loaded.
-    if (rs.run_mode == RUN_LOAD && FSQL_TableExists("ZZ_CLASS_CTLG") == 1) placeholder_class(false);
+    if (rs.run_mode == RUN_LOAD && placeholder_left()) placeholder_class(false);
     long ok_count = 0, error_count = 0;
     bool placeholder_done = false;
     short r = LDR_OK;
