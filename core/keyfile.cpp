@@ -106,12 +106,16 @@ int keyfile_read(std::string &key)
 int keyfile_create()
 {
     const std::string path = keyfile_path();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return 2;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0)
+        return 2;
+    // Written whole under a temporary name, then linked to its own name: a
+    // reader (another process made at the same moment) never sees a file
+    // without its key, and a file that appeared meanwhile is never replaced.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
         return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(errno));
-    }
     unsigned char key[KEYFILE_KEY_BYTES];
     char text[2 * KEYFILE_KEY_BYTES + 1];
     static const char digits[] = "0123456789abcdef";
@@ -123,14 +127,24 @@ int keyfile_create()
     text[2 * KEYFILE_KEY_BYTES] = '\n';
     ok = ok && fchmod(fd, 0600) == 0 && write(fd, text, sizeof text) == static_cast<ssize_t>(sizeof text) &&
          fsync(fd) == 0;
-    const int saved = errno;
+    int saved = errno;
     wipe(key, sizeof key);
     wipe(text, sizeof text);
-    if (close(fd) != 0)
+    if (close(fd) != 0 && ok) {
         ok = false;
-    if (!ok) {
-        unlink(path.c_str());
-        return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(saved));
+        saved = errno;
     }
-    return 1;
+    int result = 1;
+    if (ok && link(temp.c_str(), path.c_str()) != 0) {
+        if (errno == EEXIST) {
+            result = 2;
+        } else {
+            ok = false;
+            saved = errno;
+        }
+    }
+    unlink(temp.c_str());
+    if (!ok)
+        return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(saved));
+    return result;
 }

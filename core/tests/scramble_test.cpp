@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -172,6 +173,34 @@ TEST(Scramble, KeyFileIsMadePrivateAndRefusedOtherwise)
     scramble_reload_key();
     EXPECT_TRUE(scramble_key().empty());
     EXPECT_EQ(std::vector<std::string>{"E-3061-COMM-FILE_NOT_PRIVATE"}, reported_codes());
+}
+
+// Programs started together on a fresh installation each make the key or
+// find it made: every one of them reads a whole key, and the same one.
+TEST(Scramble, KeyFileMadeByManyAtOnce)
+{
+    KeyFileScope scope;
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::string key;
+            const int made = keyfile_create();
+            _exit((made == 1 || made == 2) && keyfile_read(key) == 1 && key.size() == 32 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(2, keyfile_create());
+    EXPECT_EQ(32u, scramble_key().size());
+    int files = 0;
+    for (const auto &entry : fs::directory_iterator(fs::path(scope.path()).parent_path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(1, files);  // no temporary file left beside it
 }
 
 // The published sample vectors of the FF1 mode for AES-256.
