@@ -3,6 +3,7 @@
 // No state of its own beyond the two streams; console_attended decides
 // between waiting for the user and logging to "out_file.log".
 #include "core/console.h"
+#include "core/privfile.h"
 
 #include "core/settings.h"
 
@@ -123,7 +124,7 @@ int uif_display_error(const MessLine *lines, int count)
             std::fputc('\n', out);
         return 3;
     }
-    if (FILE *log = std::fopen("out_file.log", "a")) {
+    if (FILE *log = private_fopen("out_file.log", "a")) {
         for (int i = 0; i < count; ++i)
             std::fprintf(log, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
         std::fputc('\n', log);

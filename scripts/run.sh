@@ -18,6 +18,12 @@
 # build/demo/vdserver.sock; its pid is in build/demo/vdserver.pid and its
 # output in build/demo/vdserver.out. A server an earlier run started is
 # stopped first.
+#
+# demo.db, the loader's logs and the local table files. The installation key
+# that encrypts stored passwords is VPDM_KEY_FILE (default
+# VPDM_DEMO_DIR/scramble.key): made once, 0600, with 32 random bytes, and kept
+# from run to run; the stored forms of the demo are made afresh on every run.
+# The database and the logs are readable by their owner only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -29,6 +35,8 @@ export VPDM_DIR=${VPDM_DIR:-$root/data}
 export VPDM_MESSAGES=${VPDM_MESSAGES:-$root/data/messages}
 export VPDM_DB_DIR=$demo
 export VPDM_WRK_DIR=$demo
+export VPDM_KEY_FILE=${VPDM_KEY_FILE:-$demo/scramble.key}
+umask 077
 
 admin=${VPDM_ADMIN_USER:-$(id -un)}
 password=${VPDM_ADMIN_PASSWORD:-}
@@ -47,6 +55,9 @@ cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
 cp -r "$root/data/base" "$root/data/demo" "$demo/"
 cd "$demo"
 : >demo.db
+if [ ! -e "$VPDM_KEY_FILE" ]; then # the installation key, made once
+    (set -o noclobber; od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$VPDM_KEY_FILE"; echo >>"$VPDM_KEY_FILE")
+fi
 
 step() { printf '== %s\n' "$1"; }
 quiet() { # runs a step, showing its output only when it fails

@@ -228,6 +228,8 @@ short calculate(Statement &st);
 short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out);
 void pr_rec(short result, const std::string &table, Statement &st);
+// True for a column whose values no report or log shows (PASSWORD).
+bool ldr_secret_field(const char *name);
 // Splits a record line of format N or S into (name, value) pairs; false when unreadable.
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out);
 

@@ -300,8 +300,10 @@ short ldr_load(Statement &st)
         r = file_to_tab_desc(data, st);
         if (r == LDR_REJECT) {
             ++read;
-            if (st.current_oper != -1)
+            if (st.current_oper != -1) {
+                ++st.refused;  // refused by conversion: the load does not end OK
                 for (LoadTableEntry &t : rs.tables) t.errors++;
+            }
             r = LDR_OK;
             continue;
         }

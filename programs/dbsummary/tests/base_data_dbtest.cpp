@@ -151,7 +151,7 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     };
     for (const auto &c : cases) EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
 
-    char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1);
+    char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1, "admin");
     ASSERT_NE(encoded, nullptr);
     const std::string expected = encoded;
     std::free(encoded);

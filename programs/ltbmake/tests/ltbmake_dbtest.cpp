@@ -173,11 +173,20 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     EXPECT_EQ(read("total.lst"), catalogue);
     std::filesystem::remove(work_ + "/gloss.ltb");
 
+    // A run that fails at the last table after the class table changed:
+    // every table file stays as the catalogue describes it, and no
+    // temporary file is left behind.
+    std::vector<std::string> before;
+    for (const char *f : kFiles) before.push_back(read(f));
     ASSERT_EQ(trans_connect(connection().c_str()), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), 1);
     ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     trans_disconnect();
     RunResult dberror = ltbmake({connection()});
     EXPECT_EQ(dberror.exitCode, 3) << dberror.output;
     EXPECT_EQ(read("total.lst"), catalogue);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(read(kFiles[i]), before[i]) << kFiles[i];
+    for (const auto &entry : std::filesystem::directory_iterator(work_))
+        EXPECT_EQ(entry.path().filename().string().find(".ltb."), std::string::npos) << entry.path();
 }
