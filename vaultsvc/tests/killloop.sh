@@ -47,7 +47,9 @@ print(lib.VDCAOperationPerform(11, sys.argv[2].encode(), sys.argv[3].encode(), b
                                sys.argv[4].encode(), b"pw", 0))
 PY
     client=$!
-    sleep "0.0$((RANDOM % 60))"
+    # The client needs some 40 ms to start and the put some 100 to 300 ms:
+    # kill anywhere from before the request to after the final status.
+    sleep "$(printf '0.%03d' $((20 + RANDOM % 480)))"
     kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=
     wait "$client" || true
     status=$(cat "$work/status")
