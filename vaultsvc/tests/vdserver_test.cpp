@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
@@ -493,4 +494,19 @@ TEST(VdServerLog, TheDebugLogNamesRequestsButNeverThePassword) {
     EXPECT_EQ(mode_of(work + "/VSserver.log"), 0640u);
     EXPECT_NE(read_file(work + "/VSserver.log").find("Protocol: 2"), std::string::npos);
     remove_folder(work);
+}
+
+TEST(VdServerPause, APausedServerTakesNoRequestUntilItContinues) {
+    RunningVdServer server(2);
+    ASSERT_TRUE(server.ready());
+    ASSERT_EQ(kill(server.pid(), SIGUSR1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<int> status{-1};
+    std::thread ping([&] { status = VDCAPingServer(server.descr()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status, -1);  // connected, but not served
+    ASSERT_EQ(kill(server.pid(), SIGUSR2), 0);
+    ping.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(server.stop(), 0);
 }
