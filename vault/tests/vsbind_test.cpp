@@ -144,6 +144,8 @@ TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes) {
         {6, 16, false, {"E-0310-COMM-FILE_OPER_FAULT"}},
         {17, 3, true, {"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH"}},
         {26, 3, true, {"E-0294-COMM-Vault-CLIENT-PATH", "E-0026-VAULT-VD_ERR_CLNT_INV_PATH"}},
+        {103, 3, false, {"E-0296-VAULT-HOST"}},
+        {103, 13, false, {"E-0279-VAULT-NET", "E-0103-VAULT-VD_ADDRESS_NOT_FOUND"}},
         {106, 3, false, {"E-0106-VAULT-VD_ERR_AUTH_FAIL"}},
         {107, 3, false, {"E-0107-VAULT-VD_ERR_VERSION_INCOMP"}},
         {9, 40, false, {"E-0009-VAULT-VD_ERR_PARAM_INCRCT"}},
