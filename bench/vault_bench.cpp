@@ -9,7 +9,10 @@
 // Also, for the record: a plain socket copy of the same bytes (MB/s),
 // durable puts (the server fsyncs before its final status), and 10,000 puts
 // of 4 KiB (files per second). The file size is VPDM_BENCH_VAULT_MB (256).
+// Each figure is the fastest of three runs (the machine may be shared).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -126,12 +129,30 @@ void socket_pair(Transport t, int *client, int *server_side) {
     if (t != TCP) unlink(path.c_str());
 }
 
+// The machine is shared: each benchmark times its work three times and
+// reports the fastest, so a passing load does not decide a ratio.
+template <class Fn>
+void best_of_three(benchmark::State &state, Fn fn) {
+    for (auto _ : state) {
+        double best = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            if (!fn()) {
+                state.SkipWithError("transfer failed");
+                return;
+            }
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.SetIterationTime(best);
+    }
+}
+
 long long block_count() { return file_bytes() / static_cast<long long>(VP_BLOCK_DATA) + 1; }
 
 // The ceiling: blocks one way, one byte back for each.
 void ping_pong(benchmark::State &state, Transport t, bool blocks_from_client) {
     env();
-    for (auto _ : state) {
+    best_of_three(state, [&] {
         int a = -1, b = -1;
         socket_pair(t, &a, &b);
         int sender = blocks_from_client ? a : b, receiver = blocks_from_client ? b : a;
@@ -152,15 +173,15 @@ void ping_pong(benchmark::State &state, Transport t, bool blocks_from_client) {
         peer.join();
         tr_close(a);
         tr_close(b);
-    }
+        return true;
+    });
     state.SetBytesProcessed(state.iterations() * file_bytes());
 }
 
 void put(benchmark::State &state, Transport t, bool durable) {
     const Server &s = server(t, durable);
     perform(s.descr, VOP_SEND_REPLACE, env().big, env().vault + "/big");  // warm-up
-    for (auto _ : state)
-        if (perform(s.descr, VOP_SEND_REPLACE, env().big, env().vault + "/big") != 0) state.SkipWithError("put failed");
+    best_of_three(state, [&] { return perform(s.descr, VOP_SEND_REPLACE, env().big, env().vault + "/big") == 0; });
     state.SetBytesProcessed(state.iterations() * file_bytes());
 }
 
@@ -168,9 +189,8 @@ void get(benchmark::State &state, Transport t) {
     const Server &s = server(t, false);
     perform(s.descr, VOP_SEND_REPLACE, env().big, env().vault + "/big");
     perform(s.descr, VOP_RECEIVE, env().vault + "/big", env().local + "/big.back");  // warm-up
-    for (auto _ : state)
-        if (perform(s.descr, VOP_RECEIVE, env().vault + "/big", env().local + "/big.back") != 0)
-            state.SkipWithError("get failed");
+    best_of_three(state,
+                  [&] { return perform(s.descr, VOP_RECEIVE, env().vault + "/big", env().local + "/big.back") == 0; });
     state.SetBytesProcessed(state.iterations() * file_bytes());
 }
 
@@ -183,7 +203,7 @@ void VaultPutDurable(benchmark::State &state, Transport t) { put(state, t, true)
 // For the record: the same bytes through a plain socket, in large writes.
 void PlainSocketCopy(benchmark::State &state, Transport t) {
     env();
-    for (auto _ : state) {
+    best_of_three(state, [&] {
         int a = -1, b = -1;
         socket_pair(t, &a, &b);
         std::thread peer([&] {
@@ -198,7 +218,8 @@ void PlainSocketCopy(benchmark::State &state, Transport t) {
         peer.join();
         tr_close(a);
         tr_close(b);
-    }
+        return true;
+    });
     state.SetBytesProcessed(state.iterations() * file_bytes());
 }
 
@@ -206,18 +227,17 @@ void PlainSocketCopy(benchmark::State &state, Transport t) {
 void VaultSmallPuts(benchmark::State &state, Transport t) {
     const Server &s = server(t, false);
     const std::string small = env().local + "/small";
-    for (auto _ : state)
+    best_of_three(state, [&] {
         for (int i = 0; i < 10000; ++i)
-            if (perform(s.descr, VOP_SEND_REPLACE, small, env().vault + "/s" + std::to_string(i)) != 0) {
-                state.SkipWithError("put failed");
-                break;
-            }
+            if (perform(s.descr, VOP_SEND_REPLACE, small, env().vault + "/s" + std::to_string(i)) != 0) return false;
+        return true;
+    });
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
 #define VAULT_BENCH(fn)                                                                               \
-    BENCHMARK_CAPTURE(fn, tcp, TCP)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);     \
-    BENCHMARK_CAPTURE(fn, unixsocket, UNIX_SOCKET)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(fn, tcp, TCP)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);     \
+    BENCHMARK_CAPTURE(fn, unixsocket, UNIX_SOCKET)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 VAULT_BENCH(VaultPut);
 VAULT_BENCH(VaultPut_Ref);

@@ -236,7 +236,14 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
         if (out_flag && op == VOP_MKDIR) *out_flag = 0;
         return 1;
     }
-    if (op == VOP_DELETE && (status == VST_NOT_PROTECTED || status == VST_PROTECTED)) return 1;
+    if (op == VOP_DELETE && (status == VST_NOT_PROTECTED || status == VST_PROTECTED)) {
+        // 3 and 4 also come back when the file is still there (its access
+        // could not be opened): the delete counts only when the file is gone.
+        int exists = VDCAOperationPerform(VOP_EXISTS, target ? target : source, target ? target : source,
+                                          server->server, server->port, server->password, server->protocol);
+        if (exists == VST_NOT_EXISTS) return 1;
+        if (exists != VST_OK) status = exists;
+    }
     if (op == VOP_EXISTS && status == VST_NOT_EXISTS) {
         if (out_flag) *out_flag = 0;
         return 1;

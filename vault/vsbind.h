@@ -34,6 +34,8 @@ const char *VS_GetVaultPassword();
 // ".<gen>" appended in place: the path buffers must hold
 // VDCA_FULL_PATH_LEN bytes. A transfer answered 30 is repeated, 10 calls in
 // all. out_flag: 13 (exists) 1/0, 15 (create directory) 0 new / 1 existed.
+// A delete answered 3 or 4 succeeds only when a check (13) then finds the
+// file gone; otherwise the delete's status is reported.
 short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
                              char *source, const short *source_kind, const unsigned *source_gen, char *target,
                              const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,

@@ -9,7 +9,9 @@
 //     otherwise: the first byte is the status
 // A failed send or receive at any step is 104. The local file of a get is a
 // temporary file beside the target, renamed over it only on status 0, so a
-// failed get leaves neither a partial file nor a lost old one.
+// failed get leaves neither a partial file nor a lost old one. Received
+// bytes are written behind the exchange (AsyncFileWriter), so a slow disk
+// does not hold up the round trips.
 #include "vaultsvc/vdclient_internal.h"
 
 #include <array>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/transport/transport.h"
+#include "vaultsvc/async_writer.h"
 #include "vaultsvc/vault_proto.h"
 
 namespace {
@@ -65,32 +68,6 @@ class ChunkReader {
     std::vector<unsigned char> buf_;
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
-};
-
-// Collects written bytes and writes them in large pieces.
-class ChunkWriter {
-  public:
-    explicit ChunkWriter(int fd) : fd_(fd) { buf_.reserve(FILE_CHUNK); }
-    bool put(const unsigned char *data, std::size_t len) {
-        if (buf_.size() + len > FILE_CHUNK && !flush()) return false;
-        buf_.insert(buf_.end(), data, data + len);
-        return true;
-    }
-    bool flush() {
-        std::size_t off = 0;
-        while (off < buf_.size()) {
-            ssize_t n = write(fd_, buf_.data() + off, buf_.size() - off);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            off += static_cast<std::size_t>(n);
-        }
-        buf_.clear();
-        return true;
-    }
-
-  private:
-    int fd_;
-    std::vector<unsigned char> buf_;
 };
 
 // The mode of a newly created file: 0666 less the process's umask.
@@ -196,7 +173,7 @@ int exchange(int sock, int op, const unsigned char *request, int local_fd, bool 
         return *read_error ? static_cast<int>(VST_READ_ERROR) : static_cast<int>(byte);
     }
     if (op == VOP_RECEIVE && byte == 0) {
-        ChunkWriter writer(local_fd);
+        AsyncFileWriter writer(local_fd);
         const unsigned char ack = 0;
         for (;;) {
             if (tr_recv_all(sock, block.data(), VP_BLOCK_LEN) != 0) return VST_NETWORK_ERROR;
@@ -206,7 +183,7 @@ int exchange(int sock, int op, const unsigned char *request, int local_fd, bool 
             if (!writer.put(block.data() + 2, static_cast<std::size_t>(len))) return VST_WRITE_ERROR;
             if (len < static_cast<int>(VP_BLOCK_DATA)) break;
         }
-        if (!writer.flush()) return VST_WRITE_ERROR;
+        if (!writer.finish()) return VST_WRITE_ERROR;
         if (tr_recv_all(sock, &byte, 1) != 0) return VST_NETWORK_ERROR;
         return byte;
     }

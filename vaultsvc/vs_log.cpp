@@ -1,7 +1,8 @@
 // vaultsvc/vs_log.cpp - the vault server's debug log and start banner.
 //
 // Both live in the server's work folder: "VPDM_WRK_DIR", else the service's
-// state folder ("STATE_DIRECTORY", set by systemd), else the current folder.
+// state folder ("STATE_DIRECTORY", set by systemd); without either the debug
+// log goes to the current folder and no banner is written.
 // They are opened without following a symlink and created with mode 0640.
 // Each debug line is written with one write() to a file opened for
 // appending, so lines of two workers never mix within a line.
@@ -54,6 +55,8 @@ void VS_LogStatus(int status) {
 }
 
 void vs_write_banner(int protocol) {
+    // Without a work folder there is no banner (never one in a shared folder).
+    if (vs_work_dir().empty()) return;
     std::string path = vs_work_dir() + "VSserver.log";
     if (path.size() > 243) return;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0640);

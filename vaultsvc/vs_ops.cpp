@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/transport/transport.h"
+#include "vaultsvc/async_writer.h"
 #include "vaultsvc/vs_server.h"
 
 extern char **environ;
@@ -263,26 +264,24 @@ int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const std::s
     TempFile temp(hooks, target);
     if (!temp.ok()) return VST_SERVER_FILE_CREATE;
     std::array<unsigned char, VP_BLOCK_LEN> block{};
-    std::vector<unsigned char> pending;
-    pending.reserve(IO_CHUNK + VP_BLOCK_DATA);
     long long count = 0;
     const unsigned char go = 0;
-    for (;;) {
-        if (tr_send_all(fd, &go, 1) != 0 || tr_recv_all(fd, block.data(), VP_BLOCK_LEN) != 0)
-            return VST_NETWORK_ERROR;
-        int len = vp_block_length(block.data());
-        if (len < 0) return VST_NETWORK_ERROR;
-        count += len;
-        pending.insert(pending.end(), block.data() + 2, block.data() + 2 + len);
-        if (pending.size() >= IO_CHUNK) {
+    {
+        // Declared after temp: the writer is done with the descriptor before temp closes it.
+        AsyncFileWriter writer(temp.fd());
+        for (;;) {
+            if (tr_send_all(fd, &go, 1) != 0 || tr_recv_all(fd, block.data(), VP_BLOCK_LEN) != 0)
+                return VST_NETWORK_ERROR;
+            int len = vp_block_length(block.data());
+            if (len < 0) return VST_NETWORK_ERROR;
+            count += len;
             // A failed write ends the transfer at once: 13 goes out in place
             // of the next go-ahead.
-            if (!write_all(temp.fd(), pending.data(), pending.size())) return VST_WRITE_ERROR;
-            pending.clear();
+            if (!writer.put(block.data() + 2, static_cast<std::size_t>(len))) return VST_WRITE_ERROR;
+            if (len < static_cast<int>(VP_BLOCK_DATA)) break;
         }
-        if (len < static_cast<int>(VP_BLOCK_DATA)) break;
+        if (!writer.finish()) return VST_WRITE_ERROR;
     }
-    if (!write_all(temp.fd(), pending.data(), pending.size())) return VST_WRITE_ERROR;
     if (count != size) return VST_TRUNCATED;
     if (!set_access_fd(s, temp.fd(), RIGHT_READ)) return VST_NOT_PROTECTED;
     int err = temp.commit(target, replace, s.sync_writes);

@@ -111,7 +111,12 @@ void VsServer::accept_loop() {
         if (paused_ || !(fds[1].revents & POLLIN)) continue;
         int fd = -1;
         unsigned peer = 0;
-        if (tr_accept(listen_fd_, &fd, &peer) != 0) continue;
+        if (int err = tr_accept(listen_fd_, &fd, &peer); err != 0) {
+            // Out of descriptors or memory: wait a little instead of spinning.
+            if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
         if (settings_.io_timeout > 0) tr_set_timeouts(fd, settings_.io_timeout * 1000);
         int number;
         {

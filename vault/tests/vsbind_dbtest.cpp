@@ -107,3 +107,16 @@ TEST_F(VaultSetupDb, VersionCheckComparesVersionThenBuild) {
         EXPECT_EQ(codes(), want) << c.code;
     }
 }
+
+TEST_F(VaultSetupDb, TypeValueDescriptionIsACopyWithoutTrailingBlanks) {
+    seed({"INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 1, 1, 'MM', 'Millimetre')",
+          "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 4, 4, 'NONE', ' ')"});
+    const short mm = 1, blank = 4;
+    char *text = ECOM_GetUDTpDescrById("UNITS", &mm, 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Millimetre");
+    std::free(text);
+    EXPECT_EQ(ECOM_GetUDTpDescrById("UNITS", &blank, 0), nullptr);
+    EXPECT_EQ(ECOM_GetUDTpDescrById("UNITS", nullptr, 0), nullptr);
+    codes();
+}

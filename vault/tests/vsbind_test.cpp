@@ -25,10 +25,12 @@ namespace {
 
 using objtest::strings;
 
-// Answers each connection's request with `status`, counting the requests.
+// Answers the n-th request with statuses[n] (the last one from then on),
+// counting the requests.
 class FakeVaultServer {
   public:
-    explicit FakeVaultServer(unsigned char status) : status_(status) {
+    explicit FakeVaultServer(unsigned char status) : FakeVaultServer(std::vector<unsigned char>{status}) {}
+    explicit FakeVaultServer(std::vector<unsigned char> statuses) : statuses_(std::move(statuses)) {
         EXPECT_EQ(tr_tcp_listen(0, 16, &fd_, &port_), 0);
         port_text_ = std::to_string(port_);
         thread_ = std::thread([this] {
@@ -41,8 +43,9 @@ class FakeVaultServer {
                         tr_close(c);
                         return;
                     }
+                    unsigned char status = statuses_[std::min<std::size_t>(requests, statuses_.size() - 1)];
                     ++requests;
-                    tr_send_all(c, &status_, 1);
+                    tr_send_all(c, &status, 1);
                 }
                 tr_close(c);
             }
@@ -58,7 +61,7 @@ class FakeVaultServer {
     std::atomic<int> requests{0};
 
   private:
-    unsigned char status_;
+    std::vector<unsigned char> statuses_;
     int fd_ = -1, port_ = 0;
     std::string port_text_;
     std::thread thread_;
@@ -102,25 +105,28 @@ TEST_F(VaultBinding, ATruncatedTransferIsRepeatedTenTimesThenReported) {
 
 TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag) {
     struct Case {
-        int status;
+        std::vector<unsigned char> statuses;  // of the request and of a check that follows
         signed char op;
         short result, flag;
+        int requests;
     } cases[] = {
-        {3, 5, 1, -1},   // delete: access not changed
-        {4, 5, 1, -1},   // delete: no longer there
-        {0, 13, 1, 1},   // exists
-        {15, 13, 1, 0},  // does not exist
-        {0, 15, 1, 0},   // directory created
-        {1, 15, 1, 1},   // directory existed
-        {15, 12, 3, -1}, // not exists is a failure for any other operation
+        {{3, 15}, 5, 1, -1, 2},  // delete: access not changed, and the file is gone
+        {{4, 15}, 5, 1, -1, 2},  // delete: no longer there
+        {{4, 0}, 5, 3, -1, 2},   // delete answered 4 but the file is still there
+        {{0}, 13, 1, 1, 1},      // exists
+        {{15}, 13, 1, 0, 1},     // does not exist
+        {{0}, 15, 1, 0, 1},      // directory created
+        {{1}, 15, 1, 1, 1},      // directory existed
+        {{15}, 12, 3, -1, 1},    // not exists is a failure for any other operation
     };
     for (const Case &c : cases) {
-        FakeVaultServer fake(static_cast<unsigned char>(c.status));
+        FakeVaultServer fake(c.statuses);
         short flag = -1;
-        EXPECT_EQ(perform(fake.descr(), c.op, &flag), c.result) << c.status << "/" << int(c.op);
-        EXPECT_EQ(flag, c.flag) << c.status << "/" << int(c.op);
-        EXPECT_EQ(fake.requests, 1);
-        EXPECT_EQ(codes().size(), c.result == 1 ? 0u : 1u) << c.status << "/" << int(c.op);
+        const int first = c.statuses.front();
+        EXPECT_EQ(perform(fake.descr(), c.op, &flag), c.result) << first << "/" << int(c.op);
+        EXPECT_EQ(flag, c.flag) << first << "/" << int(c.op);
+        EXPECT_EQ(fake.requests, c.requests) << first << "/" << int(c.op);
+        EXPECT_EQ(codes().size(), c.result == 1 ? 0u : 1u) << first << "/" << int(c.op);
     }
 }
 
@@ -138,6 +144,8 @@ TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes) {
         {6, 16, false, {"E-0310-COMM-FILE_OPER_FAULT"}},
         {17, 3, true, {"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH"}},
         {26, 3, true, {"E-0294-COMM-Vault-CLIENT-PATH", "E-0026-VAULT-VD_ERR_CLNT_INV_PATH"}},
+        {103, 3, false, {"E-0296-VAULT-HOST"}},
+        {103, 13, false, {"E-0279-VAULT-NET", "E-0103-VAULT-VD_ADDRESS_NOT_FOUND"}},
         {106, 3, false, {"E-0106-VAULT-VD_ERR_AUTH_FAIL"}},
         {107, 3, false, {"E-0107-VAULT-VD_ERR_VERSION_INCOMP"}},
         {9, 40, false, {"E-0009-VAULT-VD_ERR_PARAM_INCRCT"}},

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -422,4 +425,88 @@ TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus) {
     };
     EXPECT_EQ(run("exit 0"), 0);
     EXPECT_EQ(run("exit 3"), 10);
+}
+
+TEST(VdServerStop, AStopCutsOffARunningTransferAndLeavesNothingPartial) {
+    RunningVdServer server(0, "StopWait=1\n");
+    ASSERT_TRUE(server.ready());
+    unsigned char req[VP_REQUEST_LEN];
+    const std::string target = server.root() + "/big";
+    ASSERT_TRUE(vp_encode_request(req, 10, "s3cret", "", target.c_str(), 100000));
+    int fd = -1;
+    ASSERT_EQ(tr_tcp_connect(0x7f000001, server.port(), &fd), 0);
+    ASSERT_EQ(tr_send_all(fd, req, sizeof req), 0);
+    unsigned char go = 1, block[VP_BLOCK_LEN] = {2, 0};
+    for (int i = 0; i < 3; ++i) {  // three full blocks, then the client stalls
+        ASSERT_EQ(tr_recv_all(fd, &go, 1), 0);
+        ASSERT_EQ(tr_send_all(fd, block, sizeof block), 0);
+    }
+    ASSERT_EQ(tr_recv_all(fd, &go, 1), 0);  // the server waits for the fourth block now
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // the I/O timeout is 2 s
+    EXPECT_TRUE(entries(server.root()).empty());
+    close(fd);
+}
+
+TEST(VdServerSizes, FilesOf2GiBOrMoreAreRefusedOnBothSides) {
+    RunningVdServer server(2);
+    ASSERT_TRUE(server.ready());
+    const VaultServerDescr *d = server.descr();
+    // Sparse files: nothing of their size is written.
+    const std::string local = server.folder() + "/huge", stored = server.root() + "/huge";
+    for (const std::string &path : {local, stored}) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 2147483648LL), 0);
+        close(fd);
+    }
+    EXPECT_EQ(VDCAOperationPerform(10, local.c_str(), (server.root() + "/copy").c_str(), d->server, d->port,
+                                   d->password, d->protocol), 9);
+    EXPECT_FALSE(exists(server.root() + "/copy"));
+    const std::string back = server.folder() + "/back";
+    EXPECT_EQ(VDCAOperationPerform(12, stored.c_str(), back.c_str(), d->server, d->port, d->password, d->protocol), 30);
+    EXPECT_FALSE(exists(back));
+}
+
+TEST(VdServerLog, TheDebugLogNamesRequestsButNeverThePassword) {
+    std::string work = make_temp_folder("vdlog");
+    setenv("VPDM_VS_DEBUG", "Y", 1);
+    setenv("VPDM_WRK_DIR", work.c_str(), 1);
+    {
+        RunningVdServer server(2, "", "Hush11chars");
+        unsetenv("VPDM_VS_DEBUG");
+        unsetenv("VPDM_WRK_DIR");
+        ASSERT_TRUE(server.ready());
+        const VaultServerDescr *d = server.descr();
+        EXPECT_EQ(VDCAPingServer(d), 0);
+        EXPECT_EQ(VDCAOperationPerform(13, "/nowhere", "", d->server, d->port, "Hush11charz", d->protocol), 106);
+        EXPECT_EQ(VDCAOperationPerform(13, "/nowhere", "", d->server, d->port, d->password, d->protocol), 17);
+        EXPECT_EQ(server.stop(), 0);
+        std::string out = read_file(server.folder() + "/out.log");
+        EXPECT_EQ(out.find("Hush"), std::string::npos);
+    }
+    std::string log = read_file(work + "/VPDM_VS.LOG");
+    EXPECT_NE(log.find("Process Request: \nReturned Authorization Failure\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Check file / directory exists: /nowhere\nReturned Server invalid path\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Hush"), std::string::npos);
+    EXPECT_EQ(mode_of(work + "/VSserver.log"), 0640u);
+    EXPECT_NE(read_file(work + "/VSserver.log").find("Protocol: 2"), std::string::npos);
+    remove_folder(work);
+}
+
+TEST(VdServerPause, APausedServerTakesNoRequestUntilItContinues) {
+    RunningVdServer server(2);
+    ASSERT_TRUE(server.ready());
+    ASSERT_EQ(kill(server.pid(), SIGUSR1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<int> status{-1};
+    std::thread ping([&] { status = VDCAPingServer(server.descr()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status, -1);  // connected, but not served
+    ASSERT_EQ(kill(server.pid(), SIGUSR2), 0);
+    ping.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(server.stop(), 0);
 }
