@@ -473,7 +473,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
 namespace {
 
 short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
-                        short *rows, short n, va_list ap)
+                        short *rows, int n, va_list ap)
 {
     if (n < 0 || n > 4) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records"));
     std::string tab = table ? table : "";
@@ -482,7 +482,7 @@ short key_column_select(const char *table, bool count_only, void *buffer, short 
     if (!count_only && n == 0) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
-    for (short i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         const char *col = va_arg(ap, const char *);
         void *val = va_arg(ap, void *);
         std::string c = col ? col : "";
@@ -504,7 +504,7 @@ short key_column_select(const char *table, bool count_only, void *buffer, short 
 
 } // namespace
 
-short count_records(const char *table, int32_t *count, short n, ...)
+short count_records(const char *table, int32_t *count, int n, ...)
 {
     TraceScope trace("count_records");
     *count = 0;
@@ -516,7 +516,7 @@ short count_records(const char *table, int32_t *count, short n, ...)
     return rc;
 }
 
-short record_exists(const char *table, short n, ...)
+short record_exists(const char *table, int n, ...)
 {
     TraceScope trace("record_exists");
     int32_t count = 0;
@@ -530,7 +530,7 @@ short record_exists(const char *table, short n, ...)
     return count > 0 ? 1 : 5;
 }
 
-short get_records(const char *table, void *buffer, short max_rows, short n, ...)
+short get_records(const char *table, void *buffer, short max_rows, int n, ...)
 {
     TraceScope trace("get_records");
     va_list ap;

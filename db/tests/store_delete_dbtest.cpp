@@ -76,7 +76,7 @@ TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
 {
     ASSERT_EQ(add_relation("P1", "C2"), 1);
     codes();
-    auto pending = [this] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
+    auto pending = [] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
     for (short end_mode : {0, 1, 3}) {
         ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
         FSQL_SetTransState(TRANS_CHANGES);
