@@ -22,7 +22,7 @@
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
-#include "db/from_links.h"
+#include "db/from_product.h"
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"

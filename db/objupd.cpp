@@ -19,7 +19,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
-#include "db/from_links.h"
+#include "db/from_product.h"
 #include "db/linkref.h"
 #include "db/objdel.h"
 #include "db/objdesc.h"

@@ -27,7 +27,7 @@
 #include "db/fsql_text.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/frame.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"

@@ -10,7 +10,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
-#include "gui/frm_config.h"
+#include "meta/from_gui.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
 #include "meta/methods/meth_expr.h"

@@ -23,7 +23,7 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/session.h"
-#include "gui/frame.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 
 #include <cstdio>

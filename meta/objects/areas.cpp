@@ -31,7 +31,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/session.h"
-#include "gui/currobj.h"
+#include "meta/from_gui.h"
 #include "meta/objects/area_util.h"
 #include "meta/objects/obj_util.h"
 

@@ -9,9 +9,8 @@
 #include "core/mess.h"
 #include "core/set.h"
 #include "core/trace.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_mdsc.h"
+#include "meta/frmrec.h"
+#include "meta/from_gui.h"
 #include "meta/objects/obj_util.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/currobj.h"
+#include "meta/from_gui.h"
 #include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
 

@@ -20,17 +20,14 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/currobj.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_mdsc.h"
-#include "gui/frm_obj.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
-#include "product/revactive.h"
+#include "meta/from_product.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/objdesc.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 
 namespace {
 
