@@ -872,7 +872,7 @@ short exec_text(const char *text, const QueryDescrEl *values, short map)
         FSQL_FreeSQLDA(in);
         return r;
     }
-    r = NoSelectTransaction(rewritten.c_str(), in, map, 0);
+    r = NoSelectTransaction(rewritten.c_str(), in, map, TRANS_END_CALLER);
     FSQL_FreeSQLDA(in);
     return r;
 }

@@ -314,7 +314,7 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
 short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
 {
     TraceScope trace("test_hierarhical");
-    if (!ident || ident->LINK_TYPE != 2) return 1;
+    if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) return 1;
     std::string table = store::trimmed(ident->INDEX_TABLE);
     if (table.empty()) table = store::class_key(link_cls);
     Dsc p, c;

@@ -142,12 +142,12 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
         if (rc == 3) return rc;
         if (!(ident != 0 && match >= 0)) {
             int32_t n = 0;
-            rc = test_object(cls, 0, referenced.d, 2, &n, 0);
+            rc = test_object(cls, 0, referenced.d, 2, &n, TRANS_END_CALLER);
             if (rc != 1 && rc != 5) return rc;
             if (n != 1) return 1;
         }
     }
-    rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, 0, 0, 1);
+    rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, TRANS_END_CALLER, 0, 1);
     return rc == 5 ? 1 : rc;
 }
 
@@ -207,7 +207,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         IdentRec *main_ident = nullptr;
         short m = get_main_ident(cls, &main_ident);
         if (m == 3) return m;
-        const bool symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+        const bool symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
 
         int attempts = 0;
         do {
@@ -234,7 +234,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             Dsc rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
             if (rc != 1) return rc;
-            if (referenced && reference_mode == 2 && ask) {
+            if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
                 // Lists the referencing objects and asks; no ends the delete.
                 short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
                 if (answer != 1 && answer != 5) return answer == 3 ? 3 : answer;
@@ -242,12 +242,12 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             if (referenced) {
                 static const short kMode0[] = {4, 5};
                 static const short kOthers[] = {0, 1, 2, 4, 5, 6};
-                const short *types = reference_mode == 0 ? kMode0 : kOthers;
-                size_t n = reference_mode == 0 ? 2 : 6;
+                const short *types = reference_mode == DEL_REF_REFUSE ? kMode0 : kOthers;
+                size_t n = reference_mode == DEL_REF_REFUSE ? 2 : 6;
                 for (size_t t = 0; rc == 1 && t < n; ++t) rc = rfrnt_delete(cls, record, reference_mode, types[t]);
                 if (rc != 1) continue;
             }
-            if (referenced && reference_mode != 2) {
+            if (referenced && reference_mode != DEL_REF_CASCADE_ALL) {
                 // Objects still referencing it refuse the delete (reported).
                 short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
                 rc = r == 1 ? 2 : r == 5 ? 1 : r;

@@ -236,7 +236,7 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
     }
     if (check_links)
         for (IdentRec *ident : idents) {
-            if (ident->LINK_TYPE != 2) continue;
+            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) continue;
             rc = test_hierarhical(cls.c_str(), ident, record);
             if (rc != 1) return rc;
         }
@@ -278,7 +278,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     if (rc == 1) {
         short m = get_main_ident(cls.c_str(), &main_ident);
         if (m == 3) rc = 3;
-        symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+        symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
     }
 
     int attempts = 0;

@@ -98,7 +98,7 @@ short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, cons
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     int32_t count = 0;
-    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, 2);
+    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
     if (rc != 1 && rc != 5) return rc;
     if (count > 0) return 1;
     if (rows[g.start].ATTR_REF_TYPE == 3) {
@@ -200,7 +200,7 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
         if (rc != 1) return rc;
     }
     if (!values.d) return 1;
-    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, 3, 2, report_duplicates);
+    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK, report_duplicates);
     return rc == 5 ? 1 : rc;
 }
 
@@ -229,7 +229,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
         if (rc == 3) return rc;
         if (rc != 1) continue;
-        if (ident->LINK_TYPE == 2) loop_tests.push_back(ident);
+        if (ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL) loop_tests.push_back(ident);
         KeyInIdRec *keys = nullptr;
         int16_t nkeys = 0;
         if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return 3;
@@ -238,7 +238,8 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         for (int16_t k = 0; k < nkeys; ++k) {
             if (!in_values(new_values, keys[k].ATTR_NAME)) continue;
             touched = true;
-            if (!indexed && ident->LINK_TYPE != 2 && ident->LINK_TYPE != 3) continue;
+            if (!indexed && ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL && ident->LINK_TYPE != LINK_TYPE_SYMMETRIC)
+                continue;
             ClassAttr *attr = nullptr;
             if (get_attr_descriptor(cls.c_str(), keys[k].ATTR_NAME, &attr, 0) == 1 && attr->CLASS_REFERENCE[0] &&
                 attr->ATTR_REF_TYPE != 2)
@@ -257,7 +258,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         bool keep = false;
         for (size_t i = s; i < e && !keep; ++i)
             keep = in_values(new_values, referencing[i].ATTR_REFERENCE) &&
-                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == 0);
+                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
         if (keep) kept_in.push_back({s, e});
     }
     // The class's own references that change.
@@ -298,7 +299,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
     if (rc != 1) return rc;
     Dsc changed;
     std::vector<bool> cascade(kept_in.size(), false);
-    if (reference_mode == 3)
+    if (reference_mode == UPD_REF_CARRY_OVER)
         for (size_t g = 0; g < kept_in.size(); ++g) {
             short end = 0;
             rc = S_ETRN_Upd_IsRefToChngdId(cls.c_str(), &changed.d, new_values, referencing.data(),
@@ -330,7 +331,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         rc = store::identity_descr(&identity.d, id);
         for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
             if (cascade[g]) continue;
-            if (reference_mode == 2) {
+            if (reference_mode == UPD_REF_DELETE) {
                 short end = 0;
                 rc = delete_ref_from_other_class(cls.c_str(), stored, reference_mode, referencing.data(),
                                                  static_cast<short>(referencing.size()),
@@ -338,7 +339,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
                 if (rc == 5) rc = 1;
             } else {
                 short last = 0;
-                short r = test_ref_from_other_class(cls.c_str(), stored, reference_mode == 0 ? 1 : 0, referencing.data(),
+                short r = test_ref_from_other_class(cls.c_str(), stored, reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0, referencing.data(),
                                                     static_cast<short>(referencing.size()),
                                                     static_cast<short>(kept_in[g].start), &last, REF_MODE_REPORT);
                 rc = r == 1 ? 2 : r == 5 ? 1 : r;

@@ -122,7 +122,7 @@ short run_statement(short kind, const char *table, const MDscEl *where, const MD
     Sqlda in;
     short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
     if (rc != 1) return rc;
-    return NoSelectTransaction(text.c_str(), in.s, 1, 0);
+    return NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
 }
 
 short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
@@ -178,7 +178,7 @@ short identity_descr(MDscEl **out, const ObjectId &id)
 short log_entry(const ObjectId &id, const char *cls, short operation)
 {
     const char *user = GetCurrentUser();
-    return FSQL_TransLogPut(&id, cls, operation, user ? user : "", 0);
+    return FSQL_TransLogPut(&id, cls, operation, user ? user : "", TRANS_END_CALLER);
 }
 
 short setup_short(const char *name, short *value, const char *cls)

@@ -534,7 +534,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     if (object->kind == FRM_KIND_NO_OBJECT)
         return 1;
     const bool table = object->kind == FRM_KIND_TABLE;
-    const bool with_values = object->kind == 0 || object->kind == 8 || object->kind == 9 || object->kind == 11;
+    const bool with_values = frm_kind_holds_values(object->kind);
     std::vector<const char *> names;
     std::vector<short> types, lengths;
     names.push_back("ZZ_UPDATE_ROW");

@@ -122,7 +122,7 @@ short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t 
     if (rc != 1) return rc;
     // Nested in the caller's storing operation: its end mode ends the work.
     short mode = static_cast<short>(end_mode & ~TRANS_END_COMMIT) | TRANS_END_NO_ROLLBACK;
-    return ETRN_UpdateObj(cls, 1, key.d, values.d, 3, mode, 1);
+    return ETRN_UpdateObj(cls, 1, key.d, values.d, UPD_REF_CARRY_OVER, mode, 1);
 }
 
 } // namespace

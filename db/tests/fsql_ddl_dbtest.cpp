@@ -143,7 +143,7 @@ TEST_F(FsqlDdl, TransactionLogAndChangeTest)
                                     "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     ObjectId id{5, 7};
-    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", 0), 1);
+    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", TRANS_END_CALLER), 1);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);   // end mode 0 leaves it open
     ASSERT_EQ(trans_commit(), 1);
     struct Case { int32_t date; const char *cls; int32_t zz; int16_t db; short want; };

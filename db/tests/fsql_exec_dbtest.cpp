@@ -177,9 +177,9 @@ TEST_F(FsqlExec, NoSelectEndModes)
     SQLDA *in = nullptr;
     ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
     EXPECT_EQ(text, "INSERT INTO T VALUES (?, ?, ?, ?)");
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 1), 1);   // committed
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), 1);   // committed
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 3), 4);   // duplicate, left open
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), 4);   // duplicate, left open
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
     FSQL_FreeSQLDA(in);
     EXPECT_EQ(trans_rollback(), 1);

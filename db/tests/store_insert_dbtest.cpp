@@ -159,12 +159,12 @@ TEST_F(StoreInsert, SavingTheOtherDirectionOfAStoredSymmetricLinkAddsNoRow)
     ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
     ASSERT_EQ(insert("ST_REL", link.d), 1);
 
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, TRANS_END_COMMIT), 1) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
 
     // A class whose identifier is no pair of references has no other direction.
     Dsc plain(strings({{"ITEM_NO", "S3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, 1), 3);
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, TRANS_END_COMMIT), 3);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"2"});
 }
 

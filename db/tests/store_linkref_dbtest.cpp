@@ -100,9 +100,9 @@ TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
     codes();
     Dsc key(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
     Dsc to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, 1, 1, 1), 3);
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
     EXPECT_TRUE(has(codes(), "S-0408"));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, 1, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }
 

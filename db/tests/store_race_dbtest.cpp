@@ -72,7 +72,7 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
     short read = 0;
     Dsc key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
     ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
-    short result = ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, 1, 1, 1);
+    short result = ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
     commit_later.join();
     EXPECT_EQ(result, 7);
     EXPECT_TRUE(has(codes(), "E-0003"));
@@ -94,7 +94,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
 
     // End mode 0: one attempt, then the deadlock message.
     Dsc first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, 0, 1, 0, 0), 6);
+    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, TRANS_END_CALLER, 1, 0, 0), 6);
     EXPECT_TRUE(has(codes(), "E-0001"));
 
     // Inside the caller's pending work the rollback took that work too: the
@@ -104,7 +104,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
         FSQL_SetTransState(TRANS_CHANGES);
         Dsc nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, 2, 1, 0, 0), 6);
+        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0), 6);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
                   std::vector<std::string>{"0"});
@@ -117,7 +117,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
         other.run("ROLLBACK");
     });
     Dsc second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    short result = ETRN_InsertObj("ST_ITEM", second.d, 0, 1, 1, 0, 0);
+    short result = ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
     release_later.join();
     EXPECT_EQ(result, 1) << testing::PrintToString(codes());
     EXPECT_EQ(items(), (std::vector<std::string>{"K1", "K3"}));

@@ -626,7 +626,7 @@ int16_t is_referenced_class(const char *classId)
 bool is_link_class(const char *classId)
 {
     IdentRec *main = nullptr;
-    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != 0;
+    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != LINK_TYPE_NONE;
 }
 
 bool is_link_for_given_class(const char *linkClassId, const char *classId)

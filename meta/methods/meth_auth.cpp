@@ -25,6 +25,7 @@
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_text.h"
+#include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "meta/frmrec.h"
@@ -458,7 +459,7 @@ short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &ful
     }
     if (MDscCopyValues(key.d, object, 0) != 1)
         return 3;
-    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, 2);
+    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
     return rc == 1 || rc == 5 ? rc : 3;
 }
 
@@ -1042,7 +1043,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
         MDscOwner doc;
         if (MDscCreateDBObj(&doc.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
             return 3;
-        rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, 2);
+        rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
         if (rc == 5)
             continue;
         if (rc != 1)

@@ -246,7 +246,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         return rc;
     if ((rc = set_short(changes.d, "GENERIC", generic)) != 1 || (rc = set_short(changes.d, "SIGNAL_CODE", signal)) != 1)
         return rc;
-    rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, 0, 0, 1);
+    rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, UPD_REF_REFUSE_ALL, TRANS_END_CALLER, 1);
     if (rc != 1)
         return rc;
 

@@ -304,7 +304,7 @@ short copy_with_references(const std::string &src, const std::string &dst, const
     CopyingMark mark(src, object_id(source_obj));
     if (object_id(source_obj) != 0 && !mark.marked) return 1; // already being copied further up
 
-    const short read_mode = end_mode == -1 ? TRANS_END_NO_ROLLBACK : end_mode;
+    const short read_mode = end_mode == -1 ? static_cast<short>(TRANS_END_NO_ROLLBACK) : end_mode;
     if (insert) {
         const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
         if (rc == 4 && dup_ok == 1) return 1;

@@ -111,7 +111,7 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
         if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return 3;
         if ((rc = edit(row.d)) != 1) return rc;
         if (class_table && (rc = keys_from_masks(table, row.d)) != 1) return rc;
-        rc = class_table ? ETRN_InsertObj(table, row.d, 0, 1, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
+        rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
         if (rc != 1) return rc;
     }
     return 1;

@@ -155,8 +155,8 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != 1)
         return 3;
     const short rc = new_values != nullptr
-                         ? ETRN_UpdateObj(cls, 0, key, new_values, 2, TRANS_END_NO_ROLLBACK, 1)
-                         : ETRN_DeleteObj(cls, 0, key, 2, TRANS_END_NO_ROLLBACK, 0);
+                         ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
+                         : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
     if (rc == 1) return 1;
     FSQL_ReportResult(rc);
     return 3;

@@ -22,6 +22,7 @@
 #include "db/fsql_arraysel.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_text.h"
+#include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objins.h"
 #include "db/objupd.h"
@@ -115,7 +116,7 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
     if (identifying_copy(link_obj, &key.d) != 1) return 3;
     const int16_t one = 1;
     if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return 3;
-    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, 2, 2, 0);
+    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
     if (rc == 1) return 4;
     if (rc == 5) return 1;
     return rc;
@@ -157,9 +158,9 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
             MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != 1 ||
             MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
             return 3;
-        rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, 2, 2, 0);
+        rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
         if (rc != 1) return rc;
-        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0)) != 1) return rc;
+        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1) return rc;
     }
     return 1;
 }
@@ -184,7 +185,7 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
             if (exists != 1 && exists != 4) return exists;
         }
         if (exists == 1) {
-            rc = ETRN_InsertObj(proj_class, link_obj, 0, 2, 0, 0, 0);
+            rc = ETRN_InsertObj(proj_class, link_obj, 0, TRANS_END_NO_ROLLBACK, 0, 0, 0);
             if (rc != 1 && rc != 4) return rc;
         }
         if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
@@ -206,7 +207,7 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
         if (set_key(link_obj, key_index, child) != 1) return 3;
         DscOwner key;
         if (identifying_copy(link_obj, &key.d) != 1) return 3;
-        rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0);
+        rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
         if (rc == 1) rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
     }
     return rc;

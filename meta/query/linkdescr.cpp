@@ -67,7 +67,7 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     *out = nullptr;
     if (count) *count = 0;
     IdentRec *ident = nullptr;
-    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == 0) {
+    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == LINK_TYPE_NONE) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
         return 3;
     }

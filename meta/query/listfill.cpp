@@ -81,7 +81,7 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
 
 short service_columns(const FrmObject *fo)
 {
-    return fo->kind == 1 ? 3 : 1;
+    return fo->kind == FRM_KIND_TABLE ? 3 : 1;
 }
 
 // The select list of a part: (alias, attribute) per field, in field order.

@@ -260,7 +260,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     *sel = static_cast<SelColumn *>(std::calloc(chosen.size() + 1, sizeof(SelColumn)));
     *columns = static_cast<short *>(std::calloc(chosen.size(), sizeof(short)));
     if (!*sel || !*columns) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    const short service = list->kind == 1 ? 3 : 1;
+    const short service = list->kind == FRM_KIND_TABLE ? 3 : 1;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const FrmField &f = list->fields[chosen[k]];
         const std::string field_alias = rtrimmed(f.alias);

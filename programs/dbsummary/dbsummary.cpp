@@ -19,7 +19,7 @@ short summary_count_classes(std::vector<ClassCount> &out)
     if (!list) return 3;
     for (ClassCtlgRec **p = list.get(); *p != nullptr; ++p) {
         int32_t count = 0;
-        short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, 0);
+        short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, TRANS_END_CALLER);
         if (rc != 1 && rc != 5) return 3;
         out.push_back({(*p)->CLASS_ID, rc == 1 ? static_cast<long>(count) : 0L});
     }

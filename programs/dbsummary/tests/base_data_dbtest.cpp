@@ -100,7 +100,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         if (c.objects == 0) continue;
         Array *rows = nullptr;
         short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
-                                        nullptr, 10, nullptr, 0);
+                                        nullptr, 10, nullptr, TRANS_END_CALLER);
         EXPECT_EQ(rc, 1) << c.cls;
         if (rows != nullptr) {
             ArrayMDscToBase(rows);
