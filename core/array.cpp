@@ -276,6 +276,21 @@ ArrayRow *row_index(Array *a)
 
 char *field_base(Array *a, ArrayRow row) { return is_file(a) ? slot(a, 0) : row; }
 
+namespace {
+int g_allocs_before_failure = -1;
+} // namespace
+
+void fail_allocation_after(int allocations) { g_allocs_before_failure = allocations; }
+
+void *alloc_zeroed(size_t count, size_t size)
+{
+    if (g_allocs_before_failure == 0)
+        return nullptr;
+    if (g_allocs_before_failure > 0)
+        --g_allocs_before_failure;
+    return std::calloc(count, size);
+}
+
 void clear_contents(Array *a)
 {
     const int kind = ArrayInternalType(a);
@@ -351,19 +366,30 @@ MDsc ArrayGetMDsc(const Array *a) { return a ? a->descr : nullptr; }
 int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
 {
     TraceScope trace("ArrayCreateAdv", TRACE_LEVEL_LIB);
+    // A taken layout is the Array's from here on: a failure before it is
+    // attached releases it as the Array would have.
+    auto drop_layout = [&] {
+        if (take && layout)
+            MDscFree(layout, owns);
+        return 3;
+    };
     Array *a = *ref;
     if (a) {
         if (refuse_bound(a, "ArrayCreateAdv"))
-            return 3;
+            return drop_layout();
         clear_contents(a);
     } else {
-        a = static_cast<Array *>(std::calloc(1, sizeof(Array)));
-        if (!a)
-            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+        a = static_cast<Array *>(alloc_zeroed(1, sizeof(Array)));
+        if (!a) {
+            mess_report("S-0200-COMM-NOMEMORY", kArea);
+            return drop_layout();
+        }
         a->kind = OBJ_ARRAY;
         a->cur_index = -1;
         *ref = a;
     }
+    // Later failures empty the Array as ArrayFree would, the taken layout
+    // with it; the record stays in the reference.
     auto fail = [a] {
         clear_contents(a);
         return 3;
@@ -391,7 +417,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     }
 
     if (!file) {
-        a->empty_row = static_cast<char *>(std::calloc(1, static_cast<size_t>(a->row_size)));
+        a->empty_row = static_cast<char *>(alloc_zeroed(1, static_cast<size_t>(a->row_size)));
         if (!a->empty_row) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();
@@ -402,7 +428,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     }
     if (!buffer && rows > 0) {
         const int64_t bytes = dyn_buffer_size(a->row_size, rows);
-        a->buffer = bytes <= INT32_MAX ? static_cast<char *>(std::calloc(1, static_cast<size_t>(bytes))) : nullptr;
+        a->buffer = bytes <= INT32_MAX ? static_cast<char *>(alloc_zeroed(1, static_cast<size_t>(bytes))) : nullptr;
         if (!a->buffer) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();
@@ -411,7 +437,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     } else if (file) {
         a->row_file = -1;
         a->owns_buffer = 1;
-        a->buffer = static_cast<char *>(std::calloc(3, static_cast<size_t>(a->row_size)));
+        a->buffer = static_cast<char *>(alloc_zeroed(3, static_cast<size_t>(a->row_size)));
         if (!a->buffer) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();

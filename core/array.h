@@ -75,6 +75,16 @@ struct Array : DataObj {
 };
 
 // Record, storage and creation.
+//
+// ArrayCreateAdv lays an Array out over layout (a descriptor of the row) in
+// *array, or in a new record when *array is null. Ownership of layout:
+// with take 1 the Array takes it on every path: on success it is the
+// Array's (freed with it, its element array too when owns is 1); on failure
+// it has been released already (MDscFree(layout, owns)), so the caller never
+// touches it again. With take 0 the Array copies it and the caller keeps it
+// on every path. The record is the caller's in every case: after a failure
+// *array holds the caller's record, or the one the call made (null only when
+// that allocation failed), emptied; ArrayFree ends it. 1, or 3 (reported).
 int ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
 void ArrayFree(Array *array, short free_record);
 void ArrayFreeValues(Array *array);

@@ -398,10 +398,8 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     MDscEl *layout = nullptr;
     rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
     if (rc != 1) return rc;
-    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1) {
-        MDscFree(layout, 1);
-        return 3;
-    }
+    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1)
+        return 3; // the layout went with the failure
     for (const std::string &key : keys) {
         MDscOwner row;
         rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);

@@ -794,10 +794,8 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
             MDscEl *layout = nullptr;
             rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == 1 ? 1 : 3;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1) {
-                MDscFree(layout, 1);
-                rc = 3;
-            }
+            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1)
+                rc = 3; // the layout went with the failure
         }
         if (rc == 1)
             rc = ArrayAddRow(result, joined, 1) == 1 ? 1 : 3;

@@ -242,9 +242,9 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
                    lengths.data()) != 1)
         return 3;
     OwnedArray copy;
-    if (ArrayCreateAdv(&copy.a, row_layout.d, 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
+    // The Array takes the layout whatever the result.
+    if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
         return 3;
-    row_layout.d = nullptr; // the Array took it
     short rc = 1;
     for (int32_t r = 0; rc == 1 && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
@@ -568,9 +568,8 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         // No row and no layout: the class's own attributes, empty.
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
-            ArrayCreateAdv(&rows.a, layout.d, 1, 1, nullptr, 1, 0) != 1)
+            ArrayCreateAdv(&rows.a, layout.release(), 1, 1, nullptr, 1, 0) != 1)
             return 3;
-        layout.d = nullptr;
     }
     if (rows.a->row_count == 1) {
         if (ArrayMDscToRow(rows.a, 0) != 1)

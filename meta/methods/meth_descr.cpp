@@ -233,10 +233,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         return 3;
     Array *array = nullptr;
     if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != 1) {
-        if (array)
-            ArrayFree(array, 1); // the layout went with it
-        else
-            MDscFree(layout, 1);
+        ArrayFree(array, 1); // the layout went with the failure
         return 3;
     }
     MDscEl *row = nullptr;

@@ -332,8 +332,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     if (!given) {
         MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.d, 1, 1, buffer, buffer_rows, 0));
-        if (rc == 1) copy.d = nullptr;
+        if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
         if (rc != 1) {
             ExecCloseCursor(&ds);
             return 3;

@@ -3,6 +3,7 @@
 // two-column key), datasets in areas, and events that reach methods through
 // widget client data.
 #include "core/array.h"
+#include "core/array_store.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -289,6 +290,26 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
     EXPECT_EQ(3, get_join_mdsc("DOC", 2, "ITEM_DOC", &left, &right));
     MDscFree(left, 1);
     MDscFree(right, 1);
+}
+
+// The rows of a path alias are copied into an Array that takes its layout;
+// each allocation of the Array layer failing in turn gives a reported 3 (or
+// the check passes when the failure hit nothing it needed), and the layout is
+// freed once (the sanitizer run would see a double free or a leak).
+TEST_F(Auth, AFailingArrayOfAPathAliasFreesItsLayoutOnce)
+{
+    rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', 'I=ITEM-ITEM_DOC-DOC', 'I.ITEM_ID == \"A1\"')");
+    Texts doc({{"DOC_KEY", "D2"}, {"REVISION", "A"}}); // two linked items: their rows are copied
+    bool failed = false;
+    for (int allocations = 0; allocations < 8; ++allocations) {
+        array_store::fail_allocation_after(allocations);
+        const short rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1);
+        array_store::fail_allocation_after(-1);
+        EXPECT_EQ(3, rc) << allocations; // refused (the dotted field stays empty) or failed
+        failed = failed || !codes().empty();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1));
 }
 
 TEST_F(Auth, ReferenceAliasesReadTheMethodContext)
