@@ -74,6 +74,8 @@ struct Array : DataObj {
     char *empty_row;       // memory kinds: a row image with every field empty, links 0
 };
 
+void ArrayMDscToBase(Array *array);
+
 // Record, storage and creation.
 //
 // ArrayCreateAdv lays an Array out over layout (a descriptor of the row) in
@@ -88,6 +90,22 @@ struct Array : DataObj {
 int ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
 void ArrayFree(Array *array, short free_record);
 void ArrayFreeValues(Array *array);
+
+// Holds an Array and frees it (unbound first) at the end of its scope.
+struct ArrayOwner {
+    Array *a = nullptr;
+    ArrayOwner() = default;
+    explicit ArrayOwner(Array *owned) : a(owned) {}
+    ArrayOwner(const ArrayOwner &) = delete;
+    ArrayOwner &operator=(const ArrayOwner &) = delete;
+    ~ArrayOwner()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
 int ArrayInternalType(const Array *array);
 int32_t ArraySize(const Array *array);
 int ArraySizeChange(Array *array, int32_t rows);

@@ -9,6 +9,8 @@
 // and the local table files (core/ltb.h) read them.
 #pragma once
 
+#include <cstdio>
+
 // One value of a statement: the column that gives its type and length (or
 // "CONST_NAME" and a constant type text such as "I2", "I4", "F4", "F8",
 // "C40"), and the value in that type; a null value means "no value".
@@ -27,3 +29,16 @@ struct SelListEl {
     char column[33];
     char flag;
 };
+
+// Names the column of an element (table and column cut to 32 bytes); the
+// one way the lists are filled.
+inline void sql_list_name(QueryDescrEl &el, const char *table, const char *column)
+{
+    std::snprintf(el.table, sizeof el.table, "%s", table);
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+}
+inline void sql_list_name(SelListEl &el, const char *table, const char *column)
+{
+    std::snprintf(el.table, sizeof el.table, "%s", table);
+    std::snprintf(el.column, sizeof el.column, "%s", column);
+}

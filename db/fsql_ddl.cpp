@@ -30,8 +30,7 @@ char g_time[16] = "";
 QueryDescrEl value_el(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }
@@ -39,8 +38,7 @@ QueryDescrEl value_el(const char *table, const char *column, const void *value)
 SelListEl sel_el(const char *table, const char *column)
 {
     SelListEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     return el;
 }
 

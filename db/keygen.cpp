@@ -188,8 +188,7 @@ short project_mask_id(const char *project, const char *cls, const char *key_name
 QueryDescrEl value_el(const char *column, const std::string &value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", "ZZ_MASK");
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, "ZZ_MASK", column);
     el.value = const_cast<char *>(value.c_str());
     return el;
 }

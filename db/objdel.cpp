@@ -26,7 +26,6 @@
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -62,7 +61,7 @@ short get_idents(const char *cls, ClassIdentRec **ids, short *count)
 short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
-    Dsc swapped, key, full;
+    MDscOwner swapped, key, full;
     short rc = store_swap_references(cls, main_ident, record, &swapped.d);
     if (rc == 1) rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc == 1) rc = MDscCopyValues(key.d, swapped.d, 0);
@@ -101,7 +100,7 @@ short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, shor
     TraceScope trace("identifiers_delete");
     ObjectId id{};
     store::identity_of(record, &id);
-    Dsc where;
+    MDscOwner where;
     short rc = store::identity_descr(&where.d, id);
     for (short i = 0; rc == 1 && i < count; ++i) {
         IdentRec *ident = nullptr;
@@ -123,14 +122,14 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
     if (first.ATTR_REF_TYPE == 1) return 1;
     size_t size = static_cast<size_t>(*end - start);
     if (size > kMaxGroupRows) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
-    Dsc cond;
+    MDscOwner cond;
     short rc = store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record,
                                             &cond.d);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     if (first.ATTR_REFERENCE[0]) {
         // The referenced values must designate this object alone.
-        Dsc referenced;
+        MDscOwner referenced;
         for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(*end); ++i) {
             short j = store::find_el(record, rows[i].ATTR_REFERENCE);
             if (j < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
@@ -189,7 +188,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
             if (rc != 1) return rc;
         }
-        Dsc by_id;
+        MDscOwner by_id;
         const MDscEl *where = key;
         if (id.ZZ_ID == 0) store::identity_of(key, &id);
         if (id.ZZ_ID != 0) {
@@ -219,7 +218,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 if (rc == 1) rc = log_if(log_switch, id, cls);
                 continue;
             }
-            Dsc full;
+            MDscOwner full;
             rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
             if (rc != 1) return rc;
             std::vector<MDscEl *> rows;
@@ -231,7 +230,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             const MDscEl *record = rows[0];
             ObjectId rid{};
             if (!store::identity_of(record, &rid)) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
-            Dsc rwhere;
+            MDscOwner rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
             if (rc != 1) return rc;
             if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
@@ -254,12 +253,12 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 if (rc != 1) continue;
             }
             if (symmetric) {
-                Dsc mirror;
+                MDscOwner mirror;
                 rc = read_mirror(cls, main_ident, record, &mirror.d);
                 if (rc != 1) continue;
                 ObjectId mid{};
                 store::identity_of(mirror.d, &mid);
-                Dsc mwhere;
+                MDscOwner mwhere;
                 rc = store::identity_descr(&mwhere.d, mid);
                 if (rc == 1) rc = identifiers_delete(mirror.d, ids, nids);
                 if (rc == 1) rc = run_delete(cls, mwhere.d);
@@ -325,7 +324,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
         }
         const short object_mode = per_object == 1 ? 0 : end_mode;
         for (const std::string &table : tables) {
-            Dsc ident_cols;
+            MDscOwner ident_cols;
             rc = ETRN_MDscCreateObjID(&ident_cols.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, nullptr);
             std::vector<MDscEl *> found;
             if (rc == 1) rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);

@@ -29,7 +29,6 @@
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -93,7 +92,7 @@ short report_conflict()
 short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
                      const MDscEl *changed_record)
 {
-    Dsc cond;
+    MDscOwner cond;
     short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
@@ -102,7 +101,7 @@ short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, cons
     if (rc != 1 && rc != 5) return rc;
     if (count > 0) return 1;
     if (rows[g.start].ATTR_REF_TYPE == 3) {
-        Dsc before;
+        MDscOwner before;
         if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == 1 &&
             store_values_key(before.d) == store_values_key(cond.d))
             return 1;
@@ -132,7 +131,7 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
     if (rc == 3) return rc;
-    Dsc set;
+    MDscOwner set;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(new_values, keys[k].ATTR_NAME);
         if (j < 0) continue;
@@ -141,7 +140,7 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
         if (rc != 1) return rc;
     }
     if (!set.d) return 1;
-    Dsc where;
+    MDscOwner where;
     ObjectId id{};
     store::identity_of(identity, &id);
     rc = store::identity_descr(&where.d, id);
@@ -178,7 +177,7 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
     TraceScope trace("S_ETRN_Upd_ChngReference", TRACE_LEVEL_LIB);
     // Key: the referencing columns with the old values; new values: those
     // of the group's columns that change.
-    Dsc key, values;
+    MDscOwner key, values;
     for (short i = start; i < end; ++i) {
         const char *ref = rows[i].ATTR_REFERENCE;
         short o = store::find_el(old_values, ref);
@@ -282,7 +281,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
 
     ValuesHolder values(new_values);
     if (index_changes.empty() && kept_in.empty() && kept_out.empty() && !with_counter && by_identity) {
-        Dsc both, where;
+        MDscOwner both, where;
         rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
         if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
         if (rc == 1) rc = effectivity(condition, values, cls.c_str(), end_mode);
@@ -294,10 +293,10 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
     }
 
     // Full path.
-    Dsc record;
+    MDscOwner record;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str());
     if (rc != 1) return rc;
-    Dsc changed;
+    MDscOwner changed;
     std::vector<bool> cascade(kept_in.size(), false);
     if (reference_mode == UPD_REF_CARRY_OVER)
         for (size_t g = 0; g < kept_in.size(); ++g) {
@@ -316,7 +315,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
 
     for (MDscEl *stored : rows) {
         // The row as it will be.
-        Dsc after;
+        MDscOwner after;
         rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
         if (rc == 1) rc = MDscCopyValues(after.d, stored, 0);
         if (rc == 1) rc = MDscCopyValues(after.d, new_values, 0);
@@ -327,7 +326,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         if (rc != 1) break;
         ObjectId id{};
         store::identity_of(stored, &id);
-        Dsc identity;
+        MDscOwner identity;
         rc = store::identity_descr(&identity.d, id);
         for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
             if (cascade[g]) continue;
@@ -349,7 +348,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
             if (rc == 1) rc = update_ident(ident, identity.d, new_values);
         if (rc != 1) break;
         // The counter: compared here and again by the UPDATE's condition.
-        Dsc where;
+        MDscOwner where;
         rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
         if (rc == 1) rc = MDscCopyValues(where.d, identity.d, 0);
         long stored_counter = 0;
@@ -366,7 +365,7 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
         for (const Group &g : kept_out)
             if (rc == 1) rc = check_outgoing(cls.c_str(), outgoing, g, stored, after.d);
         if (rc != 1) break;
-        Dsc both;
+        MDscOwner both;
         rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, new_values);
         if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
         if (rc == 1) rc = effectivity(identity.d, values, cls.c_str(), end_mode);
@@ -431,7 +430,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
             updated = false;
             if (with_counter) set_counter(new_values, caller_counter);
             if (row) {
-                Dsc by_id;
+                MDscOwner by_id;
                 const MDscEl *cond = key;
                 if (id.ZZ_ID != 0) {
                     rc = store::identity_descr(&by_id.d, id);

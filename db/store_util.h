@@ -43,14 +43,6 @@ constexpr const char *kArea = "Dynamic Transactions";
 constexpr const char *kNoteArea = "TRNS";
 constexpr int kMaxAttempts = 10;
 
-// Frees a descriptor on every path.
-using Dsc = MDscOwner;
-
-struct Sqlda {
-    SQLDA *s = nullptr;
-    ~Sqlda();
-};
-
 // A name cut at 32 characters, trailing blanks removed, upper-cased.
 std::string class_key(const char *cls);
 std::string trimmed(const char *s);

@@ -22,8 +22,7 @@ namespace {
 QueryDescrEl val(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }
@@ -31,8 +30,7 @@ QueryDescrEl val(const char *table, const char *column, const void *value)
 SelListEl sel(const char *table, const char *column)
 {
     SelListEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     return el;
 }
 

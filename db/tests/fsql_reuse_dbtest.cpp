@@ -21,8 +21,7 @@ struct Row {
 QueryDescrEl val(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }

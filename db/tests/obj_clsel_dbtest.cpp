@@ -23,8 +23,7 @@ std::vector<SelListEl> sel_list(std::vector<std::pair<std::string, std::string>>
 {
     std::vector<SelListEl> s(cols.size() + 1);
     for (size_t i = 0; i < cols.size(); ++i) {
-        std::snprintf(s[i].table, sizeof s[i].table, "%s", cols[i].first.c_str());
-        std::snprintf(s[i].column, sizeof s[i].column, "%s", cols[i].second.c_str());
+        sql_list_name(s[i], cols[i].first.c_str(), cols[i].second.c_str());
     }
     return s;
 }
@@ -95,8 +94,7 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
     Dsc wd;
     ASSERT_EQ(MDscAddEl(&wd, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
     QueryDescrEl v[2] = {};
-    std::snprintf(v[0].table, sizeof v[0].table, "i");
-    std::snprintf(v[0].column, sizeof v[0].column, "weight");
+    sql_list_name(v[0], "i", "weight");
     v[0].typed = 1;
     v[0].value = &wd.d[0];
     DynSelect *ds = nullptr;

@@ -70,7 +70,7 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
         other.run("COMMIT");
     });
     short read = 0;
-    Dsc key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
+    MDscOwner key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
     ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
     short result = ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
     commit_later.join();
@@ -93,7 +93,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
                                        : "UPDATE ST_ITEM_IX SET ZZ_CLASS_ID = 'ST_ITEM'"));
 
     // End mode 0: one attempt, then the deadlock message.
-    Dsc first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
+    MDscOwner first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
     EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, TRANS_END_CALLER, 1, 0, 0), 6);
     EXPECT_TRUE(has(codes(), "E-0001"));
 
@@ -102,7 +102,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
     if (db_->is_pg()) {
         ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
         FSQL_SetTransState(TRANS_CHANGES);
-        Dsc nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
+        MDscOwner nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0), 6);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -116,7 +116,7 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         other.run("ROLLBACK");
     });
-    Dsc second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
+    MDscOwner second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
     short result = ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
     release_later.join();
     EXPECT_EQ(result, 1) << testing::PrintToString(codes());

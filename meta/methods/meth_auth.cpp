@@ -52,21 +52,6 @@ short g_auth_required = 1;
 
 using Rule = std::pair<std::string, std::string>;
 
-// An Array that owns itself (unbound before it is freed).
-struct OwnedArray {
-    Array *a = nullptr;
-    OwnedArray() = default;
-    OwnedArray(const OwnedArray &) = delete;
-    OwnedArray &operator=(const OwnedArray &) = delete;
-    ~OwnedArray()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 // A database without the rule tables has no rules: asked once per table.
 std::map<std::string, short> &table_state()
 {
@@ -241,7 +226,7 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     if (MDscCreate(&row_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
         return 3;
-    OwnedArray copy;
+    ArrayOwner copy;
     // The Array takes the layout whatever the result.
     if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
         return 3;
@@ -553,14 +538,13 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         std::memset(&values[i], 0, sizeof values[i]);
         if (MDscSetValueTypeN(params.d, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
             return 3;
-        std::snprintf(values[i].table, sizeof values[i].table, "%s", bound[i].first.c_str());
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", bound[i].second.c_str());
+        sql_list_name(values[i], bound[i].first.c_str(), bound[i].second.c_str());
         values[i].typed = 1;
         values[i].value = &params.d[i];
     }
     std::memset(&values.back(), 0, sizeof values.back());
 
-    OwnedArray rows;
+    ArrayOwner rows;
     rc = ArraySelect(text.c_str(), values.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
     if (rc != 1 && rc != 5)
         return 3;
@@ -1019,12 +1003,11 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     QueryDescrEl values[3];
     std::memset(values, 0, sizeof values);
     for (short i = 0; i < 2; ++i) {
-        std::snprintf(values[i].table, sizeof values[i].table, "DOC_DATASET");
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", i == 0 ? "DSET_KEY" : "DSET_REVISION");
+        sql_list_name(values[i], "DOC_DATASET", i == 0 ? "DSET_KEY" : "DSET_REVISION");
         values[i].typed = 1;
         values[i].value = &key.d[i];
     }
-    OwnedArray docs;
+    ArrayOwner docs;
     rc = ArraySelect("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND DSET_REVISION=&2", values, 2,
                      &docs.a, 0, 25, 0, nullptr, 0);
     if (rc == 5 || (rc == 1 && !docs.a))

@@ -37,8 +37,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 
 } // namespace
 
@@ -88,7 +86,7 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
     if (current_host(host, "DCOM_GetAreaNameOnCurNND") != 1) return 3;
 
     // The AREA row in a copy of the caller's layout, its key and host added.
-    DscOwner row;
+    MDscOwner row;
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, 0, 1, &block, out) != 1) return 3;
     for (const auto &[name, length] : {std::pair<const char *, short>{"NETNODE_KEY", 15}, {"AREA_KEY", 30}}) {
@@ -104,7 +102,7 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
     if (same_host(area_host, host)) return 1;
 
     // Another host's area: its path as the current host reaches it.
-    DscOwner key, path;
+    MDscOwner key, path;
     if (text_key(&key.d, "AREA_KEY", text_of(row.d, "AREA_KEY"), 30) != 1 ||
         text_key(&key.d, "NETNODE_KEY", host, 15) != 1)
         return 3;
@@ -135,7 +133,7 @@ namespace {
 short build_layouts(AreaLayouts &l)
 {
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr, *b5 = nullptr, *b6 = nullptr;
-    DscOwner area_nnd;
+    MDscOwner area_nnd;
     short rc = MDscCreateDBObj(&l.area, 0, 1, &b1, 0, "AREA");
     if (rc == 1) rc = MDscCreateDBObj(&l.netnode, 0, 1, &b2, 0, "NETNODE");
     if (rc == 1) rc = MDscCreateIdentObj(&l.netnode_key, 0, 1, &b3, "NETNODE", 0);
@@ -189,7 +187,7 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
     if (MDscSetValue(l.area_nnd_key, "AREA_KEY", 0, area_key_text.c_str()) != 1 ||
         MDscSetValue(l.area_nnd_key, "NETNODE_KEY", 0, host.c_str()) != 1)
         return 3;
-    DscOwner path;
+    MDscOwner path;
     void *block = nullptr;
     if (MDscCreateDBObj(&path.d, 0, 1, &block, 0, "AREA_NETNODE") != 1) return 3;
     rc = db_retrieve("AREA_NETNODE", 1, l.area_nnd_key, path.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
@@ -203,7 +201,7 @@ short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts
 short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
 {
     TraceScope trace("DCOM_ExistAreaDset");
-    DscOwner key, layout;
+    MDscOwner key, layout;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr;
     if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != 1) return 3;
     if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != 1) return 3;
@@ -255,7 +253,7 @@ bool names_within(const MDscEl *part, const MDscEl *whole)
 short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
 {
     TraceScope trace("DCOM_LoadAreasByAttr");
-    DscOwner area, area_nnd, common, key;
+    MDscOwner area, area_nnd, common, key;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr;
     if (MDscCreateDBObj(&area.d, 0, 0, &b1, 0, "AREA") != 1 ||
         MDscCreateDBObj(&area_nnd.d, 0, 0, &b2, 0, "AREA_NETNODE") != 1 ||
@@ -305,8 +303,7 @@ short DCOM_CheckCurNNDAtLogin()
     const std::string type = "C" + std::to_string(value.size());
     QueryDescrEl values[3]{};
     for (int i = 0; i < 2; ++i) {
-        std::snprintf(values[i].table, sizeof values[i].table, "%s", FSQL_CONST_NAME);
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", type.c_str());
+        sql_list_name(values[i], FSQL_CONST_NAME, type.c_str());
         values[i].value = value.data();
     }
     ArrayOwner rows;

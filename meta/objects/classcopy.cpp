@@ -30,8 +30,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
@@ -131,7 +129,7 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 }
 
 // Row r of the selected rows as a descriptor with its own values.
-short copy_row(Array *rows, int32_t r, DscOwner &row)
+short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
     if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return 3;
@@ -142,7 +140,7 @@ short copy_row(Array *rows, int32_t r, DscOwner &row)
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
-    DscOwner obj;
+    MDscOwner obj;
     if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1) return false;
     const short saved = Chk_Auth_Req();
     Set_Auth_Req(1);
@@ -163,12 +161,12 @@ short copy_with_references(const std::string &src, const std::string &dst, const
 short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
                      short end_mode)
 {
-    DscOwner from_s, to_s, from_t, to_t;
+    MDscOwner from_s, to_s, from_t, to_t;
     short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
     if (rc == 1) rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
     if (rc != 1) return rc;
 
-    DscOwner layout;
+    MDscOwner layout;
     void *block = nullptr;
     if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return 3;
     ArrayOwner rows;
@@ -177,7 +175,7 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row, copy;
+        MDscOwner row, copy;
         void *copy_block = nullptr;
         if (copy_row(rows.a, r, row) != 1) return 3;
         if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return 3;
@@ -220,7 +218,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     TraceScope trace("MDscCreate2PartRef");
     *from = nullptr;
     *to = nullptr;
-    DscOwner f, t;
+    MDscOwner f, t;
     void *b1 = nullptr, *b2 = nullptr;
     short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
     if (rc == 1) rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
@@ -250,7 +248,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
                 return 3;
         }
         if (!held.empty() && static_cast<short>(held.size()) < n) {
-            DscOwner f2, t2;
+            MDscOwner f2, t2;
             void *b3 = nullptr, *b4 = nullptr;
             if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != 1 ||
                 MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != 1 ||
@@ -312,7 +310,7 @@ short copy_with_references(const std::string &src, const std::string &dst, const
     }
 
     // The target's identity, read through its main identifier.
-    DscOwner key, target;
+    MDscOwner key, target;
     void *block = nullptr;
     if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != 1 || MDscCopyValues(key.d, target_obj, 0) != 1)
         return 3;
@@ -341,7 +339,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
     const std::string name = upper_trimmed(cls);
     const std::string suffix = suffix_of(name);
     if (copy_objects) {
-        DscOwner key, layout;
+        MDscOwner key, layout;
         void *b1 = nullptr, *b2 = nullptr;
         if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != 1 ||
             MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != 1)
@@ -351,7 +349,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
                                         nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc != 1 && rc != 5) return rc;
         for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
-            DscOwner row;
+            MDscOwner row;
             if (copy_row(rows.a, r, row) != 1) return 3;
             if (MDscCopyValues(row.d, new_values, 0) != 1) return 3;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
@@ -368,7 +366,7 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
     if (!esql_valid_identifier(src) || !esql_valid_identifier(dst))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
-    DscOwner layout;
+    MDscOwner layout;
     void *block = nullptr;
     if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return 3;
     ArrayOwner rows;
@@ -377,7 +375,7 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row, copy;
+        MDscOwner row, copy;
         void *copy_block = nullptr;
         if (copy_row(rows.a, r, row) != 1) return 3;
         if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return 3;

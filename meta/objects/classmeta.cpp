@@ -40,8 +40,6 @@
 namespace {
 
 using objutil::upper_trimmed;
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 
 constexpr const char *AREA = "Class";
 
@@ -105,7 +103,7 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row;
+        MDscOwner row;
         void *block = nullptr;
         if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1) return 3;
         if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return 3;
@@ -269,7 +267,7 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
     TraceScope trace("CLASS_DeleteAuth");
     if (!fsql::valid_identifier(table ? table : "") || !fsql::valid_identifier(key_column ? key_column : ""))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
-    DscOwner where;
+    MDscOwner where;
     const std::string c = upper_trimmed(cls);
     if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1) return 3;
     const short rc = META_DeleteRecord(table, where.d, 1);
@@ -320,7 +318,7 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
     if (rc == 1) rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
     for (int16_t id : own) {
         if (rc != 1) break;
-        DscOwner where;
+        MDscOwner where;
         if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1) return 3;
         rc = META_DeleteRecord("ZZ_KEYS_IN_ID", where.d, 1);
         if (rc == 5) rc = 1;

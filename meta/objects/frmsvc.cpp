@@ -15,7 +15,6 @@
 
 namespace {
 
-using objutil::DscOwner;
 
 FrmField *field_named(FrmObject *object, const char *name)
 {
@@ -43,7 +42,7 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
     short rc;
     if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
         // The same fields in the same order, named by field id, sharing values.
-        DscOwner ids;
+        MDscOwner ids;
         rc = FRM_MDscCreateClass(&ids.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 1);
         if (rc == 1)
             rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == 1 ? 1 : 3;

@@ -24,7 +24,6 @@ namespace {
 constexpr const char *kLinksArea = "Links";
 constexpr const char *kGetLinkedArea = "Get Linked Objects";
 
-using objutil::DscOwner;
 
 // The link attribute that stands for the member.
 short member_attribute(const char *link_class, const LinkDescr *ld, short count, const char *basic_alias,
@@ -99,10 +98,10 @@ short DCOM_MDscCreateLinkReferences(MDscEl **out, short name_mode, short value_m
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return 3;
     ClassStructure *st = nullptr;
     short rc = get_class_structure(link_class, &st) == 1 && st != nullptr ? 1 : 3;
-    DscOwner all;
+    MDscOwner all;
     for (short i = 0; rc == 1 && i < count; ++i) {
         if (ld[i].attr_index < 0 || ld[i].attr_index >= st->count) continue;
-        DscOwner part;
+        MDscOwner part;
         rc = ETRN_MDscCreateReference(&part.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class,
                                       st->attrs[ld[i].attr_index].ATTR_NAME, 1);
         if (rc == 1) rc = MDscMerge(&all.d, 1, 0, part.d) == 1 ? 1 : 3;
@@ -127,7 +126,7 @@ short DCOM_MDscCreateRefFromTo(MDscEl **from, MDscEl **to, short alloc_mode, con
     if (ETRN_MDscCreateReference(from, MDSC_NAMES_IN_BLOCK, value_mode, nullptr, link_class, attr.c_str(), 1) != 1)
         return 3;
     if (to == nullptr) return 1;
-    DscOwner names;
+    MDscOwner names;
     short rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, link_class,
                                         attr.c_str(), 0);
     if (rc == 1 && MDscCount(names.d) != MDscCount(*from)) rc = 3;
@@ -153,7 +152,7 @@ short DCOM_MDscCreateRefToSource(MDscEl **from, MDscEl *extra, short alloc_mode,
                                  const char *link_class, FrmFrame *frame, const char *basic_alias)
 {
     TraceScope trace("DCOM_MDscCreateRefToSource");
-    DscOwner to;
+    MDscOwner to;
     if (DCOM_MDscCreateRefFromTo(from, &to.d, alloc_mode == 0 ? 1 : alloc_mode, ld, count, link_class,
                                  basic_alias) != 1)
         return 3;
@@ -181,7 +180,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
 {
     TraceScope trace("LINK_List_CreateRefMDsc");
     if (object == nullptr) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-    DscOwner from, to;
+    MDscOwner from, to;
     if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, count, link_class, basic_alias) != 1) return 3;
     short rc = 1;
     if (MDscCheckBelonging(to.d, object) == 1) {
@@ -192,7 +191,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
         if (DQUR_GetElNoByBasicAlias(ld, count, basic_alias, &el) != 1 ||
             DQUR_GetClassByLinkDescrEl(link_class, ld, el, cls) != 1)
             return 3;
-        DscOwner key, stored;
+        MDscOwner key, stored;
         rc = objsvc_key_of(cls, object, &key.d);
         if (rc == 5) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
         if (rc != 1) return 3;

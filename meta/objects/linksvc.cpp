@@ -35,7 +35,6 @@ constexpr const char *kGetLinkedArea = "Get Linked Objects";
 constexpr const char *kLinksArea = "Links";
 constexpr std::size_t kNameMax = 32;
 
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 std::string cut(std::string value)
@@ -135,7 +134,7 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
     if (one_more != nullptr && one_more[0] != '\0') members.push_back(one_more);
     for (short i = 0; aliases != nullptr && i < alias_count; ++i) members.push_back(aliases[i]);
     for (const char *alias : members) {
-        DscOwner from;
+        MDscOwner from;
         if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1) return 3;
         for (short k = 0; from.d[k].name != nullptr; ++k) references.insert(from.d[k].name);
     }
@@ -238,7 +237,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
     TraceScope trace("DCOM_Link_GetRefToTrg");
     if (ctx == nullptr || cls == nullptr) return 3;
     const std::string class_name = upper_trimmed(cls);
-    DscOwner row;           // the row's fields of the class (a list)
+    MDscOwner row;           // the row's fields of the class (a list)
     const MDscEl *node = nullptr;
     bool from_selected_node = false;
     if (!browser_object(ctx->target) && frm_array_of(ctx->target) != nullptr) {
@@ -271,7 +270,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1) return 3;
         if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1) return 3;
     } else {
-        DscOwner key;
+        MDscOwner key;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != 1)
             return 3;
         if (MDscCopyValues(key.d, node, 0) != 1) return 3;
@@ -294,7 +293,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
             std::free(active);
             if (set != 1) return 3;
         }
-        DscOwner stored;
+        MDscOwner stored;
         if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != 1)
             return 3;
         const short rc = db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE,

@@ -30,13 +30,12 @@ namespace {
 
 constexpr const char *kUpdateArea = "Method UPDATE";
 
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 bool has_fields_of(FrmObject *object, const char *cls)
 {
     if (object == nullptr) return false;
-    DscOwner probe;
+    MDscOwner probe;
     return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == 1;
 }
 
@@ -68,10 +67,10 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
 {
     TraceScope trace("DCOM_Obj_MDscForSetClause");
     *out = nullptr;
-    DscOwner fields;
+    MDscOwner fields;
     if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0) != 1)
         return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
-    DscOwner ident;
+    MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return 3;
     std::vector<MDscEl> kept;
     for (short i = 0; fields.d[i].name != nullptr; ++i) {
@@ -128,7 +127,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
     if (ld != nullptr) {
         if (DCOM_MakeAliasList(alias_list, &aliases.names, &aliases.count) != 1) return 3;
         if (shows_class) {
-            DscOwner shown;
+            MDscOwner shown;
             if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, list, cls.c_str(), 0) != 1)
                 return 3;
             for (short i = 0; shown.d[i].name != nullptr && !class_fields_in_key; ++i) {
@@ -155,7 +154,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         std::set<std::string> given;
         // The key values the list row holds for the class's own fields.
         auto key_from_class_fields = [&]() {
-            DscOwner fields;
+            MDscOwner fields;
             return FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1 &&
                    fill_key(key, fields.d, given) == 1;
         };
@@ -166,7 +165,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 const char *link_class = cls.c_str();
                 char member[33] = "";
                 if (DQUR_GetClassByBasicAlias(link_class, ld, ld_count, aliases.names[a], member) != 1) return 3;
-                DscOwner from, to, fields;
+                MDscOwner from, to, fields;
                 if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, ld_count, link_class, aliases.names[a]) != 1)
                     return 3;
                 short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, member, 0);

@@ -37,7 +37,6 @@ namespace {
 constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
 
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
@@ -77,13 +76,13 @@ short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, Fr
         const short rc = FRM_SetCurrRowByRowID(source, row_id);
         if (rc != 1) return rc;
     }
-    DscOwner fields;
+    MDscOwner fields;
     if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1) return 3;
-    DscOwner key;
+    MDscOwner key;
     short rc = objsvc_key_of(cls, fields.d, &key.d);
     if (rc == 5) return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
     if (rc != 1) return 3;
-    DscOwner shown;
+    MDscOwner shown;
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1) return 3;
     rc = db_retrieve(cls, 0, key.d, shown.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 1) target->pending = 1;
@@ -133,7 +132,7 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
                           short end_mode)
 {
     TraceScope trace("DCOM_Obj_InsertLink");
-    DscOwner link;
+    MDscOwner link;
     const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
     if (rc != 1) return rc;
     const short report_duplicates = end_mode == 2 || end_mode == 3 ? 0 : 1;
@@ -166,7 +165,7 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
 {
     TraceScope trace("DCOM_CheckLockObj");
     const char *names[] = {"EO_ID"};
-    DscOwner eo;
+    MDscOwner eo;
     if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1) return 3;
     const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != 1) return rc == 5 ? 5 : 3;
@@ -202,11 +201,6 @@ bool member_class(const char *link_class, const LinkDescr *ld, short count, cons
     return false;
 }
 
-struct LinkDescrOwner {
-    LinkDescr *ld = nullptr;
-    ~LinkDescrOwner() { delete[] ld; }
-};
-
 } // namespace
 
 short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
@@ -214,7 +208,7 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
                           short all_revisions)
 {
     TraceScope trace("DCOM_Obj_DeleteLink");
-    DscOwner key;
+    MDscOwner key;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1) return 3;
     if (all_revisions) {
         for (const char *name : {"DOC_REVISION", "ITEM_REVISION"}) {
@@ -241,7 +235,7 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     DataObj *source = FRM_CurrObjGet(frame, src_member.c_str(), 2);
     if (source == nullptr || source->kind != OBJ_ENTITY) return 3;
 
-    DscOwner src_side, trg_side;
+    MDscOwner src_side, trg_side;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(src.c_str()).c_str(),
                                 static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != 1)
         return 3;
@@ -252,13 +246,13 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) return 3;
     if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1) return 3;
     // Only the filled key parts select: both members are always among them.
-    DscOwner condition;
+    MDscOwner condition;
     if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
         MDscCopyValues(condition.d, key.d, 0) != 1)
         return 3;
     if (MDscCount(condition.d) == 0) return 3;
 
-    DscOwner ids;
+    MDscOwner ids;
     if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1) return 3;
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);

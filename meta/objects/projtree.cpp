@@ -33,8 +33,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 
 constexpr const char *AREA = "LINK_SubTreeToProject";
 
@@ -52,8 +50,7 @@ std::vector<char> bound_text(const std::string &text, std::size_t size = 301)
 // Binds value to one element of a statement's value list.
 void bind_value(QueryDescrEl &el, const std::string &table, const std::string &column, void *value)
 {
-    std::snprintf(el.table, sizeof el.table, "%s", table.c_str());
-    std::snprintf(el.column, sizeof el.column, "%s", column.c_str());
+    sql_list_name(el, table.c_str(), column.c_str());
     el.value = value;
 }
 
@@ -112,7 +109,7 @@ void DCOM_Link_FreeSavedOwner()
 short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 {
     TraceScope trace("S_CheckDupProjLink");
-    DscOwner key, owner;
+    MDscOwner key, owner;
     if (identifying_copy(link_obj, &key.d) != 1) return 3;
     const int16_t one = 1;
     if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return 3;
@@ -152,7 +149,7 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
             saved_owner = str_rtrimmed(static_cast<const char *>(ArrayGetValue(arr.a, r, 2)));
             has_saved_owner = true;
         }
-        DscOwner key, change;
+        MDscOwner key, change;
         const int16_t zero = 0;
         if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id) != 1 ||
             MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != 1 ||
@@ -205,7 +202,7 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
     for (const std::string &child : children) {
         if (!visited.insert(child).second) continue;
         if (set_key(link_obj, key_index, child) != 1) return 3;
-        DscOwner key;
+        MDscOwner key;
         if (identifying_copy(link_obj, &key.d) != 1) return 3;
         rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
         if (rc == 1) rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
@@ -272,7 +269,7 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
         "SELECT DISTINCT " + child_attr + " FROM " + link_class + " WHERE " + parent_attr + "=&1";
     current_walk = {link_class, parent_attr};
     std::set<std::string> visited{start};
-    DscOwner copy; // the walk writes each child's key into its own copy
+    MDscOwner copy; // the walk writes each child's key into its own copy
     if (MDscMerge(&copy.d, 1, 0, link_obj) != 1) return 3;
     if (mode == 1) return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
     return AuthSubTreeToProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, del_old_owner, visited);

@@ -170,8 +170,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
             text += is_or(d) ? " OR " : " AND ";
         }
         QueryDescrEl &el = (*values)[k + r];
-        std::snprintf(el.table, sizeof el.table, "%s", link_class);
-        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
         if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1) return 3;
         const char *escape = op == 2 ? " escape '/'" : "";
@@ -257,8 +256,7 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
     for (int32_t r = first; r <= last; ++r) {
         if (ArraySetCurrent(conds, r) != 1) return 3;
         QueryDescrEl el{};
-        std::snprintf(el.table, sizeof el.table, "%s", link_class);
-        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
         const short rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
         if (rc != 1) {
@@ -402,8 +400,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
                   "TRG", link_class, "L", join.p ? join.p : "", "L", kw_attr);
     // The keyword is bound, typed as the link's keyword column.
     QueryDescrEl values[2]{};
-    std::snprintf(values[0].table, sizeof values[0].table, "%s", link_class);
-    std::snprintf(values[0].column, sizeof values[0].column, "%s", kw_attr);
+    sql_list_name(values[0], link_class, kw_attr);
     short type = 0, length = 0;
     if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1) length = 0;
     const std::string word = keyword ? keyword : "";
@@ -412,8 +409,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     values[0].value = bound.data();
 
     SelListEl sel[2]{};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "TRG");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "*");
+    sql_list_name(sel[0], "TRG", "*");
     MDscEl *classes = nullptr;
     rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == 1 ? 1 : 3;
     DynSelect *ds = nullptr;

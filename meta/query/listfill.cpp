@@ -92,9 +92,8 @@ std::vector<SelListEl> select_list(const FrmObject *fo, const std::vector<short>
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const FrmField &f = fo->fields[fields[k]];
         const std::string alias = rtrimmed(f.alias);
-        std::snprintf(sel[k].table, sizeof sel[k].table, "%s",
-                      fixed_alias ? fixed_alias : (alias.empty() ? rtrimmed(f.cls).c_str() : alias.c_str()));
-        std::snprintf(sel[k].column, sizeof sel[k].column, "%s", rtrimmed(f.name).c_str());
+        sql_list_name(sel[k], fixed_alias ? fixed_alias : (alias.empty() ? rtrimmed(f.cls).c_str() : alias.c_str()),
+                      rtrimmed(f.name).c_str());
     }
     return sel;
 }
@@ -277,8 +276,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
     for (const char *cut : {" ORDER BY ", " GROUP BY ", " HAVING "}) end = std::min(end, up.find(cut, from));
     const std::string counting = "SELECT COUNT(*)" + text.substr(from, end - from);
     SelListEl sel[2]{};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "CNT");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CNT", "COUNT");
     DynSelect *ds = nullptr;
     short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
     if (rc != 1) return rc;

@@ -232,12 +232,6 @@ std::string target_alias(const MDscEl *aliases, const char *target, const char *
     return a.empty() ? rtrimmed(cls) : a;
 }
 
-struct LinkDescrOwner {
-    LinkDescr *ld = nullptr;
-    short count = 0;
-    ~LinkDescrOwner() { delete[] ld; }
-};
-
 } // namespace
 
 short dqur_default_order(const char *cls, const char *alias, const SelColumn *sel, std::string &text)

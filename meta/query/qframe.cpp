@@ -69,16 +69,10 @@ std::string column_text(Array *rows, int32_t row, const char *name, bool *presen
     return trimmed(static_cast<const char *>(v));
 }
 
-struct LinkHolder {
-    LinkDescr *ld = nullptr;
-    short count = 0;
-    ~LinkHolder() { delete[] ld; }
-};
-
 // Reads one condition row into rec. last: the row is the table's last one.
 // Returns 1, 3 (reported), or 2 when the row ends the table (no attribute).
 short read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
-               const LinkHolder &link, const char *queried, QueryCondRec &rec)
+               const LinkDescrOwner &link, const char *queried, QueryCondRec &rec)
 {
     bool has_dividers = false;
     const std::string divider = column_text(rows, row, "SPEC_DIVIDERS", &has_dividers);
@@ -197,7 +191,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
 {
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
-    LinkHolder link;
+    LinkDescrOwner link;
     if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return 3;
     Array *rows = ctx && ctx->target ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
@@ -231,7 +225,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     const std::string klass = upper(rtrimmed(cls));
     const std::string wanted_alias = upper(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
-    LinkHolder link;
+    LinkDescrOwner link;
     if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return 3;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     FrmObject *list = frame ? frame->invoking_obj : nullptr;
@@ -292,7 +286,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     if (by_links) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
         if (alias.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
-        LinkHolder link;
+        LinkDescrOwner link;
         if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return 3;
         if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return 3;
     } else {

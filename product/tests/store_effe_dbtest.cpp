@@ -12,7 +12,6 @@
 #include "product/effe_consist.h"
 
 using storetest::StoreDbTest;
-using store::Dsc;
 
 namespace {
 
@@ -43,7 +42,7 @@ protected:
     }
     short insert(const char *rev, short status, int32_t from, int32_t thru)
     {
-        Dsc o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
+        MDscOwner o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
         MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
         MDscAddEl(&o.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
         MDscAddEl(&o.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
@@ -123,8 +122,8 @@ TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
     settings_get()->interactive = 0;
     stored("B", 7, 20000101, 20500101);
     stored("C", 7, 20500101, kForever);
-    Dsc key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
-    Dsc values;
+    MDscOwner key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
+    MDscOwner values;
     int32_t thru = 20600101;
     MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
     EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);

@@ -53,7 +53,7 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     wipe(encoded, kPasswordColumn);
     std::free(encoded);
 
-    store::Dsc user;
+    MDscOwner user;
     int16_t max_type = 7;
     std::string full = full_name != nullptr ? full_name : name;
     short rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);

@@ -84,8 +84,7 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
     s.insert(close_cols, ",ZZ_ID,DB_ZZ_ID");
     for (int k = 0; k < 2; ++k) {
         QueryDescrEl el{};
-        std::snprintf(el.table, sizeof el.table, "%s", cls.c_str());
-        std::snprintf(el.column, sizeof el.column, "%s", ids[k].name);
+        sql_list_name(el, cls.c_str(), ids[k].name);
         el.typed = 1;
         el.value = &ids[k];
         list.push_back(el);
