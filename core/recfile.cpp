@@ -553,6 +553,28 @@ int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name
     return FLST_PutString(f.get(), descr, title_name, title_value);
 }
 
+int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
+{
+    TraceScope trace("FLST_ReplaceWithRecord");
+    if (!path)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    std::string temp_path;
+    FILE *raw_out = nullptr;
+    if (open_rewrite(path, &temp_path, &raw_out) != 1)
+        return 3;
+    File out(raw_out);
+    int rc = FLST_PutString(out.get(), descr, title_name, title_value);
+    if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
+        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    if (std::fclose(out.release()) != 0 && rc == 1)
+        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    if (rc == 1 && ::rename(temp_path.c_str(), path) != 0)
+        rc = mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(errno));
+    if (rc != 1)
+        ::unlink(temp_path.c_str());
+    return rc;
+}
+
 int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)
 {
     TraceScope trace("FLST_PutObject_int", TRACE_LEVEL_LIB);

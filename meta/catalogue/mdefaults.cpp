@@ -280,10 +280,9 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
         return rc;
     if (values)
         rc = MDscCopyValues(record, values, 0);
-    if (rc == 1) {
-        std::remove(path.c_str());
-        rc = static_cast<short>(FLST_PutRecord(path.c_str(), record, nullptr, nullptr));
-    }
+    // Replaced whole: a failed write leaves the user's old defaults.
+    if (rc == 1)
+        rc = static_cast<short>(FLST_ReplaceWithRecord(path.c_str(), record, nullptr, nullptr));
     MDscFree(record, 1);
     return rc;
 }
