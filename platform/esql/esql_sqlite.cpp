@@ -680,6 +680,28 @@ int32_t esql_sqlite_create(const std::string& path)
     return status;
 }
 
+int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return esql_set_error(-329, "database not found: " + path);
+    sqlite3* db = nullptr;
+    if (int32_t rc = open_db(path, SQLITE_OPEN_READONLY, &db)) return rc;
+    int32_t status = 0;
+    auto pragma = [&](const char* text, long* value) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db, text, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) *value = static_cast<long>(sqlite3_column_int64(statement, 0));
+        else if (status == 0) status = status_of(db, rc);
+        sqlite3_finalize(statement);
+    };
+    pragma("PRAGMA page_size", &size->page_size);
+    pragma("PRAGMA page_count", &size->pages);
+    pragma("PRAGMA freelist_count", &size->free_pages);
+    sqlite3_close_v2(db);
+    return status;
+}
+
 int32_t esql_sqlite_drop(const std::string& path)
 {
     struct stat st;
