@@ -5,7 +5,7 @@
 #include "core/array_store.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>

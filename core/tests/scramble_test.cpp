@@ -1,7 +1,7 @@
 // scramble_test.cpp - password check, scrambler and reversible substitution.
 #include "core/scramble.h"
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // fsql_ddl_dbtest.cpp - identities, class tables and indexes, server clock,
 // transaction log, on both engines.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,6 +1,6 @@
 // fsql_exec_dbtest.cpp - statements, cursors, transactions and status mapping
 // on both engines.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <sys/stat.h>
 

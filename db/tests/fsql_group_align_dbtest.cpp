@@ -2,7 +2,7 @@
 // table's group of columns ends padded to its widest column while the
 // group-alignment switch is on, so the next group starts where a record
 // image of that table would end.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"

@@ -1,5 +1,5 @@
 // fsql_mdsc_dbtest.cpp - descriptors from table descriptions and selects.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include "core/array.h"
 #include "core/mdsc.h"

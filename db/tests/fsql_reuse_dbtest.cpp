@@ -1,6 +1,6 @@
 // fsql_reuse_dbtest.cpp - a text opened again on its slot within a transaction
 // re-uses what was built for it, yet every open sees its own values.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
 

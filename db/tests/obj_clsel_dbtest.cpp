@@ -12,7 +12,7 @@
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/stmtbuild.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 
 namespace {
 

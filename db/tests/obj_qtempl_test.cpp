@@ -11,7 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/settings.h"
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 namespace {
 

@@ -3,57 +3,17 @@
 // The other session holds the row (PostgreSQL) or the write lock (SQLite).
 #include <gtest/gtest.h>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <chrono>
-#include <thread>
 
 #include "db/fsql_cursor.h"
 #include "db/objins.h"
 #include "db/objupd.h"
 #include "db/tests/store_ops.h"
+#include "testsupport/other_session.h"
 
 using namespace storetest;
 
 namespace {
-
-// The other session: begins, runs a statement and keeps its transaction.
-class OtherSession {
-public:
-    OtherSession(const ScratchDatabase &db)
-    {
-        if (db.is_pg()) {
-            std::string name = db.name();
-            pg_ = PQconnectdb(("dbname=" + name.substr(0, name.find('@'))).c_str());
-            ok_ = PQstatus(pg_) == CONNECTION_OK;
-        } else {
-            ok_ = sqlite3_open(db.name().c_str(), &lite_) == SQLITE_OK;
-        }
-    }
-    ~OtherSession()
-    {
-        if (pg_) PQfinish(pg_);
-        if (lite_) sqlite3_close(lite_);
-    }
-    bool ok() const { return ok_; }
-    bool run(const char *sql)
-    {
-        if (pg_) {
-            PGresult *r = PQexec(pg_, sql);
-            bool good = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-            PQclear(r);
-            return good;
-        }
-        return sqlite3_exec(lite_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    bool begin() { return run(pg_ ? "BEGIN" : "BEGIN IMMEDIATE"); }
-
-private:
-    PGconn *pg_ = nullptr;
-    sqlite3 *lite_ = nullptr;
-    bool ok_ = false;
-};
 
 class StoreRace : public StoreOpsTest {};
 
@@ -65,15 +25,13 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
     // The other writer has read counter 0 too and is writing counter 1.
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.run("UPDATE ST_ITEM SET ZZ_COUNTER = 1, DESCR = 'other' WHERE ZZ_COUNTER = 0"));
-    std::thread commit_later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        other.run("COMMIT");
-    });
     short read = 0;
     MDscOwner key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
     ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
-    short result = ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
-    commit_later.join();
+    // The other writer commits once our update waits for it.
+    short result = other.release_at_wait(1, "COMMIT", [&] {
+        return ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
+    });
     EXPECT_EQ(result, 7);
     EXPECT_TRUE(has(codes(), "E-0003"));
     EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), 0);
@@ -111,14 +69,12 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
         codes();
     }
 
-    // End mode 1: the lock goes away during the retries.
-    std::thread release_later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.run("ROLLBACK");
-    });
+    // End mode 1: the lock goes away during the retries (once the second
+    // attempt waits for it).
     MDscOwner second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    short result = ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
-    release_later.join();
+    short result = other.release_at_wait(2, "ROLLBACK", [&] {
+        return ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
+    });
     EXPECT_EQ(result, 1) << testing::PrintToString(codes());
     EXPECT_EQ(items(), (std::vector<std::string>{"K1", "K3"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"K1", "K3"}));

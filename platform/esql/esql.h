@@ -149,6 +149,11 @@ struct EsqlDatabaseSize {
 };
 int32_t esql_database_size(const char* name, EsqlDatabaseSize* size);
 
+// How many times a connection of this process to an embedded database began
+// to wait for a lock another connection holds (PostgreSQL shows its waits in
+// pg_locks instead). Only grows; tests step on it.
+uint64_t esql_lock_waits();
+
 // ---- statements and cursors --------------------------------------------------
 
 // A named statement or cursor. Names are at most 18 characters.

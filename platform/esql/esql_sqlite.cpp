@@ -3,7 +3,9 @@
 // Notes:
 //  - The database is a file that must exist; the connection runs in WAL mode
 //    with a busy timeout of 30 s (SET LOCK MODE changes it), case-sensitive
-//    LIKE and foreign keys off.
+//    LIKE and foreign keys off. The timeout is kept by our own busy handler
+//    (the same back-off as SQLite's), which also counts the lock waits it
+//    begins (esql_lock_waits), so a test can step on them.
 //  - The transaction the layer above keeps "always open" starts lazily:
 //    begin() only notes the wish, and the first statement that runs issues
 //    BEGIN. Commit and rollback send nothing when no transaction started.
@@ -24,6 +26,7 @@
 #include <climits>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -188,6 +191,24 @@ void informix_sysdate(sqlite3_context* context, int, sqlite3_value** argv)
 
 class SqliteEngine;
 
+std::atomic<uint64_t> g_lock_waits{0};
+
+// Waits out another connection's lock up to *timeout_ms milliseconds with
+// SQLite's own back-off; the first call of a wait counts it.
+int busy_wait(void* timeout_ms, int count)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = sizeof delays / sizeof delays[0];
+    const long timeout = *static_cast<const int*>(timeout_ms);
+    if (count == 0) ++g_lock_waits;
+    long waited = 0;
+    for (int i = 0; i < count; ++i) waited += delays[std::min(i, kSteps - 1)];
+    if (waited >= timeout) return 0;
+    const long delay = std::min<long>(delays[std::min(count, kSteps - 1)], timeout - waited);
+    sqlite3_sleep(static_cast<int>(delay));
+    return 1;
+}
+
 class SqlitePrepared : public EsqlPrepared {
 public:
     SqlitePrepared(SqliteEngine* engine, sqlite3_stmt* stmt, EsqlTranslation tr)
@@ -215,7 +236,7 @@ private:
 
 class SqliteEngine : public EsqlEngine {
 public:
-    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    explicit SqliteEngine(sqlite3* db) : db_(db) { sqlite3_busy_handler(db_, busy_wait, &busy_ms_); }
     ~SqliteEngine() override
     {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -253,7 +274,7 @@ public:
         case EsqlTranslation::LockWait: {
             int ms = tr.wait_seconds < 0 ? INT_MAX : tr.wait_seconds * 1000;
             *out = std::make_unique<EsqlAction>([this, ms] {
-                sqlite3_busy_timeout(db_, ms);
+                busy_ms_ = ms;
                 esql_set_status(0);
                 return 0;
             });
@@ -493,6 +514,7 @@ public:
 
 private:
     sqlite3* db_;
+    int busy_ms_ = 30000; // the lock wait, read by busy_wait
     bool want_transaction_ = false;
     EsqlSavepoints savepoints_;
     std::map<std::string, EsqlSerialColumn> serials_;
@@ -654,7 +676,7 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     sqlite3* db = nullptr;
     if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0) return nullptr;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3_busy_timeout(db, 30000); // for the set-up below; the engine installs its own handler
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;";
     int rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -667,6 +689,8 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     *status = 0;
     return std::make_unique<SqliteEngine>(db);
 }
+
+uint64_t esql_lock_waits() { return g_lock_waits; }
 
 int32_t esql_sqlite_create(const std::string& path)
 {

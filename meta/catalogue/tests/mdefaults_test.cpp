@@ -2,7 +2,7 @@
 // in local table files.
 #include "core/array.h"
 #include "core/mdsc.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/tests/meta_rows.h"
 

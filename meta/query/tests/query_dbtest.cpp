@@ -20,7 +20,7 @@
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 #include "meta/query/clsquery.h"
 #include "meta/query/kwquery.h"
 #include "meta/query/linkdescr.h"
