@@ -1,5 +1,5 @@
 // db/store_util.h - what the object store's insert, update, delete and link
-// tests share: holders that free on every path, element look-ups, running a
+// tests share: element look-ups, running a
 // built statement, reading a whole select, the log switch, and the
 // transaction of one storing operation.
 //
