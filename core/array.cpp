@@ -16,6 +16,7 @@
 
 #include "core/array_store.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -168,7 +169,7 @@ int set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
     const auto pos = static_cast<int32_t>(pos_of(link));
     if (!file_write(a, pos_of(row) + static_cast<int64_t>(offset), &pos, sizeof pos)) {
         mess_report("E-3028-COMM-I_O_ERROR", kArea);
-        return 3;
+        return RC_FAILED;
     }
     if (pos_of(row) == a->size_asked) {
         std::memcpy(slot(a, 0) + offset, &pos, sizeof pos);
@@ -353,7 +354,7 @@ void ArrayFillEmptyList(Array *a, char *block, int32_t rows)
 int ArrayInternalType(const Array *a)
 {
     if (a->row_file != 0)
-        return 3;
+        return RC_FAILED;
     if (a->buffer && a->owns_buffer)
         return 2;
     if (a->buffer)
@@ -371,7 +372,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     auto drop_layout = [&] {
         if (take && layout)
             MDscFree(layout, owns);
-        return 3;
+        return RC_FAILED;
     };
     Array *a = *ref;
     if (a) {
@@ -392,7 +393,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     // with it; the record stays in the reference.
     auto fail = [a] {
         clear_contents(a);
-        return 3;
+        return RC_FAILED;
     };
 
     if (take) {
@@ -521,7 +522,7 @@ int ArraySizeChange(Array *a, int32_t n)
 {
     TraceScope trace("ArraySizeChange", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArraySizeChange"))
-        return 3;
+        return RC_FAILED;
     if (ArrayInternalType(a) != 2)
         return mess_report("S-0210-COMM-INV_ARRAY_TYPE", kArea);
     if (n > a->row_count) {
@@ -546,7 +547,7 @@ int ArraySizeChange(Array *a, int32_t n)
     Array *fresh = nullptr;
     if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     std::memcpy(fresh->name, a->name, sizeof a->name);
     int32_t copied = 0;
@@ -556,7 +557,7 @@ int ArraySizeChange(Array *a, int32_t n)
         ArrayMDscToBase(a);
         if (rc != 1) {
             ArrayFree(fresh, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     clear_contents(a);
@@ -635,7 +636,7 @@ int ArrayMDscToRow(Array *a, int32_t position)
         return mess_report("S-0252-COMM-ARRAY_NOT_CORRECT", kArea, 1, "ArrayMDscToRow");
     ArrayRow row = ArrayFindRow(a, position);
     if (!row)
-        return 3;
+        return RC_FAILED;
     bind(a, row);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "core/entity.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -131,7 +132,7 @@ int record_text(const MDscEl *descr, const char *title_name, const char *title_v
         } else if (!value_text(el, layout, mode, &value)) {
             mess_report("E-0221-COMM-INVCONVERSION", kArea, 2,
                         mode == WriteMode::Tools ? "String" : type_display_name(el.type), el.name);
-            return 3;
+            return RC_FAILED;
         }
         if (!first)
             *record += fs;
@@ -154,7 +155,7 @@ int put_record(FILE *file, const MDscEl *descr, const char *title_name, const ch
     std::string record;
     int rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
     if (!record.empty() && write_text(file, record + "\n") != 1)
-        return 3;
+        return RC_FAILED;
     return rc;
 }
 
@@ -213,7 +214,7 @@ int read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
         return rc == 1 ? 5 : rc;
     }
     if (g_layout != 1 && g_layout != 2)
-        return 3;
+        return RC_FAILED;
     bool started = false;
     while (read_line(file, &line, &raw, &rc)) {
         if (!started) {
@@ -292,7 +293,7 @@ int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char
         }
         if (MDscCreate(descr, 0, 0, nullptr, static_cast<short>(names.size()), names.data(), types.data(),
                        lengths.data()) != 1)
-            return 3;
+            return RC_FAILED;
     }
     for (const Field &f : fields) {
         if (is_title(f.name, title_name))
@@ -418,7 +419,7 @@ int rewrite(const char *path, Keep keep)
     std::string temp_path;
     FILE *raw_out = nullptr;
     if (open_rewrite(path, &temp_path, &raw_out) != 1)
-        return 3;
+        return RC_FAILED;
     File out(raw_out);
     int kept = 0;
     int rc = 1;
@@ -529,7 +530,7 @@ int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, 
     *out = nullptr;
     std::string record;
     if (record_text(descr, title_name, title_value, 0, WriteMode::Plain, false, &record) != 1)
-        return 3;
+        return RC_FAILED;
     *out = static_cast<char *>(std::malloc(record.size() + 1));
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -561,7 +562,7 @@ int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *ti
     std::string temp_path;
     FILE *raw_out = nullptr;
     if (open_rewrite(path, &temp_path, &raw_out) != 1)
-        return 3;
+        return RC_FAILED;
     File out(raw_out);
     int rc = FLST_PutString(out.get(), descr, title_name, title_value);
     if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
@@ -610,7 +611,7 @@ int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, co
             if (!element)
                 break;
             if (FLST_PutObject_int(file, element, inner.c_str(), title_name) != 1)
-                return 3;
+                return RC_FAILED;
         }
         return 1;
     }
@@ -636,7 +637,7 @@ int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *tit
     if (!file || !descr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     if (FLST_GetBufferIO() != 1)
-        return 3;
+        return RC_FAILED;
     RawRecord record;
     int rc = read_record(file, &record);
     if (rc != 1)
@@ -701,7 +702,7 @@ int FLST_SelectArray(const char *path, Array *array, const char *title_name, con
     }
     FLST_FreeBufferIO();
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     return found ? 1 : 5;
 }
 
@@ -761,7 +762,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
     }
     FLST_FreeBufferIO();
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     return counted ? 1 : 5;
 }
 
@@ -790,7 +791,7 @@ int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDsc
         if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != 1 ||
             MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) {
             MDscFree(copy, 1);
-            return 3;
+            return RC_FAILED;
         }
         MDscOwner owned(copy);
         if (CALC_Compute(text.c_str(), owned.get()) != 1)

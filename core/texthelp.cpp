@@ -6,6 +6,7 @@
 // NUL-terminated at the start of the field's own span of the text. They never
 // need more room than the span held (a separator or the field end is always
 // consumed), so nothing beyond the field is touched.
+#include "core/result.h"
 #include "core/texthelp.h"
 
 #include "core/strutil.h"
@@ -322,7 +323,7 @@ short add_buffer(char** buffer, int32_t* length, const char* text, int32_t* capa
   long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
   if (need > 32767) {
     mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
-    return 3;
+    return RC_FAILED;
   }
   if (*buffer == nullptr || *capacity < need) {
     long long cap = static_cast<long long>(*capacity) + (step > 0 ? step : 0);
@@ -337,7 +338,7 @@ short add_buffer(char** buffer, int32_t* length, const char* text, int32_t* capa
     }
     if (grown == nullptr) {
       mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-      return 3;
+      return RC_FAILED;
     }
     *buffer = grown;
     *capacity = static_cast<int32_t>(cap);
@@ -352,7 +353,7 @@ short add_to_temp_list(TempListNode** list, const void* record, int32_t size) {
   auto* node = static_cast<TempListNode*>(std::calloc(1, sizeof(TempListNode) + static_cast<size_t>(size)));
   if (node == nullptr) {
     mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-    return 3;
+    return RC_FAILED;
   }
   if (record != nullptr && size > 0) std::memcpy(node->record(), record, static_cast<size_t>(size));
   TempListNode** link = list;

@@ -24,6 +24,7 @@
 #include "core/errlog.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_print.h"
@@ -538,7 +539,7 @@ short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_
     if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != 1) {
         errlog_write(k.text.c_str());
         forget_kept(k);
-        return 3;
+        return RC_FAILED;
     }
     SqlCursor *c = borrow_kept(k);
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");

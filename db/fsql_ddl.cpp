@@ -10,6 +10,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -208,13 +209,13 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
 {
     TraceScope trace("FSQL_CreateTableByMDsc", TRACE_LEVEL_LIB);
     std::string name = table != nullptr ? table : "";
-    if (!check_name(name)) return 3;
+    if (!check_name(name)) return RC_FAILED;
     if (FSQL_TableExists(name.c_str()))
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", "table create", 1, name.c_str());
     std::string text = "CREATE TABLE " + name + " (";
     if (system_columns) text += "ZZ_ID  DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ";
     for (short i = 0; dsc != nullptr && dsc[i].name != nullptr; ++i) {
-        if (!check_name(dsc[i].name)) return 3;
+        if (!check_name(dsc[i].name)) return RC_FAILED;
         std::string type = column_type_text(dsc[i]);
         if (type.empty()) return mess_report("S-0007-TRANS-INVCONSTTYPE", "table create", 1, dsc[i].name);
         if (i > 0) text += ", ";
@@ -234,15 +235,15 @@ short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, s
 {
     TraceScope trace("FSQL_CreateIndexForClass", TRACE_LEVEL_LIB);
     std::string t = table != nullptr ? table : "";
-    if (!check_name(t)) return 3;
+    if (!check_name(t)) return RC_FAILED;
     for (short k = 0; k < count; ++k) {
         const FsqlIndexRec &rec = indexes[k];
-        if (!check_name(rec.name)) return 3;
+        if (!check_name(rec.name)) return RC_FAILED;
         std::string text = "CREATE ";
         if (rec.unique == 1) text += "UNIQUE ";
         text += "INDEX " + std::string(rec.name) + " ON " + t + " (";
         for (short c = 0; c < rec.count; ++c) {
-            if (!check_name(rec.columns[c])) return 3;
+            if (!check_name(rec.columns[c])) return RC_FAILED;
             if (c > 0) text += ",";
             text += rec.columns[c];
         }

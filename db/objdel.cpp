@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "db/linkref.h"
@@ -198,7 +199,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         }
         ClassIdentRec *ids = nullptr;
         short nids = 0;
-        if (get_idents(cls, &ids, &nids) != 1) return 3;
+        if (get_idents(cls, &ids, &nids) != 1) return RC_FAILED;
         std::vector<ClassRefRec> referencing;
         rc = store::referencing_rows(cls, &referencing);
         if (rc != 1) return rc;

@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/clsel.h"
@@ -369,7 +370,7 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         }
         i = li;
     }
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     if (a < 0 || b < 0) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     MDscOwner ra, rb, ta, tb;
     rc = ETRN_MDscCreateReference(&ra.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[a].ATTR_NAME, 1);

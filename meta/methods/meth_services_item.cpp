@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -213,7 +214,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         return rc;
     rc = ECOM_AUTH_ObjChk("ITEM", kObsoleteAction, 0, key.d, 1);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     // The changes below are made on the user's behalf once the check passed.
     const AuthChecksOff checks_off;
 

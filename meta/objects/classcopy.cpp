@@ -16,6 +16,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -132,8 +133,8 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return 3;
-    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return 3;
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return RC_FAILED;
+    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return RC_FAILED;
     return 1;
 }
 
@@ -168,7 +169,7 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
 
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return RC_FAILED;
     ArrayOwner rows;
     rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                               nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
@@ -177,21 +178,21 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return 3;
-        if (MDscCopyValues(copy.d, row.d, 0) != 1) return 3;
+        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return RC_FAILED;
+        if (MDscCopyValues(copy.d, row.d, 0) != 1) return RC_FAILED;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
             MDscFindValue(copy.d, from_t.d[i].name, &at);
             if (at < 0) continue;
             if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != 1
                                   : MDscFreeValueN(copy.d, at) != 1)
-                return 3;
+                return RC_FAILED;
         }
         short owner_at = -1;
         MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
         const int16_t zero = 0;
-        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return 3;
+        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return RC_FAILED;
         // A link that exists already counts as copied, without a message.
         rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
         if (rc != 1 && rc != 4) return rc;
@@ -245,7 +246,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
             const MDscEl &src = object[source[k]];
             if (MDscSetValueTypeN(f.d, held[k], src.type, 0, src.value) != 1 ||
                 MDscSetValueTypeN(t.d, held[k], src.type, 0, src.value) != 1)
-                return 3;
+                return RC_FAILED;
         }
         if (!held.empty() && static_cast<short>(held.size()) < n) {
             MDscOwner f2, t2;
@@ -253,7 +254,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
             if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != 1 ||
                 MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != 1 ||
                 MDscCopyValues(f2.d, f.d, 0) != 1 || MDscCopyValues(t2.d, t.d, 0) != 1)
-                return 3;
+                return RC_FAILED;
             std::swap(f.d, f2.d);
             std::swap(t.d, t2.d);
         }
@@ -313,19 +314,19 @@ short copy_with_references(const std::string &src, const std::string &dst, const
     MDscOwner key, target;
     void *block = nullptr;
     if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != 1 || MDscCopyValues(key.d, target_obj, 0) != 1)
-        return 3;
+        return RC_FAILED;
     ObjectId id{0, 0};
     short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
     if (rc != 1) return rc;
     if (MDscMerge(&target.d, 1, 0, target_obj) != 1 ||
         set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != 1 ||
         set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != 1)
-        return 3;
+        return RC_FAILED;
     for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
         short at = -1, from = -1;
         MDscFindValue(target_obj, name, &at);
         MDscFindValue(target.d, name, &from);
-        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return 3;
+        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return RC_FAILED;
     }
     return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
 }
@@ -343,15 +344,15 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
         void *b1 = nullptr, *b2 = nullptr;
         if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != 1 ||
             MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
         ArrayOwner rows;
         short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                         nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc != 1 && rc != 5) return rc;
         for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
             MDscOwner row;
-            if (copy_row(rows.a, r, row) != 1) return 3;
-            if (MDscCopyValues(row.d, new_values, 0) != 1) return 3;
+            if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+            if (MDscCopyValues(row.d, new_values, 0) != 1) return RC_FAILED;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
             if (ins == 4 && dup_ok == 1) continue;
             if (ins != 1) return ins;
@@ -368,7 +369,7 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return RC_FAILED;
     ArrayOwner rows;
     short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                           nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
@@ -377,9 +378,9 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return 3;
-        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return 3;
+        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return RC_FAILED;
+        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return RC_FAILED;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
         if (rc != 1) return rc;
     }

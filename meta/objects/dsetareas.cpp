@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -122,8 +123,8 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
 
     MDscOwner area, key;
     void *block = nullptr;
-    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return 3;
-    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return 3;
+    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return RC_FAILED;
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return RC_FAILED;
     AreaLayouts layouts;
     struct LayoutsOwner {
         AreaLayouts &l;

@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
 #include "meta/frmrec.h"
@@ -31,12 +32,12 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
     TraceScope trace("DCOM_MDscCreateDisplayed");
     if (by_attr != nullptr) *by_attr = nullptr;
     if (by_field != nullptr) *by_field = nullptr;
-    if (object == nullptr) return 3;
+    if (object == nullptr) return RC_FAILED;
     if (by_attr != nullptr) {
         const short rc = value_mode == MDSC_VALUES_SHARED
                              ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
                              : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
-        if (rc != 1) return 3;
+        if (rc != 1) return RC_FAILED;
     }
     if (by_field == nullptr) return 1;
     short rc;
@@ -56,7 +57,7 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
         *by_field = nullptr;
         if (by_attr != nullptr && *by_attr != nullptr) MDscFree(*by_attr, 1);
         if (by_attr != nullptr) *by_attr = nullptr;
-        return 3;
+        return RC_FAILED;
     }
     return 1;
 }
@@ -89,7 +90,7 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
 short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
 {
     TraceScope trace("DCOM_StoreEntityInCLD");
-    if (ctx == nullptr || name == nullptr || holder == nullptr) return 3;
+    if (ctx == nullptr || name == nullptr || holder == nullptr) return RC_FAILED;
     if (ctx->cld == nullptr && ctx->frame != nullptr) {
         if (ctx->frame->cld == nullptr) ctx->frame->cld = SetCreate("CLD");
         ctx->cld = ctx->frame->cld;
@@ -101,7 +102,7 @@ short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
         if (SetDelElByName(ctx->cld, entity->name) != 1) break;
     if (SetAddEl(ctx->cld, entity, 1) != 1) {
         EntityFree(entity, 1);
-        return 3;
+        return RC_FAILED;
     }
     return 1;
 }

@@ -24,6 +24,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -133,7 +134,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
         if (rc != 1) break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     fo->pending = 1;
     return fetched == 0 && before == 0 ? 5 : 1;
 }
@@ -149,14 +150,14 @@ short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     const int32_t id = ++fo->row_id_counter;
     if (row_id_index >= 0) MDscSetValueN(row, row_id_index, 0, &id);
-    if (ArrayAddRow(rows, row, 1) != 1) return 3;
+    if (ArrayAddRow(rows, row, 1) != 1) return RC_FAILED;
     std::vector<short> positions;
     for (short f : fields) positions.push_back(static_cast<short>(f + service_columns(fo)));
     MDscOwner keys;
     ArrayMDscToBase(rows);
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
                            positions.data(), static_cast<short>(positions.size())) != 1)
-        return 3;
+        return RC_FAILED;
     return ArraySort(rows, keys.d, nullptr) == 1 ? 1 : 3;
 }
 
@@ -333,7 +334,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
         if (rc != 1) {
             ExecCloseCursor(&ds);
-            return 3;
+            return RC_FAILED;
         }
         by_order = 1;
     }
@@ -354,7 +355,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     if (rc != 1) {
         ExecCloseCursor(&ds);
-        return 3;
+        return RC_FAILED;
     }
 
     if (dqur_stop_panel.set_stop) dqur_stop_panel.set_stop(0);
@@ -386,9 +387,9 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     if (panel && dqur_stop_panel.close) dqur_stop_panel.close();
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     if (grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr) &&
         ArraySizeChange(arr, arr->row_count) != 1)
-        return 3;
+        return RC_FAILED;
     return fetched == 0 ? 5 : 1;
 }

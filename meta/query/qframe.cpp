@@ -21,6 +21,7 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -90,7 +91,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     char cls[33] = "";
     if (link_class) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
-        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1) return 3;
+        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1) return RC_FAILED;
         short idx = -1;
         if (aliases) MDscFindValue(aliases, alias.c_str(), &idx);
         std::snprintf(rec.element.table, sizeof rec.element.table, "%.32s", idx >= 0 ? alias.c_str() : cls);
@@ -100,7 +101,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     }
 
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return 3;
+    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
     const bool text_type =
         attr->ATTR_TYPE == KDT_SQL_TYPE || attr->ATTR_TYPE == KDT_STR_TYPE || attr->ATTR_TYPE == KDT_VARCHAR_TYPE;
     const std::size_t size = static_cast<std::size_t>(std::max<int>(attr->VALUE_LEN, 2)) + (text_type ? 1 : 0);
@@ -192,7 +193,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
     LinkDescrOwner link;
-    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return 3;
+    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
     Array *rows = ctx && ctx->target ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, ctx && ctx->target ? ctx->target->id : "");
@@ -209,7 +210,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
             std::free(rec.element.value);
             rec.element.value = nullptr;
             rec.element.table[0] = '\0';
-            return 3;
+            return RC_FAILED;
         }
         ++out;
     }
@@ -226,7 +227,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     const std::string wanted_alias = upper(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
     LinkDescrOwner link;
-    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return 3;
+    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     FrmObject *list = frame ? frame->invoking_obj : nullptr;
     std::vector<short> chosen;
@@ -287,15 +288,15 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
         if (alias.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
         LinkDescrOwner link;
-        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return 3;
-        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return 3;
+        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
+        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return RC_FAILED;
     } else {
         std::snprintf(klass, sizeof klass, "%.32s", rtrimmed(cls).c_str());
     }
     const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return 3;
+    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
     if (has_udt(attr)) {
         std::snprintf(out_cls, 33, "ZZ_UDCDTYPE");
         std::snprintf(out_attr, 33, "%s", rtrimmed(attr->UDTP_REFERENCE).c_str());
