@@ -855,8 +855,9 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
         esql_execute_immediate(copy.c_str());
     }
     if (result == 1 && map_status) result = FSQL_MapSqlStatus();
-    if ((end_mode == 1 || end_mode == 3) && result == 1) result = trans_commit();
-    else if (end_mode == 1 && result != 1) trans_rollback();
+    if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == 1)
+        result = trans_commit();
+    else if (end_mode == TRANS_END_COMMIT && result != 1) trans_rollback();
     if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1)) log_statement(copy.c_str(), in);
     return result;

@@ -149,7 +149,7 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
         value_el("CONST_NAME", "C20", user_buf), QueryDescrEl{},
     };
     short r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
-    if (r == 1 && (end_mode == 1 || end_mode == 3)) r = trans_commit();
+    if (r == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) r = trans_commit();
     return r;
 }
 

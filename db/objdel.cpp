@@ -269,7 +269,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = identifiers_delete(record, ids, nids);
             if (rc == 1) rc = run_delete(cls, rwhere.d);
             if (rc == 1) rc = log_if(log_switch, rid, cls);
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
@@ -298,7 +298,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
 
     int attempts = 0;
     short failure = 1;
-    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested)) {
+    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)) {
         ++attempts;
         rc = 1;
         failure = 1;
@@ -339,7 +339,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
                     if (rc != 1) break;
                 }
                 short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
-                if (end_mode == 1 && per_object == 0) {
+                if (end_mode == TRANS_END_COMMIT && per_object == 0) {
                     if (r != 1 && failure == 1) failure = r;
                 } else if (r != 1 && r != 5) {
                     rc = r;
@@ -348,17 +348,17 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
             g_delete_auth = saved_auth;
             if (rc != 1) break;
         }
-        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested) continue;
+        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested) continue;
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         break;
     }
     if (rc == 5) rc = 1;
     if (rc == 1 && failure != 1) rc = failure;
     if (!nested) {
-        if (rc == 1 && (end_mode == 1 || end_mode == 3)) {
+        if (rc == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             short c = trans_commit();
             if (c != 1) rc = c;
-        } else if (rc != 1 && (end_mode == 2 || end_mode == 3)) {
+        } else if (rc != 1 && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             trans_rollback();
         }
     }

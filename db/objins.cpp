@@ -303,7 +303,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
                 rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
                 if (rc == 1) rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
     if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 

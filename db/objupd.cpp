@@ -529,7 +529,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 }
             }
             if (rc == 5) rc = 1;
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
     if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
     if (rc == 1 && !updated) rc = 5;

@@ -136,7 +136,8 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
     MDscOwner link;
     const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
     if (rc != 1) return rc;
-    const short report_duplicates = end_mode == 2 || end_mode == 3 ? 0 : 1;
+    const short report_duplicates =
+        end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK ? 0 : 1;
     return ETRN_InsertObj(link_class, link.d, 0, end_mode, report_duplicates, 1, 1);
 }
 
