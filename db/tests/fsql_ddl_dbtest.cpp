@@ -16,8 +16,7 @@ namespace {
 int32_t count_rows(const char *text)
 {
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
     EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), 1);

@@ -43,8 +43,7 @@ protected:
     short select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
     {
         SelListEl s[2] = {};
-        std::strcpy(s[0].table, "T");
-        std::strcpy(s[0].column, "*");
+        sql_list_name(s[0], "T", "*");
         rows.assign(5, Row{});
         short n = 0;
         short r = FSQL_select_to_buffer_readonly(text, s, values, rows.data(), &n, 0, 5);
@@ -118,8 +117,7 @@ TEST_F(FsqlReuse, AValueThatComesOrGoesRebuildsTheText)
 TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
 {
     SelListEl s[2] = {};
-    std::strcpy(s[0].table, "T");
-    std::strcpy(s[0].column, "CODE");
+    sql_list_name(s[0], "T", "CODE");
     char code[11] = "";
     QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
     for (const char *c : {"A", "D", "A"}) {

@@ -41,8 +41,7 @@ TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
     other.exec("ROLLBACK");
     // The rollback took our insert with it.
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), 1);
@@ -79,8 +78,7 @@ protected:
     int32_t backend_pid()
     {
         SelListEl sel[2] = {};
-        std::strcpy(sel[0].table, "CONST_NAME");
-        std::strcpy(sel[0].column, "I4");
+        sql_list_name(sel[0], "CONST_NAME", "I4");
         int32_t pid = 0;
         short n = 0;
         EXPECT_EQ(FSQL_select_to_buffer("SELECT pg_backend_pid()", sel, nullptr, &pid, &n, 0, 1), 1);
@@ -112,8 +110,7 @@ TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
     other.exec("COMMIT");
     // Our first update went with the rollback.
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "K");
-    std::strcpy(sel[0].column, "V");
+    sql_list_name(sel[0], "K", "V");
     int16_t v = -1;
     short n = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), 1);
