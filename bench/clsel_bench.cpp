@@ -82,10 +82,8 @@ void BM_ClassSelectOrdered(benchmark::State &state)
     MDscAddEl(&dest, 1, "QTY", KDT_LONG_TYPE, 4, 0, nullptr);
     for (auto _ : state) {
         SelListEl sel[3] = {};
-        std::strcpy(sel[0].table, "I");
-        std::strcpy(sel[0].column, "ITEM_NO");
-        std::strcpy(sel[1].table, "I");
-        std::strcpy(sel[1].column, "QTY");
+        sql_list_name(sel[0], "I", "ITEM_NO");
+        sql_list_name(sel[1], "I", "QTY");
         DynSelect *ds = nullptr;
         int rows = 0;
         if (OpenCursor("SELECT I.ITEM_NO, I.QTY FROM &I I ORDER BY I.ITEM_NO", sel, nullptr, classes, 1,
@@ -113,10 +111,8 @@ void BM_ClassSelectOrdered_Ref(benchmark::State &state)
     } row{};
     for (auto _ : state) {
         SelListEl sel[3] = {};
-        std::strcpy(sel[0].table, "BI_ITEM");
-        std::strcpy(sel[0].column, "ITEM_NO");
-        std::strcpy(sel[1].table, "BI_ITEM");
-        std::strcpy(sel[1].column, "QTY");
+        sql_list_name(sel[0], "BI_ITEM", "ITEM_NO");
+        sql_list_name(sel[1], "BI_ITEM", "QTY");
         SqlCursor *cursor = nullptr;
         int rows = 0;
         if (open_cursor_flexible("SELECT ITEM_NO, QTY FROM BI_ITEM UNION ALL SELECT ITEM_NO, QTY FROM BI_PART "

@@ -162,10 +162,8 @@ struct PointQuery {
     int32_t key = 0;
     PointQuery()
     {
-        std::strcpy(sel[0].table, "bench_s");
-        std::strcpy(sel[0].column, "*");
-        std::strcpy(values[0].table, "bench_s");
-        std::strcpy(values[0].column, "K");
+        sql_list_name(sel[0], "bench_s", "*");
+        sql_list_name(values[0], "bench_s", "K");
         values[0].value = &key;
     }
 };

@@ -16,6 +16,7 @@
 
 #include "core/array_store.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/types.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -168,7 +169,7 @@ int set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
     const auto pos = static_cast<int32_t>(pos_of(link));
     if (!file_write(a, pos_of(row) + static_cast<int64_t>(offset), &pos, sizeof pos)) {
         mess_report("E-3028-COMM-I_O_ERROR", kArea);
-        return 3;
+        return RC_FAILED;
     }
     if (pos_of(row) == a->size_asked) {
         std::memcpy(slot(a, 0) + offset, &pos, sizeof pos);
@@ -276,6 +277,21 @@ ArrayRow *row_index(Array *a)
 
 char *field_base(Array *a, ArrayRow row) { return is_file(a) ? slot(a, 0) : row; }
 
+namespace {
+int g_allocs_before_failure = -1;
+} // namespace
+
+void fail_allocation_after(int allocations) { g_allocs_before_failure = allocations; }
+
+void *alloc_zeroed(size_t count, size_t size)
+{
+    if (g_allocs_before_failure == 0)
+        return nullptr;
+    if (g_allocs_before_failure > 0)
+        --g_allocs_before_failure;
+    return std::calloc(count, size);
+}
+
 void clear_contents(Array *a)
 {
     const int kind = ArrayInternalType(a);
@@ -338,7 +354,7 @@ void ArrayFillEmptyList(Array *a, char *block, int32_t rows)
 int ArrayInternalType(const Array *a)
 {
     if (a->row_file != 0)
-        return 3;
+        return RC_FAILED;
     if (a->buffer && a->owns_buffer)
         return 2;
     if (a->buffer)
@@ -351,22 +367,33 @@ MDsc ArrayGetMDsc(const Array *a) { return a ? a->descr : nullptr; }
 int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
 {
     TraceScope trace("ArrayCreateAdv", TRACE_LEVEL_LIB);
+    // A taken layout is the Array's from here on: a failure before it is
+    // attached releases it as the Array would have.
+    auto drop_layout = [&] {
+        if (take && layout)
+            MDscFree(layout, owns);
+        return RC_FAILED;
+    };
     Array *a = *ref;
     if (a) {
         if (refuse_bound(a, "ArrayCreateAdv"))
-            return 3;
+            return drop_layout();
         clear_contents(a);
     } else {
-        a = static_cast<Array *>(std::calloc(1, sizeof(Array)));
-        if (!a)
-            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+        a = static_cast<Array *>(alloc_zeroed(1, sizeof(Array)));
+        if (!a) {
+            mess_report("S-0200-COMM-NOMEMORY", kArea);
+            return drop_layout();
+        }
         a->kind = OBJ_ARRAY;
         a->cur_index = -1;
         *ref = a;
     }
+    // Later failures empty the Array as ArrayFree would, the taken layout
+    // with it; the record stays in the reference.
     auto fail = [a] {
         clear_contents(a);
-        return 3;
+        return RC_FAILED;
     };
 
     if (take) {
@@ -391,7 +418,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     }
 
     if (!file) {
-        a->empty_row = static_cast<char *>(std::calloc(1, static_cast<size_t>(a->row_size)));
+        a->empty_row = static_cast<char *>(alloc_zeroed(1, static_cast<size_t>(a->row_size)));
         if (!a->empty_row) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();
@@ -402,7 +429,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     }
     if (!buffer && rows > 0) {
         const int64_t bytes = dyn_buffer_size(a->row_size, rows);
-        a->buffer = bytes <= INT32_MAX ? static_cast<char *>(std::calloc(1, static_cast<size_t>(bytes))) : nullptr;
+        a->buffer = bytes <= INT32_MAX ? static_cast<char *>(alloc_zeroed(1, static_cast<size_t>(bytes))) : nullptr;
         if (!a->buffer) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();
@@ -411,7 +438,7 @@ int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffe
     } else if (file) {
         a->row_file = -1;
         a->owns_buffer = 1;
-        a->buffer = static_cast<char *>(std::calloc(3, static_cast<size_t>(a->row_size)));
+        a->buffer = static_cast<char *>(alloc_zeroed(3, static_cast<size_t>(a->row_size)));
         if (!a->buffer) {
             mess_report("S-0200-COMM-NOMEMORY", kArea);
             return fail();
@@ -495,7 +522,7 @@ int ArraySizeChange(Array *a, int32_t n)
 {
     TraceScope trace("ArraySizeChange", TRACE_LEVEL_LIB);
     if (refuse_bound(a, "ArraySizeChange"))
-        return 3;
+        return RC_FAILED;
     if (ArrayInternalType(a) != 2)
         return mess_report("S-0210-COMM-INV_ARRAY_TYPE", kArea);
     if (n > a->row_count) {
@@ -520,7 +547,7 @@ int ArraySizeChange(Array *a, int32_t n)
     Array *fresh = nullptr;
     if (ArrayCreateAdv(&fresh, a->descr, 0, 0, nullptr, n < 1 ? 1 : n, a->doubly) != 1) {
         ArrayFree(fresh, 1);
-        return 3;
+        return RC_FAILED;
     }
     std::memcpy(fresh->name, a->name, sizeof a->name);
     int32_t copied = 0;
@@ -530,7 +557,7 @@ int ArraySizeChange(Array *a, int32_t n)
         ArrayMDscToBase(a);
         if (rc != 1) {
             ArrayFree(fresh, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     clear_contents(a);
@@ -609,7 +636,7 @@ int ArrayMDscToRow(Array *a, int32_t position)
         return mess_report("S-0252-COMM-ARRAY_NOT_CORRECT", kArea, 1, "ArrayMDscToRow");
     ArrayRow row = ArrayFindRow(a, position);
     if (!row)
-        return 3;
+        return RC_FAILED;
     bind(a, row);
     return 1;
 }

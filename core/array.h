@@ -74,10 +74,45 @@ struct Array : DataObj {
     char *empty_row;       // memory kinds: a row image with every field empty, links 0
 };
 
+void ArrayMDscToBase(Array *array);
+
 // Record, storage and creation.
+//
+// ArrayCreateAdv lays an Array out over layout (a descriptor of the row) in
+// *array, or in a new record when *array is null. Ownership of layout:
+// with take 1 the Array takes it on every path: on success it is the
+// Array's (freed with it, its element array too when owns is 1); on failure
+// it has been released already (MDscFree(layout, owns)), so the caller never
+// touches it again. With take 0 the Array copies it and the caller keeps it
+// on every path. The record is the caller's in every case: after a failure
+// *array holds the caller's record, or the one the call made (null only when
+// that allocation failed), emptied; ArrayFree ends it. 1, or 3 (reported).
 int ArrayCreateAdv(Array **array, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly);
 void ArrayFree(Array *array, short free_record);
 void ArrayFreeValues(Array *array);
+
+// Holds an Array and frees it (unbound first) at the end of its scope.
+struct ArrayOwner {
+    Array *a = nullptr;
+    ArrayOwner() = default;
+    explicit ArrayOwner(Array *owned) : a(owned) {}
+    ArrayOwner(const ArrayOwner &) = delete;
+    ArrayOwner &operator=(const ArrayOwner &) = delete;
+    ~ArrayOwner()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+    // Hands the Array over to the caller, who frees it from then on.
+    Array *release()
+    {
+        Array *out = a;
+        a = nullptr;
+        return out;
+    }
+};
 int ArrayInternalType(const Array *array);
 int32_t ArraySize(const Array *array);
 int ArraySizeChange(Array *array, int32_t rows);

@@ -32,6 +32,12 @@ ArrayRow prev_of(Array *a, ArrayRow row); // only for doubly linked Arrays
 int set_next(Array *a, ArrayRow row, ArrayRow next);
 int set_prev(Array *a, ArrayRow row, ArrayRow prev);
 
+// Zeroed storage for the Array's record and blocks (std::calloc). A test
+// seam: after fail_allocation_after(n) the next n allocations succeed and
+// every later one fails, until fail_allocation_after(-1).
+void *alloc_zeroed(size_t count, size_t size);
+void fail_allocation_after(int allocations);
+
 // Gives a row's storage back (free list, file free list, or free).
 void release_row(Array *a, ArrayRow row);
 

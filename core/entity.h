@@ -46,6 +46,10 @@ size_t ObjRecordSize(int32_t kind);
 
 // Entity operations.
 Entity *EntityAlloc();
+// A new Entity over *descr. Ownership: on success the Entity has taken the
+// descriptor (*descr is null; with mode 2 it holds a private copy and the
+// caller's element array is left to the caller); on failure (null) the
+// caller keeps *descr untouched.
 Entity *EntityCreate(const char *name, MDsc *descr, short mode);
 int EntityMDscChange(Entity *entity, MDsc descr, short mode);
 void EntityFree(Entity *entity, short free_record);

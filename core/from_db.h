@@ -1,7 +1,8 @@
 // core/from_db.h - what the core runtime needs from the SQL layer above it.
 //
 // The core cannot call up into db/ directly; the SQL layer fills these hooks
-// when it starts. Every upward edge of core/ is listed here.
+// when it starts. Every upward edge of core/ is listed here or, for the
+// metadata engine, in core/from_meta.h.
 #pragma once
 
 // The transaction state of the SQL layer (2 idle). NULL until the SQL layer

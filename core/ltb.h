@@ -7,7 +7,7 @@
 // holds the table's records, each laid out like a descriptor's values block,
 // sorted by the table's key columns, the first key first.
 //
-// A query is a list of equalities (db/fsql_lists.h value list: column and
+// A query is a list of equalities (core/sqllists.h value list: column and
 // value in the column's type). Consecutive conditions on one column are
 // alternatives; conditions on different columns must all hold. The first
 // condition must be on the first sort column: it positions the file by binary
@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "db/fsql_lists.h"
+#include "core/sqllists.h"
 
 struct MDscEl;
 

@@ -14,6 +14,7 @@
 #include "core/entity.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -132,7 +133,7 @@ int record_text(const MDscEl *descr, const char *title_name, const char *title_v
         } else if (!value_text(el, layout, mode, &value)) {
             mess_report("E-0221-COMM-INVCONVERSION", kArea, 2,
                         mode == WriteMode::Tools ? "String" : type_display_name(el.type), el.name);
-            return 3;
+            return RC_FAILED;
         }
         if (!first)
             *record += fs;
@@ -155,7 +156,7 @@ int put_record(FILE *file, const MDscEl *descr, const char *title_name, const ch
     std::string record;
     int rc = record_text(descr, title_name, title_value, g_layout, mode, all_fields, &record);
     if (!record.empty() && write_text(file, record + "\n") != 1)
-        return 3;
+        return RC_FAILED;
     return rc;
 }
 
@@ -214,7 +215,7 @@ int read_record(FILE *file, RawRecord *record, std::string *tail = nullptr)
         return rc == 1 ? 5 : rc;
     }
     if (g_layout != 1 && g_layout != 2)
-        return 3;
+        return RC_FAILED;
     bool started = false;
     while (read_line(file, &line, &raw, &rc)) {
         if (!started) {
@@ -293,7 +294,7 @@ int fields_to_descr(const std::vector<Field> &fields, MDscEl **descr, const char
         }
         if (MDscCreate(descr, 0, 0, nullptr, static_cast<short>(names.size()), names.data(), types.data(),
                        lengths.data()) != 1)
-            return 3;
+            return RC_FAILED;
     }
     for (const Field &f : fields) {
         if (is_title(f.name, title_name))
@@ -419,7 +420,7 @@ int rewrite(const char *path, Keep keep)
     std::string temp_path;
     FILE *raw_out = nullptr;
     if (open_rewrite(path, &temp_path, &raw_out) != 1)
-        return 3;
+        return RC_FAILED;
     File out(raw_out);
     int kept = 0;
     int rc = 1;
@@ -533,7 +534,7 @@ int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, 
     *out = nullptr;
     std::string record;
     if (record_text(descr, title_name, title_value, 0, WriteMode::Plain, false, &record) != 1)
-        return 3;
+        return RC_FAILED;
     *out = static_cast<char *>(std::malloc(record.size() + 1));
     if (!*out)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
@@ -555,6 +556,28 @@ int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name
     if (!f)
         return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path ? path : "", std::strerror(errno));
     return FLST_PutString(f.get(), descr, title_name, title_value);
+}
+
+int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
+{
+    TraceScope trace("FLST_ReplaceWithRecord");
+    if (!path)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    std::string temp_path;
+    FILE *raw_out = nullptr;
+    if (open_rewrite(path, &temp_path, &raw_out) != 1)
+        return RC_FAILED;
+    File out(raw_out);
+    int rc = FLST_PutString(out.get(), descr, title_name, title_value);
+    if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
+        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    if (std::fclose(out.release()) != 0 && rc == 1)
+        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
+    if (rc == 1 && ::rename(temp_path.c_str(), path) != 0)
+        rc = mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(errno));
+    if (rc != 1)
+        ::unlink(temp_path.c_str());
+    return rc;
 }
 
 int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)
@@ -592,7 +615,7 @@ int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, co
             if (!element)
                 break;
             if (FLST_PutObject_int(file, element, inner.c_str(), title_name) != 1)
-                return 3;
+                return RC_FAILED;
         }
         return 1;
     }
@@ -618,7 +641,7 @@ int FLST_GetString(FILE *file, MDscEl **descr, const char *title_name, char *tit
     if (!file || !descr)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     if (FLST_GetBufferIO() != 1)
-        return 3;
+        return RC_FAILED;
     RawRecord record;
     int rc = read_record(file, &record);
     if (rc != 1)
@@ -683,7 +706,7 @@ int FLST_SelectArray(const char *path, Array *array, const char *title_name, con
     }
     FLST_FreeBufferIO();
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     return found ? 1 : 5;
 }
 
@@ -743,7 +766,7 @@ int FLST_FindObject(const char *path, DataObj *object, const char *title_name, c
     }
     FLST_FreeBufferIO();
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     return counted ? 1 : 5;
 }
 
@@ -772,7 +795,7 @@ int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDsc
         if (MDscCreateMDsc(&copy, 0, 1, nullptr, record) != 1 || MDscCopyValues(copy, record, 0) != 1 ||
             MDscAddEl(&copy, 1, "EXPR_RESULT", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) {
             MDscFree(copy, 1);
-            return 3;
+            return RC_FAILED;
         }
         MDscOwner owned(copy);
         if (CALC_Compute(text.c_str(), owned.get()) != 1)

@@ -35,6 +35,10 @@ short FLST_GetFileFormat();
 
 int FLST_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value);
 int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
+// Makes path a file of this one record: written to a temporary file in the
+// same folder (the old file's mode), synced and renamed over path, so a
+// failure leaves the old file whole. 1 or 3 (reported).
+int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value);
 int FLST_PutObject(const char *path, DataObj *object, const char *title_name);
 int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name);
 int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,

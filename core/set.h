@@ -22,6 +22,9 @@ struct Set : DataObj {
 
 Set *SetAlloc();
 Set *SetCreate(const char *name);
+// Moves obj's contents into a new element (obj is left empty; its record is
+// freed with free_record 1). On failure nothing is moved: obj, its contents
+// and its record stay the caller's.
 int SetAddEl(Set *set, DataObj *obj, short free_record);
 int SetCopyToElem(Set *set, DataObj *obj);
 DataObj *SetGetAddressByNo(Set *set, int number);

@@ -6,6 +6,7 @@
 // NUL-terminated at the start of the field's own span of the text. They never
 // need more room than the span held (a separator or the field end is always
 // consumed), so nothing beyond the field is touched.
+#include "core/result.h"
 #include "core/texthelp.h"
 
 #include "core/strutil.h"
@@ -69,6 +70,17 @@ short str_squeeze_blanks(char* text, short count, short precision) {
 
 namespace {
 
+// Where the scan of one field stands:
+//
+//   Name --name/value separator--> Value      Name --"("--> Bracketed --")"--> Closed
+//   Value (still empty) --"'"--> Quoted --"'"--> Closed   ("''" inside stays one quote)
+//   Name, Value, Closed --field separator--> Ended
+//   Bracketed --field separator--> Error      Closed --other than blank--> Error
+//
+// A list without name/value separators starts in Value. The text ending in
+// Quoted or Bracketed is an error as well.
+enum class FieldState { Name, Value, Quoted, Bracketed, Closed, Ended, Error };
+
 struct Tokenizer {
   char* text;
   size_t len;
@@ -117,110 +129,99 @@ StrTokenField* str_tokenize(char* text, const char* const* separators, short cou
   while (pos < tk.len) {
     size_t start = pos;
     std::string name, value;
-    bool in_name = !tk.nv.empty();
-    int sep_index = -2;
-    bool quoted = false, was_quoted = false, bracket = false, closed = false;
-    bool content = false;
-    ended_by_sep = false;
-    bool error = false;
-    while (pos < tk.len) {
+    FieldState state = tk.nv.empty() ? FieldState::Value : FieldState::Name;
+    int sep_index = -2;        // the output's code: -2 no separator, -1 bracketed, else its index
+    bool was_quoted = false;   // the value came quoted: kept as it is
+    bool content = false;      // something other than blanks was seen
+    while (pos < tk.len && state != FieldState::Ended && state != FieldState::Error) {
       char c = text[pos];
-      if (tk.blanks_significant && !quoted && (c == ' ' || c == '\t')) {
+      // Blanks around a separator are not part of a name or value when
+      // blanks themselves separate.
+      if (tk.blanks_significant && state != FieldState::Quoted && (c == ' ' || c == '\t')) {
         size_t j = pos;
         while (j < tk.len && (text[j] == ' ' || text[j] == '\t')) ++j;
         if (j >= tk.len) {
           pos = j;
           break;
         }
-        if (tk.is_fieldsep(text[j]) || (in_name && !bracket && tk.starts_nv(text[j]))) {
+        if (tk.is_fieldsep(text[j]) || (state == FieldState::Name && tk.starts_nv(text[j]))) {
           pos = j;
           continue;
         }
       }
-      if (quoted) {
-        if (c == '\'') {
-          if (pos + 1 < tk.len && text[pos + 1] == '\'') {
-            value += '\'';
-            pos += 2;
-            continue;
-          }
-          quoted = false;
-          closed = true;
+      if (state == FieldState::Quoted) {
+        if (c == '\'' && pos + 1 < tk.len && text[pos + 1] == '\'') {
+          value += '\'';
+          pos += 2;
+        } else if (c == '\'') {
+          state = FieldState::Closed;
           ++pos;
-          continue;
+        } else {
+          value += c;
+          ++pos;
         }
-        value += c;
+        continue;
+      }
+      if (state == FieldState::Closed) {
+        if (tk.is_fieldsep(c)) state = FieldState::Ended;
+        else if (c != ' ') state = FieldState::Error;
+        if (state != FieldState::Error) ++pos;
+        continue;
+      }
+      const bool in_name = state == FieldState::Name;
+      if (tk.squeeze && c == ' ' && (in_name ? name.empty() : value.empty())) {
         ++pos;
         continue;
       }
-      if (closed) {
-        if (tk.is_fieldsep(c)) {
-          ++pos;
-          ended_by_sep = true;
-          break;
-        }
-        if (c == ' ') {
-          ++pos;
-          continue;
-        }
-        error = true;
-        break;
-      }
-      if (tk.squeeze && c == ' ' && ((in_name && name.empty()) || (!in_name && value.empty()))) {
+      if (state == FieldState::Value && value.empty() && c == '\'') {
+        state = FieldState::Quoted;
+        was_quoted = content = true;
         ++pos;
         continue;
       }
-      if (!in_name && !bracket && value.empty() && c == '\'') {
-        quoted = was_quoted = content = true;
-        ++pos;
-        continue;
-      }
-      if (in_name) {
+      if (state == FieldState::Name) {
         if (c == '(') {
-          bracket = content = true;
+          state = FieldState::Bracketed;
           sep_index = -1;
-          in_name = false;
+          content = true;
           ++pos;
           continue;
         }
         bool matched = false;
-        for (size_t k = 0; k < tk.nv.size(); ++k) {
+        for (size_t k = 0; k < tk.nv.size() && !matched; ++k) {
           const std::string& s = tk.nv[k];
           if (!s.empty() && std::strncmp(text + pos, s.c_str(), s.size()) == 0) {
             sep_index = static_cast<int>(k);
-            in_name = false;
+            state = FieldState::Value;
             content = matched = true;
             pos += s.size();
-            break;
           }
         }
         if (matched) continue;
       }
-      if (bracket) {
+      if (state == FieldState::Bracketed) {
         if (c == ')') {
-          bracket = false;
-          closed = true;
+          state = FieldState::Closed;
           ++pos;
-          continue;
+        } else if (tk.is_fieldsep(c)) {
+          state = FieldState::Error;
+        } else {
+          value += c;
+          ++pos;
         }
-        if (tk.is_fieldsep(c)) {
-          error = true;
-          break;
-        }
-        value += c;
-        ++pos;
         continue;
       }
       if (tk.is_fieldsep(c)) {
+        state = FieldState::Ended;
         ++pos;
-        ended_by_sep = true;
-        break;
+        continue;
       }
       (in_name ? name : value) += c;
       if (c != ' ') content = true;
       ++pos;
     }
-    if (error || quoted || bracket) {
+    ended_by_sep = state == FieldState::Ended;
+    if (state == FieldState::Error || state == FieldState::Quoted || state == FieldState::Bracketed) {
       *field_count = static_cast<short>(out.size());
       *result = 3;
       return nullptr;
@@ -322,7 +323,7 @@ short add_buffer(char** buffer, int32_t* length, const char* text, int32_t* capa
   long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
   if (need > 32767) {
     mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
-    return 3;
+    return RC_FAILED;
   }
   if (*buffer == nullptr || *capacity < need) {
     long long cap = static_cast<long long>(*capacity) + (step > 0 ? step : 0);
@@ -337,7 +338,7 @@ short add_buffer(char** buffer, int32_t* length, const char* text, int32_t* capa
     }
     if (grown == nullptr) {
       mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-      return 3;
+      return RC_FAILED;
     }
     *buffer = grown;
     *capacity = static_cast<int32_t>(cap);
@@ -352,7 +353,7 @@ short add_to_temp_list(TempListNode** list, const void* record, int32_t size) {
   auto* node = static_cast<TempListNode*>(std::calloc(1, sizeof(TempListNode) + static_cast<size_t>(size)));
   if (node == nullptr) {
     mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-    return 3;
+    return RC_FAILED;
   }
   if (record != nullptr && size > 0) std::memcpy(node->record(), record, static_cast<size_t>(size));
   TempListNode** link = list;

@@ -765,8 +765,7 @@ short class_select(const char *cls, MDscEl *key, const MDscEl *select, short ope
             return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, layout[i].name));
         text += (i ? "," : "") + alias + "." + col;
         SelListEl e{};
-        std::snprintf(e.table, sizeof e.table, "%s", alias.c_str());
-        std::snprintf(e.column, sizeof e.column, "%s", col.c_str());
+        sql_list_name(e, alias.c_str(), col.c_str());
         sel.push_back(e);
     }
     sel.push_back(SelListEl{});
@@ -781,8 +780,7 @@ short class_select(const char *cls, MDscEl *key, const MDscEl *select, short ope
         if (!esql_valid_identifier(col))
             return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", kSqlArea, 1, key[i].name));
         QueryDescrEl v{};
-        std::snprintf(v.table, sizeof v.table, "%s", alias.c_str());
-        std::snprintf(v.column, sizeof v.column, "%s", col.c_str());
+        sql_list_name(v, alias.c_str(), col.c_str());
         v.typed = 1;
         v.value = &key[i];
         values.push_back(v);

@@ -57,13 +57,21 @@ struct ClassStructure {
     void *block; // owner of attrs
 };
 
+// Link types of an identifier (ZZ_IDENTIFIERS.LINK_TYPE); a class whose main
+// identifier has a non-zero type is a link class.
+enum IdentLinkType : int16_t {
+    LINK_TYPE_NONE = 0,
+    LINK_TYPE_HIERARCHICAL = 2, // references one class twice: parent and child (loop-tested)
+    LINK_TYPE_SYMMETRIC = 3,    // stored with its mirror row
+};
+
 // One ZZ_IDENTIFIERS row.
 struct IdentRec {
     int16_t IDENTIFIER_ID;
     int16_t PRIMARY_KEY;
     char CLASS_ID[33];
     char INDEX_TABLE[33]; // empty: the identifier has no index table
-    int16_t LINK_TYPE;    // 2 hierarchical link, 3 symmetric link
+    int16_t LINK_TYPE;    // an IdentLinkType
 };
 
 // One ZZ_KEYS_IN_ID row.

@@ -24,6 +24,7 @@
 #include "core/errlog.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_print.h"
@@ -538,7 +539,7 @@ short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_
     if (fsql_refill_input(&k.plan.input, g_refill_values.data()) != 1) {
         errlog_write(k.text.c_str());
         forget_kept(k);
-        return 3;
+        return RC_FAILED;
     }
     SqlCursor *c = borrow_kept(k);
     if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
@@ -854,8 +855,9 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
         esql_execute_immediate(copy.c_str());
     }
     if (result == 1 && map_status) result = FSQL_MapSqlStatus();
-    if ((end_mode == 1 || end_mode == 3) && result == 1) result = trans_commit();
-    else if (end_mode == 1 && result != 1) trans_rollback();
+    if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == 1)
+        result = trans_commit();
+    else if (end_mode == TRANS_END_COMMIT && result != 1) trans_rollback();
     if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1)) log_statement(copy.c_str(), in);
     return result;
@@ -872,7 +874,7 @@ short exec_text(const char *text, const QueryDescrEl *values, short map)
         FSQL_FreeSQLDA(in);
         return r;
     }
-    r = NoSelectTransaction(rewritten.c_str(), in, map, 0);
+    r = NoSelectTransaction(rewritten.c_str(), in, map, TRANS_END_CALLER);
     FSQL_FreeSQLDA(in);
     return r;
 }

@@ -82,6 +82,24 @@ short exec_fetch_to_parts(SqlCursor *cursor, void *b1, void *b2, void *b3, void 
 void close_cursor(SqlCursor **cursor);
 void FSQL_FreeCursorSQLDA(SqlCursor *cursor, short flag, short unused);
 
+// Holds an open cursor and closes it at the end of its scope; with
+// free_sqlda set it frees the cursor's areas first.
+struct SqlCursorOwner {
+    SqlCursor *c = nullptr;
+    bool free_sqlda = false;
+    SqlCursorOwner() = default;
+    SqlCursorOwner(const SqlCursorOwner &) = delete;
+    SqlCursorOwner &operator=(const SqlCursorOwner &) = delete;
+    ~SqlCursorOwner()
+    {
+        if (c == nullptr)
+            return;
+        if (free_sqlda)
+            FSQL_FreeCursorSQLDA(c, 1, 0);
+        close_cursor(&c);
+    }
+};
+
 short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                             short *count, short record_length, short max_rows);
 short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values,

@@ -10,6 +10,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
@@ -30,8 +31,7 @@ char g_time[16] = "";
 QueryDescrEl value_el(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }
@@ -39,8 +39,7 @@ QueryDescrEl value_el(const char *table, const char *column, const void *value)
 SelListEl sel_el(const char *table, const char *column)
 {
     SelListEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     return el;
 }
 
@@ -150,7 +149,7 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
         value_el("CONST_NAME", "C20", user_buf), QueryDescrEl{},
     };
     short r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
-    if (r == 1 && (end_mode == 1 || end_mode == 3)) r = trans_commit();
+    if (r == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) r = trans_commit();
     return r;
 }
 
@@ -210,13 +209,13 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
 {
     TraceScope trace("FSQL_CreateTableByMDsc", TRACE_LEVEL_LIB);
     std::string name = table != nullptr ? table : "";
-    if (!check_name(name)) return 3;
+    if (!check_name(name)) return RC_FAILED;
     if (FSQL_TableExists(name.c_str()))
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", "table create", 1, name.c_str());
     std::string text = "CREATE TABLE " + name + " (";
     if (system_columns) text += "ZZ_ID  DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ";
     for (short i = 0; dsc != nullptr && dsc[i].name != nullptr; ++i) {
-        if (!check_name(dsc[i].name)) return 3;
+        if (!check_name(dsc[i].name)) return RC_FAILED;
         std::string type = column_type_text(dsc[i]);
         if (type.empty()) return mess_report("S-0007-TRANS-INVCONSTTYPE", "table create", 1, dsc[i].name);
         if (i > 0) text += ", ";
@@ -236,15 +235,15 @@ short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, s
 {
     TraceScope trace("FSQL_CreateIndexForClass", TRACE_LEVEL_LIB);
     std::string t = table != nullptr ? table : "";
-    if (!check_name(t)) return 3;
+    if (!check_name(t)) return RC_FAILED;
     for (short k = 0; k < count; ++k) {
         const FsqlIndexRec &rec = indexes[k];
-        if (!check_name(rec.name)) return 3;
+        if (!check_name(rec.name)) return RC_FAILED;
         std::string text = "CREATE ";
         if (rec.unique == 1) text += "UNIQUE ";
         text += "INDEX " + std::string(rec.name) + " ON " + t + " (";
         for (short c = 0; c < rec.count; ++c) {
-            if (!check_name(rec.columns[c])) return 3;
+            if (!check_name(rec.columns[c])) return RC_FAILED;
             if (c > 0) text += ",";
             text += rec.columns[c];
         }

@@ -6,26 +6,9 @@
 // element whose table field is empty.
 #pragma once
 
+#include "core/sqllists.h" // QueryDescrEl, SelListEl
+
 struct MDscEl;
-
-// One value of a statement: the column that gives its type and length (or
-// "CONST_NAME" and a constant type text such as "I2", "I4", "F4", "F8",
-// "C40"), and the value in that type; a null value means "no value".
-struct QueryDescrEl {
-    char table[33];
-    char column[33];
-    char unused;
-    char typed;      // non-zero: value designates an MDscEl whose type, length and value are used
-    void *value;
-};
-
-// One part of a select's output: a column of a table, "*" for all of its
-// columns, "COUNT", or with table "CONST_NAME" a constant type text.
-struct SelListEl {
-    char table[33];
-    char column[33];
-    char flag;
-};
 
 inline constexpr const char *FSQL_CONST_NAME = "CONST_NAME";
 

@@ -41,6 +41,15 @@ void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length);
 // copy, n rows of data places and indicators. 1 or 3.
 short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows);
 void FSQL_FreeSQLDA(SQLDA *sqlda);
+
+// Holds an SQLDA and frees it at the end of its scope.
+struct SqldaOwner {
+    SQLDA *s = nullptr;
+    SqldaOwner() = default;
+    SqldaOwner(const SqldaOwner &) = delete;
+    SqldaOwner &operator=(const SqldaOwner &) = delete;
+    ~SqldaOwner() { FSQL_FreeSQLDA(s); }
+};
 // Copies a column name into an SQLDA name buffer of size bytes, cut to fit.
 void fsql_copy_name(char *dst, size_t size, const char *src);
 // An SQLDA of n columns with names and no data (for descriptions). nullptr when no memory.

@@ -24,9 +24,16 @@ enum TransStateValue : short { TRANS_CHANGES = 0, TRANS_READ = 1, TRANS_IDLE = 2
 enum OpenMode : short { OPEN_UPDATE = 0, OPEN_READONLY = 1, OPEN_FLEXIBLE = 2 };
 
 // End modes (a bit set): 1 commit on success, 2 do not roll back on failure.
+// An operation given TRANS_END_CALLER leaves a success uncommitted for its
+// caller and rolls a failure back; TRANS_END_COMMIT_NO_ROLLBACK commits even
+// after a failure.
 using TransEndMode = short;
-inline constexpr TransEndMode TRANS_END_COMMIT = 1;
-inline constexpr TransEndMode TRANS_END_NO_ROLLBACK = 2;
+enum TransEndModeBits : TransEndMode {
+    TRANS_END_CALLER = 0,
+    TRANS_END_COMMIT = 1,
+    TRANS_END_NO_ROLLBACK = 2,
+    TRANS_END_COMMIT_NO_ROLLBACK = 3,
+};
 
 void FSQL_SetTransState(short state);
 short FSQL_GetTransState();

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
@@ -188,8 +189,7 @@ short project_mask_id(const char *project, const char *cls, const char *key_name
 QueryDescrEl value_el(const char *column, const std::string &value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", "ZZ_MASK");
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, "ZZ_MASK", column);
     el.value = const_cast<char *>(value.c_str());
     return el;
 }
@@ -219,7 +219,7 @@ short lock_mask(const char *project, const char *cls, const char *key_name)
 short set_key_length(const char *cls, const char *key_name, MaskRow *row)
 {
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return 3;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return RC_FAILED;
     row->KEY_LENGTH = static_cast<short>(length + 1);
     return 1;
 }
@@ -242,7 +242,7 @@ short next_key(const char *cls, const char *key_name, const MaskRow &m, const st
         std::string from = rtrim(base.c_str()).empty() ? m.CURRENT_KEY : base;
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, from.c_str(), m.USER_MAX_MASK,
                           buf.data(), major) != 1)
-            return 3;
+            return RC_FAILED;
         *out = buf.data();
         return 1;
     }
@@ -250,7 +250,7 @@ short next_key(const char *cls, const char *key_name, const MaskRow &m, const st
     for (int tries = 0; tries < kMaxExisting; ++tries) {
         if (gen_mask_inst(m.KEY_LENGTH, m.MASK, m.ALP_MASK, m.MIN_MASK, m.MAX_MASK, current.c_str(), m.USER_MAX_MASK,
                           buf.data(), major) != 1)
-            return 3;
+            return RC_FAILED;
         current = buf.data();
         short rc = key_exists(cls, key_name, current);
         if (rc == 5) {
@@ -260,7 +260,7 @@ short next_key(const char *cls, const char *key_name, const MaskRow &m, const st
         if (rc != 1) return rc;
     }
     *too_many_existing = true;
-    return 3;
+    return RC_FAILED;
 }
 
 } // namespace
@@ -398,10 +398,8 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     MDscEl *layout = nullptr;
     rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
     if (rc != 1) return rc;
-    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1) {
-        MDscFree(layout, 1);
-        return 3;
-    }
+    if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1)
+        return RC_FAILED; // the layout went with the failure
     for (const std::string &key : keys) {
         MDscOwner row;
         rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
@@ -479,7 +477,7 @@ short generate_new_id_mask(const char *cls, const char *key_name, char **key, ch
 {
     TraceScope trace("generate_new_id_mask");
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return 3;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return RC_FAILED;
     *key = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1 + MASK_TEXT_LEN, 1));
     *mask_id = static_cast<char *>(std::calloc(17, 1));
     if (*key == nullptr || *mask_id == nullptr) {

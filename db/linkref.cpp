@@ -17,7 +17,6 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -209,7 +208,7 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
 {
     TraceScope trace("test_and_order");
     *same = 0;
-    Dsc a, b;
+    MDscOwner a, b;
     short rc = create_MDsc_via_ref(link_cls, &a.d, first);
     if (rc == 1) rc = create_MDsc_via_ref(link_cls, &b.d, *second);
     if (rc != 1) return rc;
@@ -254,10 +253,10 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
     }
     stack.push_back(first);
     while (rc == 1 && !stack.empty()) {
-        Dsc x(stack.back());
+        MDscOwner x(stack.back());
         stack.pop_back();
         // Condition: the upper-end columns with X's values by position.
-        Dsc cond;
+        MDscOwner cond;
         rc = MDscCreateMDsc(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
         if (rc == 1) rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
         std::vector<MDscEl *> rows;
@@ -281,7 +280,7 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
 short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper, MDscEl **lower)
 {
     TraceScope trace("link_select_recurs");
-    Dsc ut, lt;
+    MDscOwner ut, lt;
     short rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
     if (rc == 1) rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
     if (rc != 1) return rc;
@@ -314,10 +313,10 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
 short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
 {
     TraceScope trace("test_hierarhical");
-    if (!ident || ident->LINK_TYPE != 2) return 1;
+    if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) return 1;
     std::string table = store::trimmed(ident->INDEX_TABLE);
     if (table.empty()) table = store::class_key(link_cls);
-    Dsc p, c;
+    MDscOwner p, c;
     short rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
     short same = 0;
     if (rc == 1) rc = test_and_order(link_cls, p.d, &c.d, &same);
@@ -344,7 +343,7 @@ short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl
 short store_swap_references(const char *cls, const IdentRec *, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
-    Dsc copy;
+    MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
     if (rc == 1) rc = MDscCopyValues(copy.d, record, 0);
     if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);

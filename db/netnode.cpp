@@ -33,7 +33,7 @@
 #include "db/fsql_mdsc.h"
 #include "db/fsql_trans.h"
 #include "db/objins.h"
-#include "gui/currobj.h"
+#include "db/from_gui.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
 #include "db/linkref.h"
@@ -26,7 +27,6 @@
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -62,7 +62,7 @@ short get_idents(const char *cls, ClassIdentRec **ids, short *count)
 short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *record, MDscEl **mirror)
 {
     *mirror = nullptr;
-    Dsc swapped, key, full;
+    MDscOwner swapped, key, full;
     short rc = store_swap_references(cls, main_ident, record, &swapped.d);
     if (rc == 1) rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc == 1) rc = MDscCopyValues(key.d, swapped.d, 0);
@@ -101,7 +101,7 @@ short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, shor
     TraceScope trace("identifiers_delete");
     ObjectId id{};
     store::identity_of(record, &id);
-    Dsc where;
+    MDscOwner where;
     short rc = store::identity_descr(&where.d, id);
     for (short i = 0; rc == 1 && i < count; ++i) {
         IdentRec *ident = nullptr;
@@ -123,14 +123,14 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
     if (first.ATTR_REF_TYPE == 1) return 1;
     size_t size = static_cast<size_t>(*end - start);
     if (size > kMaxGroupRows) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
-    Dsc cond;
+    MDscOwner cond;
     short rc = store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record,
                                             &cond.d);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     if (first.ATTR_REFERENCE[0]) {
         // The referenced values must designate this object alone.
-        Dsc referenced;
+        MDscOwner referenced;
         for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(*end); ++i) {
             short j = store::find_el(record, rows[i].ATTR_REFERENCE);
             if (j < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
@@ -142,12 +142,12 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
         if (rc == 3) return rc;
         if (!(ident != 0 && match >= 0)) {
             int32_t n = 0;
-            rc = test_object(cls, 0, referenced.d, 2, &n, 0);
+            rc = test_object(cls, 0, referenced.d, 2, &n, TRANS_END_CALLER);
             if (rc != 1 && rc != 5) return rc;
             if (n != 1) return 1;
         }
     }
-    rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, 0, 0, 1);
+    rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, TRANS_END_CALLER, 0, 1);
     return rc == 5 ? 1 : rc;
 }
 
@@ -189,7 +189,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
             if (rc != 1) return rc;
         }
-        Dsc by_id;
+        MDscOwner by_id;
         const MDscEl *where = key;
         if (id.ZZ_ID == 0) store::identity_of(key, &id);
         if (id.ZZ_ID != 0) {
@@ -199,7 +199,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         }
         ClassIdentRec *ids = nullptr;
         short nids = 0;
-        if (get_idents(cls, &ids, &nids) != 1) return 3;
+        if (get_idents(cls, &ids, &nids) != 1) return RC_FAILED;
         std::vector<ClassRefRec> referencing;
         rc = store::referencing_rows(cls, &referencing);
         if (rc != 1) return rc;
@@ -207,7 +207,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         IdentRec *main_ident = nullptr;
         short m = get_main_ident(cls, &main_ident);
         if (m == 3) return m;
-        const bool symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+        const bool symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
 
         int attempts = 0;
         do {
@@ -219,7 +219,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 if (rc == 1) rc = log_if(log_switch, id, cls);
                 continue;
             }
-            Dsc full;
+            MDscOwner full;
             rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
             if (rc != 1) return rc;
             std::vector<MDscEl *> rows;
@@ -231,10 +231,10 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             const MDscEl *record = rows[0];
             ObjectId rid{};
             if (!store::identity_of(record, &rid)) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
-            Dsc rwhere;
+            MDscOwner rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
             if (rc != 1) return rc;
-            if (referenced && reference_mode == 2 && ask) {
+            if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
                 // Lists the referencing objects and asks; no ends the delete.
                 short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
                 if (answer != 1 && answer != 5) return answer == 3 ? 3 : answer;
@@ -242,24 +242,24 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             if (referenced) {
                 static const short kMode0[] = {4, 5};
                 static const short kOthers[] = {0, 1, 2, 4, 5, 6};
-                const short *types = reference_mode == 0 ? kMode0 : kOthers;
-                size_t n = reference_mode == 0 ? 2 : 6;
+                const short *types = reference_mode == DEL_REF_REFUSE ? kMode0 : kOthers;
+                size_t n = reference_mode == DEL_REF_REFUSE ? 2 : 6;
                 for (size_t t = 0; rc == 1 && t < n; ++t) rc = rfrnt_delete(cls, record, reference_mode, types[t]);
                 if (rc != 1) continue;
             }
-            if (referenced && reference_mode != 2) {
+            if (referenced && reference_mode != DEL_REF_CASCADE_ALL) {
                 // Objects still referencing it refuse the delete (reported).
                 short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
                 rc = r == 1 ? 2 : r == 5 ? 1 : r;
                 if (rc != 1) continue;
             }
             if (symmetric) {
-                Dsc mirror;
+                MDscOwner mirror;
                 rc = read_mirror(cls, main_ident, record, &mirror.d);
                 if (rc != 1) continue;
                 ObjectId mid{};
                 store::identity_of(mirror.d, &mid);
-                Dsc mwhere;
+                MDscOwner mwhere;
                 rc = store::identity_descr(&mwhere.d, mid);
                 if (rc == 1) rc = identifiers_delete(mirror.d, ids, nids);
                 if (rc == 1) rc = run_delete(cls, mwhere.d);
@@ -269,7 +269,7 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             rc = identifiers_delete(record, ids, nids);
             if (rc == 1) rc = run_delete(cls, rwhere.d);
             if (rc == 1) rc = log_if(log_switch, rid, cls);
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
@@ -298,7 +298,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
 
     int attempts = 0;
     short failure = 1;
-    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested)) {
+    while (rc == 1 || (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)) {
         ++attempts;
         rc = 1;
         failure = 1;
@@ -325,7 +325,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
         }
         const short object_mode = per_object == 1 ? 0 : end_mode;
         for (const std::string &table : tables) {
-            Dsc ident_cols;
+            MDscOwner ident_cols;
             rc = ETRN_MDscCreateObjID(&ident_cols.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, nullptr);
             std::vector<MDscEl *> found;
             if (rc == 1) rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);
@@ -339,7 +339,7 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
                     if (rc != 1) break;
                 }
                 short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
-                if (end_mode == 1 && per_object == 0) {
+                if (end_mode == TRANS_END_COMMIT && per_object == 0) {
                     if (r != 1 && failure == 1) failure = r;
                 } else if (r != 1 && r != 5) {
                     rc = r;
@@ -348,17 +348,17 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
             g_delete_auth = saved_auth;
             if (rc != 1) break;
         }
-        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == 1 && !nested) continue;
+        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested) continue;
         if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
         break;
     }
     if (rc == 5) rc = 1;
     if (rc == 1 && failure != 1) rc = failure;
     if (!nested) {
-        if (rc == 1 && (end_mode == 1 || end_mode == 3)) {
+        if (rc == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             short c = trans_commit();
             if (c != 1) rc = c;
-        } else if (rc != 1 && (end_mode == 2 || end_mode == 3)) {
+        } else if (rc != 1 && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             trans_rollback();
         }
     }

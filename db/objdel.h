@@ -28,6 +28,13 @@
 
 struct MDscEl;
 
+// Reference modes of a delete (see above).
+enum DeleteRefMode : short {
+    DEL_REF_REFUSE = 0,        // cascade types 4 and 5 only; other referencing objects refuse
+    DEL_REF_CASCADE = 1,       // cascade types 0, 2, 4, 5, 6; what remains refuses
+    DEL_REF_CASCADE_ALL = 2,   // as 1 without refusal; with the ask flag the user confirms first
+};
+
 short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
                      short ask);
 short ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,

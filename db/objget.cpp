@@ -37,14 +37,6 @@ constexpr const char *kArea = "Dynamic Transactions";
 constexpr short kRetrieveKind = 1;  // SelectTransaction kinds: object reads
 constexpr short kIndexKind = 2;     //                          index-table and count reads
 
-struct SqldaHolder {
-    SQLDA *s = nullptr;
-    ~SqldaHolder() { FSQL_FreeSQLDA(s); }
-};
-struct CursorHolder {
-    SqlCursor *c = nullptr;
-    ~CursorHolder() { close_cursor(&c); }
-};
 
 bool has_element(const MDscEl *dsc, const char *name)
 {
@@ -72,10 +64,10 @@ void end_read(short rc, short end_mode)
 
 // Runs a select built by sql_create and fetches its first row into row.
 short select_first(const char *table, const MDscEl *where, const MDscEl *select_list, short kind, short open_mode,
-                   CursorHolder &cur, MDscEl **row)
+                   SqlCursorOwner &cur, MDscEl **row)
 {
     std::string text;
-    SqldaHolder in;
+    SqldaOwner in;
     short rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
     if (rc != 1) return rc;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kind, open_mode, &cur.c);
@@ -125,7 +117,7 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
     rc = MDscCreate(&sel.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths);
     if (rc != 1) return rc;
 
-    CursorHolder cur;
+    SqlCursorOwner cur;
     MDscEl *row = nullptr;
     rc = select_first(ident->INDEX_TABLE, cond.d, sel.d, kIndexKind, OPEN_FLEXIBLE, cur, &row);
     if (rc != 1) return rc;
@@ -320,7 +312,7 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
         std::unique_ptr<short, decltype(&std::free)> map(raw_map, &std::free);
         if (r != 1) return r;
         if (!sel.d) return 1; // nothing of this class asked for
-        CursorHolder cur;
+        SqlCursorOwner cur;
         MDscEl *fetched = nullptr;
         r = select_first(real, cond, sel.d, kRetrieveKind, open_mode, cur, &fetched);
         if (r != 1) return r;
@@ -383,7 +375,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
     obj_class_key(cls, name);
     short rc = [&]() -> short {
         std::string where;
-        SqldaHolder in;
+        SqldaOwner in;
         if (condition) {
             short r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
             if (r != 1) return r;
@@ -425,7 +417,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                         }
                         text += ")";
                         if (b != 1) return b;
-                        SqldaHolder in2;
+                        SqldaOwner in2;
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
                         if (b != 1) return b;
                         MDscOwner counter;
@@ -434,7 +426,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                         const short le[] = {4};
                         b = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
                         if (b != 1) return b;
-                        CursorHolder cur;
+                        SqlCursorOwner cur;
                         b = SelectTransaction(text.c_str(), in2.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
                         MDscEl *row2 = nullptr;
                         if (b == 1) b = FetchDB(&row2, cur.c);
@@ -455,7 +447,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             if (limit >= 0 && *count != 0 && *count >= limit) break;
             if (!esql_valid_identifier(t)) return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str()));
             std::string text = "SELECT count(*) FROM " + t + " " + where;
-            CursorHolder cur;
+            SqlCursorOwner cur;
             r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
             if (r == 1) r = FetchDB(&row, cur.c);
@@ -473,7 +465,7 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
 namespace {
 
 short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
-                        short *rows, short n, va_list ap)
+                        short *rows, int n, va_list ap)
 {
     if (n < 0 || n > 4) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records"));
     std::string tab = table ? table : "";
@@ -482,7 +474,7 @@ short key_column_select(const char *table, bool count_only, void *buffer, short 
     if (!count_only && n == 0) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
-    for (short i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         const char *col = va_arg(ap, const char *);
         void *val = va_arg(ap, void *);
         std::string c = col ? col : "";
@@ -491,20 +483,18 @@ short key_column_select(const char *table, bool count_only, void *buffer, short 
         if (i == 0) std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
         else std::snprintf(piece, sizeof piece, "AND %s=&%d ", c.c_str(), i + 1);
         text += piece;
-        std::snprintf(values[i].table, sizeof values[i].table, "%s", tab.c_str());
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", c.c_str());
+        sql_list_name(values[i], tab.c_str(), c.c_str());
         values[i].value = val;
     }
     SelListEl sel[2] = {};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "%s", tab.c_str());
-    std::snprintf(sel[0].column, sizeof sel[0].column, "%s", count_only ? "COUNT" : "*");
+    sql_list_name(sel[0], tab.c_str(), count_only ? "COUNT" : "*");
     return FSQL_select_to_buffer_base(text.c_str(), sel, values.data(), buffer, rows, record_length, max_rows,
                                       OPEN_FLEXIBLE);
 }
 
 } // namespace
 
-short count_records(const char *table, int32_t *count, short n, ...)
+short count_records(const char *table, int32_t *count, int n, ...)
 {
     TraceScope trace("count_records");
     *count = 0;
@@ -516,7 +506,7 @@ short count_records(const char *table, int32_t *count, short n, ...)
     return rc;
 }
 
-short record_exists(const char *table, short n, ...)
+short record_exists(const char *table, int n, ...)
 {
     TraceScope trace("record_exists");
     int32_t count = 0;
@@ -530,7 +520,7 @@ short record_exists(const char *table, short n, ...)
     return count > 0 ? 1 : 5;
 }
 
-short get_records(const char *table, void *buffer, short max_rows, short n, ...)
+short get_records(const char *table, void *buffer, short max_rows, int n, ...)
 {
     TraceScope trace("get_records");
     va_list ap;

@@ -50,6 +50,8 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
 
 // Rows of a table whose columns equal the values (n pairs of column name and
 // value address, n 0..4). Column types come from the table's description.
-short count_records(const char *table, int32_t *count, short n, ...);
-short record_exists(const char *table, short n, ...);
-short get_records(const char *table, void *buffer, short max_rows, short n, ...);
+// The count is an int: the parameter before "..." must be one that default
+// argument promotion leaves alone, or va_start is undefined.
+short count_records(const char *table, int32_t *count, int n, ...);
+short record_exists(const char *table, int n, ...);
+short get_records(const char *table, void *buffer, short max_rows, int n, ...);

@@ -22,7 +22,7 @@
 #include "core/settings.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
-#include "db/from_links.h"
+#include "db/from_product.h"
 #include "db/from_meta.h"
 #include "db/linkref.h"
 #include "db/objdesc.h"
@@ -31,7 +31,6 @@
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -180,7 +179,7 @@ short inv_char_allowed(char ch, const char *cls)
     // The record (CHAR, CLASS) that allows the character for the class.
     const char text[2] = {ch, '\0'};
     const std::string key_class = store::class_key(cls);
-    Dsc key, found;
+    MDscOwner key, found;
     if (MDscAddEl(&key.d, 1, "CHAR", KDT_STR_TYPE, 2, 0, text) != 1 ||
         MDscAddEl(&key.d, 1, "CLASS", KDT_STR_TYPE, 32, 0, key_class.c_str()) != 1)
         return 0;
@@ -196,7 +195,7 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
     if (rc == 3) return rc;
     if (count == 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
-    Dsc index_row;
+    MDscOwner index_row;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(record, keys[k].ATTR_NAME);
         if (j < 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
@@ -236,7 +235,7 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
     }
     if (check_links)
         for (IdentRec *ident : idents) {
-            if (ident->LINK_TYPE != 2) continue;
+            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) continue;
             rc = test_hierarhical(cls.c_str(), ident, record);
             if (rc != 1) return rc;
         }
@@ -264,7 +263,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     ClassCtlgRec *row = nullptr;
     short rc = get_class(cls.c_str(), &row);
     if (rc != 1) return rc;
-    Dsc record, key0;
+    MDscOwner record, key0;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
     if (rc == 1) {
         short k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
@@ -278,7 +277,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
     if (rc == 1) {
         short m = get_main_ident(cls.c_str(), &main_ident);
         if (m == 3) rc = 3;
-        symmetric = m == 1 && main_ident->LINK_TYPE == 3;
+        symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
     }
 
     int attempts = 0;
@@ -293,7 +292,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
             if (rc == 1) rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
             if (rc == 1) rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
             if (rc == 1 && symmetric) {
-                Dsc mirror;
+                MDscOwner mirror;
                 ObjectId mirror_id{};
                 rc = store_swap_references(cls.c_str(), main_ident, record.d, &mirror.d);
                 if (rc == 1) rc = insert_identifiers(row, mirror.d, &mirror_id, report_duplicates, check_refs);
@@ -304,7 +303,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
                 rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
                 if (rc == 1) rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
     if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
@@ -325,7 +324,7 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
 short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident_refs, short end_mode)
 {
     TraceScope trace("ETRN_SaveSymmetric");
-    Dsc copy;
+    MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
     if (rc == 1) rc = MDscCopyValuesByOrder(copy.d, object, 0);
     if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);

@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/clsel.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-using store::Dsc;
 
 constexpr const char *kArea = "Dynamic Transactions";
 constexpr size_t kQuestionMax = 6600;
@@ -65,7 +65,7 @@ short ask_question()
 
 // The referencing side's two views of one reference: under the referencing
 // class's names and under the referenced names, sharing their values.
-short reference_views(const ClassRefRec &row, Dsc &own, Dsc &theirs)
+short reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
 {
     short rc = ETRN_MDscCreateReference(&theirs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_ID,
                                         row.ATTR_NAME, 0);
@@ -138,7 +138,7 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
     bool last_group = *last == count - 1;
     short rc = [&]() -> short {
         if ((row.ATTR_REF_TYPE == 1 && !type1) || row.ATTR_REF_TYPE == 3) return 5;
-        Dsc own, theirs;
+        MDscOwner own, theirs;
         short r = reference_views(row, own, theirs);
         if (r != 1) return r;
         r = MDscCopyValues(theirs.d, object, 0);
@@ -153,7 +153,7 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
         if (same > 1) return 5; // another object still satisfies the reference
         std::string designations;
         if (!(mode == REF_MODE_QUESTION && (row.ATTR_REF_TYPE == 4 || row.ATTR_REF_TYPE == 5))) {
-            Dsc select;
+            MDscOwner select;
             r = MDscCreateIdentObj(&select.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID, 0);
             if (r != 1) return r;
             Array *arr = nullptr;
@@ -220,7 +220,7 @@ short object_exists(const char *cls, const MDscEl *key)
 short db_test_ObjID(const char *cls, const ObjectId *id)
 {
     TraceScope trace("db_test_ObjID");
-    Dsc d;
+    MDscOwner d;
     short rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (rc != 1) return rc;
     MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
@@ -254,7 +254,7 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
         return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
     std::vector<const char *> names;
     for (short i = first; i <= *last; ++i) names.push_back(rows[i].ATTR_REFERENCE);
-    Dsc ref;
+    MDscOwner ref;
     short rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE,
                                     size, names.data());
     if (rc != 1) return rc;
@@ -370,9 +370,9 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         }
         i = li;
     }
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     if (a < 0 || b < 0) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
-    Dsc ra, rb, ta, tb;
+    MDscOwner ra, rb, ta, tb;
     rc = ETRN_MDscCreateReference(&ra.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[a].ATTR_NAME, 1);
     if (rc == 1) rc = ETRN_MDscCreateReference(&rb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[b].ATTR_NAME, 1);
     // the referenced names give the common order of the two references
@@ -389,7 +389,7 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         if (o < 0) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     MDscCopyValues(ra.d, object, 0);
     MDscCopyValues(rb.d, object, 0);
-    Dsc na, nb;
+    MDscOwner na, nb;
     rc = MDscCreateMDsc(&na.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ra.d);
     if (rc == 1) rc = MDscCreateMDsc(&nb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rb.d);
     if (rc != 1) return rc;

@@ -1,9 +1,12 @@
 // db/objupd.cpp - updating stored objects of any class (see objupd.h).
 //
-// Per class table, update_subclass takes the direct path (one UPDATE by
-// identity) when nothing around the row needs maintenance, else the full
-// path: the matching rows are read whole first, then each is checked and
-// updated in turn. Everything runs in the operation's one transaction
+// Per class table, update_subclass first plans what the update must maintain
+// (plan_update: identifier index rows, loop tests of hierarchical links,
+// references from other classes and the class's own, the counter check),
+// then takes the direct path (update_direct: one UPDATE by identity) when
+// nothing around the row needs maintenance, else the full path (update_rows:
+// the matching rows are read whole first, then update_row checks and
+// updates each in turn). Everything runs in the operation's one transaction
 // (db/store_util.h), so a key cascade is committed together with the
 // change that caused it, or not at all.
 #include "db/objupd.h"
@@ -17,9 +20,10 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
-#include "db/from_links.h"
+#include "db/from_product.h"
 #include "db/linkref.h"
 #include "db/objdel.h"
 #include "db/objdesc.h"
@@ -29,7 +33,6 @@
 #include "db/store_refs.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 using store::kArea;
 
 namespace {
@@ -93,16 +96,16 @@ short report_conflict()
 short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, const Group &g, const MDscEl *stored,
                      const MDscEl *changed_record)
 {
-    Dsc cond;
+    MDscOwner cond;
     short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     int32_t count = 0;
-    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, 2);
+    rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
     if (rc != 1 && rc != 5) return rc;
     if (count > 0) return 1;
     if (rows[g.start].ATTR_REF_TYPE == 3) {
-        Dsc before;
+        MDscOwner before;
         if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == 1 &&
             store_values_key(before.d) == store_values_key(cond.d))
             return 1;
@@ -132,7 +135,7 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
     if (rc == 3) return rc;
-    Dsc set;
+    MDscOwner set;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(new_values, keys[k].ATTR_NAME);
         if (j < 0) continue;
@@ -141,7 +144,7 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
         if (rc != 1) return rc;
     }
     if (!set.d) return 1;
-    Dsc where;
+    MDscOwner where;
     ObjectId id{};
     store::identity_of(identity, &id);
     rc = store::identity_descr(&where.d, id);
@@ -178,7 +181,7 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
     TraceScope trace("S_ETRN_Upd_ChngReference", TRACE_LEVEL_LIB);
     // Key: the referencing columns with the old values; new values: those
     // of the group's columns that change.
-    Dsc key, values;
+    MDscOwner key, values;
     for (short i = start; i < end; ++i) {
         const char *ref = rows[i].ATTR_REFERENCE;
         short o = store::find_el(old_values, ref);
@@ -200,71 +203,92 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
         if (rc != 1) return rc;
     }
     if (!values.d) return 1;
-    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, 3, 2, report_duplicates);
+    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK, report_duplicates);
     return rc == 5 ? 1 : rc;
 }
 
-short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
-                      short report_duplicates, short end_mode)
-{
-    TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
-    const std::string cls = store::class_key(cls_in);
-    const short log_switch = FSQL_GetUpdTrnsLog();
+namespace {
+
+// What an update of one class table has to maintain, found before any row is
+// touched.
+struct UpdatePlan {
+    std::string cls;
+    short log_switch = 0;
     ClassCtlgRec *catalogue = nullptr;
-    get_class(cls.c_str(), &catalogue);
+    ObjectId where_id{};
+    bool by_identity = false;                 // the condition is one identity
+    std::vector<IdentRec *> index_changes;    // identifiers whose index rows change
+    std::vector<IdentRec *> loop_tests;       // hierarchical links to test for loops
+    bool link_flag = false;                   // a link end changes
+    std::vector<ClassRefRec> referencing;     // other classes' references to this one
+    std::vector<Group> kept_in;               // ... those on changed attributes
+    std::vector<ClassRefRec> outgoing;        // this class's references
+    std::vector<Group> kept_out;              // ... those that change
+    long wanted_counter = 0;
+    bool with_counter = false;                // the new values ask for the counter check
+
+    // Nothing around the row needs maintenance: one UPDATE by identity.
+    bool direct() const
+    {
+        return index_changes.empty() && kept_in.empty() && kept_out.empty() && !with_counter && by_identity;
+    }
+};
+
+short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new_values, short reference_mode,
+                  UpdatePlan &plan)
+{
+    plan.cls = store::class_key(cls_in);
+    plan.log_switch = FSQL_GetUpdTrnsLog();
+    get_class(plan.cls.c_str(), &plan.catalogue);
+    const char *cls = plan.cls.c_str();
 
     ClassIdentRec *ids = nullptr;
     int16_t nids = 0;
-    short rc = get_identifiers(cls.c_str(), &ids, &nids);
-    if (rc == 3) return rc;
-    if (rc != 1) nids = 0;
-    ObjectId where_id{};
-    const bool by_identity = store::identity_of(condition, &where_id);
+    short rc = get_identifiers(cls, &ids, &nids);
+    if (rc == RC_FAILED) return rc;
+    if (rc != RC_OK) nids = 0;
+    plan.by_identity = store::identity_of(condition, &plan.where_id);
 
-    // Identifiers whose index rows change; links whose ends change.
-    std::vector<IdentRec *> index_changes, loop_tests;
-    bool link_flag = false;
     for (int16_t i = 0; i < nids; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc == 3) return rc;
-        if (rc != 1) continue;
-        if (ident->LINK_TYPE == 2) loop_tests.push_back(ident);
+        if (rc == RC_FAILED) return rc;
+        if (rc != RC_OK) continue;
+        if (ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL) plan.loop_tests.push_back(ident);
         KeyInIdRec *keys = nullptr;
         int16_t nkeys = 0;
-        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return 3;
+        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED) return RC_FAILED;
         const bool indexed = !store::trimmed(ident->INDEX_TABLE).empty();
         bool touched = false;
         for (int16_t k = 0; k < nkeys; ++k) {
             if (!in_values(new_values, keys[k].ATTR_NAME)) continue;
             touched = true;
-            if (!indexed && ident->LINK_TYPE != 2 && ident->LINK_TYPE != 3) continue;
+            if (!indexed && ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL && ident->LINK_TYPE != LINK_TYPE_SYMMETRIC)
+                continue;
             ClassAttr *attr = nullptr;
-            if (get_attr_descriptor(cls.c_str(), keys[k].ATTR_NAME, &attr, 0) == 1 && attr->CLASS_REFERENCE[0] &&
+            if (get_attr_descriptor(cls, keys[k].ATTR_NAME, &attr, 0) == RC_OK && attr->CLASS_REFERENCE[0] &&
                 attr->ATTR_REF_TYPE != 2)
-                link_flag = true;
+                plan.link_flag = true;
         }
-        if (touched && indexed) index_changes.push_back(ident);
+        if (touched && indexed) plan.index_changes.push_back(ident);
     }
 
     // Groups of other classes that reference changed attributes.
-    std::vector<ClassRefRec> referencing;
-    rc = store::referencing_rows(cls.c_str(), &referencing);
-    if (rc != 1) return rc;
-    std::vector<Group> kept_in;
+    rc = store::referencing_rows(cls, &plan.referencing);
+    if (rc != RC_OK) return rc;
+    const auto &referencing = plan.referencing;
     for (size_t s = 0; s < referencing.size(); s = store::group_end(referencing, s)) {
         size_t e = store::group_end(referencing, s);
         bool keep = false;
         for (size_t i = s; i < e && !keep; ++i)
             keep = in_values(new_values, referencing[i].ATTR_REFERENCE) &&
-                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == 0);
-        if (keep) kept_in.push_back({s, e});
+                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
+        if (keep) plan.kept_in.push_back({s, e});
     }
     // The class's own references that change.
-    std::vector<ClassRefRec> outgoing;
-    rc = store::referenced_rows(cls.c_str(), &outgoing);
-    if (rc != 1) return rc;
-    std::vector<Group> kept_out;
+    rc = store::referenced_rows(cls, &plan.outgoing);
+    if (rc != RC_OK) return rc;
+    const auto &outgoing = plan.outgoing;
     for (size_t s = 0; s < outgoing.size(); s = store::group_end(outgoing, s)) {
         size_t e = store::group_end(outgoing, s);
         bool keep = false;
@@ -274,119 +298,166 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
             std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
             keep = in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
         }
-        if (keep) kept_out.push_back({s, e});
+        if (keep) plan.kept_out.push_back({s, e});
     }
-    long wanted_counter = 0;
-    const bool with_counter = counter_of(new_values, &wanted_counter) == 1;
+    plan.with_counter = counter_of(new_values, &plan.wanted_counter) == RC_OK;
+    return RC_OK;
+}
 
+// The direct path: authorisation, effectivity and one UPDATE by identity.
+short update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short report_duplicates,
+                    short end_mode)
+{
+    const char *cls = plan.cls.c_str();
     ValuesHolder values(new_values);
-    if (index_changes.empty() && kept_in.empty() && kept_out.empty() && !with_counter && by_identity) {
-        Dsc both, where;
-        rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
-        if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
-        if (rc == 1) rc = effectivity(condition, values, cls.c_str(), end_mode);
-        if (rc == 1) rc = store::identity_descr(&where.d, where_id);
-        if (rc == 1) rc = run_update(cls.c_str(), values.current, where.d, report_duplicates, catalogue);
-        values.restore();
-        if (rc == 1 && log_switch) rc = store::log_entry(where_id, cls.c_str(), 2);
-        return rc;
-    }
+    MDscOwner both, where;
+    short rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
+    if (rc == RC_OK) rc = store_authorised(cls, 2, 0, both.d);
+    if (rc == RC_OK) rc = effectivity(condition, values, cls, end_mode);
+    if (rc == RC_OK) rc = store::identity_descr(&where.d, plan.where_id);
+    if (rc == RC_OK) rc = run_update(cls, values.current, where.d, report_duplicates, plan.catalogue);
+    values.restore();
+    if (rc == RC_OK && plan.log_switch) rc = store::log_entry(plan.where_id, cls, 2);
+    return rc;
+}
 
-    // Full path.
-    Dsc record;
-    rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str());
-    if (rc != 1) return rc;
-    Dsc changed;
-    std::vector<bool> cascade(kept_in.size(), false);
-    if (reference_mode == 3)
-        for (size_t g = 0; g < kept_in.size(); ++g) {
+// What the full path shares between its rows.
+struct RowUpdate {
+    UpdatePlan &plan;
+    MDscEl *new_values;
+    ValuesHolder &values;
+    MDscEl *changed;                // the changed identifier's values, for carried-over references
+    const std::vector<bool> &cascade; // per kept_in group: carried over (else tested or deleted)
+    short reference_mode;
+    short report_duplicates;
+    short end_mode;
+};
+
+// One row of the full path: loop tests, referencing objects, index rows, the
+// counter, the class's own changed references, authorisation, effectivity,
+// the UPDATE, carried-over references and the log. On success the counter
+// the next row must carry is the stored one plus one.
+short update_row(RowUpdate &u, MDscEl *stored)
+{
+    UpdatePlan &plan = u.plan;
+    const char *cls = plan.cls.c_str();
+    // The row as it will be.
+    MDscOwner after;
+    short rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
+    if (rc == RC_OK) rc = MDscCopyValues(after.d, stored, 0);
+    if (rc == RC_OK) rc = MDscCopyValues(after.d, u.new_values, 0);
+    if (rc != RC_OK) return rc;
+    if (plan.link_flag)
+        for (IdentRec *ident : plan.loop_tests)
+            if (rc == RC_OK) rc = test_hierarhical(cls, ident, after.d);
+    if (rc != RC_OK) return rc;
+    ObjectId id{};
+    store::identity_of(stored, &id);
+    MDscOwner identity;
+    rc = store::identity_descr(&identity.d, id);
+    const auto &referencing = plan.referencing;
+    for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
+        if (u.cascade[g]) continue;
+        if (u.reference_mode == UPD_REF_DELETE) {
             short end = 0;
-            rc = S_ETRN_Upd_IsRefToChngdId(cls.c_str(), &changed.d, new_values, referencing.data(),
-                                           static_cast<short>(referencing.size()), static_cast<short>(kept_in[g].start),
-                                           &end);
-            if (rc == 3) return rc;
-            cascade[g] = rc == 1;
+            rc = delete_ref_from_other_class(cls, stored, u.reference_mode, referencing.data(),
+                                             static_cast<short>(referencing.size()),
+                                             static_cast<short>(plan.kept_in[g].start), &end);
+            if (rc == RC_NOT_FOUND) rc = RC_OK;
+        } else {
+            short last = 0;
+            short r = test_ref_from_other_class(cls, stored, u.reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0,
+                                                referencing.data(), static_cast<short>(referencing.size()),
+                                                static_cast<short>(plan.kept_in[g].start), &last, REF_MODE_REPORT);
+            // Still referenced: refused; nothing references it: go on.
+            rc = r == RC_OK ? short{RC_REFUSED} : r == RC_NOT_FOUND ? short{RC_OK} : r;
+        }
+    }
+    for (IdentRec *ident : plan.index_changes)
+        if (rc == RC_OK) rc = update_ident(ident, identity.d, u.new_values);
+    if (rc != RC_OK) return rc;
+    // The counter: compared here and again by the UPDATE's condition.
+    MDscOwner where;
+    rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
+    if (rc == RC_OK) rc = MDscCopyValues(where.d, identity.d, 0);
+    long stored_counter = 0;
+    const bool counted = plan.with_counter && counter_of(stored, &stored_counter) == RC_OK;
+    if (rc == RC_OK && counted) {
+        if (stored_counter != plan.wanted_counter) return report_conflict();
+        int32_t c = static_cast<int32_t>(stored_counter);
+        rc = MDscAddEl(&where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
+        if (rc == RC_OK) rc = set_counter(u.new_values, stored_counter + 1);
+    }
+    for (const Group &g : plan.kept_out)
+        if (rc == RC_OK) rc = check_outgoing(cls, plan.outgoing, g, stored, after.d);
+    if (rc != RC_OK) return rc;
+    MDscOwner both;
+    rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, u.new_values);
+    if (rc == RC_OK) rc = store_authorised(cls, 2, 0, both.d);
+    if (rc == RC_OK) rc = effectivity(identity.d, u.values, cls, u.end_mode);
+    if (rc == RC_OK) {
+        display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
+        rc = store::run_statement(SQL_KIND_UPDATE, cls, where.d, u.values.current);
+        if (rc == RC_NOT_FOUND && counted) rc = report_conflict(); // changed since it was read
+    }
+    u.values.restore();
+    for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
+        if (!u.cascade[g]) continue;
+        rc = S_ETRN_Upd_ChngReference(stored, u.new_values, u.changed, referencing.data(),
+                                      static_cast<short>(plan.kept_in[g].start),
+                                      static_cast<short>(plan.kept_in[g].end), u.report_duplicates);
+    }
+    if (rc == RC_OK && plan.log_switch) rc = store::log_entry(id, cls, 2);
+    if (rc != RC_OK) return rc;
+    plan.wanted_counter = stored_counter + 1;
+    return RC_OK;
+}
+
+// The full path: the matching rows are read whole, then each is checked and
+// updated in turn.
+short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                  short report_duplicates, short end_mode)
+{
+    const char *cls = plan.cls.c_str();
+    MDscOwner record;
+    short rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+    if (rc != RC_OK) return rc;
+    MDscOwner changed;
+    std::vector<bool> cascade(plan.kept_in.size(), false);
+    if (reference_mode == UPD_REF_CARRY_OVER)
+        for (size_t g = 0; g < plan.kept_in.size(); ++g) {
+            short end = 0;
+            rc = S_ETRN_Upd_IsRefToChngdId(cls, &changed.d, new_values, plan.referencing.data(),
+                                           static_cast<short>(plan.referencing.size()),
+                                           static_cast<short>(plan.kept_in[g].start), &end);
+            if (rc == RC_FAILED) return rc;
+            cascade[g] = rc == RC_OK;
         }
     std::vector<MDscEl *> rows;
-    rc = store::read_rows(SQL_KIND_SELECT, cls.c_str(), condition, record.d, &rows);
+    rc = store::read_rows(SQL_KIND_SELECT, cls, condition, record.d, &rows);
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-    if (rc != 1) return rc;
-    if (rows.empty()) return 5;
+    if (rc != RC_OK) return rc;
+    if (rows.empty()) return RC_NOT_FOUND;
 
-    for (MDscEl *stored : rows) {
-        // The row as it will be.
-        Dsc after;
-        rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
-        if (rc == 1) rc = MDscCopyValues(after.d, stored, 0);
-        if (rc == 1) rc = MDscCopyValues(after.d, new_values, 0);
-        if (rc != 1) break;
-        if (link_flag)
-            for (IdentRec *ident : loop_tests)
-                if (rc == 1) rc = test_hierarhical(cls.c_str(), ident, after.d);
-        if (rc != 1) break;
-        ObjectId id{};
-        store::identity_of(stored, &id);
-        Dsc identity;
-        rc = store::identity_descr(&identity.d, id);
-        for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
-            if (cascade[g]) continue;
-            if (reference_mode == 2) {
-                short end = 0;
-                rc = delete_ref_from_other_class(cls.c_str(), stored, reference_mode, referencing.data(),
-                                                 static_cast<short>(referencing.size()),
-                                                 static_cast<short>(kept_in[g].start), &end);
-                if (rc == 5) rc = 1;
-            } else {
-                short last = 0;
-                short r = test_ref_from_other_class(cls.c_str(), stored, reference_mode == 0 ? 1 : 0, referencing.data(),
-                                                    static_cast<short>(referencing.size()),
-                                                    static_cast<short>(kept_in[g].start), &last, REF_MODE_REPORT);
-                rc = r == 1 ? 2 : r == 5 ? 1 : r;
-            }
-        }
-        for (IdentRec *ident : index_changes)
-            if (rc == 1) rc = update_ident(ident, identity.d, new_values);
-        if (rc != 1) break;
-        // The counter: compared here and again by the UPDATE's condition.
-        Dsc where;
-        rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
-        if (rc == 1) rc = MDscCopyValues(where.d, identity.d, 0);
-        long stored_counter = 0;
-        const bool counted = with_counter && counter_of(stored, &stored_counter) == 1;
-        if (rc == 1 && counted) {
-            if (stored_counter != wanted_counter) {
-                rc = report_conflict();
-                break;
-            }
-            int32_t c = static_cast<int32_t>(stored_counter);
-            rc = MDscAddEl(&where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
-            if (rc == 1) rc = set_counter(new_values, stored_counter + 1);
-        }
-        for (const Group &g : kept_out)
-            if (rc == 1) rc = check_outgoing(cls.c_str(), outgoing, g, stored, after.d);
-        if (rc != 1) break;
-        Dsc both;
-        rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, new_values);
-        if (rc == 1) rc = store_authorised(cls.c_str(), 2, 0, both.d);
-        if (rc == 1) rc = effectivity(identity.d, values, cls.c_str(), end_mode);
-        if (rc == 1) {
-            display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
-            rc = store::run_statement(SQL_KIND_UPDATE, cls.c_str(), where.d, values.current);
-            if (rc == 5 && counted) rc = report_conflict(); // changed since it was read
-        }
-        values.restore();
-        for (size_t g = 0; rc == 1 && g < kept_in.size(); ++g) {
-            if (!cascade[g]) continue;
-            rc = S_ETRN_Upd_ChngReference(stored, new_values, changed.d, referencing.data(),
-                                          static_cast<short>(kept_in[g].start), static_cast<short>(kept_in[g].end),
-                                          report_duplicates);
-        }
-        if (rc == 1 && log_switch) rc = store::log_entry(id, cls.c_str(), 2);
-        if (rc != 1) break;
-        wanted_counter = stored_counter + 1;
-    }
-    if (rc != 1 && with_counter) set_counter(new_values, wanted_counter);
+    ValuesHolder values(new_values);
+    RowUpdate u{plan, new_values, values, changed.d, cascade, reference_mode, report_duplicates, end_mode};
+    for (MDscEl *stored : rows)
+        if ((rc = update_row(u, stored)) != RC_OK) break;
+    if (rc != RC_OK && plan.with_counter) set_counter(new_values, plan.wanted_counter);
     return rc;
+}
+
+} // namespace
+
+short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_values, short reference_mode,
+                      short report_duplicates, short end_mode)
+{
+    TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
+    UpdatePlan plan;
+    short rc = plan_update(cls_in, condition, new_values, reference_mode, plan);
+    if (rc != RC_OK) return rc;
+    if (plan.direct()) return update_direct(plan, condition, new_values, report_duplicates, end_mode);
+    return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode);
 }
 
 short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *key, MDscEl *new_values,
@@ -430,7 +501,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
             updated = false;
             if (with_counter) set_counter(new_values, caller_counter);
             if (row) {
-                Dsc by_id;
+                MDscOwner by_id;
                 const MDscEl *cond = key;
                 if (id.ZZ_ID != 0) {
                     rc = store::identity_descr(&by_id.d, id);
@@ -458,7 +529,7 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
                 }
             }
             if (rc == 5) rc = 1;
-        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != 0 && !txn.nested());
+        } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
     if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
     if (rc == 1 && !updated) rc = 5;

@@ -17,7 +17,7 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "db/setup.h"
-#include "gui/currobj.h"
+#include "db/from_gui.h"
 
 namespace {
 

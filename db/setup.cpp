@@ -152,14 +152,12 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
     SelListEl sel[4] = {};
     const char *sel_cols[] = {"PREF_NAME", "PREF_VALUE", "CLASS_ID"};
     for (int i = 0; i < 3; ++i) {
-        std::snprintf(sel[i].table, sizeof sel[i].table, "%s", table);
-        std::snprintf(sel[i].column, sizeof sel[i].column, "%s", sel_cols[i]);
+        sql_list_name(sel[i], table, sel_cols[i]);
     }
     std::vector<QueryDescrEl> values(columns.size() + 1);
     for (size_t i = 0; i < columns.size(); ++i) {
         values[i] = QueryDescrEl{};
-        std::snprintf(values[i].table, sizeof values[i].table, "%s", table);
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", columns[i]);
+        sql_list_name(values[i], table, columns[i]);
         values[i].value = const_cast<char *>(keys[i].c_str());
     }
     SqlCursor *cursor = nullptr;

@@ -91,10 +91,10 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
                             MDscEl **cond)
 {
     *cond = nullptr;
-    Dsc out;
+    MDscOwner out;
     short rc = 1;
     if (by_identity(rows[start])) {
-        Dsc names;
+        MDscOwner names;
         rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
                                       rows[start].CLASS_ID, rows[start].ATTR_NAME, 1);
         if (rc != 1) return rc;
@@ -128,7 +128,7 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
                            MDscEl **cond)
 {
     *cond = nullptr;
-    Dsc out;
+    MDscOwner out;
     short rc = 1;
     if (by_identity(rows[start])) {
         std::string x = trimmed(rows[start].ATTR_NAME);

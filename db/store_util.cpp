@@ -27,11 +27,6 @@ namespace {
 constexpr short kReadKind = 20; // SelectTransaction kind of the store's reads (slot 20)
 }
 
-Sqlda::~Sqlda()
-{
-    FSQL_FreeSQLDA(s);
-}
-
 std::string trimmed(const char *s)
 {
     std::string out = s ? s : "";
@@ -119,17 +114,17 @@ std::string designation(const char *cls, const MDscEl *object)
 short run_statement(short kind, const char *table, const MDscEl *where, const MDscEl *record)
 {
     std::string text;
-    Sqlda in;
+    SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
     if (rc != 1) return rc;
-    return NoSelectTransaction(text.c_str(), in.s, 1, 0);
+    return NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
 }
 
 short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl *select_list,
                 std::vector<MDscEl *> *rows)
 {
     std::string text;
-    Sqlda in;
+    SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
     if (rc != 1) return rc;
     SqlCursor *cur = nullptr;
@@ -178,7 +173,7 @@ short identity_descr(MDscEl **out, const ObjectId &id)
 short log_entry(const ObjectId &id, const char *cls, short operation)
 {
     const char *user = GetCurrentUser();
-    return FSQL_TransLogPut(&id, cls, operation, user ? user : "", 0);
+    return FSQL_TransLogPut(&id, cls, operation, user ? user : "", TRANS_END_CALLER);
 }
 
 short setup_short(const char *name, short *value, const char *cls)

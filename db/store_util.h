@@ -1,5 +1,5 @@
 // db/store_util.h - what the object store's insert, update, delete and link
-// tests share: holders that free on every path, element look-ups, running a
+// tests share: element look-ups, running a
 // built statement, reading a whole select, the log switch, and the
 // transaction of one storing operation.
 //
@@ -42,14 +42,6 @@ namespace store {
 constexpr const char *kArea = "Dynamic Transactions";
 constexpr const char *kNoteArea = "TRNS";
 constexpr int kMaxAttempts = 10;
-
-// Frees a descriptor on every path.
-using Dsc = MDscOwner;
-
-struct Sqlda {
-    SQLDA *s = nullptr;
-    ~Sqlda();
-};
 
 // A name cut at 32 characters, trailing blanks removed, upper-cased.
 std::string class_key(const char *cls);

@@ -50,16 +50,12 @@ short holding_document(const char *dset_key, const char *dset_revision, char *do
         char REVISION[7];
     } row{};
     SelListEl sel[3] = {};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "DOC_DATASET");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "DOC_KEY");
-    std::snprintf(sel[1].table, sizeof sel[1].table, "DOC_DATASET");
-    std::snprintf(sel[1].column, sizeof sel[1].column, "REVISION");
+    sql_list_name(sel[0], "DOC_DATASET", "DOC_KEY");
+    sql_list_name(sel[1], "DOC_DATASET", "REVISION");
     QueryDescrEl values[3] = {};
-    std::snprintf(values[0].table, sizeof values[0].table, "DOC_DATASET");
-    std::snprintf(values[0].column, sizeof values[0].column, "DSET_KEY");
+    sql_list_name(values[0], "DOC_DATASET", "DSET_KEY");
     values[0].value = const_cast<char *>(dset_key);
-    std::snprintf(values[1].table, sizeof values[1].table, "DOC_DATASET");
-    std::snprintf(values[1].column, sizeof values[1].column, "DSET_REVISION");
+    sql_list_name(values[1], "DOC_DATASET", "DSET_REVISION");
     values[1].value = const_cast<char *>(dset_revision);
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND "

@@ -12,23 +12,12 @@
 #pragma once
 
 #include "gui/frame.h"
+#include "meta/from_gui.h" // FrmLookupQuiet
 
 #include <cstdint>
 
 void FRM_SetLookupMsgSwitch(short on);
 short FRM_GetLookupMsgSwitch();
-
-// Switches lookup messages off for its lifetime and restores them after.
-class FrmLookupQuiet {
-public:
-    FrmLookupQuiet() : saved_(FRM_GetLookupMsgSwitch()) { FRM_SetLookupMsgSwitch(0); }
-    ~FrmLookupQuiet() { FRM_SetLookupMsgSwitch(saved_); }
-    FrmLookupQuiet(const FrmLookupQuiet &) = delete;
-    FrmLookupQuiet &operator=(const FrmLookupQuiet &) = delete;
-
-private:
-    short saved_;
-};
 
 FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame);
 FrmObject *FRM_GetObjByTmplID(const char *templ_id, FrmFrame *frame);

@@ -150,7 +150,7 @@ short GUI_Meth_CallByObjHandle(void *widget, int32_t object_kind, int32_t event_
     *found = 0;
     if (!widget)
         return 3;
-    if (object_kind != 0 && object_kind != 1 && object_kind != 8 && object_kind != 9)
+    if (!frm_kind_is_data_object(object_kind))
         return 1;
     auto *holder = static_cast<GuiObjClientData *>(client_data_of(widget));
     return GUI_Meth_CallByObjCD(holder ? holder->pair : nullptr, event_type, found);
@@ -228,7 +228,7 @@ short GUI_Frm_MarkAllSelected(FrmFrame *frame)
     if (!frame || !frame->window)
         return 1;
     for (short i = 0; i < frame->object_count; ++i) {
-        if (frame->objects[i].kind != 1)
+        if (frame->objects[i].kind != FRM_KIND_TABLE)
             continue;
         const short rc = GUI_LBox_MarkAllSelected(&frame->objects[i]);
         if (rc != 1)

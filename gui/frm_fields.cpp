@@ -149,14 +149,14 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
         f.data_language = attr->DATA_LANGUAGE;
         if (attr->UDTP_REFERENCE[0] != '\0' && attr->UDTP_REFERENCE[0] != ' ') {
             set_reference(f, attr->UDTP_REFERENCE);
-            if (f.kind == 10 && f.access == 1)
+            if (f.kind == FRM_FLD_COMBO_BOX && f.access == 1)
                 f.access = 2;
         }
     } else {
         f.data_type = row.DATA_TYPE;
         f.title_language = row.TITLE_LANGUAGE;
         f.data_language = row.DATA_LANGUAGE;
-        if (f.kind == 9 || f.kind == 10 || f.kind == 12 || f.kind == 13) {
+        if (f.kind == FRM_FLD_CHECK_BUTTON || f.kind == FRM_FLD_COMBO_BOX || f.kind == FRM_FLD_CHECK_MENU_ITEM || f.kind == FRM_FLD_RADIO_MENU_ITEM) {
             f.data_type = KDT_SHORT_TYPE;
             f.data_length = 2;
         }
@@ -166,7 +166,7 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
     frm_squeeze(ref_name, sizeof ref_name, row.REF_TYPE_NAME);
     if (ref_name[0] != '\0') {
         set_reference(f, ref_name);
-        if (f.kind == 10 && f.access == 1)
+        if (f.kind == FRM_FLD_COMBO_BOX && f.access == 1)
             f.access = 2;
     }
     char ref_attr[33];
@@ -184,7 +184,7 @@ void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr,
     std::snprintf(f.name, sizeof f.name, "%s", f.id);
     std::snprintf(f.cls, sizeof f.cls, "%s", cls);
     std::snprintf(f.alias, sizeof f.alias, "%s", alias);
-    f.kind = table ? 5 : 4;
+    f.kind = table ? FRM_FLD_LIST_COLUMN : FRM_FLD_TEXT_EDIT;
     const std::string title = dict_text(attr.ATTR_EXT_NAME);
     std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
     const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
@@ -201,7 +201,7 @@ void create_db_field(FrmField &f, const FrmFieldRow &row, const ClassAttr &attr,
         set_reference(f, attr.UDTP_REFERENCE);
         f.vis_length = 60;
         if (!table)
-            f.kind = 10;
+            f.kind = FRM_FLD_COMBO_BOX;
     }
 }
 
@@ -291,7 +291,7 @@ void rtl_mirror(FrmFrame *frame, const std::vector<short> &first, bool objects)
                 const int x = frame->x_size - o.x - o.x_size;
                 o.x = static_cast<short>(x < 0 ? 0 : x);
             }
-            width = o.kind == 9 ? o.x_size - 20 : o.x_size;
+            width = o.kind == FRM_KIND_BROWSER_2 ? o.x_size - 20 : o.x_size;
         }
         for (short k = first[static_cast<std::size_t>(i)]; k < o.field_count; ++k) {
             FrmField &f = o.fields[k];
@@ -321,7 +321,7 @@ void create_mdsc_field(FrmField &f, const FrmFieldRow &row, const MDscEl &el, bo
     std::snprintf(f.name, sizeof f.name, "%s", f.id);
     const std::string title = dict_text(el.name);
     std::snprintf(f.title, sizeof f.title, "%s", title.empty() ? f.name : title.c_str());
-    f.kind = table ? 5 : 4;
+    f.kind = table ? FRM_FLD_LIST_COLUMN : FRM_FLD_TEXT_EDIT;
     const bool system = std::strncmp(f.name, "ZZ_", 3) == 0 || std::strcmp(f.name, "DB_ZZ_ID") == 0;
     f.visibility = system ? 0 : 2;
     f.access = system ? 0 : 2;
@@ -384,7 +384,7 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
         std::snprintf(object_class, sizeof object_class, "%s", class_name);
     if (object_class[0] == '\0' && frame->invoking_obj != nullptr)
         std::snprintf(object_class, sizeof object_class, "%s", frame->invoking_obj->base_class);
-    const bool table = o.kind == 1;
+    const bool table = o.kind == FRM_KIND_TABLE;
     std::vector<FrmField> made;
     for (std::size_t r = 0; r < n; ++r) {
         const FrmFieldRow &row = rows[r];

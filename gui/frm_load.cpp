@@ -534,7 +534,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     if (object->kind == FRM_KIND_NO_OBJECT)
         return 1;
     const bool table = object->kind == FRM_KIND_TABLE;
-    const bool with_values = object->kind == 0 || object->kind == 8 || object->kind == 9 || object->kind == 11;
+    const bool with_values = frm_kind_holds_values(object->kind);
     std::vector<const char *> names;
     std::vector<short> types, lengths;
     names.push_back("ZZ_UPDATE_ROW");
@@ -570,7 +570,7 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
         Array *array = nullptr;
         // MAX_ROW_NO rows in one block; without one, rows are allocated one by one.
         if (ArrayCreateAdv(&array, descr, 1, 1, nullptr, object->max_rows > 0 ? object->max_rows : 0, 0) != 1) {
-            MDscFree(descr, 1);
+            ArrayFree(array, 1); // descr went with the failure
             return 3;
         }
         if (old != nullptr && old->kind == OBJ_ARRAY && static_cast<Array *>(old)->row_count > 0 &&

@@ -26,10 +26,6 @@
 
 struct MDscEl;
 
-constexpr short FRM_KIND_PANEL = 0;
-constexpr short FRM_KIND_TABLE = 1;
-constexpr short FRM_KIND_NO_OBJECT = 2;
-
 short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
                        FrmObject *invoking_obj, const char *target_obj_id, const char *class_name,
                        MDscEl *field_descr, short default_display, const char *configuration, short load_flags);

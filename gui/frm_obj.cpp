@@ -25,8 +25,8 @@
 
 namespace {
 
-bool is_panel(int32_t kind) { return kind == 0 || kind == 8 || kind == 9; }
-bool is_radio(int32_t kind) { return kind == 6 || kind == 12; }
+bool is_panel(int32_t kind) { return frm_kind_is_value_panel(kind); }
+bool is_radio(int32_t kind) { return frm_kind_is_radio_panel(kind); }
 
 short short_value(const void *v)
 {
@@ -212,10 +212,10 @@ short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
     for (short i = 0; i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
         const void *v = e->descr != nullptr ? e->descr[i + 1].value : nullptr;
-        if (f.kind == 0 && frm_kit().panel_set_title_value != nullptr)
+        if (f.kind == FRM_FLD_TITLE && frm_kit().panel_set_title_value != nullptr)
             frm_kit().panel_set_title_value(o->widget, static_cast<short>(i + 1),
                                             v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v) : "");
-        else if (f.kind == 4 && frm_kit().panel_set_fld_value != nullptr)
+        else if (f.kind == FRM_FLD_TEXT_EDIT && frm_kit().panel_set_fld_value != nullptr)
             frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
     }
     o->pending = 0;
@@ -327,10 +327,10 @@ short FRM_Fro_AddEl(FrmObject *o, MDscEl *descr, short by_order, short select, s
 
 short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row, short select, short show)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return row < 0 ? FRM_Tbl_AddRow(o, descr, by_order, select, show)
                        : FRM_Tbl_InsertRow(o, descr, by_order, row, select, show);
-    if (o->kind != 0 && o->kind != 8)
+    if (o->kind != FRM_KIND_PANEL && o->kind != FRM_KIND_BROWSER)
         return 1;
     Entity *e = frm_entity_of(o);
     if (e == nullptr)
@@ -351,7 +351,7 @@ short FRM_Fro_InsertEl(FrmObject *o, MDscEl *descr, short by_order, int32_t row,
 
 short FRM_Fro_SetValueByID(FrmObject *o, const char *field_id, const void *value, int32_t row, short show)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_SetValueByID(o, field_id, row, value, show);
     return is_panel(o->kind) ? FRM_Pnl_SetValueByID(field_id, o, value, show) : 1;
 }
@@ -359,28 +359,28 @@ short FRM_Fro_SetValueByID(FrmObject *o, const char *field_id, const void *value
 short FRM_Fro_SetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, const void *value,
                              int32_t row, short show)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_SetValueByName(o, attr, cls, alias, row, value, show);
     return is_panel(o->kind) ? FRM_Pnl_SetValueByName(attr, cls, alias, o, value, show) : 1;
 }
 
 short FRM_Fro_ClrValueByID(FrmObject *o, const char *field_id, int32_t row, short show)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ClrValueByID(o, field_id, row, show);
     return is_panel(o->kind) ? FRM_Pnl_ClrValueByID(field_id, o, show) : 1;
 }
 
 short FRM_Fro_DeleteEl(FrmObject *o, int32_t row)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_DeleteRow(o, row);
     return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
 }
 
 short FRM_Fro_DeleteSelected(FrmObject *o)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_DeleteSelected(o);
     return is_panel(o->kind) ? FRM_Pnl_ClearAll(o, 1) : 1;
 }
@@ -389,7 +389,7 @@ short FRM_Fro_ClearAll(FrmObject *o, short show)
 {
     display_notification("", "", 0);
     short rc = 1;
-    if (o->kind == 1) {
+    if (o->kind == FRM_KIND_TABLE) {
         Array *a = frm_array_of(o);
         rc = a == nullptr ? 3 : a->row_count > 0 ? FRM_Tbl_DeleteAll(o, show) : 1;
     } else if (is_panel(o->kind)) {
@@ -400,13 +400,13 @@ short FRM_Fro_ClearAll(FrmObject *o, short show)
 
 short FRM_Fro_Load(FrmObject *o)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_LoadArray(o);
-    if (o->kind == 6 || o->kind == 9) {
+    if (o->kind == FRM_KIND_RADIO_PANEL || o->kind == FRM_KIND_BROWSER_2) {
         o->pending = 1;
         return FRM_Pnl_Update(o);
     }
-    if (o->kind == 7) {
+    if (o->kind == FRM_KIND_EMPTY_PANEL) {
         o->pending = 1;
         return FRM_EmptyPnl_Update(o->frame, o);
     }
@@ -415,13 +415,13 @@ short FRM_Fro_Load(FrmObject *o)
 
 short FRM_Fro_Refresh(FrmObject *o)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_Refresh(o);
-    if (o->kind == 0 || o->kind == 6 || o->kind == 8 || o->kind == 9) {
+    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL) {
         o->pending = 1;
         return FRM_Pnl_Update(o);
     }
-    if (o->kind == 7) {
+    if (o->kind == FRM_KIND_EMPTY_PANEL) {
         o->pending = 1;
         return FRM_EmptyPnl_Update(o->frame, o);
     }
@@ -430,25 +430,25 @@ short FRM_Fro_Refresh(FrmObject *o)
 
 short FRM_Fro_Update(FrmObject *o)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_LoadArray(o);
-    if (o->kind == 0 || o->kind == 6 || o->kind == 8 || o->kind == 9)
+    if (is_panel(o->kind) || o->kind == FRM_KIND_RADIO_PANEL)
         return FRM_Pnl_Update(o);
-    if (o->kind == 7)
+    if (o->kind == FRM_KIND_EMPTY_PANEL)
         return FRM_EmptyPnl_Update(o->frame, o);
     return 1;
 }
 
 short FRM_Fro_SelectAll(FrmObject *o, short mark)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_SelectAll(o, mark);
     return 1;
 }
 
 short FRM_Fro_UnSelectAll(FrmObject *o, short mark)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         FRM_Tbl_UnSelectAll(o, mark);
     return 1;
 }
@@ -457,7 +457,7 @@ short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *c
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != 1)
+    if (o->kind != FRM_KIND_TABLE)
         return 1;
     auto pos = frm_kit().lbox_get_pos;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
@@ -469,8 +469,8 @@ short FRM_Fro_GetCurPos(FrmObject *o, int32_t *row, short *field_index, short *c
 void FRM_Fro_GetFldLocatPrms(short fld_locat_prm, int32_t kind, short *first, short *second, float *scale)
 {
     *scale = 1.0f;
-    *first = kind == 0 ? 15 : 0;
-    *second = kind == 0 ? 2 : 0;
+    *first = kind == FRM_KIND_PANEL ? 15 : 0;
+    *second = kind == FRM_KIND_PANEL ? 2 : 0;
     if (fld_locat_prm > 0) {
         *first = static_cast<short>(fld_locat_prm / 10);
         *second = static_cast<short>(fld_locat_prm % 10);
@@ -481,7 +481,7 @@ int32_t FRM_Fro_GetCurElNum(FrmObject *o)
 {
     if (is_panel(o->kind))
         return 0;
-    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     return a != nullptr ? a->cur_index : -1;
 }
 
@@ -489,7 +489,7 @@ int32_t FRM_Fro_GetElNum(FrmObject *o)
 {
     if (is_panel(o->kind))
         return o->internal != nullptr ? 1 : -1;
-    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     return a != nullptr ? a->row_count : -1;
 }
 
@@ -497,21 +497,21 @@ int32_t FRM_Fro_GetFirstSelectedElNum(FrmObject *o)
 {
     if (is_panel(o->kind))
         return 0;
-    return o->kind == 1 ? selected_row(o, false) : -1;
+    return o->kind == FRM_KIND_TABLE ? selected_row(o, false) : -1;
 }
 
 int32_t FRM_Fro_GetLastSelectedElNum(FrmObject *o)
 {
     if (is_panel(o->kind))
         return 0;
-    return o->kind == 1 ? selected_row(o, true) : -1;
+    return o->kind == FRM_KIND_TABLE ? selected_row(o, true) : -1;
 }
 
 void *FRM_Fro_GetValueByID(FrmObject *o, const char *field_id, int32_t row)
 {
     if (is_panel(o->kind))
         return FRM_Pnl_GetValueByID(field_id, o);
-    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
         return nullptr;
     if (row < 0)
@@ -522,7 +522,7 @@ void *FRM_Fro_GetValueByID(FrmObject *o, const char *field_id, int32_t row)
 
 void *FRM_Fro_GetValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row)
 {
-    if (!is_panel(o->kind) && o->kind != 1)
+    if (!is_panel(o->kind) && o->kind != FRM_KIND_TABLE)
         return nullptr;
     FrmField *f = FRM_GetFldByName(attr, cls, alias, o);
     return f != nullptr ? FRM_Fro_GetValueByID(o, f->id, row) : nullptr;
@@ -530,7 +530,7 @@ void *FRM_Fro_GetValueByName(FrmObject *o, const char *attr, const char *cls, co
 
 short FRM_Fro_UnloadAll(FrmObject *o, DataObj **out)
 {
-    if (!is_panel(o->kind) && o->kind != 1)
+    if (!is_panel(o->kind) && o->kind != FRM_KIND_TABLE)
         return 1;
     if (o->internal == nullptr)
         return 3;
@@ -605,7 +605,7 @@ void *FRM_Pnl_GetValueByName(const char *attr, const char *cls, const char *alia
 
 short FRM_Fro_UpdateEl(FrmObject *o, MDscEl *descr, short by_field_ids, const char *cls, int32_t row, short select)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_UpdateRow(o, descr, by_field_ids, cls, row, select);
     return is_panel(o->kind) ? FRM_Pnl_SetValueByMDsc(o, descr, by_field_ids, cls, 1) : 1;
 }
@@ -613,14 +613,14 @@ short FRM_Fro_UpdateEl(FrmObject *o, MDscEl *descr, short by_field_ids, const ch
 short FRM_Fro_ClrValueByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
                              short show)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ClrValueByName(o, attr, cls, alias, row, show);
     return is_panel(o->kind) ? FRM_Pnl_ClrValueByName(attr, cls, alias, o, show) : 1;
 }
 
 short FRM_Fro_ShowElByID(FrmObject *o, const char *field_id, int32_t row, short select)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ShowRowByID(o, field_id, row, select);
     return is_panel(o->kind) ? FRM_Pnl_ShowValueByID(field_id, o) : 1;
 }
@@ -628,26 +628,26 @@ short FRM_Fro_ShowElByID(FrmObject *o, const char *field_id, int32_t row, short 
 short FRM_Fro_ShowElByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
                            short select)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_ShowRowByName(o, attr, cls, alias, row, select);
     return is_panel(o->kind) ? FRM_Pnl_ShowValueByName(attr, cls, alias, o) : 1;
 }
 
 short FRM_Fro_SelectEl(FrmObject *o, int32_t row)
 {
-    return o->kind == 1 ? FRM_Tbl_SelectRow(o, -1, row) : 1;
+    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_SelectRow(o, -1, row) : 1;
 }
 
 short FRM_Fro_UnSelectEl(FrmObject *o, int32_t row)
 {
-    return o->kind == 1 ? FRM_Tbl_UnSelectRow(o, -1, row) : 1;
+    return o->kind == FRM_KIND_TABLE ? FRM_Tbl_UnSelectRow(o, -1, row) : 1;
 }
 
 short FRM_Fro_GoFocus(FrmObject *o, int32_t *row, short *field_index, short *column, short *selected)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != 1)
+    if (o->kind != FRM_KIND_TABLE)
         return 1;
     const short rc = FRM_Tbl_GoFocus(o);
     if (rc != 1)
@@ -659,7 +659,7 @@ short FRM_Fro_SetPos(FrmObject *o, int32_t row, short column)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != 1)
+    if (o->kind != FRM_KIND_TABLE)
         return 1;
     auto go = frm_kit().lbox_go_col_row;
     return go != nullptr ? go(o->widget, column, row) : 3;
@@ -669,7 +669,7 @@ short FRM_Fro_GetFldInd(FrmObject *o, short *field_index, short column)
 {
     if (o->widget == nullptr)
         return mess_report("E-0500-GUI-HANDLE_NULL", "", 1, o->id);
-    if (o->kind != 1)
+    if (o->kind != FRM_KIND_TABLE)
         return 1;
     auto ind = frm_kit().lbox_get_fld_ind_by_col;
     return ind != nullptr ? ind(o->widget, column, field_index) : 3;
@@ -767,7 +767,7 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
         *out = e;
         return 1;
     }
-    if (o->kind != 1)
+    if (o->kind != FRM_KIND_TABLE)
         return 1;
     if (o->widget == nullptr || frm_kit().lbox_unload_selected == nullptr)
         return 3;
@@ -794,10 +794,8 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
             MDscEl *layout = nullptr;
             rc = MDscCreateMDsc(&layout, 0, 0, nullptr, joined) == 1 ? 1 : 3;
             // Rows allocated one by one: the result holds every selected row.
-            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1) {
-                MDscFree(layout, 1);
-                rc = 3;
-            }
+            if (rc == 1 && ArrayCreateAdv(&result, layout, 1, 1, nullptr, 0, 0) != 1)
+                rc = 3; // the layout went with the failure
         }
         if (rc == 1)
             rc = ArrayAddRow(result, joined, 1) == 1 ? 1 : 3;
@@ -816,7 +814,7 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
 
 short FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscEl *out)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_GetMDscByID(field_id, o, row, out);
     return is_panel(o->kind) ? FRM_Pnl_GetMDscByID(field_id, o, out) : 1;
 }
@@ -824,7 +822,7 @@ short FRM_Fro_GetMDscByID(FrmObject *o, const char *field_id, int32_t row, MDscE
 short FRM_Fro_GetMDscByName(FrmObject *o, const char *attr, const char *cls, const char *alias, int32_t row,
                             MDscEl *out)
 {
-    if (o->kind == 1)
+    if (o->kind == FRM_KIND_TABLE)
         return FRM_Tbl_GetMDscByName(attr, cls, alias, o, row, out);
     return is_panel(o->kind) ? FRM_Pnl_GetMDscByName(attr, cls, alias, o, out) : 1;
 }
@@ -833,7 +831,7 @@ short FRM_Fro_UnloadEl(FrmObject *o, int32_t row, MDscEl **out)
 {
     if (Entity *e = (is_panel(o->kind) ? frm_entity_of(o) : nullptr))
         return MDscCreateMDsc(out, 1, 2, nullptr, e->descr) == 1 ? 1 : 3;
-    Array *a = o->kind == 1 ? frm_array_of(o) : nullptr;
+    Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
     if (a == nullptr)
         return 1;
     return ArrayCopyFromRow(a, row, out, 1, 1) == 1 ? 1 : 3;

@@ -39,8 +39,7 @@ std::vector<SelListEl> select_list(std::initializer_list<Column> columns)
     std::memset(sel.data(), 0, sel.size() * sizeof(SelListEl));
     std::size_t i = 0;
     for (const Column &c : columns) {
-        std::snprintf(sel[i].table, sizeof sel[i].table, "%s", c.table);
-        std::snprintf(sel[i].column, sizeof sel[i].column, "%s", c.column);
+        sql_list_name(sel[i], c.table, c.column);
         ++i;
     }
     return sel;
@@ -52,8 +51,7 @@ std::vector<QueryDescrEl> value_list(std::initializer_list<Param> params)
     std::memset(list.data(), 0, list.size() * sizeof(QueryDescrEl));
     std::size_t i = 0;
     for (const Param &p : params) {
-        std::snprintf(list[i].table, sizeof list[i].table, "%s", p.table);
-        std::snprintf(list[i].column, sizeof list[i].column, "%s", p.column);
+        sql_list_name(list[i], p.table, p.column);
         list[i].value = const_cast<char *>(p.text);
         ++i;
     }

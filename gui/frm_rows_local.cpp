@@ -78,8 +78,7 @@ short local_rows(const char *table, std::initializer_list<Cond> conds, std::vect
     std::memset(list.data(), 0, list.size() * sizeof(QueryDescrEl));
     std::size_t i = 0;
     for (const Cond &c : conds) {
-        std::snprintf(list[i].table, sizeof list[i].table, "%s", table);
-        std::snprintf(list[i].column, sizeof list[i].column, "%s", c.column);
+        sql_list_name(list[i], table, c.column);
         list[i].value = const_cast<char *>(c.text);
         ++i;
     }

@@ -34,17 +34,6 @@ namespace {
 
 constexpr const char *kArea = "Method QUERY";
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 // Columns of the link's reference to itself: referencing, referenced.
 struct SelfReference {
     std::vector<std::string> referencing, referenced;

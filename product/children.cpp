@@ -48,23 +48,6 @@ namespace {
 constexpr const char *kArea = "Method QUERY";
 constexpr const char *kQtyArea = "Change Quantity";
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-    Array *release()
-    {
-        Array *out = a;
-        a = nullptr;
-        return out;
-    }
-};
-
 std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;

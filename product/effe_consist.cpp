@@ -27,7 +27,6 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
-using store::Dsc;
 
 namespace {
 
@@ -80,11 +79,11 @@ bool may_ask_user()
 short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t thru, bool with_status,
                       std::vector<MDscEl *> *rows)
 {
-    Dsc full;
+    MDscOwner full;
     short rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
     if (rc != 1) return rc;
     std::string text;
-    store::Sqlda in;
+    SqldaOwner in;
     rc = sql_create(SQL_KIND_SELECT, cls, &text, &in.s, key, full.d, nullptr, 0);
     if (rc != 1) return rc;
     char extra[160];
@@ -114,7 +113,7 @@ short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t 
 // Writes a repaired neighbour's dates through the object store.
 short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t thru, short end_mode)
 {
-    Dsc key, values;
+    MDscOwner key, values;
     short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
     if (rc == 1) rc = MDscCopyValues(key.d, row, 0);
     if (rc == 1) rc = MDscAddEl(&values.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
@@ -122,7 +121,7 @@ short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t 
     if (rc != 1) return rc;
     // Nested in the caller's storing operation: its end mode ends the work.
     short mode = static_cast<short>(end_mode & ~TRANS_END_COMMIT) | TRANS_END_NO_ROLLBACK;
-    return ETRN_UpdateObj(cls, 1, key.d, values.d, 3, mode, 1);
+    return ETRN_UpdateObj(cls, 1, key.d, values.d, UPD_REF_CARRY_OVER, mode, 1);
 }
 
 } // namespace
@@ -145,7 +144,7 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
     if (thru < from) return inconsistent();
 
     // The object's key: identifier 0 without REVISION.
-    Dsc ident0;
+    MDscOwner ident0;
     short rc = MDscCreateIdentObj(&ident0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
     if (rc != 1) return rc;
     if (!store::has_el(ident0.d, "REVISION")) return 1;
@@ -216,7 +215,7 @@ short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *
 {
     TraceScope trace("EFFE_UpdateConsist");
     const std::string cls = store::class_key(cls_in);
-    Dsc row;
+    MDscOwner row;
     short rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
     if (rc != 1) return rc;
     if (S_need_cosist(row.d) != 1) return 2;
@@ -231,7 +230,7 @@ short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *
     if (rc == 1) rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
     if (rc != 1) return rc;
 
-    Dsc out;
+    MDscOwner out;
     rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *new_values);
     const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") && !store::has_el(*new_values, "DATE_EFF_THRU") &&
                            store::has_el(row.d, "DATE_EFF_FROM") && store::has_el(row.d, "DATE_EFF_THRU");

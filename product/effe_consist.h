@@ -17,7 +17,7 @@
 // passed on. Area "Date Effectivity".
 #pragma once
 
-#include "db/from_links.h"
+#include "db/from_product.h"
 
 struct MDscEl;
 

@@ -62,8 +62,7 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     std::vector<char> key_value(std::max<std::size_t>(std::strlen(key ? key : "") + 1, 301), '\0');
     std::snprintf(key_value.data(), key_value.size(), "%s", key ? key : "");
     auto bind = [&](int n, const char *column, void *value) {
-        std::snprintf(values[n].table, sizeof values[n].table, "%s", table.c_str());
-        std::snprintf(values[n].column, sizeof values[n].column, "%s", column);
+        sql_list_name(values[n], table.c_str(), column);
         values[n].value = value;
     };
     bind(0, key_attr.c_str(), key_value.data());

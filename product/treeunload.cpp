@@ -64,17 +64,6 @@ struct FileCloser {
     }
 };
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
 // A node of a level list: its values in the node layout, and the chain of
 // keys above it (for the loop test).
 struct Node {

@@ -4,7 +4,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/array_store.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +303,55 @@ TEST_F(ArrayTest, BoundDescriptorBlocksStructuralOperations)
     ArrayMDscToBase(a);
     EXPECT_EQ(qty_at(a, 0), 7);
     EXPECT_EQ(a->row_count, 2);
+    ArrayFree(a, 1);
+}
+
+// Every failure path of a create keeps one ownership rule: a taken layout is
+// gone (released by the Array), a copied one stays with the caller, and the
+// record (null only when its own allocation failed) is the caller's to free.
+// The sanitizer run catches a double free or a leak on any path; the
+// caller's layout is used after a copy-create.
+TEST_F(ArrayTest, EveryFailedCreateFollowsTheOwnershipRule)
+{
+    struct Case {
+        const char *what;
+        int allocations; // allocations that succeed before one fails; -1 none fails
+        int32_t rows;
+    };
+    const Case cases[] = {
+        {"record", 0, 4},
+        {"empty row", 1, 4},
+        {"row block", 2, 4},
+        {"row block too large", -1, INT32_MAX},
+        {"file working copy", 1, ARRAY_FILE_ROWS},
+        {"invalid row count", -1, -5},
+    };
+    for (const Case &c : cases) {
+        for (short take : {0, 1}) {
+            MDsc l = name_qty();
+            Array *a = nullptr;
+            array_store::fail_allocation_after(c.allocations);
+            const int rc = ArrayCreateAdv(&a, l, take, 1, nullptr, c.rows, 0);
+            array_store::fail_allocation_after(-1);
+            EXPECT_EQ(rc, 3) << c.what << " take " << take;
+            EXPECT_EQ(a == nullptr, c.allocations == 0) << c.what << " take " << take;
+            ArrayFree(a, 1);
+            if (!take) {
+                EXPECT_EQ(MDscCount(l), 2) << c.what; // still the caller's
+                MDscFree(l, 1);
+            }
+            EXPECT_FALSE(reported_codes().empty()) << c.what;
+        }
+    }
+    // A caller's record that cannot be laid out again (bound to a row) keeps
+    // its rows; a taken layout is released all the same.
+    Array *a = make(0);
+    add(a, "A", 1);
+    ASSERT_EQ(ArrayMDscToRow(a, 0), 1);
+    EXPECT_EQ(ArrayCreateAdv(&a, name_qty(), 1, 1, nullptr, 4, 0), 3);
+    ArrayMDscToBase(a);
+    EXPECT_EQ(a->row_count, 1);
+    EXPECT_EQ(reported_codes(), std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT"});
     ArrayFree(a, 1);
 }
 

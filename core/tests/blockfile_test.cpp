@@ -2,7 +2,7 @@
 #include "core/blockfile.h"
 
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/from_db.h"
 #include "core/from_meta.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 namespace {

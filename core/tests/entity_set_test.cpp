@@ -3,7 +3,7 @@
 #include "core/set.h"
 
 #include "core/mdsc.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>

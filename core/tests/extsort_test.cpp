@@ -1,7 +1,7 @@
 // extsort_test.cpp - the external merge sort: orders, keys, runs and merges, failures.
 #include "core/extsort.h"
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

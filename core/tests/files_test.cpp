@@ -1,6 +1,6 @@
 // files_test.cpp - file services: tests, copies, moves, removal, names, paths.
 #include "core/files.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/tests/scratch.h"
 
 #include <gtest/gtest.h>

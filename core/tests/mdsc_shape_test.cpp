@@ -7,7 +7,7 @@
 
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 namespace {
 

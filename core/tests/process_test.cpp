@@ -3,7 +3,7 @@
 
 #include "core/blockfile.h"
 #include "core/osinfo.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

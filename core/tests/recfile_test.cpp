@@ -4,7 +4,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/tests/descr_vars.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // locks, deletion and clearing.
 #include "core/rescache.h"
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

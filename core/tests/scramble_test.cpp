@@ -3,7 +3,7 @@
 
 #include "core/ff1.h"
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 
 #include <gtest/gtest.h>
 

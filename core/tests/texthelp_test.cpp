@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/texthelp.h"
 
 namespace {

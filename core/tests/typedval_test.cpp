@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/dates.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/typedval.h"
 #include "core/types.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // fsql_ddl_dbtest.cpp - identities, class tables and indexes, server clock,
 // transaction log, on both engines.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
 #include <ctime>
@@ -16,8 +16,7 @@ namespace {
 int32_t count_rows(const char *text)
 {
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
     EXPECT_EQ(FSQL_select_to_buffer(text, sel, nullptr, &n, &rows, 0, 1), 1);
@@ -143,7 +142,7 @@ TEST_F(FsqlDdl, TransactionLogAndChangeTest)
                                     "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     ObjectId id{5, 7};
-    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", 0), 1);
+    ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", TRANS_END_CALLER), 1);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);   // end mode 0 leaves it open
     ASSERT_EQ(trans_commit(), 1);
     struct Case { int32_t date; const char *cls; int32_t zz; int16_t db; short want; };

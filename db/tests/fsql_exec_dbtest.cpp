@@ -1,6 +1,6 @@
 // fsql_exec_dbtest.cpp - statements, cursors, transactions and status mapping
 // on both engines.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <sys/stat.h>
 
@@ -22,8 +22,7 @@ namespace {
 QueryDescrEl val(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }
@@ -31,8 +30,7 @@ QueryDescrEl val(const char *table, const char *column, const void *value)
 SelListEl sel(const char *table, const char *column)
 {
     SelListEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     return el;
 }
 
@@ -177,9 +175,9 @@ TEST_F(FsqlExec, NoSelectEndModes)
     SQLDA *in = nullptr;
     ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
     EXPECT_EQ(text, "INSERT INTO T VALUES (?, ?, ?, ?)");
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 1), 1);   // committed
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), 1);   // committed
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, 3), 4);   // duplicate, left open
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), 4);   // duplicate, left open
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
     FSQL_FreeSQLDA(in);
     EXPECT_EQ(trans_rollback(), 1);

@@ -2,7 +2,7 @@
 // table's group of columns ends padded to its widest column while the
 // group-alignment switch is on, so the next group starts where a record
 // image of that table would end.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include "db/fsql_cursor.h"
 #include "db/fsql_lists.h"
@@ -34,10 +34,8 @@ TEST_F(FsqlGroupAlign, AWholeTableGroupEndsPaddedOnlyWhileTheSwitchIsOn)
     } const cases[] = {{1, 10, 14}, {0, 9, 12}};
     for (const Case &c : cases) {
         SelListEl sel[3] = {};
-        std::strcpy(sel[0].table, "G");
-        std::strcpy(sel[0].column, "*");
-        std::strcpy(sel[1].table, "G");
-        std::strcpy(sel[1].column, "D");
+        sql_list_name(sel[0], "G", "*");
+        sql_list_name(sel[1], "G", "D");
         FSQL_SetGroupAlignSign(c.sign);
         SqlCursor *cursor = nullptr;
         ASSERT_EQ(open_cursor("SELECT G.*, G.D FROM G", sel, nullptr, 1, &cursor), 1);

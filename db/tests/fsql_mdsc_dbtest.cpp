@@ -1,5 +1,5 @@
 // fsql_mdsc_dbtest.cpp - descriptors from table descriptions and selects.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include "core/array.h"
 #include "core/mdsc.h"
@@ -84,10 +84,8 @@ TEST_F(FsqlMdsc, SelectOutputAndConstantColumns)
     // A constant column of 20 characters, then every column of the table.
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
     SelListEl sel[3] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "C20");
-    std::strcpy(sel[1].table, "M");
-    std::strcpy(sel[1].column, "*");
+    sql_list_name(sel[0], "CONST_NAME", "C20");
+    sql_list_name(sel[1], "M", "*");
     SqlCursor *c = nullptr;
     ASSERT_EQ(open_cursor("SELECT 'label', M.* FROM M", sel, nullptr, 1, &c), 1);
     ASSERT_EQ(c->out->sqld, 4);
@@ -112,10 +110,8 @@ TEST_F(FsqlMdsc, RowsSplitIntoPartsAndGroupsAlign)
 {
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO M VALUES ('K1', 3, 1.5)", nullptr), 1);
     SelListEl sel[3] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "C3");
-    std::strcpy(sel[1].table, "M");
-    std::strcpy(sel[1].column, "*");
+    sql_list_name(sel[0], "CONST_NAME", "C3");
+    sql_list_name(sel[1], "M", "*");
     // Aligned groups: the table part starts at the table's widest alignment (8).
     FSQL_SetGroupAlignSign(1);
     SqlCursor *c = nullptr;
@@ -161,8 +157,7 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
         // Selecting again into the same Array replaces its rows.
         int16_t qty = 4;
         QueryDescrEl v[2] = {};
-        std::strcpy(v[0].table, "M");
-        std::strcpy(v[0].column, "QTY");
+        sql_list_name(v[0], "M", "QTY");
         v[0].value = &qty;
         EXPECT_EQ(ArraySelect("SELECT CODE, QTY FROM M WHERE QTY > &1", v, OPEN_READONLY, &a, 0, 5, 0, nullptr, 5), 1);
         EXPECT_EQ(a->row_count, 7);

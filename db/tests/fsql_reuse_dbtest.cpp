@@ -1,6 +1,6 @@
 // fsql_reuse_dbtest.cpp - a text opened again on its slot within a transaction
 // re-uses what was built for it, yet every open sees its own values.
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 #include <cstdint>
 
@@ -21,8 +21,7 @@ struct Row {
 QueryDescrEl val(const char *table, const char *column, const void *value)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table);
-    std::snprintf(el.column, sizeof el.column, "%s", column);
+    sql_list_name(el, table, column);
     el.value = const_cast<void *>(value);
     return el;
 }
@@ -44,8 +43,7 @@ protected:
     short select(const char *text, const QueryDescrEl *values, std::vector<Row> &rows)
     {
         SelListEl s[2] = {};
-        std::strcpy(s[0].table, "T");
-        std::strcpy(s[0].column, "*");
+        sql_list_name(s[0], "T", "*");
         rows.assign(5, Row{});
         short n = 0;
         short r = FSQL_select_to_buffer_readonly(text, s, values, rows.data(), &n, 0, 5);
@@ -119,8 +117,7 @@ TEST_F(FsqlReuse, AValueThatComesOrGoesRebuildsTheText)
 TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
 {
     SelListEl s[2] = {};
-    std::strcpy(s[0].table, "T");
-    std::strcpy(s[0].column, "CODE");
+    sql_list_name(s[0], "T", "CODE");
     char code[11] = "";
     QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
     for (const char *c : {"A", "D", "A"}) {

@@ -1,13 +1,14 @@
 // fsql_server_dbtest.cpp - what a second session does to us: a deadlock and a
 // lost connection (PostgreSQL, whose server sessions a test can reach).
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
+#include "testsupport/other_session.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 #include "core/errlog.h"
@@ -28,36 +29,19 @@ TEST_F(FsqlLockWait, ALockHeldPastTheWaitGivesSix)
     ASSERT_EQ(trans_commit(), 1);
     FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 1", nullptr);
     ASSERT_EQ(trans_commit(), 1);
-    PGconn *pg = nullptr;
-    sqlite3 *lite = nullptr;
-    if (is_pg()) {
-        std::string name = db_->name();
-        pg = PQconnectdb(("dbname=" + name.substr(0, name.find('@'))).c_str());
-        ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
-        PQclear(PQexec(pg, "BEGIN"));
-        PQclear(PQexec(pg, "UPDATE k SET v = 9 WHERE id = 1"));
-    } else {
-        ASSERT_EQ(sqlite3_open(db_->name().c_str(), &lite), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(lite, "BEGIN IMMEDIATE; UPDATE K SET V = 9 WHERE ID = 1", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    }
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.exec("UPDATE K SET V = 9 WHERE ID = 1"));
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), is_pg() ? 1 : 6);
     if (is_pg()) {
         EXPECT_EQ(FSQL_exec_immediately("UPDATE K SET V = 1 WHERE ID = 1", nullptr), 6);
     }
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    if (pg != nullptr) {
-        PQclear(PQexec(pg, "ROLLBACK"));
-        PQfinish(pg);
-    }
-    if (lite != nullptr) {
-        sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(lite);
-    }
+    other.exec("ROLLBACK");
     // The rollback took our insert with it.
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "CONST_NAME");
-    std::strcpy(sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CONST_NAME", "COUNT");
     int32_t n = -1;
     short rows = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT COUNT(*) FROM K", sel, nullptr, &n, &rows, 0, 1), 1);
@@ -77,12 +61,10 @@ protected:
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
     }
-    // A second session on the scratch database (or the maintenance one).
-    PGconn *side(bool same_database)
+    // A session on the maintenance database.
+    static PGconn *maintenance()
     {
-        std::string name = db_->name();
-        std::string dbname = same_database ? name.substr(0, name.find('@')) : "postgres";
-        PGconn *c = PQconnectdb(("dbname=" + dbname).c_str());
+        PGconn *c = PQconnectdb("dbname=postgres");
         EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
         return c;
     }
@@ -96,8 +78,7 @@ protected:
     int32_t backend_pid()
     {
         SelListEl sel[2] = {};
-        std::strcpy(sel[0].table, "CONST_NAME");
-        std::strcpy(sel[0].column, "I4");
+        sql_list_name(sel[0], "CONST_NAME", "I4");
         int32_t pid = 0;
         short n = 0;
         EXPECT_EQ(FSQL_select_to_buffer("SELECT pg_backend_pid()", sel, nullptr, &pid, &n, 0, 1), 1);
@@ -107,26 +88,29 @@ protected:
 
 TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
 {
-    PGconn *other = side(true);
-    run(other, "BEGIN");
-    run(other, "UPDATE k SET v = v + 1 WHERE id = 2");
+    OtherSession other(*db_);
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.exec("UPDATE k SET v = v + 1 WHERE id = 2"));
     ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), 1);
     short result = -1;
-    std::thread mine([&] { result = FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 2", nullptr); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The other session now waits for us while we wait for it; our wait is
-    // the older one, so the server breaks it.
-    ASSERT_EQ(PQsendQuery(other, "UPDATE k SET v = v + 1 WHERE id = 1"), 1);
+    std::atomic<bool> done{false};
+    const uint64_t mark = other.mark();
+    std::thread mine([&] {
+        result = FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 2", nullptr);
+        done = true;
+    });
+    // Once we wait for the other session, it waits for us; our wait is the
+    // older one, so the server breaks it.
+    EXPECT_TRUE(other.wait_for_our_wait(1, mark, done));
+    ASSERT_TRUE(other.send("UPDATE k SET v = v + 1 WHERE id = 1"));
     mine.join();
     EXPECT_EQ(result, 6);
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    while (PGresult *r = PQgetResult(other)) PQclear(r);
-    run(other, "COMMIT");
-    PQfinish(other);
+    EXPECT_TRUE(other.finish());
+    other.exec("COMMIT");
     // Our first update went with the rollback.
     SelListEl sel[2] = {};
-    std::strcpy(sel[0].table, "K");
-    std::strcpy(sel[0].column, "V");
+    sql_list_name(sel[0], "K", "V");
     int16_t v = -1;
     short n = 0;
     ASSERT_EQ(FSQL_select_to_buffer("SELECT V FROM K WHERE ID = 1", sel, nullptr, &v, &n, 0, 1), 1);
@@ -144,7 +128,7 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
         {
             // pg_terminate_backend only signals the backend; the statement
             // below must meet it gone, so wait until the server lists it no more.
-            PGconn *admin = side(false);
+            PGconn *admin = maintenance();
             const std::string id = std::to_string(pid);
             run(admin, ("SELECT pg_terminate_backend(" + id + ")").c_str());
             const std::string alive = "SELECT 1 FROM pg_stat_activity WHERE pid = " + id;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/types.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/strutil.h"
 #include "db/fsql_trans.h"
 #include "db/objget.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ std::vector<SelListEl> sel_list(std::vector<std::pair<std::string, std::string>>
 {
     std::vector<SelListEl> s(cols.size() + 1);
     for (size_t i = 0; i < cols.size(); ++i) {
-        std::snprintf(s[i].table, sizeof s[i].table, "%s", cols[i].first.c_str());
-        std::snprintf(s[i].column, sizeof s[i].column, "%s", cols[i].second.c_str());
+        sql_list_name(s[i], cols[i].first.c_str(), cols[i].second.c_str());
     }
     return s;
 }
@@ -95,8 +94,7 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
     Dsc wd;
     ASSERT_EQ(MDscAddEl(&wd, 1, "WEIGHT", KDT_DOUBLE_TYPE, 8, 0, &w), 1);
     QueryDescrEl v[2] = {};
-    std::snprintf(v[0].table, sizeof v[0].table, "i");
-    std::snprintf(v[0].column, sizeof v[0].column, "weight");
+    sql_list_name(v[0], "i", "weight");
     v[0].typed = 1;
     v[0].value = &wd.d[0];
     DynSelect *ds = nullptr;
@@ -177,11 +175,11 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     // exact: nothing for "d"; a select that finds nothing keeps the caller's open work
     add_item("OBJ_ITEM", "PENDING", "1", "pending", 1);
     EXPECT_EQ(ETRN_SelectFromClass("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
-                                   nullptr, 0),
+                                   nullptr, TRANS_END_CALLER),
               5);
     Dsc pending(strings({{"ITEM_NO", "PENDING"}, {"REV", "1"}}));
     Dsc out(strings({{"DESCRIPTION", ""}}));
-    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(db_retrieve("OBJ_ITEM", 1, pending, out, nullptr, OPEN_FLEXIBLE, TRANS_END_CALLER), 1);
     if (arr) {
         ArrayMDscToBase(arr);
         ArrayFree(arr, 1);
@@ -189,7 +187,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     }
     // without case: the key is upper-cased in the caller's descriptor; subclass tables too
     ASSERT_EQ(ETRN_SelectFromClassNoCase("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
-                                         nullptr, 0),
+                                         nullptr, TRANS_END_CALLER),
               1);
     EXPECT_EQ(text_of(key, "ITEM_NO"), "D");
     ASSERT_EQ(arr->row_count, 2);
@@ -201,7 +199,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
 
     // with a condition from metadata; a condition that could do more is refused
     ASSERT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr,
-                                           10, nullptr, " AND OBJ_ITEM.REV='2'", 0),
+                                           10, nullptr, " AND OBJ_ITEM.REV='2'", TRANS_END_CALLER),
               1);
     ASSERT_EQ(arr->row_count, 1);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
@@ -209,7 +207,7 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     ArrayFree(arr, 1);
     arr = nullptr;
     EXPECT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", nullptr, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0,
-                                           nullptr, 10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", 0),
+                                           nullptr, 10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", TRANS_END_CALLER),
               3);
     EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
     if (arr) {

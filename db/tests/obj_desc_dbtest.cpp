@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/settings.h"
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ std::vector<QueryDescrEl> values(std::vector<std::pair<std::string, std::string>
 {
     std::vector<QueryDescrEl> v(cols.size() + 1);
     for (size_t i = 0; i < cols.size(); ++i) {
-        std::snprintf(v[i].table, sizeof v[i].table, "%s", cols[i].first.c_str());
-        std::snprintf(v[i].column, sizeof v[i].column, "%s", cols[i].second.c_str());
+        sql_list_name(v[i], cols[i].first.c_str(), cols[i].second.c_str());
     }
     return v;
 }

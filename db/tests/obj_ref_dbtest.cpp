@@ -11,7 +11,7 @@
 #include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "db/objdesig.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "db/schema_catalog.h"
 #include "db/schema_create.h"
 #include "db/setup.h"
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 #include "gui/currobj.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/udtp.h"

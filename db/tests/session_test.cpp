@@ -11,7 +11,7 @@
 
 #include "core/scramble.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "db/session.h"
 #include "gui/currobj.h"
 #include "testsupport/scratch_db.h"

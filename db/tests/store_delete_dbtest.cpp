@@ -25,7 +25,7 @@ protected:
     }
     short remove(const char *no, short mode, short end_mode = 1)
     {
-        Dsc key(item_key(no));
+        MDscOwner key(item_key(no));
         return ETRN_DeleteObj("ST_ITEM", 0, key.d, mode, end_mode, 0);
     }
 };
@@ -76,7 +76,7 @@ TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
 {
     ASSERT_EQ(add_relation("P1", "C2"), 1);
     codes();
-    auto pending = [this] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
+    auto pending = [] { return rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1); };
     for (short end_mode : {0, 1, 3}) {
         ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
         FSQL_SetTransState(TRANS_CHANGES);
@@ -100,8 +100,8 @@ TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)
     for (const char *rev : {"A", "B", "C"}) ASSERT_EQ(add_item("G1", rev), 1);
     ASSERT_EQ(add_link("P1", "G1"), 1); // G1/A is referenced: mode 0 refuses it
     codes();
-    Dsc cond(strings({{"ITEM_NO", "G1"}}));
-    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, 0, 1, 0, 0), 3);
+    MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 3);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
     trans_rollback();
     EXPECT_EQ(rows("SELECT REV FROM ST_ITEM WHERE ITEM_NO = 'G1'", 1), std::vector<std::string>{"A"});
@@ -121,12 +121,12 @@ TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
     display_qst_int = answer_question;
     g_questions = 0;
     g_answer = 3;
-    Dsc key(item_key("C2"));
-    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, 2, 1, 1), 3);
+    MDscOwner key(item_key("C2"));
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 3);
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(links().size(), 3u);
     g_answer = 1;
-    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, 2, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
     display_qst_int = nullptr;
     EXPECT_EQ(g_questions, 2);
     EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
@@ -138,16 +138,16 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
     ASSERT_EQ(add_relation("C1", "C2"), 1);
     ASSERT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
     int32_t a = item_id("C1"), b = item_id("C2");
-    Dsc key;
+    MDscOwner key;
     relation_ids(key, b, a);
     // A missing mirror deletes nothing.
     std::string sql = "DELETE FROM ST_REL WHERE A_ID = " + std::to_string(a);
     ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0);
     FSQL_SetTransState(TRANS_CHANGES);
-    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, 0, 2, 0), 5);
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_NO_ROLLBACK, 0), 5);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"1"});
     trans_rollback();
-    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, 0, 1, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
 }
@@ -157,8 +157,8 @@ TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
     ASSERT_EQ(add_item("G1", "A"), 1);
     ASSERT_EQ(add_item("G1", "B", "ST_PART"), 1);
     ASSERT_EQ(add_item("G1", "C", "ST_PART"), 1);
-    Dsc cond(strings({{"ITEM_NO", "G1"}}));
-    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, 0, 1, 0, 0), 1) << testing::PrintToString(codes());
+    MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 1) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "C2", "P1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_PART", 1), std::vector<std::string>{"0"});
@@ -172,10 +172,10 @@ TEST_F(StoreDelete, DirectDeleteAndTheLog)
     trans_commit();
     int32_t id = 77;
     int16_t db = 1;
-    Dsc key;
+    MDscOwner key;
     MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, 0, 1, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REV", 1), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT ZZ_ID, OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 3), std::vector<std::string>{"77|1|ST_REV"});

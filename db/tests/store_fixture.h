@@ -32,7 +32,7 @@
 #include "db/schema_create.h"
 #include "db/setup.h"
 #include "db/store_util.h"
-#include "db/tests/fsql_fixture.h"
+#include "testsupport/fsql_fixture.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/udtp.h"
 

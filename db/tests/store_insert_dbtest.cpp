@@ -21,13 +21,12 @@ protected:
     }
     short item(const char *no, const char *rev = "A")
     {
-        Dsc o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
         return insert("ST_ITEM", o.d);
     }
-    using Dsc = store::Dsc;
     // Stores the items S1 and S2 and describes an "alt" link from S1 (a) to
     // S2 (b) on database 1.
-    void link_two_items(Dsc &link, int32_t &a, int32_t &b)
+    void link_two_items(MDscOwner &link, int32_t &a, int32_t &b)
     {
         ASSERT_EQ(item("S1"), 1);
         ASSERT_EQ(item("S2"), 1);
@@ -46,7 +45,7 @@ protected:
 
 TEST_F(StoreInsert, DefaultsFillTheRecordAndReachTheCallersElements)
 {
-    Dsc o(strings({{"ITEM_NO", "P1"}, {"REV", "A"}, {"NOTE", "x"}, {"UNIT", ""}}));
+    MDscOwner o(strings({{"ITEM_NO", "P1"}, {"REV", "A"}, {"NOTE", "x"}, {"UNIT", ""}}));
     short counter = 9;
     ASSERT_EQ(MDscAddEl(&o.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &counter), 1);
     ASSERT_EQ(insert("ST_ITEM", o.d), 1) << testing::PrintToString(codes());
@@ -78,13 +77,13 @@ TEST_F(StoreInsert, RefusalsStoreNothing)
     std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
     setenv("VPDM_DIR", dir.c_str(), 1);
     for (const Case &c : cases) {
-        Dsc o(strings(c.values));
+        MDscOwner o(strings(c.values));
         EXPECT_EQ(insert("ST_ITEM", o.d), 3) << c.what;
         std::vector<std::string> got = codes();
         ASSERT_FALSE(got.empty()) << c.what;
         EXPECT_EQ(got[0].substr(0, 6), c.code) << c.what;
     }
-    Dsc star(strings({{"ITEM_NO", "A*B"}, {"REV", "A"}, {"NOTE", "n"}}));
+    MDscOwner star(strings({{"ITEM_NO", "A*B"}, {"REV", "A"}, {"NOTE", "n"}}));
     EXPECT_EQ(insert("ST_ITEM", star.d), 1);
     setenv("VPDM_DIR", saved.c_str(), 1);
     remove_folder(dir);
@@ -97,7 +96,7 @@ TEST_F(StoreInsert, MissingCharacterFileRefusesSpecialCharacters)
     std::string dir = make_temp_folder("storeinv");
     std::string saved = std::getenv("VPDM_DIR") ? std::getenv("VPDM_DIR") : "";
     setenv("VPDM_DIR", dir.c_str(), 1);
-    Dsc o(strings({{"ITEM_NO", "A%"}, {"REV", "A"}, {"NOTE", "n"}}));
+    MDscOwner o(strings({{"ITEM_NO", "A%"}, {"REV", "A"}, {"NOTE", "n"}}));
     EXPECT_EQ(insert("ST_ITEM", o.d), 3);
     setenv("VPDM_DIR", saved.c_str(), 1);
     remove_folder(dir);
@@ -116,7 +115,7 @@ TEST_F(StoreInsert, RevisionStampFollowsTheStatus)
     } cases[] = {{"A", 7, "0-A"}, {"B", 8, "0-B"}, {"C", 3, "V-C"}};
     set_setup("CONSIST_MODE", 1);
     for (const Case &c : cases) {
-        Dsc o(strings({{"ITEM_NO", "R1"}, {"REVISION", c.revision}}));
+        MDscOwner o(strings({{"ITEM_NO", "R1"}, {"REVISION", c.revision}}));
         ASSERT_EQ(MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &c.status), 1);
         ASSERT_EQ(insert("ST_REV", o.d), 1) << c.revision;
         EXPECT_EQ(rows(std::string("SELECT ZZ_SYSTIME FROM ST_REV WHERE REVISION = '") + c.revision + "'", 1),
@@ -135,7 +134,7 @@ TEST_F(StoreInsert, DuplicateKeyGives4AndLeavesTheFirst)
 TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 {
     int32_t a = 0, b = 0;
-    Dsc link;
+    MDscOwner link;
     ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
 
     // End mode 2: nothing is committed; a rollback takes both rows.
@@ -155,16 +154,16 @@ TEST_F(StoreInsert, SymmetricLinkStoresBothDirectionsInOneTransaction)
 TEST_F(StoreInsert, SavingTheOtherDirectionOfAStoredSymmetricLinkAddsNoRow)
 {
     int32_t a = 0, b = 0;
-    Dsc link;
+    MDscOwner link;
     ASSERT_NO_FATAL_FAILURE(link_two_items(link, a, b));
     ASSERT_EQ(insert("ST_REL", link.d), 1);
 
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_REL", link.d, 0, TRANS_END_COMMIT), 1) << testing::PrintToString(codes());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"2"});
 
     // A class whose identifier is no pair of references has no other direction.
-    Dsc plain(strings({{"ITEM_NO", "S3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, 1), 3);
+    MDscOwner plain(strings({{"ITEM_NO", "S3"}, {"REV", "A"}, {"NOTE", "n"}}));
+    EXPECT_EQ(ETRN_SaveSymmetric("ST_ITEM", plain.d, 0, TRANS_END_COMMIT), 3);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_ITEM", 1), std::vector<std::string>{"2"});
 }
 
@@ -181,7 +180,7 @@ TEST_F(StoreInsert, LibraryModeKeepsTheFirstInsertedObjectAndTheLogHasItsRows)
     MDscEl *last = static_cast<MDscEl *>(s->last_inserted);
     s->last_inserted = nullptr;
     ASSERT_NE(last, nullptr);
-    Dsc held(last);
+    MDscOwner held(last);
     EXPECT_STREQ(static_cast<const char *>(store::el_value(last, "ITEM_NO")), "L1");
     std::string id = std::to_string(store::el_long(last, "ZZ_ID", 0));
     EXPECT_EQ(rows("SELECT ZZ_ID FROM ST_ITEM WHERE ITEM_NO = 'L1'", 1), std::vector<std::string>{id});
@@ -207,7 +206,7 @@ TEST_F(StoreInsert, CommitModeLeavesTheCallersPendingWorkToTheCaller)
 
 TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
 {
-    Dsc o(strings({{"ITEM_NO", "Q1"}, {"REV", "A"}}));
+    MDscOwner o(strings({{"ITEM_NO", "Q1"}, {"REV", "A"}}));
     EXPECT_EQ(insert("ST_ITEM", o.d, 2), 3);
     std::vector<std::string> got = codes();
     for (const std::string &c : got) EXPECT_NE(c.substr(0, 6), "N-0204");

@@ -25,7 +25,7 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
 {
     IdentRec *ident = nullptr;
     ASSERT_EQ(get_ident(802, &ident), 1);
-    Dsc p, c, target;
+    MDscOwner p, c, target;
     ASSERT_EQ(same_class_references("ST_BOM", ident, &p.d, &c.d, 1), 1);
     ASSERT_EQ(MDscCount(p.d), 2);
     EXPECT_STREQ(p.d[0].name, "PARENT_NO");
@@ -36,7 +36,7 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
 
     // A by-identity reference: X and DB_X, targets ZZ_ID and DB_ZZ_ID.
     ASSERT_EQ(get_ident(803, &ident), 1);
-    Dsc a, b, ta;
+    MDscOwner a, b, ta;
     ASSERT_EQ(same_class_references("ST_REL", ident, &a.d, &b.d, 1), 1);
     ASSERT_EQ(MDscCount(a.d), 2);
     EXPECT_STREQ(a.d[1].name, "DB_A_ID");
@@ -46,7 +46,7 @@ TEST_F(StoreLinks, SideDescriptorsAndTheirTargets)
 
     // An identifier without two references to one class.
     ASSERT_EQ(get_ident(801, &ident), 1);
-    Dsc x, y;
+    MDscOwner x, y;
     EXPECT_EQ(same_class_references("ST_ITEM", ident, &x.d, &y.d, 1), 3);
     EXPECT_EQ(x.d, nullptr);
     trans_rollback(); // shows the collected messages
@@ -98,11 +98,11 @@ TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
     ASSERT_EQ(add_link("A", "B"), 1);
     ASSERT_EQ(add_link("B", "C"), 1);
     codes();
-    Dsc key(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
-    Dsc to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, 1, 1, 1), 3);
+    MDscOwner key(strings({{"PARENT_NO", "B"}, {"PARENT_REV", "A"}, {"CHILD_NO", "C"}, {"CHILD_REV", "A"}}));
+    MDscOwner to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
     EXPECT_TRUE(has(codes(), "S-0408"));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, 1, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }
 

@@ -10,20 +10,19 @@
 
 namespace storetest {
 
-using store::Dsc;
 
 class StoreOpsTest : public StoreDbTest {
 protected:
     short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
     {
-        Dsc o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
-        return ETRN_InsertObj(cls, o.d, 0, 1, 1, 1, 0);
+        MDscOwner o(strings({{"ITEM_NO", no}, {"REV", rev}, {"NOTE", "n"}}));
+        return ETRN_InsertObj(cls, o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     short add_link(const char *parent, const char *child, double qty = 1.0)
     {
-        Dsc o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
+        MDscOwner o(strings({{"PARENT_NO", parent}, {"PARENT_REV", "A"}, {"CHILD_NO", child}, {"CHILD_REV", "A"}}));
         EXPECT_EQ(MDscAddEl(&o.d, 1, "QTY", KDT_DOUBLE_TYPE, 8, 0, &qty), 1);
-        return ETRN_InsertObj("ST_BOM", o.d, 0, 1, 1, 1, 0);
+        return ETRN_InsertObj("ST_BOM", o.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     int32_t item_id(const char *no)
     {
@@ -32,7 +31,7 @@ protected:
     }
     // The identity columns of a relation from object a to object b, both on
     // database 1.
-    static void relation_ids(Dsc &d, int32_t a, int32_t b)
+    static void relation_ids(MDscOwner &d, int32_t a, int32_t b)
     {
         int16_t db = 1;
         MDscAddEl(&d.d, 1, "A_ID", KDT_OBJECT_ID_TYPE, 4, 0, &a);
@@ -42,10 +41,10 @@ protected:
     }
     short add_relation(const char *a, const char *b)
     {
-        Dsc link;
+        MDscOwner link;
         relation_ids(link, item_id(a), item_id(b));
         MDscAddEl(&link.d, 1, "KIND", KDT_STR_TYPE, 8, 0, "alt");
-        return ETRN_InsertObj("ST_REL", link.d, 0, 1, 1, 1, 0);
+        return ETRN_InsertObj("ST_REL", link.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     // A key descriptor ITEM_NO + REV.
     static MDscEl *item_key(const char *no, const char *rev = "A")

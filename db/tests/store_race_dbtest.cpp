@@ -3,57 +3,17 @@
 // The other session holds the row (PostgreSQL) or the write lock (SQLite).
 #include <gtest/gtest.h>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <chrono>
-#include <thread>
 
 #include "db/fsql_cursor.h"
 #include "db/objins.h"
 #include "db/objupd.h"
 #include "db/tests/store_ops.h"
+#include "testsupport/other_session.h"
 
 using namespace storetest;
 
 namespace {
-
-// The other session: begins, runs a statement and keeps its transaction.
-class OtherSession {
-public:
-    OtherSession(const ScratchDatabase &db)
-    {
-        if (db.is_pg()) {
-            std::string name = db.name();
-            pg_ = PQconnectdb(("dbname=" + name.substr(0, name.find('@'))).c_str());
-            ok_ = PQstatus(pg_) == CONNECTION_OK;
-        } else {
-            ok_ = sqlite3_open(db.name().c_str(), &lite_) == SQLITE_OK;
-        }
-    }
-    ~OtherSession()
-    {
-        if (pg_) PQfinish(pg_);
-        if (lite_) sqlite3_close(lite_);
-    }
-    bool ok() const { return ok_; }
-    bool run(const char *sql)
-    {
-        if (pg_) {
-            PGresult *r = PQexec(pg_, sql);
-            bool good = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-            PQclear(r);
-            return good;
-        }
-        return sqlite3_exec(lite_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    bool begin() { return run(pg_ ? "BEGIN" : "BEGIN IMMEDIATE"); }
-
-private:
-    PGconn *pg_ = nullptr;
-    sqlite3 *lite_ = nullptr;
-    bool ok_ = false;
-};
 
 class StoreRace : public StoreOpsTest {};
 
@@ -65,15 +25,13 @@ TEST_F(StoreRace, OfTwoWritersWithOneCounterOnlyOneSucceeds)
     // The other writer has read counter 0 too and is writing counter 1.
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.run("UPDATE ST_ITEM SET ZZ_COUNTER = 1, DESCR = 'other' WHERE ZZ_COUNTER = 0"));
-    std::thread commit_later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        other.run("COMMIT");
-    });
     short read = 0;
-    Dsc key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
+    MDscOwner key(item_key("K1")), values(strings({{"DESCR", "mine"}}));
     ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
-    short result = ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, 1, 1, 1);
-    commit_later.join();
+    // The other writer commits once our update waits for it.
+    short result = other.release_at_wait(1, "COMMIT", [&] {
+        return ETRN_UpdateObj("ST_ITEM", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1);
+    });
     EXPECT_EQ(result, 7);
     EXPECT_TRUE(has(codes(), "E-0003"));
     EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), 0);
@@ -93,8 +51,8 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
                                        : "UPDATE ST_ITEM_IX SET ZZ_CLASS_ID = 'ST_ITEM'"));
 
     // End mode 0: one attempt, then the deadlock message.
-    Dsc first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
-    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, 0, 1, 0, 0), 6);
+    MDscOwner first(strings({{"ITEM_NO", "K2"}, {"REV", "A"}, {"NOTE", "n"}}));
+    EXPECT_EQ(ETRN_InsertObj("ST_ITEM", first.d, 0, TRANS_END_CALLER, 1, 0, 0), 6);
     EXPECT_TRUE(has(codes(), "E-0001"));
 
     // Inside the caller's pending work the rollback took that work too: the
@@ -102,23 +60,21 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
     if (db_->is_pg()) {
         ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_DICTIONARY VALUES ('PENDING', 'x')"), 0);
         FSQL_SetTransState(TRANS_CHANGES);
-        Dsc nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
+        MDscOwner nested(strings({{"ITEM_NO", "K4"}, {"REV", "A"}, {"NOTE", "n"}}));
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, 2, 1, 0, 0), 6);
+        EXPECT_EQ(ETRN_InsertObj("ST_ITEM", nested.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0), 6);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ZZ_DICTIONARY WHERE DICT_ENTRY = 'PENDING'", 1),
                   std::vector<std::string>{"0"});
         codes();
     }
 
-    // End mode 1: the lock goes away during the retries.
-    std::thread release_later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        other.run("ROLLBACK");
+    // End mode 1: the lock goes away during the retries (once the second
+    // attempt waits for it).
+    MDscOwner second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
+    short result = other.release_at_wait(2, "ROLLBACK", [&] {
+        return ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
     });
-    Dsc second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    short result = ETRN_InsertObj("ST_ITEM", second.d, 0, 1, 1, 0, 0);
-    release_later.join();
     EXPECT_EQ(result, 1) << testing::PrintToString(codes());
     EXPECT_EQ(items(), (std::vector<std::string>{"K1", "K3"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"K1", "K3"}));

@@ -30,7 +30,7 @@ TEST_F(StoreUpdate, CounterIsCheckedAndRaised)
         const char *stored;
     } cases[] = {{4, 1, 5, "5"}, {4, 7, 4, "5"}, {5, 1, 6, "6"}};
     for (const Case &c : cases) {
-        Dsc key(item_key("K1")), values(strings({{"DESCR", "changed"}}));
+        MDscOwner key(item_key("K1")), values(strings({{"DESCR", "changed"}}));
         ASSERT_EQ(MDscAddEl(&values.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &c.passed), 1);
         EXPECT_EQ(update(key.d, values.d), c.result) << c.passed;
         EXPECT_EQ(store::el_long(values.d, "ZZ_COUNTER", -1), c.after) << c.passed;
@@ -44,7 +44,7 @@ TEST_F(StoreUpdate, TwoWritersWithTheSameCounterDoNotBothSucceed)
     ASSERT_EQ(add_item("K2"), 1);
     // Both read counter 0; the first writes 1; the second must fail.
     short read = 0;
-    Dsc key(item_key("K2")), first(strings({{"DESCR", "first"}})), second(strings({{"DESCR", "second"}}));
+    MDscOwner key(item_key("K2")), first(strings({{"DESCR", "first"}})), second(strings({{"DESCR", "second"}}));
     ASSERT_EQ(MDscAddEl(&first.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
     ASSERT_EQ(MDscAddEl(&second.d, 1, "ZZ_COUNTER", KDT_SHORT_TYPE, 2, 0, &read), 1);
     EXPECT_EQ(update(key.d, first.d), 1);
@@ -58,7 +58,7 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
     ASSERT_EQ(add_item("C1"), 1);
     ASSERT_EQ(add_link("P1", "C1"), 1);
     codes();
-    Dsc key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
+    MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
     EXPECT_EQ(update(key.d, values.d, 1), 2);
     EXPECT_TRUE(has_code(codes(), "E-0007"));
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
@@ -70,7 +70,7 @@ TEST_F(StoreUpdate, KeyChangeOfAReferencedItemIsRefusedOrCascaded)
     EXPECT_EQ(links(), std::vector<std::string>{"P9|C1"});
 
     // Mode 2: the referencing link goes before the key changes.
-    Dsc key9(item_key("P9")), values8(strings({{"ITEM_NO", "P8"}}));
+    MDscOwner key9(item_key("P9")), values8(strings({{"ITEM_NO", "P8"}}));
     EXPECT_EQ(update(key9.d, values8.d, 2), 1) << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P8"}));
@@ -87,7 +87,7 @@ TEST_F(StoreUpdate, AFailedCascadeLeavesNothingHalfDone)
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ST_BOM VALUES (0, 1, 0, 'P9', 'A', 'C1', 'A', 1)"), 0);
     FSQL_SetTransState(TRANS_CHANGES);
     trans_commit();
-    Dsc key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
+    MDscOwner key(item_key("P1")), values(strings({{"ITEM_NO", "P9"}}));
     EXPECT_NE(update(key.d, values.d, 3), 1);
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "P1"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"C1", "P1"}));
@@ -100,7 +100,7 @@ TEST_F(StoreUpdate, PartialKeyReachesEveryMatchInClassAndSubclasses)
     ASSERT_EQ(add_item("M1", "B"), 1);
     ASSERT_EQ(add_item("M1", "C", "ST_PART"), 1);
     ASSERT_EQ(add_item("M2", "A"), 1);
-    Dsc key(strings({{"ITEM_NO", "M1"}})), values(strings({{"DESCR", "bulk"}}));
+    MDscOwner key(strings({{"ITEM_NO", "M1"}})), values(strings({{"DESCR", "bulk"}}));
     EXPECT_EQ(update(key.d, values.d), 1);
     EXPECT_EQ(rows("SELECT ITEM_NO, REV, DESCR FROM ST_ITEM ORDER BY ITEM_NO, REV", 3),
               (std::vector<std::string>{"M1|A|bulk", "M1|B|bulk", "M2|A|fresh"}));
@@ -126,7 +126,7 @@ TEST_F(StoreUpdate, RefusalsChangeNothing)
     };
     MDscAddEl(&cases[0].values, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     for (Case &c : cases) {
-        Dsc key(item_key(c.key_no)), values(c.values);
+        MDscOwner key(item_key(c.key_no)), values(c.values);
         EXPECT_EQ(update(key.d, values.d), c.result) << c.what;
         std::vector<std::string> got = codes();
         if (c.code) {
@@ -142,7 +142,7 @@ TEST_F(StoreUpdate, DirectUpdateByIdentityAndTheLog)
     set_setup("UPD_TRNS_LOG", 1);
     int32_t id = item_id("L1");
     int16_t db = 1;
-    Dsc key, values(strings({{"DESCR", "direct"}}));
+    MDscOwner key, values(strings({{"DESCR", "direct"}}));
     MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
     EXPECT_EQ(update(key.d, values.d), 1) << testing::PrintToString(codes());

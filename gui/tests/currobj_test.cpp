@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "gui/currobj.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // frm_cache_test.cpp - the frame cache file: list layout, reading back, the index.
 #include "core/rescache.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "gui/frm_cache.h"
 #include "testsupport/scratch_db.h"
 

@@ -4,7 +4,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_load.h"

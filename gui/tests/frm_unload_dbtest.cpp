@@ -3,7 +3,7 @@
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/strutil.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
 #include "gui/frm_load.h"

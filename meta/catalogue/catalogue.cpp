@@ -19,6 +19,7 @@
 #include "meta/catalogue/catalogue.h"
 
 #include "core/from_meta.h"
+#include "core/result.h"
 #include "db/fsql_sqlda.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/defaults.h"
@@ -448,7 +449,7 @@ short get_class_hierarchy(const char *classId, char (**list)[33], int16_t *count
     auto *names = new (std::nothrow) char[found.size()][33];
     if (!names) {
         mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
-        return 3;
+        return RC_FAILED;
     }
     for (std::size_t i = 0; i < found.size(); ++i)
         mcat::copy(names[i], 33, found[i]);
@@ -542,12 +543,12 @@ short load_reference_classes()
         r.main_key = 0;
         const int mrc = get_main_ident(r.CLASS_ID, &main);
         if (mrc == 3)
-            return 3;
+            return RC_FAILED;
         if (mrc != 1)
             continue;
         const int krc = get_keys_in_id(main->IDENTIFIER_ID, &keys, &nkeys);
         if (krc == 3)
-            return 3;
+            return RC_FAILED;
         for (int k = 0; k < nkeys; ++k)
             if (std::strcmp(keys[k].ATTR_NAME, r.ATTR_NAME) == 0)
                 r.main_key = 1;
@@ -601,7 +602,7 @@ short referencing_classes(const char *classId, ClassRefRec **list, int16_t *coun
     auto *copy = new (std::nothrow) ClassRefRec[hits.size()];
     if (!copy) {
         mess_report("S-0200-COMM-NOMEMORY", kBufFunc, 0);
-        return 3;
+        return RC_FAILED;
     }
     for (std::size_t i = 0; i < hits.size(); ++i)
         copy[i] = *hits[i];
@@ -626,7 +627,7 @@ int16_t is_referenced_class(const char *classId)
 bool is_link_class(const char *classId)
 {
     IdentRec *main = nullptr;
-    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != 0;
+    return get_main_ident(classId, &main) == 1 && main->LINK_TYPE != LINK_TYPE_NONE;
 }
 
 bool is_link_for_given_class(const char *linkClassId, const char *classId)

@@ -11,6 +11,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/setup.h"
@@ -122,7 +123,7 @@ short DFLT_GetSystem(MDscEl **dsc, const char *classId)
         short inherited = 0;
         rc = get_default(classId, e->name, e->type, e->length, 0, &inherited, e->value);
         if (rc == 3)
-            return 3;
+            return RC_FAILED;
     }
     return 1;
 }
@@ -148,12 +149,12 @@ short DFLT_SetFromMDsc(const MDscEl *values, const char *classId)
     Entity *entity = EntityCreate(key, &own, 1);
     if (!entity) {
         MDscFree(own, 1);
-        return 3;
+        return RC_FAILED;
     }
     Set *set = defaults_set();
     if (!set) {
         EntityFree(entity, 1);
-        return 3;
+        return RC_FAILED;
     }
     SetDelElByName(set, key);
     return SetAddEl(set, entity, 1) == 1 ? 1 : 3;
@@ -229,7 +230,7 @@ short DFLT_GetDfltFilesList(Array **array, const char *classId)
     TraceScope trace("DFLT_GetDfltFilesList");
     std::string path;
     if (!list_path(path))
-        return 3;
+        return RC_FAILED;
     if (*array) {
         ArrayFreeValues(*array);
     } else {
@@ -238,7 +239,7 @@ short DFLT_GetDfltFilesList(Array **array, const char *classId)
         if (rc != 1)
             return rc;
         if (ArrayCreateAdv(array, layout, 1, 1, nullptr, 100, 0) != 1)
-            return 3;
+            return RC_FAILED;
     }
     return static_cast<short>(FLST_SelectArray(path.c_str(), *array, "CLASS_ID", classId, nullptr));
 }
@@ -250,7 +251,7 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
     std::string path;
     // Both paths are checked before anything is written.
     if (!list_path(list) || !file_path(directory, fileName, path))
-        return 3;
+        return RC_FAILED;
     MDscEl *key = nullptr;
     short rc = list_key(directory, fileName, &key);
     if (rc != 1)
@@ -280,10 +281,9 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
         return rc;
     if (values)
         rc = MDscCopyValues(record, values, 0);
-    if (rc == 1) {
-        std::remove(path.c_str());
-        rc = static_cast<short>(FLST_PutRecord(path.c_str(), record, nullptr, nullptr));
-    }
+    // Replaced whole: a failed write leaves the user's old defaults.
+    if (rc == 1)
+        rc = static_cast<short>(FLST_ReplaceWithRecord(path.c_str(), record, nullptr, nullptr));
     MDscFree(record, 1);
     return rc;
 }
@@ -294,7 +294,7 @@ short DFLT_DeleteUserDefault(const char *directory, const char *fileName)
     std::string list;
     std::string path;
     if (!list_path(list) || !file_path(directory, fileName, path))
-        return 3;
+        return RC_FAILED;
     const bool inUserDirectory = !directory || !*directory;
     // The list does not store an empty DIRECTORY, and a record deletion
     // matches only fields that the record holds: a key of FILE alone would

@@ -20,14 +20,16 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_lists.h"
 #include "db/fsql_text.h"
+#include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/frame.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
@@ -50,21 +52,6 @@ constexpr const char *kArea = "Authorization";
 short g_auth_required = 1;
 
 using Rule = std::pair<std::string, std::string>;
-
-// An Array that owns itself (unbound before it is freed).
-struct OwnedArray {
-    Array *a = nullptr;
-    OwnedArray() = default;
-    OwnedArray(const OwnedArray &) = delete;
-    OwnedArray &operator=(const OwnedArray &) = delete;
-    ~OwnedArray()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
 
 // A database without the rule tables has no rules: asked once per table.
 std::map<std::string, short> &table_state()
@@ -146,7 +133,7 @@ template <class Rec> short read_rule(const char *table, const std::vector<MetaPa
         rec->ALIAS_LIST[0] = '\0';
         rec->AUTH_COND[0] = '\0';
     } else {
-        return 3;
+        return RC_FAILED;
     }
     squeeze_field(rec->CLASS_ID);
     squeeze_field(rec->ALIAS_LIST);
@@ -167,11 +154,11 @@ template <class Read> short find_rule(const std::string &prefix, const std::stri
     }
     short rc = read(cls, rule);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     if (rc == 5) {
         rule = {};
         if (cls != "*" && find_rule(prefix, "*", read, rule) == 3)
-            return 3;
+            return RC_FAILED;
     }
     rules()[key] = rule;
     return 1;
@@ -228,26 +215,26 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
     MDscOwner dotted;
     if (MDscCreate(&dotted.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
-        return 3;
+        return RC_FAILED;
     if (fields && count > 0 && MDscCopyValuesByOrder(dotted.d, fields, 0) != 1)
-        return 3;
+        return RC_FAILED;
     if (count > 0 && MDscMerge(joined, 1, 0, dotted.d) != 1)
-        return 3;
+        return RC_FAILED;
     if (!rows || !set)
         return 1;
     // A copy of the rows under the alias, columns named as the joined fields.
     MDscOwner row_layout;
     if (MDscCreate(&row_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, count, name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
-        return 3;
-    OwnedArray copy;
-    if (ArrayCreateAdv(&copy.a, row_layout.d, 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
-        return 3;
-    row_layout.d = nullptr; // the Array took it
+        return RC_FAILED;
+    ArrayOwner copy;
+    // The Array takes the layout whatever the result.
+    if (ArrayCreateAdv(&copy.a, row_layout.release(), 1, 1, nullptr, rows->row_count > 0 ? rows->row_count : 1, 0) != 1)
+        return RC_FAILED;
     short rc = 1;
     for (int32_t r = 0; rc == 1 && r < rows->row_count; ++r) {
         if (ArrayMDscToRow(rows, r) != 1)
-            return 3;
+            return RC_FAILED;
         rc = ArrayAddRow(copy.a, rows->descr, 1) == 1 ? 1 : 3;
         ArrayMDscToBase(rows);
     }
@@ -255,7 +242,7 @@ short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *ro
         return rc;
     ObjSetName(copy.a, prefix.c_str());
     if (SetAddEl(set, copy.a, 1) != 1)
-        return 3;
+        return RC_FAILED;
     copy.a = nullptr;
     return 1;
 }
@@ -372,7 +359,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
     std::vector<Reference> refs;
     short rc = references_to(l, r, refs);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     std::vector<Column> left_side, right_side;
     if (rc == 1 && static_cast<std::size_t>(number) <= refs.size()) {
         const Reference &ref = refs[number - 1];
@@ -382,7 +369,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
     } else {
         rc = references_to(r, l, refs);
         if (rc == 3)
-            return 3;
+            return RC_FAILED;
         if (rc != 1 || static_cast<std::size_t>(number) > refs.size())
             return mess_report("E-0109-COMM-INV_REFERENCE", "get_join_mdsc", 1, (l + "-" + r).c_str());
         const Reference &ref = refs[number - 1];
@@ -391,7 +378,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
             left_side.push_back(column_of(l, ref.referenced[i], ref.own[i]));
     }
     if (columns_dsc(left_side, left_cols) != 1 || columns_dsc(right_side, right_cols) != 1)
-        return 3;
+        return RC_FAILED;
     return 1;
 }
 
@@ -435,14 +422,14 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
 short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &full)
 {
     if (MDscCreateDBObj(&full.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
     MDscOwner key;
     short zz = -1, db = -1;
     MDscFindValue(object, "ZZ_ID", &zz);
     MDscFindValue(object, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
         if (ETRN_MDscCreateObjID(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
-            return 3;
+            return RC_FAILED;
     } else {
         const short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
         if (rc != 1 && rc != 5)
@@ -457,8 +444,8 @@ short reread_object(const std::string &cls, const MDscEl *object, MDscOwner &ful
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 1, cls.c_str());
     }
     if (MDscCopyValues(key.d, object, 0) != 1)
-        return 3;
-    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, 2);
+        return RC_FAILED;
+    const short rc = db_retrieve(cls.c_str(), 0, key.d, full.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
     return rc == 1 || rc == 5 ? rc : 3;
 }
 
@@ -536,7 +523,7 @@ short path_alias(const std::string &alias, const std::string &value, const std::
             text += "&" + std::to_string(bound.size() + 1);
             const std::string param = "P" + std::to_string(bound.size() + 1);
             if (MDscAddEl(&params.d, 1, param.c_str(), lc.d[i].type, lc.d[i].length, 0, nullptr) != 1)
-                return 3;
+                return RC_FAILED;
             bound.emplace_back(left_class, lc.d[i].name);
             sources.push_back(source);
         }
@@ -551,29 +538,27 @@ short path_alias(const std::string &alias, const std::string &value, const std::
     for (std::size_t i = 0; i < bound.size(); ++i) {
         std::memset(&values[i], 0, sizeof values[i]);
         if (MDscSetValueTypeN(params.d, static_cast<short>(i), sources[i]->type, 0, sources[i]->value) != 1)
-            return 3;
-        std::snprintf(values[i].table, sizeof values[i].table, "%s", bound[i].first.c_str());
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", bound[i].second.c_str());
+            return RC_FAILED;
+        sql_list_name(values[i], bound[i].first.c_str(), bound[i].second.c_str());
         values[i].typed = 1;
         values[i].value = &params.d[i];
     }
     std::memset(&values.back(), 0, sizeof values.back());
 
-    OwnedArray rows;
+    ArrayOwner rows;
     rc = ArraySelect(text.c_str(), values.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
     if (rc != 1 && rc != 5)
-        return 3;
+        return RC_FAILED;
     if (!rows.a) {
         // No row and no layout: the class's own attributes, empty.
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, src.cls.c_str()) != 1 ||
-            ArrayCreateAdv(&rows.a, layout.d, 1, 1, nullptr, 1, 0) != 1)
-            return 3;
-        layout.d = nullptr;
+            ArrayCreateAdv(&rows.a, layout.release(), 1, 1, nullptr, 1, 0) != 1)
+            return RC_FAILED;
     }
     if (rows.a->row_count == 1) {
         if (ArrayMDscToRow(rows.a, 0) != 1)
-            return 3;
+            return RC_FAILED;
         rc = add_to_mdsc_set(joined, nullptr, rows.a->descr, nullptr, alias.c_str());
         ArrayMDscToBase(rows.a);
         if (rc != 1)
@@ -581,7 +566,7 @@ short path_alias(const std::string &alias, const std::string &value, const std::
         // The rows go to the Set as well; the joined fields are in already.
         MDscOwner none;
         if (MDscAlloc(&none.d, 0) != 1)
-            return 3;
+            return RC_FAILED;
         return add_to_mdsc_set(&none.d, set, nullptr, rows.a, alias.c_str());
     }
     return add_to_mdsc_set(joined, set, nullptr, rows.a, alias.c_str());
@@ -669,7 +654,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
                 if (ArrayGetCurrent(rows, &current, nullptr) != 1 || current < 0)
                     return 5;
                 if (ArrayMDscToRow(rows, current) != 1)
-                    return 3;
+                    return RC_FAILED;
                 rc = add_to_mdsc_set(joined, nullptr, rows->descr, nullptr, name.c_str());
                 ArrayMDscToBase(rows);
             } else {
@@ -701,7 +686,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     if (MDscCreate(&map, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(order.size()),
                    names.data(), types.data(), lengths.data()) != 1) {
         MDscFree(map, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (std::size_t i = 0; i < order.size(); ++i)
         MDscSetValueN(map, static_cast<short>(i), 0, alias_class[order[i]].substr(0, 32).c_str());
@@ -712,7 +697,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     }
     if (SetAddEl(*set, entity, 1) != 1) {
         EntityFree(entity, 1);
-        return 3;
+        return RC_FAILED;
     }
     return 1;
 }
@@ -812,7 +797,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
 
     CalcSetScope calc_set;
     if (CALC_SetArr(set) != 1)
-        return 3;
+        return RC_FAILED;
     if (CALC_Compute(expression.c_str(), vars.d) != 1)
         return expression_error(cond);
     return meth_result_short(vars.d, 0) != 0 ? 1 : 3;
@@ -952,7 +937,7 @@ short text_values(const std::vector<std::pair<const char *, short>> &columns, co
     }
     if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
                    names.data(), types.data(), lengths.data()) != 1)
-        return 3;
+        return RC_FAILED;
     return from ? (MDscCopyValues(out.d, from, 0) == 1 ? 1 : 3) : 1;
 }
 
@@ -968,11 +953,11 @@ short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
 {
     MDscOwner area;
     if (text_values({{"AREA_KEY", 30}}, dataset, area) != 1)
-        return 3;
+        return RC_FAILED;
     if (text_of(area.d, "AREA_KEY").empty()) {
         MDscOwner key;
         if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, dataset, key) != 1)
-            return 3;
+            return RC_FAILED;
         const short rc = META_DB_RetrieveRecord("DATASET", key.d, area.d, 2, 2);
         if (rc != 1)
             return rc == 5 ? 5 : 3;
@@ -981,14 +966,14 @@ short dataset_area_kind(const MDscEl *dataset, short report, int16_t &kind)
     const char *name = "IS_REL_AREA";
     const short short_type = KDT_SHORT_TYPE, short_len = 2;
     if (MDscCreate(&type.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &name, &short_type, &short_len) != 1)
-        return 3;
+        return RC_FAILED;
     const short rc = META_DB_RetrieveRecord("AREA", area.d, type.d, 2, 2);
     if (rc != 1)
         return rc == 5 ? 5 : 3;
     if (MDscIfEmptyEl(type.d, 0)) {
         if (report == 1)
             return mess_report("E-4009-AREA-TYPE-IS-EMPTY", "DCOM_AUTH_ObjChk", 1, text_of(area.d, "AREA_KEY").c_str());
-        return 3;
+        return RC_FAILED;
     }
     kind = *static_cast<const int16_t *>(type.d[0].value);
     return 1;
@@ -1001,7 +986,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     if (!class_name || !*class_name || !object) {
         if (report == 1)
             mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_AUTH_ObjChk");
-        return 3;
+        return RC_FAILED;
     }
     short rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
     if (rc != 1 || upper(trim(class_name)) != "DATASET" || action != 2)
@@ -1015,38 +1000,37 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
     // The documents of a dataset in a pre-release area follow its update.
     MDscOwner key;
     if (text_values({{"DSET_KEY", 15}, {"REVISION", 6}}, object, key) != 1)
-        return 3;
+        return RC_FAILED;
     QueryDescrEl values[3];
     std::memset(values, 0, sizeof values);
     for (short i = 0; i < 2; ++i) {
-        std::snprintf(values[i].table, sizeof values[i].table, "DOC_DATASET");
-        std::snprintf(values[i].column, sizeof values[i].column, "%s", i == 0 ? "DSET_KEY" : "DSET_REVISION");
+        sql_list_name(values[i], "DOC_DATASET", i == 0 ? "DSET_KEY" : "DSET_REVISION");
         values[i].typed = 1;
         values[i].value = &key.d[i];
     }
-    OwnedArray docs;
+    ArrayOwner docs;
     rc = ArraySelect("SELECT DOC_KEY, REVISION FROM DOC_DATASET WHERE DSET_KEY=&1 AND DSET_REVISION=&2", values, 2,
                      &docs.a, 0, 25, 0, nullptr, 0);
     if (rc == 5 || (rc == 1 && !docs.a))
         return 1;
     if (rc != 1)
-        return 3;
+        return RC_FAILED;
     for (int32_t r = 0; r < docs.a->row_count; ++r) {
         MDscOwner doc_key;
         if (ArrayMDscToRow(docs.a, r) != 1)
-            return 3;
+            return RC_FAILED;
         rc = text_values({{"DOC_KEY", 32}, {"REVISION", 6}}, docs.a->descr, doc_key);
         ArrayMDscToBase(docs.a);
         if (rc != 1)
-            return 3;
+            return RC_FAILED;
         MDscOwner doc;
         if (MDscCreateDBObj(&doc.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, "DOC") != 1)
-            return 3;
-        rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, 2);
+            return RC_FAILED;
+        rc = db_retrieve("DOC", 0, doc_key.d, doc.d, nullptr, 2, TRANS_END_NO_ROLLBACK);
         if (rc == 5)
             continue;
         if (rc != 1)
-            return 3;
+            return RC_FAILED;
         rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, report);
         if (rc != 1)
             return rc;

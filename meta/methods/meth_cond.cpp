@@ -7,10 +7,11 @@
 #include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
-#include "gui/frm_config.h"
+#include "meta/from_gui.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/loader.h"
 #include "meta/methods/meth_expr.h"
@@ -96,7 +97,7 @@ short CNDT_Compute(MethCtx *ctx, const char *name, short *truth, short load_flag
     char *substituted = nullptr;
     if (GLOS_Substitution(text, nullptr, &substituted) != 1) {
         *truth = 0;
-        return 3;
+        return RC_FAILED;
     }
     std::unique_ptr<char[]> holder(substituted);
     return ECOM_Condition(ctx, substituted ? substituted : text, truth);

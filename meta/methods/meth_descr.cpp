@@ -12,6 +12,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/rescache.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "meta/catalogue/cachetypes.h"
@@ -121,7 +122,7 @@ short read_descr(const std::string &key, MethDescr &descr)
     rc = meta_load_rows("ZZ_SUBMETHODS", "WHERE PARENT_METHOD_ID=&1 ORDER BY SEQU_NO",
                         {{"ZZ_SUBMETHODS", "PARENT_METHOD_ID", key.c_str()}}, subs, count, false);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     for (const SubMethodsRow &row : subs)
         descr.submethods.push_back({meth_squeeze(row.SON_METHOD_ID), meth_squeeze(row.ALIAS), row.CONDITION,
                                     str_rtrimmed(row.OPTIONS), row.PARENT_RETURN_CODE});
@@ -131,7 +132,7 @@ short read_descr(const std::string &key, MethDescr &descr)
     rc = meta_load_rows("ZZ_MTHD_FUNC", "WHERE METHOD_ID=&1 ORDER BY CLASS_ID, ORDER_NO",
                         {{"ZZ_MTHD_FUNC", "METHOD_ID", key.c_str()}}, funcs, count, false);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     for (const MthdFuncRow &row : funcs)
         descr.functions.push_back({upper(meth_squeeze(row.CLASS_ID)), str_rtrimmed(row.FUNCTION_NAME),
                                    meth_squeeze(row.COND_NAME), row.ORDER_NO, row.NOWAIT_FLAG, row.EXTERNAL_FLAG,
@@ -173,7 +174,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
 {
     *out = nullptr;
     if (!cache_registered())
-        return 3;
+        return RC_FAILED;
     const std::string key = meth_key(method_id);
     MethCacheEntry entry{};
     cache_key(key, entry.key);
@@ -193,7 +194,7 @@ short METH_GetAccess(const char *method_id, const MethDescr **out, short load_fl
     entry.descr = descr.get();
     void *stored = nullptr;
     if (RsrcInput(META_RSRC_METHODS, &entry, size, nullptr, &stored) != 1)
-        return 3;
+        return RC_FAILED;
     descr.release();
     *out = static_cast<const MethCacheEntry *>(stored)->descr;
     return 1;
@@ -230,19 +231,16 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         return rc;
     MDscEl *layout = nullptr;
     if (MDscAddEl(&layout, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1)
-        return 3;
+        return RC_FAILED;
     Array *array = nullptr;
     if (ArrayCreateAdv(&array, layout, 1, 1, nullptr, 0, 0) != 1) {
-        if (array)
-            ArrayFree(array, 1); // the layout went with it
-        else
-            MDscFree(layout, 1);
-        return 3;
+        ArrayFree(array, 1); // the layout went with the failure
+        return RC_FAILED;
     }
     MDscEl *row = nullptr;
     if (MDscAddEl(&row, 1, "COND_NAME", KDT_STR_TYPE, 9, 0, nullptr) != 1) {
         ArrayFree(array, 1);
-        return 3;
+        return RC_FAILED;
     }
     for (int i = 0; i < count; ++i) {
         CondRow cond{};
@@ -251,7 +249,7 @@ short METH_LoadCondNames(Array **out, const char *method_id)
         if (MDscSetValueN(row, 0, 0, cond.COND_NAME) != 1 || ArrayAddRow(array, row, 1) != 1) {
             MDscFree(row, 1);
             ArrayFree(array, 1);
-            return 3;
+            return RC_FAILED;
         }
     }
     MDscFree(row, 1);

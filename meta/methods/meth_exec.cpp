@@ -9,12 +9,12 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_obj.h"
+#include "meta/frmrec.h"
+#include "meta/from_gui.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_cond.h"
@@ -181,7 +181,7 @@ short METH_OptSubstitution(MethCtx *ctx, const char *text, std::string &out, boo
     std::vector<char> buffer(source.begin(), source.end());
     buffer.push_back('\0');
     if (GLOS_Substitution(buffer.data(), ctx->frame ? ctx->frame->FRM_ID : nullptr, &glossed) != 1)
-        return 3;
+        return RC_FAILED;
     std::unique_ptr<char[]> holder(glossed);
     const short rc = meth_substitute(ctx, nullptr, glossed ? glossed : buffer.data(), out);
     if (rc != 1) {
@@ -312,7 +312,7 @@ short METH_GetFunction(MethCtx *ctx, const char *method_id, const char *class_na
         } else {
             address = METH_GetNotUnifFunction(function->function_name.c_str());
             if (!address)
-                return 3;
+                return RC_FAILED;
         }
     }
     info->address = address;

@@ -13,6 +13,7 @@
 #include "core/mdsc_owner.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -23,7 +24,7 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/session.h"
-#include "gui/frame.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 
 #include <cstdio>
@@ -203,7 +204,7 @@ short DCOM_Truncate_Table(const char *table)
 short ECOM_GEN_FrmBrow(const FrmObject *object)
 {
     if (object == nullptr)
-        return 3;
+        return RC_FAILED;
     return str_rtrimmed(object->templ_id) == "BROWSER" ? 1 : 3;
 }
 

@@ -15,6 +15,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -119,8 +120,7 @@ short item_key(MDscEl **key, const char *item, const char *revision)
 
 void set_value(QueryDescrEl &el, const char *type, void *value)
 {
-    std::snprintf(el.table, sizeof el.table, "%s", FSQL_CONST_NAME);
-    std::snprintf(el.column, sizeof el.column, "%s", type);
+    sql_list_name(el, FSQL_CONST_NAME, type);
     el.value = value;
 }
 
@@ -184,8 +184,7 @@ short structure_children(const char *item, const char *revision, std::vector<std
     set_value(values[0], key_type.c_str(), parent.data());
     set_value(values[1], rev_type.c_str(), parent_rev.data());
     SelListEl sel[2] = {};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "ITEM_PS_DEF");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "CHILD_ITEM");
+    sql_list_name(sel[0], "ITEM_PS_DEF", "CHILD_ITEM");
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible("SELECT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2",
                                     sel, values, 17, &cursor);
@@ -215,7 +214,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         return rc;
     rc = ECOM_AUTH_ObjChk("ITEM", kObsoleteAction, 0, key.d, 1);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     // The changes below are made on the user's behalf once the check passed.
     const AuthChecksOff checks_off;
 
@@ -246,7 +245,7 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
         return rc;
     if ((rc = set_short(changes.d, "GENERIC", generic)) != 1 || (rc = set_short(changes.d, "SIGNAL_CODE", signal)) != 1)
         return rc;
-    rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, 0, 0, 1);
+    rc = ETRN_UpdateObj("ITEM", 0, all_revisions.d, changes.d, UPD_REF_REFUSE_ALL, TRANS_END_CALLER, 1);
     if (rc != 1)
         return rc;
 
@@ -290,8 +289,7 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
     set_value(values[3], "I4", &from3);
     set_value(values[4], "I4", &thru);
     SelListEl sel[2] = {};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "ITEM");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "REVISION");
+    sql_list_name(sel[0], "ITEM", "REVISION");
     const char *const statuses[] = {"(STATUS=7 OR STATUS=8)", "STATUS=0"};
     for (const char *status : statuses) {
         const std::string text = std::string("SELECT REVISION FROM ITEM WHERE ITEM_KEY=&1 AND ") + status +

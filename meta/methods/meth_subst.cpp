@@ -13,15 +13,14 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/prodinfo.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "db/session.h"
 #include "db/setup.h"
-#include "gui/currobj.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_load.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/glossary.h"
@@ -227,7 +226,7 @@ short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name
     FrmFrame *root = FRM_GetRootFrame();
     Entity *context = workflow_context(root ? root->cld : nullptr);
     if (!context)
-        return 3;
+        return RC_FAILED;
     if (descr_element(context->descr, name, out) == 1)
         return 1;
     const char *thread = static_cast<const char *>(MDscFindValue(context->descr, "THREAD_ID", nullptr));
@@ -245,7 +244,7 @@ short workflow_variable(MethCtx *ctx, FrmObject *object, const std::string &name
 short order_variable(MethCtx *ctx, FrmObject *object, Set *cld, const std::string &name, MDscEl *out, short *owned)
 {
     if (!workflow_context(cld))
-        return 3;
+        return RC_FAILED;
     return wkfl_text(object ? object : (ctx ? ctx->target : nullptr), "EO_GLOBAL", name, 0, out, owned);
 }
 
@@ -377,7 +376,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
             return 5;
         FrmObject *found = FRM_GetObjByID(upper(rest.substr(0, last_dot)).c_str(), where);
         if (!found)
-            return 3;
+            return RC_FAILED;
         return frame_object_field(found, rest.substr(last_dot + 1), nullptr, out);
     }
     case REF_FRO:
@@ -406,7 +405,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         char text[256] = {};
         const short rc = DICT_GetAccess(rest.c_str(), text, sizeof text, 2);
         if (rc == 3)
-            return 3;
+            return RC_FAILED;
         return owned_text(rc == 1 ? rtrim(text) : rest, out, owned);
     }
     case REF_OPT:
@@ -566,7 +565,7 @@ short class_title(MethCtx *ctx, const char *class_name, std::string &value)
     ClassCtlgRec *rec = nullptr;
     const short rc = cls.empty() ? 5 : get_class(cls.c_str(), &rec);
     if (rc == 3)
-        return 3;
+        return RC_FAILED;
     if (rc != 1 || !rec)
         return kEndQuietly;
     char text[128] = {};
@@ -584,7 +583,7 @@ short start_frame(MethCtx *ctx)
         FRM_ConvFrmToObjID(ctx->frame, id);
     MDscEl *descr = nullptr;
     if (MDscAddEl(&descr, 1, "STRT_FRM", KDT_STR_TYPE, 31, 0, id) != 1)
-        return 3;
+        return RC_FAILED;
     Entity *entity = EntityCreate("STRT_FRM", &descr, 1);
     if (!entity) {
         MDscFree(descr, 1);
@@ -738,7 +737,7 @@ short fill(MethCtx *ctx, const char *class_name, const std::string &text, short 
         std::string value;
         const short rc = parameter_value(ctx, class_name, name, mode, whole, value);
         if (rc == 3)
-            return 3;
+            return RC_FAILED;
         if (rc != 1) {
             if (depth > 0 || rc == kEndQuietly)
                 return 5;
@@ -899,7 +898,7 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
             return 5;
         found_object = FRM_GetObjByID(upper(path).c_str(), where);
         if (!found_object)
-            return 3;
+            return RC_FAILED;
         data = found_object->internal;
         break;
     }

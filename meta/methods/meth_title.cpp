@@ -4,10 +4,10 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_obj.h"
+#include "meta/frmrec.h"
+#include "meta/from_gui.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_subst.h"
@@ -69,7 +69,7 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
     if (METH_GetOption(ctx, "TIT_OBJ", object_id) == 1) {
         title_obj = ctx->frame ? FRM_GetObjByID(object_id.c_str(), ctx->frame) : nullptr;
         if (!title_obj)
-            return 3;
+            return RC_FAILED;
     }
     if (!is_panel(title_obj))
         return not_a_panel(ctx, title_obj);
@@ -86,7 +86,7 @@ short DCOM_Gen_FindTitlePars(MethCtx *ctx, char **title_key, char **field_name, 
             return rc;
     }
     if (found[0] && !FRM_GetFldByID(values[0].c_str(), title_obj))
-        return 3;
+        return RC_FAILED;
     char **outs[3] = {field_name, title_key, icon_name};
     for (int i = 0; i < 3; ++i) {
         if (!found[i])
@@ -115,14 +115,14 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
         field_id = "TITLE";
     FrmField *field = FRM_GetFldByID(field_id.c_str(), title_obj);
     if (!field)
-        return 3;
+        return RC_FAILED;
 
     std::string templ;
     const std::string key = meth_squeeze(title_key ? title_key : "");
     if (!key.empty()) {
         char text[kTitleMax + 1] = {};
         if (DICT_GetAccessAdd(key.c_str(), text, sizeof text, 0) == 3)
-            return 3;
+            return RC_FAILED;
         templ = str_rtrimmed(text);
     } else {
         templ = str_rtrimmed(field->title);

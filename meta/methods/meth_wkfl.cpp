@@ -7,7 +7,7 @@
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "core/types.h"
-#include "gui/frame.h"
+#include "meta/frmrec.h"
 
 #include <cstring>
 #include <string>

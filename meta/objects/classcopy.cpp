@@ -16,6 +16,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
@@ -131,18 +130,18 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 }
 
 // Row r of the selected rows as a descriptor with its own values.
-short copy_row(Array *rows, int32_t r, DscOwner &row)
+short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return 3;
-    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return 3;
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return RC_FAILED;
+    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return RC_FAILED;
     return 1;
 }
 
 // May the references of this group of the link class be copied?
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
-    DscOwner obj;
+    MDscOwner obj;
     if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1) return false;
     const short saved = Chk_Auth_Req();
     Set_Auth_Req(1);
@@ -163,37 +162,37 @@ short copy_with_references(const std::string &src, const std::string &dst, const
 short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
                      short end_mode)
 {
-    DscOwner from_s, to_s, from_t, to_t;
+    MDscOwner from_s, to_s, from_t, to_t;
     short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
     if (rc == 1) rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
     if (rc != 1) return rc;
 
-    DscOwner layout;
+    MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return RC_FAILED;
     ArrayOwner rows;
     rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                               nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row, copy;
+        MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return 3;
-        if (MDscCopyValues(copy.d, row.d, 0) != 1) return 3;
+        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return RC_FAILED;
+        if (MDscCopyValues(copy.d, row.d, 0) != 1) return RC_FAILED;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
             MDscFindValue(copy.d, from_t.d[i].name, &at);
             if (at < 0) continue;
             if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != 1
                                   : MDscFreeValueN(copy.d, at) != 1)
-                return 3;
+                return RC_FAILED;
         }
         short owner_at = -1;
         MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
         const int16_t zero = 0;
-        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return 3;
+        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return RC_FAILED;
         // A link that exists already counts as copied, without a message.
         rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
         if (rc != 1 && rc != 4) return rc;
@@ -220,7 +219,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     TraceScope trace("MDscCreate2PartRef");
     *from = nullptr;
     *to = nullptr;
-    DscOwner f, t;
+    MDscOwner f, t;
     void *b1 = nullptr, *b2 = nullptr;
     short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
     if (rc == 1) rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
@@ -247,15 +246,15 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
             const MDscEl &src = object[source[k]];
             if (MDscSetValueTypeN(f.d, held[k], src.type, 0, src.value) != 1 ||
                 MDscSetValueTypeN(t.d, held[k], src.type, 0, src.value) != 1)
-                return 3;
+                return RC_FAILED;
         }
         if (!held.empty() && static_cast<short>(held.size()) < n) {
-            DscOwner f2, t2;
+            MDscOwner f2, t2;
             void *b3 = nullptr, *b4 = nullptr;
             if (MDscCreateMDscPart(&f2.d, 0, 1, &b3, f.d, held.data(), static_cast<short>(held.size())) != 1 ||
                 MDscCreateMDscPart(&t2.d, 0, 1, &b4, t.d, held.data(), static_cast<short>(held.size())) != 1 ||
                 MDscCopyValues(f2.d, f.d, 0) != 1 || MDscCopyValues(t2.d, t.d, 0) != 1)
-                return 3;
+                return RC_FAILED;
             std::swap(f.d, f2.d);
             std::swap(t.d, t2.d);
         }
@@ -304,7 +303,7 @@ short copy_with_references(const std::string &src, const std::string &dst, const
     CopyingMark mark(src, object_id(source_obj));
     if (object_id(source_obj) != 0 && !mark.marked) return 1; // already being copied further up
 
-    const short read_mode = end_mode == -1 ? TRANS_END_NO_ROLLBACK : end_mode;
+    const short read_mode = end_mode == -1 ? static_cast<short>(TRANS_END_NO_ROLLBACK) : end_mode;
     if (insert) {
         const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
         if (rc == 4 && dup_ok == 1) return 1;
@@ -312,22 +311,22 @@ short copy_with_references(const std::string &src, const std::string &dst, const
     }
 
     // The target's identity, read through its main identifier.
-    DscOwner key, target;
+    MDscOwner key, target;
     void *block = nullptr;
     if (MDscCreateIdentObj(&key.d, 0, 1, &block, dst.c_str(), 0) != 1 || MDscCopyValues(key.d, target_obj, 0) != 1)
-        return 3;
+        return RC_FAILED;
     ObjectId id{0, 0};
     short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
     if (rc != 1) return rc;
     if (MDscMerge(&target.d, 1, 0, target_obj) != 1 ||
         set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != 1 ||
         set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != 1)
-        return 3;
+        return RC_FAILED;
     for (const char *name : {"ZZ_ID", "DB_ZZ_ID"}) {
         short at = -1, from = -1;
         MDscFindValue(target_obj, name, &at);
         MDscFindValue(target.d, name, &from);
-        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return 3;
+        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return RC_FAILED;
     }
     return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
 }
@@ -341,19 +340,19 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
     const std::string name = upper_trimmed(cls);
     const std::string suffix = suffix_of(name);
     if (copy_objects) {
-        DscOwner key, layout;
+        MDscOwner key, layout;
         void *b1 = nullptr, *b2 = nullptr;
         if (MDscCreateMDsc(&key.d, 0, 1, &b1, partial_key) != 1 || MDscCopyValues(key.d, partial_key, 0) != 1 ||
             MDscCreateDBObj(&layout.d, 0, 0, &b2, 0, name.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
         ArrayOwner rows;
         short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                         nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
         if (rc != 1 && rc != 5) return rc;
         for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
-            DscOwner row;
-            if (copy_row(rows.a, r, row) != 1) return 3;
-            if (MDscCopyValues(row.d, new_values, 0) != 1) return 3;
+            MDscOwner row;
+            if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+            if (MDscCopyValues(row.d, new_values, 0) != 1) return RC_FAILED;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
             if (ins == 4 && dup_ok == 1) continue;
             if (ins != 1) return ins;
@@ -368,20 +367,20 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
     const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
     if (!esql_valid_identifier(src) || !esql_valid_identifier(dst))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
-    DscOwner layout;
+    MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return RC_FAILED;
     ArrayOwner rows;
     short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                           nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row, copy;
+        MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return 3;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return 3;
-        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return 3;
+        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return RC_FAILED;
+        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return RC_FAILED;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
         if (rc != 1) return rc;
     }

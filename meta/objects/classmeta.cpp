@@ -20,6 +20,7 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -40,8 +41,6 @@
 namespace {
 
 using objutil::upper_trimmed;
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 
 constexpr const char *AREA = "Class";
 
@@ -90,7 +89,7 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     const std::string text = std::string("SELECT * FROM ") + table + " WHERE " + key_column + "=&1";
     std::vector<char> value(301, '\0');
     short type = 0, length = 0;
-    if (get_db_attribute_type(table, key_column, &type, &length) != 1) return 3;
+    if (get_db_attribute_type(table, key_column, &type, &length) != 1) return RC_FAILED;
     if (type == KDT_SHORT_TYPE) {
         unaligned_store(value.data(), static_cast<int16_t>(std::atoi(key.c_str())));
     } else {
@@ -105,13 +104,13 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     if (rc == 5) return 1;
     if (rc != 1) return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        DscOwner row;
+        MDscOwner row;
         void *block = nullptr;
-        if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1) return 3;
-        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return 3;
+        if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1) return RC_FAILED;
+        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return RC_FAILED;
         if ((rc = edit(row.d)) != 1) return rc;
         if (class_table && (rc = keys_from_masks(table, row.d)) != 1) return rc;
-        rc = class_table ? ETRN_InsertObj(table, row.d, 0, 1, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
+        rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
         if (rc != 1) return rc;
     }
     return 1;
@@ -156,7 +155,7 @@ short create_meta(const std::string &source, const std::string &target, const st
     // Classes that reference the source and carry the suffix follow it.
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(source.c_str(), &refs, &count) == 3) return 3;
+    if (referencing_classes(source.c_str(), &refs, &count) == 3) return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     for (short i = 0; i < count; ++i) {
         const std::string referencing = upper_trimmed(refs[i].CLASS_ID);
@@ -269,9 +268,9 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
     TraceScope trace("CLASS_DeleteAuth");
     if (!fsql::valid_identifier(table ? table : "") || !fsql::valid_identifier(key_column ? key_column : ""))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
-    DscOwner where;
+    MDscOwner where;
     const std::string c = upper_trimmed(cls);
-    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1) return 3;
+    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1) return RC_FAILED;
     const short rc = META_DeleteRecord(table, where.d, 1);
     return rc == 5 ? 1 : rc;
 }
@@ -299,7 +298,7 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
 {
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(cls.c_str(), &refs, &count) == 3) return 3;
+    if (referencing_classes(cls.c_str(), &refs, &count) == 3) return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     std::vector<std::string> referencing;
     for (short i = 0; i < count; ++i) {
@@ -313,15 +312,15 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
     ClassIdentRec *idents = nullptr;
     int16_t n = 0;
     std::vector<int16_t> own;
-    if (get_identifiers(cls.c_str(), &idents, &n) == 3) return 3;
+    if (get_identifiers(cls.c_str(), &idents, &n) == 3) return RC_FAILED;
     for (int16_t i = 0; i < n; ++i)
         if (upper_trimmed(idents[i].CLASS_ID) == cls) own.push_back(idents[i].IDENTIFIER_ID);
     short rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
     if (rc == 1) rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
     for (int16_t id : own) {
         if (rc != 1) break;
-        DscOwner where;
-        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1) return 3;
+        MDscOwner where;
+        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1) return RC_FAILED;
         rc = META_DeleteRecord("ZZ_KEYS_IN_ID", where.d, 1);
         if (rc == 5) rc = 1;
     }

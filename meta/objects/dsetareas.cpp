@@ -14,14 +14,15 @@
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
+#include "meta/frmrec.h"
+#include "meta/from_gui.h"
 #include "meta/objects/area_util.h"
 #include "meta/objects/areas.h"
 #include "meta/objects/obj_util.h"
@@ -29,7 +30,6 @@
 namespace {
 
 using namespace areautil;
-using objutil::DscOwner;
 
 constexpr const char *NOT_DEFINED = "<Not Defined>";
 
@@ -121,10 +121,10 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
     }
     const std::vector<Pair> pairs = find_pairs(dsets_list, dsets);
 
-    DscOwner area, key;
+    MDscOwner area, key;
     void *block = nullptr;
-    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return 3;
-    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return 3;
+    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return RC_FAILED;
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return RC_FAILED;
     AreaLayouts layouts;
     struct LayoutsOwner {
         AreaLayouts &l;
@@ -153,7 +153,7 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
             const void *rel = MDscFindValue(area.d, "IS_REL_AREA", nullptr);
             const bool release_area = rel && *static_cast<const int16_t *>(rel) == 1;
 
-            DscOwner seen;
+            MDscOwner seen;
             if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != 1) break;
             rc = DCOM_GetAreaNameOnCurNND(key.d, seen.d, mode);
             std::string name;

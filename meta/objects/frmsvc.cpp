@@ -7,16 +7,15 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/set.h"
 #include "core/trace.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_mdsc.h"
+#include "meta/frmrec.h"
+#include "meta/from_gui.h"
 #include "meta/objects/obj_util.h"
 
 namespace {
 
-using objutil::DscOwner;
 
 FrmField *field_named(FrmObject *object, const char *name)
 {
@@ -33,18 +32,18 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
     TraceScope trace("DCOM_MDscCreateDisplayed");
     if (by_attr != nullptr) *by_attr = nullptr;
     if (by_field != nullptr) *by_field = nullptr;
-    if (object == nullptr) return 3;
+    if (object == nullptr) return RC_FAILED;
     if (by_attr != nullptr) {
         const short rc = value_mode == MDSC_VALUES_SHARED
                              ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
                              : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
-        if (rc != 1) return 3;
+        if (rc != 1) return RC_FAILED;
     }
     if (by_field == nullptr) return 1;
     short rc;
     if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
         // The same fields in the same order, named by field id, sharing values.
-        DscOwner ids;
+        MDscOwner ids;
         rc = FRM_MDscCreateClass(&ids.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 1);
         if (rc == 1)
             rc = MDscCreateMDsc(by_field, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, *by_attr) == 1 ? 1 : 3;
@@ -58,7 +57,7 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
         *by_field = nullptr;
         if (by_attr != nullptr && *by_attr != nullptr) MDscFree(*by_attr, 1);
         if (by_attr != nullptr) *by_attr = nullptr;
-        return 3;
+        return RC_FAILED;
     }
     return 1;
 }
@@ -91,7 +90,7 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
 short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
 {
     TraceScope trace("DCOM_StoreEntityInCLD");
-    if (ctx == nullptr || name == nullptr || holder == nullptr) return 3;
+    if (ctx == nullptr || name == nullptr || holder == nullptr) return RC_FAILED;
     if (ctx->cld == nullptr && ctx->frame != nullptr) {
         if (ctx->frame->cld == nullptr) ctx->frame->cld = SetCreate("CLD");
         ctx->cld = ctx->frame->cld;
@@ -103,7 +102,7 @@ short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
         if (SetDelElByName(ctx->cld, entity->name) != 1) break;
     if (SetAddEl(ctx->cld, entity, 1) != 1) {
         EntityFree(entity, 1);
-        return 3;
+        return RC_FAILED;
     }
     return 1;
 }

@@ -14,23 +14,21 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
-#include "gui/currobj.h"
-#include "gui/frame.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_mdsc.h"
-#include "gui/frm_obj.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
-#include "product/revactive.h"
+#include "meta/from_product.h"
 
 namespace {
 
@@ -38,7 +36,6 @@ constexpr const char *kGetLinkedArea = "Get Linked Objects";
 constexpr const char *kLinksArea = "Links";
 constexpr std::size_t kNameMax = 32;
 
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 std::string cut(std::string value)
@@ -114,14 +111,14 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
         if (w.out == nullptr) continue;
         std::string value;
         const short rc = objsvc_ctx_option(ctx, w.name, value);
-        if (rc == 3) return 3;
+        if (rc == 3) return RC_FAILED;
         if (rc == 1) put(w.out, value);
     }
     for (Wanted &w : wanted) {
         if (w.out == nullptr || w.out[0] != '\0') continue;
         std::string value;
         const short rc = objsvc_ctx_option(opener(ctx), w.name, value);
-        if (rc == 3) return 3;
+        if (rc == 3) return RC_FAILED;
         if (rc != 1) return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetLinkedArea, 1, w.name);
         put(w.out, value);
     }
@@ -138,12 +135,12 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
     if (one_more != nullptr && one_more[0] != '\0') members.push_back(one_more);
     for (short i = 0; aliases != nullptr && i < alias_count; ++i) members.push_back(aliases[i]);
     for (const char *alias : members) {
-        DscOwner from;
-        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1) return 3;
+        MDscOwner from;
+        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1) return RC_FAILED;
         for (short k = 0; from.d[k].name != nullptr; ++k) references.insert(from.d[k].name);
     }
     ClassStructure *st = nullptr;
-    if (get_class_structure(link_class, &st) != 1 || st == nullptr) return 3;
+    if (get_class_structure(link_class, &st) != 1 || st == nullptr) return RC_FAILED;
     for (int16_t i = 0; i < st->count; ++i) {
         const std::string name = upper_trimmed(st->attrs[i].ATTR_NAME);
         if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID") continue;
@@ -162,7 +159,7 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
     if (!is_link_class(link_class)) return 5;
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return RC_FAILED;
     const std::string wanted = upper_trimmed(cls);
     short rc = 5;
     for (short i = 0; i < count && rc == 5; ++i) {
@@ -198,7 +195,7 @@ short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **alias
         if (rc != 1) return rc;
         value = cut(value);
         if (MDscAddEl(aliases, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(kNameMax), 0, value.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
     }
     return 1;
 }
@@ -239,9 +236,9 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
 short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
 {
     TraceScope trace("DCOM_Link_GetRefToTrg");
-    if (ctx == nullptr || cls == nullptr) return 3;
+    if (ctx == nullptr || cls == nullptr) return RC_FAILED;
     const std::string class_name = upper_trimmed(cls);
-    DscOwner row;           // the row's fields of the class (a list)
+    MDscOwner row;           // the row's fields of the class (a list)
     const MDscEl *node = nullptr;
     bool from_selected_node = false;
     if (!browser_object(ctx->target) && frm_array_of(ctx->target) != nullptr) {
@@ -250,34 +247,34 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         const short rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
         if (rc != 1) return rc == 5 ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
         if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != 1)
-            return 3;
+            return RC_FAILED;
         node = row.d;
     } else {
         DataObj *obj = FRM_CurrObjGet(ctx->frame, "DRAG", 1);
         if (obj == nullptr) {
             std::string ignored;
             const short rc = METH_GetOption(ctx, "UPD_LNK", ignored);
-            if (rc == 3) return 3;
+            if (rc == 3) return RC_FAILED;
             if (rc == 1) {
                 obj = FRM_CurrObjGet(ctx->frame, "NODE_SLCT", 1);
                 from_selected_node = true;
             }
         }
-        if (obj == nullptr || obj->kind != OBJ_ENTITY) return 3;
+        if (obj == nullptr || obj->kind != OBJ_ENTITY) return RC_FAILED;
         node = static_cast<Entity *>(obj)->descr;
-        if (node == nullptr || node[0].name == nullptr || MDscIfEmptyEl(node, 0)) return 3;
+        if (node == nullptr || node[0].name == nullptr || MDscIfEmptyEl(node, 0)) return RC_FAILED;
     }
 
     const bool complete = (member_side == nullptr || MDscCheckBelonging(member_side, node) == 1) &&
                           (displayed == nullptr || MDscCheckBelonging(displayed, node) == 1);
     if (complete) {
-        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1) return 3;
-        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1) return 3;
+        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1) return RC_FAILED;
+        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1) return RC_FAILED;
     } else {
-        DscOwner key;
+        MDscOwner key;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != 1)
-            return 3;
-        if (MDscCopyValues(key.d, node, 0) != 1) return 3;
+            return RC_FAILED;
+        if (MDscCopyValues(key.d, node, 0) != 1) return RC_FAILED;
         short rev = -1;
         MDscFindValue(key.d, "REVISION", &rev);
         if (rev >= 0 && MDscIfEmptyEl(key.d, rev)) {
@@ -295,17 +292,17 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
             if (active == nullptr) return 1;
             const short set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
             std::free(active);
-            if (set != 1) return 3;
+            if (set != 1) return RC_FAILED;
         }
-        DscOwner stored;
+        MDscOwner stored;
         if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != 1)
-            return 3;
+            return RC_FAILED;
         const short rc = db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE,
                                      TRANS_END_NO_ROLLBACK);
         if (rc == 5) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-        if (rc != 1) return 3;
-        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1) return 3;
-        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1) return 3;
+        if (rc != 1) return RC_FAILED;
+        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1) return RC_FAILED;
+        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1) return RC_FAILED;
     }
     if (from_selected_node) {
         short idx = -1;

@@ -21,17 +21,4 @@ inline std::string upper_trimmed(const char *text)
     return s;
 }
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-};
-
-using DscOwner = MDscOwner;
-
 } // namespace objutil

@@ -11,6 +11,7 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
@@ -22,13 +23,11 @@
 #include "db/objget.h"
 #include "db/objins.h"
 #include "db/objupd.h"
-#include "gui/frm_desc.h"
-#include "gui/frm_mdsc.h"
-#include "gui/frm_obj.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/catalogue/catalogue.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
-#include "gui/currobj.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
@@ -39,7 +38,6 @@ namespace {
 constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
 
-using objutil::DscOwner;
 using objutil::upper_trimmed;
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
@@ -62,7 +60,7 @@ short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
     if (idx < 0) return 1;
     const std::string target_attr = upper_trimmed(ref.ATTR_REFERENCE);
     if (!target_attr.empty()) return copy_named(record, idx, from, target_attr.c_str());
-    if (copy_named(record, idx, from, "ZZ_ID") != 1) return 3;
+    if (copy_named(record, idx, from, "ZZ_ID") != 1) return RC_FAILED;
     const std::string db_name = "DB_" + upper_trimmed(ref.ATTR_NAME);
     short db_idx = -1;
     MDscFindValue(record, db_name.c_str(), &db_idx);
@@ -74,19 +72,19 @@ short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
 short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, FrmObject *target)
 {
     TraceScope trace("DCOM_Obj_RetrieveDB");
-    if (source == nullptr || target == nullptr) return 3;
+    if (source == nullptr || target == nullptr) return RC_FAILED;
     if (frm_array_of(source) != nullptr) {
         const short rc = FRM_SetCurrRowByRowID(source, row_id);
         if (rc != 1) return rc;
     }
-    DscOwner fields;
-    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1) return 3;
-    DscOwner key;
+    MDscOwner fields;
+    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1) return RC_FAILED;
+    MDscOwner key;
     short rc = objsvc_key_of(cls, fields.d, &key.d);
     if (rc == 5) return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
-    if (rc != 1) return 3;
-    DscOwner shown;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1) return 3;
+    if (rc != 1) return RC_FAILED;
+    MDscOwner shown;
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1) return RC_FAILED;
     rc = db_retrieve(cls, 0, key.d, shown.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 1) target->pending = 1;
     return rc == 1 || rc == 5 ? rc : 3;
@@ -96,11 +94,11 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
                               const MDscEl *target, MDscEl **out)
 {
     TraceScope trace("DCOM_Obj_CreateLinkMDsc");
-    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != 1) return 3;
+    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != 1) return RC_FAILED;
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(link_class, &refs, &count);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     if (rc != 1 || count == 0)
         return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, upper_trimmed(link_class).c_str()), 5;
     const std::string target_cls = upper_trimmed(target_class);
@@ -112,7 +110,7 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
         if (ref.ATTR_REF_TYPE == 2) continue;
         const std::string ref_cls = upper_trimmed(ref.CLASS_REFERENCE);
         if (ref_cls == target_cls) {
-            if (fill_reference(*out, ref, target) != 1) return 3;
+            if (fill_reference(*out, ref, target) != 1) return RC_FAILED;
             continue;
         }
         if (ref_cls != run_class) {
@@ -120,13 +118,13 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
             current = objsvc_current_object(frame, ref_cls.c_str(), true);
         }
         if (current == nullptr) return mess_report("S-0328-COMM-NO_CUR_OBJECT", kObjectArea, 1, ref_cls.c_str());
-        if (fill_reference(*out, ref, current) != 1) return 3;
+        if (fill_reference(*out, ref, current) != 1) return RC_FAILED;
     }
     short owner = -1;
     MDscFindValue(*out, "ZZ_OWNER", &owner);
     if (owner >= 0) {
         const int16_t one = 1;
-        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != 1) return 3;
+        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != 1) return RC_FAILED;
     }
     return 1;
 }
@@ -135,10 +133,11 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
                           short end_mode)
 {
     TraceScope trace("DCOM_Obj_InsertLink");
-    DscOwner link;
+    MDscOwner link;
     const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
     if (rc != 1) return rc;
-    const short report_duplicates = end_mode == 2 || end_mode == 3 ? 0 : 1;
+    const short report_duplicates =
+        end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK ? 0 : 1;
     return ETRN_InsertObj(link_class, link.d, 0, end_mode, report_duplicates, 1, 1);
 }
 
@@ -155,21 +154,21 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     const std::string class_name = upper_trimmed(cls);
     if (!ask) return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
     const short rc = new_values != nullptr
-                         ? ETRN_UpdateObj(cls, 0, key, new_values, 2, TRANS_END_NO_ROLLBACK, 1)
-                         : ETRN_DeleteObj(cls, 0, key, 2, TRANS_END_NO_ROLLBACK, 0);
+                         ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
+                         : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
     if (rc == 1) return 1;
     FSQL_ReportResult(rc);
-    return 3;
+    return RC_FAILED;
 }
 
 short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
 {
     TraceScope trace("DCOM_CheckLockObj");
     const char *names[] = {"EO_ID"};
-    DscOwner eo;
-    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1) return 3;
+    MDscOwner eo;
+    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1) return RC_FAILED;
     const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc != 1) return rc == 5 ? 5 : 3;
     std::string value = eo.d[0].value != nullptr ? static_cast<const char *>(eo.d[0].value) : "";
@@ -204,11 +203,6 @@ bool member_class(const char *link_class, const LinkDescr *ld, short count, cons
     return false;
 }
 
-struct LinkDescrOwner {
-    LinkDescr *ld = nullptr;
-    ~LinkDescrOwner() { delete[] ld; }
-};
-
 } // namespace
 
 short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_class, const char *link_class,
@@ -216,52 +210,52 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
                           short all_revisions)
 {
     TraceScope trace("DCOM_Obj_DeleteLink");
-    DscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1) return 3;
+    MDscOwner key;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1) return RC_FAILED;
     if (all_revisions) {
         for (const char *name : {"DOC_REVISION", "ITEM_REVISION"}) {
             short idx = -1;
             MDscFindValue(key.d, name, &idx);
-            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1) return 3;
+            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1) return RC_FAILED;
         }
     }
     const MethCtx *opener = ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     std::string trg, src, src_cls;
     for (auto [name, value] : {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
         const short rc = objsvc_ctx_option(opener, name, *value);
-        if (rc == 3) return 3;
+        if (rc == 3) return RC_FAILED;
         if (rc != 1 || value->empty()) return 1; // nothing to delete
     }
     LinkDescrOwner ld;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1) return RC_FAILED;
     std::string trg_member, src_member;
     if (!member_class(link_class, ld.ld, count, upper_trimmed(trg.c_str()), trg_member) ||
         !member_class(link_class, ld.ld, count, upper_trimmed(src.c_str()), src_member))
-        return 3;
-    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str())) return 3;
+        return RC_FAILED;
+    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str())) return RC_FAILED;
     DataObj *source = FRM_CurrObjGet(frame, src_member.c_str(), 2);
-    if (source == nullptr || source->kind != OBJ_ENTITY) return 3;
+    if (source == nullptr || source->kind != OBJ_ENTITY) return RC_FAILED;
 
-    DscOwner src_side, trg_side;
+    MDscOwner src_side, trg_side;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(src.c_str()).c_str(),
                                 static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != 1)
-        return 3;
+        return RC_FAILED;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(trg.c_str()).c_str(), target, &trg_side.d,
                                 nullptr) != 1)
-        return 3;
+        return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) return 3;
-    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1) return 3;
+    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) return RC_FAILED;
+    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1) return RC_FAILED;
     // Only the filled key parts select: both members are always among them.
-    DscOwner condition;
+    MDscOwner condition;
     if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
         MDscCopyValues(condition.d, key.d, 0) != 1)
-        return 3;
-    if (MDscCount(condition.d) == 0) return 3;
+        return RC_FAILED;
+    if (MDscCount(condition.d) == 0) return RC_FAILED;
 
-    DscOwner ids;
-    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1) return 3;
+    MDscOwner ids;
+    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1) return RC_FAILED;
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
     for (MDscEl *row : rows) {

@@ -16,12 +16,14 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_text.h"
+#include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objins.h"
 #include "db/objupd.h"
@@ -32,8 +34,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-using objutil::DscOwner;
 
 constexpr const char *AREA = "LINK_SubTreeToProject";
 
@@ -51,8 +51,7 @@ std::vector<char> bound_text(const std::string &text, std::size_t size = 301)
 // Binds value to one element of a statement's value list.
 void bind_value(QueryDescrEl &el, const std::string &table, const std::string &column, void *value)
 {
-    std::snprintf(el.table, sizeof el.table, "%s", table.c_str());
-    std::snprintf(el.column, sizeof el.column, "%s", column.c_str());
+    sql_list_name(el, table.c_str(), column.c_str());
     el.value = value;
 }
 
@@ -95,7 +94,7 @@ short identifying_copy(const MDscEl *link_obj, MDscEl **out)
     for (const MDscEl *e = link_obj; e && e->name; ++e) {
         const std::string n = e->name;
         if (n == "ZZ_OWNER" || n == "BEG_ROW" || n == "ZZ_ID" || n == "DB_ZZ_ID" || n == "ZZ_COUNTER") continue;
-        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1) return 3;
+        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1) return RC_FAILED;
     }
     return 1;
 }
@@ -111,11 +110,11 @@ void DCOM_Link_FreeSavedOwner()
 short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 {
     TraceScope trace("S_CheckDupProjLink");
-    DscOwner key, owner;
-    if (identifying_copy(link_obj, &key.d) != 1) return 3;
+    MDscOwner key, owner;
+    if (identifying_copy(link_obj, &key.d) != 1) return RC_FAILED;
     const int16_t one = 1;
-    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return 3;
-    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, 2, 2, 0);
+    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return RC_FAILED;
+    const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
     if (rc == 1) return 4;
     if (rc == 5) return 1;
     return rc;
@@ -151,15 +150,15 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
             saved_owner = str_rtrimmed(static_cast<const char *>(ArrayGetValue(arr.a, r, 2)));
             has_saved_owner = true;
         }
-        DscOwner key, change;
+        MDscOwner key, change;
         const int16_t zero = 0;
         if (MDscAddEl(&key.d, 1, "ZZ_ID", KDT_LONG_TYPE, 4, 0, &id) != 1 ||
             MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0, &db) != 1 ||
             MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
-            return 3;
-        rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, 2, 2, 0);
+            return RC_FAILED;
+        rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
         if (rc != 1) return rc;
-        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0)) != 1) return rc;
+        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1) return rc;
     }
     return 1;
 }
@@ -176,7 +175,7 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
     const bool is_owner = owner_index >= 0 && owner && *static_cast<const int16_t *>(owner) == 1;
     for (const std::string &child : children) {
         if (!visited.insert(child).second) continue;
-        if (set_key(link_obj, key_index, child) != 1) return 3;
+        if (set_key(link_obj, key_index, child) != 1) return RC_FAILED;
         short exists = 1;
         if (is_owner) {
             if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1) return rc;
@@ -184,7 +183,7 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
             if (exists != 1 && exists != 4) return exists;
         }
         if (exists == 1) {
-            rc = ETRN_InsertObj(proj_class, link_obj, 0, 2, 0, 0, 0);
+            rc = ETRN_InsertObj(proj_class, link_obj, 0, TRANS_END_NO_ROLLBACK, 0, 0, 0);
             if (rc != 1 && rc != 4) return rc;
         }
         if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
@@ -203,10 +202,10 @@ short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, c
     if (rc != 1) return rc;
     for (const std::string &child : children) {
         if (!visited.insert(child).second) continue;
-        if (set_key(link_obj, key_index, child) != 1) return 3;
-        DscOwner key;
-        if (identifying_copy(link_obj, &key.d) != 1) return 3;
-        rc = ETRN_DeleteObj(proj_class, 0, key.d, 2, 2, 0);
+        if (set_key(link_obj, key_index, child) != 1) return RC_FAILED;
+        MDscOwner key;
+        if (identifying_copy(link_obj, &key.d) != 1) return RC_FAILED;
+        rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
         if (rc == 1) rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
     }
     return rc;
@@ -251,10 +250,10 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
 
     LinkDescr *ld = nullptr;
     short n = 0;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1) return RC_FAILED;
     std::unique_ptr<LinkDescr[]> owned(ld);
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class.c_str(), &structure) != 1) return 3;
+    if (get_class_structure(link_class.c_str(), &structure) != 1) return RC_FAILED;
     std::string child_attr, parent_attr;
     for (short i = 0; i < n; ++i) {
         if (ld[i].member_no < 0) continue;
@@ -271,8 +270,8 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
         "SELECT DISTINCT " + child_attr + " FROM " + link_class + " WHERE " + parent_attr + "=&1";
     current_walk = {link_class, parent_attr};
     std::set<std::string> visited{start};
-    DscOwner copy; // the walk writes each child's key into its own copy
-    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1) return 3;
+    MDscOwner copy; // the walk writes each child's key into its own copy
+    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1) return RC_FAILED;
     if (mode == 1) return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
     return AuthSubTreeToProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, del_old_owner, visited);
 }

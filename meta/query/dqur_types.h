@@ -31,6 +31,17 @@ struct LinkDescr {
     char alias[33];       // external alias
 };
 
+// Holds a link descriptor (an array of count elements, as
+// DQUR_CreateLinkDescriptor hands it out) and frees it at the end of its scope.
+struct LinkDescrOwner {
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    LinkDescrOwner() = default;
+    LinkDescrOwner(const LinkDescrOwner &) = delete;
+    LinkDescrOwner &operator=(const LinkDescrOwner &) = delete;
+    ~LinkDescrOwner() { delete[] ld; }
+};
+
 // One selected column: attribute of the class behind alias, "*" or "COUNT".
 // A list ends with an entry whose alias is empty.
 struct SelColumn {

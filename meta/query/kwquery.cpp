@@ -23,6 +23,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/clsel.h"
@@ -82,13 +83,13 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
     ClassRefRec *rows = nullptr;
     short count = 0;
     const short rc = referencing_classes(cls, &rows, &count);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(rows);
     for (short i = 0; i < count; ++i) {
         if (i > 0 && std::strcmp(rows[i].CLASS_ID, rows[i - 1].CLASS_ID) == 0) continue;
         ClassRefRec *own = nullptr;
         short own_count = 0;
-        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3) return 3;
+        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3) return RC_FAILED;
         const ClassRefRec *kw = nullptr;
         for (short j = 0; j < own_count && !kw; ++j)
             if (rtrimmed(own[j].CLASS_REFERENCE) == "KEY_GLOSS") kw = &own[j];
@@ -128,7 +129,7 @@ short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *
     std::vector<char> text(keyword, keyword + std::strlen(keyword) + 1);
     char *like = nullptr;
     short wildcard = 0;
-    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1) return 3;
+    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1) return RC_FAILED;
     short type = 0, length = 0;
     if (get_db_attribute_type(el->table, el->column, &type, &length) != 1) length = 0;
     const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(length)) + 1;
@@ -153,7 +154,7 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     const int32_t n = conds ? conds->row_count : 0;
     if (n == 0) return 1;
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1) return 3;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1) return RC_FAILED;
     short dividers = -1;
     MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
     if (dividers < 0) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
@@ -164,16 +165,15 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     static const char *const ops[] = {"=", "", " LIKE "};
     std::string text;
     for (int32_t r = 0; r < n; ++r) {
-        if (ArraySetCurrent(conds, r) != 1) return 3;
+        if (ArraySetCurrent(conds, r) != 1) return RC_FAILED;
         if (r > 0) {
             const char *d = static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr));
             text += is_or(d) ? " OR " : " AND ";
         }
         QueryDescrEl &el = (*values)[k + r];
-        std::snprintf(el.table, sizeof el.table, "%s", link_class);
-        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
-        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1) return 3;
+        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1) return RC_FAILED;
         const char *escape = op == 2 ? " escape '/'" : "";
         char cond[1024];
         if (in_left.p)
@@ -223,15 +223,15 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
         ~Guard() { f(); }
     } guard{free_all};
     from[3] = dup_text(klass + " TRG");
-    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1) return 3;
+    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1) return RC_FAILED;
     from[1] = dup_text(add_from ? add_from : "");
     where[1] = dup_text(add_cond ? add_cond : "");
-    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1) return 3;
+    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1) return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return 3;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return RC_FAILED;
     const short rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
     if (rc != 1) return rc;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return 3;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return RC_FAILED;
     stmt += " FROM " + std::string(from_text.p ? from_text.p : "");
     const std::string sp = rtrimmed(special);
     if (where_text.p && *where_text.p) {
@@ -255,10 +255,9 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
 {
     static const char *const ops[] = {"=", "", " LIKE "};
     for (int32_t r = first; r <= last; ++r) {
-        if (ArraySetCurrent(conds, r) != 1) return 3;
+        if (ArraySetCurrent(conds, r) != 1) return RC_FAILED;
         QueryDescrEl el{};
-        std::snprintf(el.table, sizeof el.table, "%s", link_class);
-        std::snprintf(el.column, sizeof el.column, "%s", kw_attr);
+        sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
         const short rc = DQUR_FieldAnalize(conds, &el, &op, &negated);
         if (rc != 1) {
@@ -402,8 +401,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
                   "TRG", link_class, "L", join.p ? join.p : "", "L", kw_attr);
     // The keyword is bound, typed as the link's keyword column.
     QueryDescrEl values[2]{};
-    std::snprintf(values[0].table, sizeof values[0].table, "%s", link_class);
-    std::snprintf(values[0].column, sizeof values[0].column, "%s", kw_attr);
+    sql_list_name(values[0], link_class, kw_attr);
     short type = 0, length = 0;
     if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1) length = 0;
     const std::string word = keyword ? keyword : "";
@@ -412,8 +410,7 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     values[0].value = bound.data();
 
     SelListEl sel[2]{};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "TRG");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "*");
+    sql_list_name(sel[0], "TRG", "*");
     MDscEl *classes = nullptr;
     rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == 1 ? 1 : 3;
     DynSelect *ds = nullptr;

@@ -16,6 +16,7 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
@@ -67,17 +68,17 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     *out = nullptr;
     if (count) *count = 0;
     IdentRec *ident = nullptr;
-    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == 0) {
+    if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == LINK_TYPE_NONE) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
-        return 3;
+        return RC_FAILED;
     }
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return 3;
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return RC_FAILED;
     ClassStructure *structure = nullptr;
     if (get_class_structure(link_class, &structure) != 1) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
-        return 3;
+        return RC_FAILED;
     }
     auto ld = std::make_unique<LinkDescr[]>(static_cast<std::size_t>(nkeys) + 1);
     std::memset(ld.get(), 0, sizeof(LinkDescr) * (static_cast<std::size_t>(nkeys) + 1));
@@ -128,7 +129,7 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     }
     if (!target_found) {
         mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 2, tgt.c_str(), link_class);
-        return 3;
+        return RC_FAILED;
     }
     *out = ld.release();
     if (count) *count = next;
@@ -145,7 +146,7 @@ short DQUR_GetClassByLinkDescrEl(const char *link_class, const LinkDescr *ld, sh
     ClassStructure *structure = nullptr;
     if (get_class_structure(link_class, &structure) != 1 || ld[index].attr_index >= structure->count) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
-        return 3;
+        return RC_FAILED;
     }
     std::snprintf(cls, 33, "%s", rtrimmed(structure->attrs[ld[index].attr_index].CLASS_REFERENCE).c_str());
     return 1;
@@ -166,7 +167,7 @@ short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, sho
             if (ld[i].member_no == member) return DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
     }
     mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 2, a.c_str(), link_class);
-    return 3;
+    return RC_FAILED;
 }
 
 short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index)
@@ -182,7 +183,7 @@ short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *bas
             }
     }
     mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 1, rtrimmed(basic_alias).c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias)
@@ -207,7 +208,7 @@ short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char 
         }
     }
     mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 1, a.c_str());
-    return 3;
+    return RC_FAILED;
 }
 
 short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases,

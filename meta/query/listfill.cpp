@@ -24,6 +24,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
@@ -31,7 +32,8 @@
 #include "db/fsql_trans.h"
 #include "db/qtempl.h"
 #include "meta/query/clsquery.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/query/listorder.h"
 #include "meta/query/qtext.h"
 #include "meta/query/valuelist.h"
@@ -80,7 +82,7 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
 
 short service_columns(const FrmObject *fo)
 {
-    return fo->kind == 1 ? 3 : 1;
+    return fo->kind == FRM_KIND_TABLE ? 3 : 1;
 }
 
 // The select list of a part: (alias, attribute) per field, in field order.
@@ -91,9 +93,8 @@ std::vector<SelListEl> select_list(const FrmObject *fo, const std::vector<short>
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const FrmField &f = fo->fields[fields[k]];
         const std::string alias = rtrimmed(f.alias);
-        std::snprintf(sel[k].table, sizeof sel[k].table, "%s",
-                      fixed_alias ? fixed_alias : (alias.empty() ? rtrimmed(f.cls).c_str() : alias.c_str()));
-        std::snprintf(sel[k].column, sizeof sel[k].column, "%s", rtrimmed(f.name).c_str());
+        sql_list_name(sel[k], fixed_alias ? fixed_alias : (alias.empty() ? rtrimmed(f.cls).c_str() : alias.c_str()),
+                      rtrimmed(f.name).c_str());
     }
     return sel;
 }
@@ -133,7 +134,7 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
         if (rc != 1) break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     fo->pending = 1;
     return fetched == 0 && before == 0 ? 5 : 1;
 }
@@ -149,14 +150,14 @@ short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     const int32_t id = ++fo->row_id_counter;
     if (row_id_index >= 0) MDscSetValueN(row, row_id_index, 0, &id);
-    if (ArrayAddRow(rows, row, 1) != 1) return 3;
+    if (ArrayAddRow(rows, row, 1) != 1) return RC_FAILED;
     std::vector<short> positions;
     for (short f : fields) positions.push_back(static_cast<short>(f + service_columns(fo)));
     MDscOwner keys;
     ArrayMDscToBase(rows);
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
                            positions.data(), static_cast<short>(positions.size())) != 1)
-        return 3;
+        return RC_FAILED;
     return ArraySort(rows, keys.d, nullptr) == 1 ? 1 : 3;
 }
 
@@ -276,8 +277,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
     for (const char *cut : {" ORDER BY ", " GROUP BY ", " HAVING "}) end = std::min(end, up.find(cut, from));
     const std::string counting = "SELECT COUNT(*)" + text.substr(from, end - from);
     SelListEl sel[2]{};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "CNT");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "COUNT");
+    sql_list_name(sel[0], "CNT", "COUNT");
     DynSelect *ds = nullptr;
     short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
     if (rc != 1) return rc;
@@ -331,11 +331,10 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     if (!given) {
         MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.d, 1, 1, buffer, buffer_rows, 0));
-        if (rc == 1) copy.d = nullptr;
+        if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
         if (rc != 1) {
             ExecCloseCursor(&ds);
-            return 3;
+            return RC_FAILED;
         }
         by_order = 1;
     }
@@ -356,7 +355,7 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     if (rc != 1) {
         ExecCloseCursor(&ds);
-        return 3;
+        return RC_FAILED;
     }
 
     if (dqur_stop_panel.set_stop) dqur_stop_panel.set_stop(0);
@@ -388,9 +387,9 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
     }
     if (panel && dqur_stop_panel.close) dqur_stop_panel.close();
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3) return RC_FAILED;
     if (grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr) &&
         ArraySizeChange(arr, arr->row_count) != 1)
-        return 3;
+        return RC_FAILED;
     return fetched == 0 ? 5 : 1;
 }

@@ -15,9 +15,11 @@
 
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "db/objdesc.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
             name = s;
         }
         std::vector<std::string> attrs;
-        if (default_items(cls, attrs) != 1) return 3;
+        if (default_items(cls, attrs) != 1) return RC_FAILED;
         for (const std::string &a : attrs) items.emplace_back(name, a);
     } else {
         std::size_t at = 0;

@@ -19,6 +19,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -47,7 +48,7 @@ short too_long(const std::string &s)
 
 short hand_out(const std::string &s, char **out)
 {
-    if (too_long(s) != 1) return 3;
+    if (too_long(s) != 1) return RC_FAILED;
     *out = dup_text(s);
     if (!*out) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return 1;
@@ -232,12 +233,6 @@ std::string target_alias(const MDscEl *aliases, const char *target, const char *
     return a.empty() ? rtrimmed(cls) : a;
 }
 
-struct LinkDescrOwner {
-    LinkDescr *ld = nullptr;
-    short count = 0;
-    ~LinkDescrOwner() { delete[] ld; }
-};
-
 } // namespace
 
 short dqur_default_order(const char *cls, const char *alias, const SelColumn *sel, std::string &text)
@@ -274,7 +269,7 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
             if (!out.empty()) out += ',';
             out += "&" + alias;
             if (alias != table) out += " " + alias;
-            if (add_class_alias(class_alias, alias, table) != 1) return 3;
+            if (add_class_alias(class_alias, alias, table) != 1) return RC_FAILED;
             if (ld) mark_member(link_class, aliases, ld, count, table, alias, has_alias && alias != table);
         }
     }
@@ -327,7 +322,7 @@ short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, con
     if (attr.ATTR_REF_GROUP == 0) return 1;
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return 3;
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return RC_FAILED;
     for (int k = member.key_index + 1; k < nkeys; ++k) {
         ClassAttr *other = nullptr;
         short pos = -1;
@@ -356,7 +351,7 @@ short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, sho
     for (short i = 0; i < count; ++i) {
         if (ld[i].member_no < 0 || !(ld[i].flags & DQUR_EL_JOINED)) continue;
         if (!out.empty()) out += " AND ";
-        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != 1) return 3;
+        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != 1) return RC_FAILED;
     }
     return hand_out(out, join);
 }
@@ -366,7 +361,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
 {
     TraceScope trace("DQUR_FromClauseForSelList");
     *from = nullptr;
-    if (check_select_list(sel) != 1) return 3;
+    if (check_select_list(sel) != 1) return RC_FAILED;
     statement = "SELECT DISTINCT ";
     std::string items;
     std::string columns;
@@ -379,7 +374,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
             seen.push_back(alias);
             char cls[33] = "";
             const short rc = DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, nullptr);
-            if (rc == 3) return 3;
+            if (rc == 3) return RC_FAILED;
             if (fixed_alias) std::snprintf(s->alias, sizeof s->alias, "%s", rtrimmed(fixed_alias).c_str());
             const std::string now = rtrimmed(s->alias);
             std::string item;
@@ -399,7 +394,7 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
     statement += columns;
     if (!fixed_alias) {
         const char *lnk = nullptr;
-        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1) return 3;
+        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1) return RC_FAILED;
         if (!items.empty()) items += ',';
         items += rtrimmed(link_class) + " " + lnk;
     }
@@ -415,40 +410,40 @@ short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const 
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
     Fragments from, where;
     if (conds && DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &from.slot[0],
                                          &where.slot[0], values, case_flag) != 1)
-        return 3;
+        return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return 3;
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     if (!(flags & DQUR_QBL_NO_AUTH) &&
         DQUR_CreateAuthConditions(target_class, talias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
                                   flags & DQUR_QBL_COMMIT) != 1)
-        return 3;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return 3;
+        return RC_FAILED;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
     std::string stmt;
     if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, nullptr) != 1)
-        return 3;
+        return RC_FAILED;
     FreeText from_text;
     if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &from_text.p, class_alias) !=
         1)
-        return 3;
+        return RC_FAILED;
     from.clear();
     FreeText join;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != 1) return 3;
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != 1) return RC_FAILED;
     std::string joins = join.p ? join.p : "";
     if ((flags & DQUR_QBL_NOT_LINKED) && !joins.empty())
         joins = " SELECT 1 FROM " + rtrimmed(link_class) + " WHERE " + joins;
     where.slot[4] = dup_text(joins);
     FreeText where_text;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != 1) return 3;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != 1) return RC_FAILED;
     where.clear();
     append_from_where(stmt, from_text.p, where_text.p, special);
     const char *sort_alias = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != 1) return 3;
-    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != 1) return 3;
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != 1) return RC_FAILED;
+    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != 1) return RC_FAILED;
     return hand_out(stmt, statement);
 }
 
@@ -462,9 +457,9 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return 3;
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     for (const SelColumn *s = sel; s && s->alias[0]; ++s)
         if (rtrimmed(s->alias) != talias)
@@ -473,7 +468,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     FreeText user_from, user_where;
     if (conds && DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &user_from.p,
                                          &user_where.p, values, case_flag) != 1)
-        return 3;
+        return RC_FAILED;
     std::string others;
     if (user_from.p) {
         for (std::string item : split_commas(user_from.p)) {
@@ -487,7 +482,7 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
         }
     }
     const char *lnk = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != 1) return 3;
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != 1) return RC_FAILED;
 
     // The subquery: link rows of the outer target row. Its joins name the
     // target's alias, so they correlate with the outer row directly; a second
@@ -496,11 +491,11 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     Fragments from, where;
     from.slot[0] = dup_text(others);
     where.slot[0] = dup_text(user_where.p ? user_where.p : "");
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return 3;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
     from.slot[3] = dup_text(rtrimmed(link_class) + " " + lnk);
     FreeText sub_from;
     if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &sub_from.p, class_alias) != 1)
-        return 3;
+        return RC_FAILED;
     from.clear();
     int target_member = -1;
     {
@@ -509,9 +504,9 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     }
     for (short i = 0; i < link.count; ++i)
         if (link.ld[i].member_no >= 0 && link.ld[i].member_no == target_member) link.ld[i].flags |= DQUR_EL_JOINED;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != 1) return 3;
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != 1) return RC_FAILED;
     FreeText sub_where;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != 1) return 3;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != 1) return RC_FAILED;
     where.clear();
     std::string sub = " FROM " + std::string(sub_from.p ? sub_from.p : "");
     if (sub_where.p && *sub_where.p) sub += " WHERE " + std::string(sub_where.p);
@@ -521,20 +516,20 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     from.slot[0] = dup_text(others);
     if (DQUR_CreateAuthConditions(target_class, talias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
                                   flags & DQUR_QBL_COMMIT) != 1)
-        return 3;
+        return RC_FAILED;
     std::string stmt;
     if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt,
                                   talias.c_str()) != 1)
-        return 3;
+        return RC_FAILED;
     FreeText outer_from, outer_where;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != 1) return 3;
-    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != 1) return 3;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != 1) return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != 1) return RC_FAILED;
     stmt += " FROM " + std::string(outer_from.p ? outer_from.p : "") + " WHERE ";
     const std::string sp = rtrimmed(special);
     if (!sp.empty()) stmt += sp + " AND ";
     if (outer_where.p && *outer_where.p) stmt += std::string(outer_where.p) + " AND ";
     stmt += " NOT EXISTS (SELECT 1 " + sub + ")";
-    if (order_clause(order_by, target_class, talias, sel, stmt) != 1) return 3;
+    if (order_clause(order_by, target_class, talias, sel, stmt) != 1) return RC_FAILED;
     return hand_out(stmt, statement);
 }
 
@@ -551,7 +546,7 @@ short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, Q
     const std::string a = rtrimmed(alias);
     if (!valid_name(klass) || (!a.empty() && !valid_name(a)))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
-    if (check_select_list(sel) != 1) return 3;
+    if (check_select_list(sel) != 1) return RC_FAILED;
     std::string stmt = "SELECT DISTINCT ";
     bool first = true;
     for (const SelColumn *s = sel; s && s->alias[0]; ++s) {
@@ -563,16 +558,16 @@ short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, Q
     from.slot[3] = dup_text(a.empty() ? klass : klass + " " + a);
     if (conds && DQUR_CreateUDConditions(klass.c_str(), a.empty() ? nullptr : a.c_str(), conds, nullptr, nullptr, 0,
                                          &from.slot[0], &where.slot[0], values, case_flag) != 1)
-        return 3;
+        return RC_FAILED;
     const std::string sort_alias = a.empty() ? klass : a;
     if (auth_switch && DQUR_CreateAuthConditions(klass.c_str(), sort_alias.c_str(), ctx, &from.slot[2],
                                                  &where.slot[2], values, commit) != 1)
-        return 3;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return 3;
+        return RC_FAILED;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return 3;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return 3;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return RC_FAILED;
     append_from_where(stmt, from_text.p, where_text.p, special);
-    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != 1) return 3;
+    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != 1) return RC_FAILED;
     return hand_out(stmt, statement);
 }

@@ -21,13 +21,15 @@
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "core/unaligned.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/methods/meth_ctx.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
+#include "meta/frmrec.h"
 #include "meta/query/linkdescr.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qtext.h"
@@ -68,16 +70,10 @@ std::string column_text(Array *rows, int32_t row, const char *name, bool *presen
     return trimmed(static_cast<const char *>(v));
 }
 
-struct LinkHolder {
-    LinkDescr *ld = nullptr;
-    short count = 0;
-    ~LinkHolder() { delete[] ld; }
-};
-
 // Reads one condition row into rec. last: the row is the table's last one.
 // Returns 1, 3 (reported), or 2 when the row ends the table (no attribute).
 short read_row(Array *rows, int32_t row, bool last, const char *link_class, const MDscEl *aliases,
-               const LinkHolder &link, const char *queried, QueryCondRec &rec)
+               const LinkDescrOwner &link, const char *queried, QueryCondRec &rec)
 {
     bool has_dividers = false;
     const std::string divider = column_text(rows, row, "SPEC_DIVIDERS", &has_dividers);
@@ -95,7 +91,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     char cls[33] = "";
     if (link_class) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
-        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1) return 3;
+        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1) return RC_FAILED;
         short idx = -1;
         if (aliases) MDscFindValue(aliases, alias.c_str(), &idx);
         std::snprintf(rec.element.table, sizeof rec.element.table, "%.32s", idx >= 0 ? alias.c_str() : cls);
@@ -105,7 +101,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     }
 
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return 3;
+    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
     const bool text_type =
         attr->ATTR_TYPE == KDT_SQL_TYPE || attr->ATTR_TYPE == KDT_STR_TYPE || attr->ATTR_TYPE == KDT_VARCHAR_TYPE;
     const std::size_t size = static_cast<std::size_t>(std::max<int>(attr->VALUE_LEN, 2)) + (text_type ? 1 : 0);
@@ -196,8 +192,8 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
 {
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
-    LinkHolder link;
-    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return 3;
+    LinkDescrOwner link;
+    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
     Array *rows = ctx && ctx->target ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, ctx && ctx->target ? ctx->target->id : "");
@@ -214,7 +210,7 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
             std::free(rec.element.value);
             rec.element.value = nullptr;
             rec.element.table[0] = '\0';
-            return 3;
+            return RC_FAILED;
         }
         ++out;
     }
@@ -230,8 +226,8 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     const std::string klass = upper(rtrimmed(cls));
     const std::string wanted_alias = upper(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
-    LinkHolder link;
-    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return 3;
+    LinkDescrOwner link;
+    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     FrmObject *list = frame ? frame->invoking_obj : nullptr;
     std::vector<short> chosen;
@@ -259,7 +255,7 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     *sel = static_cast<SelColumn *>(std::calloc(chosen.size() + 1, sizeof(SelColumn)));
     *columns = static_cast<short *>(std::calloc(chosen.size(), sizeof(short)));
     if (!*sel || !*columns) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    const short service = list->kind == 1 ? 3 : 1;
+    const short service = list->kind == FRM_KIND_TABLE ? 3 : 1;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const FrmField &f = list->fields[chosen[k]];
         const std::string field_alias = rtrimmed(f.alias);
@@ -291,16 +287,16 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     if (by_links) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
         if (alias.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
-        LinkHolder link;
-        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return 3;
-        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return 3;
+        LinkDescrOwner link;
+        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
+        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return RC_FAILED;
     } else {
         std::snprintf(klass, sizeof klass, "%.32s", rtrimmed(cls).c_str());
     }
     const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return 3;
+    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
     if (has_udt(attr)) {
         std::snprintf(out_cls, 33, "ZZ_UDCDTYPE");
         std::snprintf(out_attr, 33, "%s", rtrimmed(attr->UDTP_REFERENCE).c_str());

@@ -137,6 +137,23 @@ int esql_savepoint_depth();
 int32_t esql_create_database(const char* name);
 int32_t esql_drop_database(const char* name);
 
+// The storage an embedded database takes: its page size, the pages its file
+// holds and the free pages among them. Reads the file without writing to
+// it, without a connection and leaving the current one alone. 0; -329 for
+// a missing file or a server database (a server reports its storage
+// through its own catalogue); other negatives for an unreadable file.
+struct EsqlDatabaseSize {
+    long page_size = 0;
+    long pages = 0;
+    long free_pages = 0;
+};
+int32_t esql_database_size(const char* name, EsqlDatabaseSize* size);
+
+// How many times a connection of this process to an embedded database began
+// to wait for a lock another connection holds (PostgreSQL shows its waits in
+// pg_locks instead). Only grows; tests step on it.
+uint64_t esql_lock_waits();
+
 // ---- statements and cursors --------------------------------------------------
 
 // A named statement or cursor. Names are at most 18 characters.

@@ -298,6 +298,17 @@ int32_t esql_drop_database(const char* name)
     return on_database(name, esql_pg_drop, esql_sqlite_drop);
 }
 
+int32_t esql_database_size(const char* name, EsqlDatabaseSize* size)
+{
+    *size = EsqlDatabaseSize{};
+    EsqlTarget target = esql_target(name ? name : "");
+    if (target.database.empty()) return esql_set_error(-329, "no database name");
+    if (target.pg) return esql_set_error(-329, "not an embedded database: " + target.database);
+    int32_t status = esql_sqlite_size(target.database, size);
+    if (status == 0) esql_set_status(0);
+    return status;
+}
+
 EsqlId* esql_lookup(const char* name, EsqlPurpose purpose)
 {
     Client& c = client();

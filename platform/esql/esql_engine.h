@@ -167,5 +167,6 @@ struct EsqlTarget {
 EsqlTarget esql_target(const std::string& name);
 int32_t esql_sqlite_create(const std::string& path);
 int32_t esql_sqlite_drop(const std::string& path);
+int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size);
 int32_t esql_pg_create(const EsqlTarget& target, const EsqlLogin& login);
 int32_t esql_pg_drop(const EsqlTarget& target, const EsqlLogin& login);

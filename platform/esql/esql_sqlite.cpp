@@ -3,7 +3,9 @@
 // Notes:
 //  - The database is a file that must exist; the connection runs in WAL mode
 //    with a busy timeout of 30 s (SET LOCK MODE changes it), case-sensitive
-//    LIKE and foreign keys off.
+//    LIKE and foreign keys off. The timeout is kept by our own busy handler
+//    (the same back-off as SQLite's), which also counts the lock waits it
+//    begins (esql_lock_waits), so a test can step on them.
 //  - The transaction the layer above keeps "always open" starts lazily:
 //    begin() only notes the wish, and the first statement that runs issues
 //    BEGIN. Commit and rollback send nothing when no transaction started.
@@ -26,6 +28,7 @@
 #include <climits>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -190,6 +193,24 @@ void informix_sysdate(sqlite3_context* context, int, sqlite3_value** argv)
 
 class SqliteEngine;
 
+std::atomic<uint64_t> g_lock_waits{0};
+
+// Waits out another connection's lock up to *timeout_ms milliseconds with
+// SQLite's own back-off; the first call of a wait counts it.
+int busy_wait(void* timeout_ms, int count)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = sizeof delays / sizeof delays[0];
+    const long timeout = *static_cast<const int*>(timeout_ms);
+    if (count == 0) ++g_lock_waits;
+    long waited = 0;
+    for (int i = 0; i < count; ++i) waited += delays[std::min(i, kSteps - 1)];
+    if (waited >= timeout) return 0;
+    const long delay = std::min<long>(delays[std::min(count, kSteps - 1)], timeout - waited);
+    sqlite3_sleep(static_cast<int>(delay));
+    return 1;
+}
+
 class SqlitePrepared : public EsqlPrepared {
 public:
     SqlitePrepared(SqliteEngine* engine, sqlite3_stmt* stmt, EsqlTranslation tr)
@@ -217,7 +238,7 @@ private:
 
 class SqliteEngine : public EsqlEngine {
 public:
-    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    explicit SqliteEngine(sqlite3* db) : db_(db) { sqlite3_busy_handler(db_, busy_wait, &busy_ms_); }
     ~SqliteEngine() override
     {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -255,7 +276,7 @@ public:
         case EsqlTranslation::LockWait: {
             int ms = tr.wait_seconds < 0 ? INT_MAX : tr.wait_seconds * 1000;
             *out = std::make_unique<EsqlAction>([this, ms] {
-                sqlite3_busy_timeout(db_, ms);
+                busy_ms_ = ms;
                 esql_set_status(0);
                 return 0;
             });
@@ -495,6 +516,7 @@ public:
 
 private:
     sqlite3* db_;
+    int busy_ms_ = 30000; // the lock wait, read by busy_wait
     bool want_transaction_ = false;
     EsqlSavepoints savepoints_;
     std::map<std::string, EsqlSerialColumn> serials_;
@@ -663,7 +685,7 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     sqlite3* db = nullptr;
     if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0) return nullptr;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3_busy_timeout(db, 30000); // for the set-up below; the engine installs its own handler
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;";
     int rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -677,6 +699,8 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     return std::make_unique<SqliteEngine>(db);
 }
 
+uint64_t esql_lock_waits() { return g_lock_waits; }
+
 int32_t esql_sqlite_create(const std::string& path)
 {
     struct stat st;
@@ -689,6 +713,28 @@ int32_t esql_sqlite_create(const std::string& path)
     if (int32_t rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db)) return rc;
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     int32_t status = rc == SQLITE_OK ? 0 : status_of(db, rc);
+    sqlite3_close_v2(db);
+    return status;
+}
+
+int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return esql_set_error(-329, "database not found: " + path);
+    sqlite3* db = nullptr;
+    if (int32_t rc = open_db(path, SQLITE_OPEN_READONLY, &db)) return rc;
+    int32_t status = 0;
+    auto pragma = [&](const char* text, long* value) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db, text, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) *value = static_cast<long>(sqlite3_column_int64(statement, 0));
+        else if (status == 0) status = status_of(db, rc);
+        sqlite3_finalize(statement);
+    };
+    pragma("PRAGMA page_size", &size->page_size);
+    pragma("PRAGMA page_count", &size->pages);
+    pragma("PRAGMA freelist_count", &size->free_pages);
     sqlite3_close_v2(db);
     return status;
 }

@@ -12,7 +12,6 @@
 #include "product/effe_consist.h"
 
 using storetest::StoreDbTest;
-using store::Dsc;
 
 namespace {
 
@@ -43,11 +42,11 @@ protected:
     }
     short insert(const char *rev, short status, int32_t from, int32_t thru)
     {
-        Dsc o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
+        MDscOwner o(strings({{"ITEM_NO", "X"}, {"REVISION", rev}}));
         MDscAddEl(&o.d, 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &status);
         MDscAddEl(&o.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
         MDscAddEl(&o.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
-        return ETRN_InsertObj("ST_REV", o.d, 0, 1, 1, 0, 0);
+        return ETRN_InsertObj("ST_REV", o.d, 0, TRANS_END_COMMIT, 1, 0, 0);
     }
     std::vector<std::string> revisions()
     {
@@ -123,18 +122,18 @@ TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
     settings_get()->interactive = 0;
     stored("B", 7, 20000101, 20500101);
     stored("C", 7, 20500101, kForever);
-    Dsc key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
-    Dsc values;
+    MDscOwner key(strings({{"ITEM_NO", "X"}, {"REVISION", "B"}}));
+    MDscOwner values;
     int32_t thru = 20600101;
     MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
-    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, 1, 1, 1), 3);
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
     EXPECT_TRUE(has(codes(), "E-1021"));
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20500101), row("C", 20500101, kForever)}));
 
     // A change that overlaps nothing goes through, dates and all.
     thru = 20400101;
     MDscSetValueN(values.d, 0, 0, &thru);
-    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, 1, 1, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20400101), row("C", 20500101, kForever)}));
 }
 

@@ -13,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/result.h"
 #include "core/scramble.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -37,7 +38,7 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
 {
     if (name == nullptr || *name == '\0' || std::strlen(name) > kUserColumn)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert"));
-    if (password == nullptr || chk_password(password) != 1) return 3;
+    if (password == nullptr || chk_password(password) != 1) return RC_FAILED;
     if (std::strlen(password) > ADDUSER_MAX_PASSWORD || *password == '\0')
         return static_cast<short>(
             mess_report("E-3059-COMM-PASSWORD_LENGTH", kArea, 1, std::to_string(ADDUSER_MAX_PASSWORD).c_str()));
@@ -48,13 +49,13 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     // The user name is the tweak: equal passwords of two users differ when stored.
     char *encoded = str_revers_encrypt(padded, kPasswordColumn, PSWD_ALPHABET, 1, name);
     wipe(padded, sizeof padded);
-    if (encoded == nullptr) return 3;  // a character outside the alphabet, reported
+    if (encoded == nullptr) return RC_FAILED;  // a character outside the alphabet, reported
     char stored[kPasswordColumn + 1] = {};
     std::memcpy(stored, encoded, kPasswordColumn);
     wipe(encoded, kPasswordColumn);
     std::free(encoded);
 
-    store::Dsc user;
+    MDscOwner user;
     int16_t max_type = 7;
     std::string full = full_name != nullptr ? full_name : name;
     short rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
@@ -63,6 +64,6 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     if (rc == 1) rc = MDscAddEl(&user.d, 1, "PASSWORD", KDT_STR_TYPE, kPasswordColumn, 0, stored);
     if (rc == 1) rc = MDscAddEl(&user.d, 1, "MAX_TYPE", KDT_SHORT_TYPE, 2, 0, &max_type);
     wipe(stored, sizeof stored);
-    if (rc != 1) return 3;
+    if (rc != 1) return RC_FAILED;
     return ETRN_InsertObj("USERS", user.d, 0, TRANS_END_COMMIT, 1, 1, 0);
 }

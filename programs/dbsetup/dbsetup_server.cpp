@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -185,16 +183,6 @@ std::string sqlitePath(const DbsetupServer& server, const std::string& database)
     return server.name + "/" + database + ".db";
 }
 
-long pragmaValue(sqlite3* db, const char* pragma)
-{
-    sqlite3_stmt* statement = nullptr;
-    long value = 0;
-    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        value = static_cast<long>(sqlite3_column_int64(statement, 0));
-    sqlite3_finalize(statement);
-    return value;
-}
-
 std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer& server)
 {
     std::vector<std::string> names;
@@ -208,13 +196,11 @@ std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer& server)
     std::sort(names.begin(), names.end());
     std::vector<DbspaceUse> uses;
     for (const std::string& name : names) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(sqlitePath(server, name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            const double pageSize = std::max(1L, pragmaValue(db, "PRAGMA page_size"));
-            uses.push_back(makeUse(name, pragmaValue(db, "PRAGMA page_count"), pragmaValue(db, "PRAGMA freelist_count"),
-                                   pageSize, server.name));
+        EsqlDatabaseSize size;
+        if (esql_database_size(sqlitePath(server, name).c_str(), &size) == 0) {
+            const double pageSize = std::max(1L, size.page_size);
+            uses.push_back(makeUse(name, size.pages, size.free_pages, pageSize, server.name));
         }
-        sqlite3_close(db);
     }
     return uses;
 }

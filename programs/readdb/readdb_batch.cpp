@@ -266,7 +266,7 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
         } else if (r == LDR_OK) {
             std::string &text = b.texts[n];
             if (text.empty()) text = insert_text(st, n);
-            r = NoSelectTransaction(text.c_str(), b.area.area(), 1, 0);
+            r = NoSelectTransaction(text.c_str(), b.area.area(), 1, TRANS_END_CALLER);
         }
     }
     if (r == LDR_OK) {

@@ -22,6 +22,7 @@
 #include "db/fsql_cursor.h"
 #include "db/fsql_ddl.h"
 #include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objins.h"
 #include "db/objupd.h"
@@ -83,8 +84,7 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
     s.insert(close_cols, ",ZZ_ID,DB_ZZ_ID");
     for (int k = 0; k < 2; ++k) {
         QueryDescrEl el{};
-        std::snprintf(el.table, sizeof el.table, "%s", cls.c_str());
-        std::snprintf(el.column, sizeof el.column, "%s", ids[k].name);
+        sql_list_name(el, cls.c_str(), ids[k].name);
         el.typed = 1;
         el.value = &ids[k];
         list.push_back(el);
@@ -168,7 +168,7 @@ short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *para
     for (int i = 0; i < param_count(params); ++i) all.push_back(i);
     MDscOwner values;
     if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1) return 3;
-    return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, 2, 0, 1, 1));
+    return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, TRANS_END_NO_ROLLBACK, 0, 1, 1));
 }
 
 short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
@@ -177,7 +177,7 @@ short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *para
     for (int i = 0; i < param_count(params); ++i) all.push_back(i);
     MDscOwner condition;
     if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1) return 3;
-    return store_result(ETRN_DeleteGroup(cls.c_str(), 1, condition.d, 2, 2, 0, 1));
+    return store_result(ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));
 }
 
 short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
@@ -200,7 +200,7 @@ short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *
     MDscOwner values, condition;
     if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1) return 3;
     if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1) return 3;
-    return store_result(ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, 2, 2, 0));
+    return store_result(ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0));
 }
 
 }  // namespace

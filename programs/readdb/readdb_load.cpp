@@ -65,8 +65,7 @@ short ask_keys()
 QueryDescrEl param_of(const Statement &st, const std::string &table, long field)
 {
     QueryDescrEl el{};
-    std::snprintf(el.table, sizeof el.table, "%s", table.c_str());
-    std::snprintf(el.column, sizeof el.column, "%s", ldr_column(st, field).c_str());
+    sql_list_name(el, table.c_str(), ldr_column(st, field).c_str());
     el.typed = 1;
     el.value = const_cast<MDscEl *>(&st.rec[field]);
     return el;

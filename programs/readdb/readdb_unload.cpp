@@ -17,21 +17,6 @@
 #include "programs/readdb/readdb_items.h"
 #include "core/mdsc_owner.h"
 
-namespace {
-
-struct CursorGuard {
-    SqlCursor *cursor = nullptr;
-    ~CursorGuard()
-    {
-        if (cursor != nullptr) {
-            FSQL_FreeCursorSQLDA(cursor, 1, 0);
-            close_cursor(&cursor);
-        }
-    }
-};
-
-}  // namespace
-
 short qst_display_reply(const std::string &question)
 {
     RunState &rs = ldr_state();
@@ -107,8 +92,7 @@ short build_dyn_query(Statement &st, const std::string &params)
             return LDR_ERR;
         }
         QueryDescrEl el{};
-        std::snprintf(el.table, sizeof el.table, "%s", names[i].first.c_str());
-        std::snprintf(el.column, sizeof el.column, "%s", names[i].second.c_str());
+        sql_list_name(el, names[i].first.c_str(), names[i].second.c_str());
         el.typed = 1;
         el.value = &st.param_dsc[i];
         st.select_params.push_back(el);
@@ -184,11 +168,12 @@ short ldr_unload(Statement &st, bool &declined)
                                      std::strerror(errno)));
         return LDR_ERR;
     }
-    CursorGuard cursor;
+    SqlCursorOwner cursor;
+    cursor.free_sqlda = true;
     short r = open_cursor(query.c_str(), sel.data(), st.select_params.empty() ? nullptr : st.select_params.data(), 1,
-                          &cursor.cursor);
+                          &cursor.c);
     while (r == LDR_OK) {
-        r = exec_fetch(row.data(), static_cast<short>(length), cursor.cursor);
+        r = exec_fetch(row.data(), static_cast<short>(length), cursor.c);
         if (r != LDR_OK) break;
         for (short k = 0; k < n; ++k) {
             MDscEl &to = st.rec[targets[static_cast<size_t>(k)]];

@@ -3,7 +3,7 @@
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "db/fsql_print.h"
 #include "db/fsql_trans.h"
 #include "db/schema_create.h"

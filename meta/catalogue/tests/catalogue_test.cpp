@@ -2,7 +2,7 @@
 //
 // Local-table mode needs no server, so the lookups, the inheritance of
 // identifiers and the guards against bad hierarchy data run as unit tests.
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/loader.h"

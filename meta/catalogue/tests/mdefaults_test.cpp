@@ -2,11 +2,15 @@
 // in local table files.
 #include "core/array.h"
 #include "core/mdsc.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/tests/meta_rows.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +114,42 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
     EXPECT_EQ(1, rows("ITEM"));
     ASSERT_EQ(1, DFLT_DeleteUserDefault(other.c_str(), "item.dft"));
     EXPECT_EQ(0, rows("ITEM"));
+}
+
+// A defaults file is replaced whole: when the new one cannot be written
+// (here: the file-size limit stops the write), the old file stays as it was
+// and no temporary file is left beside it.
+TEST_F(UserDefaults, AFailedRewriteKeepsTheOldFile)
+{
+    MDscEl *values = item_values("A-1", 3);
+    ASSERT_EQ(1, DFLT_StoreUserDefault("", "item.dft", values, "ITEM"));
+    MDscFree(values, 1);
+    auto read = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string before = read(user_ + "item.dft");
+    ASSERT_FALSE(before.empty());
+
+    struct rlimit saved {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    auto *old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    values = item_values("B-2", 1);
+    const short rc = DFLT_StoreUserDefault("", "item.dft", values, "ITEM");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    MDscFree(values, 1);
+
+    EXPECT_EQ(3, rc); // (its message could not be written either, under the same limit)
+    reported_codes();
+    EXPECT_EQ(before, read(user_ + "item.dft"));
+    for (const auto &entry : std::filesystem::directory_iterator(user_))
+        EXPECT_NE('.', entry.path().filename().string()[0]) << entry.path();
 }
 
 TEST_F(UserDefaults, PathsThatAreTooLongAreRefused)

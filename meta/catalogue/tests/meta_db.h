@@ -5,7 +5,7 @@
 
 #include "core/mess.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "db/fsql_trans.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"

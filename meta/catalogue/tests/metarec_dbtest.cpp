@@ -10,6 +10,7 @@
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/catalogue/tests/meta_db.h"
+#include "testsupport/descr_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,31 +21,6 @@ using namespace metatest;
 
 namespace {
 
-// A descriptor of named short and text values, freed with the object.
-struct Values : MDscOwner {
-    explicit Values(std::initializer_list<std::pair<const char *, const char *>> texts,
-                    std::initializer_list<std::pair<const char *, int16_t>> shorts = {})
-    {
-        std::vector<const char *> names;
-        std::vector<short> types, lengths;
-        for (const auto &t : texts) {
-            names.push_back(t.first);
-            types.push_back(KDT_STR_TYPE);
-            lengths.push_back(255);
-        }
-        for (const auto &s : shorts) {
-            names.push_back(s.first);
-            types.push_back(KDT_SHORT_TYPE);
-            lengths.push_back(2);
-        }
-        MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                   names.data(), types.data(), lengths.data());
-        for (const auto &t : texts)
-            MDscSetValue(d, t.first, 0, t.second);
-        for (const auto &s : shorts)
-            MDscSetValue(d, s.first, 0, &s.second);
-    }
-};
 
 // A text value without the blanks that pad CHAR columns.
 std::string text_of(const MDscEl *dsc, const char *name)
@@ -66,38 +42,38 @@ long count_of(const char *table, const MDscEl *where)
 TEST_F(MetaDb, RowsOfPlainTables)
 {
     EXPECT_EQ(2, count_of("ZZ_DICTIONARY", nullptr));
-    Values item({{"CLASS_ID", "ITEM"}});
-    Values none({{"CLASS_ID", "NONE"}});
+    TestDescr item({{"CLASS_ID", "ITEM"}});
+    TestDescr none({{"CLASS_ID", "NONE"}});
     EXPECT_EQ(2, count_of("ZZ_DFLT_VALS", item.d));
     EXPECT_EQ(0, count_of("ZZ_DFLT_VALS", none.d));
     EXPECT_EQ(1, META_CheckRecord("ZZ_DFLT_VALS", item.d, 2, 2));
     EXPECT_EQ(5, META_CheckRecord("ZZ_DFLT_VALS", none.d, 2, 2));
 
     // An update through a condition that several rows match changes only the row it read.
-    Values newValue({{"VALUE", "changed"}});
+    TestDescr newValue({{"VALUE", "changed"}});
     ASSERT_EQ(1, META_DB_UpdateRecord("ZZ_DFLT_VALS", item.d, newValue.d, 1));
-    Values changed({{"CLASS_ID", "ITEM"}, {"VALUE", "changed"}});
+    TestDescr changed({{"CLASS_ID", "ITEM"}, {"VALUE", "changed"}});
     EXPECT_EQ(1, count_of("ZZ_DFLT_VALS", changed.d));
     EXPECT_EQ(2, count_of("ZZ_DFLT_VALS", item.d));
 
     // Insert by values: ZZ_COUNTER is 0 whatever the values say.
-    Values row({{"TYPE_NAME", "UNITS"}, {"TYPE_CODE", "CM"}, {"SHORT_DESCR", "Centimetre"}},
+    TestDescr row({{"TYPE_NAME", "UNITS"}, {"TYPE_CODE", "CM"}, {"SHORT_DESCR", "Centimetre"}},
                {{"VALUE_ID", 4}, {"ORDER_NO", 3}, {"ZZ_COUNTER", 9}});
     ASSERT_EQ(1, META_DB_InsertRecord("ZZ_UDCDTYPE", row.d, 1));
     EXPECT_EQ(4, META_DB_InsertRecord("ZZ_UDCDTYPE", row.d, 1)); // duplicate key
-    Values key({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 4}});
-    Values got({{"SHORT_DESCR", ""}, {"TYPE_CODE", ""}}, {{"ZZ_COUNTER", -1}, {"ORDER_NO", -1}});
+    TestDescr key({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 4}});
+    TestDescr got({{"SHORT_DESCR", ""}, {"TYPE_CODE", ""}}, {{"ZZ_COUNTER", -1}, {"ORDER_NO", -1}});
     ASSERT_EQ(1, META_DB_RetrieveRecord("ZZ_UDCDTYPE", key.d, got.d, 2, 2));
     EXPECT_EQ(0, *static_cast<int16_t *>(MDscFindValue(got.d, "ZZ_COUNTER", nullptr)));
 
     // Update by values keeps the columns the values do not name.
-    Values change({{"SHORT_DESCR", "Centimetres"}});
+    TestDescr change({{"SHORT_DESCR", "Centimetres"}});
     ASSERT_EQ(1, META_DB_UpdateRecord("ZZ_UDCDTYPE", key.d, change.d, 1));
     ASSERT_EQ(1, META_DB_RetrieveRecord("ZZ_UDCDTYPE", key.d, got.d, 2, 2));
     EXPECT_EQ("Centimetres", text_of(got.d, "SHORT_DESCR"));
     EXPECT_EQ("CM", text_of(got.d, "TYPE_CODE"));
     EXPECT_EQ(3, *static_cast<int16_t *>(MDscFindValue(got.d, "ORDER_NO", nullptr)));
-    Values missing({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 99}});
+    TestDescr missing({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 99}});
     EXPECT_EQ(5, META_DB_UpdateRecord("ZZ_UDCDTYPE", missing.d, change.d, 1));
 
     ASSERT_EQ(1, META_DeleteRecord("ZZ_UDCDTYPE", key.d, 1));
@@ -105,7 +81,7 @@ TEST_F(MetaDb, RowsOfPlainTables)
 
     // Names that are not plain identifiers never reach a statement.
     codes();
-    Values bad({{"CLASS_ID=CLASS_ID OR 1", "x"}});
+    TestDescr bad({{"CLASS_ID=CLASS_ID OR 1", "x"}});
     EXPECT_EQ(3, META_CheckRecord("ZZ_DFLT_VALS", bad.d, 2, 2));
     long n = 0;
     EXPECT_EQ(3, META_GetCount("ZZ_DFLT_VALS; DROP TABLE ZZ_DICTIONARY", nullptr, &n, 2, 2));
@@ -161,7 +137,7 @@ TEST_F(MetaDb, MethodDefaultsKeepOnlyTheClassesOwnAttributes)
 
     MDscEl *dsc = nullptr;
     EXPECT_EQ(5, DFLT_GetMDsc(&dsc, "ITEM"));
-    Values given({{"ITEM_ID", "A-7"}, {"DOC_ID", "D-1"}}, {{"UNIT", 1}});
+    TestDescr given({{"ITEM_ID", "A-7"}, {"DOC_ID", "D-1"}}, {{"UNIT", 1}});
     ASSERT_EQ(1, DFLT_SetFromMDsc(given.d, "item"));
     ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
     EXPECT_EQ(2, MDscCount(dsc)); // DOC_ID is not an attribute of ITEM

@@ -1,7 +1,7 @@
 // metarec_lock_dbtest.cpp - the lock retry of the row access: a second
-// session holds the write lock of ZZ_DICTIONARY for 1.5 s while our lock wait
-// is 1 s, so the first run of a statement meets the lock (6, everything
-// rolled back) and a second run would get through. That second run may only
+// session holds the write lock of ZZ_DICTIONARY past our lock wait of 1 s and
+// lets go once a second attempt waits, so the first run of a statement meets
+// the lock (6, everything rolled back) and a second run gets through. That second run may only
 // happen when the rollback took nothing of the caller's with it.
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -12,66 +12,13 @@
 #include "meta/catalogue/metarec.h"
 #include "meta/catalogue/tests/meta_db.h"
 
-#include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include "testsupport/other_session.h"
 
-#include <chrono>
-#include <thread>
+#include <gtest/gtest.h>
 
 using namespace metatest;
 
 namespace {
-
-// Another session on the scratch database, through the engine's own library.
-class OtherSession {
-public:
-    explicit OtherSession(const ScratchDatabase &db)
-    {
-        if (db.is_pg()) {
-            const std::string name = db.name().substr(0, db.name().find('@'));
-            pg_ = PQconnectdb(("dbname=" + name).c_str());
-        } else {
-            sqlite3_open(db.name().c_str(), &lite_);
-        }
-    }
-    ~OtherSession()
-    {
-        if (pg_)
-            PQfinish(pg_);
-        if (lite_)
-            sqlite3_close(lite_);
-    }
-    OtherSession(const OtherSession &) = delete;
-    OtherSession &operator=(const OtherSession &) = delete;
-
-    bool exec(const std::string &sql)
-    {
-        if (lite_) {
-            const bool ok = sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            if (!ok)
-                ADD_FAILURE() << sql << ": " << sqlite3_errmsg(lite_);
-            return ok;
-        }
-        PGresult *r = PQexec(pg_, sql.c_str());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            ADD_FAILURE() << sql << ": " << PQerrorMessage(pg_);
-        PQclear(r);
-        return ok;
-    }
-    // The write lock of the whole database (SQLite) or of the table's rows (PostgreSQL).
-    bool lock(const std::string &table)
-    {
-        if (lite_)
-            return exec("BEGIN IMMEDIATE");
-        return exec("BEGIN") && exec("SELECT * FROM " + table + " FOR UPDATE");
-    }
-
-private:
-    PGconn *pg_ = nullptr;
-    sqlite3 *lite_ = nullptr;
-};
 
 class MetaLock : public MetaDb {
 protected:
@@ -103,18 +50,13 @@ protected:
     }
 
     // Runs work while the other session holds the lock of table; the other
-    // session commits after 1.5 s.
+    // session commits once a second attempt of ours waits for it (or work
+    // has ended without one).
     template <class Work> short under_lock(const char *table, Work work)
     {
         OtherSession other(*db_);
         EXPECT_TRUE(other.lock(table));
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            other.exec("COMMIT");
-        });
-        const short rc = work();
-        release.join();
-        return rc;
+        return other.release_at_wait(2, "COMMIT", work);
     }
 
     // Deletes the dictionary entry IT_ID under the other session's lock.

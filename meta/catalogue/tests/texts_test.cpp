@@ -1,6 +1,6 @@
 // texts_test.cpp - dictionary, glossary, graphic attributes and help codes
 // over local table files.
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/glossary.h"
 #include "meta/catalogue/grattr.h"

@@ -3,6 +3,7 @@
 // two-column key), datasets in areas, and events that reach methods through
 // widget client data.
 #include "core/array.h"
+#include "core/array_store.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -20,6 +21,7 @@
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_descr.h"
 #include "meta/methods/meth_table.h"
+#include "testsupport/descr_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,23 +73,6 @@ const char *const kModel[] = {
     "INSERT INTO DOC_DATASET VALUES (43, 1, 0, 'D1', 'B', 'DS2', '1', ' ')",
 };
 
-// A descriptor of text values, freed with the object.
-struct Texts : MDscOwner {
-    Texts(std::initializer_list<std::pair<const char *, const char *>> values)
-    {
-        std::vector<const char *> names;
-        std::vector<short> types, lengths;
-        for (const auto &v : values) {
-            names.push_back(v.first);
-            types.push_back(KDT_STR_TYPE);
-            lengths.push_back(32);
-        }
-        MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
-                   names.data(), types.data(), lengths.data());
-        for (const auto &v : values)
-            MDscSetValue(d, v.first, 0, v.second);
-    }
-};
 
 class Auth : public MetaDb {
 protected:
@@ -225,10 +210,10 @@ TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
         MDscFree(object, 1);
     }
     // A key that is not stored any more.
-    Texts gone({{"DOC_KEY", "D9"}, {"REVISION", "A"}});
+    TestDescr gone({{"DOC_KEY", "D9"}, {"REVISION", "A"}}, {}, 32);
     EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 2, 0, gone.d, 1));
     // No key at all.
-    Texts keyless({{"STATUS", "open"}});
+    TestDescr keyless({{"STATUS", "open"}}, {}, 32);
     EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 0, keyless.d, 1));
     EXPECT_EQ(1, count_code("S-0259-COMM-IDENT_IS_ABSENT"));
     // Switched off, nothing is asked.
@@ -257,13 +242,13 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
         {3, "D2", "A", 1}, // the extra condition keeps one of the two
     };
     for (const auto &c : cases) {
-        Texts doc({{"DOC_KEY", c.key}, {"REVISION", c.revision}});
+        TestDescr doc({{"DOC_KEY", c.key}, {"REVISION", c.revision}}, {}, 32);
         EXPECT_EQ(c.expected, ECOM_AUTH_ObjChk("DOC", c.action, 1, doc.d, 1)) << c.action << c.key << c.revision;
     }
     codes();
     // A target that was never named: the class under check, which has no
     // fields under that name.
-    Texts doc({{"DOC_KEY", "D1"}, {"REVISION", "A"}});
+    TestDescr doc({{"DOC_KEY", "D1"}, {"REVISION", "A"}}, {}, 32);
     EXPECT_EQ(5, ECOM_AUTH_ObjChk("DOC", 4, 1, doc.d, 1));
 
     AuthLinkSrc src;
@@ -289,6 +274,26 @@ TEST_F(Auth, PathAliasesJoinAlongLinkClasses)
     EXPECT_EQ(3, get_join_mdsc("DOC", 2, "ITEM_DOC", &left, &right));
     MDscFree(left, 1);
     MDscFree(right, 1);
+}
+
+// The rows of a path alias are copied into an Array that takes its layout;
+// each allocation of the Array layer failing in turn gives a reported 3 (or
+// the check passes when the failure hit nothing it needed), and the layout is
+// freed once (the sanitizer run would see a double free or a leak).
+TEST_F(Auth, AFailingArrayOfAPathAliasFreesItsLayoutOnce)
+{
+    rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', 'I=ITEM-ITEM_DOC-DOC', 'I.ITEM_ID == \"A1\"')");
+    TestDescr doc({{"DOC_KEY", "D2"}, {"REVISION", "A"}}, {}, 32); // two linked items: their rows are copied
+    bool failed = false;
+    for (int allocations = 0; allocations < 8; ++allocations) {
+        array_store::fail_allocation_after(allocations);
+        const short rc = ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1);
+        array_store::fail_allocation_after(-1);
+        EXPECT_EQ(3, rc) << allocations; // refused (the dotted field stays empty) or failed
+        failed = failed || !codes().empty();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(3, ECOM_AUTH_ObjChk("DOC", 2, 1, doc.d, 1));
 }
 
 TEST_F(Auth, ReferenceAliasesReadTheMethodContext)
@@ -320,8 +325,8 @@ TEST_F(Auth, DatasetInPreReleaseAreaFollowsItsDocuments)
          "' ', ' ')");
     // Documents may be updated only while open: D1 B is closed.
     rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', ' ', 'DOC.STATUS == \"open\"')");
-    Texts in_pre({{"DSET_KEY", "DS1"}, {"REVISION", "1"}});
-    Texts in_work({{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"AREA_KEY", "WORK"}});
+    TestDescr in_pre({{"DSET_KEY", "DS1"}, {"REVISION", "1"}}, {}, 32);
+    TestDescr in_work({{"DSET_KEY", "DS2"}, {"REVISION", "1"}, {"AREA_KEY", "WORK"}}, {}, 32);
     EXPECT_EQ(3, DCOM_AUTH_ObjChk("dataset ", 2, 1, in_pre.d, 1));
     EXPECT_EQ(1, count_code("E-0033-AUTH-NOAUTH"));
     EXPECT_EQ(1, DCOM_AUTH_ObjChk("DATASET", 3, 1, in_pre.d, 1));  // other actions: no documents
@@ -425,7 +430,7 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
     list.event_count = 1;
     ASSERT_EQ(1, FRM_CreateInternObject(frame, &list));
     for (const char *name : {"a", "b", "c"}) {
-        Texts row({{"NAME", name}});
+        TestDescr row({{"NAME", name}}, {}, 32);
         ASSERT_EQ(1, FRM_Fro_AddEl(&list, row.d, 0, 0, 0));
     }
     FRM_SetRowMark(&list, 0, 1, 1); // a stale mark the kit no longer shows

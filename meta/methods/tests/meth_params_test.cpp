@@ -4,7 +4,7 @@
 #include "core/mdsc.h"
 #include "core/set.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "core/prodinfo.h"
 #include "core/types.h"
 #include "gui/currobj.h"

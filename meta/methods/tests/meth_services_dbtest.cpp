@@ -97,8 +97,7 @@ protected:
     {
         const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + where;
         SelListEl sel[2] = {};
-        std::snprintf(sel[0].table, sizeof sel[0].table, "%s", FSQL_CONST_NAME);
-        std::snprintf(sel[0].column, sizeof sel[0].column, "I4");
+        sql_list_name(sel[0], FSQL_CONST_NAME, "I4");
         int32_t value = -1;
         short rows = 0;
         if (FSQL_select_to_buffer_flexible(sql.c_str(), sel, nullptr, &value, &rows, 0, 1) != 1 || rows != 1)

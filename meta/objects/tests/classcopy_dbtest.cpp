@@ -77,7 +77,7 @@ TEST_F(ClassCopyDb, EveryRevisionsLinksFollowANewKey)
 {
     Dsc partial(strings({{"ITEM_NO", "A"}}, 20));
     Dsc renamed(strings({{"ITEM_NO", "B"}}, 20));
-    ASSERT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, 1), 1);
+    ASSERT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), 1);
     commit();
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "B"}}, 20)), 2);
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "A"}}, 20)), 2);
@@ -90,12 +90,12 @@ TEST_F(ClassCopyDb, EveryRevisionsLinksFollowANewKey)
     EXPECT_EQ(codes(), std::vector<std::string>{});
 
     // Again: existing objects are accepted when asked, existing links always.
-    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 1, 1), 1);
+    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 1, TRANS_END_COMMIT), 1);
     commit();
     EXPECT_EQ(count("OBJ_ITEM", strings({{"ITEM_NO", "B"}}, 20)), 2);
     EXPECT_EQ(links_of_child(k1_), 4);
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, 1), 4);
+    EXPECT_EQ(CLASS_CopyRefsByPartialKey("OBJ_ITEM", partial, renamed, 1, 0, TRANS_END_COMMIT), 4);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0402-TRANS-DUPLICATEDKEY"});
 }
 
@@ -116,7 +116,7 @@ TEST_F(ClassCopyDb, ARefusedGroupIsSkippedAndTheOthersCopied)
         free_buffers();
         Dsc source, copy;
         source_and_copy(c.no, source, copy);
-        ASSERT_EQ(CLASS_CopyWithReferences("OBJ_ITEM", "OBJ_ITEM", source, copy, 1, 0, 1), 1) << c.no;
+        ASSERT_EQ(CLASS_CopyWithReferences("OBJ_ITEM", "OBJ_ITEM", source, copy, 1, 0, TRANS_END_COMMIT), 1) << c.no;
         commit();
         ObjectId id{0, 0};
         ASSERT_EQ(ETRN_FindObjectID(copy, &id, nullptr), 1);

@@ -12,7 +12,7 @@
 #include "core/mdsc.h"
 #include "core/set.h"
 #include "core/settings.h"
-#include "core/tests/mess_capture.h"
+#include "testsupport/mess_capture.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"

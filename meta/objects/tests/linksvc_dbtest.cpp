@@ -276,18 +276,18 @@ TEST_F(LinkSvc, DeleteLinkRemovesOnlyTheLinksBetweenSourceAndTarget)
     Dsc target(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}}));
 
     // Without the options nothing is deleted.
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, 1, 0, 0), 1);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 1);
     // Options that contradict the classes, and a missing source object.
     opener_.options = "TRG=M2,SRC=M1,SRC_CL=OBJ_ITEM";
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, 1, 0, 0), 3);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 3);
     opener_.options = "TRG=M2,SRC=M1,SRC_CL=OBJ_FOLDER";
-    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, 1, 0, 0), 3);
+    EXPECT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM"), std::vector<std::string>{"3"});
 
     Dsc folder(strings({{"FOLDER_NO", "F1"}}, 10));
     current(opener_frame_, "OBJ_FOLDER", folder);
-    ASSERT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, 1, 0, 0), 1);
+    ASSERT_EQ(DCOM_Obj_DeleteLink(&ctx_, frame_, "OBJ_ITEM", "FLD_ITEM", target, nullptr, TRANS_END_COMMIT, 0, 0), 1);
     EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO FROM FLD_ITEM ORDER BY FOLDER_NO, ITEM_NO"),
               (std::vector<std::string>{"F1|A-2", "F2|A-1"}));
     EXPECT_EQ(codes(), std::vector<std::string>{});

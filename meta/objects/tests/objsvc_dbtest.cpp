@@ -153,22 +153,22 @@ TEST_F(ObjSvc, InsertLinkFillsReferencesFromTargetAndCurrentObjects)
     Dsc target(strings({{"ITEM_NO", "A-1"}, {"REV", "B"}, {"DESCRIPTION", "bracket"}}));
 
     // No current folder anywhere.
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, 1), 3);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0328-COMM-NO_CUR_OBJECT"});
 
     // The folder is current in the frame that opened this one.
     Dsc folder(strings({{"FOLDER_NO", "F1"}, {"DESCRIPTION", "plans"}}));
     current(top, "OBJ_FOLDER", folder);
-    ASSERT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, 1), 1);
+    ASSERT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 1);
     EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO, REV, ZZ_OWNER FROM FLD_ITEM"),
               std::vector<std::string>{"F1|A-1|B|1"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM WHERE ZZ_ID > 0"), std::vector<std::string>{"1"});
 
     // The same link again: reported unless the end mode leaves the
     // transaction to the caller.
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, 3), 4);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT_NO_ROLLBACK), 4);
     EXPECT_EQ(codes(), std::vector<std::string>{});
-    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, 1), 4);
+    EXPECT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 4);
     EXPECT_EQ(codes().size(), 1u);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM"), std::vector<std::string>{"1"});
 

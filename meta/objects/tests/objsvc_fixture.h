@@ -26,7 +26,7 @@
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_trans.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_load.h"

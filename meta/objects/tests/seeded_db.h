@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "platform/esql/esql.h"

@@ -20,14 +20,16 @@
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
-#include "db/tests/obj_fixture.h"
+#include "testsupport/obj_fixture.h"
 #include "meta/query/clsquery.h"
 #include "meta/query/kwquery.h"
 #include "meta/query/linkdescr.h"
 #include "meta/query/listfill.h"
 #include "db/qtempl.h"
 #include "meta/query/listorder.h"
-#include "meta/query/from_gui.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
 #include "meta/query/qauth.h"
 #include "meta/query/qbuild.h"
 #include "meta/query/qframe.h"
@@ -56,8 +58,7 @@ QueryCondRec cond(const char *name, const char *attr, const char *op, const char
     QueryCondRec r{};
     std::snprintf(r.op, sizeof r.op, "%s", op);
     std::snprintf(r.divider, sizeof r.divider, "%s", divider);
-    std::snprintf(r.element.table, sizeof r.element.table, "%s", name);
-    std::snprintf(r.element.column, sizeof r.element.column, "%s", attr);
+    sql_list_name(r.element, name, attr);
     // As the query frame's reader does: room for the widest text column.
     char *v = static_cast<char *>(std::calloc(301, 1));
     std::snprintf(v, 301, "%s", value);
@@ -359,8 +360,7 @@ TEST_F(QueryDb, StarSelectFillsEveryElementFromItsOwnColumn)
               1);
     std::vector<SelListEl> list(2);
     std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
-    std::snprintf(list[0].table, sizeof list[0].table, "I");
-    std::snprintf(list[0].column, sizeof list[0].column, "*");
+    sql_list_name(list[0], "I", "*");
     Array *arr = nullptr;
     ASSERT_EQ(SelectToArray(b.statement, list.data(), b.values, b.classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 1,
                             nullptr, 10, nullptr),
@@ -484,8 +484,7 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
     };
     std::vector<SelListEl> list(2);
     std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
-    std::snprintf(list[0].table, sizeof list[0].table, "TRG");
-    std::snprintf(list[0].column, sizeof list[0].column, "ITEM_NO");
+    sql_list_name(list[0], "TRG", "ITEM_NO");
     Dsc classes(strings({{"TRG", "OBJ_ITEM"}}));
     for (const Group &g : groups) {
         Array *rows = nullptr;
@@ -923,8 +922,7 @@ TEST_F(QueryDb, ListsFillWithTheObjectsOfTheirClass)
     ItemList aliased("I");
     std::vector<QueryDescrEl> stored_values(2);
     std::memset(stored_values.data(), 0, sizeof(QueryDescrEl) * 2);
-    std::snprintf(stored_values[0].table, sizeof stored_values[0].table, "A");
-    std::snprintf(stored_values[0].column, sizeof stored_values[0].column, "STATUS");
+    sql_list_name(stored_values[0], "A", "STATUS");
     short two = 2;
     stored_values[0].value = &two;
     std::string stored_text = "&A.STATUS=&1";
@@ -969,10 +967,8 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
     };
     std::vector<SelListEl> sel(3);
     std::memset(sel.data(), 0, sizeof(SelListEl) * sel.size());
-    std::snprintf(sel[0].table, sizeof sel[0].table, "I");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "ITEM_NO");
-    std::snprintf(sel[1].table, sizeof sel[1].table, "I");
-    std::snprintf(sel[1].column, sizeof sel[1].column, "REV");
+    sql_list_name(sel[0], "I", "ITEM_NO");
+    sql_list_name(sel[1], "I", "REV");
     Dsc classes(strings({{"I", "OBJ_ITEM"}}));
     struct Case {
         const char *text;

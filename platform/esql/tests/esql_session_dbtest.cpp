@@ -2,56 +2,13 @@
 // second session on the same database (raw engine calls): lock waits, the
 // lazily started transaction, and a connection that the server ends.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
-#include <chrono>
-#include <thread>
 
 #include "platform/esql/esql.h"
 #include "platform/esql/tests/esql_test_util.h"
+#include "testsupport/other_session.h"
 #include "testsupport/scratch_db.h"
 
 namespace {
-
-// Another session on the scratch database, through the engine's own library.
-class OtherSession {
-public:
-    explicit OtherSession(const ScratchDatabase& db)
-    {
-        if (db.is_pg()) {
-            std::string name = db.name().substr(0, db.name().find('@'));
-            const char* keys[] = {"dbname", nullptr};
-            const char* values[] = {name.c_str(), nullptr};
-            pg_ = PQconnectdbParams(keys, values, 0);
-        } else {
-            sqlite3_open(db.name().c_str(), &lite_);
-        }
-    }
-    ~OtherSession()
-    {
-        if (pg_) PQfinish(pg_);
-        if (lite_) sqlite3_close(lite_);
-    }
-    bool exec(const std::string& sql)
-    {
-        if (lite_) return sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        PGresult* r = PQexec(pg_, sql.c_str());
-        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        PQclear(r);
-        return ok;
-    }
-    // The write lock of the whole database (SQLite) or of the table's rows (PostgreSQL).
-    bool lock(const std::string& table)
-    {
-        if (lite_) return exec("BEGIN IMMEDIATE");
-        return exec("BEGIN") && exec("SELECT * FROM " + table + " FOR UPDATE");
-    }
-
-private:
-    PGconn* pg_ = nullptr;
-    sqlite3* lite_ = nullptr;
-};
 
 class EsqlSession : public ScratchDbTest {
 protected:
@@ -98,16 +55,12 @@ TEST_F(EsqlSession, AWriteAfterReadsWaitsForAnotherWriter)
     out.out(ESQL_SMINT, 2);
     ASSERT_EQ(esql_execute_text("SELECT v FROM s1 WHERE k = 1", nullptr, out.area()), 0);
     ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 10"), 0);
-    // The other writer holds its lock for a moment, then commits.
+    // The other writer holds its lock until our write waits for it, then commits.
     OtherSession other(db());
     ASSERT_TRUE(other.lock("s1"));
     ASSERT_TRUE(other.exec("UPDATE s1 SET v = 7 WHERE k = 1"));
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.exec("COMMIT");
-    });
-    const int32_t status = esql_execute_immediate("UPDATE s1 SET v = v + 1 WHERE k = 1");
-    writer.join();
+    const int32_t status = other.release_at_wait(
+        1, "COMMIT", [] { return esql_execute_immediate("UPDATE s1 SET v = v + 1 WHERE k = 1"); });
     EXPECT_EQ(status, 0) << esql_ca()->sqlerrm;
     ASSERT_EQ(esql_commit_work(), 0);
     ASSERT_EQ(esql_begin_work(), 0);

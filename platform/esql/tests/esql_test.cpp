@@ -171,6 +171,29 @@ TEST(EsqlTarget, DatabaseFilesArePrivate)
     }
     esql_drop_database(path.c_str());
     std::filesystem::remove_all(dir);
+
+}
+
+// The storage of an embedded database is read from its file alone; a name
+// that is no embedded database is refused.
+TEST(EsqlDatabaseSize, ReadsAnEmbeddedDatabaseFileOnly)
+{
+    char dir[] = "/tmp/esql_sizeXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/size.db";
+    ASSERT_EQ(esql_create_database(path.c_str()), 0);
+    EsqlDatabaseSize size;
+    ASSERT_EQ(esql_database_size(path.c_str(), &size), 0);
+    EXPECT_GT(size.page_size, 0);
+    EXPECT_GE(size.pages, 1);
+    EXPECT_GE(size.free_pages, 0);
+    EXPECT_FALSE(esql_connected());
+    for (const std::string &name : {std::string(dir) + "/missing.db", std::string("pdm@dbhost")}) {
+        EXPECT_EQ(esql_database_size(name.c_str(), &size), -329) << name;
+        EXPECT_EQ(size.pages, 0) << name;
+    }
+    EXPECT_EQ(esql_drop_database(path.c_str()), 0);
+    rmdir(dir);
 }
 
 TEST(EsqlIdentifier, AcceptsOnlyPlainNames)

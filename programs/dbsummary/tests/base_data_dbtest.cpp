@@ -97,12 +97,12 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
 
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {
-        store::Dsc record;
+        MDscOwner record;
         ASSERT_EQ(MDscCreateDBObj(&record.d, 0, 1, nullptr, 1, c.cls.c_str()), 1) << c.cls;
         if (c.objects == 0) continue;
         Array *rows = nullptr;
         short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
-                                        nullptr, 10, nullptr, 0);
+                                        nullptr, 10, nullptr, TRANS_END_CALLER);
         EXPECT_EQ(rc, 1) << c.cls;
         if (rows != nullptr) {
             ArrayMDscToBase(rows);
@@ -156,10 +156,8 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     const std::string expected = encoded;
     std::free(encoded);
     SelListEl sel[3] = {};
-    std::snprintf(sel[0].table, sizeof sel[0].table, "USERS");
-    std::snprintf(sel[0].column, sizeof sel[0].column, "PASSWORD");
-    std::snprintf(sel[1].table, sizeof sel[1].table, "USERS");
-    std::snprintf(sel[1].column, sizeof sel[1].column, "MAX_TYPE");
+    sql_list_name(sel[0], "USERS", "PASSWORD");
+    sql_list_name(sel[1], "USERS", "MAX_TYPE");
     SqlCursor *cursor = nullptr;
     ASSERT_EQ(open_cursor_readonly("SELECT PASSWORD, MAX_TYPE FROM USERS", sel, nullptr, 1, &cursor), 1);
     struct {

@@ -82,8 +82,7 @@ protected:
     {
         if (!esql_connected()) connect();
         SelListEl sel[2] = {};
-        std::snprintf(sel[0].table, sizeof sel[0].table, "CONST_NAME");
-        std::snprintf(sel[0].column, sizeof sel[0].column, "I4");
+        sql_list_name(sel[0], "CONST_NAME", "I4");
         SqlCursor *c = nullptr;
         EXPECT_EQ(open_cursor_readonly(select.c_str(), sel, nullptr, 1, &c), 1) << select;
         int32_t v = -1;

@@ -1,6 +1,6 @@
-// db/from_links.h - what the object store needs from the links, revisions
-// and effectivity subsystem above it: the date-effectivity consistency of
-// revisions, checked inside every insert and update (defined in links/).
+// db/from_product.h - what the object store needs from the product layer
+// above it: the date-effectivity consistency of revisions, checked inside
+// every insert and update (defined in product/effe_consist.cpp).
 #pragma once
 
 struct MDscEl;
