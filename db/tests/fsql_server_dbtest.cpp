@@ -89,6 +89,9 @@ protected:
 TEST_F(FsqlServer, DeadlockGivesSixAfterTheRollback)
 {
     OtherSession other(*db_);
+    // The server breaks the cycle in whichever session checks first; the other
+    // session checks late, so on a loaded machine the broken wait is ours.
+    ASSERT_TRUE(other.exec("SET deadlock_timeout = '30s'"));
     ASSERT_TRUE(other.begin());
     ASSERT_TRUE(other.exec("UPDATE k SET v = v + 1 WHERE id = 2"));
     ASSERT_EQ(FSQL_exec_immediately("UPDATE K SET V = V + 10 WHERE ID = 1", nullptr), 1);
