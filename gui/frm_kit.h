@@ -68,6 +68,8 @@ struct FrmKitHooks {
     // Runs a modal window until a reply ends it; 3 for a modeless window.
     short (*frm_modal_process)(void *window, short *reply) = nullptr;
     short (*frm_modal_return)(void *window, short reply) = nullptr;
+    // 1 while the window runs modally.
+    short (*frm_in_modal_run)(void *window) = nullptr;
     short (*frm_show)(void *window) = nullptr;
     // Ends the window; its destruction frees the frame records.
     short (*frm_terminate)(void *window) = nullptr;

@@ -2,8 +2,9 @@
 // settings that methods change at run time.
 //
 // A modal run that ended with the frame's closed flag set terminates the
-// window (the run's caller does, here), whichever road opened the frame, so
-// no closed modal window is left behind. A frame whose window cannot be built
+// window (the run's caller does, here), whichever road opened the frame, and
+// closing a modal frame that is not running ends its window at once, so no
+// closed modal window is left behind. A frame whose window cannot be built
 // is taken out again (deregistered, freed), so the tree never holds a frame
 // that failed to open.
 #include "gui/frm_run.h"
@@ -285,7 +286,10 @@ short FRM_Frm_Close(FrmFrame *frame, short reply)
     const bool root = frame == FRM_GetRootFrame();
     short rc;
     if (frame->window) {
-        if (frame->modal == 1) {
+        // A modal frame whose run is over (or not begun) has no run to end:
+        // its window ends as a modeless one does.
+        const bool running = frm_kit().frm_in_modal_run && frm_kit().frm_in_modal_run(frame->window) == 1;
+        if (frame->modal == 1 && running) {
             rc = frm_kit().frm_modal_return ? frm_kit().frm_modal_return(frame->window, reply) : 3;
             frame->closed = 1;
         } else {

@@ -84,6 +84,7 @@ void GUI_KitInstall()
     k.frame_ld_set = PRL_FrameLdSet;
     k.frm_modal_process = GUI_Frm_ModalProcess;
     k.frm_modal_return = GUI_Frm_ModalReturn;
+    k.frm_in_modal_run = GUI_Frm_InModalRun;
     k.frm_show = GUI_Frm_Show;
     k.frm_terminate = GUI_Frm_Terminate;
     k.frm_detach_res = GUI_Frm_DetachRes;

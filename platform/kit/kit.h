@@ -75,6 +75,8 @@ short GUI_Frm_ModalProcess(void *window, short *reply);
 // Ends the modal run with the reply (a run not yet started ends as soon as it
 // starts). A modeless window: 3.
 short GUI_Frm_ModalReturn(void *window, short reply);
+// 1 while the window runs modally.
+short GUI_Frm_InModalRun(void *window);
 // Shows a modeless window (brought forward); a modal window: 3.
 short GUI_Frm_Show(void *window);
 // Ends the window: it and its widgets are destroyed (at once, or when the

@@ -107,11 +107,8 @@ std::vector<QWidget *> kit_children(QWidget *widget)
     QWidget *holder = kit_container(widget);
     if (!holder)
         return out;
-    if (auto *win = dynamic_cast<KitWindow *>(widget); win && is_level(holder)) {
-        // A template's top widget is the window's one child.
-        out.push_back(holder);
-        return out;
-    }
+    // A window's children are those of its top widget (the template's top
+    // widget, whose kit name is the window's level in path names).
     for (QObject *child : holder->children())
         if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
             out.push_back(w);
@@ -257,6 +254,12 @@ short GUI_Frm_Terminate(void *handle)
     else
         delete win;
     return 1;
+}
+
+short GUI_Frm_InModalRun(void *handle)
+{
+    KitWindow *win = kit_window(handle);
+    return win && win->loop ? 1 : 0;
 }
 
 int GUI_Frm_GetMode(void *handle)
