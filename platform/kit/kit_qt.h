@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 
@@ -92,6 +93,11 @@ GuiNfyHandler kit_notify_of(const QObject *object);
 // Calls the object's handler (1 handled, 0 not, or no handler: 0).
 short kit_notify(QObject *object, int code, void *detail);
 int kit_dispatch_depth();
+// A chosen menu action reaches its window's handler as a menu command, except
+// while a popup menu runs (its opener runs the choice).
+void kit_route_menu_command(QAction *action, QWidget *window);
+void kit_popup_enter();
+void kit_popup_leave();
 
 // Test hooks.
 using KitHook = std::function<void(QWidget *)>;
