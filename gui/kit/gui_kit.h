@@ -155,3 +155,5 @@ short GUI_TEd_CommitValue(void *edit);
 short GUI_CBox_CommitValue(void *combo);
 short GUI_Meth_CallByMouse(void *widget, short *found);
 void GUI_Win_Destroy(void *window);
+// Ends the windows of a frame's child frames (and frees windowless children).
+void GUI_Win_EndChildFrames(FrmFrame *frame);

@@ -212,6 +212,8 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_WIN_DESTROY:
         if (!frame)
             return 0;
+        // Members first: the child frames end before this frame's cancel event.
+        GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
             GUI_Meth_CallCancelEvent(frame);
         GUI_Win_Destroy(widget);
