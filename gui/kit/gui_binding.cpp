@@ -170,11 +170,11 @@ Qt::Alignment kit_alignment(int just)
 
 void kit_set_box(QWidget *widget, int x, int y, int w, int h)
 {
-    if (!widget)
+    // An empty box (records without geometry, e.g. for a widget taken from
+    // a template) leaves the widget where and as it is.
+    if (!widget || w < 1 || h < 1)
         return;
-    widget->move(x, y);
-    if (w > 0 && h > 0)
-        widget->resize(w, h);
+    widget->setGeometry(x, y, w, h);
 }
 
 QString kit_edit_text(const QWidget *widget)

@@ -34,7 +34,8 @@ std::string kit_rtrim(const char *text);
 QString kit_field_title(const FrmField *field);
 // Qt alignment of a kit justification value.
 Qt::Alignment kit_alignment(int kit_just);
-// A resource box applied to a widget (sizes below 1 leave the size).
+// A resource box applied to a widget (a width or height below 1 leaves the
+// widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);
 // The text of a kit text edit, line edit, multi-line edit or combo box.
 QString kit_edit_text(const QWidget *widget);
