@@ -69,4 +69,35 @@ TEST_F(KitOpen, UnknownFrameReportsAndLeavesNoFrame)
     EXPECT_EQ(0, kit_live_windows());
 }
 
+TEST_F(KitOpen, RefreshConfigRebuildsTheFrameAndKeepsItsChildren)
+{
+    // Whether MAIN runs modally or not, its runs end at once.
+    for (int i = 0; i < 2; ++i)
+        ui_->answer_modal([](FrmFrame *frame) { FRM_Frm_ModalReturn(frame, 1); });
+    FrmFrame *old = FRM_Frm_ReadDB("MAIN", nullptr, 1, nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(nullptr, old);
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(old, &reply, 1, 0));
+    // A child frame of the old frame, made in memory.
+    auto *child = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(child->FRM_ID, "CHILD");
+    ASSERT_EQ(1, FRM_AddTree(child, 1, old));
+
+    FrmFrame *frame = old;
+    ASSERT_EQ(1, FRM_RefreshConfig(&frame));
+    ui_->settle();
+    ASSERT_NE(old, frame);
+    EXPECT_EQ(frame, FRM_GetRootFrame());
+    EXPECT_EQ(child, frame->first_child);
+    EXPECT_EQ(frame, child->parent);
+    EXPECT_NE(nullptr, frame->window);
+    EXPECT_EQ(1, kit_live_windows());
+
+    FRM_Close(child);
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    ui_->settle();
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
+    EXPECT_EQ(0, kit_live_windows());
+}
+
 } // namespace
