@@ -153,21 +153,6 @@ QString kit_field_title(const FrmField *field)
     return kit_text(title);
 }
 
-Qt::Alignment kit_alignment(int just)
-{
-    Qt::Alignment h = Qt::AlignLeft;
-    if (just & 1)
-        h = Qt::AlignRight;
-    else if (just & 128)
-        h = Qt::AlignHCenter;
-    Qt::Alignment v = Qt::AlignVCenter;
-    if (just & 16)
-        v = Qt::AlignTop;
-    else if (just & 32)
-        v = Qt::AlignBottom;
-    return h | v;
-}
-
 void kit_set_box(QWidget *widget, int x, int y, int w, int h)
 {
     // An empty box (records without geometry, e.g. for a widget taken from

@@ -32,8 +32,6 @@ QString kit_text(const char *text);
 std::string kit_rtrim(const char *text);
 // The title of a field as shown: right-to-left titles through the converter.
 QString kit_field_title(const FrmField *field);
-// Qt alignment of a kit justification value.
-Qt::Alignment kit_alignment(int kit_just);
 // A resource box applied to a widget (a width or height below 1 leaves the
 // widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);

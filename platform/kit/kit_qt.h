@@ -109,5 +109,14 @@ void kit_run_popup_hook(QWidget *menu);
 // A font resource ("file.Family" or "file.Family-Size"); false when missing.
 bool kit_font(const char *name, QFont *out);
 
+// The Qt alignment of a kit justification value (bit 1 right, bit 128
+// centred, otherwise left; bit 16 top, bit 32 bottom, otherwise centred).
+Qt::Alignment kit_alignment(int kit_just);
+// Draws text line by line (lines separated by newlines): line k in the
+// rectangle moved down by k line heights and shortened by as much, each line
+// cut to 199 characters; kit justification value as GUI_GetJust gives.
+class QPainter;
+void GUI_DrawMText(QPainter *painter, const QRect &rect, int kit_just, const char *text, int line_height);
+
 // Windows alive (built and not yet destroyed).
 long kit_live_windows();
