@@ -13,13 +13,19 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/dates.h"
 #include "core/strutil.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
+#include "db/setup.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/grattr.h"
+#include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 
 #include <QAbstractButton>
@@ -122,6 +128,51 @@ QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
     return holder ? holder->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// The import button's tooltip tells when data was last imported: the later
+// of the setup value and the database's own row (a later database value
+// makes the cached types and setup values stale, so they are dropped).
+void append_import_date(std::string &text)
+{
+    char key_text[81] = "";
+    if (DICT_GetAccess("IbutImport", key_text, sizeof key_text, 0) != 1 || kit_rtrim(key_text) != text)
+        return;
+    char generic[81] = "";
+    if (DICT_GetAccess("GenImportDate", generic, sizeof generic, 0) != 1)
+        generic[0] = '\0';
+    std::string added;
+    char setup[40] = "";
+    if (STUP_GetValue("LAST_UPDATE", setup, KDT_STR_TYPE, 33, "*") != 1)
+        return;
+    SelListEl sel[2] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "SYS_CONFIG");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "PREF_VALUE");
+    char row[128] = "";
+    short count = 0;
+    const short rc = FSQL_select_to_buffer(
+        "SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel, nullptr, row,
+        &count, 0, 1);
+    if (rc == 1 && count == 1) {
+        const std::string stored = kit_rtrim(row);
+        const std::string kept = kit_rtrim(setup);
+        int32_t stored_stamp = 0, kept_stamp = 0;
+        const bool stored_ok = TSTAMP_ToInternal(stored.c_str(), &stored_stamp) == 1;
+        const bool kept_ok = TSTAMP_ToInternal(kept.c_str(), &kept_stamp) == 1;
+        if (stored_ok && kept_ok && stored_stamp > kept_stamp) {
+            UDTP_FreeAll();
+            STUP_Free();
+            added = stored;
+        } else {
+            added = kept_ok ? kept : kit_rtrim(generic);
+        }
+    } else {
+        added = kit_rtrim(generic);
+    }
+    if (!added.empty())
+        text += " " + added;
+    if (text.size() > 80)
+        text.resize(80);
+}
+
 void show_tip(GuiWgtClientData *cd, QWidget *button)
 {
     if (!qw(cd->object->widget)) {
@@ -133,8 +184,10 @@ void show_tip(GuiWgtClientData *cd, QWidget *button)
         mess_report("S-0324-GUI-TAREA-WRONG_CLASS", "");
         return;
     }
+    std::string title = kit_rtrim(cd->field->title);
+    append_import_date(title);
     char text[81];
-    std::snprintf(text, sizeof text, "%s", kit_rtrim(cd->field->title).c_str());
+    std::snprintf(text, sizeof text, "%s", title.c_str());
     if (cd->field->title_language == 1)
         FBAS_ConvHeb(text);
     GUI_SetGrAttr(tip, cd->field->tit_gr_attr);

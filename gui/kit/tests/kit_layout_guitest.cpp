@@ -4,7 +4,9 @@
 // default, and the function button of a right-to-left frame.
 #include "gui/kit/tests/kit_frames.h"
 
+#include "core/dates.h"
 #include "core/settings.h"
+#include "db/setup.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -74,6 +76,42 @@ TEST_F(KitLayout, ToolBarButtonsSeparatorsAndTooltip)
     ui_->press(frame, "TOOLS", "SAVE");
     EXPECT_EQ(std::vector<std::string>({"note SAVE"}), calls());
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+}
+
+TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
+{
+    char first[32] = "", later[32] = "";
+    TSTAMP_ToExternal(TSTAMP_FromDateTime(20240105, 930), first);
+    TSTAMP_ToExternal(TSTAMP_FromDateTime(20240212, 1015), later);
+    const std::string insert = std::string("INSERT INTO SYS_CONFIG VALUES (1, 1, 0, '*', 'LAST_UPDATE', '") + first + "')";
+    const char *const rows[] = {"INSERT INTO ZZ_DICTIONARY VALUES ('IbutImport', 'Import data')", insert.c_str()};
+    ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows({"BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"}, rows));
+    ASSERT_EQ(1, trans_commit());
+    STUP_Free();
+    FieldDef import{"IMPORT", 2, "Import data", KDT_STR_TYPE, 20, 2, 1, {}, 1, "prlicon.OPEN"};
+    FrmFrame *frame = make_frame(FrameDef{"IMPORT", {ObjectDef{"TOOLS", 10, {import}, 0, 0, 300, 40}}});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    QWidget *button = ui_->widget(frame, "TOOLS", "IMPORT");
+    QWidget *holder = kit_container(static_cast<QWidget *>(FRM_GetObjByID("TOOLS", frame)->widget));
+    auto *tip = holder->findChild<QLabel *>("qt_kit_tip");
+    auto hover = [&]() {
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QApplication::sendEvent(button, &enter);
+        const std::string text = tip->text().toStdString();
+        QApplication::sendEvent(button, &leave);
+        return text;
+    };
+    EXPECT_EQ(std::string("Import data ") + first, hover());
+    // A later import recorded in the database wins over the kept setup value.
+    ASSERT_EQ(1, FSQL_exec_immediately((std::string("UPDATE SYS_CONFIG SET PREF_VALUE = '") + later +
+                                        "' WHERE PREF_NAME = 'LAST_UPDATE'").c_str(),
+                                       nullptr));
+    ASSERT_EQ(1, trans_commit());
+    EXPECT_EQ(std::string("Import data ") + later, hover());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    STUP_Free();
     expect_all_freed();
 }
 
