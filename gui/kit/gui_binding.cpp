@@ -72,6 +72,14 @@ void kit_frame_remove(FrmFrame *frame) { live().erase(frame); }
 short kit_frame_alive(const FrmFrame *frame) { return frame && live().count(frame) ? 1 : 0; }
 long kit_live_frames() { return static_cast<long>(live().size()); }
 
+std::vector<FrmFrame *> kit_frames_alive()
+{
+    std::vector<FrmFrame *> out;
+    for (const FrmFrame *f : live())
+        out.push_back(const_cast<FrmFrame *>(f));
+    return out;
+}
+
 GuiWgtClientData *kit_field_cd(const QObject *object)
 {
     if (kit_client_data_kind(object) != KIT_CD_FIELD)

@@ -112,6 +112,10 @@ void GUI_KitInstall()
 
 void GUI_KitUninstall()
 {
+    // Windows still open are cut off their frames and end; the frames stay
+    // (without windows) for their owners to free.
+    for (FrmFrame *frame : kit_frames_alive())
+        frame_freeing(frame);
     GUI_KitSettle();
     frm_kit() = FrmKitHooks{};
     frm_nfy_defaults() = FrmNfyArray{};

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 // The handle as a widget / object (null when it is none).
 inline QWidget *qw(void *handle) { return dynamic_cast<QWidget *>(static_cast<QObject *>(handle)); }
@@ -16,6 +17,7 @@ inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
 // Records the live frames (the window builder adds, detaching removes).
 void kit_frame_add(FrmFrame *frame);
 void kit_frame_remove(FrmFrame *frame);
+std::vector<FrmFrame *> kit_frames_alive();
 
 // Client data of a field widget, object widget or window, only while its
 // frame is alive; null otherwise.

@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -621,6 +622,30 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     switch (code) {
     case GUI_NFY_INIT: GUI_SetGrAttr(combo, cd->field->data_gr_attr); return 0;
+    case GUI_NFY_KEY: {
+        // Type-ahead, after the key took effect: the first entry that begins
+        // with the typed text becomes current (none: the current one stays).
+        auto *event = static_cast<QKeyEvent *>(detail);
+        if (!event || !combo->lineEdit() ||
+            !(event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || !event->text().isEmpty()))
+            return 0;
+        QPointer<QComboBox> alive(combo);
+        QTimer::singleShot(0, combo, [alive]() {
+            if (!alive || !alive->lineEdit())
+                return;
+            const QString typed = alive->lineEdit()->text();
+            if (typed.isEmpty())
+                return;
+            for (int i = 0; i < alive->count(); ++i)
+                if (alive->itemText(i).startsWith(typed)) {
+                    const QSignalBlocker quiet(alive);
+                    alive->setCurrentIndex(i);
+                    alive->setEditText(typed);
+                    break;
+                }
+        });
+        return 0;
+    }
     case GUI_NFY_FOCUS_IN: {
         if (cd->field->kind == 10)
             record_active(combo, cd);

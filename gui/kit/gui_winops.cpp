@@ -147,6 +147,12 @@ void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame)
     to->setGeometry(from->geometry());
 }
 
+uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame)
+{
+    QWidget *window = qw(frame ? frame->window : nullptr);
+    return window ? static_cast<uintptr_t>(window->winId()) : 0;
+}
+
 unsigned char GUI_RTLMarker() { return g_marker; }
 void GUI_RTLSetMarker(unsigned char marker) { g_marker = marker == 'z' ? 'z' : kHebrewMarker; }
 const char *GUI_RTLLayout() { return g_layout; }

@@ -67,6 +67,27 @@ TEST_F(KitFields, ComboBoxCommitsTheChosenEntryOnlyWhenItChanges)
     }
 }
 
+TEST_F(KitFields, ComboBoxTypeAheadMakesTheFirstMatchingEntryCurrent)
+{
+    FrmFrame *frame = make_frame(FrameDef{"AHEAD", {ObjectDef{"P", 0, {FieldDef{"CITY", 10, "City"}}}}});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    auto *combo = qobject_cast<QComboBox *>(ui_->widget(frame, "P", "CITY"));
+    for (const char *t : {"Bern", "Oslo", "Ottawa"})
+        combo->addItem(t);
+    combo->setCurrentIndex(0);
+    ui_->type_only(frame, "P", "CITY", "");
+    ui_->key(frame, "P", "CITY", Qt::Key_O, 0, "O");
+    ui_->key(frame, "P", "CITY", Qt::Key_T, 0, "t");
+    ui_->settle();
+    EXPECT_EQ(2, combo->currentIndex());
+    ui_->key(frame, "P", "CITY", Qt::Key_X, 0, "x"); // no entry begins with "Otx"
+    ui_->settle();
+    EXPECT_EQ(2, combo->currentIndex());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+}
+
 struct KeyCase {
     const char *what;
     const char *start;
