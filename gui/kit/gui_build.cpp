@@ -78,8 +78,10 @@ void set_button_icon(QAbstractButton *button, const char *icon)
     if (!button || !icon || !*icon)
         return;
     const QIcon picture = kit_icon(icon);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         button->setIcon(picture);
+        button->setProperty("kitIcon", QString::fromUtf8(icon));
+    }
 }
 
 short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)

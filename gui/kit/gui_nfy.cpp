@@ -383,6 +383,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
                 name += "_G";
             if (auto *b = qobject_cast<QAbstractButton *>(button)) {
                 b->setIcon(kit_icon(name.c_str()));
+                b->setProperty("kitIcon", QString::fromStdString(name));
                 b->update();
             }
         }

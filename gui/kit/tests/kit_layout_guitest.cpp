@@ -75,6 +75,11 @@ TEST_F(KitLayout, ToolBarButtonsSeparatorsAndTooltip)
 
     ui_->press(frame, "TOOLS", "SAVE");
     EXPECT_EQ(std::vector<std::string>({"note SAVE"}), calls());
+    // A disabled button shows its "_G" picture when there is one.
+    open_button->setEnabled(false);
+    EXPECT_EQ("prlicon.OPEN_G", open_button->property("kitIcon").toString().toStdString());
+    open_button->setEnabled(true);
+    EXPECT_EQ("prlicon.OPEN", open_button->property("kitIcon").toString().toStdString());
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
