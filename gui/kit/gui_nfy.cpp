@@ -59,6 +59,28 @@ QPointer<QObject> g_retry;
 // right) and whether it was a double click.
 int g_mouse_button = 1;
 bool g_mouse_double = false;
+// Set by a mouse press, taken by the activation that follows it; an
+// activation without one (keyboard, program) counts as a single left click.
+bool g_mouse_pending = false;
+
+void note_mouse_action(void *detail)
+{
+    auto *event = static_cast<QMouseEvent *>(detail);
+    if (!event)
+        return;
+    g_mouse_button = event->button() == Qt::RightButton ? 3 : event->button() == Qt::MiddleButton ? 2 : 1;
+    g_mouse_double = event->type() == QEvent::MouseButtonDblClick;
+    g_mouse_pending = g_mouse_button == 1;
+}
+
+void take_mouse_action()
+{
+    if (!g_mouse_pending) {
+        g_mouse_button = 1;
+        g_mouse_double = false;
+    }
+    g_mouse_pending = false;
+}
 
 // The window record of the widget's window, when alive.
 GuiWinClientData *window_cd_of(QWidget *w)
@@ -344,12 +366,9 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         }
         return 0;
     case GUI_NFY_MOUSE: {
-        auto *event = static_cast<QMouseEvent *>(detail);
-        if (event) {
-            g_mouse_button = event->button() == Qt::RightButton ? 3 : event->button() == Qt::MiddleButton ? 2 : 1;
-            g_mouse_double = event->type() == QEvent::MouseButtonDblClick;
-        }
+        note_mouse_action(detail);
         if (cd && g_mouse_button != 1) {
+            // Other buttons do not activate the button: their events run here.
             short found = 0;
             GUI_Meth_CallByMouse(widget, &found);
             return found ? 1 : 0;
@@ -369,8 +388,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
             g_tooltip = false;
             hide_tip(cd);
         }
-        g_mouse_button = 1;
-        g_mouse_double = false;
+        take_mouse_action();
         short found = 0;
         GUI_Meth_CallByMouse(widget, &found);
         return 1;
@@ -426,8 +444,10 @@ short GUI_TBut_Nfy(void *widget, int code, void *)
     return found ? 1 : 0;
 }
 
-short GUI_CheckBut_Nfy(void *widget, int code, void *)
+short GUI_CheckBut_Nfy(void *widget, int code, void *detail)
 {
+    if (code == GUI_NFY_MOUSE)
+        note_mouse_action(detail);
     if (code != GUI_NFY_ACTIVATE)
         return 0;
     GuiWgtClientData *cd = kit_field_cd(qo(widget));
@@ -438,8 +458,7 @@ short GUI_CheckBut_Nfy(void *widget, int code, void *)
         const short state = button->isChecked() ? 1 : 0;
         MDscSetValue(entity->descr, cd->field->id, 0, &state);
     }
-    g_mouse_button = 1;
-    g_mouse_double = false;
+    take_mouse_action();
     short found = 0;
     GUI_Meth_CallByMouse(widget, &found);
     return 0;

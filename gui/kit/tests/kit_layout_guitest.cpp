@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -117,6 +118,32 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
     EXPECT_EQ(std::string("Import data ") + later, hover());
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     STUP_Free();
+    expect_all_freed();
+}
+
+TEST_F(KitLayout, IconButtonMouseActionsRunTheirEvents)
+{
+    FieldDef find{"FIND", 2, "Find", KDT_STR_TYPE, 20, 2, 1,
+                  {{0, "KtNote", "DOUBLE"}, {2, "KtNote", "CLICK"}, {3, "KtNote", "RIGHT"}}, 1, "prlicon.FIND"};
+    FrmFrame *frame = make_frame(FrameDef{"MOUSE", {ObjectDef{"TOOLS", 10, {find}, 0, 0, 300, 40}}});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    QWidget *button = ui_->widget(frame, "TOOLS", "FIND");
+    const QPointF at(5, 5);
+    auto send = [&](QEvent::Type type, Qt::MouseButton which) {
+        QMouseEvent event(type, at, button->mapToGlobal(at), which,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : which, Qt::NoModifier);
+        QApplication::sendEvent(button, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, Qt::RightButton);
+    ui_->press(frame, "TOOLS", "FIND");
+    EXPECT_EQ(std::vector<std::string>({"note CLICK", "note DOUBLE", "note RIGHT", "note CLICK"}), calls());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 
