@@ -837,6 +837,9 @@ short GUI_FrameLdSet(FrmFrame *frame)
     }
     if (rc != 1)
         return rc;
+    // Windows open centred.
+    if (KitWindow *w = kit_window(window))
+        w->center_on_open = true;
     for (short i = 0; rc == 1 && i < frame->object_count; ++i) {
         FrmObject *o = &frame->objects[i];
         switch (o->kind) {

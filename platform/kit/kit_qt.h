@@ -46,6 +46,9 @@ public:
     int mode = 0;                 // 1 modal
     std::string resource;         // resource file of a template window
     bool template_menu_bar = false;
+    // Centred over its parent (or the screen) the first time it is shown.
+    bool center_on_open = false;
+    void open_once();
 
     // The widget that holds the window's child widgets.
     QWidget *container() const;
