@@ -366,12 +366,18 @@ short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *fram
 
 short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
 {
-    GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr;
-    if (!pair || !field)
+    // A panel carries its object holder; an empty panel's fields live in the
+    // window, which carries the window record.
+    FrmFrame *frame = nullptr;
+    if (GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr)
+        frame = pair->frame;
+    else if (GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr)
+        frame = win->frame;
+    if (!frame || !field)
         return 3;
     if (!value)
         return 1;
-    return show_field_value(field, pair->frame, value, false);
+    return show_field_value(field, frame, value, false);
 }
 
 short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)

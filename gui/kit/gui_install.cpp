@@ -30,6 +30,13 @@ short panel_load_entity(void *panel, Entity *) { return GUI_Panel_LoadEntity(pan
 short panel_set_title_value(void *panel, short position, const char *text)
 {
     FrmObject *object = GUI_Panel_GetObject(panel);
+    if (!object) {
+        // The fields of an empty panel live in the window.
+        GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr;
+        for (short i = 0; win && i < win->frame->object_count && !object; ++i)
+            if (win->frame->objects[i].kind == 7 && win->frame->objects[i].widget == panel)
+                object = &win->frame->objects[i];
+    }
     if (!object || position < 1 || position > object->field_count)
         return 3;
     FrmField *field = &object->fields[position - 1];

@@ -6,6 +6,7 @@
 
 #include "meta/catalogue/grattr.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -86,6 +87,42 @@ TEST_F(KitBinding, FunctionIconsOnlyForPanelsAndListsWithClickEvents)
     EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], 9));
     EXPECT_EQ(0, GUI_IsDrawFuncIcon(&FRM_GetObjByID("R", frame)->fields[0], 6));
     FRM_Close(frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitBinding, PanelOperationsShowThroughTheWidgets)
+{
+    FieldDef heading{"HEAD", 0, "Heading", KDT_STR_TYPE, 30};
+    heading.x = 10;
+    heading.y = 10;
+    heading.w = 200;
+    heading.h = 20;
+    FieldDef label{"LABEL", 0, "Label", KDT_STR_TYPE, 30};
+    label.x = 10;
+    label.y = 60;
+    label.w = 200;
+    label.h = 20;
+    FrmFrame *frame = make_frame(FrameDef{
+        "HOOKS", {ObjectDef{"P", 0, {heading, FieldDef{"NAME", 4, "Name"}}}, ObjectDef{"E", 7, {label}}}, 0});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    FrmObject *panel = FRM_GetObjByID("P", frame);
+    FrmObject *empty = FRM_GetObjByID("E", frame);
+
+    EXPECT_EQ(1, FRM_Pnl_SetTitleByID("HEAD", panel, "New heading", 1));
+    EXPECT_EQ("New heading", qobject_cast<QLabel *>(ui_->widget(frame, "P", "HEAD"))->text().toStdString());
+    EXPECT_EQ(1, FRM_Pnl_SetTitleByID("LABEL", empty, "New label", 1));
+    EXPECT_EQ("New label", qobject_cast<QLabel *>(ui_->widget(frame, "E", "LABEL"))->text().toStdString());
+    EXPECT_EQ(1, FRM_Pnl_SetValueByID("NAME", panel, "Ken", 1));
+    EXPECT_EQ("Ken", qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"))->text().toStdString());
+    EXPECT_EQ(1, FRM_Pnl_ClrValueByID("NAME", panel, 1));
+    EXPECT_EQ("", qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"))->text().toStdString());
+    EXPECT_EQ(1, FRM_Fro_FldGainFocus(FRM_GetFldByID("NAME", panel), panel));
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
 }
 
 } // namespace
