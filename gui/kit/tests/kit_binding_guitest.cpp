@@ -6,6 +6,8 @@
 
 #include "meta/catalogue/grattr.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -122,6 +124,29 @@ TEST_F(KitBinding, PanelOperationsShowThroughTheWidgets)
     EXPECT_EQ("", qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "NAME"))->text().toStdString());
     EXPECT_EQ(1, FRM_Fro_FldGainFocus(FRM_GetFldByID("NAME", panel), panel));
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitBinding, WhileAQueryRunsOnlyItsWindowTakesInput)
+{
+    FrmFrame *busy = make_frame(FrameDef{"BUSY", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}}}}});
+    FrmFrame *other = make_frame(FrameDef{"OTHER", {ObjectDef{"P", 0, {FieldDef{"A", 4, "A"}}}}}, busy);
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(busy, &reply, 1, 0));
+    ASSERT_EQ(1, FRM_Frm_Processing(other, &reply, 1, 0));
+    auto *mine = qobject_cast<QLineEdit *>(ui_->widget(busy, "P", "A"));
+    auto *theirs = qobject_cast<QLineEdit *>(ui_->widget(other, "P", "A"));
+    QCoreApplication::postEvent(mine, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QCoreApplication::postEvent(theirs, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+    EXPECT_EQ(1, GUI_Win_ProcessUserEvents(busy->window));
+    EXPECT_EQ("a", mine->text().toStdString());
+    EXPECT_EQ("", theirs->text().toStdString());
+    EXPECT_EQ(1, FRM_Frm_Close(other, 1));
+    EXPECT_EQ(1, FRM_Frm_Close(busy, 1));
     expect_all_freed();
 }
 
