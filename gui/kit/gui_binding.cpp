@@ -72,6 +72,24 @@ void kit_frame_remove(FrmFrame *frame) { live().erase(frame); }
 short kit_frame_alive(const FrmFrame *frame) { return frame && live().count(frame) ? 1 : 0; }
 long kit_live_frames() { return static_cast<long>(live().size()); }
 
+namespace {
+std::unordered_set<const FrmFrame *> &ending()
+{
+    static std::unordered_set<const FrmFrame *> frames;
+    return frames;
+}
+} // namespace
+
+void kit_frame_ending(const FrmFrame *frame, bool on)
+{
+    if (on)
+        ending().insert(frame);
+    else
+        ending().erase(frame);
+}
+
+short kit_frame_is_ending(const FrmFrame *frame) { return ending().count(frame) ? 1 : 0; }
+
 std::vector<FrmFrame *> kit_frames_alive()
 {
     std::vector<FrmFrame *> out;

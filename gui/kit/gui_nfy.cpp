@@ -289,9 +289,12 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         if (!frame)
             return 0;
         // Members first: the child frames end before this frame's cancel event.
+        // While the window ends, a close asked by the cancel event frees nothing.
+        kit_frame_ending(frame, true);
         GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
             GUI_Meth_CallCancelEvent(frame);
+        kit_frame_ending(frame, false);
         GUI_Win_Destroy(widget);
         return 1;
     case GUI_NFY_MENU_COMMAND:

@@ -56,6 +56,17 @@ TEST_F(KitLife, CloseBoxRunsTheCancelEventAndFreesTheFrame)
     expect_all_freed();
 }
 
+TEST_F(KitLife, CancelEventThatClosesItsFrameFreesItOnce)
+{
+    FrmFrame *frame = make_frame(simple("SELFCLOSE", 0, {{7, "KtClose", "CANCEL"}}));
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ui_->close(frame);
+    ui_->settle();
+    EXPECT_EQ(std::vector<std::string>({"close"}), calls());
+    expect_all_freed();
+}
+
 TEST_F(KitLife, ClosedFramesRunNoCancelEvent)
 {
     FrmFrame *frame = make_frame(simple("CLOSED", 0, {{7, "KtNote", "CANCEL"}}));
