@@ -5,12 +5,17 @@
 #include "gui/kit/tests/kit_frames.h"
 
 #include "meta/catalogue/grattr.h"
+#include "testsupport/scratch_db.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QToolButton>
+
+#include <algorithm>
+#include <fstream>
 
 using namespace kittest;
 
@@ -148,6 +153,37 @@ TEST_F(KitBinding, WhileAQueryRunsOnlyItsWindowTakesInput)
     EXPECT_EQ(1, FRM_Frm_Close(other, 1));
     EXPECT_EQ(1, FRM_Frm_Close(busy, 1));
     expect_all_freed();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
+{
+    const std::string folder = make_temp_folder("kiticons");
+    const std::string saved = std::getenv("VPDM_DIR");
+    ASSERT_EQ(0, std::system(("mkdir -p " + folder + "/resources/prlicon").c_str()));
+    std::ofstream(folder + "/resources/prlicon/BROKEN.png") << "not a picture";
+    setenv("VPDM_DIR", folder.c_str(), 1);
+
+    FieldDef broken{"BROKEN", 2, "Broken", KDT_STR_TYPE, 20, 2, 1, {}, 1, "prlicon.BROKEN"};
+    FieldDef missing{"MISSING", 2, "Missing", KDT_STR_TYPE, 20, 2, 1, {}, 2, "prlicon.NOPE"};
+    FrmFrame *frame = make_frame(FrameDef{"ICONS", {ObjectDef{"TOOLS", 10, {broken, missing}, 0, 0, 300, 40}}});
+    short reply = 0;
+    // The frame opens; the picture that is none is reported, the missing one
+    // leaves its button without icon.
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    const std::vector<std::string> reported = codes();
+    EXPECT_EQ(1, std::count(reported.begin(), reported.end(), std::string("S-0320-GUI-ICON-WRONG_CLASS")));
+    EXPECT_EQ(0u, std::count_if(reported.begin(), reported.end(),
+                                [](const std::string &c) { return c.rfind("S-0320", 0) != 0; }));
+    EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "BROKEN"))->icon().isNull());
+    EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "MISSING"))->icon().isNull());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    remove_folder(folder);
 }
 
 } // namespace
