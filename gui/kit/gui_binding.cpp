@@ -240,10 +240,27 @@ Entity *GUI_Panel_GetEntity(void *panel)
     return object ? frm_entity_of(object) : nullptr;
 }
 
+namespace {
+FrmObject *(*g_fro_resolver)(void *) = nullptr;
+void (*g_browser_sync)(void *) = nullptr;
+} // namespace
+
+void GUI_KitRegisterFroResolver(FrmObject *(*resolver)(void *widget)) { g_fro_resolver = resolver; }
+void GUI_KitRegisterBrowserSync(void (*sync)(void *window_or_panel)) { g_browser_sync = sync; }
+
+void kit_browser_sync(void *window_or_panel)
+{
+    if (g_browser_sync && window_or_panel)
+        g_browser_sync(window_or_panel);
+}
+
 FrmObject *GUI_GetFroByHandle(void *widget)
 {
     if (!widget)
         return nullptr;
+    if (g_fro_resolver)
+        if (FrmObject *object = g_fro_resolver(widget))
+            return object;
     // Lists and the other object widgets carry the object holder.
     if (GuiObjPair *pair = kit_object_pair(qo(widget)))
         return pair->object;

@@ -300,6 +300,7 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_MENU_COMMAND:
         if (!frame)
             return 0;
+        kit_browser_sync(widget);
         if (GuiNfyHandler chosen = frm_nfy_handler(frame, FRM_NFY_MBAR_CHOSEN))
             chosen(widget, code, detail);
         return 1;
@@ -381,6 +382,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_ACTIVATE: {
         if (!cd)
             return 0;
+        kit_browser_sync(cd->object ? cd->object->widget : nullptr);
         commit_focused_edit();
         cd = kit_field_cd(qo(widget));
         if (!cd)
