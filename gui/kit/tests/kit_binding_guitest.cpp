@@ -187,3 +187,40 @@ TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KitBinding, SlidersComeOnlyFromTemplates)
+{
+    FrmFrame *frame = make_frame(FrameDef{"SLIDE", {ObjectDef{"P", 0, {FieldDef{"LEVEL", 14, "", KDT_SHORT_TYPE, 2}}}}});
+    short reply = 0;
+    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(std::vector<std::string>({"E-0502-GUI-TBUT_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}), codes());
+    expect_all_freed();
+}
+
+TEST_F(KitBinding, FieldAccessDecidesWhetherWidgetsTakeInput)
+{
+    FrmFrame *frame = make_frame(FrameDef{"ACCESS",
+                                          {ObjectDef{"P",
+                                                     0,
+                                                     {FieldDef{"C0", 10, "C0", KDT_STR_TYPE, 20, 2, 0},
+                                                      FieldDef{"C2", 10, "C2", KDT_STR_TYPE, 20, 2, 2},
+                                                      FieldDef{"T0", 4, "T0", KDT_STR_TYPE, 20, 2, 0},
+                                                      FieldDef{"K0", 9, "K0", KDT_SHORT_TYPE, 2, 2, 0},
+                                                      FieldDef{"H1", 4, "H1", KDT_STR_TYPE, 20, 1, 1}}}}});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_FALSE(ui_->widget(frame, "P", "C0")->isEnabled());
+    EXPECT_TRUE(ui_->widget(frame, "P", "C2")->isEnabled());
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "T0"))->isReadOnly());
+    EXPECT_FALSE(ui_->widget(frame, "P", "K0")->isEnabled());
+    // Visibility 1: shown but disabled, its title too.
+    EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isHidden());
+    EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isEnabled());
+    EXPECT_FALSE(static_cast<QWidget *>(ui_->field(frame, "P", "H1")->title_widget)->isEnabled());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+}
+
+} // namespace
