@@ -10,10 +10,13 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/grattr.h"
 #include "platform/kit/kit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -298,11 +301,25 @@ short GUI_FLd_Icon_Refresh(FrmField *field, const char *icon)
 
 short GUI_HELP_Command(void *window)
 {
-    // There is no help engine on this platform: the frame's help row has no
-    // window handle to go to.
+    // The help of a frame is its help row's file, shown by the desktop's
+    // viewer for it (this platform's help engine).
     GuiWinClientData *cd = window ? kit_window_cd(qo(window)) : nullptr;
-    (void)cd;
-    return 3;
+    if (!cd || !cd->frame || !GUI_FrmToMSWhWnd(cd->frame))
+        return 3;
+    char *command = nullptr;
+    char *file = nullptr;
+    int32_t entry = 0;
+    const std::string frame_id = kit_rtrim(cd->frame->FRM_ID);
+    short rc = HelpDBGetParam("*", frame_id.c_str(), &command, &file, &entry);
+    if (rc == 1) {
+        const std::string path = kit_rtrim(file);
+        rc = !path.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))) ? 1 : 3;
+    } else {
+        rc = 3;
+    }
+    delete[] command;
+    delete[] file;
+    return rc;
 }
 
 // ---- panel values ------------------------------------------------------------
