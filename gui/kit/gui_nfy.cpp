@@ -389,13 +389,22 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
             return 1;
         if (cd->field->kind == 4)
             record_active(button, cd);
+        // In a tool bar the pressed frame shows while the button's event runs.
+        QPointer<QWidget> pressed;
         if (in_tool_bar(cd)) {
             g_tooltip = false;
             hide_tip(cd);
+            if ((pressed = tool_bar_child(cd, "qt_kit_pressed"))) {
+                pressed->setGeometry(cd->field->data_x, cd->field->data_y, cd->field->data_x_size,
+                                     cd->field->data_y_size);
+                pressed->show();
+            }
         }
         take_mouse_action();
         short found = 0;
         GUI_Meth_CallByMouse(widget, &found);
+        if (pressed)
+            pressed->hide();
         return 1;
     }
     case GUI_NFY_ENABLED:
