@@ -181,8 +181,6 @@ short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
     if (!title)
         return fail("E-0503-GUI-TIT_LOAD_FAILURE", field->gr_resource);
     kit_set_box(title, field->tit_x, field->tit_y, field->tit_x_size, field->tit_y_size);
-    if (field->data_x_size > 0 && field->gr_alloc_type == 0)
-        data_box(field, title);
     GUI_FldComSet(title, handler(frame, FRM_NFY_TIT), field, object, frame);
     tit_com_set(title, field);
     return 1;
