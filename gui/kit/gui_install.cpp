@@ -64,9 +64,7 @@ void frame_freeing(FrmFrame *frame)
 {
     KitWindow *window = kit_window(frame->window);
     GUI_Frm_DetachRes(frame);
-    frame->window = nullptr;
-    for (short i = 0; i < frame->object_count; ++i)
-        frame->objects[i].widget = nullptr;
+    kit_forget_widgets(frame);
     if (window && !window->dying)
         GUI_Frm_Terminate(window);
 }

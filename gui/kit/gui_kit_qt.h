@@ -18,6 +18,8 @@ inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
 void kit_frame_add(FrmFrame *frame);
 void kit_frame_remove(FrmFrame *frame);
 std::vector<FrmFrame *> kit_frames_alive();
+// Clears the window and widget pointers of a frame's records.
+void kit_forget_widgets(FrmFrame *frame);
 // Frames whose window is ending (their cancel event runs, their records go).
 void kit_frame_ending(const FrmFrame *frame, bool on);
 short kit_frame_is_ending(const FrmFrame *frame);

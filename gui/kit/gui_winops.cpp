@@ -95,10 +95,21 @@ void GUI_Win_Destroy(void *window)
     GUI_Win_EndChildFrames(frame);
     BCOM_ObjRegBlkDelRec(frame);
     GUI_Frm_DetachRes(frame);
-    frame->window = nullptr;
-    for (short i = 0; i < frame->object_count; ++i)
-        frame->objects[i].widget = nullptr;
+    kit_forget_widgets(frame);
     FRM_Close(frame);
+}
+
+void kit_forget_widgets(FrmFrame *frame)
+{
+    // The records keep no pointer to a widget that goes (a frame that cannot
+    // be freed yet stays usable without its window).
+    frame->window = nullptr;
+    for (short i = 0; i < frame->object_count; ++i) {
+        FrmObject &o = frame->objects[i];
+        o.widget = nullptr;
+        for (short j = 0; j < o.field_count; ++j)
+            o.fields[j].data_widget = o.fields[j].title_widget = o.fields[j].icon_widget = nullptr;
+    }
 }
 
 short GUI_FldGainFocus(FrmField *field, FrmObject *object)
