@@ -76,6 +76,8 @@ void set_fld_unc_edit(FrmField *field, int32_t access) { GUI_SetFldUncEdit(field
 void GUI_KitInstall()
 {
     GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+    if (GUI_KitOpened() != 1)
+        return; // no display: the frames run without windows
     FrmKitHooks &k = frm_kit();
     k.panel_set_fld_value = panel_set_fld_value;
     k.panel_clr_fld_value = panel_clr_fld_value;

@@ -28,7 +28,8 @@
 
 struct Entity;
 
-// Opens the kit with the program's resource library and fills the hooks.
+// Opens the kit with the program's resource library and fills the hooks;
+// without a display the kit stays closed and the hooks empty.
 void GUI_KitInstall();
 // Ends every frame window (the frames stay, without windows) and empties the
 // hooks again (the frames run without windows).

@@ -25,6 +25,8 @@
 // Opens the kit: the application object (when the program has none) and the
 // resource library of the given name, stored in the given file (both kept for
 // the messages; the library is the resources folder). Safe to call again.
+// Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) the kit
+// stays closed (GUI_KitOpened 0).
 void GUI_OpenInterface(const char *library, const char *file);
 void GUI_CloseInterface();
 // 1 while the kit is open.

@@ -35,6 +35,11 @@ QApplication *application()
     // the offscreen one its test registration sets.
     if (const char *platform = std::getenv("VPDM_KIT_PLATFORM"); platform && *platform)
         setenv("QT_QPA_PLATFORM", platform, 1);
+    // Without a display (and no platform asked for) the kit stays closed and
+    // the program runs without windows instead of ending in the toolkit.
+    auto set = [](const char *name) { const char *v = std::getenv(name); return v && *v; };
+    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return nullptr;
     static int argc = 1;
     static char name[] = "vpdm";
     static char *argv[] = {name, nullptr};
@@ -56,10 +61,9 @@ QString find_entry(const QDir &dir, const QString &want)
 
 void GUI_OpenInterface(const char *library, const char *file)
 {
-    application();
     g_library = library ? library : "";
     (void)file;
-    g_opened = QCoreApplication::instance() != nullptr;
+    g_opened = application() != nullptr;
 }
 
 void GUI_CloseInterface()
