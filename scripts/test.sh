@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test label (unit, sqlite, pg,
-# gui) against a private PostgreSQL cluster (built with GCC), runs the vault
+# gui) against a private PostgreSQL cluster (built with GCC); runs the gui
+# label once more on a virtual X display (xvfb-run, the xcb platform), which
+# saves a picture of each demo window into build/kit-shots; runs the vault
 # server's request parser under libFuzzer for 20 s (skipped when clang's fuzzer
 # runtime is missing); then builds again with clang and
 # -fsanitize=address,undefined and runs the unit and sqlite tests there, so the
@@ -19,6 +21,13 @@ status=0
 bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
 bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
+
+# The windows on a real display server: the gui tests under Xvfb with xcb.
+shots="$root/build/kit-shots"
+rm -rf "$shots"
+(cd "$root/build" && VPDM_KIT_PLATFORM=xcb VPDM_KIT_SHOTS="$shots" \
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 1 --timeout 900 -L gui) || status=1
+echo "pictures of the demo windows: $shots"
 
 bash "$root/scripts/build.sh" "$root/build-asan-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
    -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
