@@ -2,7 +2,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
-#include "core/mess.h"
+#include "platform/kit/from_core.h"
 
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
-#include "meta/catalogue/grattr.h"
+#include "platform/kit/from_meta.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -20,7 +20,7 @@
 // when a popup menu opens, so that a test driver can answer them.
 #pragma once
 
-#include "gui/frm_nfy.h"
+#include "platform/kit/from_gui.h"
 
 #include <QEventLoop>
 #include <QIcon>
