@@ -207,9 +207,24 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
     Array *own = object != nullptr ? frm_array_of(object) : nullptr;
     if (own != nullptr) {
         const int32_t count = std::min(rows->row_count, own->row_count);
+        // The marks are read along the rows (one step each), not by position.
+        const bool memory = ArrayInternalType(own) != 3 && count > 0;
+        const std::ptrdiff_t offset =
+            memory ? static_cast<char *>(ArrayGetValue(own, 0, kSelMark)) - ArrayFindRow(own, 0) : 0;
+        ArrayRow at = memory ? ArrayGetNextRow(own, nullptr) : nullptr;
         int32_t first = -1;
         for (int32_t i = 0; i <= count; ++i) {
-            const bool marked = i < count && (FRM_GetRowMark(object, i, kSelMark) & 1) != 0;
+            bool marked = false;
+            if (i < count) {
+                short mark = 0;
+                if (memory && at != nullptr) {
+                    std::memcpy(&mark, at + offset, sizeof mark);
+                    at = ArrayGetNextRow(own, at);
+                } else {
+                    mark = FRM_GetRowMark(object, i, kSelMark);
+                }
+                marked = mark != KDT_EMPTY_SHORT && (mark & 1) != 0;
+            }
             if (marked && first < 0)
                 first = i;
             if (!marked && first >= 0) {
