@@ -9,9 +9,13 @@
 
 #include <cstdint>
 
+#include <cstddef>
+
 struct Array;
 struct Entity;
 struct FrmField;
+struct FrmFrame;
+struct FrmObject;
 struct MDscEl;
 
 struct FrmKitHooks {
@@ -54,6 +58,36 @@ struct FrmKitHooks {
     // The client-data record the kit layer hung on a widget or window (see
     // gui/frm_dispatch.h), or null.
     void *(*wgt_client_data)(void *widget) = nullptr;
+
+    // Windows of frames (gui/frm_run.h drives them through these).
+    // Builds the frame's window from its records (fills its notify array first).
+    short (*frame_ld_set)(FrmFrame *frame) = nullptr;
+    // Builds frame records and window from a window of a resource file.
+    short (*fix_frame_ld_set)(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
+                              FrmObject *invoking_obj, FrmFrame **out) = nullptr;
+    // Runs a modal window until a reply ends it; 3 for a modeless window.
+    short (*frm_modal_process)(void *window, short *reply) = nullptr;
+    short (*frm_modal_return)(void *window, short reply) = nullptr;
+    // 1 while the window runs modally.
+    short (*frm_in_modal_run)(void *window) = nullptr;
+    short (*frm_show)(void *window) = nullptr;
+    // Ends the window; its destruction frees the frame records.
+    short (*frm_terminate)(void *window) = nullptr;
+    // Cuts the frame's widgets off the frame records (frees nothing).
+    void (*frm_detach_res)(FrmFrame *frame) = nullptr;
+    // Called by FRM_Free before the records of a frame with a window go.
+    void (*frame_freeing)(FrmFrame *frame) = nullptr;
+    void (*event_update)() = nullptr;
+    void (*set_fld_visibility)(FrmField *field) = nullptr;
+    void (*set_fld_unc_edit)(FrmField *field, int32_t access) = nullptr;
+    // The kit's widget services (combo entries, the file window).
+    short (*cbox_load)(FrmField *field) = nullptr;
+    short (*file_win_load)(char *directory, std::size_t directory_size, char *file, std::size_t file_size,
+                           char *path, std::size_t path_size, const char *title, short mode) = nullptr;
+    // Moves the old frame's child windows to the new window, which takes the old place.
+    void (*replace_frame)(FrmFrame *old_frame, FrmFrame *new_frame) = nullptr;
+    // The dialog services forget a frame that closes.
+    void (*frame_gone)(FrmFrame *frame) = nullptr;
 };
 
 // The process-wide hook table (empty until a kit fills it).

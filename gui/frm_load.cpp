@@ -22,6 +22,7 @@
 #include "gui/frm_config.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_fields.h"
+#include "gui/frm_kit.h"
 #include "gui/frm_rows.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_copy.h"
@@ -228,6 +229,7 @@ void frm_rtrim_copy(char *target, std::size_t size, const char *text)
 FrmLoadState &frm_load_state() { return g_state; }
 void FRM_SetTitleSubstHook(FrmTitleSubstHook hook) { g_title_hook = hook != nullptr ? hook : engine_title_substitution; }
 FrmFrame *FRM_GetRootFrame() { return g_root; }
+void FRM_SetRootFrame(FrmFrame *frame) { g_root = frame; }
 void FRM_SetSaveInFileSign(short value) { g_save_in_file = value; }
 short FRM_GetSaveInFileSign() { return g_save_in_file; }
 void FRM_SetTitSubstSign(short value) { settings_get()->title_subst_sign = value; }
@@ -438,6 +440,10 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
     // remains valid, so the tree never holds a frame with released parts.
     if (tree_flag == 1 && FRM_DelTree(1, frame) != 1)
         return 3;
+    // The kit cuts the window off the records first, so no late notification
+    // of its widgets reaches a freed record.
+    if (frame->window != nullptr && frm_kit().frame_freeing != nullptr)
+        frm_kit().frame_freeing(frame);
     std::free(frame->nfy_table);
     frame->nfy_table = nullptr;
     // A method that ran a modal frame sees the row the frame ended on.

@@ -49,6 +49,9 @@ short FRM_DelTree(short root_flag, FrmFrame *frame);
 void FRM_TreeContains(FrmFrame *start, FrmFrame *frame, short *result);
 void FRM_TreeFindByName(FrmFrame *start, FrmFrame **out, const char *frame_id, short *result);
 FrmFrame *FRM_GetRootFrame();
+// Makes a frame the root of the tree (null: none); the frame runtime uses it
+// when a root frame is rebuilt.
+void FRM_SetRootFrame(FrmFrame *frame);
 
 short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object);
 short FRM_GetMode(Set *cld);

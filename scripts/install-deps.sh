@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-client
   libssl-dev libsystemd-dev
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev libqt6opengl6-dev
   xvfb xauth fonts-dejavu-core poppler-utils
 )
 

@@ -14,6 +14,8 @@
 #include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_qt.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -49,6 +51,8 @@ QWidget *find_resource_widget(FrmFrame *frame, const char *path)
     auto *window = static_cast<QWidget *>(frame->window);
     if (window == nullptr || path == nullptr || path[0] == '\0')
         return nullptr;
+    if (void *found = GUI_FindWgtRc(window, path))
+        return static_cast<QWidget *>(found);
     std::string name = path;
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
@@ -96,7 +100,7 @@ short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     KitListBox *box = nullptr;
     if (object->gr_alloc_type == 0) {
         if (window != nullptr)
-            box = new KitListBox(window, object, frame);
+            box = new KitListBox(kit_container(window), object, frame);
     } else if (QWidget *found = find_resource_widget(frame, object->gr_resource)) {
         box = kit_lbox_of(found);
         if (box == nullptr && found->parentWidget() != nullptr) {
@@ -104,6 +108,7 @@ short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
             // place, name and box.
             box = new KitListBox(found->parentWidget(), object, frame);
             box->setObjectName(found->objectName());
+            box->setProperty("kitName", found->property("kitName"));
             box->setGeometry(found->geometry());
             found->hide();
             found->setObjectName(QString());
@@ -137,6 +142,8 @@ short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     }
     if (object->visibility == 0)
         box->hide();
+    else
+        box->show();
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "gui/frm_obj.h"
 #include "meta/catalogue/grattr.h"
 #include "meta/methods/meth_params.h"
+#include "platform/kit/kit.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
@@ -40,6 +41,7 @@ constexpr const char *kArea = "GUI_Browser";
 
 Entity *entity_cast(DataObj *obj) { return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr; }
 constexpr int kTextMax = 199;
+constexpr const char *kBrowserPath = "browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL.BROWS1";
 
 struct NodeInfo {
     std::string text;
@@ -633,6 +635,28 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     if (object->widget == nullptr)
         object->widget = host;
     Browser *b = host->findChild<Browser *>("BROWS1");
+    QWidget *designed = b == nullptr ? static_cast<QWidget *>(GUI_FindWgtRc(host, kBrowserPath)) : nullptr;
+    if (designed != nullptr && designed->parentWidget() != nullptr) {
+        // The browser of the resource window: ours takes its place and names,
+        // and the overview beside it, when the window has one, is ours too.
+        QWidget *panel = designed->parentWidget();
+        b = new Browser(panel, frame, object);
+        b->setGeometry(designed->geometry());
+        b->setProperty("kitName", designed->property("kitName"));
+        designed->hide();
+        designed->setObjectName(QString());
+        designed->setProperty("kitName", QVariant());
+        QWidget *over = panel->findChild<QWidget *>("BOVER1", Qt::FindDirectChildrenOnly);
+        b->overview = new Overview(panel, b);
+        if (over != nullptr) {
+            b->overview->setGeometry(over->geometry());
+            over->hide();
+            over->setObjectName(QString());
+        } else {
+            b->overview->hide();
+        }
+        b->show();
+    }
     if (b == nullptr) {
         auto *panel = new QWidget(host);
         panel->setObjectName("BROWS_PANEL");

@@ -1,0 +1,45 @@
+// gui/kit/gui_kit_qt.h - what the kit layer's files share on the Qt side.
+#pragma once
+
+#include "gui/kit/gui_kit.h"
+#include "platform/kit/kit_qt.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+// The handle as a widget / object (null when it is none).
+inline QWidget *qw(void *handle) { return dynamic_cast<QWidget *>(static_cast<QObject *>(handle)); }
+inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
+
+// Records the live frames (the window builder adds, detaching removes).
+void kit_frame_add(FrmFrame *frame);
+void kit_frame_remove(FrmFrame *frame);
+
+// Client data of a field widget, object widget or window, only while its
+// frame is alive; null otherwise.
+GuiWgtClientData *kit_field_cd(const QObject *object);
+GuiObjPair *kit_object_pair(const QObject *object);
+GuiWinClientData *kit_window_cd(const QObject *object);
+// Hangs a new record on a widget.
+void kit_attach_field_cd(QObject *object, FrmField *field, FrmObject *owner, FrmFrame *frame);
+void kit_attach_object_cd(QObject *object, FrmObject *owner, FrmFrame *frame);
+void kit_attach_window_cd(QObject *object, FrmFrame *frame);
+
+// Texts: record text <-> Qt (UTF-8), trailing blanks cut.
+QString kit_text(const char *text);
+std::string kit_rtrim(const char *text);
+// The title of a field as shown: right-to-left titles through the converter.
+QString kit_field_title(const FrmField *field);
+// Qt alignment of a kit justification value.
+Qt::Alignment kit_alignment(int kit_just);
+// A resource box applied to a widget (sizes below 1 leave the size).
+void kit_set_box(QWidget *widget, int x, int y, int w, int h);
+// The text of a kit text edit, line edit, multi-line edit or combo box.
+QString kit_edit_text(const QWidget *widget);
+void kit_set_edit_text(QWidget *widget, const QString &text);
+// Whether a widget is of the kit's text-edit family (line edits, multi-line
+// edits, combo boxes) / its text-edit class itself.
+bool kit_is_text_edit(const QWidget *widget);
+bool kit_is_plain_text_edit(const QWidget *widget);

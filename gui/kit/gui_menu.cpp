@@ -1,0 +1,275 @@
+// gui/kit/gui_menu.cpp - menu bars, menus and popup menus of frames.
+//
+// Menu entries are the fields of a menu object: kind 7 a plain item, 12 a
+// check item, 13 a radio item, any other kind a separator (in menus; in a
+// menu bar every field is an item). The values of checkable items are shorts
+// in the menu object's internal object, named by the field ids.
+#include "gui/kit/gui_kit_qt.h"
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "gui/frm_obj.h"
+#include "platform/kit/kit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char *kArea = "Frames_Control";
+uint16_t g_next_id = 0;
+
+QString label_of(FrmField *field, void *menu)
+{
+    char label[sizeof field->title];
+    std::snprintf(label, sizeof label, "%s", field->title);
+    if (field->title_language == 1)
+        GUI_Menu_Hebrew(menu, label);
+    return kit_text(label);
+}
+
+void set_value(FrmField *field, short value)
+{
+    FrmObject *object = field->owner;
+    Entity *entity = object ? frm_entity_of(object) : nullptr;
+    if (entity && entity->descr)
+        MDscSetValue(entity->descr, field->id, 0, &value);
+}
+
+QAction *action_of(FrmField *field, QMenu *menu)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction *a : menu->actions())
+        if (a->property("vpdmField").value<quintptr>() == reinterpret_cast<quintptr>(field))
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+uint16_t GUI_MenuNextId() { return g_next_id++; }
+
+void GUI_Menu_Hebrew(void *, char *label)
+{
+    if (label)
+        FBAS_ConvHeb(label);
+}
+
+short GUI_MBarLdSet(FrmFrame *frame, FrmObject *object)
+{
+    KitWindow *window = kit_window(frame->window);
+    QMenuBar *bar = nullptr;
+    if (window) {
+        if (frame->gr_alloc_type != 0)
+            bar = window->template_menu_bar ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+        else
+            bar = window->menuBar();
+    }
+    if (!bar)
+        return mess_report("E-0508-GUI-MBAR_LOAD_FAILURE", kArea, 1, object->gr_resource);
+    object->widget = bar;
+    if (object->gr_attr > 0 && GUI_SetGrAttr(bar, object->gr_attr) != 1)
+        display_notification("N-0301-GUI-SET-GR-ATTR", kArea, 1, object->id);
+    kit_attach_object_cd(bar, object, frame);
+    if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MBAR))
+        kit_set_notify(bar, h);
+    if (object->field_count > 0)
+        GUI_MBar_Build(frame, object, bar);
+    if (object->visibility == 0)
+        bar->setVisible(false);
+    return 1;
+}
+
+void GUI_MBar_AddItem(void *menu_bar, FrmField *field)
+{
+    auto *bar = qobject_cast<QMenuBar *>(qw(menu_bar));
+    if (!bar || !field)
+        return;
+    QAction *item = bar->addAction(label_of(field, nullptr));
+    if (field->icon[0]) {
+        const QIcon icon = kit_icon(field->icon);
+        if (!icon.isNull())
+            item->setIcon(icon);
+    }
+    item->setProperty("kitId", GUI_MenuNextId());
+    item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
+}
+
+short GUI_MBar_Build(FrmFrame *frame, FrmObject *object, void *menu_bar)
+{
+    auto *bar = qobject_cast<QMenuBar *>(qw(menu_bar));
+    if (!bar)
+        return 1;
+    for (short i = 0; i < object->field_count; ++i) {
+        FrmField *f = &object->fields[i];
+        GUI_MBar_AddItem(bar, f);
+        QAction *item = bar->actions().isEmpty() ? nullptr : bar->actions().back();
+        if (!item)
+            continue;
+        if (FrmObject *sub = f->ref_obj) {
+            void *menu = sub->widget;
+            if (!menu)
+                GUI_Menu_Build(frame, sub, &menu);
+            if (auto *m = qobject_cast<QMenu *>(qw(menu)))
+                item->setMenu(m);
+        }
+        if (f->visibility == 0)
+            item->setVisible(false);
+        else if (f->visibility == 1)
+            item->setEnabled(false);
+    }
+    return 1;
+}
+
+void GUI_Menu_Build(FrmFrame *frame, FrmObject *object, void **out)
+{
+    auto *menu = new QMenu(qw(frame ? frame->window : nullptr));
+    object->widget = menu;
+    if (out)
+        *out = menu;
+    if (object->field_count > 0)
+        GUI_SetGrAttr(menu, object->fields[0].tit_gr_attr);
+    kit_attach_object_cd(menu, object, frame);
+    if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_MENU))
+        kit_set_notify(menu, h);
+    for (short i = 0; i < object->field_count; ++i) {
+        FrmField *f = &object->fields[i];
+        if (f->kind == 7 || f->kind == 12 || f->kind == 13)
+            GUI_Menu_AddItem(menu, f);
+        else
+            GUI_Menu_AddSep(menu, f);
+        f->data_widget = menu;
+        QAction *item = menu->actions().isEmpty() ? nullptr : menu->actions().back();
+        if (!item)
+            continue;
+        if (FrmObject *sub = f->ref_obj) {
+            void *submenu = sub->widget;
+            if (!submenu)
+                GUI_Menu_Build(frame, sub, &submenu);
+            if (auto *m = qobject_cast<QMenu *>(qw(submenu)))
+                item->setMenu(m);
+        } else {
+            GUI_Menu_SetItemCD(menu, f, object, frame);
+        }
+    }
+}
+
+void GUI_Menu_AddItem(void *menu_handle, FrmField *field)
+{
+    auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
+    if (!menu || !field)
+        return;
+    QAction *item = menu->addAction(label_of(field, menu));
+    item->setProperty("kitId", GUI_MenuNextId());
+    item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
+    if (field->kind == 12 || field->kind == 13)
+        item->setCheckable(true);
+    if ((field->kind == 12 || field->kind == 13) && field->dflt_text_button != 0)
+        GUI_Menu_SetChecked(field, menu, 0);
+    if (field->icon[0]) {
+        const QIcon icon = kit_icon(field->icon);
+        if (!icon.isNull())
+            item->setIcon(icon);
+    }
+    if (field->visibility == 0)
+        item->setVisible(false);
+    else if (field->visibility == 1)
+        item->setEnabled(false);
+}
+
+void GUI_Menu_AddSep(void *menu_handle, FrmField *field)
+{
+    auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
+    if (!menu)
+        return;
+    QAction *separator = menu->addSeparator();
+    if (field) {
+        separator->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
+        if (field->visibility == 0)
+            separator->setVisible(false);
+    }
+}
+
+void GUI_Menu_SetItemCD(void *menu_handle, FrmField *field, FrmObject *object, FrmFrame *frame)
+{
+    QAction *item = action_of(field, qobject_cast<QMenu *>(qw(menu_handle)));
+    if (item && !item->isSeparator())
+        kit_attach_field_cd(item, field, object, frame);
+}
+
+void GUI_Menu_SetChecked(FrmField *field, void *menu_handle, short toggle)
+{
+    if (!field)
+        return;
+    auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
+    QAction *item = action_of(field, menu);
+    if (field->kind == 13) {
+        FrmObject *object = field->owner;
+        for (short i = 0; object && i < object->field_count; ++i) {
+            FrmField *other = &object->fields[i];
+            if (other->kind != 13)
+                continue;
+            set_value(other, 0);
+            if (QAction *a = action_of(other, qobject_cast<QMenu *>(qw(other->data_widget)) ? qobject_cast<QMenu *>(qw(other->data_widget)) : menu))
+                a->setChecked(false);
+        }
+        if (item)
+            item->setChecked(true);
+        set_value(field, 1);
+        return;
+    }
+    short current = 0;
+    if (const void *v = field->owner ? FRM_Pnl_GetValueByID(field->id, field->owner) : nullptr)
+        std::memcpy(&current, v, sizeof current);
+    if (toggle != 0 && current == 1) {
+        if (item)
+            item->setChecked(false);
+        set_value(field, 0);
+    } else {
+        if (item)
+            item->setChecked(true);
+        set_value(field, 1);
+    }
+}
+
+short GUI_Menu_PopupOpen(void *menu_handle)
+{
+    auto *menu = qobject_cast<QMenu *>(qw(menu_handle));
+    if (!menu)
+        return 3;
+    QPointer<QAction> chosen;
+    QEventLoop loop;
+    auto on_trigger = QObject::connect(menu, &QMenu::triggered, menu, [&](QAction *a) { chosen = a; });
+    auto on_hide = QObject::connect(menu, &QMenu::aboutToHide, menu, [&]() { loop.quit(); });
+    menu->popup(QCursor::pos() + QPoint(2, 2));
+    kit_run_popup_hook(menu);
+    if (menu->isVisible())
+        loop.exec();
+    QObject::disconnect(on_trigger);
+    QObject::disconnect(on_hide);
+    if (!chosen)
+        return 1;
+    GuiWgtClientData *cd = kit_field_cd(chosen);
+    if (!cd)
+        return 1;
+    QWidget *window = qw(cd->frame->window);
+    if (window)
+        window->setCursor(Qt::WaitCursor);
+    QPointer<QWidget> alive(window);
+    short found = 0;
+    GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    if (alive)
+        alive->unsetCursor();
+    return 1;
+}

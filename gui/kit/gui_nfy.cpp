@@ -1,0 +1,596 @@
+// gui/kit/gui_nfy.cpp - the notify handlers of frame widgets: widget events
+// to the frame's event rows, typed and chosen values into the panel's
+// Entity, the active object and field, tool-bar tooltips.
+//
+// Every handler starts from the widget's client data and does its own work
+// only while the frame is alive; otherwise the kit's default handling runs.
+// Two process-wide flags: one tooltip at a time, and the text-commit retry
+// flag (after a failed commit the next leave of that field passes without a
+// commit).
+#include "gui/kit/gui_kit_qt.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "db/fsql_trans.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/grattr.h"
+#include "platform/kit/kit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool g_tooltip = false;
+// The text edit whose commit failed last; its next leave passes without a
+// commit (a leave of another field clears the flag and commits as usual).
+QPointer<QObject> g_retry;
+// The last mouse action on a field widget: button (1 left, 2 middle, 3
+// right) and whether it was a double click.
+int g_mouse_button = 1;
+bool g_mouse_double = false;
+
+// The window record of the widget's window, when alive.
+GuiWinClientData *window_cd_of(QWidget *w)
+{
+    return w ? kit_window_cd(w->window()) : nullptr;
+}
+
+// Records the object and field that took the focus.
+void record_active(QWidget *w, GuiWgtClientData *cd)
+{
+    GuiWinClientData *win = window_cd_of(w);
+    if (!win || !cd)
+        return;
+    QWidget *parent = w->parentWidget();
+    if (parent && parent != w->window() && parent != kit_container(w->window()))
+        win->list_obj = cd->object;
+    win->field = cd->field;
+}
+
+// Runs a field's event under the wait cursor of its window.
+short run_field_event(GuiWgtClientData *cd, int32_t type, short *found)
+{
+    QPointer<QWidget> window = qw(cd->frame->window);
+    if (window)
+        window->setCursor(Qt::WaitCursor);
+    const short rc = GUI_Meth_CallByFldCD(cd, type, found);
+    if (window)
+        window->unsetCursor();
+    return rc;
+}
+
+// Commits the kit text edit that holds the keyboard focus, if any.
+void commit_focused_edit()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && kit_is_text_edit(focus) && !qobject_cast<QComboBox *>(focus) && kit_field_cd(focus))
+        GUI_TEd_CommitValue(focus);
+}
+
+Entity *entity_of(GuiWgtClientData *cd) { return cd && cd->object ? frm_entity_of(cd->object) : nullptr; }
+
+// A one-element copy of element n of descr (with its value), or null.
+MDscEl *save_element(const MDscEl *descr, short n)
+{
+    const char *names[] = {descr[n].name};
+    const short types[] = {descr[n].type};
+    const short lengths[] = {descr[n].length};
+    MDscEl *copy = nullptr;
+    void *block = nullptr;
+    if (MDscCreate(&copy, 0, 0, &block, 1, names, types, lengths) != 1)
+        return nullptr;
+    if (descr[n].value)
+        MDscSetValueN(copy, 0, 0, descr[n].value);
+    return copy;
+}
+
+void restore_element(MDscEl *descr, short n, const MDscEl *copy)
+{
+    if (copy)
+        MDscSetValueN(descr, n, 0, copy[0].value);
+}
+
+bool in_tool_bar(GuiWgtClientData *cd) { return cd && cd->object && cd->object->kind == 10; }
+
+QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
+{
+    QWidget *holder = kit_container(qw(cd->object->widget));
+    return holder ? holder->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void show_tip(GuiWgtClientData *cd, QWidget *button)
+{
+    if (!qw(cd->object->widget)) {
+        mess_report("S-0323-GUI-PANEL-WRONG_CLASS", "", 1, cd->object->id);
+        return;
+    }
+    auto *tip = qobject_cast<QLabel *>(tool_bar_child(cd, "qt_kit_tip"));
+    if (!tip) {
+        mess_report("S-0324-GUI-TAREA-WRONG_CLASS", "");
+        return;
+    }
+    char text[81];
+    std::snprintf(text, sizeof text, "%s", kit_rtrim(cd->field->title).c_str());
+    if (cd->field->title_language == 1)
+        FBAS_ConvHeb(text);
+    GUI_SetGrAttr(tip, cd->field->tit_gr_attr);
+    tip->setText(QString::fromUtf8(text));
+    const QSize size = tip->fontMetrics().size(0, tip->text());
+    tip->setGeometry(button->x(), button->y() + button->height() + 3, size.width() + 8, size.height() + 3);
+    tip->raise();
+    tip->show();
+    if (QWidget *hover = tool_bar_child(cd, "qt_kit_hover")) {
+        hover->setGeometry(cd->field->data_x, cd->field->data_y, cd->field->data_x_size, cd->field->data_y_size);
+        hover->show();
+        button->raise();
+    }
+}
+
+void hide_tip(GuiWgtClientData *cd)
+{
+    for (const char *name : {"qt_kit_tip", "qt_kit_hover"})
+        if (QWidget *w = tool_bar_child(cd, name))
+            w->hide();
+}
+
+} // namespace
+
+short GUI_Meth_CallByMouse(void *widget, short *found)
+{
+    *found = 0;
+    if (g_mouse_button == 2)
+        return 1;
+    int32_t type;
+    if (g_mouse_button == 1)
+        type = g_mouse_double ? FRM_EV_ACTIVATE : FRM_EV_SELECT;
+    else if (g_mouse_button == 3)
+        type = FRM_EV_RIGHT_CLICK;
+    else
+        return 1;
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    if (!cd)
+        return 1;
+    QPointer<QWidget> window = qw(cd->frame->window);
+    if (window)
+        window->setCursor(Qt::WaitCursor);
+    const short rc = GUI_Meth_CallByFldHandle(widget, type, found);
+    if (window)
+        window->unsetCursor();
+    return rc;
+}
+
+// ---- the frame window ---------------------------------------------------------
+
+short GUI_Win_Nfy(void *widget, int code, void *detail)
+{
+    GuiWinClientData *cd = kit_window_cd(qo(widget));
+    FrmFrame *frame = cd ? cd->frame : nullptr;
+    switch (code) {
+    case GUI_NFY_WIN_KEY: {
+        auto *event = static_cast<QKeyEvent *>(detail);
+        if (!frame || !event)
+            return 0;
+        if (event->key() == Qt::Key_F1) {
+            GUI_HELP_Command(widget);
+            return 1;
+        }
+        if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_I) {
+            GUI_CallMethod("LoadInfoFrm", frame, 0);
+            return 1;
+        }
+        if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_E &&
+            kit_name(kit_window(widget) ? kit_window(widget)->container() : nullptr) == "MBAR_1:WINABOUT") {
+            GUI_CallMethod("LoadEasterEgg", frame, 0);
+            return 1;
+        }
+        return 0;
+    }
+    case GUI_NFY_WIN_DESTROY:
+        if (!frame)
+            return 0;
+        if (!frame->closed)
+            GUI_Meth_CallCancelEvent(frame);
+        GUI_Win_Destroy(widget);
+        return 1;
+    case GUI_NFY_MENU_COMMAND:
+        if (!frame)
+            return 0;
+        if (GuiNfyHandler chosen = frm_nfy_handler(frame, FRM_NFY_MBAR_CHOSEN))
+            chosen(widget, code, detail);
+        return 1;
+    case GUI_NFY_SYS_CLOSE:
+        if (!frame)
+            return 0;
+        {
+            const bool root = frame == FRM_GetRootFrame();
+            GUI_Frm_Terminate(widget);
+            if (!root)
+                MESS_GetFocus();
+        }
+        return 1;
+    default: return 0;
+    }
+}
+
+short GUI_MBar_ChosenNfy(void *window, int, void *detail)
+{
+    auto *action = static_cast<QAction *>(detail);
+    if (!action)
+        return 1;
+    QPointer<QAction> item(action);
+    commit_focused_edit();
+    if (!item)
+        return 1;
+    GuiWgtClientData *cd = kit_field_cd(item);
+    if (!cd)
+        return 1;
+    QPointer<QWidget> win = qw(window);
+    if (win)
+        win->setCursor(Qt::WaitCursor);
+    if (cd->field->kind == 12 || cd->field->kind == 13)
+        GUI_Menu_SetChecked(cd->field, cd->field->data_widget, 1);
+    short found = 0;
+    GUI_Meth_CallByFldCD(cd, FRM_EV_SELECT, &found);
+    if (win)
+        win->unsetCursor();
+    return 1;
+}
+
+short GUI_MBar_Nfy(void *, int, void *) { return 0; }
+
+short GUI_Menu_Nfy(void *, int, void *) { return 0; }
+
+// ---- buttons -------------------------------------------------------------------
+
+short GUI_Tit_Nfy(void *, int, void *) { return 0; }
+short GUI_IArea_Nfy(void *, int, void *) { return 0; }
+
+short GUI_IBut_Nfy(void *widget, int code, void *detail)
+{
+    QWidget *button = qw(widget);
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    switch (code) {
+    case GUI_NFY_INIT: g_tooltip = false; return 0;
+    case GUI_NFY_ENTER:
+        if (in_tool_bar(cd) && !g_tooltip && kit_rtrim(cd->field->title) != "") {
+            g_tooltip = true;
+            show_tip(cd, button);
+        }
+        return 0;
+    case GUI_NFY_LEAVE:
+        if (in_tool_bar(cd)) {
+            g_tooltip = false;
+            hide_tip(cd);
+        }
+        return 0;
+    case GUI_NFY_MOUSE: {
+        auto *event = static_cast<QMouseEvent *>(detail);
+        if (event) {
+            g_mouse_button = event->button() == Qt::RightButton ? 3 : event->button() == Qt::MiddleButton ? 2 : 1;
+            g_mouse_double = event->type() == QEvent::MouseButtonDblClick;
+        }
+        if (cd && g_mouse_button != 1) {
+            short found = 0;
+            GUI_Meth_CallByMouse(widget, &found);
+            return found ? 1 : 0;
+        }
+        return 0;
+    }
+    case GUI_NFY_ACTIVATE: {
+        if (!cd)
+            return 0;
+        commit_focused_edit();
+        cd = kit_field_cd(qo(widget));
+        if (!cd)
+            return 1;
+        if (cd->field->kind == 4)
+            record_active(button, cd);
+        if (in_tool_bar(cd)) {
+            g_tooltip = false;
+            hide_tip(cd);
+        }
+        g_mouse_button = 1;
+        g_mouse_double = false;
+        short found = 0;
+        GUI_Meth_CallByMouse(widget, &found);
+        return 1;
+    }
+    case GUI_NFY_ENABLED:
+    case GUI_NFY_DISABLED:
+        if (in_tool_bar(cd) && cd->field->icon[0]) {
+            std::string name = kit_rtrim(cd->field->icon);
+            if (code == GUI_NFY_DISABLED && GUI_KitHasIcon((name + "_G").c_str()))
+                name += "_G";
+            if (auto *b = qobject_cast<QAbstractButton *>(button)) {
+                b->setIcon(kit_icon(name.c_str()));
+                b->update();
+            }
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+short GUI_TBut_Nfy(void *widget, int code, void *)
+{
+    QWidget *button = qw(widget);
+    if (code == GUI_NFY_ENABLED || code == GUI_NFY_DISABLED) {
+        if (button)
+            button->update();
+        return 0;
+    }
+    if (code != GUI_NFY_ACTIVATE)
+        return 0;
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    if (!cd)
+        return 0;
+    QPointer<QWidget> alive(button);
+    if (!button->hasFocus())
+        button->setFocus(Qt::MouseFocusReason);
+    commit_focused_edit();
+    cd = alive ? kit_field_cd(qo(widget)) : nullptr;
+    if (!cd)
+        return 1;
+    if (GuiWinClientData *win = window_cd_of(button)) {
+        QWidget *panel = button->parentWidget();
+        if (win->list_obj && panel && panel != button->window())
+            panel->setFocus(Qt::OtherFocusReason);
+        if (win->field)
+            button->setFocus(Qt::OtherFocusReason);
+    }
+    short found = 0;
+    run_field_event(cd, FRM_EV_SELECT, &found);
+    if (!found && alive)
+        alive->setFocus(Qt::OtherFocusReason);
+    return found ? 1 : 0;
+}
+
+short GUI_CheckBut_Nfy(void *widget, int code, void *)
+{
+    if (code != GUI_NFY_ACTIVATE)
+        return 0;
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    auto *button = qobject_cast<QAbstractButton *>(qw(widget));
+    if (!cd || !button)
+        return 0;
+    if (Entity *entity = entity_of(cd); entity && entity->descr) {
+        const short state = button->isChecked() ? 1 : 0;
+        MDscSetValue(entity->descr, cd->field->id, 0, &state);
+    }
+    g_mouse_button = 1;
+    g_mouse_double = false;
+    short found = 0;
+    GUI_Meth_CallByMouse(widget, &found);
+    return 0;
+}
+
+short GUI_RBut_Nfy(void *widget, int code, void *)
+{
+    if (code != GUI_NFY_ACTIVATE)
+        return 0;
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    if (!cd)
+        return 0;
+    Entity *entity = entity_of(cd);
+    if (entity && entity->descr) {
+        MDscSetEmpty(entity->descr);
+        const short one = 1;
+        MDscSetValue(entity->descr, cd->field->id, 0, &one);
+    }
+    // One radio button of the panel is chosen.
+    for (short i = 0; i < cd->object->field_count; ++i)
+        if (auto *b = qobject_cast<QAbstractButton *>(qw(cd->object->fields[i].data_widget)))
+            b->setChecked(&cd->object->fields[i] == cd->field);
+    return 0;
+}
+
+// ---- text edits -------------------------------------------------------------------
+
+short GUI_TEd_CommitValue(void *edit)
+{
+    QWidget *w = qw(edit);
+    GuiWgtClientData *cd = w ? kit_field_cd(w) : nullptr;
+    if (!cd || !cd->field || !cd->object || !cd->frame)
+        return 3;
+    Entity *entity = entity_of(cd);
+    short n = -1;
+    if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
+        return 3;
+    std::vector<char> shown(2000, '\0');
+    FRM_GetFldStr(cd->frame, cd->field, entity->descr[n].value, shown.data(), static_cast<short>(shown.size()));
+    MDscEl *saved = save_element(entity->descr, n);
+    std::string typed = kit_edit_text(w).toStdString();
+    std::vector<char> text(typed.begin(), typed.end());
+    text.push_back('\0');
+    short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+    if (rc == 1) {
+        QPointer<QWidget> alive(w);
+        FrmField *field = cd->field;
+        FrmFrame *frame = cd->frame;
+        short found = 0;
+        rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+        if (rc == 3 && kit_frame_alive(frame)) {
+            restore_element(entity->descr, n, saved);
+            if (alive)
+                GUI_TEd_ShowValue(alive, shown.data(), field->data_language);
+        }
+    } else {
+        // The conversion's messages are shown now, not at the end of the
+        // transaction.
+        const short state = FSQL_GetTransState();
+        FSQL_SetTransState(TRANS_IDLE);
+        FSQL_SetTransState(state);
+        if (rc == 5)
+            rc = 1;
+    }
+    MDscFree(saved, 1);
+    return rc;
+}
+
+short GUI_TEd_Nfy(void *widget, int code, void *detail)
+{
+    QWidget *edit = qw(widget);
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    if (!cd || !edit)
+        return 0;
+    switch (code) {
+    case GUI_NFY_KEY:
+        if (cd->field->data_language == 1)
+            return GUI_TEd_RTLKeyNfy(widget, detail);
+        return 0;
+    case GUI_NFY_FOCUS_IN: record_active(edit, cd); return 0;
+    case GUI_NFY_FOCUS_OUT:
+    case GUI_NFY_CONFIRM:
+    case GUI_NFY_COMMIT: {
+        if (g_retry) {
+            const bool same = g_retry == qo(widget);
+            g_retry = nullptr;
+            if (same)
+                return 0;
+        }
+        if (GUI_TEd_CommitValue(widget) != 3)
+            return 0;
+        g_retry = qo(widget);
+        if (code == GUI_NFY_FOCUS_OUT) {
+            // The input stays in the field that failed.
+            QPointer<QWidget> back(edit);
+            QTimer::singleShot(0, edit, [back]() {
+                if (back)
+                    back->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+// ---- combo boxes ---------------------------------------------------------------------
+
+short GUI_CBox_CommitValue(void *handle)
+{
+    auto *combo = qobject_cast<QComboBox *>(qw(handle));
+    GuiWgtClientData *cd = combo ? kit_field_cd(combo) : nullptr;
+    if (!cd)
+        return 3;
+    Entity *entity = entity_of(cd);
+    short n = -1;
+    if (!entity || !entity->descr || (MDscFindValue(entity->descr, cd->field->id, &n), n < 0))
+        return 3;
+    const int row = combo->currentIndex();
+    if (row < 0)
+        return 1;
+    MDscEl &el = entity->descr[n];
+    const void *fresh = nullptr;
+    bool changed = false;
+    if (Array *codes = cd->field->values1) {
+        if (row >= codes->row_count)
+            return 3;
+        fresh = ArrayGetValue(codes, row, 0);
+        short now = 0, was = 0;
+        if (fresh)
+            std::memcpy(&now, fresh, sizeof now);
+        if (el.value)
+            std::memcpy(&was, el.value, sizeof was);
+        changed = !el.value || was != now;
+    } else if (Array *texts = cd->field->values2) {
+        if (row >= texts->row_count)
+            return 3;
+        fresh = ArrayGetValue(texts, row, 0);
+        const std::string now = kit_rtrim(static_cast<const char *>(fresh));
+        const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
+        changed = !el.value || now != was;
+    } else {
+        // No value lists: the entry's text is the value.
+        const std::string now = combo->itemText(row).toStdString();
+        const std::string was = el.value ? kit_rtrim(static_cast<const char *>(el.value)) : "";
+        changed = now != was;
+        if (!changed)
+            return 1;
+        MDscEl *saved = save_element(entity->descr, n);
+        std::vector<char> text(now.begin(), now.end());
+        text.push_back('\0');
+        short rc = FRM_GetFldStr2MDsc(cd->frame, cd->field, text.data(), entity->descr);
+        if (rc == 1) {
+            short found = 0;
+            FrmFrame *frame = cd->frame;
+            rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+            if (rc == 3 && kit_frame_alive(frame))
+                restore_element(entity->descr, n, saved);
+        }
+        MDscFree(saved, 1);
+        return rc;
+    }
+    if (!changed)
+        return 1;
+    MDscEl *saved = save_element(entity->descr, n);
+    MDscSetValueN(entity->descr, n, 0, fresh);
+    short found = 0;
+    FrmFrame *frame = cd->frame;
+    const short rc = GUI_Meth_CallByFldCD(cd, FRM_EV_VALIDATE, &found);
+    if (rc == 3 && kit_frame_alive(frame))
+        restore_element(entity->descr, n, saved);
+    MDscFree(saved, 1);
+    return rc;
+}
+
+short GUI_CBox_Nfy(void *widget, int code, void *detail)
+{
+    auto *combo = qobject_cast<QComboBox *>(qw(widget));
+    GuiWgtClientData *cd = kit_field_cd(qo(widget));
+    if (!combo || !cd)
+        return 0;
+    switch (code) {
+    case GUI_NFY_INIT: GUI_SetGrAttr(combo, cd->field->data_gr_attr); return 0;
+    case GUI_NFY_FOCUS_IN: {
+        if (cd->field->kind == 10)
+            record_active(combo, cd);
+        short found = 0;
+        GUI_Meth_CallByFldHandle(widget, FRM_EV_SELECT, &found);
+        return 0;
+    }
+    case GUI_NFY_POPUP: {
+        auto *editor = qobject_cast<QLineEdit *>(static_cast<QObject *>(detail));
+        if (!editor)
+            return 0;
+        GUI_SetGrAttr(editor, cd->field->data_gr_attr);
+        editor->setAlignment(kit_alignment(GUI_GetJust(cd->field->data_just)));
+        const short type = cd->field->data_type;
+        if (type == 1 || type == 2)
+            editor->setMaxLength(cd->field->data_length);
+        else if (type == 3 || type == 5 || type == 6 || type == 7)
+            editor->setMaxLength(cd->field->vis_length);
+        return 0;
+    }
+    case GUI_NFY_CHOSEN: GUI_CBox_CommitValue(widget); return 0;
+    case GUI_NFY_DROPDOWN:
+        if (cd->field->kind == 10)
+            record_active(combo, cd);
+        return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,200 @@
+// testsupport/kit/kit_driver.cpp - the test driver of frame windows.
+#include "testsupport/kit/kit_driver.h"
+
+#include "gui/frm_desc.h"
+#include "gui/kit/gui_kit.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_qt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <deque>
+
+struct KitDriver::State {
+    std::deque<std::function<void(FrmFrame *)>> modal;
+    std::deque<std::string> popup;
+};
+
+namespace {
+
+FrmFrame *frame_of_window(QWidget *window)
+{
+    auto *cd = static_cast<GuiWinClientData *>(kit_client_data(window));
+    return cd && kit_client_data_kind(window) == KIT_CD_WINDOW ? cd->frame : nullptr;
+}
+
+void send_key(QWidget *w, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+KitDriver::KitDriver() : state_(new State)
+{
+    GUI_KitInstall();
+    kit_set_modal_hook([this](QWidget *window) {
+        if (state_->modal.empty())
+            return;
+        auto answer = std::move(state_->modal.front());
+        state_->modal.pop_front();
+        QPointer<QWidget> w(window);
+        QTimer::singleShot(0, window, [answer = std::move(answer), w]() {
+            if (w)
+                answer(frame_of_window(w));
+        });
+    });
+    kit_set_popup_hook([this](QWidget *menu) {
+        if (state_->popup.empty())
+            return;
+        const std::string label = state_->popup.front();
+        state_->popup.pop_front();
+        auto *m = qobject_cast<QMenu *>(menu);
+        QPointer<QMenu> alive(m);
+        QTimer::singleShot(0, menu, [alive, label]() {
+            if (!alive)
+                return;
+            for (QAction *a : alive->actions())
+                if (!a->isSeparator() && a->text().toStdString() == label && a->isEnabled()) {
+                    emit alive->triggered(a);
+                    break;
+                }
+            alive->hide();
+        });
+    });
+}
+
+KitDriver::~KitDriver()
+{
+    kit_set_modal_hook(nullptr);
+    kit_set_popup_hook(nullptr);
+    settle();
+    GUI_KitUninstall();
+    delete state_;
+}
+
+FrmField *KitDriver::field(FrmFrame *frame, const char *object_id, const char *field_id) const
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object_id, frame) : nullptr;
+    return o ? FRM_GetFldByID(field_id, o) : nullptr;
+}
+
+QWidget *KitDriver::widget(FrmFrame *frame, const char *object_id, const char *field_id) const
+{
+    FrmField *f = field(frame, object_id, field_id);
+    return f ? dynamic_cast<QWidget *>(static_cast<QObject *>(f->data_widget)) : nullptr;
+}
+
+void KitDriver::type_only(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const
+{
+    QWidget *w = widget(frame, object_id, field_id);
+    if (!w)
+        return;
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &in);
+    const QString value = QString::fromStdString(text);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(value);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        m->setPlainText(value);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(value);
+}
+
+void KitDriver::type(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const
+{
+    type_only(frame, object_id, field_id, text);
+    if (QWidget *w = widget(frame, object_id, field_id))
+        send_key(w, Qt::Key_Return, Qt::NoModifier, "\r");
+}
+
+void KitDriver::leave(FrmFrame *frame, const char *object_id, const char *field_id) const
+{
+    if (QWidget *w = widget(frame, object_id, field_id)) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &out);
+    }
+}
+
+void KitDriver::key(FrmFrame *frame, const char *object_id, const char *field_id, int qt_key, int qt_modifiers,
+                    const std::string &text) const
+{
+    if (QWidget *w = widget(frame, object_id, field_id))
+        send_key(w, qt_key, Qt::KeyboardModifiers(qt_modifiers), QString::fromStdString(text));
+}
+
+void KitDriver::press(FrmFrame *frame, const char *object_id, const char *field_id) const
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(widget(frame, object_id, field_id)))
+        b->click();
+}
+
+void KitDriver::choose(FrmFrame *frame, const char *object_id, const char *field_id, int index) const
+{
+    if (auto *c = qobject_cast<QComboBox *>(widget(frame, object_id, field_id))) {
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+}
+
+bool KitDriver::menu(FrmFrame *frame, const std::vector<std::string> &labels) const
+{
+    auto *window = frame ? kit_window(frame->window) : nullptr;
+    QMenuBar *bar = window ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    if (!bar || labels.empty())
+        return false;
+    QList<QAction *> actions = bar->actions();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QAction *hit = nullptr;
+        for (QAction *a : actions)
+            if (a->text().toStdString() == labels[i])
+                hit = a;
+        if (!hit || !hit->isEnabled())
+            return false;
+        if (i + 1 == labels.size()) {
+            hit->trigger();
+            return true;
+        }
+        if (!hit->menu())
+            return false;
+        actions = hit->menu()->actions();
+    }
+    return false;
+}
+
+void KitDriver::close(FrmFrame *frame) const
+{
+    if (auto *w = frame ? kit_window(frame->window) : nullptr)
+        w->close();
+}
+
+void KitDriver::answer_modal(std::function<void(FrmFrame *)> answer) { state_->modal.push_back(std::move(answer)); }
+void KitDriver::answer_popup(const std::string &label) { state_->popup.push_back(label); }
+std::size_t KitDriver::pending_answers() const { return state_->modal.size() + state_->popup.size(); }
+
+void KitDriver::settle() const { GUI_KitSettle(); }
+
+bool KitDriver::shoot(FrmFrame *frame, const std::string &folder, const std::string &name) const
+{
+    auto *w = frame ? kit_window(frame->window) : nullptr;
+    if (!w || folder.empty())
+        return false;
+    QDir().mkpath(QString::fromStdString(folder));
+    w->show();
+    QApplication::processEvents();
+    return w->grab().save(QString::fromStdString(folder + "/" + name + ".png"));
+}
