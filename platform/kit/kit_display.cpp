@@ -5,6 +5,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_lbox.h"
 #include "platform/kit/kit_msgwin.h"
+#include "platform/kit/kit_resframe.h"
 #include "platform/kit/kit_tree.h"
 #include "platform/kit/kit_widgets.h"
 
@@ -185,6 +186,7 @@ void GUI_KitInstallPackages()
     k.frame_gone = DCOM_Uif_FrameGone;
     k.cbox_load = GUI_CBoxLoad;
     k.file_win_load = GUI_FileWinLoadHook;
+    k.fix_frame_ld_set = GUI_FixFrameLdSetHook;
     GUI_KitRegisterObjectBuilder(1, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
     GUI_KitRegisterBrowserBuilder(GuiObjectBuilder{GUI_Brow_BeforeInitSet, GUI_Brow_AfterInitSet});
     GUI_LBox_RegisterMethods();
