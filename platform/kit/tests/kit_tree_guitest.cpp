@@ -156,7 +156,9 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
     EXPECT_STREQ("CAR", static_cast<const char *>(MDscFindValue(values, "PART", nullptr)));
     MDscFree(values, 1);
     Array *chain = nullptr;
-    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, part("RING")));
+    MDscEl *ring = part("RING");
+    ASSERT_EQ(1, GUI_Brow_FindNode(browser(), nullptr, ring));
+    MDscFree(ring, 1);
     ASSERT_EQ(1, GUI_Brow_ParentList(browser(), &chain));
     EXPECT_EQ(4, chain->row_count);
     ArrayFree(chain, 1);
