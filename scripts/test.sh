@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test label (unit, sqlite, pg,
-# gui) against a private PostgreSQL cluster; then builds again with
+# gui) against a private PostgreSQL cluster; runs the gui label once more on a
+# virtual X display (xvfb-run, the xcb platform), which saves a picture of each
+# demo window into build/kit-shots; then builds again with
 # -fsanitize=address,undefined and runs the unit and sqlite tests there.
 # Ends with CTest's summary line of the sanitizer run.
 set -euo pipefail
@@ -15,6 +17,13 @@ trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
 status=0
 bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+
+# The windows on a real display server: the gui tests under Xvfb with xcb.
+shots="$root/build/kit-shots"
+rm -rf "$shots"
+(cd "$root/build" && VPDM_KIT_PLATFORM=xcb VPDM_KIT_SHOTS="$shots" \
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 1 --timeout 900 -L gui) || status=1
+echo "pictures of the demo windows: $shots"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -72,6 +72,14 @@ void kit_frame_remove(FrmFrame *frame) { live().erase(frame); }
 short kit_frame_alive(const FrmFrame *frame) { return frame && live().count(frame) ? 1 : 0; }
 long kit_live_frames() { return static_cast<long>(live().size()); }
 
+std::vector<FrmFrame *> kit_frames_alive()
+{
+    std::vector<FrmFrame *> out;
+    for (const FrmFrame *f : live())
+        out.push_back(const_cast<FrmFrame *>(f));
+    return out;
+}
+
 GuiWgtClientData *kit_field_cd(const QObject *object)
 {
     if (kit_client_data_kind(object) != KIT_CD_FIELD)
@@ -153,28 +161,13 @@ QString kit_field_title(const FrmField *field)
     return kit_text(title);
 }
 
-Qt::Alignment kit_alignment(int just)
-{
-    Qt::Alignment h = Qt::AlignLeft;
-    if (just & 1)
-        h = Qt::AlignRight;
-    else if (just & 128)
-        h = Qt::AlignHCenter;
-    Qt::Alignment v = Qt::AlignVCenter;
-    if (just & 16)
-        v = Qt::AlignTop;
-    else if (just & 32)
-        v = Qt::AlignBottom;
-    return h | v;
-}
-
 void kit_set_box(QWidget *widget, int x, int y, int w, int h)
 {
-    if (!widget)
+    // An empty box (records without geometry, e.g. for a widget taken from
+    // a template) leaves the widget where and as it is.
+    if (!widget || w < 1 || h < 1)
         return;
-    widget->move(x, y);
-    if (w > 0 && h > 0)
-        widget->resize(w, h);
+    widget->setGeometry(x, y, w, h);
 }
 
 QString kit_edit_text(const QWidget *widget)
@@ -373,12 +366,18 @@ short GUI_Panel_SetDataCBoxField(Entity *entity, FrmField *field, FrmFrame *fram
 
 short GUI_Panel_SetFldValue(void *panel, FrmField *field, const void *value)
 {
-    GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr;
-    if (!pair || !field)
+    // A panel carries its object holder; an empty panel's fields live in the
+    // window, which carries the window record.
+    FrmFrame *frame = nullptr;
+    if (GuiObjPair *pair = panel ? kit_object_pair(qo(panel)) : nullptr)
+        frame = pair->frame;
+    else if (GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr)
+        frame = win->frame;
+    if (!frame || !field)
         return 3;
     if (!value)
         return 1;
-    return show_field_value(field, pair->frame, value, false);
+    return show_field_value(field, frame, value, false);
 }
 
 short GUI_CheckButSetSel(Entity *entity, FrmField *field, short index)

@@ -78,8 +78,10 @@ void set_button_icon(QAbstractButton *button, const char *icon)
     if (!button || !icon || !*icon)
         return;
     const QIcon picture = kit_icon(icon);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         button->setIcon(picture);
+        button->setProperty("kitIcon", QString::fromUtf8(icon));
+    }
 }
 
 short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmObject *object)
@@ -835,6 +837,9 @@ short GUI_FrameLdSet(FrmFrame *frame)
     }
     if (rc != 1)
         return rc;
+    // Windows open centred.
+    if (KitWindow *w = kit_window(window))
+        w->center_on_open = true;
     for (short i = 0; rc == 1 && i < frame->object_count; ++i) {
         FrmObject *o = &frame->objects[i];
         switch (o->kind) {

@@ -31,6 +31,13 @@ short panel_load_entity(void *panel, Entity *) { return GUI_Panel_LoadEntity(pan
 short panel_set_title_value(void *panel, short position, const char *text)
 {
     FrmObject *object = GUI_Panel_GetObject(panel);
+    if (!object) {
+        // The fields of an empty panel live in the window.
+        GuiWinClientData *win = panel ? kit_window_cd(qo(panel)) : nullptr;
+        for (short i = 0; win && i < win->frame->object_count && !object; ++i)
+            if (win->frame->objects[i].kind == 7 && win->frame->objects[i].widget == panel)
+                object = &win->frame->objects[i];
+    }
     if (!object || position < 1 || position > object->field_count)
         return 3;
     FrmField *field = &object->fields[position - 1];
@@ -115,6 +122,10 @@ void GUI_KitInstall()
 
 void GUI_KitUninstall()
 {
+    // Windows still open are cut off their frames and end; the frames stay
+    // (without windows) for their owners to free.
+    for (FrmFrame *frame : kit_frames_alive())
+        frame_freeing(frame);
     GUI_KitSettle();
     frm_kit() = FrmKitHooks{};
     frm_nfy_defaults() = FrmNfyArray{};

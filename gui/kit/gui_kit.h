@@ -30,7 +30,8 @@ struct Entity;
 
 // Opens the kit with the program's resource library and fills the hooks.
 void GUI_KitInstall();
-// Empties the hooks again (the frames run without windows).
+// Ends every frame window (the frames stay, without windows) and empties the
+// hooks again (the frames run without windows).
 void GUI_KitUninstall();
 // 1 when the frame's records are still reachable from its widgets.
 short kit_frame_alive(const FrmFrame *frame);
@@ -122,6 +123,8 @@ uint16_t GUI_MenuNextId();
 void GUI_Frm_DetachRes(FrmFrame *frame);
 short GUI_FldGainFocus(FrmField *field, FrmObject *object);
 void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame);
+// The native window id of the frame's window (0 without one).
+uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame);
 // Right-to-left typing: the language marker ('z' English, 0xE6 Hebrew) and
 // the keyboard layout last asked for ("00000409" or "0000040d").
 unsigned char GUI_RTLMarker();
@@ -155,3 +158,5 @@ short GUI_TEd_CommitValue(void *edit);
 short GUI_CBox_CommitValue(void *combo);
 short GUI_Meth_CallByMouse(void *widget, short *found);
 void GUI_Win_Destroy(void *window);
+// Ends the windows of a frame's child frames (and frees windowless children).
+void GUI_Win_EndChildFrames(FrmFrame *frame);

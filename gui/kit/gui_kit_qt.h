@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 // The handle as a widget / object (null when it is none).
 inline QWidget *qw(void *handle) { return dynamic_cast<QWidget *>(static_cast<QObject *>(handle)); }
@@ -16,6 +17,7 @@ inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
 // Records the live frames (the window builder adds, detaching removes).
 void kit_frame_add(FrmFrame *frame);
 void kit_frame_remove(FrmFrame *frame);
+std::vector<FrmFrame *> kit_frames_alive();
 
 // Client data of a field widget, object widget or window, only while its
 // frame is alive; null otherwise.
@@ -32,9 +34,8 @@ QString kit_text(const char *text);
 std::string kit_rtrim(const char *text);
 // The title of a field as shown: right-to-left titles through the converter.
 QString kit_field_title(const FrmField *field);
-// Qt alignment of a kit justification value.
-Qt::Alignment kit_alignment(int kit_just);
-// A resource box applied to a widget (sizes below 1 leave the size).
+// A resource box applied to a widget (a width or height below 1 leaves the
+// widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);
 // The text of a kit text edit, line edit, multi-line edit or combo box.
 QString kit_edit_text(const QWidget *widget);

@@ -171,6 +171,11 @@ void GUI_Menu_AddItem(void *menu_handle, FrmField *field)
     if (!menu || !field)
         return;
     QAction *item = menu->addAction(label_of(field, menu));
+    QPointer<QMenu> owner(menu);
+    QObject::connect(item, &QAction::triggered, item, [item, owner]() {
+        if (owner)
+            kit_route_menu_command(item, owner->parentWidget() ? owner->parentWidget()->window() : nullptr);
+    });
     item->setProperty("kitId", GUI_MenuNextId());
     item->setProperty("vpdmField", QVariant::fromValue(reinterpret_cast<quintptr>(field)));
     if (field->kind == 12 || field->kind == 13)
@@ -252,10 +257,12 @@ short GUI_Menu_PopupOpen(void *menu_handle)
     QEventLoop loop;
     auto on_trigger = QObject::connect(menu, &QMenu::triggered, menu, [&](QAction *a) { chosen = a; });
     auto on_hide = QObject::connect(menu, &QMenu::aboutToHide, menu, [&]() { loop.quit(); });
+    kit_popup_enter();
     menu->popup(QCursor::pos() + QPoint(2, 2));
     kit_run_popup_hook(menu);
     if (menu->isVisible())
         loop.exec();
+    kit_popup_leave();
     QObject::disconnect(on_trigger);
     QObject::disconnect(on_hide);
     if (!chosen)

@@ -13,13 +13,19 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
+#include "core/dates.h"
 #include "core/strutil.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
 #include "db/fsql_trans.h"
+#include "db/setup.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/grattr.h"
+#include "meta/catalogue/udtp.h"
 #include "platform/kit/kit.h"
 
 #include <QAbstractButton>
@@ -35,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +59,28 @@ QPointer<QObject> g_retry;
 // right) and whether it was a double click.
 int g_mouse_button = 1;
 bool g_mouse_double = false;
+// Set by a mouse press, taken by the activation that follows it; an
+// activation without one (keyboard, program) counts as a single left click.
+bool g_mouse_pending = false;
+
+void note_mouse_action(void *detail)
+{
+    auto *event = static_cast<QMouseEvent *>(detail);
+    if (!event)
+        return;
+    g_mouse_button = event->button() == Qt::RightButton ? 3 : event->button() == Qt::MiddleButton ? 2 : 1;
+    g_mouse_double = event->type() == QEvent::MouseButtonDblClick;
+    g_mouse_pending = g_mouse_button == 1;
+}
+
+void take_mouse_action()
+{
+    if (!g_mouse_pending) {
+        g_mouse_button = 1;
+        g_mouse_double = false;
+    }
+    g_mouse_pending = false;
+}
 
 // The window record of the widget's window, when alive.
 GuiWinClientData *window_cd_of(QWidget *w)
@@ -122,6 +151,51 @@ QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
     return holder ? holder->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// The import button's tooltip tells when data was last imported: the later
+// of the setup value and the database's own row (a later database value
+// makes the cached types and setup values stale, so they are dropped).
+void append_import_date(std::string &text)
+{
+    char key_text[81] = "";
+    if (DICT_GetAccess("IbutImport", key_text, sizeof key_text, 0) != 1 || kit_rtrim(key_text) != text)
+        return;
+    char generic[81] = "";
+    if (DICT_GetAccess("GenImportDate", generic, sizeof generic, 0) != 1)
+        generic[0] = '\0';
+    std::string added;
+    char setup[40] = "";
+    if (STUP_GetValue("LAST_UPDATE", setup, KDT_STR_TYPE, 33, "*") != 1)
+        return;
+    SelListEl sel[2] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "SYS_CONFIG");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "PREF_VALUE");
+    char row[128] = "";
+    short count = 0;
+    const short rc = FSQL_select_to_buffer(
+        "SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel, nullptr, row,
+        &count, 0, 1);
+    if (rc == 1 && count == 1) {
+        const std::string stored = kit_rtrim(row);
+        const std::string kept = kit_rtrim(setup);
+        int32_t stored_stamp = 0, kept_stamp = 0;
+        const bool stored_ok = TSTAMP_ToInternal(stored.c_str(), &stored_stamp) == 1;
+        const bool kept_ok = TSTAMP_ToInternal(kept.c_str(), &kept_stamp) == 1;
+        if (stored_ok && kept_ok && stored_stamp > kept_stamp) {
+            UDTP_FreeAll();
+            STUP_Free();
+            added = stored;
+        } else {
+            added = kept_ok ? kept : kit_rtrim(generic);
+        }
+    } else {
+        added = kit_rtrim(generic);
+    }
+    if (!added.empty())
+        text += " " + added;
+    if (text.size() > 80)
+        text.resize(80);
+}
+
 void show_tip(GuiWgtClientData *cd, QWidget *button)
 {
     if (!qw(cd->object->widget)) {
@@ -133,8 +207,10 @@ void show_tip(GuiWgtClientData *cd, QWidget *button)
         mess_report("S-0324-GUI-TAREA-WRONG_CLASS", "");
         return;
     }
+    std::string title = kit_rtrim(cd->field->title);
+    append_import_date(title);
     char text[81];
-    std::snprintf(text, sizeof text, "%s", kit_rtrim(cd->field->title).c_str());
+    std::snprintf(text, sizeof text, "%s", title.c_str());
     if (cd->field->title_language == 1)
         FBAS_ConvHeb(text);
     GUI_SetGrAttr(tip, cd->field->tit_gr_attr);
@@ -212,6 +288,8 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_WIN_DESTROY:
         if (!frame)
             return 0;
+        // Members first: the child frames end before this frame's cancel event.
+        GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
             GUI_Meth_CallCancelEvent(frame);
         GUI_Win_Destroy(widget);
@@ -288,12 +366,9 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
         }
         return 0;
     case GUI_NFY_MOUSE: {
-        auto *event = static_cast<QMouseEvent *>(detail);
-        if (event) {
-            g_mouse_button = event->button() == Qt::RightButton ? 3 : event->button() == Qt::MiddleButton ? 2 : 1;
-            g_mouse_double = event->type() == QEvent::MouseButtonDblClick;
-        }
+        note_mouse_action(detail);
         if (cd && g_mouse_button != 1) {
+            // Other buttons do not activate the button: their events run here.
             short found = 0;
             GUI_Meth_CallByMouse(widget, &found);
             return found ? 1 : 0;
@@ -313,8 +388,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
             g_tooltip = false;
             hide_tip(cd);
         }
-        g_mouse_button = 1;
-        g_mouse_double = false;
+        take_mouse_action();
         short found = 0;
         GUI_Meth_CallByMouse(widget, &found);
         return 1;
@@ -327,6 +401,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
                 name += "_G";
             if (auto *b = qobject_cast<QAbstractButton *>(button)) {
                 b->setIcon(kit_icon(name.c_str()));
+                b->setProperty("kitIcon", QString::fromStdString(name));
                 b->update();
             }
         }
@@ -369,8 +444,10 @@ short GUI_TBut_Nfy(void *widget, int code, void *)
     return found ? 1 : 0;
 }
 
-short GUI_CheckBut_Nfy(void *widget, int code, void *)
+short GUI_CheckBut_Nfy(void *widget, int code, void *detail)
 {
+    if (code == GUI_NFY_MOUSE)
+        note_mouse_action(detail);
     if (code != GUI_NFY_ACTIVATE)
         return 0;
     GuiWgtClientData *cd = kit_field_cd(qo(widget));
@@ -381,8 +458,7 @@ short GUI_CheckBut_Nfy(void *widget, int code, void *)
         const short state = button->isChecked() ? 1 : 0;
         MDscSetValue(entity->descr, cd->field->id, 0, &state);
     }
-    g_mouse_button = 1;
-    g_mouse_double = false;
+    take_mouse_action();
     short found = 0;
     GUI_Meth_CallByMouse(widget, &found);
     return 0;
@@ -566,6 +642,30 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
         return 0;
     switch (code) {
     case GUI_NFY_INIT: GUI_SetGrAttr(combo, cd->field->data_gr_attr); return 0;
+    case GUI_NFY_KEY: {
+        // Type-ahead, after the key took effect: the first entry that begins
+        // with the typed text becomes current (none: the current one stays).
+        auto *event = static_cast<QKeyEvent *>(detail);
+        if (!event || !combo->lineEdit() ||
+            !(event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || !event->text().isEmpty()))
+            return 0;
+        QPointer<QComboBox> alive(combo);
+        QTimer::singleShot(0, combo, [alive]() {
+            if (!alive || !alive->lineEdit())
+                return;
+            const QString typed = alive->lineEdit()->text();
+            if (typed.isEmpty())
+                return;
+            for (int i = 0; i < alive->count(); ++i)
+                if (alive->itemText(i).startsWith(typed)) {
+                    const QSignalBlocker quiet(alive);
+                    alive->setCurrentIndex(i);
+                    alive->setEditText(typed);
+                    break;
+                }
+        });
+        return 0;
+    }
     case GUI_NFY_FOCUS_IN: {
         if (cd->field->kind == 10)
             record_active(combo, cd);

@@ -63,16 +63,9 @@ void GUI_Frm_DetachRes(FrmFrame *frame)
     kit_frame_remove(frame);
 }
 
-// Frees the records of a frame whose window ends: its child frames go first
-// (a frame is never freed while a child lives), then its registrations, then
-// the frame itself.
-void GUI_Win_Destroy(void *window)
+void GUI_Win_EndChildFrames(FrmFrame *frame)
 {
-    GuiWinClientData *cd = kit_window_cd(qo(window));
-    FrmFrame *frame = cd ? cd->frame : nullptr;
-    if (!frame)
-        return;
-    while (FrmFrame *child = frame->first_child) {
+    while (FrmFrame *child = frame ? frame->first_child : nullptr) {
         if (child->window && kit_frame_alive(child)) {
             KitWindow *w = kit_window(child->window);
             if (w && !w->dying && !w->loop)
@@ -83,14 +76,23 @@ void GUI_Win_Destroy(void *window)
             BCOM_ObjRegBlkDelRec(child);
             GUI_Frm_DetachRes(child);
             child->window = nullptr;
-            FrmFrame *before = frame->first_child;
             FRM_Close(child);
-            if (frame->first_child == before)
-                break; // the child could not go; the frame stays whole
         }
         if (frame->first_child == child)
-            break;
+            break; // the child could not go; the frame stays whole
     }
+}
+
+// Frees the records of a frame whose window ends: its child frames go first
+// (a frame is never freed while a child lives), then its registrations, then
+// the frame itself.
+void GUI_Win_Destroy(void *window)
+{
+    GuiWinClientData *cd = kit_window_cd(qo(window));
+    FrmFrame *frame = cd ? cd->frame : nullptr;
+    if (!frame)
+        return;
+    GUI_Win_EndChildFrames(frame);
     BCOM_ObjRegBlkDelRec(frame);
     GUI_Frm_DetachRes(frame);
     frame->window = nullptr;
@@ -143,6 +145,12 @@ void GUI_ReplaceFrame(FrmFrame *old_frame, FrmFrame *new_frame)
             w->setVisible(shown);
         }
     to->setGeometry(from->geometry());
+}
+
+uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame)
+{
+    QWidget *window = qw(frame ? frame->window : nullptr);
+    return window ? static_cast<uintptr_t>(window->winId()) : 0;
 }
 
 unsigned char GUI_RTLMarker() { return g_marker; }

@@ -3,7 +3,6 @@
 #include "platform/kit/kit_qt.h"
 
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -82,23 +81,45 @@ void GUI_EventUpdate()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+// Drops user input meant for any window but one.
+class OnlyWindowInput : public QObject {
+public:
+    explicit OnlyWindowInput(QWidget *window) : window_(window) {}
+    bool seen = false;
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel: {
+            seen = true;
+            auto *w = qobject_cast<QWidget *>(receiver);
+            return !(window_ && w && w->window() == window_);
+        }
+        default: return false;
+        }
+    }
+
+private:
+    QWidget *window_;
+};
+
+} // namespace
+
 short GUI_Win_ProcessUserEvents(void *window)
 {
-    KitWindow *win = kit_window(window);
     if (!QCoreApplication::instance())
         return 0;
-    // Only the given window takes user input meanwhile: the others are blocked.
-    std::vector<QWidget *> blocked;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != win && top->isEnabled() && top->isVisible()) {
-            top->setEnabled(false);
-            blocked.push_back(top);
-        }
-    const bool pending = QCoreApplication::instance()->eventDispatcher() &&
-                         QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents);
-    for (QWidget *top : blocked)
-        top->setEnabled(true);
-    return pending ? 1 : 0;
+    OnlyWindowInput only(kit_window(window));
+    QCoreApplication::instance()->installEventFilter(&only);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&only);
+    return only.seen ? 1 : 0;
 }
 
 void GUI_Win_ShowPrevious(void *window)

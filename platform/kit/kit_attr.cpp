@@ -12,6 +12,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
 
 #include <cstring>
@@ -152,4 +153,33 @@ void GUI_TextQueryExt(const char *font_name, const char *text, short *width, sho
         *width = static_cast<short>(m.horizontalAdvance(QString::fromUtf8(text ? text : "")));
     if (height)
         *height = static_cast<short>(m.height());
+}
+
+Qt::Alignment kit_alignment(int kit_just)
+{
+    Qt::Alignment h = Qt::AlignLeft;
+    if (kit_just & 1)
+        h = Qt::AlignRight;
+    else if (kit_just & 128)
+        h = Qt::AlignHCenter;
+    Qt::Alignment v = Qt::AlignVCenter;
+    if (kit_just & 16)
+        v = Qt::AlignTop;
+    else if (kit_just & 32)
+        v = Qt::AlignBottom;
+    return h | v;
+}
+
+void GUI_DrawMText(QPainter *painter, const QRect &rect, int kit_just, const char *text, int line_height)
+{
+    if (!painter || !text)
+        return;
+    const Qt::Alignment align = kit_alignment(kit_just);
+    const QStringList lines = QString::fromUtf8(text).split('\n');
+    for (int k = 0; k < lines.size(); ++k) {
+        const QRect line = rect.adjusted(0, k * line_height, 0, 0);
+        if (line.height() <= 0)
+            break;
+        painter->drawText(line, static_cast<int>(align), lines[k].left(199));
+    }
 }

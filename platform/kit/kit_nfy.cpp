@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char *kHandler = "vpdmNfy";
 int g_depth = 0;
+int g_popups = 0;
 KitHook g_modal_hook;
 KitHook g_popup_hook;
 
@@ -90,14 +91,6 @@ void connect_signals(QObject *object)
             kit_notify(combo, GUI_NFY_CHOSEN, &chosen);
         });
     }
-    if (auto *bar = qobject_cast<QMenuBar *>(object)) {
-        QObject::connect(bar, &QMenuBar::triggered, bar, [bar](QAction *action) {
-            // The window's handler runs the menu command.
-            QWidget *window = bar->window();
-            if (kit_notify(bar, GUI_NFY_MENU_COMMAND, action) != 1 && window)
-                kit_notify(window, GUI_NFY_MENU_COMMAND, action);
-        });
-    }
 }
 
 } // namespace
@@ -137,6 +130,17 @@ short kit_notify(QObject *object, int code, void *detail)
 }
 
 int kit_dispatch_depth() { return g_depth; }
+
+void kit_popup_enter() { ++g_popups; }
+void kit_popup_leave() { --g_popups; }
+
+void kit_route_menu_command(QAction *action, QWidget *window)
+{
+    // Items of a popup menu are run by the popup's opener, not the window.
+    if (!action || !window || g_popups > 0)
+        return;
+    kit_notify(window, GUI_NFY_MENU_COMMAND, action);
+}
 
 void kit_set_modal_hook(KitHook hook) { g_modal_hook = std::move(hook); }
 void kit_set_popup_hook(KitHook hook) { g_popup_hook = std::move(hook); }

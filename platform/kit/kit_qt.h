@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 
@@ -45,6 +46,9 @@ public:
     int mode = 0;                 // 1 modal
     std::string resource;         // resource file of a template window
     bool template_menu_bar = false;
+    // Centred over its parent (or the screen) the first time it is shown.
+    bool center_on_open = false;
+    void open_once();
 
     // The widget that holds the window's child widgets.
     QWidget *container() const;
@@ -92,6 +96,11 @@ GuiNfyHandler kit_notify_of(const QObject *object);
 // Calls the object's handler (1 handled, 0 not, or no handler: 0).
 short kit_notify(QObject *object, int code, void *detail);
 int kit_dispatch_depth();
+// A chosen menu action reaches its window's handler as a menu command, except
+// while a popup menu runs (its opener runs the choice).
+void kit_route_menu_command(QAction *action, QWidget *window);
+void kit_popup_enter();
+void kit_popup_leave();
 
 // Test hooks.
 using KitHook = std::function<void(QWidget *)>;
@@ -102,6 +111,15 @@ void kit_run_popup_hook(QWidget *menu);
 
 // A font resource ("file.Family" or "file.Family-Size"); false when missing.
 bool kit_font(const char *name, QFont *out);
+
+// The Qt alignment of a kit justification value (bit 1 right, bit 128
+// centred, otherwise left; bit 16 top, bit 32 bottom, otherwise centred).
+Qt::Alignment kit_alignment(int kit_just);
+// Draws text line by line (lines separated by newlines): line k in the
+// rectangle moved down by k line heights and shortened by as much, each line
+// cut to 199 characters; kit justification value as GUI_GetJust gives.
+class QPainter;
+void GUI_DrawMText(QPainter *painter, const QRect &rect, int kit_just, const char *text, int line_height);
 
 // Windows alive (built and not yet destroyed).
 long kit_live_windows();

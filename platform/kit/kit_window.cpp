@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTimer>
@@ -71,6 +73,20 @@ KitWindow::~KitWindow()
 }
 
 QWidget *KitWindow::container() const { return centralWidget(); }
+
+void KitWindow::open_once()
+{
+    if (!center_on_open)
+        return;
+    center_on_open = false;
+    QRect area;
+    if (QWidget *above = parentWidget() ? parentWidget()->window() : nullptr; above && above->isVisible())
+        area = above->frameGeometry();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+}
 
 void KitWindow::closeEvent(QCloseEvent *event)
 {
@@ -185,6 +201,7 @@ short GUI_Frm_ModalProcess(void *handle, short *reply)
         return 3;
     QPointer<KitWindow> alive(win);
     win->setWindowModality(Qt::ApplicationModal);
+    win->open_once();
     win->show();
     win->raise();
     short got = 0;
@@ -231,6 +248,7 @@ short GUI_Frm_Show(void *handle)
         return wrong_class();
     if (win->mode == 1)
         return 3;
+    win->open_once();
     win->show();
     win->raise();
     win->activateWindow();

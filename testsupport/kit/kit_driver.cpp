@@ -198,3 +198,10 @@ bool KitDriver::shoot(FrmFrame *frame, const std::string &folder, const std::str
     QApplication::processEvents();
     return w->grab().save(QString::fromStdString(folder + "/" + name + ".png"));
 }
+
+// Under the leak checker: the font library keeps its caches for the life of
+// the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}

@@ -6,6 +6,7 @@
 
 #include "testsupport/scratch_db.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,14 @@ FrameDef person_template(short modal = 0, const char *resource = "demo.PERSON",
                      adopted("ACTIVE", 9, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TBUT_1:ACTIVE", "Active", {},
                              KDT_SHORT_TYPE),
                      adopted("LEVEL", 14, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.SLIDER_1:LEVEL", "", {}, KDT_SHORT_TYPE)}};
+    // The records place the fields as the template does.
+    const short boxes[][4] = {{140, 10, 260, 24}, {140, 50, 260, 24}, {140, 90, 200, 24}, {140, 130, 200, 24}};
+    for (std::size_t i = 0; i < panel.fields.size(); ++i) {
+        panel.fields[i].x = boxes[i][0];
+        panel.fields[i].y = boxes[i][1];
+        panel.fields[i].w = boxes[i][2];
+        panel.fields[i].h = boxes[i][3];
+    }
     panel.alloc = 1;
     panel.resource = kPanel;
     panel.w = 0;
@@ -76,7 +85,6 @@ TEST_F(KitTemplate, WidgetsAreAdoptedByTheirPathNames)
     ASSERT_NE(nullptr, icon);
     EXPECT_NE(nullptr, qobject_cast<QComboBox *>(ui_->widget(frame, "PANEL", "CITY")));
     EXPECT_NE(nullptr, qobject_cast<QSlider *>(ui_->widget(frame, "PANEL", "LEVEL")));
-    shoot(frame, "person_template");
 
     // The function button runs the field's click event; typing commits.
     icon->click();
@@ -87,6 +95,7 @@ TEST_F(KitTemplate, WidgetsAreAdoptedByTheirPathNames)
     ASSERT_EQ(1, FRM_Pnl_SetValueByID("LEVEL", panel, &level, 0));
     ASSERT_EQ(1, FRM_Fro_Refresh(panel));
     EXPECT_EQ(40, qobject_cast<QSlider *>(ui_->widget(frame, "PANEL", "LEVEL"))->value());
+    shoot(frame, "person_template");
 
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     expect_all_freed();

@@ -1,0 +1,94 @@
+// gui/frm_cap.cpp - copying selected rows into the buffer and pasting them.
+#include "gui/frm_cap.h"
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+
+#include <cstring>
+
+namespace {
+
+MDscEl *descr_of(DataObj *object)
+{
+    if (!object)
+        return nullptr;
+    if (object->kind == OBJ_ENTITY)
+        return static_cast<Entity *>(object)->descr;
+    if (object->kind == OBJ_ARRAY)
+        return ArrayGetMDsc(static_cast<Array *>(object));
+    return nullptr;
+}
+
+bool shares_a_name(const MDscEl *a, const MDscEl *b)
+{
+    for (short i = 0; a && a[i].name; ++i)
+        for (short j = 0; b && b[j].name; ++j)
+            if (std::strcmp(a[i].name, b[j].name) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+DataObj *CAP_Fro_CopySelectedToCAP(DataObj **buffer, FrmObject *object, short mode)
+{
+    if (!buffer || !object)
+        return nullptr;
+    DataObj *copy = nullptr;
+    if (FRM_Fro_UnloadSelected(object, &copy, mode) != 1 || !copy) {
+        if (copy)
+            ObjFree(copy, 1);
+        return nullptr;
+    }
+    if (*buffer)
+        ObjFree(*buffer, 1);
+    *buffer = copy;
+    return copy;
+}
+
+short CAP_Fro_Paste(DataObj *buffer, FrmObject *object, int32_t row, short mode, short select)
+{
+    if (!buffer)
+        return 1;
+    if (!object || !object->internal)
+        return 3;
+    if (!shares_a_name(descr_of(buffer), descr_of(object->internal)))
+        return 3;
+    const int32_t at = mode == CAP_PASTE_AFTER ? row + 1 : row;
+    if (object->kind == 1) {
+        if (mode == CAP_PASTE_REPLACE) {
+            const short rc = FRM_Tbl_DeleteRow(object, row);
+            if (rc != 1)
+                return rc;
+        }
+        if (buffer->kind == OBJ_ENTITY)
+            return FRM_Tbl_InsertRow(object, static_cast<Entity *>(buffer)->descr, 0, at, select, 1);
+        return FRM_Tbl_InsertArray(object, static_cast<Array *>(buffer), at, select);
+    }
+    if (object->internal->kind == OBJ_ENTITY) {
+        MDscEl *source = nullptr;
+        if (buffer->kind == OBJ_ENTITY) {
+            source = static_cast<Entity *>(buffer)->descr;
+        } else {
+            auto *rows = static_cast<Array *>(buffer);
+            if (rows->row_count < 1 || ArrayMDscToRow(rows, 0) != 1)
+                return 3;
+            source = ArrayGetMDsc(rows);
+        }
+        return MDscCopyValues(static_cast<Entity *>(object->internal)->descr, source, 0) == 1 ? 1 : 3;
+    }
+    auto *target = static_cast<Array *>(object->internal);
+    if (mode == CAP_PASTE_REPLACE && ArrayDeleteN(target, row) != 1)
+        return 3;
+    if (buffer->kind == OBJ_ENTITY)
+        return ArrayInsN(target, at, static_cast<Entity *>(buffer)->descr, 0) == 1 ? 1 : 3;
+    auto *rows = static_cast<Array *>(buffer);
+    for (int32_t i = 0; i < rows->row_count; ++i) {
+        if (ArrayMDscToRow(rows, i) != 1 || ArrayInsN(target, at + i, ArrayGetMDsc(rows), 0) != 1)
+            return 3;
+    }
+    return 1;
+}

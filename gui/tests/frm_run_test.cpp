@@ -1,0 +1,205 @@
+// frm_run_test.cpp - frames without a window kit (services, workers): open,
+// show and close give 3 and free what did not open; the open-object
+// registry; pasting copied rows.
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/settings.h"
+#include "core/tests/mess_capture.h"
+#include "core/types.h"
+#include "gui/frm_cap.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_load.h"
+#include "gui/frm_nfy.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_objreg.h"
+#include "gui/frm_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A frame with one object of the kind, holding the text fields named.
+FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
+{
+    auto *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(frame->FRM_ID, "RUN");
+    frame->object_count = 1;
+    frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &o = frame->objects[0];
+    std::strcpy(o.id, "OBJ");
+    o.kind = kind;
+    o.frame = frame;
+    o.field_count = static_cast<short>(fields.size());
+    o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+    short i = 0;
+    for (const char *id : fields) {
+        FrmField &f = o.fields[i++];
+        std::snprintf(f.id, sizeof f.id, "%s", id);
+        f.kind = 4;
+        f.data_type = KDT_STR_TYPE;
+        f.data_length = 10;
+        f.visibility = 2;
+        f.owner = &o;
+    }
+    EXPECT_EQ(1, FRM_CreateInternObject(frame, &o));
+    EXPECT_EQ(1, FRM_AddTree(frame, 1, nullptr));
+    return frame;
+}
+
+class FrmRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_init();
+        mess_init(std::getenv("VPDM_DIR"));
+        reported_codes();
+        frm_kit() = FrmKitHooks{};
+        BCOM_ObjRegBlkFree();
+    }
+    void TearDown() override
+    {
+        BCOM_ObjRegBlkFree();
+        if (FRM_GetRootFrame())
+            FRM_Close(FRM_GetRootFrame());
+    }
+};
+
+TEST_F(FrmRun, WithoutAKitFramesLoadButNeverShow)
+{
+    FrmFrame *frame = make_frame(0, {"NAME"});
+    short reply = 0;
+    // Loading and open events need no window; showing does, and the frame
+    // that cannot show is taken out of the tree and freed.
+    EXPECT_EQ(1, FRM_Frm_Processing(frame, &reply, 0, 1));
+    EXPECT_EQ(frame, FRM_GetRootFrame());
+    EXPECT_EQ(3, FRM_Frm_ShowNormal(frame));
+    EXPECT_EQ(3, FRM_Frm_ModalReturn(frame, 1));
+    EXPECT_EQ(1, FRM_Frm_WinTerminate(frame));
+    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
+    EXPECT_TRUE(reported_codes().empty());
+
+    // Closing a frame without window frees it at once.
+    frame = make_frame(0, {"NAME"});
+    EXPECT_EQ(3, FRM_Frm_Close(frame, 1));
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
+}
+
+TEST_F(FrmRun, NotifyArrayIsACopyOfTheTemplate)
+{
+    FrmFrame *frame = make_frame(0, {"NAME"});
+    GuiNfyHandler handler = [](void *, int, void *) -> short { return 1; };
+    frm_nfy_defaults().entry[FRM_NFY_LBOX] = handler;
+    ASSERT_EQ(1, PRL_FillNfyArray(frame));
+    frm_nfy_defaults() = FrmNfyArray{};
+    EXPECT_EQ(handler, frm_nfy_handler(frame, FRM_NFY_LBOX));
+    EXPECT_EQ(nullptr, frm_nfy_handler(frame, FRM_NFY_WIN));
+    EXPECT_EQ(nullptr, frm_nfy_handler(frame, FRM_NFY_COUNT));
+    FRM_Close(frame);
+}
+
+TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
+{
+    FrmFrame a{}, b{};
+    auto reg = [](FrmFrame *f, int32_t kind, const char *cls, int32_t id) {
+        BcomObjRegRec r{f, id, 1, "", kind};
+        std::snprintf(r.cls, sizeof r.cls, "%s", cls);
+        return BCOM_ObjRegBlkAddRec(&r);
+    };
+    ASSERT_EQ(1, reg(&a, 1, "ITEM", 10));
+    BcomObjRegRec hit{};
+    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 10, 1, &hit));
+    EXPECT_EQ(&a, hit.frame);
+    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit)); // no id: any object of the class
+    EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(2, "ITEM", 10, 1, &hit)); // another kind
+    EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(1, "ITEM", 11, 1, &hit));
+    // The same object again, through the registration: found, and its frame
+    // (without window) cannot be shown.
+    int32_t zz_id = 10;
+    short db_id = 1;
+    const char *names[] = {"ZZ_ID", "DB_ZZ_ID"};
+    const short types[] = {KDT_LONG_TYPE, KDT_SHORT_TYPE};
+    const short lengths[] = {4, 2};
+    MDscEl *object = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&object, 0, 1, &block, 2, names, types, lengths));
+    MDscSetValueN(object, 0, 0, &zz_id);
+    MDscSetValueN(object, 1, 0, &db_id);
+    EXPECT_EQ(2, BCOM_ObjectRegistration(&b, 1, "ITEM", object, 0));
+    EXPECT_EQ(1, BCOM_ObjectRegistration(&b, 2, "ITEM", object, 0));
+    MDscFree(object, 1);
+
+    short count = 0, capacity = 0;
+    for (int32_t i = 0; i < 19; ++i)
+        reg(&b, 3, "DOC", 100 + i);
+    BCOM_ObjRegBlkSize(&count, &capacity);
+    EXPECT_EQ(21, count);
+    EXPECT_EQ(30, capacity);
+    EXPECT_EQ(1, BCOM_ObjRegBlkDelRec(&a));
+    BCOM_ObjRegBlkSize(&count, &capacity);
+    EXPECT_EQ(20, count);
+    EXPECT_EQ(30, capacity); // 10 free: no shrink
+    EXPECT_EQ(5, BCOM_ObjRegBlkDelRec(&a));
+}
+
+TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
+{
+    FrmFrame *frame = make_frame(1, {"NAME", "CODE"});
+    FrmObject *table = &frame->objects[0];
+    const char *names[] = {"NAME"};
+    const short types[] = {KDT_STR_TYPE};
+    const short lengths[] = {10};
+    MDscEl *values = nullptr;
+    void *block = nullptr;
+    ASSERT_EQ(1, MDscCreate(&values, 0, 1, &block, 1, names, types, lengths));
+    for (const char *name : {"r0", "r1", "r2", "r3", "r4"}) {
+        MDscSetValueN(values, 0, 0, name);
+        ASSERT_EQ(1, FRM_Fro_AddEl(table, values, 0, 0, 0));
+    }
+    ASSERT_EQ(5, frm_array_of(table)->row_count);
+    // A buffer of two rows.
+    MDscEl *layout = nullptr;
+    void *none = nullptr;
+    ASSERT_EQ(1, MDscCreate(&layout, 0, 0, &none, 1, names, types, lengths));
+    Array *buffer = nullptr;
+    ASSERT_EQ(1, ArrayCreateAdv(&buffer, layout, 1, 1, nullptr, 0, 0));
+    for (const char *name : {"a", "b"}) {
+        MDscSetValueN(values, 0, 0, name);
+        ASSERT_EQ(1, ArrayInsN(buffer, buffer->row_count, values, 1));
+    }
+    MDscFree(values, 1);
+
+    ASSERT_EQ(1, CAP_Fro_Paste(buffer, table, 3, CAP_PASTE_AFTER, 0));
+    auto name_at = [&](int32_t row) {
+        const void *v = FRM_Fro_GetValueByID(table, "NAME", row);
+        return std::string(v ? static_cast<const char *>(v) : "<null>");
+    };
+    EXPECT_EQ("a", name_at(4));
+    EXPECT_EQ("b", name_at(5));
+    EXPECT_EQ("r4", name_at(6));
+    ASSERT_EQ(1, CAP_Fro_Paste(buffer, table, 0, CAP_PASTE_REPLACE, 0));
+    EXPECT_EQ("a", name_at(0));
+    EXPECT_EQ("b", name_at(1));
+    EXPECT_EQ("r1", name_at(2));
+    EXPECT_EQ(8, frm_array_of(table)->row_count);
+    EXPECT_EQ(1, CAP_Fro_Paste(nullptr, table, 0, 0, 0));
+
+    // A buffer that shares no name with the target changes nothing.
+    const char *other[] = {"ELSE"};
+    Entity *stranger = nullptr;
+    MDscEl *descr = nullptr;
+    ASSERT_EQ(1, MDscCreate(&descr, 0, 1, &block, 1, other, types, lengths));
+    stranger = EntityCreate("X", &descr, 1);
+    EXPECT_EQ(3, CAP_Fro_Paste(stranger, table, 0, 0, 0));
+    EXPECT_EQ(8, frm_array_of(table)->row_count);
+    ObjFree(stranger, 1);
+    ArrayFree(buffer, 1);
+    FRM_Close(frame);
+}
+
+} // namespace
