@@ -70,6 +70,30 @@ const char *const kDialogSeed[] = {
     "INSERT INTO ZZ_FRAME_FIELD VALUES (' ', 'STOP', ' ', ' ', ' ', ' ', ' ', ' ', 1, 'Stop', 0, 0, 0, 0, 1, 10, 10, "
     "80, 24, 0, 0, ' ', 0, ' ')",
     "INSERT INTO ZZ_FRAME_EVENT VALUES (' ', 'STOP', ' ', 2, 2, ' ', 1, 1, 'StopOperation', ' ', ' ')",
+    // The on-line notification window, shown beside the work.
+    "INSERT INTO ZZ_FRAME VALUES ('GENERIC_NOTIFICATION_FRM', ' ', ' ', 10, 10, 400, 220, 0, ' ', 0, ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('NOTIFIC_LBOX', ' ', ' ', 1, 20, ' ', 380, 200, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GENERIC_NOTIFICATION_FRM', 'DEFAULT', 'UNCONFIG', 'NOTIFIC_LBOX', 0, 0, 2, 4, 0, "
+    "0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('NOTIFIC_LBOX', 1, ' ', 'Q_LINE', 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+    // The prompt dialog: a value under a prompt, OK, Cancel and Help.
+    "INSERT INTO ZZ_FRAME VALUES ('GENERIC_DIALOG_FRM', ' ', ' ', 10, 10, 400, 200, 0, ' ', 0, ' ', 1, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('DIALOG_SAMPLE_PNL', ' ', ' ', 0, 0, ' ', 380, 100, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('DIALOG_OK', ' ', ' ', 8, 0, ' ', 100, 40, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('DIALOG_CANCEL', ' ', ' ', 8, 0, ' ', 100, 40, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRM_OBJECT VALUES ('DIALOG_HELP', ' ', ' ', 8, 0, ' ', 100, 40, ' ', ' ', 0, ' ', 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GENERIC_DIALOG_FRM', 'DEFAULT', 'UNCONFIG', 'DIALOG_SAMPLE_PNL', 0, 0, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GENERIC_DIALOG_FRM', 'DEFAULT', 'UNCONFIG', 'DIALOG_OK', 0, 110, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GENERIC_DIALOG_FRM', 'DEFAULT', 'UNCONFIG', 'DIALOG_CANCEL', 110, 110, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRO_LINK VALUES ('GENERIC_DIALOG_FRM', 'DEFAULT', 'UNCONFIG', 'DIALOG_HELP', 220, 110, 2, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('DIALOG_SAMPLE_PNL', 1, ' ', 'SAMPLE', 0, 0, 2, 1, 0, 120, 10, 0, 10, 10, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('DIALOG_OK', 1, ' ', 'OK', 0, 0, 2, 1, 0, 5, 5, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('DIALOG_CANCEL', 1, ' ', 'CANCEL', 0, 0, 2, 1, 0, 5, 5, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRF_LINK VALUES ('DIALOG_HELP', 1, ' ', 'HELP', 0, 0, 2, 1, 0, 5, 5, 0, 0, 0, 0, 0)",
+    "INSERT INTO ZZ_FRAME_FIELD VALUES (' ', 'SAMPLE', ' ', ' ', ' ', ' ', ' ', ' ', 4, 'Value', 0, 0, 0, 0, 1, 40, 30, "
+    "200, 24, 100, 20, ' ', 0, ' ')",
+    "INSERT INTO ZZ_FRAME_FIELD VALUES (' ', 'HELP', ' ', ' ', ' ', ' ', ' ', ' ', 1, 'Help', 0, 0, 0, 0, 1, 10, 10, "
+    "80, 24, 0, 0, ' ', 0, ' ')",
 };
 
 class Dialogs : public KitDb {
@@ -230,8 +254,20 @@ TEST_F(Dialogs, QuestionsAnswerThroughTheDisplayHooks)
     EXPECT_EQ(2, rows);
     ui_->answer_modal([&](FrmFrame *frame) { ui_->press(frame, "DLG_BUTTONS", "CANCEL"); });
     EXPECT_EQ(3, display_qst_int(lines, 2));
-    // Notifications need the on-line window.
+    // Notifications need the on-line window; they replace its list.
     EXPECT_EQ(3, display_not_int(lines, 2));
+    ASSERT_EQ(1, DCOM_Uif_InitOnLineInformation());
+    EXPECT_EQ(1, display_not_int(lines, 2));
+    EXPECT_EQ(1, display_not_int(lines, 1));
+    KitListBox *online = list_of(DCOM_Uif_OnLineFrame(), "NOTIFIC_LBOX");
+    ASSERT_NE(nullptr, online);
+    EXPECT_EQ(1, online->rows());
+    char text[81];
+    ASSERT_EQ(1, GUI_LBox_GetCellStr(online, 1, 1, text, sizeof text));
+    EXPECT_STREQ("Q-0001-X  Area", text);
+    EXPECT_EQ(1, DCOM_Uif_CloseOnLine());
+    ui_->settle();
+    EXPECT_EQ(nullptr, DCOM_Uif_OnLineFrame());
     DCOM_Uif_ClearDisplayHooks();
     EXPECT_EQ(nullptr, display_error_int);
     EXPECT_EQ(nullptr, display_err_string);
@@ -241,6 +277,39 @@ TEST_F(Dialogs, QuestionsAnswerThroughTheDisplayHooks)
     EXPECT_EQ(nullptr, mess_proj);
     EXPECT_EQ(nullptr, mess_proj_pause);
     EXPECT_EQ(nullptr, get_focus_int);
+    ui_->settle();
+}
+
+TEST_F(Dialogs, PromptDialogTakesTheTypedValueAndClearsItOnCancel)
+{
+    struct Seen {
+        short title_height = -1, value_y = -1;
+        int32_t cancel_visibility = -1;
+    } seen;
+    ui_->answer_modal([&](FrmFrame *frame) {
+        FrmField *sample = ui_->field(frame, "DIALOG_SAMPLE_PNL", "SAMPLE");
+        seen.title_height = sample->tit_y_size;
+        seen.value_y = sample->data_y;
+        seen.cancel_visibility = ui_->field(frame, "DIALOG_CANCEL", "CANCEL")->visibility;
+        ui_->type(frame, "DIALOG_SAMPLE_PNL", "SAMPLE", "plant-2");
+        ui_->press(frame, "DIALOG_OK", "OK");
+    });
+    char value[16] = "old";
+    short answer = -1;
+    // Two lines of prompt: the title grows by 21 and the value moves 21 down;
+    // a null Cancel title hides the button.
+    ASSERT_EQ(1, DCOM_Uif_PromptDialog("Database\nname", value, sizeof value, 1, "Connect", nullptr, "", &answer));
+    EXPECT_EQ(20 + 21, seen.title_height);
+    EXPECT_EQ(10 + 21, seen.value_y);
+    EXPECT_EQ(0, seen.cancel_visibility);
+    EXPECT_STREQ("plant-2", value);
+    EXPECT_EQ(1, answer);
+    ui_->settle();
+
+    ui_->answer_modal([&](FrmFrame *frame) { ui_->press(frame, "DIALOG_CANCEL", "CANCEL"); });
+    EXPECT_EQ(3, DCOM_Uif_PromptDialog("Name", value, sizeof value, 1, nullptr, "Cancel", nullptr, &answer));
+    EXPECT_STREQ("", value);
+    EXPECT_EQ(0, answer);
     ui_->settle();
 }
 
