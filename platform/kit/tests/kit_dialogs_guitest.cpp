@@ -9,6 +9,7 @@
 #include "gui/frm_dialogs.h"
 #include "gui/kit/tests/kit_frames.h"
 #include "meta/query/from_gui.h"
+#include "meta/query/listfill.h"
 #include "platform/kit/kit_display.h"
 #include "platform/kit/kit_lbox.h"
 
@@ -347,6 +348,65 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
     ASSERT_EQ(1, dqur_stop_panel.close());
     EXPECT_EQ(0, dqur_stop_panel.get_stop());
     ui_->settle();
+}
+
+// The user presses Stop as soon as the panel shows.
+short (*g_real_open)(const char *) = nullptr;
+short open_and_press_stop(const char *title)
+{
+    const short rc = g_real_open(title);
+    FrmLookupQuiet quiet;
+    FrmObject *status = FRM_GetRootFrame() != nullptr ? FRM_GetObjByID("DISP_QRY_STTS", FRM_GetRootFrame()) : nullptr;
+    FrmField *stop = status != nullptr ? FRM_GetFldByID("STOP", status) : nullptr;
+    if (auto *button = stop != nullptr ? static_cast<QWidget *>(stop->data_widget) : nullptr) {
+        const QPointF centre = QRectF(button->rect()).center();
+        QApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                        button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                                                        Qt::NoModifier));
+    }
+    return rc;
+}
+
+TEST_F(Dialogs, ASelectOfManyRowsEndsEarlyWhenStopIsPressed)
+{
+    ASSERT_EQ(0, esql_execute_immediate("CREATE TABLE DOC (DOC_ID CHAR(20))"));
+    for (int i = 0; i < 60; ++i) {
+        const std::string row = "INSERT INTO DOC VALUES ('D-" + std::to_string(i) + "')";
+        ASSERT_EQ(0, esql_execute_immediate(row.c_str()));
+    }
+    ASSERT_EQ(1, trans_commit());
+    SelListEl sel[2] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "D");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "DOC_ID");
+    MDscEl *classes = nullptr;
+    {
+        const char *names[] = {"D"};
+        short types[] = {KDT_STR_TYPE};
+        short lengths[] = {32};
+        void *block = nullptr;
+        ASSERT_EQ(1, MDscCreate(&classes, 0, 1, &block, 1, names, types, lengths));
+        MDscSetValueN(classes, 0, 0, "DOC");
+    }
+    struct Case {
+        bool press;
+        int32_t rows;
+    };
+    g_real_open = dqur_stop_panel.open;
+    for (const Case c : {Case{false, 60}, Case{true, 0}}) {
+        dqur_stop_panel.open = c.press ? open_and_press_stop : g_real_open;
+        Array *rows = nullptr;
+        const short rc = SelectToArrayWithStop("SELECT D.DOC_ID FROM &D D", sel, nullptr, classes, OPEN_FLEXIBLE, &rows,
+                                               nullptr, 0, 25, 1, nullptr, 20, 0);
+        EXPECT_EQ(c.rows, rows != nullptr ? rows->row_count : -1)
+            << c.press << " " << rc << ::testing::PrintToString(reported_codes());
+        ArrayFree(rows, 1);
+        ui_->settle();
+        EXPECT_EQ(0, GetStopQuery());
+    }
+    dqur_stop_panel.open = g_real_open;
+    MDscFree(classes, 1);
 }
 
 } // namespace
