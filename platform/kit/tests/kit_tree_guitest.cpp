@@ -4,6 +4,8 @@
 #include "platform/kit/kit_tree.h"
 #include "platform/kit/tests/kit_app.h"
 
+#include "gui/kit/tests/kit_frames.h"
+
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -243,6 +245,32 @@ TEST_F(TreeBrowser, NodeTextStopsGrowingButCountsEveryLine)
     o->fields[1].visibility = 0;
     EXPECT_EQ(3, GUI_Brow_BeforeInitSet(frame_, o));
     EXPECT_NE(nullptr, GUI_Brow_Widget(o));
+}
+
+// A browser frame object of a window built from the frame records: the
+// browser of the resource window "browser" becomes ours and loads its tree.
+TEST(TreeWindow, TheBrowserOfAResourceWindowLoadsItsTree)
+{
+    settings_init();
+    mess_init(std::getenv("VPDM_DIR"));
+    KitDriver ui;
+    structure() = {{"CAR", {"BODY", "ENGINE"}}};
+    kittest::FieldDef part{"PART", 4, "Part", KDT_STR_TYPE, 10};
+    kittest::ObjectDef object{"BROWSER", 9, {part}, 0, 0, 640, 480, 1, "browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL"};
+    kittest::FrameDef def{"TREE_WINDOW", {object}, 0, "Structure", 1, "browser.WIN_1:BROWSER"};
+    FrmFrame *frame = kittest::make_frame(def);
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0)) << ::testing::PrintToString(reported_codes());
+    FrmObject *o = FRM_GetObjByID("BROWSER", frame);
+    ASSERT_NE(nullptr, GUI_Brow_Widget(o));
+    MDscSetValue(frm_entity_of(o)->descr, "PART", 0, "CAR");
+    ASSERT_EQ(1, GUI_Brow_Draw(frame, o, 0, load_children));
+    EXPECT_EQ(3, GUI_Brow_NodeCount(o));
+    EXPECT_STREQ("ENGINE", GUI_Brow_NodeText(o, 2));
+    kit_test_screenshot(static_cast<QWidget *>(frame->window), "tree_browser_window");
+    FRM_Frm_WinTerminate(frame);
+    ui.settle();
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }
 
 } // namespace
