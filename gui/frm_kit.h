@@ -75,6 +75,9 @@ struct FrmKitHooks {
     short (*frm_terminate)(void *window) = nullptr;
     // Cuts the frame's widgets off the frame records (frees nothing).
     void (*frm_detach_res)(FrmFrame *frame) = nullptr;
+    // 1 while the frame's window is ending (its records go with it): a close
+    // asked meanwhile (by its cancel event) has nothing left to do.
+    short (*frame_ending)(const FrmFrame *frame) = nullptr;
     // Called by FRM_Free before the records of a frame with a window go.
     void (*frame_freeing)(FrmFrame *frame) = nullptr;
     void (*event_update)() = nullptr;

@@ -270,6 +270,8 @@ short FRM_Frm_WinTerminate(FrmFrame *frame)
     if (!frame)
         return 3;
     BCOM_ObjRegBlkDelRec(frame);
+    if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1)
+        return 1;
     if (!frame->window)
         return 1;
     frame->closed = 1;
@@ -283,6 +285,10 @@ short FRM_Frm_Close(FrmFrame *frame, short reply)
     if (frm_kit().frame_gone)
         frm_kit().frame_gone(frame);
     BCOM_ObjRegBlkDelRec(frame);
+    if (frm_kit().frame_ending && frm_kit().frame_ending(frame) == 1) {
+        frame->closed = 1;
+        return 1; // its window is ending and takes the records with it
+    }
     const bool root = frame == FRM_GetRootFrame();
     short rc;
     if (frame->window) {

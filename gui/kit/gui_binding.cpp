@@ -72,6 +72,24 @@ void kit_frame_remove(FrmFrame *frame) { live().erase(frame); }
 short kit_frame_alive(const FrmFrame *frame) { return frame && live().count(frame) ? 1 : 0; }
 long kit_live_frames() { return static_cast<long>(live().size()); }
 
+namespace {
+std::unordered_set<const FrmFrame *> &ending()
+{
+    static std::unordered_set<const FrmFrame *> frames;
+    return frames;
+}
+} // namespace
+
+void kit_frame_ending(const FrmFrame *frame, bool on)
+{
+    if (on)
+        ending().insert(frame);
+    else
+        ending().erase(frame);
+}
+
+short kit_frame_is_ending(const FrmFrame *frame) { return ending().count(frame) ? 1 : 0; }
+
 std::vector<FrmFrame *> kit_frames_alive()
 {
     std::vector<FrmFrame *> out;
@@ -222,10 +240,27 @@ Entity *GUI_Panel_GetEntity(void *panel)
     return object ? frm_entity_of(object) : nullptr;
 }
 
+namespace {
+FrmObject *(*g_fro_resolver)(void *) = nullptr;
+void (*g_browser_sync)(void *) = nullptr;
+} // namespace
+
+void GUI_KitRegisterFroResolver(FrmObject *(*resolver)(void *widget)) { g_fro_resolver = resolver; }
+void GUI_KitRegisterBrowserSync(void (*sync)(void *window_or_panel)) { g_browser_sync = sync; }
+
+void kit_browser_sync(void *window_or_panel)
+{
+    if (g_browser_sync && window_or_panel)
+        g_browser_sync(window_or_panel);
+}
+
 FrmObject *GUI_GetFroByHandle(void *widget)
 {
     if (!widget)
         return nullptr;
+    if (g_fro_resolver)
+        if (FrmObject *object = g_fro_resolver(widget))
+            return object;
     // Lists and the other object widgets carry the object holder.
     if (GuiObjPair *pair = kit_object_pair(qo(widget)))
         return pair->object;

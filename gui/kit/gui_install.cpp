@@ -97,6 +97,7 @@ void GUI_KitInstall()
     k.frm_terminate = GUI_Frm_Terminate;
     k.frm_detach_res = GUI_Frm_DetachRes;
     k.frame_freeing = frame_freeing;
+    k.frame_ending = kit_frame_is_ending;
     k.event_update = GUI_EventUpdate;
     k.set_fld_visibility = GUI_SetFldVisibility;
     k.set_fld_unc_edit = set_fld_unc_edit;

@@ -49,6 +49,14 @@ void GUI_KitRegisterObjectBuilder(int32_t object_kind, GuiObjectBuilder builder)
 // Builders of the tree browser and route-map panels found inside kinds 8 and 9.
 void GUI_KitRegisterBrowserBuilder(GuiObjectBuilder builder);
 void GUI_KitRegisterGraphBuilder(GuiObjectBuilder builder);
+// The list box's own way from its widget to its frame object (its client
+// data is its own record), asked first by GUI_GetFroByHandle.
+void GUI_KitRegisterFroResolver(FrmObject *(*resolver)(void *widget));
+// Moves a tree browser's cursor to its selected node before a menu command
+// (called with the window) or an icon-button click (with the button's panel)
+// runs; the browser package registers it.
+void GUI_KitRegisterBrowserSync(void (*sync)(void *window_or_panel));
+void kit_browser_sync(void *window_or_panel);
 constexpr const char *GUI_BROWSER_PATH = "browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL.BROWS1";
 constexpr const char *GUI_GRAPH_PATH = "graph.WIN_1:FC_MAP.GEN_PNL_4:GRAPH_PANEL.SPANEL1:SPANEL1";
 

@@ -18,6 +18,9 @@ inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
 void kit_frame_add(FrmFrame *frame);
 void kit_frame_remove(FrmFrame *frame);
 std::vector<FrmFrame *> kit_frames_alive();
+// Frames whose window is ending (their cancel event runs, their records go).
+void kit_frame_ending(const FrmFrame *frame, bool on);
+short kit_frame_is_ending(const FrmFrame *frame);
 
 // Client data of a field widget, object widget or window, only while its
 // frame is alive; null otherwise.

@@ -289,14 +289,18 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         if (!frame)
             return 0;
         // Members first: the child frames end before this frame's cancel event.
+        // While the window ends, a close asked by the cancel event frees nothing.
+        kit_frame_ending(frame, true);
         GUI_Win_EndChildFrames(frame);
         if (!frame->closed)
             GUI_Meth_CallCancelEvent(frame);
+        kit_frame_ending(frame, false);
         GUI_Win_Destroy(widget);
         return 1;
     case GUI_NFY_MENU_COMMAND:
         if (!frame)
             return 0;
+        kit_browser_sync(widget);
         if (GuiNfyHandler chosen = frm_nfy_handler(frame, FRM_NFY_MBAR_CHOSEN))
             chosen(widget, code, detail);
         return 1;
@@ -378,6 +382,7 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
     case GUI_NFY_ACTIVATE: {
         if (!cd)
             return 0;
+        kit_browser_sync(cd->object ? cd->object->widget : nullptr);
         commit_focused_edit();
         cd = kit_field_cd(qo(widget));
         if (!cd)

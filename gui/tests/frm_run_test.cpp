@@ -42,7 +42,7 @@ FrmFrame *make_frame(int32_t kind, std::initializer_list<const char *> fields)
         std::snprintf(f.id, sizeof f.id, "%s", id);
         f.kind = 4;
         f.data_type = KDT_STR_TYPE;
-        f.data_length = 10;
+        f.data_length = 40;
         f.visibility = 2;
         f.owner = &o;
     }
@@ -153,7 +153,7 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     FrmObject *table = &frame->objects[0];
     const char *names[] = {"NAME"};
     const short types[] = {KDT_STR_TYPE};
-    const short lengths[] = {10};
+    const short lengths[] = {40};
     MDscEl *values = nullptr;
     void *block = nullptr;
     ASSERT_EQ(1, MDscCreate(&values, 0, 1, &block, 1, names, types, lengths));
@@ -199,6 +199,52 @@ TEST_F(FrmRun, PasteCopiedRowsIntoATableAndAPanel)
     EXPECT_EQ(8, frm_array_of(table)->row_count);
     ObjFree(stranger, 1);
     ArrayFree(buffer, 1);
+    FRM_Close(frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrmRun, FileFieldTakesTheChosenFileAndDirectory)
+{
+    FrmFrame *frame = make_frame(0, {"FILE", "DIR"});
+    FrmObject *panel = &frame->objects[0];
+    FrmField *file = &panel->fields[0];
+    static std::string seen_dir;
+    frm_kit().file_win_load = [](char *dir, std::size_t dir_size, char *name, std::size_t name_size, char *path,
+                                 std::size_t path_size, const char *, short) -> short {
+        seen_dir = dir;
+        std::snprintf(dir, dir_size, "/data/in");
+        std::snprintf(name, name_size, "a.txt");
+        std::snprintf(path, path_size, "/data/in/a.txt");
+        return 1;
+    };
+    auto text = [&](const char *id) {
+        const void *v = FRM_Pnl_GetValueByID(id, panel);
+        return std::string(v ? static_cast<const char *>(v) : "<null>");
+    };
+    ASSERT_EQ(1, FRM_Pnl_SetValueByID("DIR", panel, "/tmp", 0));
+    char element[33] = "DIR";
+    // Without a widget nothing is asked.
+    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 0));
+    EXPECT_TRUE(seen_dir.empty());
+
+    int dummy = 0;
+    file->data_widget = &dummy;
+    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 1, 1));
+    EXPECT_EQ("/tmp", seen_dir);
+    EXPECT_EQ("/data/in/a.txt", text("FILE"));
+    EXPECT_EQ("/DATA/IN", text("DIR"));
+    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 1, 0, 2));
+    EXPECT_EQ("a.txt", text("FILE"));
+    // Mode 0: the field itself names the directory, and nothing is written.
+    ASSERT_EQ(1, FRM_Pnl_SetValueByID("FILE", panel, "/no/such/folder", 0));
+    EXPECT_EQ(1, FRM_Fld_FileWinLoad(panel, file, "Pick", element, sizeof element, 0, 1, 0));
+    EXPECT_STREQ("FILE", element);
+    EXPECT_EQ(".", seen_dir);
+    EXPECT_EQ("/no/such/folder", text("FILE"));
+    file->data_widget = nullptr;
     FRM_Close(frame);
 }
 

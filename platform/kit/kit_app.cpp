@@ -2,11 +2,14 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
+#include "core/mess.h"
+
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QUiLoader>
@@ -217,8 +220,13 @@ QIcon kit_icon(const char *name)
     const std::string path = GUI_KitResourceFile(file.c_str(), icon.c_str(), kIconExt);
     if (path.empty())
         return {};
-    QIcon result(QString::fromStdString(path));
-    return result.availableSizes().isEmpty() && !path.ends_with(".svg") ? QIcon() : result;
+    // A file that is no picture is reported: the icon stays empty.
+    QImageReader reader(QString::fromStdString(path));
+    if (!reader.canRead()) {
+        mess_report("S-0320-GUI-ICON-WRONG_CLASS", "", 1, name);
+        return {};
+    }
+    return QIcon(QString::fromStdString(path));
 }
 
 std::string GUI_FNameStripPath(const char *path)

@@ -75,7 +75,8 @@ std::string kit_name(const QWidget *widget);
 // Loads resources/<file>/<window>.ui: the top widget, or null (why: GUI_KitLastError)
 //.
 QWidget *kit_load_ui(const char *file, const char *window);
-// The icon of a resource name, null icon when missing.
+// The icon of a resource name, null icon when missing; a file of that name
+// that is no picture is reported ("S-0320-GUI-ICON-WRONG_CLASS").
 QIcon kit_icon(const char *name);
 
 // Client data.

@@ -5,12 +5,17 @@
 #include "gui/kit/tests/kit_frames.h"
 
 #include "meta/catalogue/grattr.h"
+#include "testsupport/scratch_db.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QToolButton>
+
+#include <algorithm>
+#include <fstream>
 
 using namespace kittest;
 
@@ -147,6 +152,74 @@ TEST_F(KitBinding, WhileAQueryRunsOnlyItsWindowTakesInput)
     EXPECT_EQ("", theirs->text().toStdString());
     EXPECT_EQ(1, FRM_Frm_Close(other, 1));
     EXPECT_EQ(1, FRM_Frm_Close(busy, 1));
+    expect_all_freed();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
+{
+    const std::string folder = make_temp_folder("kiticons");
+    const std::string saved = std::getenv("VPDM_DIR");
+    ASSERT_EQ(0, std::system(("mkdir -p " + folder + "/resources/prlicon").c_str()));
+    std::ofstream(folder + "/resources/prlicon/BROKEN.png") << "not a picture";
+    setenv("VPDM_DIR", folder.c_str(), 1);
+
+    FieldDef broken{"BROKEN", 2, "Broken", KDT_STR_TYPE, 20, 2, 1, {}, 1, "prlicon.BROKEN"};
+    FieldDef missing{"MISSING", 2, "Missing", KDT_STR_TYPE, 20, 2, 1, {}, 2, "prlicon.NOPE"};
+    FrmFrame *frame = make_frame(FrameDef{"ICONS", {ObjectDef{"TOOLS", 10, {broken, missing}, 0, 0, 300, 40}}});
+    short reply = 0;
+    // The frame opens; the picture that is none is reported, the missing one
+    // leaves its button without icon.
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    const std::vector<std::string> reported = codes();
+    EXPECT_EQ(1, std::count(reported.begin(), reported.end(), std::string("S-0320-GUI-ICON-WRONG_CLASS")));
+    EXPECT_EQ(0u, std::count_if(reported.begin(), reported.end(),
+                                [](const std::string &c) { return c.rfind("S-0320", 0) != 0; }));
+    EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "BROKEN"))->icon().isNull());
+    EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "MISSING"))->icon().isNull());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
+    expect_all_freed();
+    setenv("VPDM_DIR", saved.c_str(), 1);
+    remove_folder(folder);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitBinding, SlidersComeOnlyFromTemplates)
+{
+    FrmFrame *frame = make_frame(FrameDef{"SLIDE", {ObjectDef{"P", 0, {FieldDef{"LEVEL", 14, "", KDT_SHORT_TYPE, 2}}}}});
+    short reply = 0;
+    EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_EQ(std::vector<std::string>({"E-0502-GUI-TBUT_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}), codes());
+    expect_all_freed();
+}
+
+TEST_F(KitBinding, FieldAccessDecidesWhetherWidgetsTakeInput)
+{
+    FrmFrame *frame = make_frame(FrameDef{"ACCESS",
+                                          {ObjectDef{"P",
+                                                     0,
+                                                     {FieldDef{"C0", 10, "C0", KDT_STR_TYPE, 20, 2, 0},
+                                                      FieldDef{"C2", 10, "C2", KDT_STR_TYPE, 20, 2, 2},
+                                                      FieldDef{"T0", 4, "T0", KDT_STR_TYPE, 20, 2, 0},
+                                                      FieldDef{"K0", 9, "K0", KDT_SHORT_TYPE, 2, 2, 0},
+                                                      FieldDef{"H1", 4, "H1", KDT_STR_TYPE, 20, 1, 1}}}}});
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    EXPECT_FALSE(ui_->widget(frame, "P", "C0")->isEnabled());
+    EXPECT_TRUE(ui_->widget(frame, "P", "C2")->isEnabled());
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "T0"))->isReadOnly());
+    EXPECT_FALSE(ui_->widget(frame, "P", "K0")->isEnabled());
+    // Visibility 1: shown but disabled, its title too.
+    EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isHidden());
+    EXPECT_FALSE(ui_->widget(frame, "P", "H1")->isEnabled());
+    EXPECT_FALSE(static_cast<QWidget *>(ui_->field(frame, "P", "H1")->title_widget)->isEnabled());
+    EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     expect_all_freed();
 }
 

@@ -56,6 +56,17 @@ TEST_F(KitLife, CloseBoxRunsTheCancelEventAndFreesTheFrame)
     expect_all_freed();
 }
 
+TEST_F(KitLife, CancelEventThatClosesItsFrameFreesItOnce)
+{
+    FrmFrame *frame = make_frame(simple("SELFCLOSE", 0, {{7, "KtClose", "CANCEL"}}));
+    short reply = 0;
+    ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
+    ui_->close(frame);
+    ui_->settle();
+    EXPECT_EQ(std::vector<std::string>({"close"}), calls());
+    expect_all_freed();
+}
+
 TEST_F(KitLife, ClosedFramesRunNoCancelEvent)
 {
     FrmFrame *frame = make_frame(simple("CLOSED", 0, {{7, "KtNote", "CANCEL"}}));
@@ -115,6 +126,32 @@ TEST_F(KitLife, ModalChainAskedToCloseUnwindsOneLevelPerReturn)
     EXPECT_EQ(1, reply);
     EXPECT_EQ(std::vector<std::string>({"note PARENT_CANCEL", "child 1 4"}), calls());
     expect_all_freed();
+}
+
+TEST_F(KitLife, ChildOfAModalFrameWithATemplateIdRunsModally)
+{
+    for (const char *templ : {"", "TCHILD"}) {
+        calls().clear();
+        g_child = simple("INHERIT", 0);
+        g_child.templ = templ;
+        FrmFrame *parent = make_frame(simple("MODAL", 1));
+        ui_->answer_modal([this](FrmFrame *p) {
+            ui_->press(p, "P", "GO");
+            FRM_Frm_ModalReturn(p, 1);
+        });
+        if (*templ)
+            ui_->answer_modal([](FrmFrame *child) { FRM_Frm_ModalReturn(child, 6); });
+        short reply = 0;
+        ASSERT_EQ(1, FRM_Frm_Processing(parent, &reply, 1, 0));
+        // A modeless child answers 1 at once; a modal one what ended its run.
+        EXPECT_EQ(std::vector<std::string>({*templ ? "child 1 6" : "child 1 1"}), calls()) << templ;
+        ASSERT_NE(nullptr, parent->first_child);
+        EXPECT_EQ(*templ ? 1 : 0, parent->first_child->modal) << templ;
+        EXPECT_EQ(0u, ui_->pending_answers());
+        EXPECT_EQ(1, FRM_Frm_Close(parent->first_child, 1));
+        EXPECT_EQ(1, FRM_Frm_Close(parent, 1));
+        expect_all_freed();
+    }
 }
 
 TEST_F(KitLife, WindowOperationsCheckTheirWidget)
