@@ -189,6 +189,8 @@ void GUI_KitInstallPackages()
     k.fix_frame_ld_set = GUI_FixFrameLdSetHook;
     GUI_KitRegisterObjectBuilder(1, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
     GUI_KitRegisterBrowserBuilder(GuiObjectBuilder{GUI_Brow_BeforeInitSet, GUI_Brow_AfterInitSet});
+    GUI_KitRegisterFroResolver(GUI_LBox_GetObject);
+    GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
     GUI_LBox_RegisterMethods();
     METH_RegisterHandler("StopOperation", stop_operation);
     dqur_stop_panel.open = DCOM_Uif_InitStopQuery;

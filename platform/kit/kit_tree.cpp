@@ -329,11 +329,25 @@ void Overview::paintEvent(QPaintEvent *)
     });
 }
 
+// The browsers under a widget. The browser class has no meta-object of its
+// own, so Qt's casts would take any scroll area for one: the C++ type decides.
+std::vector<Browser *> browsers_under(QWidget *root, const char *name = nullptr)
+{
+    std::vector<Browser *> found;
+    if (root == nullptr)
+        return found;
+    for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>())
+        if (auto *b = dynamic_cast<Browser *>(area); b != nullptr && (name == nullptr || b->objectName() == name))
+            found.push_back(b);
+    return found;
+}
+
 Browser *browser_of(FrmObject *object, bool report = true)
 {
     Browser *b = nullptr;
     if (object != nullptr && object->widget != nullptr)
-        b = static_cast<QWidget *>(object->widget)->findChild<Browser *>("BROWS1");
+        if (const auto found = browsers_under(static_cast<QWidget *>(object->widget), "BROWS1"); !found.empty())
+            b = found.front();
     if (b == nullptr && report)
         mess_report("E-0523-GUI-BROW_LOAD_FAILURE", "Frames_Control", 1, object != nullptr ? object->id : "");
     return b;
@@ -634,7 +648,8 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         return mess_report("E-0523-GUI-BROW_LOAD_FAILURE", "Frames_Control", 1, object->id);
     if (object->widget == nullptr)
         object->widget = host;
-    Browser *b = host->findChild<Browser *>("BROWS1");
+    const auto known = browsers_under(host, "BROWS1");
+    Browser *b = known.empty() ? nullptr : known.front();
     QWidget *designed = b == nullptr ? static_cast<QWidget *>(GUI_FindWgtRc(host, kBrowserPath)) : nullptr;
     if (designed != nullptr && designed->parentWidget() != nullptr) {
         // The browser of the resource window: ours takes its place and names,
@@ -1095,6 +1110,16 @@ short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short 
 }
 
 // ---- test and notify helpers -------------------------------------------------------
+
+void GUI_Brow_SyncCursor(void *window_or_panel)
+{
+    auto *root = static_cast<QWidget *>(window_or_panel);
+    if (root == nullptr)
+        return;
+    for (Browser *b : browsers_under(root))
+        if (b->selected != nullptr && b->contains(b->selected))
+            b->current = b->selected;
+}
 
 void *GUI_Brow_Widget(FrmObject *object) { return browser_of(object, false); }
 

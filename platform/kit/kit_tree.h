@@ -54,6 +54,10 @@ short GUI_Brow_Scale(FrmObject *object, short zoom);
 short GUI_Brow_GetTextWidth(FrmObject *object, short *count);
 short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon);
 
+// Before a menu command or a button click: every browser under the window
+// or panel puts its cursor on its selected node.
+void GUI_Brow_SyncCursor(void *window_or_panel);
+
 // Tests and the notify layer: the browser widget of an object (QWidget*),
 // the number of nodes, and a node's display text by its place (root 0,
 // children in depth-first order), or null.
