@@ -317,6 +317,13 @@ void clear_contents(Array *a)
 
 } // namespace array_store
 
+int ArrayIndexRows(Array *a)
+{
+    if (!a || a->row_file != 0)
+        return 3;
+    return a->row_count == 0 || array_store::row_index(a) ? 1 : 3;
+}
+
 int32_t DynBufferSize(int32_t row_size, int32_t rows)
 {
     return static_cast<int32_t>(std::min<int64_t>(dyn_buffer_size(row_size, rows), INT32_MAX));

@@ -188,5 +188,9 @@ struct ArraySearchPlan {
 int ArraySequSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
 int ArrayBinSearch(Array *array, MDsc key, const ArraySearchPlan &plan);
 int ArrayGetRowDirect(Array *array, int32_t position);
+// Builds the row index (rows by position) now, so that the value look-ups by
+// position that follow cost no walk until the next structural change;
+// memory kinds only (3 for a file-backed Array), 1 for an empty Array.
+int ArrayIndexRows(Array *array);
 int ArraySort(Array *array, MDsc keys, const short *directions);
 int ArraySortKeys(Array *array, const short *positions, short count);

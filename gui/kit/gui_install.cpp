@@ -3,6 +3,7 @@
 
 #include "gui/frm_kit.h"
 #include "platform/kit/kit.h"
+#include "platform/kit/kit_display.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void GUI_KitInstall()
     n.entry[FRM_NFY_RBUT] = GUI_RBut_Nfy;
     n.entry[FRM_NFY_CBOX] = GUI_CBox_Nfy;
     n.entry[FRM_NFY_SLIDER] = GUI_SliderNfy;
+    // List boxes, tree browsers, printing and the dialogs' hooks.
+    GUI_KitInstallPackages();
 }
 
 void GUI_KitUninstall()

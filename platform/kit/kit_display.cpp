@@ -1,0 +1,201 @@
+// platform/kit/kit_display.cpp - the GUI display set, the stop panel, and the
+// installation of the widget packages.
+#include "platform/kit/kit_display.h"
+
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_lbox.h"
+#include "platform/kit/kit_msgwin.h"
+#include "platform/kit/kit_resframe.h"
+#include "platform/kit/kit_tree.h"
+#include "platform/kit/kit_widgets.h"
+
+#include "core/mess.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dialogs.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/kit/gui_kit.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_table.h"
+#include "meta/query/from_gui.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+FrmFrame *g_stop_panel = nullptr;
+short g_stop_flag = 0;
+
+bool stop_panel_open()
+{
+    FrmFrame *root = FRM_GetRootFrame();
+    if (g_stop_panel == nullptr || root == nullptr)
+        return false;
+    if (root == g_stop_panel)
+        return true;
+    short found = 0;
+    FRM_TreeContains(root, g_stop_panel, &found);
+    return found == 1;
+}
+
+short stop_operation(MethCtx *, uint16_t)
+{
+    SetStopQuery(1);
+    return 1;
+}
+
+short lbox_after_init(FrmFrame *frame, FrmObject *object)
+{
+    const short rc = GUI_LBox_AfterInitSet(frame, object);
+    return rc == 1 ? GUI_LBox_LoadArray(object->widget, nullptr) : rc;
+}
+
+} // namespace
+
+// ---- display set -------------------------------------------------------------------
+
+int DCOM_Uif_DisplayError(const MessLine *lines, int count)
+{
+    GUI_Msg_Show(lines, count);
+    return 1;
+}
+
+int DCOM_Uif_DisplayMessErrorsHook(const char *text) { return DCOM_Uif_DisplayMessErrors(text); }
+
+int DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count) { return DCOM_Uif_DisplayQuestion(lines, count); }
+
+int DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count)
+{
+    return DCOM_Uif_DisplayQstReply(static_cast<const char *>(frame_id), reply, lines, count);
+}
+
+int DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count)
+{
+    return DCOM_Uif_DisplayNotification(lines, count);
+}
+
+int DCOM_Uif_MessProj(const char *) { return 1; }
+
+int DCOM_Uif_MessProjPause(const char *text)
+{
+    const std::string t = text != nullptr ? text : "";
+    const int count = static_cast<int>((t.size() + MESS_LINE_LEN - 1) / MESS_LINE_LEN);
+    std::string block(static_cast<std::size_t>(count) * MESS_LINE_LEN, '\0');
+    for (int i = 0; i < count; ++i)
+        std::memcpy(&block[static_cast<std::size_t>(i) * MESS_LINE_LEN], t.data() + static_cast<std::size_t>(i) * MESS_LINE_LEN,
+                    std::min<std::size_t>(MESS_LINE_LEN - 1, t.size() - static_cast<std::size_t>(i) * MESS_LINE_LEN));
+    const auto *lines = reinterpret_cast<const MessLine *>(block.data());
+    if (MESS_PutMessageToBuffer(lines, count) == 1)
+        return MESS_DisplayBuffer();
+    return DCOM_Uif_DisplayError(lines, count);
+}
+
+void DCOM_Uif_GetFocus()
+{
+    if (FrmFrame *online = DCOM_Uif_OnLineFrame(); online != nullptr && online->window != nullptr)
+        GUI_Win_ShowPrevious(online->window);
+}
+
+void DCOM_Uif_SetDisplayHooks()
+{
+    display_error_int = DCOM_Uif_DisplayError;
+    display_err_string = DCOM_Uif_DisplayMessErrorsHook;
+    display_qst_int = DCOM_Uif_DisplayQuestionHook;
+    display_qst_reply_int1 = DCOM_Uif_DisplayQstReplyHook;
+    display_not_int = DCOM_Uif_DisplayNotificationHook;
+    mess_proj = DCOM_Uif_MessProj;
+    mess_proj_pause = DCOM_Uif_MessProjPause;
+    get_focus_int = DCOM_Uif_GetFocus;
+}
+
+void DCOM_Uif_ClearDisplayHooks()
+{
+    display_error_int = nullptr;
+    display_err_string = nullptr;
+    display_qst_int = nullptr;
+    display_qst_reply_int1 = nullptr;
+    display_not_int = nullptr;
+    mess_proj = nullptr;
+    mess_proj_pause = nullptr;
+    get_focus_int = nullptr;
+}
+
+// ---- stop panel ---------------------------------------------------------------------
+
+short DCOM_Uif_InitStopQuery(const char *title_key)
+{
+    g_stop_panel = nullptr;
+    g_stop_flag = 0;
+    FrmFrame *frame = FRM_Frm_ReadDB("STOP_OPER_FRAME", nullptr, 1, FRM_GetRootFrame(), nullptr, nullptr, 1);
+    if (frame == nullptr)
+        return 3;
+    FrmLookupQuiet quiet;
+    if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", frame)) {
+        char text[81] = "";
+        std::string title = title_key != nullptr ? title_key : "";
+        if (title_key != nullptr && DICT_GetAccess(title_key, text, sizeof text, 0) == 1 && text[0] != '\0' &&
+            std::strcmp(text, "--NF--") != 0)
+            title = text;
+        FRM_Pnl_SetValueByID("TITLE", status, title.c_str(), 0);
+    }
+    short reply = 0;
+    if (FRM_Frm_Processing(frame, &reply, 1, 1) != 1)
+        return 3;
+    g_stop_panel = frame;
+    return 1;
+}
+
+short DCOM_Uif_DispQuery(short percent)
+{
+    if (!stop_panel_open())
+        return 3;
+    if (percent >= 0 && percent <= 100) {
+        FrmLookupQuiet quiet;
+        if (FrmObject *status = FRM_GetObjByID("DISP_QRY_STTS", g_stop_panel)) {
+            FRM_Pnl_SetValueByID("SLIDER", status, &percent, 0);
+            FRM_Fro_Refresh(status);
+        }
+    }
+    if (g_stop_panel->window != nullptr)
+        GUI_Win_ProcessUserEvents(g_stop_panel->window);
+    return 1;
+}
+
+short DCOM_Uif_CloseStopQuery()
+{
+    if (stop_panel_open())
+        FRM_Frm_WinTerminate(g_stop_panel);
+    g_stop_panel = nullptr;
+    g_stop_flag = 0;
+    return 1;
+}
+
+void SetStopQuery(short flag) { g_stop_flag = flag; }
+
+short GetStopQuery() { return g_stop_flag; }
+
+// ---- packages --------------------------------------------------------------------------
+
+void GUI_KitInstallPackages()
+{
+    FrmKitHooks &k = frm_kit();
+    GUI_LBox_InstallHooks(k);
+    k.frame_gone = DCOM_Uif_FrameGone;
+    k.cbox_load = GUI_CBoxLoad;
+    k.file_win_load = GUI_FileWinLoadHook;
+    k.fix_frame_ld_set = GUI_FixFrameLdSetHook;
+    GUI_KitRegisterObjectBuilder(1, GuiObjectBuilder{GUI_LBox_BeforeInitSet, lbox_after_init});
+    GUI_KitRegisterBrowserBuilder(GuiObjectBuilder{GUI_Brow_BeforeInitSet, GUI_Brow_AfterInitSet});
+    GUI_KitRegisterFroResolver(GUI_LBox_GetObject);
+    GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
+    GUI_LBox_RegisterMethods();
+    METH_RegisterHandler("StopOperation", stop_operation);
+    dqur_stop_panel.open = DCOM_Uif_InitStopQuery;
+    dqur_stop_panel.show = DCOM_Uif_DispQuery;
+    dqur_stop_panel.close = DCOM_Uif_CloseStopQuery;
+    dqur_stop_panel.set_stop = SetStopQuery;
+    dqur_stop_panel.get_stop = GetStopQuery;
+}

@@ -1,0 +1,921 @@
+// platform/kit/kit_lbox_rows.cpp - building, loading and the row, cursor,
+// selection and search operations of the list box (GUI_LBox_*).
+//
+// Every operation checks its widget first ("S-0321-GUI-LBOX-WRONG_CLASS").
+// An operation that changes the Array does so first and touches the list
+// only when that worked, so a failure leaves both as they were.
+#include "platform/kit/kit_lbox.h"
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/texthelp.h"
+#include "core/typedval.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_qt.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char *kArea = "";
+constexpr short kSelMark = 1;
+constexpr short kServiceElements = 3;
+
+KitListBox *checked(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    if (box == nullptr)
+        mess_report("S-0321-GUI-LBOX-WRONG_CLASS", kArea);
+    return box;
+}
+
+FrmObject *object_of(KitListBox *box) { return box->client() ? box->client()->object : nullptr; }
+
+std::string decimal(long value) { return std::to_string(value); }
+
+// The widget an object's GR_RESOURCE names inside the frame's window: the
+// last name of the path is the widget's object name.
+QWidget *find_resource_widget(FrmFrame *frame, const char *path)
+{
+    auto *window = static_cast<QWidget *>(frame->window);
+    if (window == nullptr || path == nullptr || path[0] == '\0')
+        return nullptr;
+    if (void *found = GUI_FindWgtRc(window, path))
+        return static_cast<QWidget *>(found);
+    std::string name = path;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos)
+        name = name.substr(dot + 1);
+    if (window->objectName() == QString::fromStdString(name))
+        return window;
+    return window->findChild<QWidget *>(QString::fromStdString(name));
+}
+
+// Column fields: the fields with VISIBILITY 2, in field order.
+std::vector<short> column_fields(const FrmObject *object)
+{
+    std::vector<short> map;
+    for (short i = 0; i < object->field_count; ++i)
+        if (object->fields[i].visibility == 2)
+            map.push_back(i);
+    return map;
+}
+
+short go_checked(KitListBox *box, short column, int32_t row)
+{
+    const int32_t rows = box->rows() == 0 ? 1 : box->rows();
+    if (row < 1 || row > rows || column < 1 || column > box->columns())
+        return mess_report("E-0557-GUI-LBOX-WRONG_POS", kArea, 2, decimal(column).c_str(), decimal(row).c_str());
+    box->set_cursor(column, row);
+    return 1;
+}
+
+bool cursor_valid(KitListBox *box)
+{
+    return box->cursor_row() >= 1 && box->cursor_row() <= box->rows() && box->cursor_column() >= 1 &&
+           box->cursor_column() <= box->columns();
+}
+
+} // namespace
+
+// ---- building ------------------------------------------------------------------
+
+short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
+{
+    if (frame == nullptr || object == nullptr)
+        return 3;
+    auto *window = static_cast<QWidget *>(frame->window);
+    KitListBox *box = nullptr;
+    if (object->gr_alloc_type == 0) {
+        if (window != nullptr)
+            box = new KitListBox(kit_container(window), object, frame);
+    } else if (QWidget *found = find_resource_widget(frame, object->gr_resource)) {
+        box = kit_lbox_of(found);
+        if (box == nullptr && found->parentWidget() != nullptr) {
+            // A list designed in a resource window: our list box takes its
+            // place, name and box.
+            box = new KitListBox(found->parentWidget(), object, frame);
+            box->setObjectName(found->objectName());
+            box->setProperty("kitName", found->property("kitName"));
+            box->setGeometry(found->geometry());
+            found->hide();
+            found->setObjectName(QString());
+        }
+    }
+    if (box == nullptr)
+        return mess_report("E-0507-GUI-LBOX_LOAD_FAILURE", "Frames_Control", 1, object->id);
+    object->widget = box;
+    if (object->gr_alloc_type == 0 || object->x_size > 0)
+        box->setGeometry(object->x, object->y, object->x_size, object->y_size);
+
+    const std::vector<short> map = column_fields(object);
+    const auto columns = static_cast<short>(std::max<std::size_t>(map.size(), 1));
+    box->list_model()->set_columns(columns);
+    box->set_select_mode(object->select_mode);
+
+    // Column widths from the fonts: the wider of the title (plus two "w")
+    // and DATA_VIS_LEN letters "w", at least the title and the icon.
+    const QFontMetrics metrics(box->font());
+    const int w = metrics.horizontalAdvance(QLatin1Char('w'));
+    const int icon = 16;
+    box->horizontalHeader()->setMinimumHeight(metrics.height() * 3 / 2);
+    for (short k = 0; k < static_cast<short>(map.size()); ++k) {
+        FrmField &field = object->fields[map[static_cast<std::size_t>(k)]];
+        const int title = metrics.horizontalAdvance(QString::fromUtf8(field.title)) + 2 * w;
+        const int data = field.vis_length * w;
+        int width = std::max(title, data) + 1;
+        if (width < title + icon)
+            width = title + icon;
+        field.data_x_size = static_cast<short>(std::min(width, 32767));
+    }
+    if (object->visibility == 0)
+        box->hide();
+    else
+        box->show();
+    return 1;
+}
+
+GuiLBoxClientData *GUI_LBox_ComSet(FrmFrame *frame, FrmObject *object, void *lbox, short columns)
+{
+    (void)lbox;
+    auto *data = new GuiLBoxClientData;
+    data->object = object;
+    data->frame = frame;
+    data->column_map.assign(static_cast<std::size_t>(columns < 0 ? 0 : columns), 0);
+    return data;
+}
+
+short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
+{
+    if (frame == nullptr || object == nullptr)
+        return 3;
+    KitListBox *box = kit_lbox_of(object->widget);
+    if (box == nullptr)
+        return mess_report("E-0507-GUI-LBOX_LOAD_FAILURE", "Frames_Control", 1, object->id);
+    std::vector<short> map = column_fields(object);
+    if (map.empty())
+        map.push_back(0);
+    std::unique_ptr<GuiLBoxClientData> data(
+        GUI_LBox_ComSet(frame, object, box, static_cast<short>(map.size())));
+    data->column_map = map;
+    const QFontMetrics metrics(box->font());
+    box->verticalHeader()->setDefaultSectionSize(metrics.height() * 3 / 2);
+    for (std::size_t k = 0; k < map.size(); ++k) {
+        auto *editor = new QLineEdit(box->viewport());
+        editor->hide();
+        if (map[k] < object->field_count) {
+            const FrmField &field = object->fields[map[k]];
+            if (field.data_x_size > 0)
+                box->setColumnWidth(static_cast<int>(k), field.data_x_size);
+            const bool text = field.data_type == 1 || field.data_type == 2;
+            const int length = text ? field.data_length : field.vis_length;
+            if (length > 0)
+                editor->setMaxLength(length);
+            editor->setAlignment(field.data_just == 2 ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        editor->setProperty("vpdm_lbox_column", static_cast<int>(k + 1));
+        data->editors.push_back(editor);
+    }
+    box->set_client(std::move(data));
+    box->set_cursor(1, 1);
+    return 1;
+}
+
+short GUI_LBox_LoadArray(void *lbox, Array *array)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    FrmObject *object = object_of(box);
+    Array *rows = array != nullptr ? array : box->array();
+    if (rows == nullptr)
+        return 3;
+    const short column = box->cursor_column();
+    box->close_editor();
+    ++box->quiet;
+    box->clearSelection();
+    box->list_model()->reset_rows(rows->row_count);
+    ArrayIndexRows(rows);
+    // Rows marked selected in the list's own Array come back selected; the
+    // marks are collected into one selection so a long list loads at once.
+    QItemSelection selection;
+    Array *own = object != nullptr ? frm_array_of(object) : nullptr;
+    if (own != nullptr) {
+        const int32_t count = std::min(rows->row_count, own->row_count);
+        // The marks are read along the rows (one step each), not by position.
+        const bool memory = ArrayInternalType(own) != 3 && count > 0;
+        const std::ptrdiff_t offset =
+            memory ? static_cast<char *>(ArrayGetValue(own, 0, kSelMark)) - ArrayFindRow(own, 0) : 0;
+        ArrayRow at = memory ? ArrayGetNextRow(own, nullptr) : nullptr;
+        int32_t first = -1;
+        for (int32_t i = 0; i <= count; ++i) {
+            bool marked = false;
+            if (i < count) {
+                short mark = 0;
+                if (memory && at != nullptr) {
+                    std::memcpy(&mark, at + offset, sizeof mark);
+                    at = ArrayGetNextRow(own, at);
+                } else {
+                    mark = FRM_GetRowMark(object, i, kSelMark);
+                }
+                marked = mark != KDT_EMPTY_SHORT && (mark & 1) != 0;
+            }
+            if (marked && first < 0)
+                first = i;
+            if (!marked && first >= 0) {
+                selection.select(box->list_model()->index(first, 0),
+                                 box->list_model()->index(i - 1, box->columns() - 1));
+                first = -1;
+            }
+        }
+    }
+    if (!selection.isEmpty()) {
+        if (box->single_selection())
+            selection = QItemSelection(selection.first().topLeft(), selection.first().topLeft());
+        box->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    --box->quiet;
+    if (rows->row_count > 0) {
+        ArraySetCurrent(rows, rows->row_count - 1);
+        box->set_cursor(1, 1);
+        if (column >= 1)
+            box->set_cursor(std::min(column, box->columns()), 1);
+        box->scroll_to_cursor();
+    } else {
+        box->set_cursor(1, 0);
+    }
+    return 1;
+}
+
+// ---- rows ------------------------------------------------------------------------
+
+void GUI_LBox_InsertLBoxCur(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    if (box == nullptr)
+        return;
+    int32_t r = box->cursor_row();
+    if (r <= 0)
+        return;
+    if (r > box->rows() + 1)
+        r = box->rows() + 1;
+    box->list_model()->insert_row(r - 1);
+    box->set_cursor(1, r);
+    box->scroll_to_cursor();
+}
+
+short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    Array *rows = box->array();
+    if (rows == nullptr)
+        return 3;
+    int32_t r = box->cursor_row();
+    if (r <= 0) {
+        box->set_cursor(1, 1);
+        r = 1;
+    }
+    if (r > rows->row_count + 1)
+        r = rows->row_count + 1;
+    const int rc = r - 1 == rows->row_count ? ArrayAddRow(rows, descr, by_order) : ArrayInsN(rows, r - 1, descr, by_order);
+    if (rc != 1)
+        return static_cast<short>(rc);
+    box->set_cursor(box->cursor_column(), r);
+    GUI_LBox_InsertLBoxCur(box);
+    return 1;
+}
+
+void GUI_LBox_AppendLBoxCur(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    if (box == nullptr)
+        return;
+    if (box->rows() > 0)
+        box->set_cursor(box->cursor_column(), box->cursor_row() + 1);
+    GUI_LBox_InsertLBoxCur(box);
+}
+
+short GUI_LBox_AppendCur(void *lbox, MDscEl *descr, short by_order)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() > 0) {
+        box->select_row(box->cursor_row(), false);
+        box->set_cursor(box->cursor_column(), box->cursor_row() + 1);
+    }
+    return GUI_LBox_InsertCur(box, descr, by_order);
+}
+
+void GUI_LBox_PutLBoxCur(void *lbox)
+{
+    if (KitListBox *box = kit_lbox_of(lbox))
+        box->list_model()->row_changed(box->cursor_row() - 1);
+}
+
+short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    if (!cursor_valid(box))
+        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+    Array *rows = box->array();
+    if (rows == nullptr || ArrayCopyToRow(rows, box->cursor_row() - 1, descr, by_order) != 1)
+        return 3;
+    GUI_LBox_PutLBoxCur(box);
+    return 1;
+}
+
+short GUI_LBox_DeleteAll(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    box->close_editor();
+    ++box->quiet;
+    box->list_model()->reset_rows(0);
+    --box->quiet;
+    box->set_cursor(1, 0);
+    return 1;
+}
+
+short GUI_LBox_DeleteLBoxCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    const int32_t r = box->cursor_row();
+    if (r < 1 || r > box->rows())
+        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+    box->close_editor();
+    ++box->quiet;
+    box->list_model()->remove_row(r - 1);
+    --box->quiet;
+    box->set_cursor(box->cursor_column(), std::min(r, box->rows() == 0 ? 1 : box->rows()));
+    return 1;
+}
+
+short GUI_LBox_DeleteCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    if (!cursor_valid(box))
+        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+    Array *rows = box->array();
+    const int32_t r = box->cursor_row();
+    if (rows == nullptr || ArrayDeleteN(rows, r - 1) != 1)
+        return 3;
+    GUI_LBox_DeleteLBoxCur(box);
+    const int32_t show = box->rows() == 0 ? 1 : std::min(r, box->rows());
+    box->set_cursor(1, show);
+    if (box->rows() > 0) {
+        GUI_LBox_SelectCur(box);
+        box->scroll_to_cursor();
+    }
+    return 1;
+}
+
+int32_t GUI_LBox_DeleteByFocus(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return -1;
+    if (box->rows() == 0) {
+        mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+        return -1;
+    }
+    if (GUI_LBox_GoFocus(box) != 1) {
+        mess_report("E-0553-GUI-LBOX-NOT_IN_FOCUS", kArea);
+        return -1;
+    }
+    const int32_t r = box->cursor_row();
+    if (!box->row_selected(r)) {
+        mess_report("E-0555-GUI-LBOX-ROW_NOTSELECTED", kArea);
+        return -1;
+    }
+    box->select_row(r, false);
+    GUI_LBox_DeleteLBoxCur(box);
+    return r;
+}
+
+short GUI_LBox_DeleteAllSelected(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    Array *rows = box->array();
+    if (rows == nullptr)
+        return 3;
+    // Deleted from the bottom up, so the positions of the rows still to go
+    // stay put and each deletion costs no search.
+    std::vector<int32_t> selected;
+    for (const QModelIndex &index : box->selectionModel()->selectedRows())
+        selected.push_back(index.row() + 1);
+    std::sort(selected.begin(), selected.end());
+    short rc = 1;
+    for (auto it = selected.rbegin(); rc == 1 && it != selected.rend(); ++it) {
+        if (ArrayDeleteN(rows, *it - 1) != 1) {
+            rc = 3;
+            break;
+        }
+        ++box->quiet;
+        box->list_model()->remove_row(*it - 1);
+        --box->quiet;
+    }
+    box->set_cursor(1, 1);
+    box->scroll_to_cursor();
+    return rc;
+}
+
+short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    Array *rows = box->array();
+    short element = -1;
+    if (rows == nullptr || GUI_LBox_GetArrInd(box, field_id, &element) != 1)
+        return 3;
+    const short type = rows->descr[element].type;
+    for (int32_t r = 0; r < rows->row_count;) {
+        const void *have = ArrayGetValue(rows, r, element);
+        if (have != nullptr && value != nullptr && FieldCompareSameType(have, value, type) == 0) {
+            if (ArrayDeleteN(rows, r) != 1)
+                return 3;
+            ++box->quiet;
+            box->list_model()->remove_row(r);
+            --box->quiet;
+        } else {
+            ++r;
+        }
+    }
+    box->set_cursor(1, 1);
+    return 1;
+}
+
+Array *GUI_LBox_UnloadAll(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    Array *rows = box != nullptr ? box->array() : nullptr;
+    return rows != nullptr ? ArrayCopy(rows, 0) : nullptr;
+}
+
+short GUI_LBox_UnloadSelected(void *lbox, Array **out)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    Array *rows = box != nullptr ? box->array() : nullptr;
+    if (rows == nullptr || out == nullptr)
+        return 3;
+    QModelIndexList selected = box->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return 1;
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    Array *copy = nullptr;
+    if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != 1) {
+        ArrayFree(copy, 1);
+        return 3;
+    }
+    for (const QModelIndex &index : selected) {
+        if (index.row() >= rows->row_count)
+            continue;
+        if (ArrayMDscToRow(rows, index.row()) != 1 || ArrayAddRow(copy, rows->descr, 1) != 1) {
+            ArrayMDscToBase(rows);
+            ArrayFree(copy, 1);
+            return 3;
+        }
+        ArrayMDscToBase(rows);
+    }
+    *out = copy;
+    return 1;
+}
+
+short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->rows() == 0)
+        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+    if (!cursor_valid(box))
+        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+    Array *rows = box->array();
+    if (rows == nullptr || ArrayCopyFromRow(rows, box->cursor_row() - 1, out, 0, by_order) != 1)
+        return 3;
+    if (row != nullptr)
+        *row = box->cursor_row();
+    return 1;
+}
+
+short GUI_LBox_CopyFirstSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
+{
+    if (GUI_LBox_GoSelFirst(lbox) != 1)
+        return 3;
+    return GUI_LBox_CopyCur(lbox, out, row, by_order);
+}
+
+short GUI_LBox_CopyNextSelected(void *lbox, MDscEl **out, int32_t *row, short by_order)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    for (int32_t r = box->cursor_row() + 1; r <= box->rows(); ++r)
+        if (box->row_selected(r)) {
+            box->set_cursor(box->cursor_column(), r);
+            return GUI_LBox_CopyCur(box, out, row, by_order);
+        }
+    return 3;
+}
+
+short GUI_LBox_MarkCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr || box->rows() == 0 || !cursor_valid(box) || box->array() == nullptr)
+        return 3;
+    return ArraySetCurrent(box->array(), box->cursor_row() - 1) == 1 ? 1 : 3;
+}
+
+// ---- cursor, selection and cells --------------------------------------------------
+
+short GUI_LBox_GoColRow(void *lbox, short column, int32_t row)
+{
+    KitListBox *box = checked(lbox);
+    return box != nullptr ? go_checked(box, column, row) : 3;
+}
+
+short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
+{
+    if (lbox == nullptr)
+        return mess_report("E-0554-GUI-LBOX-NULL", kArea);
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    *column = box->cursor_column();
+    *row = box->cursor_row();
+    *selected = box->row_selected(box->cursor_row()) ? 1 : 0;
+    if (box->rows() == 0)
+        return *row == 1 && *column >= 1 && *column <= box->columns() ? 1 : 3;
+    return cursor_valid(box) ? 1 : 3;
+}
+
+short GUI_LBox_GoFocus(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    const QModelIndex current = box->currentIndex();
+    if (!box->hasFocus() || !current.isValid())
+        return 3;
+    box->set_cursor(static_cast<short>(current.column() + 1), current.row() + 1);
+    return 1;
+}
+
+short GUI_LBox_GoSelFirst(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    for (int32_t r = 1; r <= box->rows(); ++r)
+        if (box->row_selected(r)) {
+            box->set_cursor(box->cursor_column() >= 1 ? box->cursor_column() : 1, r);
+            return 1;
+        }
+    return 3;
+}
+
+short GUI_LBox_GoAttr(void *lbox, const char *field_id, FrmObject *object)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr || object == nullptr)
+        return 3;
+    short column = 0;
+    for (short i = 0; i < object->field_count; ++i) {
+        if (object->fields[i].visibility == 2)
+            ++column;
+        if (std::strcmp(object->fields[i].id, field_id) == 0) {
+            box->set_cursor(column < 1 ? 1 : column, box->cursor_row());
+            return 1;
+        }
+    }
+    return 5;
+}
+
+short GUI_LBox_ShowCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    box->set_cursor(box->cursor_column(), box->cursor_row());
+    box->scroll_to_cursor();
+    return 1;
+}
+
+short GUI_LBox_ShowCurRow(void *lbox, short column, int32_t row)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    box->list_model()->row_changed(row - 1);
+    return go_checked(box, column, row);
+}
+
+short GUI_LBox_ScrollRight(void *lbox, short column)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    short rc = go_checked(box, column, box->cursor_row() < 1 ? 1 : box->cursor_row());
+    if (rc == 1)
+        box->scroll_to_cursor();
+    return rc;
+}
+
+short GUI_LBox_SelectCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->single_selection()) {
+        ++box->quiet;
+        box->clearSelection();
+        --box->quiet;
+    }
+    box->select_row(box->cursor_row(), true);
+    box->set_cursor(box->cursor_column(), box->cursor_row());
+    return 1;
+}
+
+short GUI_LBox_SelectRow(void *lbox, short column, int32_t row)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    const int32_t was = box->cursor_row();
+    const bool reselect = box->single_selection() && box->selectionModel()->hasSelection();
+    if (reselect) {
+        ++box->quiet;
+        box->clearSelection();
+        --box->quiet;
+    }
+    const short rc = go_checked(box, column, row);
+    if (rc != 1) {
+        if (reselect)
+            box->select_row(was, true);
+        return rc;
+    }
+    box->select_row(row, true);
+    return 1;
+}
+
+short GUI_LBox_UnSelectCur(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->row_selected(box->cursor_row()))
+        box->select_row(box->cursor_row(), false);
+    return 1;
+}
+
+short GUI_LBox_UnSelectRow(void *lbox, short column, int32_t row)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    const short rc = go_checked(box, column, row);
+    if (rc == 1 && box->row_selected(row))
+        box->select_row(row, false);
+    return rc;
+}
+
+short GUI_LBox_SelectAll(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    if (box->single_selection())
+        return mess_report("E-0556-GUI-LBOX-WRONG_MODE", kArea);
+    if (box->rows() > 0) {
+        ++box->quiet;
+        box->selectionModel()->select(
+            QItemSelection(box->list_model()->index(0, 0), box->list_model()->index(box->rows() - 1, box->columns() - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        --box->quiet;
+    }
+    return 1;
+}
+
+short GUI_LBox_UnSelectAll(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    ++box->quiet;
+    box->clearSelection();
+    --box->quiet;
+    return 1;
+}
+
+short GUI_LBox_IsCurSelected(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    return box != nullptr && box->row_selected(box->cursor_row()) ? 1 : 0;
+}
+
+short GUI_LBox_IsSelected(void *lbox, short *flag)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return 3;
+    *flag = 0;
+    if (box->rows() == 0)
+        return 1;
+    if (!cursor_valid(box))
+        return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
+    *flag = box->selectionModel()->hasSelection() ? 1 : 0;
+    return 1;
+}
+
+int32_t GUI_LBox_RowsNum(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    return box != nullptr ? box->rows() : 0;
+}
+
+Array *GUI_LBox_GetArray(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    return box != nullptr && box->client() != nullptr ? box->array() : nullptr;
+}
+
+FrmObject *GUI_LBox_GetObject(void *lbox)
+{
+    KitListBox *box = kit_lbox_of(lbox);
+    return box != nullptr ? object_of(box) : nullptr;
+}
+
+short GUI_LBox_GetFldIndByCol(void *lbox, short column, short *field_index)
+{
+    if (lbox == nullptr)
+        return mess_report("E-0554-GUI-LBOX-NULL", kArea);
+    KitListBox *box = checked(lbox);
+    if (box == nullptr || box->client() == nullptr)
+        return 3;
+    const auto &map = box->client()->column_map;
+    if (column < 1 || column > static_cast<short>(map.size()))
+        return 3;
+    *field_index = map[static_cast<std::size_t>(column - 1)];
+    return 1;
+}
+
+short GUI_LBox_GetArrInd(void *lbox, const char *field_id, short *element)
+{
+    KitListBox *box = checked(lbox);
+    FrmObject *object = box != nullptr ? object_of(box) : nullptr;
+    if (object == nullptr || field_id == nullptr)
+        return 3;
+    for (short i = 0; i < object->field_count; ++i)
+        if (std::strcmp(object->fields[i].id, field_id) == 0) {
+            *element = static_cast<short>(i + kServiceElements);
+            return 1;
+        }
+    return 5;
+}
+
+short GUI_LBox_GetCellStr(void *lbox, short column, int32_t row, char *text, short size)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr || size <= 0)
+        return 3;
+    text[0] = '\0';
+    if (row < 1 || row > box->rows() || column < 1 || column > box->columns())
+        return 3;
+    std::string cell;
+    if (!box->cell_text(column, row, cell))
+        return 3;
+    std::snprintf(text, static_cast<std::size_t>(size), "%s", cell.c_str());
+    return 1;
+}
+
+short GUI_LBox_GetFldStr(void *lbox, const char *field_id, int32_t row, char *text, short size)
+{
+    KitListBox *box = checked(lbox);
+    FrmObject *object = box != nullptr ? object_of(box) : nullptr;
+    Array *rows = box != nullptr ? box->array() : nullptr;
+    if (object == nullptr || rows == nullptr || size <= 0)
+        return 3;
+    text[0] = '\0';
+    short element = -1;
+    if (row < 1 || row > rows->row_count || GUI_LBox_GetArrInd(box, field_id, &element) != 1)
+        return 3;
+    const void *value = ArrayGetValue(rows, row - 1, element);
+    return FRM_GetFldStr(box->client()->frame, &object->fields[element - kServiceElements], value, text, size);
+}
+
+short GUI_LBox_SetCellStr(void *lbox, short column, int32_t row, const char *text)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr || box->client() == nullptr || text == nullptr)
+        return 3;
+    FrmField *field = box->column_field(column);
+    Array *rows = box->array();
+    if (field == nullptr || rows == nullptr || row < 1 || row > rows->row_count)
+        return 3;
+    if (ArrayMDscToRow(rows, row - 1) != 1)
+        return 3;
+    std::string copy = text;
+    const short rc = FRM_GetFldStr2MDsc(box->client()->frame, field, copy.data(), rows->descr);
+    ArrayMDscToBase(rows);
+    if (rc != 1)
+        return rc;
+    box->set_cursor(column, row);
+    box->list_model()->row_changed(row - 1);
+    return 1;
+}
+
+int32_t GUI_LBox_Find(void *lbox, short column, int32_t start, const char *pattern, short direction, short case_flag,
+                      short report)
+{
+    KitListBox *box = checked(lbox);
+    if (box == nullptr)
+        return start;
+    const int32_t rows = box->rows();
+    if (rows == 0) {
+        mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+        return start;
+    }
+    if (column > box->columns()) {
+        mess_report("E-0550-GUI-LBOX-COL_OUTOF_RANGE", kArea, 2, decimal(column).c_str(),
+                    decimal(box->columns()).c_str());
+        return start;
+    }
+    if (box->client() == nullptr || box->array() == nullptr || box->column_field(column) == nullptr)
+        return start;
+    std::string wanted = pattern != nullptr ? pattern : "";
+    while (!wanted.empty() && wanted.back() == ' ')
+        wanted.pop_back();
+    if (wanted.empty()) {
+        mess_report("E-0516-GUI-EMPTY_SAMPLE", kArea);
+        return start;
+    }
+    auto lower = [](std::string s) {
+        for (char &c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string folded = lower(wanted);
+    auto matches = [&](int32_t row) {
+        if (case_flag != 0 && case_flag != 1)
+            return false;
+        std::string cell;
+        if (!box->cell_text(column, row, cell))
+            return false;
+        return case_flag == 1 ? str_wildcard_match(cell.c_str(), wanted.c_str(), "*?") == 1
+                              : str_wildcard_match(lower(cell).c_str(), folded.c_str(), "*?") == 1;
+    };
+    // The rows in search order: away from the start row, round the end,
+    // back to the start row, which is tested last.
+    int32_t found = -1;
+    for (int32_t step = 1; step <= rows && found < 0; ++step) {
+        int32_t row = direction == 1 ? start + step : start - step;
+        row = ((row - 1) % rows + rows) % rows + 1;
+        if (matches(row))
+            found = row;
+    }
+    if (found < 0) {
+        box->set_cursor(column, start);
+        if (report == 1)
+            mess_report("E-0517-GUI-SAMPLE_NOT_FOUND", kArea, 1, wanted.c_str());
+        return start;
+    }
+    box->set_cursor(column, found);
+    box->scroll_to_cursor();
+    return found;
+}

@@ -1,0 +1,406 @@
+// platform/kit/kit_resframe.cpp - frame records from a resource window.
+#include "platform/kit/kit_resframe.h"
+
+#include "platform/kit/kit.h"
+#include "platform/kit/kit_lbox.h"
+
+#include "core/mess.h"
+#include "core/set.h"
+#include "gui/frm_load.h"
+#include "gui/frm_nfy.h"
+#include "gui/kit/gui_kit_qt.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kArea = "Frames_Control";
+
+enum FieldKind { kNoField = -1, kTitle = 0, kTextButton = 1, kIconButton = 2, kTextEdit = 4, kIconArea = 6 };
+
+std::string class_of(const QWidget *w) { return w->metaObject()->className(); }
+
+// The widget's id: its kit name after the first colon.
+std::string id_of(const QWidget *w)
+{
+    const std::string name = kit_name(w);
+    const auto colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+std::string own_name(const QWidget *w) { return kit_name(w); }
+
+// Copies text into a record member of size bytes, warning when it is cut.
+void put(char *member, std::size_t size, const std::string &text, const char *warning)
+{
+    if (warning != nullptr && text.size() > size - 1)
+        mess_report(warning, kArea, 1, text.c_str());
+    std::snprintf(member, size, "%.*s", static_cast<int>(size - 1), text.c_str());
+}
+
+void put_path(char *member, const QWidget *w)
+{
+    const std::string path = GUI_WgtPathName(const_cast<QWidget *>(w));
+    put(member, 65, path, path.size() > 64 ? "W-1101-GUI-RES_TOO_LONG" : nullptr);
+}
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+FieldKind field_kind(const QWidget *w)
+{
+    const std::string cls = class_of(w);
+    if (cls == "QLabel") {
+        const auto *label = static_cast<const QLabel *>(w);
+        return label->pixmap().isNull() ? kTitle : kIconArea;
+    }
+    if (cls == "QPushButton" || cls == "QCheckBox")
+        return kTextButton;
+    if (cls == "QToolButton")
+        return kIconButton;
+    if (kit_is_text_edit(w) && cls != "QComboBox")
+        return kTextEdit;
+    return kNoField;
+}
+
+void set_box(short &x, short &y, short &w, short &h, const QWidget *widget)
+{
+    const QRect g = widget->geometry();
+    x = static_cast<short>(g.x());
+    y = static_cast<short>(g.y());
+    w = static_cast<short>(g.width());
+    h = static_cast<short>(g.height());
+}
+
+void set_com_fld(FrmField &f, const QWidget *w, const std::string &id)
+{
+    const std::string fid = upper(id);
+    put(f.id, sizeof f.id, fid, fid.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
+    std::snprintf(f.templ_id, sizeof f.templ_id, "%s", f.id);
+    std::snprintf(f.name, sizeof f.name, "%s", f.id);
+    f.mandatory = 1;
+    f.visibility = 2;
+    f.gr_alloc_type = 1;
+    put_path(f.gr_resource, w);
+    f.data_gr_attr = -1;
+    f.tit_gr_attr = -1;
+}
+
+void set_title(FrmField &f, const QWidget *w)
+{
+    set_box(f.tit_x, f.tit_y, f.tit_x_size, f.tit_y_size, w);
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        std::snprintf(f.title, sizeof f.title, "%.80s", label->text().toUtf8().constData());
+    f.title_language = 0;
+    f.title_widget = const_cast<QWidget *>(w);
+}
+
+// Fills a field of the given kind from its widget and attaches its handler.
+void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmFrame *frame, const std::string &id)
+{
+    set_com_fld(f, w, id);
+    f.kind = kind;
+    f.owner = object;
+    f.access = 0;
+    int slot = FRM_NFY_IAREA;
+    switch (kind) {
+    case kTextEdit: {
+        f.data_language = 0;
+        f.access = 1;
+        f.method_access = 0;
+        f.data_type = 1;
+        f.precision = 4;
+        int length = 80;
+        if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+            length = edit->maxLength();
+        f.data_length = static_cast<short>(std::min(length, 32767));
+        f.vis_length = f.data_length;
+        slot = FRM_NFY_TED;
+        break;
+    }
+    case kTextButton:
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            std::snprintf(f.title, sizeof f.title, "%.80s", button->text().toUtf8().constData());
+        slot = FRM_NFY_TBUT;
+        break;
+    case kIconButton: slot = FRM_NFY_IBUT; break;
+    case kIconArea: slot = FRM_NFY_IAREA; break;
+    case kTitle:
+        set_title(f, w);
+        slot = FRM_NFY_IAREA;
+        break;
+    default: break;
+    }
+    if (kind != kTitle)
+        set_box(f.data_x, f.data_y, f.data_x_size, f.data_y_size, w);
+    f.data_widget = w;
+    GUI_FldComSet(w, frm_nfy_handler(frame, slot), &f, object, frame);
+}
+
+void set_com_obj(FrmObject &o, QWidget *w, FrmFrame *frame)
+{
+    const std::string id = id_of(w);
+    put(o.id, sizeof o.id, id, id.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
+    std::snprintf(o.templ_id, sizeof o.templ_id, "%.15s", o.id);
+    if (const auto *group = qobject_cast<const QGroupBox *>(w))
+        std::snprintf(o.title, sizeof o.title, "%.15s", group->title().toUtf8().constData());
+    o.visibility = 2;
+    set_box(o.x, o.y, o.x_size, o.y_size, w);
+    o.gr_alloc_type = 1;
+    put_path(o.gr_resource, w);
+    o.gr_attr = -1;
+    o.widget = w;
+    o.frame = frame;
+}
+
+short set_empty_panel(QWidget *w, FrmFrame *frame, FrmObject &o)
+{
+    o.kind = 7;
+    set_com_obj(o, w, frame);
+    const FieldKind kind = field_kind(w);
+    if (kind == kNoField)
+        return mess_report("E-0514-GUI-WRONG_FLD_TYPE", kArea, 1, kit_name(w).c_str());
+    o.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
+    if (o.fields == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    o.field_count = 1;
+    fill_field(o.fields[0], w, kind, &o, frame, id_of(w));
+    o.fields[0].order_no = 0;
+    const short rc = FRM_CreateInternObject(frame, &o);
+    if (rc == 1) {
+        std::snprintf(o.id, sizeof o.id, "%s", o.fields[0].id);
+        std::snprintf(o.templ_id, sizeof o.templ_id, "%.15s", o.fields[0].id);
+    }
+    return rc;
+}
+
+short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
+{
+    o.kind = kind;
+    set_com_obj(o, panel, frame);
+    GUI_ObjComSet(frm_nfy_handler(frame, kind == 9 ? FRM_NFY_DATA_PANEL : FRM_NFY_PANEL), &o, frame);
+    std::vector<QWidget *> fields;
+    for (QWidget *child : kit_children(panel))
+        if (field_kind(child) != kNoField)
+            fields.push_back(child);
+    if (fields.empty())
+        return FRM_CreateInternObject(frame, &o);
+    o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+    if (o.fields == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    short used = 0;
+    int balance = 0;
+    auto find = [&](const std::string &id) -> FrmField * {
+        for (short i = 0; i < used; ++i)
+            if (upper(id) == o.fields[i].id)
+                return &o.fields[i];
+        return nullptr;
+    };
+    for (QWidget *w : fields) {
+        const FieldKind kind_of = field_kind(w);
+        const std::string id = id_of(w);
+        const bool paired = !id.empty() && id[0] == '$';
+        if (kind_of == kTitle && paired) {
+            // A data title "$X$" belongs to the field "$X".
+            --balance;
+            const std::string field_id = id.substr(0, id.size() - 1);
+            if (FrmField *known = find(field_id)) {
+                set_title(*known, w);
+                continue;
+            }
+            FrmField &f = o.fields[used];
+            set_com_fld(f, w, field_id);
+            f.owner = &o;
+            f.order_no = used++;
+            set_title(f, w);
+            continue;
+        }
+        if (kind_of == kTextEdit && paired) {
+            ++balance;
+            if (FrmField *known = find(id)) {
+                const std::string title = known->title;
+                QWidget *title_widget = static_cast<QWidget *>(known->title_widget);
+                const short tx = known->tit_x, ty = known->tit_y, tw = known->tit_x_size, th = known->tit_y_size;
+                const short order = known->order_no;
+                fill_field(*known, w, kTextEdit, &o, frame, id);
+                std::snprintf(known->title, sizeof known->title, "%s", title.c_str());
+                known->title_widget = title_widget;
+                known->tit_x = tx, known->tit_y = ty, known->tit_x_size = tw, known->tit_y_size = th;
+                known->order_no = order;
+                continue;
+            }
+        }
+        FrmField &f = o.fields[used];
+        fill_field(f, w, kind_of, &o, frame, id);
+        f.order_no = used++;
+    }
+    o.field_count = used;
+    if (balance != 0)
+        return mess_report("E-0512-GUI-NO_BALANCE", kArea, 1, o.id);
+    return FRM_CreateInternObject(frame, &o);
+}
+
+short set_lbox(QAbstractItemView *list, FrmFrame *frame, FrmObject &o)
+{
+    o.kind = 1;
+    set_com_obj(o, list, frame);
+    o.max_rows = 50;
+    o.select_mode = list->selectionMode() == QAbstractItemView::SingleSelection ? 4 : 0;
+    int columns = 1;
+    if (list->model() != nullptr)
+        columns = std::max(1, list->model()->columnCount());
+    o.fields = static_cast<FrmField *>(std::calloc(static_cast<std::size_t>(columns), sizeof(FrmField)));
+    if (o.fields == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    o.field_count = static_cast<short>(columns);
+    for (int i = 0; i < columns; ++i) {
+        FrmField &f = o.fields[i];
+        std::snprintf(f.id, sizeof f.id, "LBOX%d", i);
+        std::snprintf(f.templ_id, sizeof f.templ_id, "%s", f.id);
+        std::snprintf(f.name, sizeof f.name, "%s", f.id);
+        if (list->model() != nullptr)
+            std::snprintf(f.title, sizeof f.title, "%.80s",
+                          list->model()->headerData(i, Qt::Horizontal).toString().toUtf8().constData());
+        f.kind = 5;
+        f.order_no = static_cast<short>(i);
+        f.mandatory = 1;
+        f.visibility = 2;
+        f.gr_alloc_type = 1;
+        f.data_type = 1;
+        f.precision = 4;
+        f.data_length = 0;
+        f.vis_length = 0;
+        f.data_gr_attr = -1;
+        f.tit_gr_attr = -1;
+        f.owner = &o;
+    }
+    short rc = FRM_CreateInternObject(frame, &o);
+    // Our list box takes the designed list's place, name and columns.
+    if (rc == 1)
+        rc = GUI_LBox_BeforeInitSet(frame, &o);
+    if (rc == 1)
+        rc = GUI_LBox_AfterInitSet(frame, &o);
+    return rc;
+}
+
+short object_of_child(QWidget *child, FrmFrame *frame, FrmObject &o)
+{
+    const std::string cls = class_of(child);
+    const std::string name = own_name(child);
+    const bool tool_bar = name.rfind("ToolBar", 0) == 0;
+    if (cls == "QTableView" || cls == "QTableWidget" || cls == "QListView" || cls == "QListWidget" ||
+        cls == "QTreeView" || cls == "QTreeWidget")
+        return set_lbox(static_cast<QAbstractItemView *>(child), frame, o);
+    if (cls == "QMenuBar")
+        return 1; // an empty object
+    if (cls == "QLabel" || cls == "QPushButton" || cls == "QCheckBox" || cls == "QToolButton" || cls == "QLineEdit" ||
+        cls == "QTextEdit" || cls == "QPlainTextEdit")
+        return set_empty_panel(child, frame, o);
+    if (cls == "QWidget" || cls == "QFrame" || cls == "QGroupBox")
+        return set_gen_panel(child, frame, o, tool_bar ? 10 : 8);
+    if (cls == "QScrollArea") {
+        auto *area = static_cast<QScrollArea *>(child);
+        QWidget *inner = area->widget() != nullptr ? area->widget() : child;
+        const short rc = set_gen_panel(inner, frame, o, tool_bar ? 10 : 9);
+        if (rc == 1) {
+            set_com_obj(o, child, frame);
+            o.kind = tool_bar ? 10 : 9;
+            if (!tool_bar)
+                PRL_SpanlScale(child);
+        }
+        return rc;
+    }
+    return mess_report("E-0515-GUI-WRONG_OBJ_TYPE", kArea, 2, name.c_str(), cls.c_str());
+}
+
+} // namespace
+
+FrmFrame *GUI_FixFrameLdSet(const char *resource, const char *window, short tree_flag, FrmFrame *invoking_frame,
+                            FrmObject *invoking_obj)
+{
+    QWidget *top = kit_load_ui(resource, window);
+    if (top == nullptr) {
+        mess_report("E-0510-GUI-WIN_LOAD_FAILURE", kArea, 1, window != nullptr ? window : "");
+        return nullptr;
+    }
+    auto *win = new KitWindow(top, resource != nullptr ? resource : "");
+    auto *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    if (frame == nullptr) {
+        delete win;
+        mess_report("S-0200-COMM-NOMEMORY", kArea);
+        return nullptr;
+    }
+    // The frame record.
+    const std::string id = id_of(top);
+    put(frame->FRM_ID, sizeof frame->FRM_ID, id, id.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
+    std::snprintf(frame->templ_id, sizeof frame->templ_id, "%.15s", frame->FRM_ID);
+    std::snprintf(frame->title, sizeof frame->title, "%.15s", top->windowTitle().toUtf8().constData());
+    set_box(frame->x, frame->y, frame->x_size, frame->y_size, top);
+    frame->gr_alloc_type = 1;
+    put_path(frame->gr_resource, win);
+    frame->gr_attr = -1;
+    frame->modal = static_cast<short>(win->mode);
+    frame->invoking_obj = invoking_obj;
+    frame->cld = SetCreate("");
+    frame->window = win;
+    kit_frame_add(frame);
+    kit_attach_window_cd(win, frame);
+    short rc = PRL_FillNfyArray(frame);
+    if (rc == 1 && tree_flag == 1) {
+        if (GuiNfyHandler h = frm_nfy_handler(frame, FRM_NFY_WIN))
+            kit_set_notify(win, h);
+        rc = FRM_AddTree(frame, 1, invoking_frame);
+    }
+    // One object per direct child of the window.
+    const std::vector<QWidget *> children = rc == 1 ? kit_children(win) : std::vector<QWidget *>{};
+    if (rc == 1 && !children.empty()) {
+        frame->objects = static_cast<FrmObject *>(std::calloc(children.size(), sizeof(FrmObject)));
+        if (frame->objects == nullptr)
+            rc = mess_report("S-0200-COMM-NOMEMORY", kArea);
+        else
+            frame->object_count = static_cast<short>(children.size());
+    }
+    for (std::size_t i = 0; rc == 1 && i < children.size(); ++i)
+        rc = object_of_child(children[i], frame, frame->objects[i]);
+    if (rc != 1) {
+        GUI_Frm_DetachRes(frame);
+        kit_frame_remove(frame);
+        frame->window = nullptr;
+        for (short i = 0; i < frame->object_count; ++i)
+            frame->objects[i].widget = nullptr;
+        FRM_Free(tree_flag == 1 ? 1 : 0, frame, 1);
+        GUI_Frm_Terminate(win);
+        return nullptr;
+    }
+    return frame;
+}
+
+short GUI_FixFrameLdSetHook(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,
+                            FrmObject *invoking_obj, FrmFrame **out)
+{
+    *out = GUI_FixFrameLdSet(resource, window, add_to_tree, parent, invoking_obj);
+    return *out != nullptr ? 1 : 3;
+}
