@@ -1,7 +1,7 @@
 // lbox_bench.cpp - a 100,000-row Array loaded into a frame's list box and
 // scrolled to its end (painted there), against a plain QTableView over a
 // model serving the same rows from a std::vector.
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/array.h"
 #include "core/mdsc.h"

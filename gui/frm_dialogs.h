@@ -66,7 +66,7 @@ short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short e
                             const char *cancel_title, const char *help_title, short *answer);
 
 // Message display through frames (the GUI display set; see also
-// platform/kit/kit_display.h for the message window and the stop panel).
+// gui/kit/kit_display.h for the message window and the stop panel).
 short DCOM_Uif_DisplayQuestion(const char (*lines)[80], int count);
 short DCOM_Uif_DisplayQstReply(const char *frame_id, int *reply, const char (*lines)[80], int count);
 short DCOM_Uif_DisplayMessErrors(const char *text);

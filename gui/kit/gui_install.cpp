@@ -3,7 +3,7 @@
 
 #include "gui/frm_kit.h"
 #include "platform/kit/kit.h"
-#include "platform/kit/kit_display.h"
+#include "gui/kit/kit_display.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "gui/frm_dialogs.h"
 #include "gui/kit/tests/kit_frames.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
 #include "meta/query/listfill.h"
-#include "platform/kit/kit_display.h"
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_display.h"
+#include "gui/kit/kit_lbox.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // kit_lbox_guitest.cpp - the list box over a frame built in memory: virtual
 // rows, cursor and search, selection marks, sorting by title clicks, type-
 // ahead and in-place editing written back to the Array.
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 #include "platform/kit/tests/kit_app.h"
 
 #include "core/array.h"

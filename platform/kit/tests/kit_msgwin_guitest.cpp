@@ -1,6 +1,6 @@
 // kit_msgwin_guitest.cpp - the message window's kind and parts, its details
 // button, and the database-name prompt, answered through a timer.
-#include "platform/kit/kit_msgwin.h"
+#include "gui/kit/kit_msgwin.h"
 #include "platform/kit/tests/kit_app.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // kit_print_guitest.cpp - page numbers, the printer set-up file, and a list
 // printed to a PDF file (pages counted, texts read back with pdftotext).
-#include "platform/kit/kit_print.h"
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_print.h"
+#include "gui/kit/kit_lbox.h"
 #include "platform/kit/tests/kit_app.h"
 
 #include "core/array.h"

@@ -1,7 +1,7 @@
 // kit_resframe_guitest.cpp - frame records made from windows designed in a
 // resource file: object kinds by class, paired title and text-edit fields in
 // either order, list columns, passed-over widgets, and the failures.
-#include "platform/kit/kit_resframe.h"
+#include "gui/kit/kit_resframe.h"
 #include "platform/kit/tests/kit_app.h"
 
 #include "core/settings.h"

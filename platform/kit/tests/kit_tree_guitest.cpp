@@ -1,7 +1,7 @@
 // kit_tree_guitest.cpp - the tree browser over a small parts structure given
 // by a node loader: load depth, drilling, finding, updating, dropping, and a
 // structure that contains itself.
-#include "platform/kit/kit_tree.h"
+#include "gui/kit/kit_tree.h"
 #include "platform/kit/tests/kit_app.h"
 
 #include "gui/kit/tests/kit_frames.h"

@@ -1,5 +1,5 @@
 // platform/kit/kit_msgwin.cpp - the message window and the database-name prompt.
-#include "platform/kit/kit_msgwin.h"
+#include "gui/kit/kit_msgwin.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 // platform/kit/kit_display.cpp - the GUI display set, the stop panel, and the
 // installation of the widget packages.
-#include "platform/kit/kit_display.h"
+#include "gui/kit/kit_display.h"
 
 #include "platform/kit/kit.h"
-#include "platform/kit/kit_lbox.h"
-#include "platform/kit/kit_msgwin.h"
-#include "platform/kit/kit_resframe.h"
-#include "platform/kit/kit_tree.h"
-#include "platform/kit/kit_widgets.h"
+#include "gui/kit/kit_lbox.h"
+#include "gui/kit/kit_msgwin.h"
+#include "gui/kit/kit_resframe.h"
+#include "gui/kit/kit_tree.h"
+#include "gui/kit/kit_widgets.h"
 
 #include "core/mess.h"
 #include "gui/frm_desc.h"
@@ -19,7 +19,7 @@
 #include "gui/kit/gui_kit.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_table.h"
-#include "meta/query/from_gui.h"
+#include "meta/from_gui.h"
 
 #include <cstring>
 #include <string>

@@ -9,7 +9,7 @@
 //
 // An editor lives over a cell from its placement to its commit: Enter or
 // leaving it commits, Escape drops the input.
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/array.h"
 #include "core/heb_convert.h"

@@ -1,4 +1,4 @@
-// platform/kit/kit_resframe.h - frame records made from a window designed
+// gui/kit/kit_resframe.h - frame records made from a window designed
 // whole in a resource file ("file.WINDOW", a Qt Designer file): the window
 // exists first and keeps every widget's place and look; the records follow
 // it so that the frame runs like one from the metadata.

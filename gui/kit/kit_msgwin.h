@@ -1,4 +1,4 @@
-// platform/kit/kit_msgwin.h - the message window in which the desktop
+// gui/kit/kit_msgwin.h - the message window in which the desktop
 // programs show a reported message, and the database-name prompt.
 //
 // Message lines are records of 80 characters, each a terminated text (the

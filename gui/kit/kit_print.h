@@ -1,4 +1,4 @@
-// platform/kit/kit_print.h - printing through Qt's print support: the
+// gui/kit/kit_print.h - printing through Qt's print support: the
 // printer set-up kept between runs, printing a widget (a list box prints all
 // its rows from the Array, page by page, with its column titles on every
 // page), the page header and footer, and page numbers.

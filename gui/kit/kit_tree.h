@@ -1,4 +1,4 @@
-// platform/kit/kit_tree.h - the tree browser of a browser frame object:
+// gui/kit/kit_tree.h - the tree browser of a browser frame object:
 // boxes joined by elbow lines, loaded level by level through a node loader,
 // with an overview of the whole tree beside it.
 //

@@ -4,7 +4,7 @@
 // Every operation checks its widget first ("S-0321-GUI-LBOX-WRONG_CLASS").
 // An operation that changes the Array does so first and touches the list
 // only when that worked, so a failure leaves both as they were.
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/array.h"
 #include "core/mess.h"

@@ -1,4 +1,4 @@
-// platform/kit/kit_display.h - the GUI display set of the message hooks, the
+// gui/kit/kit_display.h - the GUI display set of the message hooks, the
 // stop panel of long selects, and the installation of the widget packages
 // (list boxes, tree browser, printing, dialogs) into the kit.
 //

@@ -1,8 +1,8 @@
 // platform/kit/kit_resframe.cpp - frame records from a resource window.
-#include "platform/kit/kit_resframe.h"
+#include "gui/kit/kit_resframe.h"
 
 #include "platform/kit/kit.h"
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/mess.h"
 #include "core/set.h"

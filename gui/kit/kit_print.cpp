@@ -1,8 +1,8 @@
 // platform/kit/kit_print.cpp - printer set-up file, page numbers, and the
 // printing of widgets and list boxes with header and footer.
-#include "platform/kit/kit_print.h"
+#include "gui/kit/kit_print.h"
 
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/dates.h"
 #include "db/session.h"

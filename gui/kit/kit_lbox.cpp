@@ -3,7 +3,7 @@
 // See kit_lbox.h for the row and column correspondence and the invariants.
 // The row operations are in kit_lbox_rows.cpp, the events, sorting and
 // editing in kit_lbox_nfy.cpp.
-#include "platform/kit/kit_lbox.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "core/array.h"
 #include "core/heb_convert.h"

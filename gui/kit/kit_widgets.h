@@ -1,4 +1,4 @@
-// platform/kit/kit_widgets.h - widget services of the frame runtime: combo
+// gui/kit/kit_widgets.h - widget services of the frame runtime: combo
 // boxes filled from a field's option lists, the file and directory chooser,
 // and scrolling a field into view.
 //

@@ -1,4 +1,4 @@
-// platform/kit/kit_lbox.h - the list box of a list frame object: a Qt view
+// gui/kit/kit_lbox.h - the list box of a list frame object: a Qt view
 // over the object's internal Array, and the GUI_LBox_* operations on it.
 //
 // The list box stores no cell text. It holds a row count (the row markers)

@@ -4,7 +4,7 @@
 // one node width plus two thirds of it to the right, one below the other,
 // and a parent is centred on its children. The layout is computed again
 // after every change; the widget scrolls over the tree's bounds.
-#include "platform/kit/kit_tree.h"
+#include "gui/kit/kit_tree.h"
 
 #include "core/array.h"
 #include "core/convert.h"

@@ -1,6 +1,6 @@
 // platform/kit/kit_widgets.cpp - combo boxes, the file window and scrolling
 // a field into view.
-#include "platform/kit/kit_widgets.h"
+#include "gui/kit/kit_widgets.h"
 
 #include "core/array.h"
 #include "core/mess.h"
