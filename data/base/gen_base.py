@@ -87,9 +87,10 @@ def display_bits(name, kind, length):
 
 
 # User-defined types: (type name, [(value id, code, short description)]).
+# STATUS 7 and 8 are the released and under-change revisions of revisioned classes.
 UDTYPES = [
     ("STATUS", [(0, "WORK", "In work"), (1, "REVIEW", "Under review"), (2, "RELEAS", "Released"),
-                (3, "OBSOL", "Obsolete")]),
+                (3, "OBSOL", "Obsolete"), (7, "REVREL", "Released revision"), (8, "CHANGE", "Under change")]),
     ("ITEM_TYPE", [(0, "PART", "Part"), (1, "ASSY", "Assembly"), (2, "BUY", "Purchased part"),
                    (3, "RAW", "Raw material"), (4, "DOC", "Document only")]),
     ("DOC_TYPE", [(0, "DRW", "Drawing"), (1, "MODEL", "3D model"), (2, "SHEET", "Data sheet"),

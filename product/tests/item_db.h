@@ -1,5 +1,5 @@
 // item_db.h - a scratch database with the whole schema and the base metadata
-// of the item, document and project classes, their key masks (revisions
+// of the item, document and project classes, their key masks and user-defined types (revisions
 // start at "A"), the project P1 and the current user "ann" (type 7) in P1.
 //
 // Rows are added with put(): every column the test does not name gets its
@@ -43,6 +43,7 @@ protected:
             rows.push_back(row("ZZ_MASK", std::map<std::string, std::string>(r.begin(), r.end())));
         }
         for (auto &r : read_dat("zz_mask_serv.dat")) rows.push_back(insert_of("ZZ_MASK_SERV", r));
+        for (auto &r : read_dat("zz_udcdtype.dat")) rows.push_back(insert_of("ZZ_UDCDTYPE", r));
         rows.push_back(row("PROJECT", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         rows.push_back(row("USERS", {{"ZZ_ID", "2"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "7"}}));
         seed(rows);
