@@ -2,6 +2,7 @@
 #include "methods/gen_methods.h"
 
 #include "methods/obj_add.h"
+#include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
 
@@ -27,6 +28,7 @@ const MethTable gen_method_table[] = {
     {"DeleteObjDB", address(&METH_Obj_DeleteDB)},
     {"DelObjQuestion", address(&METH_Obj_DelObjQuestion)},
     {"DelObjGoNext", address(&METH_Obj_DelObjGoNext)},
+    {"ObjCopyLinks", address(&METH_Obj_CopyLinks)},
 };
 const short gen_method_count = static_cast<short>(sizeof gen_method_table / sizeof gen_method_table[0]);
 

@@ -152,6 +152,24 @@ MASKS = [
 # Dictionary: titles of the identity attributes, of the main classes (their
 # CLASS_NAME is the key) and of the attributes users meet most (ATTR_EXT_NAME
 # is the key, for every class that has the column).
+# Script methods the code registers (their script names) and that frames may
+# name: one method row each, for every class, with its group sign (1: runs
+# once for the whole selection).
+METHODS = [
+    ("InitAddObject", 0, "New object of the frame's class: keys, defaults, revision"),
+    ("InsertObjectDB", 0, "Stores the new object, links it, closes the add frame"),
+    ("MaskCancel", 0, "Gives generated keys back and closes the frame"),
+    ("MaskEventCancel", 0, "Gives generated keys back"),
+    ("InitDisplay", 0, "Shows the object of the invoking row"),
+    ("SingleUpdate", 0, "Stores the changes of the shown object"),
+    ("MassUpdate", 1, "Stores the filled fields into every selected object"),
+    ("FrmReg", 0, "Registers the object the frame shows"),
+    ("DeleteObjDB", 0, "Deletes the shown object"),
+    ("DelObjQuestion", 1, "Asks about the next selected object to delete"),
+    ("DelObjGoNext", 1, "Deletes none, some or all selected objects"),
+    ("ObjCopyLinks", 0, "Stores a copy of the object with its links"),
+]
+
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
@@ -244,6 +262,11 @@ def build(root):
                      "KEY_TITLE": key, "KEY_LENGTH": klen})
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
+
+    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
+                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in METHODS]
+    out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
+                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in METHODS]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]

@@ -122,6 +122,18 @@ protected:
         ASSERT_EQ(MDscAddEl(&one.d, 1, field, KDT_DATE_TYPE, 4, 0, &day), 1);
         ASSERT_EQ(FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0), 1) << field;
     }
+    // Appends a list row of text values by field id; returns its row id.
+    static int32_t add_row(FrmObject *list, std::initializer_list<std::pair<const char *, const char *>> values,
+                           short select = 0)
+    {
+        MDscOwner d;
+        for (auto &[id, v] : values)
+            EXPECT_EQ(MDscAddEl(&d.d, 1, id, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+        EXPECT_EQ(FRM_Fro_AddEl(list, d.d, 0, select, 0), 1);
+        int32_t id = 0;
+        EXPECT_EQ(FRM_GetRowID(list, FRM_Fro_GetElNum(list) - 1, &id), 1);
+        return id;
+    }
     std::vector<FrmFrame *> frames_;
 };
 
