@@ -76,7 +76,7 @@ short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *obje
 {
     short rc = 1;
     std::string link_cls;
-    if (links && gen::opt(inv, "LNK_CL", link_cls) == 1) {
+    if (links && (gen::opt(inv, "LNK_CL", link_cls) == 1 || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == 1))) {
         link_cls = gen::upper(gen::rtrim(link_cls.c_str()));
         rc = link_cls == "LOC_LOC" ? delete_location_link(ctx, cls, object)
                                    : DCOM_Obj_DeleteLink(ctx, ctx->frame, cls, link_cls.c_str(), object, nullptr, 0,
@@ -190,7 +190,9 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr) inv = ctx;
     std::string value;
-    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
+    // ALL_REV and LNK_CL come from the invoking context, else from the
+    // method's own options (a tool hands them over in its frame's PARAM).
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1 || (inv != ctx && gen::opt(ctx, "ALL_REV", value) == 1);
 
     short rc = 1;
     bool deleted = false;
