@@ -127,6 +127,23 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 0);
 }
 
+TEST_F(ObjLife, AFailedLinkLeavesNothingHalfStored)
+{
+    // The project the new item is linked to is gone: the link refuses, the
+    // item goes with it, the key goes back and the frame keeps the input.
+    exec("DELETE FROM PROJECT");
+    MethCtx add{};
+    FrmObject *panel = add_frame(&add);
+    set(panel, "ITEM_NAME", "orphan");
+    EXPECT_NE(METH_Obj_InsertDB(&add, 0), 1);
+    EXPECT_FALSE(codes().empty());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_PROJECT"), std::vector<std::string>{"0"});
+    EXPECT_EQ(current_key(), "");
+    EXPECT_EQ(value(panel, "ITEM_NAME"), "orphan");
+    EXPECT_EQ(GEN_LastClose().frame, nullptr);
+}
+
 TEST_F(ObjLife, AnOverlappingReleasedRevisionShortensTheOlderOne)
 {
     set_setup("CONSIST_MODE", 0, nullptr);

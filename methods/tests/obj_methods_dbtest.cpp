@@ -115,6 +115,19 @@ TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
     }
 }
 
+TEST_F(ObjMethods, AnInsertThatCouldNotPrepareTheNextObjectIsRefusedBeforeStoring)
+{
+    // A list as the add target takes the next object only with stored defaults (sign 1).
+    FrmFrame *f = frame("ITEM_ROWS");
+    FrmObject *list = object(f, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    int32_t id = add_row(list, {{"ITEM_KEY", "K9"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}, 1);
+    FRM_SetCurrRowByRowID(list, id);
+    MethCtx ctx = context(f, list, "ITEM");
+    EXPECT_EQ(METH_Obj_InsertDB(&ctx, 0), 3);
+    EXPECT_TRUE(has(codes(), "E-0226-COMM-IS_NOT_IMPLEMENTED"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
+}
+
 TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
 {
     put("USERS", {{"ZZ_ID", "30"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PASSWORD", "stored"}, {"FULL_NAME", "B"}});
