@@ -44,6 +44,11 @@ short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const M
     return 1;
 }
 
+void GEN_UnregisterFrame(const FrmFrame *frame)
+{
+    if (frame != nullptr && gen_frame_hooks().unregister_frame != nullptr) gen_frame_hooks().unregister_frame(frame);
+}
+
 namespace gen {
 
 short opt(const MethCtx *ctx, const char *name, std::string &value)

@@ -19,6 +19,7 @@ struct GenFrameHooks {
     short (*close_frame)(FrmFrame *frame, short reply) = nullptr;
     short (*register_object)(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
                              short trans_mode) = nullptr;
+    short (*unregister_frame)(const FrmFrame *frame) = nullptr;
 };
 GenFrameHooks &gen_frame_hooks();
 
@@ -32,6 +33,8 @@ struct GenLastClose {
 GenLastClose &GEN_LastClose();
 // Registers the object a frame shows: 1 registered, 2 another frame shows it.
 short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+// Takes a frame that goes without the frame runtime out of the registry.
+void GEN_UnregisterFrame(const FrmFrame *frame);
 
 namespace gen {
 

@@ -55,6 +55,7 @@ struct Scratch {
     ~Scratch()
     {
         if (frame == nullptr) return;
+        GEN_UnregisterFrame(frame);
         frame->invocation_ctx = nullptr; // the tool's own context
         FRM_Free(0, frame, 1);
     }

@@ -145,6 +145,7 @@ MASKS = [
     ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", "A"),
     ("DOC_KEY", "DOC", "DOC_KEY", 1, 0, "DOC-??????", "0..9", " "),
     ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", "A"),
+    ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
