@@ -233,7 +233,7 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
 short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjQuestion");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    short rc = DCOM_CheckGroupSign(ctx, 1, group);
     if (rc != 1) return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || !gen::is_list(inv->target)) return 3;
@@ -259,7 +259,7 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
 short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_DelObjGoNext");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    short rc = DCOM_CheckGroupSign(ctx, 1, group);
     if (rc != 1) return rc;
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv == nullptr || !gen::is_list(inv->target)) return 3;

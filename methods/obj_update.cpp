@@ -337,7 +337,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
 short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Obj_MassUpdate");
-    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    short rc = DCOM_CheckGroupSign(ctx, 1, group);
     const std::string cls = gen::rtrim(!gen::blank(ctx->class_name) ? ctx->class_name
                                                                      : (ctx->target ? ctx->target->base_class : ""));
     MDscOwner set_values, key;

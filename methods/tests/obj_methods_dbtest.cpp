@@ -128,6 +128,33 @@ TEST_F(ObjMethods, AnInsertThatCouldNotPrepareTheNextObjectIsRefusedBeforeStorin
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
 }
 
+TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
+{
+    put("ITEM", {{"ZZ_ID", "81"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M1"}, {"REVISION", "A"}, {"ITEM_NAME", "a"}});
+    put("ITEM", {{"ZZ_ID", "82"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M2"}, {"REVISION", "A"}, {"ITEM_NAME", "b"}});
+    put("ITEM", {{"ZZ_ID", "83"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M3"}, {"REVISION", "A"}, {"ITEM_NAME", "c"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    std::vector<int32_t> ids;
+    for (const char *k : {"M1", "M2"}) ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
+    add_row(list, {{"ITEM_KEY", "M3"}, {"REVISION", "A"}});
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_ids = ids.data();
+    opener.row_count = static_cast<short>(ids.size());
+    opener.position = 0;
+    FrmFrame *f = frame("ITEM_MASS", main);
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    opened_from(f, &opener, list);
+    set(p, "ITEM_NAME", "same");
+    MethCtx once = context(f, p, "ITEM");
+    EXPECT_EQ(METH_Obj_MassUpdate(&once, 0), 3); // must run once for the whole selection
+    EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
+    ASSERT_EQ(METH_Obj_MassUpdate(&once, 1), 1) << testing::PrintToString(codes());
+    trans_commit();
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"M1|same", "M2|same", "M3|c"}));
+}
+
 TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
 {
     put("USERS", {{"ZZ_ID", "30"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PASSWORD", "stored"}, {"FULL_NAME", "B"}});
@@ -204,7 +231,7 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
 
     MethCtx ask = context(q, panel, "ITEM");
     EXPECT_EQ(METH_Obj_DelObjQuestion(&ask, 0), 3); // not a group run
-    codes();
+    EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
     ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), 1);
     const std::string text = value(panel, "DEL_MULTI_TEXT");
     EXPECT_EQ(text, "Object of the class \"ITEM\" with identifier  :\nK1\nA\nwill be deleted");
