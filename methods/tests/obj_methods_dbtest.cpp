@@ -12,6 +12,7 @@
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_params.h"
 #include "methods/gen_methods.h"
 #include "methods/obj_add.h"
 #include "methods/obj_copy.h"
@@ -153,6 +154,45 @@ TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
     trans_commit();
     EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"M1|same", "M2|same", "M3|c"}));
+}
+
+TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
+{
+    set_setup("SYS_GEN_VALUES_SIGN", 1);
+    put("ITEM", {{"ZZ_ID", "91"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "HERE"}, {"REVISION", "A"}, {"ITEM_NAME", "h"},
+                 {"EO_ID", "EO-1"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    int32_t gone = add_row(list, {{"ITEM_KEY", "GONE"}, {"REVISION", "A"}}, 1);
+    int32_t here = add_row(list, {{"ITEM_KEY", "HERE"}, {"REVISION", "A"}}, 1);
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_count = 1;
+    opener.position = 0;
+
+    // The object of the row is gone: reported, its row leaves the list.
+    opener.row_ids = &gone;
+    FrmFrame *det = frame("ITEM_DET", main);
+    FrmObject *p = object(det, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME", "EO_ID", "STATUS"});
+    opened_from(det, &opener, list);
+    MethCtx show = context(det, p, "ITEM");
+    EXPECT_EQ(METH_Obj_InitDisplay(&show, 0), 5);
+    EXPECT_TRUE(has(codes(), "W-0203-COMM-ALREADY_DEL_ROW"));
+    EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
+
+    // A copy: the shown values, no engineering order, a new key drawn from the mask.
+    opener.row_ids = &here;
+    MDscEl *mode = nullptr;
+    const int16_t copy = 5;
+    MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &copy);
+    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode, "ACCESS_MODE"), 1);
+    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(value(p, "ITEM_NAME"), "h");
+    EXPECT_EQ(value(p, "EO_ID"), "");
+    EXPECT_EQ(value(p, "ITEM_KEY"), "PN-000000");
+    EXPECT_EQ(current_key(), "PN-000000");
+    EXPECT_EQ(p->fields[4].access, 0); // STATUS is shown read-only
+    EXPECT_EQ(METH_Obj_CancelEventUnusedMask(&show, 0), 1);
+    EXPECT_EQ(current_key(), "");
 }
 
 TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
