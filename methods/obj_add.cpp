@@ -159,8 +159,7 @@ short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
         return 1;
     MDscOwner kept;
     for (short i = 0; names.d[i].name != nullptr; ++i) {
-        const std::string attr = gen::text_value(names.d, names.d[i].name).empty() ? names.d[i].name
-                                                                                     : gen::text_value(names.d, names.d[i].name);
+        const std::string attr = names.d[i].name; // the attribute names are the element names
         for (short f = 0; f < target->field_count; ++f)
             if (gen::rtrim(target->fields[f].name) == attr) {
                 target->fields[f].access = 0;
