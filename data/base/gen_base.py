@@ -87,9 +87,10 @@ def display_bits(name, kind, length):
 
 
 # User-defined types: (type name, [(value id, code, short description)]).
+# STATUS 7 and 8 are the released and under-change revisions of revisioned classes.
 UDTYPES = [
     ("STATUS", [(0, "WORK", "In work"), (1, "REVIEW", "Under review"), (2, "RELEAS", "Released"),
-                (3, "OBSOL", "Obsolete")]),
+                (3, "OBSOL", "Obsolete"), (7, "REVREL", "Released revision"), (8, "CHANGE", "Under change")]),
     ("ITEM_TYPE", [(0, "PART", "Part"), (1, "ASSY", "Assembly"), (2, "BUY", "Purchased part"),
                    (3, "RAW", "Raw material"), (4, "DOC", "Document only")]),
     ("DOC_TYPE", [(0, "DRW", "Drawing"), (1, "MODEL", "3D model"), (2, "SHEET", "Data sheet"),
@@ -138,11 +139,13 @@ SETUP_VALUES = [
 ]
 
 # Key masks: (mask id, class, key, primary, key length, pattern, alphabet rule, current key).
+# A revision mask never advances its current key: it is the first revision of a new object.
 MASKS = [
     ("ITEM_KEY", "ITEM", "ITEM_KEY", 1, 38, "PN-??????", "0..9", " "),
-    ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", " "),
+    ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", "A"),
     ("DOC_KEY", "DOC", "DOC_KEY", 1, 0, "DOC-??????", "0..9", " "),
-    ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", " "),
+    ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", "A"),
+    ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
@@ -151,10 +154,23 @@ MASKS = [
 # CLASS_NAME is the key) and of the attributes users meet most (ATTR_EXT_NAME
 # is the key, for every class that has the column).
 # Script methods the code registers (their script names) and that frames may
-# name: one method row each, for every class, run once per panel or row.
+# name: one method row each, for every class, with its group sign (1: runs
+# once for the whole selection).
 METHODS = [
-    ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
-    ("CheckSep", "Date separator of the date template setup"),
+    ("InitAddObject", 0, "New object of the frame's class: keys, defaults, revision"),
+    ("InsertObjectDB", 0, "Stores the new object, links it, closes the add frame"),
+    ("MaskCancel", 0, "Gives generated keys back and closes the frame"),
+    ("MaskEventCancel", 0, "Gives generated keys back"),
+    ("InitDisplay", 0, "Shows the object of the invoking row"),
+    ("SingleUpdate", 0, "Stores the changes of the shown object"),
+    ("MassUpdate", 1, "Stores the filled fields into every selected object"),
+    ("FrmReg", 0, "Registers the object the frame shows"),
+    ("DeleteObjDB", 0, "Deletes the shown object"),
+    ("DelObjQuestion", 1, "Asks about the next selected object to delete"),
+    ("DelObjGoNext", 1, "Deletes none, some or all selected objects"),
+    ("ObjCopyLinks", 0, "Stores a copy of the object with its links"),
+    ("DateEffNullever", 0, "Empty end date of the panel becomes FOREVER"),
+    ("CheckSep", 0, "Date separator of the date template setup"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
@@ -250,10 +266,10 @@ def build(root):
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
 
-    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": 0,
-                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, d in METHODS]
+    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
+                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in METHODS]
     out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
-                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _ in METHODS]
+                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in METHODS]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]

@@ -1,0 +1,38 @@
+// methods/gen_methods.cpp - the script names of the generic object methods.
+#include "methods/gen_methods.h"
+
+#include "methods/obj_add.h"
+#include "methods/obj_copy.h"
+#include "methods/obj_delete.h"
+#include "methods/obj_update.h"
+
+namespace {
+
+template <typename F>
+void *address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
+} // namespace
+
+const MethTable gen_method_table[] = {
+    {"InitAddObject", address(&METH_Obj_InitAdd)},
+    {"InsertObjectDB", address(&METH_Obj_InsertDB)},
+    {"MaskCancel", address(&METH_Obj_CancelUnusedMask)},
+    {"MaskEventCancel", address(&METH_Obj_CancelEventUnusedMask)},
+    {"InitDisplay", address(&METH_Obj_InitDisplay)},
+    {"SingleUpdate", address(&METH_Obj_SingleUpdate)},
+    {"MassUpdate", address(&METH_Obj_MassUpdate)},
+    {"FrmReg", address(&METH_Obj_InitReg)},
+    {"DeleteObjDB", address(&METH_Obj_DeleteDB)},
+    {"DelObjQuestion", address(&METH_Obj_DelObjQuestion)},
+    {"DelObjGoNext", address(&METH_Obj_DelObjGoNext)},
+    {"ObjCopyLinks", address(&METH_Obj_CopyLinks)},
+};
+const short gen_method_count = static_cast<short>(sizeof gen_method_table / sizeof gen_method_table[0]);
+
+short GEN_RegisterMethods()
+{
+    return METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+}

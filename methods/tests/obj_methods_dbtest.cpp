@@ -1,0 +1,321 @@
+// obj_methods_dbtest.cpp - the generic object methods one by one: their
+// method rows, keys given back on cancel, an insert left to its caller, the
+// password never written by a generic update, a deleted user's preferences,
+// the delete question walk, and the copy with links.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/entity.h"
+#include "core/mess.h"
+#include "db/fsql_trans.h"
+#include "gui/currobj.h"
+#include "meta/methods/meth_exec.h"
+#include "meta/methods/meth_params.h"
+#include "methods/gen_methods.h"
+#include "methods/obj_add.h"
+#include "methods/obj_copy.h"
+#include "methods/obj_delete.h"
+#include "methods/obj_update.h"
+#include "methods/tests/frames_db.h"
+
+namespace {
+
+using gentest::FramesDb;
+
+int g_answer = 1;
+int answer(const MessLine *, int)
+{
+    return g_answer;
+}
+
+class ObjMethods : public FramesDb {
+protected:
+    void SetUp() override
+    {
+        FramesDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        g_answer = 1;
+        display_qst_int = answer;
+    }
+    void TearDown() override
+    {
+        display_qst_int = nullptr;
+        FramesDb::TearDown();
+    }
+    std::string current_key() { return rows("SELECT CURRENT_KEY FROM ZZ_MASK WHERE MASK_ID = 'ITEM_KEY'").at(0); }
+};
+
+TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
+{
+    std::vector<std::string> seed_rows;
+    for (auto &r : objtest::read_dat("zz_methods.dat")) seed_rows.push_back(objtest::insert_of("ZZ_METHODS", r));
+    for (auto &r : objtest::read_dat("zz_mthd_func.dat")) seed_rows.push_back(objtest::insert_of("ZZ_MTHD_FUNC", r));
+    seed(seed_rows);
+    ASSERT_EQ(GEN_RegisterMethods(), 1);
+    for (short i = 0; i < gen_method_count; ++i) {
+        MethFuncInfo info{};
+        ASSERT_EQ(METH_GetFunction(nullptr, gen_method_table[i].name, "ITEM", &info), 1) << gen_method_table[i].name;
+        EXPECT_EQ(info.address, gen_method_table[i].address) << gen_method_table[i].name;
+    }
+    EXPECT_EQ(rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID"),
+              (std::vector<std::string>{"DelObjGoNext", "DelObjQuestion", "MassUpdate"}));
+}
+
+TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)
+{
+    set_setup("SYS_GEN_VALUES_SIGN", 1);
+    for (const char *options : {"", "CANCEL=1"}) {
+        FrmFrame *f = frame("ITEM_ADD");
+        FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+        MethCtx ctx = context(f, p, "ITEM", options);
+        ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), 1);
+        EXPECT_EQ(current_key(), "PN-000000");
+        EXPECT_EQ(METH_Obj_CancelUnusedMask(&ctx, 0), *options ? 3 : 1) << options;
+        EXPECT_EQ(current_key(), "") << options;
+        EXPECT_EQ(GEN_LastClose().frame, f);
+        EXPECT_EQ(GEN_LastClose().reply, 0);
+    }
+    // NO_MASK: nothing is drawn.
+    FrmFrame *f = frame("ITEM_ADD");
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION"});
+    MethCtx ctx = context(f, p, "ITEM", "NO_MASK=1");
+    ASSERT_EQ(METH_Obj_InitAdd(&ctx, 0), 1);
+    EXPECT_EQ(value(p, "ITEM_KEY"), "");
+    EXPECT_EQ(current_key(), "");
+}
+
+TEST_F(ObjMethods, ANoCommitInsertLeavesTheLocationAndItsPlaceToTheCaller)
+{
+    seed(objtest::base_class_rows({"LOCATION", "LOC_LOC"}));
+    put("LOCATION", {{"ZZ_ID", "50"}, {"DB_ZZ_ID", "1"}, {"LOCATION_ID", "HALL"}});
+    FrmFrame *f = frame("LOC_ADD");
+    FrmObject *p = object(f, "PNL", 0, "LOCATION", {"LOCATION_ID", "LOC_DESCRIPTION"});
+    MDscEl *parent = nullptr;
+    MDscAddEl(&parent, 1, "LOCATION_ID", KDT_STR_TYPE, 20, 0, "HALL");
+    Entity *e = EntityCreate("LOCATION", &parent, 1);
+    ASSERT_EQ(FRM_CurrObjSet(f, "LOCATION", e), 1);
+    EntityFree(e, 1);
+    struct Case {
+        const char *options;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"LNK_CL=LOC_LOC,NO_COMMIT=1,CLOSE=0", {}},
+        {"LNK_CL=LOC_LOC,CLOSE=0", {"HALL|SHELF"}},
+    };
+    for (const Case &c : cases) {
+        MethCtx ctx = context(f, p, "LOCATION", c.options);
+        set(p, "LOCATION_ID", "SHELF");
+        ASSERT_EQ(METH_Obj_InsertDB(&ctx, 0), 1) << c.options << testing::PrintToString(codes());
+        trans_rollback(); // what the caller does after a later failure
+        EXPECT_EQ(rows("SELECT LOC_ID_P, LOC_ID_S FROM LOC_LOC"), c.after) << c.options;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM LOCATION WHERE LOCATION_ID = 'SHELF'"),
+                  std::vector<std::string>{c.after.empty() ? "0" : "1"})
+            << c.options;
+    }
+}
+
+TEST_F(ObjMethods, AnInsertThatCouldNotPrepareTheNextObjectIsRefusedBeforeStoring)
+{
+    // A list as the add target takes the next object only with stored defaults (sign 1).
+    FrmFrame *f = frame("ITEM_ROWS");
+    FrmObject *list = object(f, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    int32_t id = add_row(list, {{"ITEM_KEY", "K9"}, {"REVISION", "A"}, {"ITEM_NAME", "n"}}, 1);
+    FRM_SetCurrRowByRowID(list, id);
+    MethCtx ctx = context(f, list, "ITEM");
+    EXPECT_EQ(METH_Obj_InsertDB(&ctx, 0), 3);
+    EXPECT_TRUE(has(codes(), "E-0226-COMM-IS_NOT_IMPLEMENTED"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM"), std::vector<std::string>{"0"});
+}
+
+TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
+{
+    put("ITEM", {{"ZZ_ID", "81"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M1"}, {"REVISION", "A"}, {"ITEM_NAME", "a"}});
+    put("ITEM", {{"ZZ_ID", "82"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M2"}, {"REVISION", "A"}, {"ITEM_NAME", "b"}});
+    put("ITEM", {{"ZZ_ID", "83"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "M3"}, {"REVISION", "A"}, {"ITEM_NAME", "c"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    std::vector<int32_t> ids;
+    for (const char *k : {"M1", "M2"}) ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
+    add_row(list, {{"ITEM_KEY", "M3"}, {"REVISION", "A"}});
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_ids = ids.data();
+    opener.row_count = static_cast<short>(ids.size());
+    opener.position = 0;
+    FrmFrame *f = frame("ITEM_MASS", main);
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    opened_from(f, &opener, list);
+    set(p, "ITEM_NAME", "same");
+    MethCtx once = context(f, p, "ITEM");
+    EXPECT_EQ(METH_Obj_MassUpdate(&once, 0), 3); // must run once for the whole selection
+    EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
+    ASSERT_EQ(METH_Obj_MassUpdate(&once, 1), 1) << testing::PrintToString(codes());
+    trans_commit();
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"M1|same", "M2|same", "M3|c"}));
+}
+
+TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
+{
+    set_setup("SYS_GEN_VALUES_SIGN", 1);
+    put("ITEM", {{"ZZ_ID", "91"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "HERE"}, {"REVISION", "A"}, {"ITEM_NAME", "h"},
+                 {"EO_ID", "EO-1"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    int32_t gone = add_row(list, {{"ITEM_KEY", "GONE"}, {"REVISION", "A"}}, 1);
+    int32_t here = add_row(list, {{"ITEM_KEY", "HERE"}, {"REVISION", "A"}}, 1);
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_count = 1;
+    opener.position = 0;
+
+    // The object of the row is gone: reported, its row leaves the list.
+    opener.row_ids = &gone;
+    FrmFrame *det = frame("ITEM_DET", main);
+    FrmObject *p = object(det, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME", "EO_ID", "STATUS"});
+    opened_from(det, &opener, list);
+    MethCtx show = context(det, p, "ITEM");
+    EXPECT_EQ(METH_Obj_InitDisplay(&show, 0), 5);
+    EXPECT_TRUE(has(codes(), "W-0203-COMM-ALREADY_DEL_ROW"));
+    EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
+
+    // A copy: the shown values, no engineering order, a new key drawn from the mask.
+    opener.row_ids = &here;
+    MDscEl *mode = nullptr;
+    const int16_t copy = 5;
+    MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &copy);
+    ASSERT_EQ(ECOM_AddEntToClientData(det->cld, mode, "ACCESS_MODE"), 1);
+    ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(value(p, "ITEM_NAME"), "h");
+    EXPECT_EQ(value(p, "EO_ID"), "");
+    EXPECT_EQ(value(p, "ITEM_KEY"), "PN-000000");
+    EXPECT_EQ(current_key(), "PN-000000");
+    EXPECT_EQ(p->fields[4].access, 0); // STATUS is shown read-only
+    EXPECT_EQ(METH_Obj_CancelEventUnusedMask(&show, 0), 1);
+    EXPECT_EQ(current_key(), "");
+}
+
+TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
+{
+    put("USERS", {{"ZZ_ID", "30"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PASSWORD", "stored"}, {"FULL_NAME", "B"}});
+    FrmFrame *f = frame("USER_DET");
+    FrmObject *p = object(f, "PNL", 0, "USERS", {"ZZ_ID", "DB_ZZ_ID", "USER_NAME", "PASSWORD", "FULL_NAME"});
+    set(p, "ZZ_ID", "30");
+    set(p, "DB_ZZ_ID", "1");
+    set(p, "USER_NAME", "bob");
+    set(p, "PASSWORD", "typed");
+    set(p, "FULL_NAME", "Bob");
+    MethCtx ctx = context(f, p, "USERS");
+    ASSERT_EQ(METH_Obj_SingleUpdate(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT PASSWORD, FULL_NAME FROM USERS WHERE USER_NAME = 'bob'"),
+              std::vector<std::string>{"stored|Bob"});
+}
+
+TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
+{
+    struct Case {
+        const char *options;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"DEL_BASE_CONF=0", {"ann", "bob"}},
+        {"DEL_BASE_CONF=1", {"ann"}},
+    };
+    int id = 40;
+    for (const Case &c : cases) {
+        esql_execute_immediate("DELETE FROM BASE_CONFIG"); // 100 when empty
+        trans_commit();
+        put("USERS", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}});
+        for (const char *user : {"ann", "bob"})
+            put("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"USER_NAME", user},
+                                {"PROJECT_ID", "*"}, {"PREF_NAME", "LOCALE"}});
+        FrmFrame *f = frame("USER_DEL");
+        // The panel shows the user by identity only: the name is read before the delete.
+        FrmObject *p = object(f, "PNL", 0, "USERS", {"ZZ_ID", "DB_ZZ_ID"});
+        set(p, "ZZ_ID", std::to_string(id - 2).c_str());
+        set(p, "DB_ZZ_ID", "1");
+        MethCtx ctx = context(f, p, "USERS", c.options);
+        ASSERT_EQ(METH_Obj_DeleteDB(&ctx, 0), 1) << c.options << testing::PrintToString(codes());
+        trans_commit();
+        EXPECT_EQ(rows("SELECT USER_NAME FROM BASE_CONFIG ORDER BY USER_NAME"), c.left) << c.options;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM USERS WHERE USER_NAME = 'bob'"), std::vector<std::string>{"0"});
+    }
+}
+
+TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
+{
+    put("ITEM", {{"ZZ_ID", "61"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K1"}, {"REVISION", "A"}});
+    put("ITEM", {{"ZZ_ID", "62"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K2"}, {"REVISION", "A"}});
+    put("ITEM", {{"ZZ_ID", "63"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K3"}, {"REVISION", "A"}});
+    put("ITEM", {{"ZZ_ID", "64"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K4"}, {"REVISION", "A"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    std::vector<int32_t> ids;
+    for (const char *k : {"K1", "K2", "K3", "K4"}) ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_ids = ids.data();
+    opener.row_count = static_cast<short>(ids.size());
+    opener.position = 0;
+    FrmFrame *q = frame("DEL_QUESTION", main);
+    // The question frame's panel with its text field.
+    FrmObject *panel = &q->objects[q->object_count++];
+    std::snprintf(panel->id, sizeof panel->id, "PNL");
+    panel->frame = q;
+    panel->fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
+    std::snprintf(panel->fields[0].id, sizeof panel->fields[0].id, "DEL_MULTI_TEXT");
+    panel->fields[0].data_type = KDT_STR_TYPE;
+    panel->fields[0].data_length = 511;
+    panel->fields[0].owner = panel;
+    panel->field_count = 1;
+    ASSERT_EQ(FRM_CreateInternObject(q, panel), 1);
+    opened_from(q, &opener, list);
+
+    MethCtx ask = context(q, panel, "ITEM");
+    EXPECT_EQ(METH_Obj_DelObjQuestion(&ask, 0), 3); // not a group run
+    EXPECT_TRUE(has(codes(), "E-0231-COMM-SHOULD_BE_GROUP"));
+    ASSERT_EQ(METH_Obj_DelObjQuestion(&ask, 1), 1);
+    const std::string text = value(panel, "DEL_MULTI_TEXT");
+    EXPECT_EQ(text, "Object of the class \"ITEM\" with identifier  :\nK1\nA\nwill be deleted");
+    MethCtx no = context(q, panel, "ITEM");
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&no, 1), 1); // K1 skipped
+    EXPECT_NE(value(panel, "DEL_MULTI_TEXT").find("K2"), std::string::npos);
+    MethCtx one = context(q, panel, "ITEM", "DELETE=1");
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&one, 1), 1) << testing::PrintToString(codes());
+    MethCtx all = context(q, panel, "ITEM", "DELETE=all");
+    ASSERT_EQ(METH_Obj_DelObjGoNext(&all, 1), 1) << testing::PrintToString(codes());
+    trans_commit();
+    EXPECT_EQ(rows("SELECT ITEM_KEY FROM ITEM"), std::vector<std::string>{"K1"});
+    EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
+    EXPECT_EQ(GEN_LastClose().frame, q);
+}
+
+TEST_F(ObjMethods, ACopyTakesTheLinksAlongUnderItsNewKey)
+{
+    put("ITEM", {{"ZZ_ID", "71"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "SRC"}, {"REVISION", "A"}, {"ITEM_NAME", "s"}});
+    put("ITEM_PROJECT", {{"ZZ_ID", "72"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "SRC"}, {"PROJECT_ID", "P1"}});
+    FrmFrame *main = frame("ITEM_LIST");
+    FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    int32_t id = add_row(list, {{"ITEM_KEY", "SRC"}, {"REVISION", "A"}, {"ITEM_NAME", "s"}}, 1);
+    MethCtx opener = context(main, list, "ITEM");
+    opener.row_ids = &id;
+    opener.row_count = 1;
+    opener.position = 0;
+    FrmFrame *f = frame("ITEM_COPY", main);
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
+    opened_from(f, &opener, list);
+    set(p, "ITEM_KEY", "SRC");
+    set(p, "REVISION", "A");
+    set(p, "ITEM_NAME", "copy");
+    MethCtx same = context(f, p, "ITEM", "IN_FRM=0");
+    EXPECT_EQ(METH_Obj_CopyLinks(&same, 0), 3);
+    EXPECT_TRUE(has(codes(), "S-0402-TRANS-DUPLICATEDKEY"));
+    set(p, "ITEM_KEY", "NEW");
+    MethCtx copy = context(f, p, "ITEM", "IN_FRM=0");
+    ASSERT_EQ(METH_Obj_CopyLinks(&copy, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(rows("SELECT ITEM_KEY, ITEM_NAME FROM ITEM ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"NEW|copy", "SRC|s"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT_ID FROM ITEM_PROJECT ORDER BY ITEM_KEY"),
+              (std::vector<std::string>{"NEW|P1", "SRC|P1"}));
+    EXPECT_EQ(value(p, "ITEM_KEY"), "NEW"); // the frame keeps what the user typed
+}
+
+} // namespace
