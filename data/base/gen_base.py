@@ -108,6 +108,10 @@ UDT_COLUMNS = {"STATUS": "STATUS", "ITEM_TYPE": "ITEM_TYPE", "DOC_TYPE": "DOC_TY
 REFERENCES = {
     "ITEM_PS_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")]),
                     (2, [("CHILD_ITEM", "ITEM", "ITEM_KEY")])],
+    # A node's parent item, its own item, and the node above it (by identity).
+    "AS_BUILT": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")]),
+                 (2, [("CHILD_ITEM", "ITEM", "ITEM_KEY"), ("CHILD_REVISION", "ITEM", "REVISION")]),
+                 (3, [("REF_TO_LINK", "AS_BUILT", " ")])],
     "REF_DES_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")])],
     "ITEM_DOC": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("ITEM_REVISION", "ITEM", "REVISION")]),
                  (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("DOC_REVISION", "DOC", "REVISION")])],
@@ -155,6 +159,14 @@ MASKS = [
 METHODS = [
     ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", "Date separator of the date template setup"),
+    ("CreateTreeType", "Create a tree type as a copy of another"),
+    ("DeleteTreeType", "Drop a tree type with its tables"),
+    ("NewTreeType", "Options of the new-tree-type dialog"),
+    ("RemTreeType", "Options of the drop-tree-type dialog"),
+    ("GetLinkClassBySuffix", "Link class of a tree type's suffix"),
+    ("GetTreeType", "Title of a tree type"),
+    ("GetDefTreeType", "Fields of a given tree type"),
+    ("CheckChangePriv", "May the user change tree types"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
