@@ -167,6 +167,11 @@ METHODS = [
     ("GetTreeType", "Title of a tree type"),
     ("GetDefTreeType", "Fields of a given tree type"),
     ("CheckChangePriv", "May the user change tree types"),
+    ("CheckSer", "The node's item must be serialised"),
+    ("CheckSerExist", "Is the unit of the end-item panel free"),
+    ("FillAsBuiltTbl", "Build an as-built tree from the item structure"),
+    ("BuiltSnglUpd", "Write an as-built node, re-keying its unit"),
+    ("DelAsBuiltObj", "Delete a unit with everything below it"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
