@@ -2,7 +2,6 @@
 #include "product/asbuilt_methods.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -376,6 +375,7 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
         rc = built_id_empty(id) || built_id_key(&key.d, id) != 1 ? 3 : 1;
         if (rc == 1) rc = Delete_as_built_tree(id, cls.c_str());
         if (rc == 1) rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
+
     }
     if (rc == 1) return end_unit(1);
     trans_rollback();

@@ -170,7 +170,7 @@ short class_name(const std::string &base, const std::string &suffix, std::string
     char buf[33] = "";
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != 1) return 3;
     out = buf;
-    if (!esql_valid_identifier(out)) return mess_report("S-0020-INVALID_VALUE", kArea, 2, out.c_str(), "CLASS_ID");
+    if (!esql_valid_identifier(out) || out[0] < 'A' || out[0] > 'Z') return mess_report("S-0020-INVALID_VALUE", kArea, 2, out.c_str(), "CLASS_ID");
     return 1;
 }
 

@@ -353,4 +353,67 @@ TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
     EXPECT_EQ(nodes().size(), 12u);
 }
 
+TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne)
+{
+    ASSERT_EQ(fill("A", "A1"), 1);
+    std::vector<Node> all = nodes();
+    const long a = find(all, "A", "A1")->id;
+    Node first{};
+    for (const Node &n : children(all, a))
+        if (n.item == "C" && n.alt_quantity == 0) first = n;
+    const long d = children(all, first.id).at(0).id;
+    ASSERT_EQ(give_serial(first, "S1"), 1);
+    ASSERT_EQ(give_serial(*find(nodes(), "C", "S1"), ""), 1) << ::testing::PrintToString(codes());
+    all = nodes();
+    const Node *s1 = find(all, "C", "S1");
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1->parent, 0);
+    EXPECT_EQ(children(all, s1->id).at(0).id, d);
+    Node fresh{};
+    for (const Node &n : children(all, a))
+        if (n.item == "C" && n.alt_quantity == 0) fresh = n;
+    EXPECT_NE(fresh.id, first.id);
+    EXPECT_EQ(fresh.serial, "");
+    ASSERT_EQ(children(all, fresh.id).size(), 1u);
+    EXPECT_EQ(children(all, fresh.id)[0].item, "D");
+    EXPECT_EQ(all.size(), 12u);
+}
+
+TEST_F(AsBuiltDb, DeletingAUnitTakesItsSubtreeAndUnderRootOnlyARoot)
+{
+    ASSERT_EQ(fill("A", "A1"), 1);
+    exec("UPDATE AS_BUILT SET SERIAL_NO='S5' WHERE CHILD_ITEM='C' AND ALT_QUANTITY=1");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), 1);
+    auto del = [&](const char *item, const char *serial, const char *options) {
+        Set *cld = SetCreate("CLD");
+        MDscEl *panel = nullptr;
+        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item);
+        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
+        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        MDscAddEl(&panel, 1, "ITEM_NAME", KDT_STR_TYPE, 40, 0, "Item");
+        ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
+        MethCtx ctx{};
+        ctx.options = options;
+        ctx.cld = cld;
+        ctx.class_name = "AS_BUILT";
+        ctx.position = -1;
+        const short rc = BUILT_DelAsBuiltObj(&ctx, 0);
+        SetFree(cld, 1);
+        reset_caches();
+        return rc;
+    };
+    // C/S5 sits inside A's tree: not a root.
+    EXPECT_EQ(del("C", "S5", "ROOT"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-1024-COMM-NOT_ENDITM", "N-0204-TRANS-NO_DELETE"}));
+    EXPECT_EQ(nodes().size(), 10u);
+    EXPECT_EQ(del("C", "S5", ""), 1);
+    EXPECT_EQ(nodes().size(), 8u);
+    EXPECT_EQ(find(nodes(), "C", "S5"), nullptr);
+    EXPECT_EQ(del("A", "A1", "ROOT"), 1);
+    EXPECT_TRUE(nodes().empty());
+}
+
 } // namespace
