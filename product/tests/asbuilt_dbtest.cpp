@@ -416,4 +416,42 @@ TEST_F(AsBuiltDb, DeletingAUnitTakesItsSubtreeAndUnderRootOnlyARoot)
     EXPECT_TRUE(nodes().empty());
 }
 
+TEST_F(AsBuiltDb, AUnitIsFreeUntilBuiltAndAnotherRevisionIsNamed)
+{
+    ASSERT_EQ(fill("A", "A1"), 1);
+    auto check = [&](const char *rev, const char *serial) {
+        Set *cld = SetCreate("CLD");
+        MDscEl *panel = nullptr;
+        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
+        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
+        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial);
+        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
+        ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
+        MethCtx ctx{};
+        ctx.options = "CLASS=AS_BUILT";
+        ctx.cld = cld;
+        ctx.position = -1;
+        const short rc = BUILT_CheckSerExistMethod(&ctx, 0);
+        SetFree(cld, 1);
+        if (FSQL_GetTransState() != TRANS_IDLE) trans_rollback();
+        reset_caches();
+        return rc;
+    };
+    const struct {
+        const char *rev, *serial;
+        short rc;
+        std::vector<std::string> codes;
+    } cases[] = {
+        {"A", "A2", 1, {}},
+        {"A", "A1", 3, {}},
+        // Recorded under revision A, asked for B: used, with a warning.
+        {"B", "A1", 3, {"W-4002-MISS-MATCH"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(check(c.rev, c.serial), c.rc) << c.rev << c.serial;
+        EXPECT_EQ(codes(), c.codes) << c.rev << c.serial;
+    }
+}
+
 } // namespace
