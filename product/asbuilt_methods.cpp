@@ -383,12 +383,85 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
     return rc;
 }
 
+short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
+{
+    TraceScope trace("BUILT_LoadRootTag");
+    tag.clear();
+    Entity *entity = ctx->frame != nullptr && ctx->frame->parent != nullptr ? parent_entity(ctx, true) : nullptr;
+    if (entity == nullptr) entity = parent_entity(ctx, false);
+    if (entity == nullptr) return 5;
+    MDscOwner key;
+    if (BUILT_get_secondary_key(&key.d, cls) != 1) return 3;
+    for (auto [to, from] : {std::pair{"CHILD_ITEM", "ITEM_KEY"}, {"SERIAL_NO", "SERIAL_NO"},
+                            {"EFFECTIVE_DATE", "EFFECTIVE_DATE"}}) {
+        short at = -1, src = -1;
+        MDscFindValue(key.d, to, &at);
+        MDscFindValue(entity->descr, from, &src);
+        if (at >= 0 && src >= 0 && tree_copy_element(key.d, at, entity->descr[src]) != 1) return 3;
+    }
+    const char *rev[] = {"CHILD_REVISION"};
+    MDscDeleteEl(key.d, rev, 1);
+    MDscOwner layout;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1) return 3;
+    Array *rows = nullptr;
+    short rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                    TRANS_END_NO_ROLLBACK);
+    if (rc == 1) {
+        // The tree's tag is on its root; another row of the unit is taken
+        // only when none is a root.
+        rc = 3;
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            MDscOwner row;
+            void *block = nullptr;
+            if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
+                ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
+                break;
+            if (rc == 3 || IfRootSer(row.d) == 1) tag = built_text(row.d, "OPTION_TAG");
+            rc = 1;
+            if (IfRootSer(row.d) == 1) break;
+        }
+    } else if (rc == 5) {
+        rc = 3;
+    }
+    if (rows) {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    return rc;
+}
+
+short BUILT_SetTag(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BUILT_SetTag");
+    const char *method = "BuiltSetTag";
+    std::string title_obj, cls, field, browser;
+    const bool with_title_obj = option(ctx, "LVL_TITLE_OBJ", title_obj) == 1 && !title_obj.empty();
+    if (option(ctx, "CLASS", cls) != 1 || cls.empty()) return missing(method, "CLASS");
+    if (option(ctx, "TRGT_FLD", field) != 1 || field.empty()) return missing(method, "TRGT_FLD");
+    if (option(ctx, "BROWSER", browser) != 1 || browser.empty()) return missing(method, "BROWSER");
+    FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
+    if (panel != nullptr) FRM_GetFldByID(upper(field).c_str(), panel);
+    FRM_GetObjByID(browser.c_str(), ctx->frame);
+    std::string tag;
+    if (BUILT_LoadRootTag(ctx, tag, upper(cls).c_str()) != 1 || tag.empty()) tag = "*";
+    Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
+    if (entity == nullptr || entity->descr == nullptr) return 3;
+    short at = -1;
+    MDscFindValue(entity->descr, upper(field).c_str(), &at);
+    if (at < 0) return 3;
+    if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1) return 3;
+    panel->pending = 1;
+    if (with_title_obj) FRM_Fro_Refresh(panel);
+    return 1;
+}
+
 const MethTable asbuilt_method_table[] = {
     {"CheckSer", reinterpret_cast<void *>(&BUILT_CheckSer)},
     {"CheckSerExist", reinterpret_cast<void *>(&BUILT_CheckSerExistMethod)},
     {"FillAsBuiltTbl", reinterpret_cast<void *>(&BUILT_FillAsBuiltTbl)},
     {"BuiltSnglUpd", reinterpret_cast<void *>(&BUILT_SnglUpd)},
     {"DelAsBuiltObj", reinterpret_cast<void *>(&BUILT_DelAsBuiltObj)},
+    {"BuiltSetTag", reinterpret_cast<void *>(&BUILT_SetTag)},
 };
 const short asbuilt_method_count = static_cast<short>(sizeof asbuilt_method_table / sizeof asbuilt_method_table[0]);
 

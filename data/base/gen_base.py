@@ -172,6 +172,7 @@ METHODS = [
     ("FillAsBuiltTbl", "Build an as-built tree from the item structure"),
     ("BuiltSnglUpd", "Write an as-built node, re-keying its unit"),
     ("DelAsBuiltObj", "Delete a unit with everything below it"),
+    ("BuiltSetTag", "Show the option tag of an as-built tree"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

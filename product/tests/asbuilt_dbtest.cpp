@@ -454,4 +454,49 @@ TEST_F(AsBuiltDb, AUnitIsFreeUntilBuiltAndAnotherRevisionIsNamed)
     }
 }
 
+TEST_F(AsBuiltDb, TheTagShownIsTheRootsOrAStar)
+{
+    FrmFrame *frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(frame->FRM_ID, "AS_BUILT_LEVEL");
+    frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &o = frame->objects[frame->object_count++];
+    std::strcpy(o.id, "LEVEL");
+    o.frame = frame;
+    o.fields = static_cast<FrmField *>(std::calloc(1, sizeof(FrmField)));
+    FrmField &f = o.fields[o.field_count++];
+    std::strcpy(f.id, "TAG");
+    std::strcpy(f.name, "TAG");
+    f.data_type = KDT_STR_TYPE;
+    f.data_length = 15;
+    f.visibility = 2;
+    f.owner = &o;
+    ASSERT_EQ(FRM_CreateInternObject(frame, &o), 1);
+    frame->cld = SetCreate("CLD");
+    MDscEl *panel = nullptr;
+    MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
+    MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "A1");
+    ECOM_AddEntToClientData(frame->cld, panel, "AS_BUILT_PRNT");
+
+    auto shown = [&] {
+        MethCtx ctx{};
+        ctx.frame = frame;
+        ctx.target = &o;
+        ctx.cld = frame->cld;
+        ctx.options = "CLASS=AS_BUILT,TRGT_FLD=TAG,BROWSER=LEVEL";
+        ctx.position = -1;
+        EXPECT_EQ(BUILT_SetTag(&ctx, 0), 1);
+        reset_caches();
+        const char *v = static_cast<const char *>(FRM_Pnl_GetValueByID("TAG", &o));
+        return v ? str_rtrimmed(v) : std::string("<none>");
+    };
+    EXPECT_EQ(shown(), "*");
+    ASSERT_EQ(fill("A", "A1"), 1);
+    exec("UPDATE AS_BUILT SET OPTION_TAG='T1' WHERE CHILD_ITEM='A'");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(shown(), "T1");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    FRM_Free(0, frame, 1);
+}
+
 } // namespace

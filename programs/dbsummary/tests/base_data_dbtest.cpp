@@ -267,7 +267,7 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
                    {"GetDefTreeType", &TREE_GetDefTreeType}, {"CheckChangePriv", &TREE_CheckChangePriv},
                    {"CheckSer", &BUILT_CheckSer}, {"CheckSerExist", &BUILT_CheckSerExistMethod},
                    {"FillAsBuiltTbl", &BUILT_FillAsBuiltTbl}, {"BuiltSnglUpd", &BUILT_SnglUpd},
-                   {"DelAsBuiltObj", &BUILT_DelAsBuiltObj}};
+                   {"DelAsBuiltObj", &BUILT_DelAsBuiltObj}, {"BuiltSetTag", &BUILT_SetTag}};
     for (const auto &m : methods) {
         MethFuncInfo info{};
         ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), 1) << m.method;
