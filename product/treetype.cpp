@@ -335,58 +335,36 @@ short suffix_of_title(const char *cls, const std::string &title, std::string &su
     return 1;
 }
 
-// Removes the current row of the opener's context from the list.
-short remove_from_list(MethCtx *ctx)
+// Removes the row of the deleted type from the list the calling frame was
+// opened from: the opener's current row, when it shows that title.
+short remove_from_list(MethCtx *ctx, const std::string &title)
 {
-    const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+    FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+    if (!is_table(list)) return 1;
+    const MethCtx *opener = ctx->frame->invocation_ctx;
     if (opener == nullptr || opener->row_ids == nullptr || opener->position < 0 ||
         opener->position >= opener->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method DELETE");
-    const int32_t row_id = opener->row_ids[opener->position];
-    FrmObject *list = ctx->frame->invoking_obj;
-    if (!is_table(list)) return 1;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, row_id, &row) != 1) return 3;
+    if (FRM_GetRowNoByRowID(list, opener->row_ids[opener->position], &row) != 1) return 3;
+    const void *shown = FRM_Fro_GetValueByName(list, "TYPE_TITLE", ctx->class_name, nullptr, row);
+    if (shown != nullptr && trimmed(static_cast<const char *>(shown)) != title) return 1;
     return FRM_Tbl_DeleteRow(list, row);
 }
 
-// Deletes the TREE_TYPE row: the one of the list's current row when the
-// calling frame was opened from a list, else the one found by title.
+// Deletes the TREE_TYPE row of the title (the one whose suffix was checked),
+// whatever row the list shows as current.
 short delete_row(MethCtx *ctx, const std::string &title)
 {
-    FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    MDscOwner key;
-    if (list != nullptr) {
-        MDscOwner shown;
-        if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, list, ctx->class_name, 0) != 1)
-            return 3;
-        short zz = -1, db = -1;
-        MDscFindValue(shown.d, "ZZ_ID", &zz);
-        MDscFindValue(shown.d, "DB_ZZ_ID", &db);
-        short rc = zz >= 0 && db >= 0
-                       ? ETRN_MDscCreateObjID(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr)
-                       : MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
-                                            ctx->class_name, 0);
-        if (rc != 1) return 3;
-        short found = 0;
-        for (MDscEl *e = key.d; e && e->name; ++e) {
-            short idx = -1;
-            const void *v = MDscFindValue(shown.d, e->name, &idx);
-            if (idx < 0) continue;
-            ++found;
-            if (MDscSetValueTypeN(key.d, static_cast<short>(e - key.d), shown.d[idx].type, 0, v) != 1) return 3;
-        }
-        if (found == 0) return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method DELETE");
-        rc = ETRN_DeleteObj(ctx->class_name, 1, key.d, 2, 0, 1);
-        if (rc != 1) return rc;
-        return remove_from_list(ctx);
-    }
     const char *names[] = {"TYPE_TITLE"};
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
+    MDscOwner key;
     if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1) return 3;
     if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != 1) return 3;
-    return ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 0, 1);
+    const short rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
+    if (rc != 1) return rc;
+    return remove_from_list(ctx, title);
 }
 
 short delete_tree_type(MethCtx *ctx, std::string &suffix)
@@ -417,12 +395,14 @@ short delete_tree_type(MethCtx *ctx, std::string &suffix)
     if (rc != 1) return 3;
 
     const std::vector<std::string> names = base_names(tables);
-    std::vector<std::string> classes(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (class_name(names[i], suffix, classes[i]) != 1) return 3;
+    std::vector<std::string> classes;
+    for (const std::string &base : names) {
+        std::string cls;
+        if (class_name(base, suffix, cls) != 1) return 3;
         // Only a class that the catalogue knows is ever dropped.
-        if (get_class(classes[i].c_str(), nullptr) != 1)
-            return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, classes[i].c_str());
+        if (get_class(cls.c_str(), nullptr) != 1)
+            return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, cls.c_str());
+        classes.push_back(cls);
     }
     for (const std::string &cls : classes)
         if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1) return 0;
