@@ -109,6 +109,10 @@ UDT_COLUMNS = {"STATUS": "STATUS", "ITEM_TYPE": "ITEM_TYPE", "DOC_TYPE": "DOC_TY
 REFERENCES = {
     "ITEM_PS_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")]),
                     (2, [("CHILD_ITEM", "ITEM", "ITEM_KEY")])],
+    # A node's parent item, its own item, and the node above it (by identity).
+    "AS_BUILT": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")]),
+                 (2, [("CHILD_ITEM", "ITEM", "ITEM_KEY"), ("CHILD_REVISION", "ITEM", "REVISION")]),
+                 (3, [("REF_TO_LINK", "AS_BUILT", " ")])],
     "REF_DES_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")])],
     "ITEM_DOC": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("ITEM_REVISION", "ITEM", "REVISION")]),
                  (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("DOC_REVISION", "DOC", "REVISION")])],
@@ -171,7 +175,33 @@ METHODS = [
     ("ObjCopyLinks", 0, "Stores a copy of the object with its links"),
     ("DateEffNullever", 0, "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", 0, "Date separator of the date template setup"),
+    ("CreateTreeType", "Create a tree type as a copy of another"),
+    ("DeleteTreeType", "Drop a tree type with its tables"),
+    ("NewTreeType", "Options of the new-tree-type dialog"),
+    ("RemTreeType", "Options of the drop-tree-type dialog"),
+    ("GetLinkClassBySuffix", "Link class of a tree type's suffix"),
+    ("GetTreeType", "Title of a tree type"),
+    ("GetDefTreeType", "Fields of a given tree type"),
+    ("CheckChangePriv", "May the user change tree types"),
+    ("CheckSer", "The node's item must be serialised"),
+    ("CheckSerExist", "Is the unit of the end-item panel free"),
+    ("FillAsBuiltTbl", "Build an as-built tree from the item structure"),
+    ("BuiltSnglUpd", "Write an as-built node, re-keying its unit"),
+    ("DelAsBuiltObj", "Delete a unit with everything below it"),
+    ("BuiltSetTag", "Show the option tag of an as-built tree"),
 ]
+
+
+
+def method_row(entry):
+    """(name, group sign, description) of a METHODS entry written as (name, description),
+    (name, group sign, description) or (name, description, group sign)."""
+    if len(entry) == 2:
+        return entry[0], 0, entry[1]
+    if isinstance(entry[1], int):
+        return entry
+    return entry[0], entry[2], entry[1]
+
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
 CLASS_TITLES = {
@@ -266,10 +296,11 @@ def build(root):
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
 
+    methods = [method_row(entry) for entry in METHODS]
     out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
-                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in METHODS]
+                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in methods]
     out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
-                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in METHODS]
+                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in methods]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]

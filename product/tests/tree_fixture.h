@@ -146,12 +146,14 @@ protected:
         ASSERT_TRUE(rc == 0 || rc == 100) << sql << " " << esql_ca()->sqlerrm;
     }
 
+    // The classes whose base metadata the scratch database holds.
+    virtual const std::set<std::string> &metadata_classes() const { return seeded_classes(); }
     void load_metadata()
     {
         const std::string dir = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/base/";
         std::set<std::string> idents;
         for (const auto &row : read(dir + "zz_identifiers.dat"))
-            if (seeded_classes().count(row.at("CLASS_ID"))) {
+            if (metadata_classes().count(row.at("CLASS_ID"))) {
                 idents.insert(row.at("IDENTIFIER_ID"));
                 exec(insert_row("ZZ_IDENTIFIERS", row));
             }
@@ -159,7 +161,7 @@ protected:
             if (idents.count(row.at("IDENTIFIER_ID"))) exec(insert_row("ZZ_KEYS_IN_ID", row));
         for (const char *file : {"zz_class_ctlg.dat", "zz_class_attr.dat", "zz_dflt_vals.dat"})
             for (const auto &row : read(dir + file))
-                if (seeded_classes().count(row.at("CLASS_ID")))
+                if (metadata_classes().count(row.at("CLASS_ID")))
                     exec(insert_row(file == std::string("zz_class_ctlg.dat")   ? "ZZ_CLASS_CTLG"
                                     : file == std::string("zz_class_attr.dat") ? "ZZ_CLASS_ATTR"
                                                                                : "ZZ_DFLT_VALS",

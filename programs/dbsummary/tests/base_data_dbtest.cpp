@@ -37,6 +37,8 @@
 #include "programs/dbsummary/dbsummary.h"
 #include "meta/methods/meth_exec.h"
 #include "product/effe_methods.h"
+#include "product/asbuilt_methods.h"
+#include "product/treetype.h"
 #include "testsupport/scratch_db.h"
 
 namespace fs = std::filesystem;
@@ -250,11 +252,20 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
     RunResult base = load("base", "base.job");
     ASSERT_EQ(base.exitCode, 0) << base.output;
     ASSERT_EQ(EFFE_RegisterMethods(), 1);
+    ASSERT_EQ(TREE_RegisterMethods(), 1);
+    ASSERT_EQ(BUILT_RegisterMethods(), 1);
     ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
     const struct {
         const char *method;
         MethHandler handler;
-    } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever}, {"CheckSep", &METH_DATEEFFC_CheckSep}};
+    } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever}, {"CheckSep", &METH_DATEEFFC_CheckSep},
+                   {"CreateTreeType", &TREE_CreateTreeType}, {"DeleteTreeType", &TREE_DeleteTreeType},
+                   {"NewTreeType", &TREE_NewTreeType}, {"RemTreeType", &TREE_RemTreeType},
+                   {"GetLinkClassBySuffix", &TREE_GetLinkClassBySuffix}, {"GetTreeType", &TREE_GetTreeType},
+                   {"GetDefTreeType", &TREE_GetDefTreeType}, {"CheckChangePriv", &TREE_CheckChangePriv},
+                   {"CheckSer", &BUILT_CheckSer}, {"CheckSerExist", &BUILT_CheckSerExistMethod},
+                   {"FillAsBuiltTbl", &BUILT_FillAsBuiltTbl}, {"BuiltSnglUpd", &BUILT_SnglUpd},
+                   {"DelAsBuiltObj", &BUILT_DelAsBuiltObj}, {"BuiltSetTag", &BUILT_SetTag}};
     for (const auto &m : methods) {
         MethFuncInfo info{};
         ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), 1) << m.method;
