@@ -155,9 +155,14 @@ MASKS = [
 METHODS = [
     ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", "Date separator of the date template setup"),
+    ("RDInitYesNo", "Mark the part-list rows that carry reference designators"),
+    ("RDLoadLbox", "Load the designators of a part-list link"),
+    ("RDAddRange", "Add a range of reference designators"),
+    ("RDSaveDb", "Save the designators of a part-list link"),
+    ("RDFindRD", "Find the part-list link of a designator"),
 ]
 
-DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
+DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
     "EO": ("C_EO", "Engineering order"), "PROJECT": ("C_PROJECT", "Project"), "USERS": ("C_USERS", "User"),
