@@ -160,6 +160,15 @@ METHODS = [
     ("RDAddRange", "Add a range of reference designators"),
     ("RDSaveDb", "Save the designators of a part-list link"),
     ("RDFindRD", "Find the part-list link of a designator"),
+    ("GetCurrNetnode", "Net node of this host into a field"),
+    ("RefreshDsetDtls", "Area details back into the dataset frame"),
+    ("SetFileName", "File name of a new dataset, typed or generated"),
+    ("DsetValidate", "Validate a dataset file entry"),
+    ("DsetFileToPre", "Move a dataset file into the order's pre-release area"),
+    ("DsetFileFromPre", "Move dataset files back to their original areas"),
+    ("CopyFileWork", "Copy a dataset file to the working area"),
+    ("CopyFile", "Copy a dataset file to a chosen area"),
+    ("CopyFileControl", "Copy the working copy back into the pre-release area"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
