@@ -169,6 +169,15 @@ METHODS = [
     ("CopyFileWork", "Copy a dataset file to the working area"),
     ("CopyFile", "Copy a dataset file to a chosen area"),
     ("CopyFileControl", "Copy the working copy back into the pre-release area"),
+    ("StorNextLev", "Storage tree: one level down"),
+    ("StorPrevLev", "Storage tree: one level up"),
+    ("InitStLocBox", "Chain of storage places down to a place"),
+    ("CheckID", "A storage identifier must be given"),
+    ("InitStDsetId", "Title text of a field"),
+    ("LOCRFullName", "Full location identifier from the parent and the partial name"),
+    ("LOCRRefrLocID", "Location identifier back to the parent's"),
+    ("LOCRSetItem", "Chosen item revision into the location panel"),
+    ("LOCRInitTitle", "Title field from the selected location"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
