@@ -174,7 +174,7 @@ METHODS = [
     ("InitStLocBox", "Chain of storage places down to a place"),
     ("CheckID", "A storage identifier must be given"),
     ("InitStDsetId", "Title text of a field"),
-    ("LOCRFullName", "Full location identifier from the parent and the partial name"),
+    ("LOCRFullName", "Full location identifier from parent and partial name"),
     ("LOCRRefrLocID", "Location identifier back to the parent's"),
     ("LOCRSetItem", "Chosen item revision into the location panel"),
     ("LOCRInitTitle", "Title field from the selected location"),
