@@ -178,6 +178,8 @@ METHODS = [
     ("LOCRRefrLocID", "Location identifier back to the parent's"),
     ("LOCRSetItem", "Chosen item revision into the location panel"),
     ("LOCRInitTitle", "Title field from the selected location"),
+    ("SetSelectCurr", "The selected row becomes the current object", 1),
+    ("LifeSaveLink", "Save the ordered lines of a life cycle"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
@@ -273,10 +275,12 @@ def build(root):
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
 
-    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": 0,
-                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, d in METHODS]
+    # A third element is the method's GROUP_SIGN (1: called once for the whole selection).
+    out["ZZ_METHODS"] = [{"METHOD_ID": m[0], "METHOD_TYPE": " ", "DESCRIPTION": m[1],
+                          "GROUP_SIGN": m[2] if len(m) > 2 else 0,
+                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m in METHODS]
     out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
-                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _ in METHODS]
+                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, *_ in METHODS]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]
