@@ -402,7 +402,7 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     if (rc == 1 && !source) rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src);
     Array *rows = array_of(ctx->target);
     if (rc == 1 && !rows) rc = 3;
-    const bool from_doc = rc == 1 && std::strcmp(source->name, "DOC") == 0;
+    const bool from_doc = rc == 1 && (str_rtrimmed(src) == "DOC" || std::strcmp(source->name, "DOC") == 0);
     const MDscEl *source_values = rc == 1 ? ObjGetMDsc(source) : nullptr;
     const short first = group ? 0 : ctx->position;
     const short last = group ? static_cast<short>(ctx->row_count - 1) : ctx->position;

@@ -22,6 +22,8 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "gui/currobj.h"
 #include "meta/methods/meth_ctx.h"
 #include "vault/dsetmeth.h"
 #include "vault/tests/vault_fixture.h"
@@ -80,12 +82,14 @@ protected:
         ASSERT_EQ(DSET_RegisterMethods(), 1);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "DSET");
-        frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+        frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
         add("PANEL", {{"DSET_NAME", KDT_STR_TYPE, 255}});
         add("LINK", {{"DOC_KEY", KDT_STR_TYPE, 32},
                      {"REVISION", KDT_STR_TYPE, 6},
                      {"DSET_KEY", KDT_STR_TYPE, 15},
                      {"DSET_REVISION", KDT_STR_TYPE, 6}});
+        add("DSETS", {{"DSET_KEY", KDT_STR_TYPE, 15}, {"REVISION", KDT_STR_TYPE, 6}, {"DSET_NAME", KDT_STR_TYPE, 255},
+                      {"AREA_KEY", KDT_STR_TYPE, 30}}, 1);
         cld_ = SetCreate("CLD");
         display_qst_int = ask;
         g_questions = 0;
@@ -105,12 +109,12 @@ protected:
         server_.reset();
         VaultDb::TearDown();
     }
-    void add(const char *id, std::initializer_list<FieldSpec> fields)
+    void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
     {
         FrmObject &o = frame_->objects[frame_->object_count++];
         std::strcpy(o.id, id);
-        o.kind = 0;
-        o.max_rows = 1;
+        o.kind = kind;
+        o.max_rows = 10;
         o.frame = frame_;
         o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
         for (const FieldSpec &s : fields) {
@@ -124,9 +128,12 @@ protected:
         }
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
     }
-    short run(const char *script, const char *target, const char *options, const char *cls = "DATASET")
+    short run(const char *script, const char *target, const char *options, const char *cls = "DATASET",
+              int32_t *row_ids = nullptr, short rows = 0)
     {
         MethCtx ctx{};
+        ctx.row_ids = row_ids;
+        ctx.row_count = rows;
         std::strcpy(ctx.method_id, script);
         ctx.frame = frame_;
         ctx.target = FRM_GetObjByID(target, frame_);
@@ -137,7 +144,7 @@ protected:
         MethHandler handler = METH_FindFunctionAddress(script);
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler != nullptr ? handler(&ctx, 0) : -1;
+        const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
         if (rc == 1) trans_commit();
         else trans_rollback();
         return rc;
@@ -292,6 +299,45 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-1036-DSET-ALREADY_LOCKED"});
     EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+
+    // A working copy goes back into the pre-release area after the question.
+    FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
+    Dsc row(dataset("M", "1", "M.DWG", "EO1"));
+    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), 1);
+    int32_t id = 0;
+    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), 1);
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 32, "DATASET"), 1);
+    write_file(path("w2", "M.DWG"), "edited");
+    g_questions = 0;
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 1);
+    EXPECT_EQ(g_questions, 1);  // Q-1044: the registered file exists
+    EXPECT_EQ(read_file(eo_area + "M.DWG"), "edited");
+
+    // And back to the original area: the row points there again, its
+    // ORIG_AREA_KEY stays, and the pre-release copy is listed.
+    DataObj *doc = nullptr;
+    {
+        Dsc d(strings({{"DOC_KEY", "D1"}, {"REVISION", "A"}}, 32));
+        Entity *e = EntityCreate("DOC", &d.d, 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), 1);
+        ObjFree(e, 1);
+        doc = FRM_CurrObjGet(frame_, "DOC", 1);
+    }
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", "LNK_CL=DOC_DATASET,TRG=DATASET,SRC=DOC", "DATASET", &id, 1), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
+    EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "M.DWG")), "edited");
+    listed = SetGetAddressByName(cld_, "DELETED_FILES");
+    ASSERT_NE(listed, nullptr);
+    rows = static_cast<Array *>(listed);
+    ASSERT_EQ(rows->row_count, 1);
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "AREA_KEY", &idx))), "EO1");
+
+    // Outside a pre-release area the controlled copy is refused.
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0312-FILE-OPERATION"});
 }
 
 } // namespace
