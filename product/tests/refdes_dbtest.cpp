@@ -13,6 +13,11 @@
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_ctx.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include <algorithm>
@@ -250,6 +255,181 @@ TEST_F(RefDes, ADesignatorRowNeverMovesToAnotherLink)
     ASSERT_EQ(ArraySetValue(list_, 0, "CHILD_ITEM", "C"), 1);
     EXPECT_EQ(save(), 1);
     EXPECT_EQ(stored(), std::vector<std::string>{"R1"});
+}
+
+} // namespace
+
+namespace {
+
+struct FieldSpec {
+    const char *id;
+    short type;
+    short length;
+};
+
+// The part-list, designator, add-range and find frames, each opened by a
+// method context of the frame before it, as the engine leaves them.
+class RefDesFrames : public RefDes {
+protected:
+    void SetUp() override
+    {
+        RefDes::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(RD_RegisterMethods(), 1);
+        plist_ = frame("PLIST_FRM", 1);
+        add(plist_, "PLIST", 1,
+            {{"PARENT_ITEM", KDT_STR_TYPE, 38}, {"PARENT_REVISION", KDT_STR_TYPE, 6}, {"CHILD_ITEM", KDT_STR_TYPE, 38},
+             {"FIND_NO", KDT_STR_TYPE, 4}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}, {"RD_MARK", KDT_STR_TYPE, 10}});
+        rdf_ = frame("RD_FRM", 1);
+        add(rdf_, "RDLIST", 1,
+            {{"DESIGNATION_KEY", KDT_STR_TYPE, 16}, {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
+        addf_ = frame("ADD_FRM", 1);
+        add(addf_, "RANGE", 0,
+            {{"RD_FROM", KDT_SHORT_TYPE, 2}, {"RD_THRU", KDT_SHORT_TYPE, 2}, {"DESGN_KEY", KDT_STR_TYPE, 16},
+             {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
+        findf_ = frame("FIND_FRM", 1);
+        add(findf_, "FIND", 0, {{"SAMPLE", KDT_STR_TYPE, 16}});
+
+        opener(plist_opener_, nullptr, nullptr, "LNK_CL=ITEM_PS_DEF,TYPE_SUFFIX=DEF");
+        plist_->invocation_ctx = &plist_opener_;
+        opener(rd_opener_, plist_, obj(plist_, "PLIST"), "FRAME=RD_FRM,RF_DSGN=REF_DES,LBOX=PLIST");
+        rdf_->invocation_ctx = &rd_opener_;
+        opener(add_opener_, rdf_, obj(rdf_, "RDLIST"), "");
+        addf_->invocation_ctx = &add_opener_;
+        opener(find_opener_, plist_, obj(plist_, "PLIST"), "FRAME=FIND_FRM,RF_DSGN=REF_DES,LBOX=PLIST");
+        findf_->invocation_ctx = &find_opener_;
+
+        for (const char *child : {"B", "C"}) {
+            MDscOwner row;
+            MDscAddEl(row.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, "A");
+            MDscAddEl(row.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, "A");
+            MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
+            MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, child[0] == 'B' ? "0010" : "0020");
+            ASSERT_EQ(FRM_Tbl_AddRow(obj(plist_, "PLIST"), row.d, 0, 0, 0), 1);
+        }
+        ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 0), 1);
+    }
+    void TearDown() override
+    {
+        for (FrmFrame *f : {plist_, rdf_, addf_, findf_})
+            if (f) {
+                f->invocation_ctx = nullptr;
+                FRM_Free(0, f, 1);
+            }
+        RefDes::TearDown();
+    }
+    static void opener(MethCtx &c, FrmFrame *frame, FrmObject *target, const char *options)
+    {
+        c = MethCtx{};
+        c.frame = frame;
+        c.target = target;
+        c.options = options;
+        c.position = -1;
+    }
+    FrmFrame *frame(const char *id, short objects)
+    {
+        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(f->FRM_ID, id);
+        f->objects = static_cast<FrmObject *>(std::calloc(static_cast<size_t>(objects), sizeof(FrmObject)));
+        return f;
+    }
+    void add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
+    {
+        FrmObject &o = f->objects[f->object_count++];
+        std::strcpy(o.id, id);
+        o.kind = kind;
+        o.max_rows = 50;
+        o.frame = f;
+        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+        for (const FieldSpec &s : fields) {
+            FrmField &fl = o.fields[o.field_count++];
+            std::strcpy(fl.id, s.id);
+            std::strcpy(fl.name, s.id);
+            fl.data_type = s.type;
+            fl.data_length = s.length;
+            fl.visibility = 2;
+            fl.owner = &o;
+        }
+        ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
+    }
+    static FrmObject *obj(FrmFrame *f, const char *id) { return FRM_GetObjByID(id, f); }
+    static Array *rows(FrmFrame *f, const char *id) { return static_cast<Array *>(obj(f, id)->internal); }
+    short run(const char *script, FrmFrame *f, const char *target, const char *options)
+    {
+        MethCtx ctx{};
+        ctx.frame = f;
+        ctx.target = obj(f, target);
+        ctx.options = options;
+        ctx.position = -1;
+        MethHandler handler = METH_FindFunctionAddress(script);
+        EXPECT_NE(handler, nullptr) << script;
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = handler ? handler(&ctx, 0) : -1;
+        trans_commit();
+        return rc;
+    }
+    void range(const char *key, int16_t from, int16_t thru)
+    {
+        FrmObject *p = obj(addf_, "RANGE");
+        const int16_t load = 1;
+        const double qty = 1;
+        FRM_Pnl_SetValueByID("DESGN_KEY", p, key, 0);
+        FRM_Pnl_SetValueByID("RD_FROM", p, &from, 0);
+        FRM_Pnl_SetValueByID("RD_THRU", p, &thru, 0);
+        FRM_Pnl_SetValueByID("DESIGNATION_LOAD", p, &load, 0);
+        FRM_Pnl_SetValueByID("QUANTITY", p, &qty, 0);
+    }
+
+    FrmFrame *plist_ = nullptr, *rdf_ = nullptr, *addf_ = nullptr, *findf_ = nullptr;
+    MethCtx plist_opener_{}, rd_opener_{}, add_opener_{}, find_opener_{};
+};
+
+TEST_F(RefDesFrames, AddSaveMarkLoadAndFindThroughTheFrames)
+{
+    using V = std::vector<std::string>;
+    const char *mark = "RF_DSGN=REF_DES,LBOX=PLIST,REFR_FLD=RD_MARK";
+    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", mark), 1);
+    EXPECT_EQ(column(rows(plist_, "PLIST"), "RD_MARK"), (V{"RDNotExist", "RDNotExist"}));
+    EXPECT_EQ(run("RDInitYesNo", plist_, "PLIST", "RF_DSGN=REF_DES,LBOX=PLIST"), 3);
+    EXPECT_EQ(codes(), V{"E-0129-COMM-WRONG_METH_OPTION"});
+
+    // The range goes into the designator list; without CLOSE the frame stays.
+    range("R", 1, 3);
+    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", ""), 3);
+    EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
+    EXPECT_EQ(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")) == nullptr ||
+                  str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")))).empty(),
+              true);
+    range(" ", 1, 1);
+    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", "CLOSE=Y"), 1);  // empty key: nothing added, still 1
+    EXPECT_EQ(rows(rdf_, "RDLIST")->row_count, 3);
+
+    // Saved for the part-list row under the cursor: the quantity follows a yes.
+    g_replies = {MESS_REPLY_YES};
+    EXPECT_EQ(run("RDSaveDb", rdf_, "RDLIST", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK"), 1);
+    EXPECT_EQ(g_questions.size(), 1u);
+    EXPECT_EQ(column(rows(plist_, "PLIST"), "QUANTITY")[0], "3");
+    EXPECT_EQ(column(rows(plist_, "PLIST"), "RD_MARK"), (V{"RDExist", "RDNotExist"}));
+    EXPECT_EQ(rdf_->closed, 1);
+    EXPECT_EQ(stored(), (V{"R1", "R2", "R3"}));
+
+    // Loaded again into an empty designator list.
+    ASSERT_EQ(FRM_Fro_ClearAll(obj(rdf_, "RDLIST"), 0), 1);
+    EXPECT_EQ(run("RDLoadLbox", rdf_, "RDLIST", "RF_DSGN=REF_DES"), 1);
+    EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
+
+    // Found: the part-list row of the link that carries R2.
+    ASSERT_EQ(ArraySetCurrent(rows(plist_, "PLIST"), 1), 1);
+    FrmObject *find = obj(findf_, "FIND");
+    FRM_Pnl_SetValueByID("SAMPLE", find, "R2", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 1);
+    EXPECT_EQ(rows(plist_, "PLIST")->cur_index, 0);
+    EXPECT_EQ(findf_->closed, 1);
+    FRM_Pnl_SetValueByID("SAMPLE", find, "X9", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 5);
+    FRM_Pnl_SetValueByID("SAMPLE", find, " ", 0);
+    EXPECT_EQ(run("RDFindRD", findf_, "FIND", ""), 3);
+    EXPECT_EQ(codes(), (V{"E-0004-TRANS-RECORD_NOT_FOUND", "E-0516-GUI-EMPTY_SAMPLE"}));
 }
 
 } // namespace
