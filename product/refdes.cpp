@@ -167,6 +167,7 @@ short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
     if (rc != 1) return rc;
     const bool by_menu = option(opener, method, "MENU", menu, false) == 1;
     FrmFrame *plist_frame = opener->frame;
+    if (!plist_frame) return 3;
     out.plist_opener = opener_of(plist_frame);
     out.list = FRM_GetObjByID(lbox.c_str(), plist_frame);
     out.rows = array_of(out.list);
@@ -485,6 +486,7 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     if (sample.empty()) return mess_report("E-0516-GUI-EMPTY_SAMPLE", "");
     MethCtx *opener = opener_of(ctx->frame);
     if (!opener) return 3;
+    if (!opener->frame) return 3;
     MethCtx *plist_opener = opener_of(opener->frame);
     std::string lbox, link_class, rd_class;
     short rc = option(opener, kMethod, "LBOX", lbox, true);
