@@ -189,6 +189,31 @@ METHODS = [
     ("BuiltSnglUpd", "Write an as-built node, re-keying its unit"),
     ("DelAsBuiltObj", "Delete a unit with everything below it"),
     ("BuiltSetTag", "Show the option tag of an as-built tree"),
+    ("RDInitYesNo", "Mark the part-list rows that carry reference designators"),
+    ("RDLoadLbox", "Load the designators of a part-list link"),
+    ("RDAddRange", "Add a range of reference designators"),
+    ("RDSaveDb", "Save the designators of a part-list link"),
+    ("RDFindRD", "Find the part-list link of a designator"),
+    ("GetCurrNetnode", "Net node of this host into a field"),
+    ("RefreshDsetDtls", "Area details back into the dataset frame"),
+    ("SetFileName", "File name of a new dataset, typed or generated"),
+    ("DsetValidate", "Validate a dataset file entry"),
+    ("DsetFileToPre", "Move a dataset file into the order's pre-release area"),
+    ("DsetFileFromPre", "Move dataset files back to their original areas"),
+    ("CopyFileWork", "Copy a dataset file to the working area"),
+    ("CopyFile", "Copy a dataset file to a chosen area"),
+    ("CopyFileControl", "Copy the working copy back into the pre-release area"),
+    ("StorNextLev", "Storage tree: one level down"),
+    ("StorPrevLev", "Storage tree: one level up"),
+    ("InitStLocBox", "Chain of storage places down to a place"),
+    ("CheckID", "A storage identifier must be given"),
+    ("InitStDsetId", "Title text of a field"),
+    ("LOCRFullName", "Full location identifier from parent and partial name"),
+    ("LOCRRefrLocID", "Location identifier back to the parent's"),
+    ("LOCRSetItem", "Chosen item revision into the location panel"),
+    ("LOCRInitTitle", "Title field from the selected location"),
+    ("SetSelectCurr", "The selected row becomes the current object", 1),
+    ("LifeSaveLink", "Save the ordered lines of a life cycle"),
 ]
 
 
@@ -203,7 +228,7 @@ def method_row(entry):
     return entry[0], entry[2], entry[1]
 
 
-DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
+DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
     "EO": ("C_EO", "Engineering order"), "PROJECT": ("C_PROJECT", "Project"), "USERS": ("C_USERS", "User"),

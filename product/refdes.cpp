@@ -1,0 +1,539 @@
+// product/refdes.cpp - reference designators of part-list links.
+#include "product/refdes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/clsel.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+#include "meta/objects/classadm.h"
+#include "meta/objects/obj_util.h"
+#include "product/tree_query.h"
+
+namespace {
+
+using objutil::ArrayOwner;
+
+constexpr const char *kBaseClass = "REF_DES_DEF";
+constexpr const char *kKey = "DESIGNATION_KEY";
+constexpr const char *kArea = "REFERENCE DESIGNATION";
+const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
+
+std::string text_at(const MDscEl *d, short i)
+{
+    if (!d || i < 0 || !d[i].value || d[i].type != KDT_STR_TYPE) return "";
+    return str_rtrimmed(static_cast<const char *>(d[i].value));
+}
+
+std::string text_of(const MDscEl *d, const char *name)
+{
+    short idx = -1;
+    if (!d || !MDscFindValue(d, name, &idx)) return "";
+    return text_at(d, idx);
+}
+
+// The value of a Double or Short element, def when absent or empty.
+double number_of(const MDscEl *d, const char *name, double def)
+{
+    short idx = -1;
+    const void *v = d ? MDscFindValue(d, name, &idx) : nullptr;
+    if (!v || idx < 0) return def;
+    if (d[idx].type == KDT_DOUBLE_TYPE) {
+        double x;
+        std::memcpy(&x, v, sizeof x);
+        return x == KDT_EMPTY_DOUBLE ? def : x;
+    }
+    if (d[idx].type == KDT_SHORT_TYPE) {
+        int16_t s;
+        std::memcpy(&s, v, sizeof s);
+        return s == KDT_EMPTY_SHORT ? def : s;
+    }
+    if (d[idx].type == KDT_LONG_TYPE) {
+        int32_t l;
+        std::memcpy(&l, v, sizeof l);
+        return l == KDT_EMPTY_LONG ? def : l;
+    }
+    return def;
+}
+
+std::string row_text(Array *a, int32_t row, const char *name)
+{
+    short idx = -1;
+    const void *v = ArrayFindValue(a, row, name, &idx);
+    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE) return "";
+    return str_rtrimmed(static_cast<const char *>(v));
+}
+
+// A quantity as the question shows it: whole numbers without a fraction,
+// others with up to 20 significant digits.
+std::string quantity_text(double q)
+{
+    char buf[64];
+    if (q == std::floor(q) && std::fabs(q) < 9.0e18) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(q));
+    else std::snprintf(buf, sizeof buf, "%.20g", q);
+    return buf;
+}
+
+Array *array_of(FrmObject *o)
+{
+    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
+}
+
+Entity *entity_of(FrmObject *o)
+{
+    return o && o->internal && o->internal->kind == OBJ_ENTITY ? static_cast<Entity *>(o->internal) : nullptr;
+}
+
+// Option of the context (its text, then PARAM); a required one that is absent
+// is reported once.
+short option(const MethCtx *ctx, const char *method, const char *name, std::string &out, bool required,
+             const char *area = kArea)
+{
+    const short rc = ctx ? tree_option(ctx, name, out) : 5;
+    if (rc == 1) {
+        str_rtrim(out);
+        return 1;
+    }
+    if (rc == 5 && !required) return 5;
+    if (rc == 5) mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
+    return 3;
+}
+
+// The context a frame was opened with.
+MethCtx *opener_of(FrmFrame *frame)
+{
+    return frame ? frame->invocation_ctx : nullptr;
+}
+
+// The designator class of the options RF_DSGN (own) and TYPE_SUFFIX.
+short designator_class(const char *method, const MethCtx *own, const MethCtx *suffix_ctx, std::string &cls)
+{
+    std::string base, suffix;
+    short rc = option(own, method, "RF_DSGN", base, true);
+    if (rc == 1) rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
+    if (rc != 1) return rc;
+    char out[64] = {};
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1) return 3;
+    cls = str_rtrimmed(out);
+    return 1;
+}
+
+// The link key of row of the part list, by name.
+short link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
+{
+    void *block = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != 1) return 3;
+    MDscSetEmptyAll(key.d);
+    return ArrayCopyFromRow(list, row, &key.d, 0, 0) == 1 ? 1 : 3;
+}
+
+// The part-list frame object and row of the designator frame's opener.
+struct PartListRow {
+    FrmObject *list = nullptr;
+    Array *rows = nullptr;
+    int32_t row = -1;
+    MethCtx *plist_opener = nullptr;
+};
+
+short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
+{
+    MethCtx *opener = opener_of(ctx->frame);
+    std::string lbox, menu;
+    short rc = option(opener, method, "LBOX", lbox, true);
+    if (rc != 1) return rc;
+    const bool by_menu = option(opener, method, "MENU", menu, false) == 1;
+    FrmFrame *plist_frame = opener->frame;
+    if (!plist_frame) return 3;
+    out.plist_opener = opener_of(plist_frame);
+    out.list = FRM_GetObjByID(lbox.c_str(), plist_frame);
+    out.rows = array_of(out.list);
+    if (!out.rows) return 3;
+    if (by_menu) {
+        if (opener->row_count <= 0 || !opener->row_ids)
+            return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "");
+        if (FRM_SetCurrRowByRowID(out.list, opener->row_ids[0]) != 1) return 3;
+    }
+    out.row = out.rows->cur_index;
+    return out.row >= 0 ? 1 : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
+}
+
+// The marker text of a dictionary key cut to the field's data length.
+std::string marker(const char *key, short length)
+{
+    char text[128] = {};
+    if (DICT_GetAccess(key, text, sizeof text, 0) != 1) std::snprintf(text, sizeof text, "%s", key);
+    std::string s = str_rtrimmed(text);
+    if (length > 0 && s.size() > static_cast<size_t>(length)) s.resize(static_cast<size_t>(length));
+    return s;
+}
+
+short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
+{
+    FrmField *field = FRM_GetFldByID(field_id, list);
+    if (!field) return 3;
+    std::string v = text;
+    if (field->data_length > 0 && v.size() > static_cast<size_t>(field->data_length))
+        v.resize(static_cast<size_t>(field->data_length));
+    return FRM_Fro_SetValueByID(list, field_id, v.c_str(), row, show);
+}
+
+} // namespace
+
+short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru)
+{
+    TraceScope trace("DCOM_RD_addrange");
+    if (!designators) return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
+    // One empty end takes the other's value; both empty: the key alone.
+    if (from == KDT_EMPTY_SHORT && thru != KDT_EMPTY_SHORT) from = thru;
+    if (thru == KDT_EMPTY_SHORT && from != KDT_EMPTY_SHORT) thru = from;
+    const bool no_number = from == KDT_EMPTY_SHORT;
+    if (!no_number && (from > thru || from < 0)) {
+        mess_report("E-1033-ATTR-NEGATIVE", "RD");
+        return 6;
+    }
+    if (!*designators) {
+        MDscOwner layout;
+        if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != 1) return 3;
+        if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != 1) return 3;
+    }
+    Array *a = *designators;
+    MDscOwner tmpl;
+    void *block = nullptr;
+    if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != 1) return 3;
+    MDscDeleteEl(tmpl.d, kServiceFields, 3);
+    MDscSetEmptyAll(tmpl.d);
+    if (record && MDscCopyValues(tmpl.d, record, 0) != 1) return 3;
+    short key_idx = -1;
+    MDscFindValue(tmpl.d, kKey, &key_idx);
+    if (key_idx < 0) return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
+    const size_t limit = static_cast<size_t>(tmpl.d[key_idx].length);
+
+    std::set<std::string> present;
+    for (int32_t r = 0; r < a->row_count; ++r) present.insert(row_text(a, r, kKey));
+
+    const std::string key_part = str_rtrimmed(key ? key : "");
+    for (int32_t n = no_number ? 0 : from; n <= (no_number ? 0 : thru); ++n) {
+        const std::string number = no_number ? std::string() : std::to_string(n);
+        if (key_part.size() + number.size() > limit) return mess_report("E-1034-ATTR-LONG", kArea);
+        const std::string designator = key_part + number;
+        if (present.count(designator)) {
+            mess_report("E-9006-TRANS-DUPLICATEDKEY", kArea);
+            continue;
+        }
+        if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != 1) return 3;
+        if (ArrayAddRow(a, tmpl.d, 0) != 1) return 3;
+        present.insert(designator);
+    }
+    return 1;
+}
+
+short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl *link_id, Array *designators,
+                     short force)
+{
+    TraceScope trace("DCOM_RD_SaveDb");
+    auto finish = [](short rc) {
+        if (rc == 1) return trans_commit() == 1 ? short(1) : short(3);
+        trans_rollback();
+        return rc;
+    };
+    if (!link_class || !rd_class || !link_id) {
+        mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_SaveDb");
+        return finish(3);
+    }
+    MDscOwner link;
+    void *lb = nullptr;
+    if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != 1) return finish(3);
+    short rc = db_retrieve(link_class, 0, link_id, link.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) {
+        mess_report("E-0112-COMM-NOT_FOUND", "Part List");
+        return finish(5);
+    }
+    if (rc != 1) return finish(rc);
+    const bool as_required = number_of(link.d, "AS_REQUIRED", 0) != 0;
+    const double stored = number_of(link.d, "QUANTITY", 0);
+
+    // The old designators go; a link without any is no failure.
+    ETRN_DeleteGroup(rd_class, 0, link_id, 2, TRANS_END_NO_ROLLBACK, 0, 0);
+
+    MDscOwner rec;
+    void *rb = nullptr;
+    if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != 1) return finish(3);
+    short qty_idx = -1;
+    MDscFindValue(rec.d, "QUANTITY", &qty_idx);
+    const bool has_quantity = qty_idx >= 0;
+    const int32_t rows = designators ? designators->row_count : 0;
+    double total = 0;
+    for (int32_t r = 0; rc == 1 && r < rows; ++r) {
+        MDscSetEmptyAll(rec.d);
+        // The row's values, then the link's key: a row never moves to
+        // another link.
+        if (ArrayCopyFromRow(designators, r, &rec.d, 0, 0) != 1 || MDscCopyValues(rec.d, link_id, 0) != 1) {
+            rc = 3;
+            break;
+        }
+        if (number_of(rec.d, "DESIGNATION_LOAD", 0) != 0) total += has_quantity ? number_of(rec.d, "QUANTITY", 1) : 1;
+        rc = ETRN_InsertObj(rd_class, rec.d, 1, TRANS_END_NO_ROLLBACK, 1, 1, 0);
+    }
+    // The total as a whole number in a long: a total above 32767 stays whole.
+    const long long whole = static_cast<long long>(total);
+    const std::string total_text = std::to_string(whole);
+    int reply = MESS_REPLY_NO;
+    bool asked = false;
+    if (whole == 0 && rc == 1 && rows > 0) {
+        mess_report("W-1034-NO-LOAD", "RD", 1, total_text.c_str());
+    } else if (stored != total && rows > 0 && !as_required && rc == 1 && settings_get()->interactive) {
+        const std::string stored_text = quantity_text(stored);
+        display_question_reply(nullptr, &reply, "Q-1030-QUANTITY-CONFLICT", "RD", 2, stored_text.c_str(),
+                               total_text.c_str());
+        asked = true;
+    }
+    if ((reply == MESS_REPLY_YES && asked) || force == 1) {
+        if (total > 0 && rc == 1) {
+            MDscOwner upd;
+            if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != 1) return finish(3);
+            rc = ETRN_UpdateObj(link_class, 0, link_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
+        }
+    }
+    if (rc == 1 && asked && reply == MESS_REPLY_CANCEL) rc = 3;
+    return finish(rc);
+}
+
+short RD_InitYesNo(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_InitYesNo");
+    constexpr const char *kMethod = "RDInitYesNo";
+    std::string flag;
+    MethCtx *work = ctx;
+    MethCtx *copy = nullptr;
+    if (option(ctx, kMethod, "UP", flag, false) == 1) {
+        MethCtx *up = opener_of(ctx->frame);
+        if (!up) return 3;
+        copy = DCOM_Gen_MthdCopyWithOptions(up, ctx->options);
+        if (!copy) return 3;
+        copy->frame = up->frame;
+        work = copy;
+    }
+    struct Free {
+        MethCtx *p;
+        ~Free() { std::free(p); }
+    } free_copy{copy};
+    MethCtx *plist_opener = opener_of(work->frame);
+    std::string link_class, rd_class, lbox, refr_fld, where;
+    short rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
+    if (rc == 1) rc = designator_class(kMethod, work, plist_opener, rd_class);
+    if (rc == 1) rc = option(work, kMethod, "REFR_FLD", refr_fld, true);
+    if (rc != 1) return rc;
+    const bool where_used = option(work, kMethod, "WHERE_USED", where, false) == 1;
+    FrmObject *list = work->target;
+    if (option(work, kMethod, "LBOX", lbox, false) == 1) list = FRM_GetObjByID(lbox.c_str(), work->frame);
+    Array *rows = array_of(list);
+    if (!rows) return 3;
+    if (rows->row_count == 0) return 1;
+    FrmField *field = FRM_GetFldByID(refr_fld.c_str(), list);
+    if (!field) return 3;
+    const std::string yes = marker("RDExist", field->data_length);
+    const std::string no = marker("RDNotExist", field->data_length);
+
+    // One query for the whole list; the rows are matched in memory.
+    const std::vector<const char *> cols = where_used
+                                               ? std::vector<const char *>{"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"}
+                                               : std::vector<const char *>{"FIND_NO"};
+    MDscOwner cond, sel;
+    if (where_used) {
+        MDscAddEl(cond.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
+    } else {
+        MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
+        MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
+    }
+    for (const char *c : cols) MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
+    Array *found = nullptr;
+    rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, sel.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
+                              nullptr, TRANS_END_NO_ROLLBACK);
+    ArrayOwner found_owner{found};
+    if (rc != 1 && rc != 5) return rc;
+    auto key_of = [&](Array *a, int32_t r) {
+        std::string k;
+        for (const char *c : cols) k += row_text(a, r, c) + '\x1f';
+        return k;
+    };
+    std::set<std::string> with;
+    for (int32_t r = 0; found && r < found->row_count; ++r) with.insert(key_of(found, r));
+    for (int32_t r = 0; r < rows->row_count; ++r)
+        if (set_row_text(list, refr_fld.c_str(), r, with.count(key_of(rows, r)) ? yes : no, 0) != 1) return 3;
+    return 1;
+}
+
+short RD_LoadLbox(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_LoadLbox");
+    constexpr const char *kMethod = "RDLoadLbox";
+    PartListRow pl;
+    std::string link_class, rd_class;
+    if (!opener_of(ctx->frame)) return 3;
+    short rc = part_list_row(ctx, kMethod, pl);
+    if (rc == 1) rc = option(pl.plist_opener, kMethod, "LNK_CL", link_class, true);
+    if (rc == 1) rc = designator_class(kMethod, ctx, pl.plist_opener, rd_class);
+    if (rc != 1) return rc;
+    MDscOwner key;
+    if (link_key_of_row(link_class.c_str(), pl.rows, pl.row, key) != 1) return 3;
+    Array *list = array_of(ctx->target);
+    if (!list) return 3;
+    MDscOwner layout;
+    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != 1) return 3;
+    Array *found = nullptr;
+    rc = ETRN_SelectFromClass(rd_class.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
+                              nullptr, TRANS_END_NO_ROLLBACK);
+    ArrayOwner found_owner{found};
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < found->row_count; ++r) {
+        MDscOwner row;
+        if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != 1 || ArrayAddRow(list, row.d, 0) != 1) return 3;
+    }
+    return FRM_SetRowIDsForArray(ctx->target, 0, -1);
+}
+
+short RD_AddRange(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_AddRange");
+    std::string close;
+    const bool go_on = option(ctx, "RDAddRange", "CLOSE", close, false) == 1 && close != "0";
+    const short result = go_on ? 1 : 3;
+    Entity *panel = entity_of(ctx->target);
+    MethCtx *opener = opener_of(ctx->frame);
+    FrmObject *list_obj = opener ? opener->target : nullptr;
+    Array *list = array_of(list_obj);
+    if (!panel || !list) return 3;
+    const MDscEl *rec = panel->descr;
+    const std::string key = text_of(rec, "DESGN_KEY");
+    if (key.empty()) return result;
+    const int16_t from = static_cast<int16_t>(number_of(rec, "RD_FROM", KDT_EMPTY_SHORT));
+    const int16_t thru = static_cast<int16_t>(number_of(rec, "RD_THRU", KDT_EMPTY_SHORT));
+    if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == 1) {
+        FRM_SetRowIDsForArray(list_obj, 0, -1);
+        list_obj->pending = 1;
+        FRM_Fro_Refresh(list_obj);
+        FRM_Pnl_ClearAll(ctx->target, 1);
+    }
+    return result;
+}
+
+short RD_SaveDb(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_SaveDb");
+    constexpr const char *kMethod = "RDSaveDb";
+    PartListRow pl;
+    std::string link_class, rd_class, refr_fld;
+    if (!opener_of(ctx->frame)) return 3;
+    short rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
+    if (rc == 1) rc = part_list_row(ctx, kMethod, pl);
+    if (rc == 1) rc = option(pl.plist_opener, kMethod, "LNK_CL", link_class, true);
+    if (rc == 1) rc = designator_class(kMethod, ctx, pl.plist_opener, rd_class);
+    if (rc != 1) return rc;
+    MDscOwner key;
+    if (link_key_of_row(link_class.c_str(), pl.rows, pl.row, key) != 1) return 3;
+    Array *list = array_of(ctx->target);
+    if (!list) return 3;
+    rc = DCOM_RD_SaveDb(link_class.c_str(), rd_class.c_str(), key.d, list, 0);
+    if (rc != 1) return rc;
+    MDscOwner link;
+    if (MDscAddEl(link.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr) != 1) return 3;
+    rc = db_retrieve(link_class.c_str(), 0, key.d, link.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc == 5) return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), short(5);
+    if (rc != 1) return rc;
+    if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != 1) return 3;
+    FrmField *field = FRM_GetFldByID(refr_fld.c_str(), pl.list);
+    if (!field) return 3;
+    const std::string text = marker(list->row_count > 0 ? "RDExist" : "RDNotExist", field->data_length);
+    if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != 1) return 3;
+    pl.list->pending = 1;
+    FRM_Fro_Refresh(pl.list);
+    ctx->frame->closed = 1;
+    return 1;
+}
+
+short RD_FindRD(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_FindRD");
+    constexpr const char *kMethod = "RDFindRD";
+    const void *sample_value = ctx->target ? FRM_Pnl_GetValueByID("SAMPLE", ctx->target) : nullptr;
+    if (!sample_value) return 3;
+    const std::string sample = str_rtrimmed(static_cast<const char *>(sample_value));
+    if (sample.empty()) return mess_report("E-0516-GUI-EMPTY_SAMPLE", "");
+    MethCtx *opener = opener_of(ctx->frame);
+    if (!opener) return 3;
+    if (!opener->frame) return 3;
+    MethCtx *plist_opener = opener_of(opener->frame);
+    std::string lbox, link_class, rd_class;
+    short rc = option(opener, kMethod, "LBOX", lbox, true);
+    if (rc == 1) rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
+    if (rc == 1) rc = designator_class(kMethod, opener, plist_opener, rd_class);
+    if (rc != 1) return rc;
+    FrmObject *list_obj = FRM_GetObjByID(lbox.c_str(), opener->frame);
+    Array *rows = array_of(list_obj);
+    if (!rows) return 3;
+    if (rows->row_count == 0) return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+    MDscOwner cond;
+    MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
+    MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
+    MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
+    MDscOwner ident;
+    void *ib = nullptr;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != 1) return 3;
+    Array *found = nullptr;
+    rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, ident.d, OPEN_FLEXIBLE, &found, nullptr, 1, 16, 0, nullptr, 16,
+                              nullptr, TRANS_END_NO_ROLLBACK);
+    ArrayOwner found_owner{found};
+    if (rc == 5 || (rc == 1 && found->row_count == 0)) return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+    if (rc != 1) return rc;
+    if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != 1) return 3;
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        bool same = true;
+        for (short i = 0; same && ident.d[i].name; ++i) same = row_text(rows, r, ident.d[i].name) == text_at(ident.d, i);
+        if (!same) continue;
+        FRM_Fro_UnSelectAll(list_obj, 0);
+        ArraySetCurrent(rows, r);
+        FRM_Fro_SelectEl(list_obj, r);
+        ctx->frame->closed = 1;
+        return 1;
+    }
+    return 3;
+}
+
+const MethTable refdes_method_table[] = {
+    {"RDInitYesNo", reinterpret_cast<void *>(&RD_InitYesNo)},
+    {"RDLoadLbox", reinterpret_cast<void *>(&RD_LoadLbox)},
+    {"RDAddRange", reinterpret_cast<void *>(&RD_AddRange)},
+    {"RDSaveDb", reinterpret_cast<void *>(&RD_SaveDb)},
+    {"RDFindRD", reinterpret_cast<void *>(&RD_FindRD)},
+};
+const short refdes_method_count = static_cast<short>(sizeof refdes_method_table / sizeof refdes_method_table[0]);
+
+short RD_RegisterMethods()
+{
+    return METH_RegisterTable(refdes_method_table, refdes_method_count, METH_TABLE_A);
+}

@@ -1,0 +1,343 @@
+// dsetmeth_dbtest.cpp - the dataset frame methods on frames built in memory:
+// file names typed and generated, validation of a file entry, and the move of
+// a document's dataset file into its engineering order's pre-release area on a
+// vdserver started on an ephemeral port.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "db/schema_catalog.h"
+#include "db/setup.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "gui/currobj.h"
+#include "meta/methods/meth_ctx.h"
+#include "vault/dsetmeth.h"
+#include "vault/tests/vault_fixture.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
+
+namespace {
+
+using namespace vaulttest;
+
+struct FieldSpec {
+    const char *id;
+    short type;
+    short length;
+};
+
+std::vector<std::string> g_names;  // what the name source hands out next
+int g_questions = 0;
+int g_answer = 1;
+
+std::string scripted_names()
+{
+    if (g_names.empty()) return "";
+    std::string n = g_names.front();
+    g_names.erase(g_names.begin());
+    return n;
+}
+
+int ask(const MessLine *, int)
+{
+    ++g_questions;
+    return g_answer;
+}
+
+// An INSERT of every column of the table: the given values, else blank / 0.
+std::string full_row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += std::string(cols.empty() ? "" : ", ") + c.name;
+        auto it = values.find(c.name);
+        const bool text = c.type == SchemaType::Char;
+        std::string v = it != values.end() ? it->second : (text ? " " : "0");
+        vals += std::string(vals.empty() ? "" : ", ") + (text ? "'" + v + "'" : v);
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+class DsetMethods : public VaultDb {
+protected:
+    void SetUp() override
+    {
+        VaultDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        seed(base_class_rows({"DOC_DATASET"}));
+        ASSERT_EQ(DSET_RegisterMethods(), 1);
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(frame_->FRM_ID, "DSET");
+        frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
+        add("PANEL", {{"DSET_NAME", KDT_STR_TYPE, 255}});
+        add("LINK", {{"DOC_KEY", KDT_STR_TYPE, 32},
+                     {"REVISION", KDT_STR_TYPE, 6},
+                     {"DSET_KEY", KDT_STR_TYPE, 15},
+                     {"DSET_REVISION", KDT_STR_TYPE, 6}});
+        add("DSETS", {{"DSET_KEY", KDT_STR_TYPE, 15}, {"REVISION", KDT_STR_TYPE, 6}, {"DSET_NAME", KDT_STR_TYPE, 255},
+                      {"AREA_KEY", KDT_STR_TYPE, 30}}, 1);
+        cld_ = SetCreate("CLD");
+        display_qst_int = ask;
+        g_questions = 0;
+        g_answer = 1;
+        dset_name_source = scripted_names;
+        unsetenv("PRL_FILE_GEN");
+        unsetenv("PRL_FILE_RETRIES");
+    }
+    void TearDown() override
+    {
+        dset_name_source = dset_default_name_source;
+        display_qst_int = nullptr;
+        unsetenv("PRL_FILE_GEN");
+        unsetenv("PRL_FILE_RETRIES");
+        if (cld_) SetFree(cld_, 1);
+        if (frame_) FRM_Free(0, frame_, 1);
+        server_.reset();
+        VaultDb::TearDown();
+    }
+    void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
+    {
+        FrmObject &o = frame_->objects[frame_->object_count++];
+        std::strcpy(o.id, id);
+        o.kind = kind;
+        o.max_rows = 10;
+        o.frame = frame_;
+        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+        for (const FieldSpec &s : fields) {
+            FrmField &f = o.fields[o.field_count++];
+            std::strcpy(f.id, s.id);
+            std::strcpy(f.name, s.id);
+            f.data_type = s.type;
+            f.data_length = s.length;
+            f.visibility = 2;
+            f.owner = &o;
+        }
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+    }
+    short run(const char *script, const char *target, const char *options, const char *cls = "DATASET",
+              int32_t *row_ids = nullptr, short rows = 0)
+    {
+        MethCtx ctx{};
+        ctx.row_ids = row_ids;
+        ctx.row_count = rows;
+        std::strcpy(ctx.method_id, script);
+        ctx.frame = frame_;
+        ctx.target = FRM_GetObjByID(target, frame_);
+        ctx.options = options;
+        ctx.class_name = cls;
+        ctx.cld = cld_;
+        ctx.position = -1;
+        MethHandler handler = METH_FindFunctionAddress(script);
+        EXPECT_NE(handler, nullptr) << script;
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
+        if (rc == 1) trans_commit();
+        else trans_rollback();
+        return rc;
+    }
+    std::string panel(const char *field, const char *obj = "PANEL")
+    {
+        const void *v = FRM_Pnl_GetValueByID(field, FRM_GetObjByID(obj, frame_));
+        return v ? str_rtrimmed(static_cast<const char *>(v)) : "<none>";
+    }
+    std::string dataset_value(const char *key, const char *column)
+    {
+        Dsc k(strings({{"DSET_KEY", key}, {"REVISION", "1"}}, 15));
+        MDscSetValue(k, "REVISION", 0, "1");
+        Dsc out(strings({{column, ""}}, 30));
+        EXPECT_EQ(db_retrieve("DATASET", 0, k, out, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
+        trans_commit();
+        return str_rtrimmed(static_cast<const char *>(out.d[0].value));
+    }
+
+    FrmFrame *frame_ = nullptr;
+    Set *cld_ = nullptr;
+    std::unique_ptr<RunningVdServer> server_;
+};
+
+TEST_F(DsetMethods, FileNamesTypedOrGeneratedUnique)
+{
+    store_dataset(501, "T", "1", "pre-s1.", "W1");
+    // Generation off: the D_ID text unchanged; none at all is refused.
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=part.dwg,FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(panel("DSET_NAME"), "part.dwg");
+    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-0106-FILENAME_EMPTY"});
+    // A typed name that leaves its area is refused before it reaches a field.
+    for (const char *bad : {"D_ID='../etc/passwd',FILE_FIELD=DSET_NAME", "D_ID=..,FILE_FIELD=DSET_NAME",
+                            "D_ID='a\\b',FILE_FIELD=DSET_NAME"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run("SetFileName", "PANEL", bad), 3);
+        EXPECT_EQ(codes(), std::vector<std::string>{"E-4017-DSET-BAD_NAME"});
+        EXPECT_EQ(panel("DSET_NAME"), "part.dwg");
+    }
+
+    setenv("PRL_FILE_GEN", "y", 1);
+    // The first generated name is taken: one attempt without retries.
+    g_names = {"s1.", "s2."};
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0362-COMM-FILE-ERRCRT"});
+    EXPECT_EQ(g_names.size(), 1u);
+    // With two retries the next free one is taken.
+    setenv("PRL_FILE_RETRIES", "2", 1);
+    g_names = {"s1.", "s2.", "s3."};
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=pre-,FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(panel("DSET_NAME"), "pre-s2.");
+    // No D_ID: the generated part alone.
+    g_names = {"s9."};
+    EXPECT_EQ(run("SetFileName", "PANEL", "FILE_FIELD=DSET_NAME"), 1);
+    EXPECT_EQ(panel("DSET_NAME"), "s9.");
+    // Without FILE_FIELD the option is named.
+    g_names = {"s8."};
+    EXPECT_EQ(run("SetFileName", "PANEL", "D_ID=x"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"});
+}
+
+TEST_F(DsetMethods, AFileEntryIsCheckedForExistenceNameAndUniqueness)
+{
+    write_file(path("w1", "A.DWG"), "a");
+    store_dataset(502, "A", "1", "A.DWG", "W1");
+    const std::string area = root_ + "w1/";
+    auto opts = [&](const std::string &name, const std::string &extra) {
+        return "DSET_NAME='" + name + "',AREA_NAME='" + area + "',AREA_KEY=W1" + extra;
+    };
+    struct Case {
+        const char *name;
+        std::string options;
+        int answer;
+        short rc;
+        int questions;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"registered twice", opts("A.DWG", ""), 1, 4, 0, {"E-3020-DSET-DUPDEFIN"}},
+        {"update skips uniqueness", opts("A.DWG", ",UPD"), 1, 1, 0, {}},
+        {"missing file accepted", opts("B.DWG", ""), 1, 1, 1, {}},
+        {"missing file declined", opts("B.DWG", ""), 3, 3, 1, {}},
+        {"question switched off", opts("B.DWG", ",SKIPFNEXQ"), 3, 1, 0, {}},
+        {"parent folder", opts("../A.DWG", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
+        {"dot", opts(".", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
+        {"too long", "DSET_NAME='" + std::string(56, 'n') + "',AREA_NAME='" + std::string(200, 'a') + "',AREA_KEY=W1",
+         1, 3, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_questions = 0;
+        g_answer = c.answer;
+        EXPECT_EQ(run("DsetValidate", "PANEL", c.options.c_str()), c.rc);
+        EXPECT_EQ(g_questions, c.questions);
+        EXPECT_EQ(codes(), c.codes);
+    }
+}
+
+TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
+{
+    server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
+    ASSERT_TRUE(server_->ready());
+    const std::string eo_area = server_->root() + "/eo1/";
+    fs::create_directories(eo_area);
+    seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
+          area_row(41, "EO1", "127.0.0.1", eo_area, 2, true),
+          "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area + "')",
+          full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
+          full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
+    const std::string port = std::to_string(server_->port());
+    ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
+    const int16_t tcp = 0;
+    ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
+    write_file(path("w1", "M.DWG"), "model");
+    store_dataset(503, "M", "1", "M.DWG", "W1");
+    FrmObject *link = FRM_GetObjByID("LINK", frame_);
+    auto show = [&](const char *doc, const char *dset) {
+        FRM_Pnl_SetValueByID("DOC_KEY", link, doc, 0);
+        FRM_Pnl_SetValueByID("REVISION", link, "A", 0);
+        FRM_Pnl_SetValueByID("DSET_KEY", link, dset, 0);
+        FRM_Pnl_SetValueByID("DSET_REVISION", link, "1", 0);
+    };
+
+    // A document without an order: nothing changes, nothing is listed.
+    show("D2", "M");
+    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
+    EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+
+    show("D1", "M");
+    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
+    EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(eo_area + "M.DWG"), "model");
+    struct stat st {};
+    ASSERT_EQ(stat((eo_area + "M.DWG").c_str(), &st), 0);
+    // Protected by the server: its users (the vault group) may only read it.
+    EXPECT_EQ(st.st_mode & 0077, 0040u) << std::oct << st.st_mode;
+    EXPECT_EQ(read_file(path("w1", "M.DWG")), "model");  // the original waits for its removal
+    DataObj *listed = SetGetAddressByName(cld_, "DELETED_FILES");
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->kind, OBJ_ARRAY);
+    Array *rows = static_cast<Array *>(listed);
+    ASSERT_EQ(rows->row_count, 1);
+    short idx = -1;
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "AREA_KEY", &idx))), "W1");
+
+    // Already in the order's area: refused, and the earlier list is gone.
+    EXPECT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-1036-DSET-ALREADY_LOCKED"});
+    EXPECT_EQ(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+
+    // A working copy goes back into the pre-release area after the question.
+    FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
+    Dsc row(dataset("M", "1", "M.DWG", "EO1"));
+    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), 1);
+    int32_t id = 0;
+    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), 1);
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 32, "DATASET"), 1);
+    write_file(path("w2", "M.DWG"), "edited");
+    g_questions = 0;
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 1);
+    EXPECT_EQ(g_questions, 1);  // Q-1044: the registered file exists
+    EXPECT_EQ(read_file(eo_area + "M.DWG"), "edited");
+
+    // And back to the original area: the row points there again, its
+    // ORIG_AREA_KEY stays, and the pre-release copy is listed.
+    DataObj *doc = nullptr;
+    {
+        Dsc d(strings({{"DOC_KEY", "D1"}, {"REVISION", "A"}}, 32));
+        Entity *e = EntityCreate("DOC", &d.d, 1);
+        ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), 1);
+        ObjFree(e, 1);
+        doc = FRM_CurrObjGet(frame_, "DOC", 1);
+    }
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", "LNK_CL=DOC_DATASET,TRG=DATASET,SRC=DOC", "DATASET", &id, 1), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
+    EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "M.DWG")), "edited");
+    listed = SetGetAddressByName(cld_, "DELETED_FILES");
+    ASSERT_NE(listed, nullptr);
+    rows = static_cast<Array *>(listed);
+    ASSERT_EQ(rows->row_count, 1);
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "AREA_KEY", &idx))), "EO1");
+
+    // Outside a pre-release area the controlled copy is refused.
+    EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0312-FILE-OPERATION"});
+}
+
+} // namespace
