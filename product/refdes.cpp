@@ -36,8 +36,6 @@
 
 namespace {
 
-using objutil::ArrayOwner;
-
 constexpr const char *kBaseClass = "REF_DES_DEF";
 constexpr const char *kKey = "DESIGNATION_KEY";
 constexpr const char *kArea = "REFERENCE DESIGNATION";
