@@ -228,6 +228,17 @@ def method_row(entry):
     return entry[0], entry[2], entry[1]
 
 
+# METHOD_ID holds 15 characters; a longer script name is reached through a
+# shorter method name (FUNCTION_NAME keeps the script name whole).
+METHOD_IDS = {"GetLinkClassBySuffix": "GetLinkClsBySuf"}
+
+
+def method_id(name):
+    mid = METHOD_IDS.get(name, name)
+    assert len(mid) <= 15, "method name longer than METHOD_ID: " + name
+    return mid
+
+
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
@@ -322,9 +333,9 @@ def build(root):
     out["ZZ_MASK_SERV"] = serv
 
     methods = [method_row(entry) for entry in METHODS]
-    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
+    out["ZZ_METHODS"] = [{"METHOD_ID": method_id(m), "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": g,
                           "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, g, d in methods]
-    out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
+    out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": method_id(m), "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
                             "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _, _ in methods]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())

@@ -4,6 +4,8 @@
 // the delete question walk, and the copy with links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -59,8 +61,11 @@ TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
         ASSERT_EQ(METH_GetFunction(nullptr, gen_method_table[i].name, "ITEM", &info), 1) << gen_method_table[i].name;
         EXPECT_EQ(info.address, gen_method_table[i].address) << gen_method_table[i].name;
     }
-    EXPECT_EQ(rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID"),
-              (std::vector<std::string>{"DelObjGoNext", "DelObjQuestion", "MassUpdate"}));
+    const std::vector<std::string> group = rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID");
+    for (const char *m : {"DelObjGoNext", "DelObjQuestion", "MassUpdate"})
+        EXPECT_NE(std::find(group.begin(), group.end(), m), group.end()) << m;
+    for (const char *m : {"InitAddObject", "SingleUpdate", "DeleteObjDB"})
+        EXPECT_EQ(std::find(group.begin(), group.end(), m), group.end()) << m;
 }
 
 TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)

@@ -261,7 +261,7 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
     } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever}, {"CheckSep", &METH_DATEEFFC_CheckSep},
                    {"CreateTreeType", &TREE_CreateTreeType}, {"DeleteTreeType", &TREE_DeleteTreeType},
                    {"NewTreeType", &TREE_NewTreeType}, {"RemTreeType", &TREE_RemTreeType},
-                   {"GetLinkClassBySuffix", &TREE_GetLinkClassBySuffix}, {"GetTreeType", &TREE_GetTreeType},
+                   {"GetLinkClsBySuf", &TREE_GetLinkClassBySuffix}, {"GetTreeType", &TREE_GetTreeType},
                    {"GetDefTreeType", &TREE_GetDefTreeType}, {"CheckChangePriv", &TREE_CheckChangePriv},
                    {"CheckSer", &BUILT_CheckSer}, {"CheckSerExist", &BUILT_CheckSerExistMethod},
                    {"FillAsBuiltTbl", &BUILT_FillAsBuiltTbl}, {"BuiltSnglUpd", &BUILT_SnglUpd},
