@@ -148,8 +148,13 @@ protected:
     {
         std::vector<std::pair<std::string, std::string>> p = {
             {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};
-        p.insert(p.end(), extra.begin(), extra.end());
-        Dsc params(strings(p, 30));
+        for (const auto &e : extra) {
+            bool replaced = false;
+            for (auto &q : p)
+                if (q.first == e.first) q.second = e.second, replaced = true;
+            if (!replaced) p.push_back(e);
+        }
+        Dsc params(strings(p, 60));
         char *key = nullptr, *rev = nullptr, *log = nullptr;
         const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
         new_key_ = key ? key : "";
@@ -205,4 +210,110 @@ TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
         if (size_t at = l.find(root_); at != std::string::npos) l.replace(at, root_.size(), "<areas>/");
     EXPECT_EQ(got, golden);
 }
+} // namespace
+
+namespace {
+
+// Every failure leaves the database and the target area as they were.
+TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> params;
+        bool second_dataset_missing;
+        short rc;
+        std::string code;
+    };
+    const std::string long_mask = "<SOURCE ID>" + std::string(38, 'X');
+    const std::vector<Case> cases = {
+        {"an item mask longer than the key column", {{"TRG_ITEM_MASK", long_mask}}, false, 3,
+         "E-9047-COPY-BOM-MASK_TOO_LONG"},
+        {"a file mask that leaves the area", {{"TRG_FILE_MASK", "../<SOURCE ID>"}}, false, 3,
+         "E-9048-COPY-BOM-BAD_FILE_NAME"},
+        {"a target project of which the user is no member", {{"TRG_PROJECT_ID", "P22"}}, false, 5,
+         "E-9046-COPY-BOM-NO_AUTH_TO_PROJ"},
+        {"a root key that exists", {{"TRG_ITEM_ID", "C1"}}, false, 4, "E-9044-COPY-BOM-DUP_OBJ"},
+        // last: the dataset it adds stays
+        {"the second file of the document is missing", {}, true, 3, "E-9045-COPY-BOM-COPY_FILE_ERROR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.second_dataset_missing)
+            seed({full_row("DOC_DATASET", {{"ZZ_ID", "7101"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"},
+                                           {"DSET_KEY", "S2"}, {"DSET_REVISION", "1"}}),
+                  full_row("DATASET", {{"ZZ_ID", "7102"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S2"}, {"REVISION", "1"},
+                                       {"DSET_NAME", "gone.dwg"}, {"AREA_KEY", "VREL"}, {"PROJECT_ID", "P1"}})});
+        EXPECT_EQ(copy(c.params), c.rc) << read_file(log_);
+        // The file layer may report its own failure first.
+        const std::vector<std::string> got = codes();
+        EXPECT_FALSE(got.empty());
+        if (!got.empty()) EXPECT_EQ(got.back(), c.code);
+        EXPECT_EQ(rows("ITEM", {}), 4);
+        EXPECT_EQ(rows("ITEM_PS_DEF", {}), 4);
+        EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
+        EXPECT_EQ(rows("DOC", {}), 1);
+        EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
+        EXPECT_TRUE(fs::is_empty(root_ + "w1")) << fs::begin(fs::directory_iterator(root_ + "w1"))->path();
+        EXPECT_TRUE(fs::exists(log_));
+    }
+}
+
+// Two runs that start in the same minute keep both logs.
+TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CopyBomLog first, second;
+        DCBOM_LogLine(first, "one", 0);
+        DCBOM_LogLine(second, "two", 0);
+        const std::string a = first.name, b = second.name;
+        DCBOM_LogLine(first, nullptr, 0);
+        DCBOM_LogLine(second, nullptr, 0);
+        EXPECT_EQ(lines_of(a), std::vector<std::string>{"one"});
+        EXPECT_EQ(lines_of(b), std::vector<std::string>{"two"});
+        if (b.substr(0, a.size() - 4) != a.substr(0, a.size() - 4)) continue;  // the minute turned between
+        EXPECT_EQ(b, a.substr(0, a.size() - 4) + "-2.log");
+        return;
+    }
+}
+
+TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
+{
+    struct Case {
+        const char *what;
+        std::map<std::string, int16_t> setup;
+        short rc;
+        long new_items, new_links, linked_to_p2;
+    };
+    const std::vector<Case> cases = {
+        {"only the root, without structure rows", {{"CB_LEVELS", 0}}, 1, 1, 0, 0},
+        {"only the root, with the source children linked", {{"CB_LEVELS", 0}, {"CB_LNK_TRG_SRC", 1}}, 1, 1, 2, 2},
+        {"children linked as they stand", {{"CB_CPY_SUBTREE", 0}}, 1, 1, 2, 2},
+        {"a purchased root is not copied", {{"CB_STND_PRCHSD", 1}}, 2, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[n, v] : setup_) set(n, v);
+        for (const auto &[n, v] : c.setup) set(n, v);
+        if (c.setup.count("CB_STND_PRCHSD")) exec("UPDATE ITEM SET ITEM_TYPE = 1 WHERE ITEM_KEY = 'R'");
+        EXPECT_EQ(copy(), c.rc) << read_file(log_);
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+        EXPECT_EQ(rows("ITEM", {}) - 4, c.new_items);
+        EXPECT_EQ(rows("ITEM_PS_DEF", {}) - 4, c.new_links);
+        EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}, {"ZZ_OWNER", "0"}}), c.linked_to_p2);
+        if (c.rc == 2) {
+            const auto log = lines_of(log_);
+            ASSERT_GE(log.size(), 3u);
+            EXPECT_EQ(log[log.size() - 4], "\tItem R A is Standard. Exit");
+            EXPECT_EQ(log.back(), "End Copy BOM, Failed.");
+        }
+        // Back to the seed for the next case.
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const char *sql : {"DELETE FROM ITEM_PS_DEF WHERE PARENT_ITEM LIKE 'PN-%'",
+                                "DELETE FROM ITEM_PROJECT WHERE PROJECT_ID = 'P2'",
+                                "DELETE FROM ITEM WHERE ITEM_KEY LIKE 'PN-%'", "UPDATE ITEM SET ITEM_TYPE = 0"})
+            esql_execute_immediate(sql);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+}
+
 } // namespace
