@@ -137,26 +137,41 @@ const MDscEl *find(const MDscEl *row, const char *name)
 }
 } // namespace
 
+namespace {
+std::string text_el(const MDscEl &el)
+{
+    if (!el.value) return std::string();
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) return rtrim(static_cast<const char *>(el.value));
+    return rtrim(tree_value_text(el));
+}
+
+int32_t number_el(const MDscEl &el)
+{
+    if (!el.value) return 0;
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)  // counts come back as text on some engines
+        return static_cast<int32_t>(std::strtol(static_cast<const char *>(el.value), nullptr, 10));
+    int32_t v = 0;
+    short st = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1) return 0;
+    return v;
+}
+} // namespace
+
+std::string text_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? text_el(row[n]) : std::string(); }
+int32_t number_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? number_el(row[n]) : 0; }
+
 bool has(const MDscEl *row, const char *name) { return row && find(row, name) != nullptr; }
 
 std::string text(const MDscEl *row, const char *name)
 {
     const MDscEl *el = row ? find(row, name) : nullptr;
-    if (!el || !el->value) return std::string();
-    if (el->type == KDT_STR_TYPE || el->type == KDT_SQL_TYPE) return rtrim(static_cast<const char *>(el->value));
-    return rtrim(tree_value_text(*el));
+    return el ? text_el(*el) : std::string();
 }
 
 int32_t number(const MDscEl *row, const char *name)
 {
     const MDscEl *el = row ? find(row, name) : nullptr;
-    if (!el || !el->value) return 0;
-    if (el->type == KDT_STR_TYPE || el->type == KDT_SQL_TYPE)  // counts come back as text on some engines
-        return static_cast<int32_t>(std::strtol(static_cast<const char *>(el->value), nullptr, 10));
-    int32_t v = 0;
-    short st = 0;
-    if (FBAS_Conv_Value(el->value, el->type, el->length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1) return 0;
-    return v;
+    return el ? number_el(*el) : 0;
 }
 
 bool empty_value(const MDscEl *row, const char *name)

@@ -45,6 +45,9 @@ Row copy_row(const MDscEl *source);
 bool has(const MDscEl *row, const char *name);
 std::string text(const MDscEl *row, const char *name);   // trailing blanks cut; "" when absent or empty
 int32_t number(const MDscEl *row, const char *name);     // 0 when absent or empty
+// The same by position (selects whose columns repeat a name).
+std::string text_at(const MDscEl *row, short n);
+int32_t number_at(const MDscEl *row, short n);
 bool empty_value(const MDscEl *row, const char *name);    // absent, null or empty
 short set_text(MDscEl *row, const char *name, const std::string &value);
 short set_number(MDscEl *row, const char *name, int32_t value);
