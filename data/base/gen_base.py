@@ -155,6 +155,12 @@ MASKS = [
 METHODS = [
     ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", "Date separator of the date template setup"),
+    ("CopyBom", "Copy the BOM of the panel's item into the target project"),
+    ("CopyBomMask", "Propose the new root key of a BOM copy from its mask"),
+    ("CBomManulIdInit", "List the first-level children of a BOM copy with their target keys"),
+    ("CBomManulIdSet", "Keep the edited target keys of a BOM copy"),
+    ("CBomLoadSetup", "Show the session's copy-BOM setup values"),
+    ("CBomUnloadSetup", "Store the edited copy-BOM setup values in the session"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

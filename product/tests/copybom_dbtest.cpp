@@ -23,6 +23,13 @@
 #include "db/schema_catalog.h"
 #include "db/setup.h"
 #include "product/copybom.h"
+#include "product/copybom_methods.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
 #include "vault/rollback.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -247,7 +254,9 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         // The file layer may report its own failure first.
         const std::vector<std::string> got = codes();
         EXPECT_FALSE(got.empty());
-        if (!got.empty()) EXPECT_EQ(got.back(), c.code);
+        if (!got.empty()) {
+            EXPECT_EQ(got.back(), c.code);
+        }
         EXPECT_EQ(rows("ITEM", {}), 4);
         EXPECT_EQ(rows("ITEM_PS_DEF", {}), 4);
         EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
@@ -313,6 +322,177 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
                                 "DELETE FROM ITEM WHERE ITEM_KEY LIKE 'PN-%'", "UPDATE ITEM SET ITEM_TYPE = 0"})
             esql_execute_immediate(sql);
         ASSERT_EQ(trans_commit(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct FieldSpec {
+    const char *id;
+    short type;
+    short length;
+};
+
+// The copy-BOM frame (panel and CBOM_MNL_ID) and the manual-key frame opened
+// from it, built in memory as the frame loader leaves them.
+class CopyBomMethods : public CopyBom {
+protected:
+    void SetUp() override
+    {
+        CopyBom::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CBOM_RegisterMethods(), 1);
+        copy_frame_ = frame("CBOM", 2);
+        panel_ = add(copy_frame_, "PANEL", 0,
+                     {{"ITEM_KEY", KDT_STR_TYPE, 38}, {"REVISION", KDT_STR_TYPE, 6}, {"TRG_PROJECT_ID", KDT_STR_TYPE, 15},
+                      {"TRG_AREA", KDT_STR_TYPE, 30}, {"TRG_ITEM_MASK", KDT_STR_TYPE, 60},
+                      {"TRG_ITEM_ID", KDT_STR_TYPE, 12}});
+        manual_ = add(copy_frame_, "CBOM_MNL_ID", 0, {{"DUMMY", KDT_STR_TYPE, 2}});
+        manual_frame_ = frame("CBOM_MNL", 1);
+        list_ = add(manual_frame_, "LIST", 1,
+                    {{"SRC_ITEM_KEY", KDT_STR_TYPE, 38}, {"SRC_ITEM_REV", KDT_STR_TYPE, 6},
+                     {"TRG_ITEM_KEY", KDT_STR_TYPE, 38}, {"TRG_ITEM_DESC", KDT_STR_TYPE, 60}});
+        opener_.frame = copy_frame_;
+        opener_.target = panel_;
+        manual_frame_->invocation_ctx = &opener_;
+        for (const auto &[f, v] : std::vector<std::pair<const char *, const char *>>{
+                 {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}})
+            ASSERT_EQ(FRM_Pnl_SetValueByID(f, panel_, f == std::string("TRG_AREA") ? "W1" : v, 0), 1);
+    }
+    void TearDown() override
+    {
+        if (manual_) MDscFree(manual_->slot_dsc, 1);
+        if (manual_frame_) {
+            manual_frame_->invocation_ctx = nullptr;
+            FRM_Free(0, manual_frame_, 1);
+        }
+        if (copy_frame_) FRM_Free(0, copy_frame_, 1);
+        CopyBom::TearDown();
+    }
+    static FrmFrame *frame(const char *id, int objects)
+    {
+        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(f->FRM_ID, id);
+        f->objects = static_cast<FrmObject *>(std::calloc(static_cast<size_t>(objects), sizeof(FrmObject)));
+        return f;
+    }
+    FrmObject *add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
+    {
+        FrmObject &o = f->objects[f->object_count++];
+        std::strcpy(o.id, id);
+        std::strcpy(o.base_class, "ITEM");
+        o.kind = kind;
+        o.max_rows = 50;
+        o.frame = f;
+        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+        for (const FieldSpec &s : fields) {
+            FrmField &fld = o.fields[o.field_count++];
+            std::strcpy(fld.id, s.id);
+            std::strcpy(fld.name, s.id);
+            fld.data_type = s.type;
+            fld.data_length = s.length;
+            fld.visibility = 2;
+            fld.owner = &o;
+        }
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
+    short run(const char *script, FrmFrame *f, FrmObject *target, const char *options = "")
+    {
+        MethCtx ctx{};
+        ctx.frame = f;
+        ctx.target = target;
+        ctx.options = options;
+        ctx.class_name = "ITEM";
+        ctx.position = -1;
+        MethHandler handler = METH_FindFunctionAddress(script);
+        EXPECT_NE(handler, nullptr) << script;
+        return handler ? handler(&ctx, 0) : -1;
+    }
+    std::vector<std::string> list_column(const char *name)
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        std::vector<std::string> out;
+        for (int32_t r = 0; a && r < a->row_count; ++r) {
+            short idx = -1;
+            const void *v = ArrayFindValue(a, r, name, &idx);
+            out.push_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "<none>");
+        }
+        return out;
+    }
+    void set_targets(const std::vector<std::string> &keys)
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        for (size_t r = 0; r < keys.size(); ++r)
+            ASSERT_EQ(ArraySetValueType(a, static_cast<int32_t>(r), "TRG_ITEM_KEY", KDT_STR_TYPE, keys[r].c_str()), 1);
+    }
+    void clear_list()
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        while (a && a->row_count > 0) ArrayDeleteN(a, 0);
+    }
+
+    FrmFrame *copy_frame_ = nullptr, *manual_frame_ = nullptr;
+    FrmObject *panel_ = nullptr, *manual_ = nullptr, *list_ = nullptr;
+    MethCtx opener_{};
+};
+
+TEST_F(CopyBomMethods, ManualKeysAreKeptBetweenOpeningsAndUsedByTheCopy)
+{
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("SRC_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(list_column("TRG_ITEM_DESC"), (std::vector<std::string>{"Item C1", "Item C2"}));
+
+    // Every target equal to its source: nothing is kept.
+    EXPECT_EQ(run("CBomManulIdSet", manual_frame_, list_), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-9040-COPY-BOM-NO_MNL_ID"});
+    EXPECT_EQ(manual_->slot_dsc, nullptr);
+
+    set_targets({"c1-new", "c2-new"});
+    ASSERT_EQ(run("CBomManulIdSet", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
+    // Opened again, the list shows the kept keys.
+    clear_list();
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
+
+    // The copy takes them; P2 is not the session's project, so the frame only closes.
+    set("CB_MNL_ITM_ID", 1);
+    ASSERT_EQ(run("CopyBom", copy_frame_, panel_), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-9046-COPY-BOM-END"});
+    EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C1-NEW"}}), 1);
+    EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C2-NEW"}}), 1);
+    EXPECT_EQ(read_file(path("w1", "part1.dwg")), "the drawing");
+    EXPECT_EQ(copy_frame_->closed, 1);
+}
+
+TEST_F(CopyBomMethods, TheMaskProposesTheRootKeyWithinItsField)
+{
+    struct Case {
+        const char *what, *mask;
+        short generated, rc;
+        const char *shown, *code;
+    };
+    const std::vector<Case> cases = {
+        {"marker in any case", "abc-<source id>", 0, 1, "ABC-R", ""},
+        {"no marker: nothing proposed", "abc-", 0, 1, "", ""},
+        {"longer than the field: refused", "<SOURCE ID>-0123456789X", 0, 3, "", "E-9047-COPY-BOM-MASK_TOO_LONG"},
+        {"generated keys: the next one, not used up", "abc-<SOURCE ID>", 1, 1, "PN-000000", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set("CB_TRG_ITM_ID", c.generated);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_MASK", panel_, c.mask, 0), 1);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_ID", panel_, "", 0), 1);
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_EQ(run("CopyBomMask", copy_frame_, panel_, "MASK=TRG_ITEM_MASK,ID=ITEM_KEY,TRG=TRG_ITEM_ID"), c.rc);
+        const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByID("TRG_ITEM_ID", panel_));
+        EXPECT_EQ(str_rtrimmed(shown ? shown : ""), c.shown);
+        const std::vector<std::string> got = codes();
+        EXPECT_EQ(got.empty() ? "" : got.front(), c.code);
     }
 }
 
