@@ -144,6 +144,8 @@ MASKS = [
     ("DOC_KEY", "DOC", "DOC_KEY", 1, 0, "DOC-??????", "0..9", " "),
     ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", " "),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
+    ("FOLDER_KEY", "FOLDER", "FOLDER_KEY", 1, 0, "FLD-??????", "0..9", " "),
+    ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", " "),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
 
@@ -155,12 +157,12 @@ MASKS = [
 METHODS = [
     ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", "Date separator of the date template setup"),
-    ("CopyBom", "Copy the BOM of the panel's item into the target project"),
-    ("CopyBomMask", "Propose the new root key of a BOM copy from its mask"),
-    ("CBomManulIdInit", "List the first-level children of a BOM copy with their target keys"),
+    ("CopyBom", "Copy the BOM of the item into the target project"),
+    ("CopyBomMask", "Propose the new root key of a BOM copy"),
+    ("CBomManulIdInit", "List the first-level children of a BOM copy"),
     ("CBomManulIdSet", "Keep the edited target keys of a BOM copy"),
     ("CBomLoadSetup", "Show the session's copy-BOM setup values"),
-    ("CBomUnloadSetup", "Store the edited copy-BOM setup values in the session"),
+    ("CBomUnloadSetup", "Keep the edited copy-BOM setup values in the session"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

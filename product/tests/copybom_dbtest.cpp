@@ -151,7 +151,7 @@ protected:
         ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), 1);
     }
     // Runs the copy of R/A into P2 and ends the transaction as a method would.
-    short copy(std::vector<std::pair<std::string, std::string>> extra = {})
+    short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
     {
         std::vector<std::pair<std::string, std::string>> p = {
             {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};
@@ -169,7 +169,9 @@ protected:
         std::free(key);
         std::free(rev);
         std::free(log);
-        EXPECT_EQ(FRB_EndTransaction(rc == 1), 1);
+        if (keep) {
+            EXPECT_EQ(FRB_EndTransaction(rc == 1), 1);
+        }
         return rc;
     }
     long rows(const char *table, std::vector<std::pair<std::string, std::string>> where)
@@ -282,6 +284,50 @@ TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
         if (b.substr(0, a.size() - 4) != a.substr(0, a.size() - 4)) continue;  // the minute turned between
         EXPECT_EQ(b, a.substr(0, a.size() - 4) + "-2.log");
         return;
+    }
+}
+
+// Documents by the copy mode of their type; folders linked or copied;
+// keyword rows carried over. Each run is undone after it has been looked at.
+TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
+{
+    seed({full_row("ITEM_DOC", {{"ZZ_ID", "7201"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "C2"}, {"ITEM_REVISION", "A"},
+                                {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}}),
+          full_row("FOLDER", {{"ZZ_ID", "7202"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"REVISION", "A"},
+                              {"STATUS", "7"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
+                              {"FOLDER_NAME", "Box"}}),
+          full_row("FOLDER_ITEM", {{"ZZ_ID", "7203"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"FOLDER_REVISION", "A"},
+                                   {"ITEM_KEY", "R"}, {"ITEM_REVISION", "A"}}),
+          full_row("ITEM_KEYWORD", {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
+    struct Case {
+        const char *what;
+        std::map<std::string, int16_t> setup;
+        long new_docs, links_to_source, links_to_copy, source_in_p2, new_folders, folder_links, keywords;
+    };
+    const std::vector<Case> cases = {
+        {"mode 0: documents stay behind", {{"DOC_TYPE", 0}}, 0, 0, 0, 0, 0, 0, 0},
+        {"mode 1: linked and given to the project", {{"DOC_TYPE", 1}, {"CB_CPY_FOLDERS", 1}}, 0, 2, 0, 1, 0, 1, 0},
+        {"mode 2: copied once for both items", {{"DOC_TYPE", 2}, {"CB_CPY_FOLDERS", 2}, {"CB_LNK_KEYWORDS", 1}},
+         1, 0, 2, 0, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[n, v] : setup_) set(n, v);
+        for (const auto &[n, v] : c.setup) set(n, v);
+        ASSERT_EQ(copy({{"TRG_DOC_MASK", "<SOURCE ID>-NEW"}, {"TRG_FOLDER_MASK", "<SOURCE ID>-NEW"}}, false), 1)
+            << read_file(log_) << ::testing::PrintToString(codes());
+        EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D1-NEW"}}), c.new_docs);
+        EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1"}}) - 2, c.links_to_source);
+        EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1-NEW"}}), c.links_to_copy);
+        EXPECT_EQ(rows("DOC_PROJECT", {{"DOC_KEY", "D1"}, {"PROJECT_ID", "P2"}}), c.source_in_p2);
+        EXPECT_EQ(rows("FOLDER", {{"FOLDER_KEY", "F1-NEW"}}), c.new_folders);
+        EXPECT_EQ(rows("FOLDER_ITEM", {}) - 1, c.folder_links);
+        EXPECT_EQ(rows("ITEM_KEYWORD", {{"KEYWORD", "PUMP"}}) - 1, c.keywords);
+        EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), c.new_docs);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+        EXPECT_EQ(rows("ITEM", {}), 4);
+        EXPECT_EQ(codes(), std::vector<std::string>{});
     }
 }
 
