@@ -252,7 +252,11 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
                                            {"DSET_KEY", "S2"}, {"DSET_REVISION", "1"}}),
                   full_row("DATASET", {{"ZZ_ID", "7102"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S2"}, {"REVISION", "1"},
                                        {"DSET_NAME", "gone.dwg"}, {"AREA_KEY", "VREL"}, {"PROJECT_ID", "P1"}})});
-        EXPECT_EQ(copy(c.params), c.rc) << read_file(log_);
+        EXPECT_EQ(copy(c.params, false), c.rc) << read_file(log_);
+        // The copy takes its own files away before the caller rolls back.
+        EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+        EXPECT_EQ(FRB_SetGet(), nullptr);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
         // The file layer may report its own failure first.
         const std::vector<std::string> got = codes();
         EXPECT_FALSE(got.empty());
