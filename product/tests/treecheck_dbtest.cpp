@@ -43,13 +43,14 @@ protected:
                                               {"REVISION1", child_rev}}));
     }
     // "code key/revision" per finding, in result order.
-    std::vector<std::string> check(const char *cls, const std::string &key, const std::string &rev, int checks)
+    std::vector<std::string> check(const char *cls, const std::string &key, const std::string &rev, int checks,
+                                   short relations = 8)
     {
         MDscEl *object = nullptr;
         MDscAddEl(&object, 1, std::string(cls) == "DOC" ? "DOC_KEY" : "ITEM_KEY", KDT_STR_TYPE, 38, 0, key.c_str());
         MDscAddEl(&object, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
         Array *result = nullptr;
-        EXPECT_EQ(OBJECT_CheckIntegrity(object, cls, checks, 8, result), 1);
+        EXPECT_EQ(OBJECT_CheckIntegrity(object, cls, checks, relations, result), 1);
         MDscFree(object, 1);
         std::vector<std::string> out;
         const auto codes = column(result, "ERROR_CODE"), keys = column(result, "CHILD_KEY"),
@@ -116,6 +117,24 @@ TEST_F(TreeCheck, AllLevelsDescendsOnceThroughAStructureThatContainsItself)
     link("S", "A", "Q", "0010", 1);
     EXPECT_EQ(check("ITEM", "Q", "A", 0x001 | 0x040), (std::vector<std::string>{"0x08 S/A"}));
     EXPECT_EQ(codes(), std::vector<std::string>{"W-3095-COMM-TREE_LOOP"});
+}
+
+TEST_F(TreeCheck, RelatedDocumentsAreCheckedOnlyWhenAskedFor)
+{
+    const int32_t forever = KDT_DATE_FOREVER;
+    const int16_t links_in = 0;
+    ASSERT_EQ(STUP_SetValue("CHILD_LINKS_IN", &links_in, KDT_SHORT_TYPE, 2, "DOC"), 1);
+    doc("X", "A", 7, 20000101, forever, "Assembly drawing");
+    doc("Y", "A", 7, 20000101, forever, "Part drawing");
+    doc("Y", "B", 7, 20200101, forever, "Part drawing, second");
+    doc_link("X", "A", "Y", "A");
+    exec(treetest::insert_row("ITEM_DOC", {{"ZZ_ID", std::to_string(++next_id_)}, {"DB_ZZ_ID", "1"},
+                                           {"ITEM_KEY", "C"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "X"},
+                                           {"DOC_REVISION", "A"}}));
+    EXPECT_EQ(check("ITEM", "C", "A", 0x008, 8), std::vector<std::string>{});
+    EXPECT_EQ(check("ITEM", "C", "A", 0x008, 0x2), std::vector<std::string>{"0x40 Y/A"});
+    EXPECT_EQ(IntgChk_CollectRelated, 0);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 TEST_F(TreeCheck, TheValidityReportListsLaterChildRevisionsInFixedColumns)
