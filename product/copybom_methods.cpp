@@ -281,8 +281,12 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CopyBomLoadSetup");
     MDscEl *values = panel_values(ctx->target);
     for (short i = 0; values && values[i].name; ++i) {
-        const short rc = STUP_GetMDsc(values[i].name, &values[i], "*");
-        if (rc != 1 && rc != 5) return rc;
+        // The store lends its own element: its value is converted into the panel's.
+        MDscEl stored{};
+        const short rc = STUP_GetMDsc(values[i].name, &stored, "*");
+        if (rc == 5 || (rc == 1 && !stored.value)) continue;
+        if (rc != 1) return rc;
+        if (MDscSetValueTypeN(values, i, stored.type, 0, stored.value) != 1) return 3;
     }
     ctx->target->pending = 1;
     char dflt[33] = "";

@@ -546,4 +546,31 @@ TEST_F(CopyBomMethods, TheMaskProposesTheRootKeyWithinItsField)
     }
 }
 
+TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
+{
+    FrmFrame *setup = frame("CBOM_SETUP", 2);
+    FrmObject *panel = add(setup, "SETUP", 0, {{"CB_LEVELS", KDT_SHORT_TYPE, 2}, {"CB_DUPLICATE", KDT_SHORT_TYPE, 2}});
+    FrmObject *types = add(setup, "DOC_TYPE_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_SHORT_TYPE, 2}});
+    set("DOC_TYPE", 1, "1");  // a model is only linked; the default copies
+    ASSERT_EQ(run("CBomLoadSetup", setup, panel), 1);
+    EXPECT_EQ(*static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CB_LEVELS", panel)), 5);
+    Array *rows = static_cast<Array *>(static_cast<DataObj *>(types->internal));
+    ASSERT_EQ(rows->row_count, 1);
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "CLASS_ID", nullptr))), "1");
+    EXPECT_EQ(*static_cast<const int16_t *>(ArrayFindValue(rows, 0, "VALUE_ID", nullptr)), 1);
+
+    // Edited: three levels, and the model type follows the default again.
+    const int16_t three = 3;
+    ASSERT_EQ(FRM_Pnl_SetValueByID("CB_LEVELS", panel, &three, 0), 1);
+    ArrayDeleteN(rows, 0);
+    ASSERT_EQ(run("CBomUnloadSetup", setup, panel), 1);
+    int16_t v = 0;
+    EXPECT_EQ(STUP_GetValue("CB_LEVELS", &v, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    FRM_Free(0, setup, 1);
+}
+
 } // namespace
