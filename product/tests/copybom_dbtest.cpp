@@ -335,6 +335,39 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
     }
 }
 
+// Setup overrides for the run (document types nested under DOC_TYPE) and
+// the reference designators of the structure rows.
+TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
+{
+    seed({full_row("REF_DES_DEF", {{"ZZ_ID", "7301"}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "R"}, {"PARENT_REVISION", "A"},
+                                   {"CHILD_ITEM", "C1"}, {"FIND_NO", "0010"}, {"DESIGNATION_KEY", "R12"},
+                                   {"QUANTITY", "1"}})});
+    MDscEl *types = nullptr;
+    const int16_t skip = 0, on = 1;
+    MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip);  // the seed document's type: not carried over
+    MDscEl *overrides = nullptr;
+    MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+    MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
+    Dsc params(strings({{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}}, 30));
+    char *key = nullptr, *rev = nullptr, *log = nullptr;
+    EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), 1);
+    EXPECT_EQ(FRB_EndTransaction(true), 1);
+    const std::string root = key ? key : "";
+    std::free(key);
+    std::free(rev);
+    std::free(log);
+    MDscFree(overrides, 1);
+    MDscFree(types, 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(rows("REF_DES_DEF", {{"PARENT_ITEM", root}, {"DESIGNATION_KEY", "R12"}}), 1);
+    EXPECT_EQ(rows("REF_DES_DEF", {}), 2);
+    EXPECT_EQ(rows("DOC", {}), 1);
+    EXPECT_EQ(rows("ITEM_DOC", {}), 1);
+    int16_t mode = -1;
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &mode, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(mode, 0);
+}
+
 TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
 {
     struct Case {
