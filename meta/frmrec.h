@@ -25,6 +25,7 @@ struct Set;
 struct Array;
 struct DataObj;
 struct MethCtx;
+struct MDscEl;
 struct FrmObject;
 struct FrmFrame;
 struct FrmField;
@@ -177,6 +178,9 @@ struct FrmObject {
     // Alias table (database class, alias) of the object in its frame.
     struct Alias { char cls[33]; char alias[4]; } *aliases;
     short alias_count;
+    // A descriptor a method keeps on the object between runs (the copy-BOM
+    // methods' manual target keys); owned by those methods, not by the frame.
+    MDscEl *slot_dsc;
 };
 
 struct FrmFrame {

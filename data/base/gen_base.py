@@ -151,6 +151,7 @@ MASKS = [
     ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
+    ("FOLDER_KEY", "FOLDER", "FOLDER_KEY", 1, 0, "FLD-??????", "0..9", " "),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
 
@@ -214,6 +215,12 @@ METHODS = [
     ("LOCRInitTitle", "Title field from the selected location"),
     ("SetSelectCurr", "The selected row becomes the current object", 1),
     ("LifeSaveLink", "Save the ordered lines of a life cycle"),
+    ("CopyBom", "Copy the BOM of the item into the target project"),
+    ("CopyBomMask", "Propose the new root key of a BOM copy"),
+    ("CBomManulIdInit", "List the first-level children of a BOM copy"),
+    ("CBomManulIdSet", "Keep the edited target keys of a BOM copy"),
+    ("CBomLoadSetup", "Show the session's copy-BOM setup values"),
+    ("CBomUnloadSetup", "Keep the edited copy-BOM setup values in the session"),
 ]
 
 

@@ -1,0 +1,795 @@
+// product/copybom.cpp - the BOM copy: entry, part list, copy list, key mask,
+// standard test, project link, active revision and the run's log.
+#include "product/copybom.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/recfile.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/keygen.h"
+#include "db/objget.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_auth.h"
+#include "product/copybom_db.h"
+#include "vault/rollback.h"
+
+using cbom::Bind;
+using cbom::Row;
+using cbom::number_bind;
+using cbom::text_bind;
+
+namespace {
+
+constexpr const char *kArea = "Copy BOM";
+
+char *dup(const std::string &s) { return strdup(s.c_str()); }
+
+void copy_field(char *out, size_t room, const std::string &value)
+{
+    std::snprintf(out, room, "%s", cbom::rtrim(value).c_str());
+}
+
+std::string indent(short depth) { return std::string(static_cast<size_t>(depth) + 1, '\t'); }
+
+bool unattended() { return settings_get()->unattended != 0; }
+
+// Opens a new log, never over an existing one: O_EXCL, with "-2", "-3" ...
+// added when two runs start in the same minute.
+void open_log(CopyBomLog &log)
+{
+    char dir[1024] = "";
+    GetDirectoryName("VPDM_WRK_DIR", dir, sizeof dir);
+    const int32_t date = DATE_Current();
+    const int time = TIME_Current();
+    char base[1200];
+    std::snprintf(base, sizeof base, "%sCopyBom%d-%d", dir, static_cast<int>(date), time);
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = base;
+        if (n > 1) name += "-" + std::to_string(n);
+        name += ".log";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return; // dropped; the next line tries again
+        }
+        log.file = ::fdopen(fd, "w");
+        if (!log.file) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            return;
+        }
+        log.name = name;
+        return;
+    }
+}
+
+std::string format_line(const char *format, const std::vector<std::string> &args)
+{
+    // The formats are this module's own: only "%s" conversions.
+    std::string out;
+    size_t next = 0;
+    for (const char *p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (next < args.size()) out += args[next];
+            ++next;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// Reads a short setup value into a caller variable; stops on a missing key.
+struct SetupReader {
+    short rc = 1;
+    void read(const char *name, short &value)
+    {
+        if (rc == 1) rc = cbom_setup(name, value);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- log
+
+void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a1, const char *a2, const char *a3,
+                   const char *a4, const char *a5, char **opened)
+{
+    if (!format) {
+        if (log.file) std::fclose(log.file);
+        log.file = nullptr;
+        return;
+    }
+    if (!log.file) {
+        open_log(log);
+        if (!log.file) return;
+        if (opened) *opened = dup(log.name);
+    }
+    const char *given[] = {a1, a2, a3, a4, a5};
+    std::vector<std::string> args;
+    for (int i = 0; i < count && i < 5; ++i) args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
+    const std::string line = format_line(format, args) + "\n";
+    std::fwrite(line.data(), 1, line.size(), log.file);
+    std::fflush(log.file);
+}
+
+// ---------------------------------------------------------------- copy list
+
+short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char **new_key, char **new_revision,
+                         short *flag)
+{
+    const std::string key = cbom::rtrim(source_key ? source_key : "");
+    for (const CopyListNode *n = list; n; n = n->next) {
+        if (key != n->source_key) continue;
+        if (new_key) *new_key = dup(n->new_key);
+        if (new_revision) *new_revision = dup(n->new_revision);
+        if (flag) *flag = n->subtree_done;
+        return 1;
+    }
+    return 5;
+}
+
+short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key)
+{
+    const std::string key = cbom::rtrim(source_key ? source_key : "");
+    for (CopyListNode *n = list; n; n = n->next)
+        if (key == n->source_key) {
+            n->subtree_done = 1;
+            return 1;
+        }
+    return 5;
+}
+
+short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision,
+                        const char *new_key, const char *new_revision)
+{
+    if (DCBOM_CopyListFind(list, source_key, nullptr, nullptr, nullptr) == 1) return 4;
+    auto *node = static_cast<CopyListNode *>(std::calloc(1, sizeof(CopyListNode)));
+    if (!node) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    copy_field(node->source_key, sizeof node->source_key, source_key ? source_key : "");
+    copy_field(node->source_revision, sizeof node->source_revision, source_revision ? source_revision : "");
+    copy_field(node->new_key, sizeof node->new_key, new_key ? new_key : "");
+    copy_field(node->new_revision, sizeof node->new_revision, new_revision ? new_revision : "");
+    CopyListNode **tail = &list;
+    while (*tail) tail = &(*tail)->next;
+    *tail = node;
+    return 1;
+}
+
+void DCBOM_CopyListFree(CopyListNode *&list)
+{
+    while (list) {
+        CopyListNode *next = list->next;
+        std::free(list);
+        list = next;
+    }
+}
+
+// ---------------------------------------------------------------- shared helpers
+
+short cbom_setup(const char *name, short &value, const char *cls)
+{
+    int16_t v = 0;
+    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    if (rc == 1) value = v;
+    return rc;
+}
+
+short cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision)
+{
+    if (!allow)
+        return static_cast<short>(
+            mess_report("E-9042-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
+    if (unattended()) return 1;
+    return static_cast<short>(
+        display_question("Q-0016-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
+}
+
+short cbom_ask_duplicate(const char *word, const std::string &key)
+{
+    if (unattended()) return 1;
+    return static_cast<short>(display_question("Q-0017-COPY-BOM-DUP_OBJ", kArea, 2, word, key.c_str()));
+}
+
+short cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
+                    std::string &key)
+{
+    key.clear();
+    char *made = nullptr;
+    if (DCBOM_CopyBomMask(mask.c_str(), source.c_str(), &made) != 1) return 3;
+    if (!made) return 1;
+    std::string k = made;
+    std::free(made);
+    if (k.size() > width)
+        return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(),
+                                              std::to_string(width).c_str()));
+    key = k;
+    return 1;
+}
+
+short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
+{
+    key.clear();
+    char mask_id[16] = "";
+    char base[MASK_TEXT_LEN + 1] = "";
+    char made[MASK_TEXT_LEN + 1] = "";
+    char project[33] = "";
+    std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
+    const short rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
+                                  store ? 1 : 0, -1);
+    if (rc != 1) return rc;
+    key = cbom::rtrim(made);
+    return key.empty() ? 5 : 1;
+}
+
+// ---------------------------------------------------------------- key mask
+
+short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
+{
+    if (!mask || !target) return 1;
+    const std::string m = cbom::rtrim(mask);
+    const std::string up = cbom::upper(m);
+    const std::string id = cbom::rtrim(source_id ? source_id : "");
+    static const std::string kMarker = "<SOURCE ID>";
+    const size_t at = up.find(kMarker);
+    if (at == std::string::npos) return 1;
+    const std::string made = m.substr(0, at) + id + m.substr(at + kMarker.size());
+    *target = strdup(made.c_str());
+    return *target ? 1 : 3;
+}
+
+// ---------------------------------------------------------------- active revision
+
+short DCBOM_GetActiveRev(const char *item_key, int32_t from_date, int32_t thru_date, char **revision)
+{
+    const std::string key = cbom::rtrim(item_key ? item_key : "");
+    for (const char *status : {"(STATUS = 7 OR STATUS = 8)", "STATUS = 0"}) {
+        const std::string text = std::string("SELECT REVISION FROM ITEM WHERE ITEM_KEY = &1 AND ") + status +
+                                 " AND ((DATE_EFF_FROM <= &2 AND &3 < DATE_EFF_THRU) OR (&4 < DATE_EFF_FROM AND "
+                                 "DATE_EFF_FROM < &5)) AND DATE_EFF_FROM < DATE_EFF_THRU ORDER BY ZZ_SYSTIME DESC";
+        Row row;
+        const short rc = cbom::select_row(text,
+                                          {text_bind("ITEM", "ITEM_KEY", key), number_bind("ITEM", "DATE_EFF_FROM", from_date),
+                                           number_bind("ITEM", "DATE_EFF_THRU", from_date),
+                                           number_bind("ITEM", "DATE_EFF_FROM", from_date),
+                                           number_bind("ITEM", "DATE_EFF_FROM", thru_date)},
+                                          row);
+        if (rc == 1) {
+            if (revision) *revision = dup(cbom::text(row.get(), "REVISION"));
+            return 1;
+        }
+        if (rc != 5) return rc;
+    }
+    return 5;
+}
+
+// ---------------------------------------------------------------- standard test, project link
+
+namespace {
+
+std::string first_key_column(const char *cls)
+{
+    const std::string c = cbom::rtrim(cls);
+    if (c == "ITEM") return "ITEM_KEY";
+    if (c == "DOC") return "DOC_KEY";
+    if (c == "FOLDER") return "FOLDER_KEY";
+    return c + "_KEY";
+}
+
+short pool_owned(const char *table, const std::string &key, bool &owned)
+{
+    owned = false;
+    char pool[16] = "";
+    short rc = STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 15, nullptr);
+    if (rc != 1) return rc;
+    const std::string t = cbom::rtrim(table);
+    const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
+    int32_t n = 0;
+    rc = cbom::select_count("SELECT COUNT(*) FROM " + t + " WHERE " + key_col + " = &1 AND PROJECT_ID = &2 AND ZZ_OWNER = 1",
+                            {text_bind(t.c_str(), key_col.c_str(), key),
+                             text_bind(t.c_str(), "PROJECT_ID", cbom::rtrim(pool))},
+                            n);
+    if (rc != 1) return rc;
+    owned = n > 0;
+    return 1;
+}
+
+} // namespace
+
+short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
+                              short *is_standard)
+{
+    *is_standard = 0;
+    short repository = 0, outsourced = 0, anonymous = 0, purchased = 0;
+    SetupReader s;
+    s.read("CB_STND_REPOSIT", repository);
+    s.read("CB_STND_OUT_SD", outsourced);
+    s.read("CB_STND_ANONYM", anonymous);
+    s.read("CB_STND_PRCHSD", purchased);
+    if (s.rc != 1) return s.rc;
+    if (repository) {
+        bool owned = false;
+        const short rc = pool_owned(project_link_table,
+                                    cbom::text(object, first_key_column(class_name).c_str()), owned);
+        if (rc != 1) return rc;
+        if (owned) return *is_standard = 1, 1;
+    }
+    if (purchased && cbom::has(object, "ITEM_TYPE") && cbom::number(object, "ITEM_TYPE") == 1)
+        return *is_standard = 1, 1;
+    if (outsourced && cbom::has(object, "IN_HOUSE") && cbom::number(object, "IN_HOUSE") == 1)
+        return *is_standard = 1, 1;
+    if (anonymous && cbom::has(object, "ORDER_POLICY")) {
+        MDscEl *type = nullptr;
+        const short id = static_cast<short>(cbom::number(object, "ORDER_POLICY"));
+        if (UDTP_GetMDscById_Simple("UNCH_ORDER_POLICY", id, &type) == 1 && type) {
+            const std::string code = cbom::text(type, "TYPE_CODE");
+            if (!code.empty() && code[0] == '2') *is_standard = 1;
+        }
+        MDscFree(type, 1);
+    }
+    return 1;
+}
+
+short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
+                            short pool_test)
+{
+    const std::string t = cbom::rtrim(link_table);
+    if (pool_test) {
+        bool owned = false;
+        const short rc = pool_owned(link_table, cbom::rtrim(key), owned);
+        if (rc != 1) return rc;
+        if (owned) return 1;
+    }
+    const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
+    MDscEl *row = nullptr;
+    const int16_t own = owner;
+    short rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
+    if (rc == 1) rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
+    if (rc == 1) rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
+    if (rc == 1) rc = cbom::insert(t.c_str(), row);
+    else rc = 3;
+    MDscFree(row, 1);
+    return rc;
+}
+
+// ---------------------------------------------------------------- part list
+
+namespace {
+
+struct PartListSetup {
+    short levels = 0, all_levels = 0, copy_subtree = 0, link_target_source = 0, duplicate = 0, manual = 0,
+          target_id = 0, not_released = 0, ref_designators = 0;
+};
+
+// A new row of a class made from the source row (Data model of the copy).
+Row new_object_row(const MDscEl *source, const char *key_name, const std::string &key, const std::string &revision,
+                   const MDscEl *params, bool drop_eo)
+{
+    Row row = cbom::copy_row(source);
+    if (!row) return row;
+    cbom::set_text(row.get(), key_name, key);
+    cbom::set_text(row.get(), "REVISION", revision);
+    cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
+    cbom::set_number(row.get(), "STATUS", 0);
+    cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
+    cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
+    cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    if (drop_eo) cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
+    else cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
+    return row;
+}
+
+short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, CopyBomLog &log, const std::string &ind,
+                           const std::string &n)
+{
+    std::vector<Row> rows;
+    short rc = cbom::select_rows(
+        "SELECT * FROM REF_DES_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4",
+        {text_bind("REF_DES_DEF", "PARENT_ITEM", cbom::text(source_link, "PARENT_ITEM")),
+         text_bind("REF_DES_DEF", "PARENT_REVISION", cbom::text(source_link, "PARENT_REVISION")),
+         text_bind("REF_DES_DEF", "CHILD_ITEM", cbom::text(source_link, "CHILD_ITEM")),
+         text_bind("REF_DES_DEF", "FIND_NO", cbom::text(source_link, "FIND_NO"))},
+        rows);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    for (Row &r : rows) {
+        for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
+            cbom::set_text(r.get(), f, cbom::text(new_link, f));
+        rc = cbom::insert("REF_DES_DEF", r.get());
+        if (rc != 1 && rc != 4) return rc;
+    }
+    DCBOM_LogLine(log, "%sPart #%s Reference Designation copied", 2, ind.c_str(), n.c_str());
+    return 1;
+}
+
+} // namespace
+
+short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                         CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                         char **new_revision)
+{
+    TraceScope trace("DCBOM_CopyPartList");
+    const std::string ind = indent(depth);
+    const std::string key = cbom::rtrim(source_key ? source_key : "");
+    const std::string revision = cbom::rtrim(source_revision ? source_revision : "");
+    DCBOM_LogLine(log, "\n%sStart Copy Part List", 1, ind.c_str());
+    DCBOM_LogLine(log, "%sItem ID: %s, Revision: %s. Level %s", 4, ind.c_str(), key.c_str(), revision.c_str(),
+                  std::to_string(depth).c_str());
+    short rc = 1;
+    bool complete = false;
+    bool link_mode = false;
+    bool reuse = false;
+    std::string nkey, nrev;
+    PartListSetup s;
+    auto end = [&](short result) {
+        if (result == 2 && complete) result = 1;
+        DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, ind.c_str(), result == 1 ? "Succeeded." : "Failed.");
+        if (result == 1 || result == 2) {
+            if (new_key && !nkey.empty()) *new_key = dup(nkey);
+            if (new_revision && !nrev.empty()) *new_revision = dup(nrev);
+        }
+        return result;
+    };
+
+    SetupReader sr;
+    sr.read("CB_LEVELS", s.levels);
+    sr.read("CB_ALL_LEVELS", s.all_levels);
+    sr.read("CB_CPY_SUBTREE", s.copy_subtree);
+    sr.read("CB_LNK_TRG_SRC", s.link_target_source);
+    sr.read("CB_DUPLICATE", s.duplicate);
+    sr.read("CB_MNL_ITM_ID", s.manual);
+    sr.read("CB_TRG_ITM_ID", s.target_id);
+    sr.read("CB_NOT_RELEASED", s.not_released);
+    sr.read("CB_LNK_REF_DSGN", s.ref_designators);
+    if (sr.rc != 1) return end(sr.rc);
+
+    if (depth == 0 && s.manual && !manual_ids) {
+        mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
+        DCBOM_LogLine(log, "%sAll Manual IDs are missing!", 1, ind.c_str());
+        return end(3);
+    }
+
+    Row item;
+    rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                          {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", revision)}, item);
+    if (rc == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+    if (rc != 1) return end(rc);
+
+    short standard = 0;
+    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", item.get(), &standard);
+    if (rc != 1) return end(rc);
+    if (standard) {
+        DCBOM_LogLine(log, "%sItem %s %s is Standard. Exit", 3, ind.c_str(), key.c_str(), revision.c_str());
+        return end(2);
+    }
+    if (cbom::number(item.get(), "STATUS") < 7) {
+        rc = cbom_not_released(s.not_released, "Item", key, revision);
+        DCBOM_LogLine(log, "%sItem %s %s is Undefined!", 3, ind.c_str(), key.c_str(), revision.c_str());
+        if (rc != 1) return end(rc);
+    }
+    if (depth == 0) {
+        Row p(params);
+        params = nullptr;
+        const int32_t from = std::max(cbom::number(item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
+        cbom::add_date(p, "ROOT_FROM", from);
+        cbom::add_date(p, "ROOT_THRU", cbom::number(item.get(), "DATE_EFF_THRU"));
+        params = p.release();
+    }
+    const std::string item_mask = cbom::text(params, "TRG_ITEM_MASK");
+    const std::string project = cbom::text(params, "TRG_PROJECT_ID");
+    const int32_t root_from = cbom::number(params, "ROOT_FROM");
+    const int32_t root_thru = cbom::number(params, "ROOT_THRU");
+
+    // Target key rules.
+    if (depth > 0) {
+        char *k = nullptr, *r = nullptr;
+        short done = 0;
+        if (DCBOM_CopyListFind(copy_list, key.c_str(), &k, &r, &done) == 1 && k && r && *k && *r) {
+            nkey = k;
+            nrev = r;
+            reuse = true;
+        }
+        std::free(k);
+        std::free(r);
+        if (reuse && done) {
+            complete = true;
+            DCBOM_LogLine(log, "%sNew Item ID: %s, New Revision: %s", 3, ind.c_str(), nkey.c_str(), nrev.c_str());
+            return end(2);
+        }
+    }
+    if (nkey.empty() && depth == 0) nkey = cbom::text(params, "TRG_ITEM_ID");
+    if (nkey.empty() && s.manual) {
+        nkey = cbom::text(manual_ids, key.c_str());
+        if (nkey.empty() && depth == 1) {
+            DCBOM_LogLine(log, "%sManual ID for Item %s %s is Missing. Exit", 3, ind.c_str(), key.c_str(),
+                          revision.c_str());
+            return end(2);
+        }
+    }
+    if (nkey.empty() && !s.target_id && !item_mask.empty()) {
+        rc = cbom_mask_key(item_mask, key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", nkey);
+        if (rc != 1) return end(rc);
+    }
+    if (nkey.empty()) {
+        rc = cbom_generate("ITEM", "ITEM_KEY", true, nkey);
+        if (rc != 1 || nkey.empty()) {
+            DCBOM_LogLine(log, "%sFaild to generate new parent_item id", 1, ind.c_str());
+            return end(3);
+        }
+    }
+    const size_t key_width = cbom::column_width("ITEM", "ITEM_KEY");
+    if (nkey.size() > key_width)
+        return end(static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", nkey.c_str(),
+                                                  std::to_string(key_width).c_str())));
+    if (nrev.empty()) {
+        rc = cbom_generate("ITEM", "REVISION", false, nrev);
+        if (rc != 1 || nrev.empty() || nrev.size() > cbom::column_width("ITEM", "REVISION")) {
+            DCBOM_LogLine(log, "%sFaild to generate new parent_item id", 1, ind.c_str());
+            return end(3);
+        }
+    }
+    nkey = cbom::upper(nkey);
+    nrev = cbom::upper(nrev);
+    DCBOM_LogLine(log, "%sNew Item ID: %s, New Revision: %s", 3, ind.c_str(), nkey.c_str(), nrev.c_str());
+
+    if (!reuse) {
+        Row fresh = new_object_row(item.get(), "ITEM_KEY", nkey, nrev, params, true);
+        if (!fresh) return end(3);
+        rc = cbom::insert("ITEM", fresh.get());
+        if (rc == 4) {
+            if (depth == 0 || !s.duplicate) {
+                mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", nkey.c_str());
+            } else {
+                const short answer = cbom_ask_duplicate("Item", nkey);
+                rc = answer == 1 ? 2 : answer;
+            }
+            DCBOM_LogLine(log, "%sItem %s already exist!", 2, ind.c_str(), nkey.c_str());
+            if (rc == 2) nkey.clear(), nrev.clear();
+            return end(rc);
+        }
+        if (rc != 1) return end(rc);
+        DCBOM_LogLine(log, "%sItem Copied Successfully", 1, ind.c_str());
+        rc = DCBOM_CopyListAdd(copy_list, key.c_str(), revision.c_str(), nkey.c_str(), nrev.c_str());
+        if (rc != 1) return end(rc);
+        rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
+        if (rc != 1) return end(rc);
+        DCBOM_LogLine(log, "%sItem Linked to Project %s", 2, ind.c_str(), project.c_str());
+    }
+
+    // Level rules.
+    const short levels = s.all_levels ? 999 : s.levels;
+    if (depth >= levels && !s.link_target_source) {
+        complete = true;
+        return end(2);
+    }
+    if (!s.copy_subtree || (s.link_target_source && depth >= levels)) link_mode = true;
+    else DCBOM_CopyListMarkDone(copy_list, key.c_str());
+
+    std::vector<Row> links;
+    rc = cbom::select_rows("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
+                           {text_bind("ITEM_PS_DEF", "PARENT_ITEM", key),
+                            text_bind("ITEM_PS_DEF", "PARENT_REVISION", revision)},
+                           links);
+    if (rc == 5) {
+        if (depth == 0) {
+            DCBOM_LogLine(log, "%sFirst level Item has no parts!", 1, ind.c_str());
+            mess_report("E-9043-COPY-BOM-NO_PARTS", kArea, 2, key.c_str(), revision.c_str());
+            return end(5);
+        }
+        rc = 1;
+    }
+    if (rc != 1) return end(rc);
+    DCBOM_LogLine(log, "%sItem has %s Part(s)", 2, ind.c_str(), std::to_string(links.size()).c_str());
+
+    for (size_t i = 0; i < links.size() && rc == 1; ++i) {
+        const MDscEl *link = links[i].get();
+        const std::string n = std::to_string(i + 1);
+        const std::string child = cbom::text(link, "CHILD_ITEM");
+        std::string child_key, child_rev;
+        bool copied = false;
+        if (!link_mode) {
+            char *active = nullptr;
+            const short found = DCBOM_GetActiveRev(child.c_str(), root_from, root_thru, &active);
+            if (found != 1) {
+                DCBOM_LogLine(log, "%sPart #%s ID: %s No active version found!", 3, ind.c_str(), n.c_str(),
+                              child.c_str());
+                if (found == 5) mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
+                rc = found == 5 ? 3 : found;
+                break;
+            }
+            const std::string active_rev = active;
+            std::free(active);
+            DCBOM_LogLine(log, "%sPart #%s ID: %s Revision: %s", 4, ind.c_str(), n.c_str(), child.c_str(),
+                          active_rev.c_str());
+            char *ck = nullptr, *cr = nullptr;
+            const short crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(depth + 1), log,
+                                                 copy_list, params, manual_ids, &ck, &cr);
+            if (ck) child_key = ck;
+            if (cr) child_rev = cr;
+            std::free(ck);
+            std::free(cr);
+            if (crc == 1) {
+                copied = true;
+                DCBOM_LogLine(log, "%sPart #%s New ID: %s New Revision: %s", 4, ind.c_str(), n.c_str(),
+                              child_key.c_str(), child_rev.c_str());
+            } else if (crc == 2) {
+                // Reused whole: the parent links that copy; otherwise the source child.
+                copied = !child_key.empty();
+            } else {
+                rc = crc;
+                break;
+            }
+        }
+        if (!copied) {
+            rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), child.c_str(), 0, 1);
+            if (rc == 4) rc = 1;
+            if (rc != 1) break;
+        }
+        Row new_link = cbom::copy_row(link);
+        if (!new_link) {
+            rc = 3;
+            break;
+        }
+        cbom::set_text(new_link.get(), "PARENT_ITEM", nkey);
+        cbom::set_text(new_link.get(), "PARENT_REVISION", nrev);
+        cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
+        cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+        if (copied) cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
+        Row kept = cbom::copy_row(new_link.get());
+        rc = cbom::insert("ITEM_PS_DEF", new_link.get());
+        if (rc == 4) rc = 1;
+        if (rc != 1) break;
+        DCBOM_LogLine(log, "%sPart #%s linked to Parent %s", 3, ind.c_str(), n.c_str(), nkey.c_str());
+        if (s.ref_designators) rc = copy_ref_designators(link, kept.get(), log, ind, n);
+    }
+    return end(rc);
+}
+
+// ---------------------------------------------------------------- entry
+
+namespace {
+
+short store_overrides(const MDscEl *setup)
+{
+    for (short i = 0; setup && setup[i].name; ++i) {
+        const MDscEl &el = setup[i];
+        if (std::strcmp(el.name, "DOC_TYPE") != 0) {
+            int16_t v = 0;
+            short st = 0;
+            if (el.value) FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const short rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
+            if (rc != 1 && rc != 5) return rc;
+            continue;
+        }
+        const void *rows = nullptr;
+        short count = 0;
+        if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) == 1)
+            for (short pos = 0; pos < count; ++pos) {
+                short id = 0;
+                if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != 1) continue;
+                const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
+                if (rc != 1 && rc != 5) return rc;
+            }
+        const MDscEl *nested = static_cast<const MDscEl *>(el.value);
+        for (short j = 0; nested && nested[j].name; ++j) {
+            int16_t v = 0;
+            short st = 0;
+            if (nested[j].value) FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            const short rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
+            if (rc != 1 && rc != 5) return rc;
+        }
+    }
+    return 1;
+}
+
+// The working copy of the parameters with their defaults.
+Row working_params(const MDscEl *params)
+{
+    Row p = params ? cbom::copy_row(params) : Row();
+    if (!p) {
+        MDscEl *d = nullptr;
+        MDscAlloc(&d, 0);
+        p.reset(d);
+    }
+    const int32_t today = DATE_Current();
+    const std::string project = GetCurrentProject() ? cbom::rtrim(GetCurrentProject()) : "";
+    const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
+    if (cbom::empty_value(p.get(), "TRG_PROJECT_ID")) {
+        cbom::drop(p.get(), {"TRG_PROJECT_ID"});
+        cbom::add_text(p, "TRG_PROJECT_ID", 15, project);
+    }
+    if (cbom::empty_value(p.get(), "AUTHOR")) {
+        cbom::drop(p.get(), {"AUTHOR"});
+        cbom::add_text(p, "AUTHOR", 20, user);
+    }
+    for (const char *date : {"TRG_EFFEC_FROM", "SRC_EFFEC_DATE"})
+        if (cbom::empty_value(p.get(), date) || cbom::number(p.get(), date) == 0) {
+            cbom::drop(p.get(), {date});
+            cbom::add_date(p, date, today);
+        }
+    return p;
+}
+
+} // namespace
+
+short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
+                    char **new_revision, char **log_name)
+{
+    TraceScope trace("DCBOM_CopyBom");
+    AuthChecksOff auth;
+    CopyBomLog log;
+    CopyListNode *copy_list = nullptr;
+    DCBOM_LogLine(log, "Start Copy BOM", 0, nullptr, nullptr, nullptr, nullptr, nullptr, log_name);
+    // The journal holds what this copy records from here on.
+    Set *journal_before = FRB_SetGet();
+    const bool had_journal = journal_before != nullptr;
+
+    short rc = 1;
+    const std::string user = GetCurrentUser() ? cbom::rtrim(GetCurrentUser()) : "";
+    const int16_t *type = GetCurrentUserType();
+    const int user_type = type ? *type : -1;
+    if (user_type < 3) {
+        mess_report("E-9041-COPY-BOM-USER_NOT_DESIGNER", kArea);
+        DCBOM_LogLine(log, "User %s is not allowed to perform Copy BOM", 1, user.c_str());
+        rc = 3;
+    }
+    const std::string target = cbom::text(params, "TRG_PROJECT_ID");
+    if (rc == 1 && user_type < 7 && !target.empty()) {
+        int32_t rows = 0;
+        rc = cbom::select_count("SELECT COUNT(*) FROM USER_PROJECT WHERE USER_NAME = &1 AND PROJECT_ID = &2",
+                                {text_bind("USER_PROJECT", "USER_NAME", user),
+                                 text_bind("USER_PROJECT", "PROJECT_ID", target)},
+                                rows);
+        if (rc == 1 && rows == 0) rc = 5;
+        if (rc != 1) {
+            mess_report("E-9046-COPY-BOM-NO_AUTH_TO_PROJ", kArea, 2, user.c_str(), target.c_str());
+            DCBOM_LogLine(log, "User %s is not authorized to target project %s", 2, user.c_str(), target.c_str());
+        }
+    }
+    if (rc == 1 && setup) rc = store_overrides(setup);
+    if (setup && rc != 1) DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
+
+    MDscEl *work = nullptr;
+    if (rc == 1) {
+        work = working_params(params).release();
+        if (cbom::text(work, "ITEM_KEY").empty() || cbom::text(work, "REVISION").empty()) rc = 3;
+    }
+    if (rc == 1) {
+        const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
+        rc = DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
+    }
+    if (rc == 1) rc = DCBOM_CopyDocuments(copy_list, work, log);
+    if (rc == 1) rc = DCBOM_CopyFolders(copy_list, work, log);
+    if (rc == 1) rc = DCBOM_CopyOtherLinks(copy_list, log);
+    DCBOM_LogLine(log, "End Copy BOM, %s", 1, rc == 1 ? "Succeeded." : "Failed.");
+    DCBOM_LogLine(log, nullptr, 0);
+
+    if (rc != 1 && !had_journal && FRB_SetGet() != nullptr) {
+        // Files copied by this run go again; the caller's rollback takes the rows.
+        const short undone = FRB_RollBack();
+        if (undone != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
+    }
+    DCBOM_CopyListFree(copy_list);
+    MDscFree(work, 1);
+    return rc;
+}

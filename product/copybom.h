@@ -1,0 +1,96 @@
+// product/copybom.h - copy of a bill of materials into a target project.
+//
+// DCBOM_CopyBom makes, from one source item revision, a new item in the
+// target project with a copy of its part list (recursively, to the depth the
+// copy-BOM setup values fix), then copies or links the documents (with their
+// datasets and files), folders and additional link rows of every item it
+// copied. Every step writes a line to the run's log "CopyBom<date>-<time>.log"
+// in the work folder.
+//
+// Invariants:
+//  1. Items already copied in the run are reused (the copy list matches by
+//     key only); a structure row that already exists counts as written.
+//  2. Every row goes into the caller's transaction; nothing is committed here.
+//     Every dataset file copied is recorded in the file-rollback journal, and
+//     a copy that fails undoes those files before it returns, so a caller
+//     that rolls back is left with neither rows nor files of the copy. A
+//     caller that commits ends with FRB_EndTransaction.
+//  3. A key made from a mask that does not fit its column is refused, never
+//     cut; a file name made from a mask must be a plain file name.
+//  4. A log never replaces another: a second run in the same minute writes
+//     "...-2.log", then "-3" ...
+//  5. The object authorisation switch is off during the copy and restored
+//     afterwards, whatever the result.
+//
+// State: the loaded setup values (overrides stay for the process); the copy
+// list lives for one call. One copy at a time per process.
+//
+// Results: 1, 2 (root not copied), 3 reported, 4 duplicate, 5 missing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct MDscEl;
+
+struct CopyListNode {
+    char source_key[39];
+    char source_revision[7];
+    char new_key[39];
+    char new_revision[7];
+    short subtree_done;
+    CopyListNode *next;
+};
+
+// The open log of one run.
+struct CopyBomLog {
+    FILE *file = nullptr;
+    std::string name;
+};
+
+short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
+                    char **new_revision, char **log_name);
+short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                         CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                         char **new_revision);
+short DCBOM_GetActiveRev(const char *item_key, int32_t from_date, int32_t thru_date, char **revision);
+short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
+                            short pool_test);
+short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);
+short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
+                              short *is_standard);
+// Opens the log on the first line (returning its name, malloc'ed, in
+// *opened when given); without a format closes it.
+void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a1 = nullptr,
+                   const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
+                   const char *a5 = nullptr, char **opened = nullptr);
+
+short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char **new_key, char **new_revision,
+                         short *flag);
+short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key);
+short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision,
+                        const char *new_key, const char *new_revision);
+void DCBOM_CopyListFree(CopyListNode *&list);
+
+// The stages after the part list.
+short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log);
+short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log);
+short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log);
+
+// Shared by the stages: a short copy-BOM setup value under the default class
+// (5 when the key is missing, nothing reported).
+short cbom_setup(const char *name, short &value, const char *cls = nullptr);
+// The not-released handling: E-9042 without CB_NOT_RELEASED, else the
+// question (yes when unattended). 1 goes on; otherwise the result.
+short cbom_not_released(short allow, const char *word, const std::string &key, const std::string &revision);
+// The duplicate question: 1 yes (or unattended), else the answer.
+short cbom_ask_duplicate(const char *word, const std::string &key);
+// A new key from a mask whose result must fit width characters: 1 with
+// *key set or left empty (no marker); 3 after E-9047 when it does not fit.
+short cbom_mask_key(const std::string &mask, const std::string &source, size_t width, const char *word,
+                    std::string &key);
+// A generated key (store 1: kept as the mask's current key) of a class's
+// key attribute for the session's current project; 1, or the generator's
+// code (a missing mask reported as W-1013 unless asked not to).
+short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing = true);

@@ -1,0 +1,250 @@
+// product/copybom_db.cpp - row helpers of the BOM copy and the tree check.
+#include "product/copybom_db.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/mdsc_edit.h"
+#include "core/types.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_trans.h"
+#include "db/fsql_sqlda.h"
+#include "db/objins.h"
+#include "db/schema_catalog.h"
+#include "product/tree_util.h"
+
+namespace cbom {
+
+Bind text_bind(const char *table, const char *column, const std::string &value)
+{
+    Bind b;
+    b.table = table;
+    b.column = column;
+    b.text = value;
+    return b;
+}
+
+Bind number_bind(const char *table, const char *column, int32_t value)
+{
+    Bind b;
+    b.table = table;
+    b.column = column;
+    b.number = value;
+    b.is_text = false;
+    return b;
+}
+
+namespace {
+
+struct ArrayHold {
+    Array *a = nullptr;
+    ~ArrayHold()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
+
+short run_select(const std::string &text, const std::vector<Bind> &binds, int32_t max_rows, ArrayHold &out)
+{
+    // Text values get room beyond their length: the layer may fit them to the column.
+    std::vector<std::vector<char>> texts;
+    std::vector<int32_t> numbers(binds.size());
+    std::vector<QueryDescrEl> markers(binds.size() + 1);
+    std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
+    texts.reserve(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        std::snprintf(markers[i].table, sizeof markers[i].table, "%s", binds[i].table.c_str());
+        std::snprintf(markers[i].column, sizeof markers[i].column, "%s", binds[i].column.c_str());
+        if (binds[i].is_text) {
+            texts.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
+            std::memcpy(texts.back().data(), binds[i].text.data(), binds[i].text.size());
+            markers[i].value = texts.back().data();
+        } else {
+            numbers[i] = binds[i].number;
+            markers[i].value = &numbers[i];
+        }
+    }
+    return ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &out.a, max_rows, 64, 0, nullptr, 0);
+}
+
+} // namespace
+
+Row copy_row(const MDscEl *source)
+{
+    MDscEl *d = nullptr;
+    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1) return Row();
+    if (MDscCopyValues(d, source, 0) != 1) {
+        MDscFree(d, 1);
+        return Row();
+    }
+    return Row(d);
+}
+
+short select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows)
+{
+    rows.clear();
+    ArrayHold h;
+    const short rc = run_select(text, binds, 0, h);
+    if (rc != 1) return rc;
+    for (int32_t r = 0; r < h.a->row_count; ++r) {
+        if (ArrayMDscToRow(h.a, r) != 1) return 3;
+        Row row = copy_row(ArrayGetMDsc(h.a));
+        ArrayMDscToBase(h.a);
+        if (!row) return 3;
+        rows.push_back(std::move(row));
+    }
+    return rows.empty() ? 5 : 1;
+}
+
+short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row)
+{
+    ArrayHold h;
+    const short rc = run_select(text, binds, 1, h);
+    if (rc != 1) return rc;
+    if (h.a->row_count < 1) return 5;
+    if (ArrayMDscToRow(h.a, 0) != 1) return 3;
+    row = copy_row(ArrayGetMDsc(h.a));
+    ArrayMDscToBase(h.a);
+    return row ? 1 : 3;
+}
+
+short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count)
+{
+    count = 0;
+    Row row;
+    const short rc = select_row(text, binds, row);
+    if (rc == 5) return 1;
+    if (rc != 1) return rc;
+    count = number(row.get(), row.get()[0].name);
+    return 1;
+}
+
+namespace {
+const MDscEl *find(const MDscEl *row, const char *name)
+{
+    short idx = -1;
+    MDscFindValue(row, name, &idx);
+    return idx < 0 ? nullptr : &row[idx];
+}
+} // namespace
+
+namespace {
+std::string text_el(const MDscEl &el)
+{
+    if (!el.value) return std::string();
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) return rtrim(static_cast<const char *>(el.value));
+    return rtrim(tree_value_text(el));
+}
+
+int32_t number_el(const MDscEl &el)
+{
+    if (!el.value) return 0;
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)  // counts come back as text on some engines
+        return static_cast<int32_t>(std::strtol(static_cast<const char *>(el.value), nullptr, 10));
+    int32_t v = 0;
+    short st = 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1) return 0;
+    return v;
+}
+} // namespace
+
+std::string text_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? text_el(row[n]) : std::string(); }
+int32_t number_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? number_el(row[n]) : 0; }
+
+bool has(const MDscEl *row, const char *name) { return row && find(row, name) != nullptr; }
+
+std::string text(const MDscEl *row, const char *name)
+{
+    const MDscEl *el = row ? find(row, name) : nullptr;
+    return el ? text_el(*el) : std::string();
+}
+
+int32_t number(const MDscEl *row, const char *name)
+{
+    const MDscEl *el = row ? find(row, name) : nullptr;
+    return el ? number_el(*el) : 0;
+}
+
+bool empty_value(const MDscEl *row, const char *name)
+{
+    short idx = -1;
+    MDscFindValue(row, name, &idx);
+    if (idx < 0 || !row[idx].value) return true;
+    return MDscIfEmptyEl(row, idx) == 1;
+}
+
+short set_text(MDscEl *row, const char *name, const std::string &value)
+{
+    if (!has(row, name)) return 5;
+    return MDscSetValueType(row, name, KDT_STR_TYPE, 0, value.c_str()) == 1 ? 1 : 3;
+}
+
+short set_number(MDscEl *row, const char *name, int32_t value)
+{
+    if (!has(row, name)) return 5;
+    return MDscSetValueType(row, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+}
+
+void drop(MDscEl *row, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (has(row, n)) MDscDeleteEl(row, &n, 1);
+}
+
+short add_text(Row &row, const char *name, short length, const std::string &value)
+{
+    if (has(row.get(), name)) return 1;
+    MDscEl *d = row.release();
+    std::string v = value.substr(0, static_cast<size_t>(length));
+    const short rc = MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.c_str());
+    row.reset(d);
+    return rc == 1 ? 1 : 3;
+}
+
+short add_date(Row &row, const char *name, int32_t value)
+{
+    if (has(row.get(), name)) return 1;
+    MDscEl *d = row.release();
+    const short rc = MDscAddEl(&d, 1, name, KDT_DATE_TYPE, 4, 0, &value);
+    row.reset(d);
+    return rc == 1 ? 1 : 3;
+}
+
+short insert(const char *cls, MDscEl *row)
+{
+    drop(row, {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ZZ_SYSTIME"});
+    return ETRN_InsertObj(cls, row, 1, TRANS_END_NO_ROLLBACK, 0, 1, 1);
+}
+
+size_t column_width(const char *table, const char *column)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    if (!t) return 0;
+    for (const SchemaColumn &c : t->columns)
+        if (std::strcmp(c.name, column) == 0) return static_cast<size_t>(c.length);
+    return 0;
+}
+
+std::string rtrim(const std::string &s)
+{
+    size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+    return s.substr(0, n);
+}
+
+std::string upper(std::string s)
+{
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace cbom

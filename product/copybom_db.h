@@ -1,0 +1,73 @@
+// product/copybom_db.h - row helpers of the BOM copy and the tree check:
+// whole rows read by bound selects into descriptors of their own, values
+// read and set by name, rows inserted through the object store.
+//
+// Invariants: every key, date and number a select filters on is a bound
+// value (the marker's table and column give its type); a row a helper hands
+// back owns its names and values, independent of the select that read it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+
+namespace cbom {
+
+struct RowFree {
+    void operator()(MDscEl *d) const { MDscFree(d, 1); }
+};
+using Row = std::unique_ptr<MDscEl, RowFree>;
+
+// One bound value: the column whose type it takes, and the value itself.
+struct Bind {
+    std::string table, column;
+    std::string text;      // for text columns
+    int32_t number = 0;    // for number and date columns
+    bool is_text = true;
+};
+Bind text_bind(const char *table, const char *column, const std::string &value);
+Bind number_bind(const char *table, const char *column, int32_t value);
+
+// Rows of a select whose text names its values "&1", "&2" ... in the order
+// of binds. 1 rows read, 5 none, else the select's code.
+short select_rows(const std::string &text, const std::vector<Bind> &binds, std::vector<Row> &rows);
+// The first row only. 1, 5 none, else the select's code.
+short select_row(const std::string &text, const std::vector<Bind> &binds, Row &row);
+// The number of rows of a COUNT(*) select; 1 or the select's code.
+short select_count(const std::string &text, const std::vector<Bind> &binds, int32_t &count);
+
+// An owned copy of a descriptor with its values.
+Row copy_row(const MDscEl *source);
+
+bool has(const MDscEl *row, const char *name);
+std::string text(const MDscEl *row, const char *name);   // trailing blanks cut; "" when absent or empty
+int32_t number(const MDscEl *row, const char *name);     // 0 when absent or empty
+// The same by position (selects whose columns repeat a name).
+std::string text_at(const MDscEl *row, short n);
+int32_t number_at(const MDscEl *row, short n);
+bool empty_value(const MDscEl *row, const char *name);    // absent, null or empty
+short set_text(MDscEl *row, const char *name, const std::string &value);
+short set_number(MDscEl *row, const char *name, int32_t value);
+// Drops elements that are present; names absent are passed over.
+void drop(MDscEl *row, std::initializer_list<const char *> names);
+// Adds a text or date element when the row lacks it (row may be replaced).
+short add_text(Row &row, const char *name, short length, const std::string &value);
+short add_date(Row &row, const char *name, int32_t value);
+
+// Inserts a row of a class through the object store, leaving the caller's
+// transaction open and unrolled on failure. The row's identity elements are
+// dropped first so that the store gives new ones. 1, 4 duplicate, else the
+// store's code.
+short insert(const char *cls, MDscEl *row);
+
+// The width of a text column of the schema (0 when unknown).
+size_t column_width(const char *table, const char *column);
+
+// Text helpers.
+std::string rtrim(const std::string &s);
+std::string upper(std::string s);
+
+} // namespace cbom

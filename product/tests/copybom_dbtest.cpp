@@ -1,0 +1,609 @@
+// copybom_dbtest.cpp - copy of a bill of materials with its documents,
+// datasets and files: the rows and file of a copy whose source file lies in
+// a release area of a vdserver started on an ephemeral port, the run's log
+// against a golden log, and a copy that fails halfway leaving nothing.
+//
+// Seed product (all released from 2000-01-01, owned by project P1):
+//
+//   R/A  +- C1 (0010)  +- G (0010)      C1 links document D1/A with dataset
+//        +- C2 (0020)  +- G (0010)      S1/1 "part.dwg" in the release area
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/setup.h"
+#include "product/copybom.h"
+#include "product/copybom_methods.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
+#include "vault/rollback.h"
+#include "vault/tests/vault_fixture.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
+
+namespace {
+
+using namespace vaulttest;
+
+// An INSERT of every column of the table: the given values, else blank / 0.
+std::string full_row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = values.find(c.name);
+        const bool text = c.type == SchemaType::Char;
+        std::string v = it != values.end() ? it->second : (text ? " " : "0");
+        if (text) {
+            std::string q;
+            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+            v = "'" + q + "'";
+        }
+        vals += (vals.size() ? ", " : "") + v;
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+std::vector<std::string> lines_of(const std::string &path)
+{
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+class CopyBom : public VaultDb {
+protected:
+    void SetUp() override
+    {
+        VaultDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
+        ASSERT_TRUE(server_->ready());
+        rel_ = server_->root() + "/rel/";
+        fs::create_directories(rel_);
+        std::vector<std::string> rows = base_class_rows({"ITEM_PS_DEF", "ITEM_PROJECT", "DOC_DATASET", "DOC_PROJECT",
+                                                         "FOLDER_ITEM", "FOLDER_PROJECT", "USER_PROJECT",
+                                                         "REF_DES_DEF", "ITEM_KEYWORD", "MATERIAL_ITEM", "PROJECT"});
+        for (auto &m : read_dat("zz_mask.dat"))
+            if (m["CLASS_NAME"] == "ITEM" || m["CLASS_NAME"] == "DOC" || m["CLASS_NAME"] == "DATASET" ||
+                m["CLASS_NAME"] == "FOLDER")
+            {
+                m["ZZ_ID"] = std::to_string(4000 + rows.size());
+                m["DB_ZZ_ID"] = "1";
+                rows.push_back(full_row("ZZ_MASK", {m.begin(), m.end()}));
+            }
+        for (auto &u : read_dat("zz_udcdtype.dat")) rows.push_back(insert_of("ZZ_UDCDTYPE", u));
+        for (auto &d : read_dat("zz_dflt_vals.dat")) rows.push_back(insert_of("ZZ_DFLT_VALS", d));
+        rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
+        rows.push_back(area_row(31, "VREL", "127.0.0.1", rel_, 1, true));
+        int id = 5000;
+        auto add = [&](const char *table, std::map<std::string, std::string> v) {
+            v["ZZ_ID"] = std::to_string(++id);
+            v["DB_ZZ_ID"] = "1";
+            rows.push_back(full_row(table, v));
+        };
+        auto item = [&](const char *key) {
+            add("ITEM", {{"ITEM_KEY", key}, {"REVISION", "A"}, {"STATUS", "7"}, {"ITEM_NAME", std::string("Item ") + key},
+                         {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"},
+                         {"DATE_EFF_THRU", "2147483647"}, {"AUTHOR", "bob"}});
+            add("ITEM_PROJECT", {{"ITEM_KEY", key}, {"PROJECT_ID", "P1"}, {"ZZ_OWNER", "1"}});
+        };
+        for (const char *k : {"R", "C1", "C2", "G"}) item(k);
+        auto link = [&](const char *parent, const char *child, const char *find, const char *qty) {
+            add("ITEM_PS_DEF", {{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child},
+                                {"FIND_NO", find}, {"QUANTITY", qty}, {"DATE_EFF_FROM", "20000101"},
+                                {"DATE_EFF_THRU", "2147483647"}});
+        };
+        link("R", "C1", "0010", "2");
+        link("R", "C2", "0020", "3");
+        link("C1", "G", "0010", "4");
+        link("C2", "G", "0010", "5");
+        add("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"STATUS", "7"}, {"DOC_NAME", "Drawing of C1"},
+                    {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
+                    {"DOC_TYPE", "1"}});
+        add("ITEM_DOC", {{"ITEM_KEY", "C1"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}});
+        add("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
+        rows.push_back(full_row("DATASET", {{"ZZ_ID", "7001"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S1"},
+                                            {"REVISION", "1"}, {"DSET_NAME", "part.dwg"}, {"AREA_KEY", "VREL"},
+                                            {"PROJECT_ID", "P1"}}));
+        add("USER_PROJECT", {{"USER_NAME", "ann"}, {"PROJECT_ID", "P2"}});
+        for (const char *p : {"P1", "P2", "POOL"}) add("PROJECT", {{"PROJECT_ID", p}});
+        seed(rows);
+        write_file(rel_ + "part.dwg.1", "the drawing");
+
+        const std::string port = std::to_string(server_->port());
+        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
+        const int16_t tcp = 0;
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), 1);
+        ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), 1);
+        for (const auto &[name, value] : setup_) set(name, value);
+        settings_get()->unattended = 1;
+        settings_get()->notifications_on = 0;
+        codes();
+    }
+    void TearDown() override
+    {
+        settings_get()->unattended = 0;
+        FRB_SetFree();
+        server_.reset();
+        VaultDb::TearDown();
+    }
+    void set(const std::string &name, int16_t value, const char *cls = nullptr)
+    {
+        ASSERT_EQ(STUP_SetValue(name.c_str(), &value, KDT_SHORT_TYPE, 2, cls), 1);
+    }
+    // Runs the copy of R/A into P2 and ends the transaction as a method would.
+    short copy(std::vector<std::pair<std::string, std::string>> extra = {}, bool keep = true)
+    {
+        std::vector<std::pair<std::string, std::string>> p = {
+            {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}};
+        for (const auto &e : extra) {
+            bool replaced = false;
+            for (auto &q : p)
+                if (q.first == e.first) q.second = e.second, replaced = true;
+            if (!replaced) p.push_back(e);
+        }
+        Dsc params(strings(p, 60));
+        char *key = nullptr, *rev = nullptr, *log = nullptr;
+        const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
+        new_key_ = key ? key : "";
+        log_ = log ? log : "";
+        std::free(key);
+        std::free(rev);
+        std::free(log);
+        if (keep) {
+            EXPECT_EQ(FRB_EndTransaction(rc == 1), 1);
+        }
+        return rc;
+    }
+    long rows(const char *table, std::vector<std::pair<std::string, std::string>> where)
+    {
+        return count(table, strings(where, 38));
+    }
+
+    std::map<std::string, int16_t> setup_ = {
+        {"CB_LEVELS", 5},       {"CB_ALL_LEVELS", 0},   {"CB_CPY_SUBTREE", 1},  {"CB_LNK_TRG_SRC", 0},
+        {"CB_DUPLICATE", 0},    {"CB_MNL_ITM_ID", 0},   {"CB_TRG_ITM_ID", 0},   {"CB_NOT_RELEASED", 0},
+        {"CB_LNK_REF_DSGN", 0}, {"CB_STND_REPOSIT", 1}, {"CB_STND_PRCHSD", 0},  {"CB_STND_OUT_SD", 0},
+        {"CB_STND_ANONYM", 0},  {"CB_TRG_DOC_ID", 0},   {"CB_TRG_FILE_ID", 0},  {"CB_FILE_EXISTS", 0},
+        {"CB_CPY_FOLDERS", 0},  {"CB_TRG_FLDR_ID", 0},  {"CB_LNK_KEYWORDS", 0}, {"CB_LNK_FIRMS", 0},
+        {"CB_LNK_MATERIAL", 0}, {"CB_LNK_NOTES", 0},    {"DOC_TYPE", 2}};
+    std::unique_ptr<RunningVdServer> server_;
+    std::string rel_, new_key_, log_;
+};
+
+TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
+{
+    ASSERT_EQ(copy({{"TRG_DOC_MASK", "<source id>-NEW"}, {"TRG_FILE_MASK", "copy-<SOURCE ID>"}}), 1)
+        << read_file(log_) << ::testing::PrintToString(codes());
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    // Four new items (the shared grandchild once), each owned by P2.
+    EXPECT_EQ(rows("ITEM", {}), 8);
+    EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 4);
+    EXPECT_EQ(rows("ITEM_PROJECT", {{"ITEM_KEY", new_key_}, {"PROJECT_ID", "P2"}}), 1);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {}), 8);
+    EXPECT_EQ(rows("ITEM_PS_DEF", {{"PARENT_ITEM", new_key_}}), 2);
+    // The new document, its project link, dataset and file in the target area.
+    EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D1-NEW"}, {"REVISION", "A"}}), 1);
+    EXPECT_EQ(rows("DOC_PROJECT", {{"DOC_KEY", "D1-NEW"}, {"PROJECT_ID", "P2"}}), 1);
+    EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1-NEW"}}), 1);
+    EXPECT_EQ(rows("DOC_DATASET", {{"DOC_KEY", "D1-NEW"}}), 1);
+    EXPECT_EQ(rows("DATASET", {{"DSET_NAME", "copy-part.dwg"}, {"AREA_KEY", "W1"}, {"PROJECT_ID", "P2"}}), 1);
+    EXPECT_EQ(read_file(path("w1", "copy-part.dwg")), "the drawing");
+
+    // The log, named by date and time, against the golden log.
+    const std::string name = fs::path(log_).filename().string();
+    EXPECT_EQ(name.rfind("CopyBom", 0), 0u) << name;
+    const auto golden = lines_of(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/copybom.golden");
+    std::vector<std::string> got = lines_of(log_);
+    for (std::string &l : got)  // the area folder is the test's own
+        if (size_t at = l.find(root_); at != std::string::npos) l.replace(at, root_.size(), "<areas>/");
+    EXPECT_EQ(got, golden);
+}
+} // namespace
+
+namespace {
+
+// Every failure leaves the database and the target area as they were.
+TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> params;
+        bool second_dataset_missing;
+        short rc;
+        std::string code;
+    };
+    const std::string long_mask = "<SOURCE ID>" + std::string(38, 'X');
+    const std::vector<Case> cases = {
+        {"an item mask longer than the key column", {{"TRG_ITEM_MASK", long_mask}}, false, 3,
+         "E-9047-COPY-BOM-MASK_TOO_LONG"},
+        {"a file mask that leaves the area", {{"TRG_FILE_MASK", "../<SOURCE ID>"}}, false, 3,
+         "E-9048-COPY-BOM-BAD_FILE_NAME"},
+        {"a target project of which the user is no member", {{"TRG_PROJECT_ID", "P22"}}, false, 5,
+         "E-9046-COPY-BOM-NO_AUTH_TO_PROJ"},
+        {"a root key that exists", {{"TRG_ITEM_ID", "C1"}}, false, 4, "E-9044-COPY-BOM-DUP_OBJ"},
+        // last: the dataset it adds stays
+        {"the second file of the document is missing", {}, true, 3, "E-9045-COPY-BOM-COPY_FILE_ERROR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.second_dataset_missing)
+            seed({full_row("DOC_DATASET", {{"ZZ_ID", "7101"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"},
+                                           {"DSET_KEY", "S2"}, {"DSET_REVISION", "1"}}),
+                  full_row("DATASET", {{"ZZ_ID", "7102"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S2"}, {"REVISION", "1"},
+                                       {"DSET_NAME", "gone.dwg"}, {"AREA_KEY", "VREL"}, {"PROJECT_ID", "P1"}})});
+        EXPECT_EQ(copy(c.params, false), c.rc) << read_file(log_);
+        // The copy takes its own files away before the caller rolls back.
+        EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+        EXPECT_EQ(FRB_SetGet(), nullptr);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        // The file layer may report its own failure first.
+        const std::vector<std::string> got = codes();
+        EXPECT_FALSE(got.empty());
+        if (!got.empty()) {
+            EXPECT_EQ(got.back(), c.code);
+        }
+        EXPECT_EQ(rows("ITEM", {}), 4);
+        EXPECT_EQ(rows("ITEM_PS_DEF", {}), 4);
+        EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}}), 0);
+        EXPECT_EQ(rows("DOC", {}), 1);
+        EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
+        EXPECT_TRUE(fs::is_empty(root_ + "w1")) << fs::begin(fs::directory_iterator(root_ + "w1"))->path();
+        EXPECT_TRUE(fs::exists(log_));
+    }
+}
+
+// Two runs that start in the same minute keep both logs.
+TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CopyBomLog first, second;
+        DCBOM_LogLine(first, "one", 0);
+        DCBOM_LogLine(second, "two", 0);
+        const std::string a = first.name, b = second.name;
+        DCBOM_LogLine(first, nullptr, 0);
+        DCBOM_LogLine(second, nullptr, 0);
+        EXPECT_EQ(lines_of(a), std::vector<std::string>{"one"});
+        EXPECT_EQ(lines_of(b), std::vector<std::string>{"two"});
+        if (b.substr(0, a.size() - 4) != a.substr(0, a.size() - 4)) continue;  // the minute turned between
+        EXPECT_EQ(b, a.substr(0, a.size() - 4) + "-2.log");
+        return;
+    }
+}
+
+// Documents by the copy mode of their type; folders linked or copied;
+// keyword rows carried over. Each run is undone after it has been looked at.
+TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
+{
+    seed({full_row("ITEM_DOC", {{"ZZ_ID", "7201"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "C2"}, {"ITEM_REVISION", "A"},
+                                {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}}),
+          full_row("FOLDER", {{"ZZ_ID", "7202"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"REVISION", "A"},
+                              {"STATUS", "7"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
+                              {"FOLDER_NAME", "Box"}}),
+          full_row("FOLDER_ITEM", {{"ZZ_ID", "7203"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"FOLDER_REVISION", "A"},
+                                   {"ITEM_KEY", "R"}, {"ITEM_REVISION", "A"}}),
+          full_row("ITEM_KEYWORD", {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
+    struct Case {
+        const char *what;
+        std::map<std::string, int16_t> setup;
+        long new_docs, links_to_source, links_to_copy, source_in_p2, new_folders, folder_links, keywords;
+    };
+    const std::vector<Case> cases = {
+        {"mode 0: documents stay behind", {{"DOC_TYPE", 0}}, 0, 0, 0, 0, 0, 0, 0},
+        {"mode 1: linked and given to the project", {{"DOC_TYPE", 1}, {"CB_CPY_FOLDERS", 1}}, 0, 2, 0, 1, 0, 1, 0},
+        {"mode 2: copied once for both items", {{"DOC_TYPE", 2}, {"CB_CPY_FOLDERS", 2}, {"CB_LNK_KEYWORDS", 1}},
+         1, 0, 2, 0, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[n, v] : setup_) set(n, v);
+        for (const auto &[n, v] : c.setup) set(n, v);
+        ASSERT_EQ(copy({{"TRG_DOC_MASK", "<SOURCE ID>-NEW"}, {"TRG_FOLDER_MASK", "<SOURCE ID>-NEW"}}, false), 1)
+            << read_file(log_) << ::testing::PrintToString(codes());
+        EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D1-NEW"}}), c.new_docs);
+        EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1"}}) - 2, c.links_to_source);
+        EXPECT_EQ(rows("ITEM_DOC", {{"DOC_KEY", "D1-NEW"}}), c.links_to_copy);
+        EXPECT_EQ(rows("DOC_PROJECT", {{"DOC_KEY", "D1"}, {"PROJECT_ID", "P2"}}), c.source_in_p2);
+        EXPECT_EQ(rows("FOLDER", {{"FOLDER_KEY", "F1-NEW"}}), c.new_folders);
+        EXPECT_EQ(rows("FOLDER_ITEM", {}) - 1, c.folder_links);
+        EXPECT_EQ(rows("ITEM_KEYWORD", {{"KEYWORD", "PUMP"}}) - 1, c.keywords);
+        EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), c.new_docs);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_TRUE(fs::is_empty(root_ + "w1"));
+        EXPECT_EQ(rows("ITEM", {}), 4);
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+    }
+}
+
+// Setup overrides for the run (document types nested under DOC_TYPE) and
+// the reference designators of the structure rows.
+TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
+{
+    seed({full_row("REF_DES_DEF", {{"ZZ_ID", "7301"}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "R"}, {"PARENT_REVISION", "A"},
+                                   {"CHILD_ITEM", "C1"}, {"FIND_NO", "0010"}, {"DESIGNATION_KEY", "R12"},
+                                   {"QUANTITY", "1"}})});
+    MDscEl *types = nullptr;
+    const int16_t skip = 0, on = 1;
+    MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip);  // the seed document's type: not carried over
+    MDscEl *overrides = nullptr;
+    MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+    MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
+    Dsc params(strings({{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}}, 30));
+    char *key = nullptr, *rev = nullptr, *log = nullptr;
+    EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), 1);
+    EXPECT_EQ(FRB_EndTransaction(true), 1);
+    const std::string root = key ? key : "";
+    std::free(key);
+    std::free(rev);
+    std::free(log);
+    MDscFree(overrides, 1);
+    MDscFree(types, 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(rows("REF_DES_DEF", {{"PARENT_ITEM", root}, {"DESIGNATION_KEY", "R12"}}), 1);
+    EXPECT_EQ(rows("REF_DES_DEF", {}), 2);
+    EXPECT_EQ(rows("DOC", {}), 1);
+    EXPECT_EQ(rows("ITEM_DOC", {}), 1);
+    int16_t mode = -1;
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &mode, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
+{
+    struct Case {
+        const char *what;
+        std::map<std::string, int16_t> setup;
+        short rc;
+        long new_items, new_links, linked_to_p2;
+    };
+    const std::vector<Case> cases = {
+        {"only the root, without structure rows", {{"CB_LEVELS", 0}}, 1, 1, 0, 0},
+        {"only the root, with the source children linked", {{"CB_LEVELS", 0}, {"CB_LNK_TRG_SRC", 1}}, 1, 1, 2, 2},
+        {"children linked as they stand", {{"CB_CPY_SUBTREE", 0}}, 1, 1, 2, 2},
+        {"a purchased root is not copied", {{"CB_STND_PRCHSD", 1}}, 2, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[n, v] : setup_) set(n, v);
+        for (const auto &[n, v] : c.setup) set(n, v);
+        if (c.setup.count("CB_STND_PRCHSD")) exec("UPDATE ITEM SET ITEM_TYPE = 1 WHERE ITEM_KEY = 'R'");
+        EXPECT_EQ(copy(), c.rc) << read_file(log_);
+        EXPECT_EQ(codes(), std::vector<std::string>{});
+        EXPECT_EQ(rows("ITEM", {}) - 4, c.new_items);
+        EXPECT_EQ(rows("ITEM_PS_DEF", {}) - 4, c.new_links);
+        EXPECT_EQ(rows("ITEM_PROJECT", {{"PROJECT_ID", "P2"}, {"ZZ_OWNER", "0"}}), c.linked_to_p2);
+        if (c.rc == 2) {
+            const auto log = lines_of(log_);
+            ASSERT_GE(log.size(), 3u);
+            EXPECT_EQ(log[log.size() - 4], "\tItem R A is Standard. Exit");
+            EXPECT_EQ(log.back(), "End Copy BOM, Failed.");
+        }
+        // Back to the seed for the next case.
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const char *sql : {"DELETE FROM ITEM_PS_DEF WHERE PARENT_ITEM LIKE 'PN-%'",
+                                "DELETE FROM ITEM_PROJECT WHERE PROJECT_ID = 'P2'",
+                                "DELETE FROM ITEM WHERE ITEM_KEY LIKE 'PN-%'", "UPDATE ITEM SET ITEM_TYPE = 0"})
+            esql_execute_immediate(sql);
+        ASSERT_EQ(trans_commit(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct FieldSpec {
+    const char *id;
+    short type;
+    short length;
+};
+
+// The copy-BOM frame (panel and CBOM_MNL_ID) and the manual-key frame opened
+// from it, built in memory as the frame loader leaves them.
+class CopyBomMethods : public CopyBom {
+protected:
+    void SetUp() override
+    {
+        CopyBom::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CBOM_RegisterMethods(), 1);
+        copy_frame_ = frame("CBOM", 2);
+        panel_ = add(copy_frame_, "PANEL", 0,
+                     {{"ITEM_KEY", KDT_STR_TYPE, 38}, {"REVISION", KDT_STR_TYPE, 6}, {"TRG_PROJECT_ID", KDT_STR_TYPE, 15},
+                      {"TRG_AREA", KDT_STR_TYPE, 30}, {"TRG_ITEM_MASK", KDT_STR_TYPE, 60},
+                      {"TRG_ITEM_ID", KDT_STR_TYPE, 12}});
+        manual_ = add(copy_frame_, "CBOM_MNL_ID", 0, {{"DUMMY", KDT_STR_TYPE, 2}});
+        manual_frame_ = frame("CBOM_MNL", 1);
+        list_ = add(manual_frame_, "LIST", 1,
+                    {{"SRC_ITEM_KEY", KDT_STR_TYPE, 38}, {"SRC_ITEM_REV", KDT_STR_TYPE, 6},
+                     {"TRG_ITEM_KEY", KDT_STR_TYPE, 38}, {"TRG_ITEM_DESC", KDT_STR_TYPE, 60}});
+        opener_.frame = copy_frame_;
+        opener_.target = panel_;
+        manual_frame_->invocation_ctx = &opener_;
+        for (const auto &[f, v] : std::vector<std::pair<const char *, const char *>>{
+                 {"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "W1"}})
+            ASSERT_EQ(FRM_Pnl_SetValueByID(f, panel_, f == std::string("TRG_AREA") ? "W1" : v, 0), 1);
+    }
+    void TearDown() override
+    {
+        if (manual_) MDscFree(manual_->slot_dsc, 1);
+        if (manual_frame_) {
+            manual_frame_->invocation_ctx = nullptr;
+            FRM_Free(0, manual_frame_, 1);
+        }
+        if (copy_frame_) FRM_Free(0, copy_frame_, 1);
+        CopyBom::TearDown();
+    }
+    static FrmFrame *frame(const char *id, int objects)
+    {
+        auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(f->FRM_ID, id);
+        f->objects = static_cast<FrmObject *>(std::calloc(static_cast<size_t>(objects), sizeof(FrmObject)));
+        return f;
+    }
+    FrmObject *add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
+    {
+        FrmObject &o = f->objects[f->object_count++];
+        std::strcpy(o.id, id);
+        std::strcpy(o.base_class, "ITEM");
+        o.kind = kind;
+        o.max_rows = 50;
+        o.frame = f;
+        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+        for (const FieldSpec &s : fields) {
+            FrmField &fld = o.fields[o.field_count++];
+            std::strcpy(fld.id, s.id);
+            std::strcpy(fld.name, s.id);
+            fld.data_type = s.type;
+            fld.data_length = s.length;
+            fld.visibility = 2;
+            fld.owner = &o;
+        }
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
+    short run(const char *script, FrmFrame *f, FrmObject *target, const char *options = "")
+    {
+        MethCtx ctx{};
+        ctx.frame = f;
+        ctx.target = target;
+        ctx.options = options;
+        ctx.class_name = "ITEM";
+        ctx.position = -1;
+        MethHandler handler = METH_FindFunctionAddress(script);
+        EXPECT_NE(handler, nullptr) << script;
+        return handler ? handler(&ctx, 0) : -1;
+    }
+    std::vector<std::string> list_column(const char *name)
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        std::vector<std::string> out;
+        for (int32_t r = 0; a && r < a->row_count; ++r) {
+            short idx = -1;
+            const void *v = ArrayFindValue(a, r, name, &idx);
+            out.push_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "<none>");
+        }
+        return out;
+    }
+    void set_targets(const std::vector<std::string> &keys)
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        for (size_t r = 0; r < keys.size(); ++r)
+            ASSERT_EQ(ArraySetValueType(a, static_cast<int32_t>(r), "TRG_ITEM_KEY", KDT_STR_TYPE, keys[r].c_str()), 1);
+    }
+    void clear_list()
+    {
+        Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
+        while (a && a->row_count > 0) ArrayDeleteN(a, 0);
+    }
+
+    FrmFrame *copy_frame_ = nullptr, *manual_frame_ = nullptr;
+    FrmObject *panel_ = nullptr, *manual_ = nullptr, *list_ = nullptr;
+    MethCtx opener_{};
+};
+
+TEST_F(CopyBomMethods, ManualKeysAreKeptBetweenOpeningsAndUsedByTheCopy)
+{
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("SRC_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(list_column("TRG_ITEM_DESC"), (std::vector<std::string>{"Item C1", "Item C2"}));
+
+    // Every target equal to its source: nothing is kept.
+    EXPECT_EQ(run("CBomManulIdSet", manual_frame_, list_), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-9040-COPY-BOM-NO_MNL_ID"});
+    EXPECT_EQ(manual_->slot_dsc, nullptr);
+
+    set_targets({"c1-new", "c2-new"});
+    ASSERT_EQ(run("CBomManulIdSet", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
+    // Opened again, the list shows the kept keys.
+    clear_list();
+    ASSERT_EQ(run("CBomManulIdInit", manual_frame_, list_), 1);
+    EXPECT_EQ(list_column("TRG_ITEM_KEY"), (std::vector<std::string>{"C1-NEW", "C2-NEW"}));
+
+    // The copy takes them; P2 is not the session's project, so the frame only closes.
+    set("CB_MNL_ITM_ID", 1);
+    ASSERT_EQ(run("CopyBom", copy_frame_, panel_), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-9046-COPY-BOM-END"});
+    EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C1-NEW"}}), 1);
+    EXPECT_EQ(rows("ITEM", {{"ITEM_KEY", "C2-NEW"}}), 1);
+    EXPECT_EQ(read_file(path("w1", "part1.dwg")), "the drawing");
+    EXPECT_EQ(copy_frame_->closed, 1);
+}
+
+TEST_F(CopyBomMethods, TheMaskProposesTheRootKeyWithinItsField)
+{
+    struct Case {
+        const char *what, *mask;
+        short generated, rc;
+        const char *shown, *code;
+    };
+    const std::vector<Case> cases = {
+        {"marker in any case", "abc-<source id>", 0, 1, "ABC-R", ""},
+        {"no marker: nothing proposed", "abc-", 0, 1, "", ""},
+        {"longer than the field: refused", "<SOURCE ID>-0123456789X", 0, 3, "", "E-9047-COPY-BOM-MASK_TOO_LONG"},
+        {"generated keys: the next one, not used up", "abc-<SOURCE ID>", 1, 1, "PN-000000", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        set("CB_TRG_ITM_ID", c.generated);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_MASK", panel_, c.mask, 0), 1);
+        ASSERT_EQ(FRM_Pnl_SetValueByID("TRG_ITEM_ID", panel_, "", 0), 1);
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_EQ(run("CopyBomMask", copy_frame_, panel_, "MASK=TRG_ITEM_MASK,ID=ITEM_KEY,TRG=TRG_ITEM_ID"), c.rc);
+        const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByID("TRG_ITEM_ID", panel_));
+        EXPECT_EQ(str_rtrimmed(shown ? shown : ""), c.shown);
+        const std::vector<std::string> got = codes();
+        EXPECT_EQ(got.empty() ? "" : got.front(), c.code);
+    }
+}
+
+TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
+{
+    FrmFrame *setup = frame("CBOM_SETUP", 2);
+    FrmObject *panel = add(setup, "SETUP", 0, {{"CB_LEVELS", KDT_SHORT_TYPE, 2}, {"CB_DUPLICATE", KDT_SHORT_TYPE, 2}});
+    FrmObject *types = add(setup, "DOC_TYPE_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_SHORT_TYPE, 2}});
+    set("DOC_TYPE", 1, "1");  // a model is only linked; the default copies
+    ASSERT_EQ(run("CBomLoadSetup", setup, panel), 1);
+    EXPECT_EQ(*static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CB_LEVELS", panel)), 5);
+    Array *rows = static_cast<Array *>(static_cast<DataObj *>(types->internal));
+    ASSERT_EQ(rows->row_count, 1);
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(rows, 0, "CLASS_ID", nullptr))), "1");
+    EXPECT_EQ(*static_cast<const int16_t *>(ArrayFindValue(rows, 0, "VALUE_ID", nullptr)), 1);
+
+    // Edited: three levels, and the model type follows the default again.
+    const int16_t three = 3;
+    ASSERT_EQ(FRM_Pnl_SetValueByID("CB_LEVELS", panel, &three, 0), 1);
+    ArrayDeleteN(rows, 0);
+    ASSERT_EQ(run("CBomUnloadSetup", setup, panel), 1);
+    int16_t v = 0;
+    EXPECT_EQ(STUP_GetValue("CB_LEVELS", &v, KDT_SHORT_TYPE, 2, nullptr), 1);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(STUP_GetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, "1"), 1);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    FRM_Free(0, setup, 1);
+}
+
+} // namespace
