@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+struct Array;
+
 // Size of the ring of message buffering levels (see core/mess.h).
 constexpr int MESS_BUFFER_LEVELS = 60;
 
@@ -73,6 +75,17 @@ struct ProcSettings {
     void *workflow_context = nullptr;
     short deferred_unlock = 0;         // 1 while a tool run hands its actions to the task runner
     short unattended = 0;              // 1 in the API library: no questions, each answered yes
+
+    // Revision identifiers for programs that work through the programming
+    // interface (product/revmech.h reads them and writes the marked ones).
+    short api_mode = 0;                // 1 inside the programming-interface library
+    short new_rev_pending = 0;         // 1: new_rev_new is given for new_rev_old once (cleared on use)
+    char new_rev_old[7] = {};          // the current revision the registration applies to
+    char new_rev_new[7] = {};          // the identifier to give instead of a generated one
+    short rev_answer_mode = 0;         // 0 none, 1 collect questions, 2 answer from rev_answers
+    short rev_placeholder_used = 0;    // set whenever the placeholder was given (written)
+    Array **rev_answers = nullptr;     // holder of the answer/question Array (the caller's)
+    short rev_manual_only = 0;         // identifiers never generated from the mask
 };
 
 // The one settings record of the process. Never fails, never NULL.

@@ -138,11 +138,12 @@ SETUP_VALUES = [
 ]
 
 # Key masks: (mask id, class, key, primary, key length, pattern, alphabet rule, current key).
+# A revision mask never advances its current key: it is the first revision of a new object.
 MASKS = [
     ("ITEM_KEY", "ITEM", "ITEM_KEY", 1, 38, "PN-??????", "0..9", " "),
-    ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", " "),
+    ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", "A"),
     ("DOC_KEY", "DOC", "DOC_KEY", 1, 0, "DOC-??????", "0..9", " "),
-    ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", " "),
+    ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
