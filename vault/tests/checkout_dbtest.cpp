@@ -1,0 +1,169 @@
+// checkout_dbtest.cpp - check-out and check-in of a released document with a
+// dataset in a release area served by vdserver: revision rows, history rows,
+// the dataset cascade with its files, refusals, and the rollback of a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/strutil.h"
+#include "db/fsql_arraysel.h"
+#include "vault/cohist.h"
+#include "vault/relateddocs.h"
+#include "vault/tests/checkout_fixture.h"
+
+namespace {
+
+using namespace cotest;
+
+class CheckOut : public CheckOutDb {};
+
+TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, PREV_REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A||8", "B|A|0"}));
+    // A new dataset revision, its file copied into the working area, linked to B.
+    EXPECT_EQ(query("SELECT DSET_KEY, REVISION, AREA_KEY FROM DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"DS1|001|VREL", "DS1|002|W1"}));
+    EXPECT_EQ(query("SELECT REVISION, DSET_REVISION FROM DOC_DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"A|001", "B|002"}));
+    EXPECT_EQ(read_file(path("w1", "a.dwg")), "released drawing");
+    EXPECT_EQ(query("SELECT DOC_KEY_FROM, REVISION_FROM, DOC_KEY_TO, REVISION_TO, CHECKED_BY, CHECK_TYPE FROM "
+                    "CHECK_DOC"),
+              (std::vector<std::string>{"A|A|A|B|ann|1"}));
+    // The frame refresh pairs: old revision then new revision.
+    Array *pairs = static_cast<Array *>(SetGetAddressByName(new_set_, "VAULT_DOC"));
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pairs->row_count, 2);
+    ASSERT_EQ(finish(true), 1);
+
+    start_run();
+    ASSERT_EQ(check_in("A", "B"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(query("SELECT REVISION, AREA_KEY, ORIG_AREA_KEY FROM DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"001|VREL|", "002|VREL|W1"}));
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_DOC ORDER BY CHECK_TYPE"),
+              (std::vector<std::string>{"B|B|0", "A|B|1"}));
+    ASSERT_EQ(finish(true), 1);
+    EXPECT_EQ(read_file(rel_ + "a.dwg.2"), "released drawing");
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+    EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
+}
+
+TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_TRUE(fs::exists(path("w1", "a.dwg")));
+    ASSERT_EQ(finish(false), 1);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DATASET"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM CHECK_DOC"), (std::vector<std::string>{"0"}));
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+
+    // The same at check-in: the moved file comes back to the working area.
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_EQ(finish(true), 1);
+    start_run();
+    ASSERT_EQ(check_in("A", "B"), 1);
+    ASSERT_EQ(finish(false), 1);
+    EXPECT_EQ(read_file(path("w1", "a.dwg")), "released drawing");
+    EXPECT_FALSE(fs::exists(rel_ + "a.dwg.2"));
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "B|0"}));
+}
+
+TEST_F(CheckOut, StatusRefusals)
+{
+    doc(102, "U", "A", 8, 0);
+    doc(103, "R", "A", 7, 0);
+    doc(104, "N", "B", 0, 0, "A");  // its previous revision is missing: a first check-in
+    doc(105, "M", "A", 7, 0);
+    doc(106, "M", "B", 0, 0, "A");  // previous revision released, not under change
+    struct Case {
+        const char *what, *key, *rev;
+        bool out;
+        short rc;
+        const char *code;
+    } cases[] = {
+        {"under change is not checked out", "U", "A", true, 3, "E-2000-AUTH-RELEASED"},
+        {"under change is not checked in", "U", "A", false, 3, "E-2004-AUTH-RELEASED"},
+        {"released is not checked in", "R", "A", false, 3, "E-2004-AUTH-RELEASED"},
+        {"previous revision must be under change", "M", "B", false, 3, "E-2005-AUTH-UNDER_CHANGE"},
+        {"a first revision is checked in", "N", "B", false, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_run();
+        EXPECT_EQ(c.out ? check_out(c.key, c.rev) : check_in(c.key, c.rev), c.rc);
+        const std::vector<std::string> got = codes();
+        if (c.code)
+            EXPECT_EQ(got, std::vector<std::string>{c.code});
+        else
+            EXPECT_EQ(got, std::vector<std::string>{});
+        finish(c.rc == 1);
+    }
+    EXPECT_EQ(query("SELECT STATUS FROM DOC WHERE DOC_KEY = 'N'"), (std::vector<std::string>{"7"}));
+}
+
+TEST_F(CheckOut, AnotherRevisionUnderChangeAndTheSameObjectTwiceInOneRun)
+{
+    doc(102, "M", "A", 8, 0);
+    doc(103, "M", "B", 7, 0, "A");
+    start_run();
+    EXPECT_EQ(check_out("M", "B"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-14-CHECKOUT-OTHER_REVISION"});
+    finish(false);
+    const int16_t allow = 1;
+    ASSERT_EQ(STUP_SetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, nullptr), 1);
+    start_run();
+    EXPECT_EQ(check_out("M", "B"), 1) << ::testing::PrintToString(codes());
+    // Selected once more in the same run: passed over without a second revision.
+    EXPECT_EQ(check_out("M", "B"), 1);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'M'"), (std::vector<std::string>{"3"}));
+    finish(true);
+}
+
+TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
+{
+    MDscOwner from, to;
+    for (auto [d, rev] : {std::pair{&from, "A"}, std::pair{&to, "B"}}) {
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+    }
+    doc(102, "A", "B", 0, 0, "A");
+    start_run();
+    FSQL_SetTransState(TRANS_CHANGES);
+    for (short type : {CHECK_TYPE_OUT, CHECK_TYPE_UNDO_OUT, CHECK_TYPE_OUT})
+        ASSERT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "DOC", type, TRANS_END_NO_ROLLBACK), 1);
+    EXPECT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "PROJECT", 1, TRANS_END_NO_ROLLBACK), 3);
+    finish(true);
+    EXPECT_EQ(query("SELECT CHECK_TYPE, EO_ID FROM CHECK_DOC ORDER BY CHECK_TYPE"),
+              (std::vector<std::string>{"1|", "1|", "2|"}));
+    const std::vector<std::string> times = query("SELECT CHECKED_TIME FROM CHECK_DOC");
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_LT(std::stoi(times[0]), 2400);  // HHMM
+}
+
+TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    finish(true);
+    char name[7] = "x1";
+    EXPECT_EQ(ChangeRevision("DOC", "A", "B", name), 1) << ::testing::PrintToString(codes());
+    EXPECT_STREQ(name, "X1");
+    EXPECT_EQ(query("SELECT REVISION FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A", "X1"}));
+    EXPECT_EQ(query("SELECT REVISION_TO FROM CHECK_DOC"), (std::vector<std::string>{"X1"}));
+    char again[7] = "Y";
+    EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-0007-AUTH-NOT_UNDEFINED"});
+}
+
+} // namespace
