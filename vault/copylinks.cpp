@@ -16,15 +16,20 @@
 #include "db/from_meta.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
+#include "db/objupd.h"
 #include "db/setup.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/objects/classcopy.h"
+#include "vault/areas.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
+#include "vault/dsetfile.h"
 #include "vault/dsetrows.h"
 #include "vault/linktargets.h"
 #include "vault/newrevs.h"
+#include "vault/rbjournal.h"
+#include "vault/rollback.h"
 #include "vault/relateddocs.h"
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
@@ -155,11 +160,18 @@ short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::Member
         }
         return 1;
     }
-    // Check-in: one row at a time, each with its own area before the move.
-    std::vector<short> only(static_cast<std::size_t>(n), 1);
+    // Check-in: each dataset's row takes its release area; its file is copied
+    // there now and removed from the working area only after the commit, so
+    // a crash at any point leaves the row naming a complete file.
     for (int32_t i = 0; i < n; ++i) {
-        MDscOwner from, to, update;
+        MDscOwner from, to, update, key;
         if (co::row_copy(old_ds.a, i, from) != 1 || co::row_copy(new_ds.a, i, to) != 1) return 3;
+        const bool stored = !co::text(from.d, "STORAGE_ID").empty();
+        if (!stored) {
+            AreaInfo area;
+            if (vault_resolve_area(from.d, area, false, false, a.end_mode, 0) != 1) return 3;
+            if (area.kind == AREA_KIND_RELEASE) continue;  // released files stay where they are
+        }
         if (MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1 ||
             co::set_text(update.d, "AREA_KEY", co::text(to.d, "AREA_KEY").c_str()) != 1)
             return 3;
@@ -168,10 +180,17 @@ short dataset_cascade(const CopyLinksArgs &a, Array *link_list, const co::Member
                 co::set_text(update.d, "ORIG_AREA_KEY", co::text(from.d, "AREA_KEY").c_str()) != 1)
                 return 3;
         }
-        only[static_cast<std::size_t>(i)] = 0;
-        rc = ArrayInsertToDBbyPos(new_ds.a, old_ds.a, "DATASET", 0, update.d, a.eo, a.end_mode, only.data(), 0);
-        only[static_cast<std::size_t>(i)] = 1;
+        if (co::ident_of("DATASET", from.d, key) != 1) return 3;
+        {
+            AuthChecksOff unchecked;
+            rc = ETRN_UpdateObj("DATASET", 0, key.d, update.d, 0, a.end_mode, 1);
+        }
         if (rc != 1) return rc;
+        if (!stored) {
+            if ((rc = FRB_JournalNote(to.d, 'P')) != 1) return rc;
+            if ((rc = ECOM_MDscCopyFile(to.d, from.d, 0, a.end_mode, 0)) != 1) return rc;
+            if (FRB_SetAdd(nullptr, to.d, from.d, FRB_MODE_COPY) != 1 || FRB_RemoveAfterCommit(from.d) != 1) return 3;
+        }
         if (unattended && (rc = DAPI_VAULT_SET_Resister_File(a.set, from.d, to.d, a.end_mode)) != 1) return rc;
     }
     return 1;

@@ -33,6 +33,7 @@
 #include "vault/dsetfile.h"
 #include "vault/dsetrows.h"
 #include "vault/linktargets.h"
+#include "vault/rbjournal.h"
 #include "vault/rollback.h"
 
 namespace {
@@ -206,6 +207,7 @@ short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, c
             rc = GetDatasetLocalCopy(s.d);
             continue;
         }
+        if ((rc = FRB_JournalNote(d.d, 'P')) != 1) return rc;
         rc = Vault_FilesOperations(d.d, s.d, 1, nullptr, flags, 0, 1);
         if (rc != 1) return rc;
         FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/convert.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "vault/cohist.h"
+#include "vault/rbjournal.h"
 #include "vault/relateddocs.h"
 #include "vault/tests/checkout_fixture.h"
 
@@ -52,6 +55,15 @@ TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
     EXPECT_EQ(read_file(rel_ + "a.dwg.2"), "released drawing");
     EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
     EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
+
+    // The next cycle starts from the revision just released.
+    start_run();
+    ASSERT_EQ(check_out("A", "B"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_in("A", "C"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), 1);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7", "C|7"}));
+    EXPECT_EQ(read_file(rel_ + "a.dwg.3"), "released drawing");
 }
 
 TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
@@ -164,6 +176,38 @@ TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
     char again[7] = "Y";
     EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0007-AUTH-NOT_UNDEFINED"});
+}
+
+TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
+{
+    // A process that died: its journal names a file it placed (no row names
+    // it), a file a committed row names, and a removal it owed; its
+    // temporary files lie beside them.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    const std::string pid = std::to_string(dead);
+    FRB_JournalFolder(work_.c_str());
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    std::string h = host;
+    for (char &c : h)
+        if (c == '/' || c == '.') c = '_';
+    write_file(work_ + "/vault-journal." + h + "." + pid,
+               "P|DS9|002|W1|orphan.dwg\nP|DS1|001|VREL|a.dwg\nR|DS8|001|W1|gone.dwg\nP|DS9|003|W1|torn");
+    write_file(path("w1", "orphan.dwg"), "placed, never committed");
+    write_file(path("w1", "gone.dwg"), "owed removal");
+    write_file(path("w1", "kept.dwg"), "not in the journal");
+    write_file(path("w1", (".vpdmcopy" + pid + ".abc123").c_str()), "partial");
+    ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+    EXPECT_FALSE(fs::exists(path("w1", "orphan.dwg")));
+    EXPECT_FALSE(fs::exists(path("w1", "gone.dwg")));
+    EXPECT_FALSE(fs::exists(path("w1", (".vpdmcopy" + pid + ".abc123").c_str())));
+    EXPECT_EQ(read_file(path("w1", "kept.dwg")), "not in the journal");
+    EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
+    EXPECT_FALSE(fs::exists(work_ + "/vault-journal." + h + "." + pid));
+    FRB_JournalFolder(nullptr);
 }
 
 } // namespace

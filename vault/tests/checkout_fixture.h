@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/convert.h"
+#include "core/strutil.h"
+#include "db/fsql_arraysel.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/set.h"
@@ -127,21 +130,23 @@ protected:
         return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
     }
     void put(const char *table, const std::map<std::string, std::string> &values) { exec(row(table, values)); }
+    // Seeded rows take identities far above those the store draws.
+    static std::string seeded(int id) { return std::to_string(id < 7000000 ? 7000000 + id : id); }
     void doc(int id, const char *key, const char *rev, int status, int type, const char *prev = " ")
     {
-        put("DOC", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", key}, {"REVISION", rev},
+        put("DOC", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", key}, {"REVISION", rev},
                     {"PREV_REVISION", prev}, {"STATUS", std::to_string(status)}, {"DOC_TYPE", std::to_string(type)},
                     {"CREATE_DATE", "20200101"}, {"DATE_APPROVAL", "20200102"}, {"DATE_EFF_FROM", "20200102"},
                     {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "2020010200001"}, {"DOC_NAME", "doc"}});
     }
     void dataset_row(int id, const char *key, const char *rev, const char *name, const char *area)
     {
-        put("DATASET", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", key}, {"REVISION", rev},
+        put("DATASET", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", key}, {"REVISION", rev},
                         {"DSET_NAME", name}, {"AREA_KEY", area}, {"PROJECT_ID", "P1"}});
     }
     void link(int id, const char *doc_key, const char *rev, const char *dset, const char *dset_rev)
     {
-        put("DOC_DATASET", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", doc_key},
+        put("DOC_DATASET", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", doc_key},
                             {"REVISION", rev}, {"DSET_KEY", dset}, {"DSET_REVISION", dset_rev}});
     }
 
