@@ -116,6 +116,8 @@ REFERENCES = {
     "REF_DES_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")])],
     "ITEM_DOC": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("ITEM_REVISION", "ITEM", "REVISION")]),
                  (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("DOC_REVISION", "DOC", "REVISION")])],
+    "FOLDER_PS": [(1, [("FOLDER_KEY", "FOLDER", "FOLDER_KEY"), ("REVISION", "FOLDER", "REVISION")]),
+                  (2, [("FOLDER_KEY1", "FOLDER", "FOLDER_KEY"), ("REVISION1", "FOLDER", "REVISION")])],
     "DOC_PS": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
                (2, [("DOC_KEY1", "DOC", "DOC_KEY"), ("REVISION1", "DOC", "REVISION")])],
     "DOC_DATASET": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
@@ -135,7 +137,7 @@ for _cls in ("DOC", "ITEM", "FOLDER"):
         (2, [(_cls + "_KEY_TO", _cls, _cls + "_KEY"), ("REVISION_TO", _cls, "REVISION")]),
         (3, [("CHECKED_BY", "USERS", "USER_NAME")])]
 # Link classes: 2 hierarchical (loop-tested), 1 plain.
-LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
+LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
               "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1}
 
 # Setup values the code reads, each with its documented default (class blank: every class).
@@ -164,6 +166,7 @@ SETUP_VALUES = [
     ("ITEM_PARENTS", "0"), ("ITEM_PARENTS_IN", "0"),
     ("ITEM_ORDERS", "1"), ("ITEM_ORDERS_IN", "0"),
     ("DOC_ORDERS", "1"), ("DOC_ORDERS_IN", "0"),
+    ("FOLDER_CHILDREN", "1"), ("FOLDER_CHILDREN_IN", "0"),
 ]
 # Setup values of one class: (class, name, value).
 CLASS_SETUP_VALUES = [(str(t), "RELATED_FILE", "3") for t in range(5)]  # datasets follow their document, per DOC_TYPE
@@ -177,6 +180,7 @@ IDENT_LINKS = [
     ("ITEM", "ITEM_CHILDREN", "ITEM_PS_DEF", "M1"),
     ("ITEM", "ITEM_PARENTS", "ITEM_PS_DEF", "M2"),
     ("ITEM", "ITEM_ORDERS", "EO_ITEM", "M2"),
+    ("FOLDER", "FOLDER_CHILDREN", "FOLDER_PS", "M1"),
 ]
 
 # Key masks: (mask id, class, key, primary, key length, pattern, alphabet rule, current key).
@@ -186,6 +190,7 @@ MASKS = [
     ("ITEM_REV", "ITEM", "REVISION", 0, 6, "?", "A..Z", "A"),
     ("DOC_KEY", "DOC", "DOC_KEY", 1, 0, "DOC-??????", "0..9", " "),
     ("DOC_REV", "DOC", "REVISION", 0, 0, "?", "A..Z", "A"),
+    ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
     # dataset revisions are numbers: a release area stores the file under its generation
     ("DSET_REV", "DATASET", "REVISION", 0, 0, "???", "0..9", "001"),

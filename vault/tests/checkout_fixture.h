@@ -47,7 +47,7 @@ protected:
         fs::create_directories(rel_);
         std::vector<std::string> rows =
             base_class_rows({"DOC_DATASET", "DOC_PS", "CHECK_DOC", "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",
-                             "ITEM_PS_DEF", "EO_DOC", "EO_ITEM", "PROJECT", "SYS_CONFIG"});
+                             "ITEM_PS_DEF", "EO_DOC", "EO_ITEM", "PROJECT", "SYS_CONFIG", "FOLDER_PS"});
         int id = 5000;
         for (auto &r : read_dat("zz_mask.dat")) {
             r["ZZ_ID"] = std::to_string(++id);

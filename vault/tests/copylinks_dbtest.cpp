@@ -102,6 +102,33 @@ TEST_F(CopyLinks, CascadeChecksOutTheLinkedDocumentWithItsDataset)
     finish(true);
 }
 
+TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
+{
+    for (const char *key : {"F", "G"})
+        put("FOLDER", {{"ZZ_ID", key[0] == 'F' ? "7000801" : "7000802"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", key},
+                       {"REVISION", "A"}, {"STATUS", "7"}, {"CREATE_DATE", "20200101"},
+                       {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "1"}});
+    put("FOLDER_PS", {{"ZZ_ID", "7000803"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F"}, {"REVISION", "A"},
+                      {"FOLDER_KEY1", "G"}, {"REVISION1", "A"}});
+    start_run();
+    MDscOwner d;
+    const int16_t one = 1;
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "FOLDER_KEY", KDT_STR_TYPE, 30, 0, "F"), 1);
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
+    (void)one;
+    Entity *e = EntityCreate("F", &d.d, 1);
+    d.release();
+    short not_filled = 9;
+    EXPECT_EQ(OBJECT_CheckOut(set_, "FOLDER", e, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+        << ::testing::PrintToString(codes());
+    EXPECT_EQ(not_filled, 0);
+    ObjFree(e, 1);
+    EXPECT_EQ(query("SELECT FOLDER_KEY, REVISION, FOLDER_KEY1, REVISION1 FROM FOLDER_PS ORDER BY REVISION"),
+              (std::vector<std::string>{"F|A|G|A", "F|B|G|A"}));
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO FROM CHECK_FOLDER"), (std::vector<std::string>{"A|B"}));
+    finish(true);
+}
+
 TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
 {
     item(402, "C", "A", 8);  // its only revision is under change
