@@ -11,6 +11,8 @@
 #include "core/convert.h"
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
+#include "core/dates.h"
+#include "vault/cocommon.h"
 #include "vault/cohist.h"
 #include "vault/rbjournal.h"
 #include "vault/relateddocs.h"
@@ -176,6 +178,56 @@ TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
     char again[7] = "Y";
     EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0007-AUTH-NOT_UNDEFINED"});
+}
+
+TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
+{
+    const int32_t today = DATE_Current();
+    struct Case {
+        const char *what;
+        int32_t from, thru;
+        short new_date;  // NEW_DATE_CHKOUT, -1 unset
+        int32_t want_from, want_thru, want_created;
+    } cases[] = {
+        {"open window", 20200102, KDT_DATE_FOREVER, -1, today, KDT_DATE_FOREVER, today},
+        {"window ended", 20200102, 20200301, -1, 20200301, KDT_DATE_FOREVER, today},
+        {"window starts later", 29991231, KDT_DATE_FOREVER, -1, 29991231, KDT_DATE_FOREVER, today},
+        {"creation date kept", 20200102, KDT_DATE_FOREVER, 0, today, KDT_DATE_FOREVER, 20200101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.new_date >= 0) {
+            ASSERT_EQ(STUP_SetValue("NEW_DATE_CHKOUT", &c.new_date, KDT_SHORT_TYPE, 2, nullptr), 1);
+        }
+        MDscOwner source, fresh, old_side;
+        ASSERT_EQ(co::full_record("DOC", source), 1);
+        ASSERT_EQ(co::set_text(source.d, "DOC_KEY", "A"), 1);
+        ASSERT_EQ(co::set_text(source.d, "REVISION", "A"), 1);
+        ASSERT_EQ(co::set_short(source.d, "STATUS", 7), 1);
+        ASSERT_EQ(co::set_long(source.d, "CREATE_DATE", 20200101), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_APPROVAL", 20200102), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_FROM", c.from), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_THRU", c.thru), 1);
+        ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, fresh.out(), 1, VAULT_SIDE_NEW, VAULT_MODE_CHECKOUT, 0,
+                                         nullptr, TRANS_END_NO_ROLLBACK),
+                  1);
+        auto date = [&](const char *name) { return *static_cast<const int32_t *>(MDscFindValue(fresh.d, name, nullptr)); };
+        EXPECT_EQ(date("DATE_EFF_FROM"), c.want_from);
+        EXPECT_EQ(date("DATE_EFF_THRU"), c.want_thru);
+        EXPECT_EQ(date("CREATE_DATE"), c.want_created);
+        EXPECT_EQ(date("DATE_APPROVAL"), KDT_EMPTY_LONG);
+        EXPECT_EQ(co::text(fresh.d, "REVISION"), "B");
+        EXPECT_EQ(co::text(fresh.d, "PREV_REVISION"), "A");
+        EXPECT_EQ(co::get_short(fresh.d, "STATUS", -1), 0);
+        EXPECT_EQ(co::text(fresh.d, "AUTHOR"), "ann");
+        EXPECT_FALSE(co::has(fresh.d, "ZZ_ID"));
+        // The old side changes STATUS alone.
+        ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, old_side.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, 0,
+                                         nullptr, TRANS_END_NO_ROLLBACK),
+                  1);
+        EXPECT_EQ(MDscCount(old_side.d), 1);
+        EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
+    }
 }
 
 TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
