@@ -199,13 +199,10 @@ short process_one(Set *set, const std::string &cls, const MDscEl *object, const 
         co::progress(eo, "Failed at History Registration");
         return rc;
     }
-    if (pairs) {
-        if (dir == Direction::Out) {
-            if (add_pair(pairs, object, second.d) != 1 || add_pair(pairs, object, third.d) != 1) return 3;
-        } else {
-            if (add_pair(pairs, object, second.d) != 1 || add_pair(pairs, object, third.d) != 1) return 3;
-        }
-    }
+    // The refresh pair: the list row with the old (check-out) or previous
+    // (check-in; a plain copy without one) revision's values, then with the
+    // new or checked-in revision's.
+    if (pairs && (add_pair(pairs, object, second.d) != 1 || add_pair(pairs, object, third.d) != 1)) return 3;
     return 1;
 }
 
