@@ -1,6 +1,8 @@
 // vault/linktargets.cpp - targets of copied links.
 #include "vault/linktargets.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,7 +18,11 @@
 #include "core/types.h"
 #include "db/from_meta.h"
 #include "db/fsql_trans.h"
+#include "db/clsel.h"
+#include "db/fsql_lists.h"
 #include "db/objdesc.h"
+#include "db/stmtbuild.h"
+#include "platform/esql/esql.h"
 #include "db/session.h"
 #include "db/setup.h"
 #include "product/revactive.h"
@@ -27,6 +33,12 @@
 #include "vault/dsetrows.h"
 
 namespace {
+
+// The select's end of transaction: commit only when the caller asks for it.
+void end_select_keep(short end_mode)
+{
+    if (end_mode & TRANS_END_COMMIT) trans_commit();
+}
 
 // The layout of a target row: the target's record, after the service fields
 // when marking.
@@ -59,6 +71,110 @@ short resolve_revision(const std::string &cls, MDscOwner &key)
     return rc;
 }
 
+constexpr int32_t kBatch = 100;
+
+// A value key of a row over the identifier's attributes (texts without
+// trailing blanks, other values as their bytes).
+std::string ident_value(const MDscEl *ident, const MDscEl *row)
+{
+    std::string k;
+    for (short i = 0; ident[i].name; ++i) {
+        short at = -1;
+        const void *v = MDscFindValue(row, ident[i].name, &at);
+        if (at >= 0 && v) {
+            if (type_is_text(row[at].type))
+                k += str_rtrimmed(static_cast<const char *>(v));
+            else
+                k.append(static_cast<const char *>(v), static_cast<std::size_t>(type_length(row[at].type, row[at].length)));
+        }
+        k += '\x1f';
+    }
+    return k;
+}
+
+// One select for the rows of cls whose identifier equals any of the keys:
+// one group of equalities per key, joined by OR, every value bound.
+short select_any(const std::string &cls, const MDscEl *select, const std::vector<MDscOwner> &keys, int32_t first,
+                 int32_t count, Array **out)
+{
+    *out = nullptr;
+    const std::string alias = "T";
+    std::string text = "SELECT ";
+    std::vector<SelListEl> sel;
+    for (short i = 0; select[i].name; ++i) {
+        const std::string col = stmt_column_name(select[i].name);
+        if (!esql_valid_identifier(col)) return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, select[i].name);
+        text += (i ? "," : "") + alias + "." + col;
+        SelListEl e{};
+        std::snprintf(e.table, sizeof e.table, "%s", alias.c_str());
+        std::snprintf(e.column, sizeof e.column, "%s", col.c_str());
+        sel.push_back(e);
+    }
+    sel.push_back(SelListEl{});
+    text += " FROM &" + alias + " " + alias + " WHERE";
+    std::vector<QueryDescrEl> values;
+    for (int32_t r = first; r < first + count; ++r) {
+        const MDscEl *key = keys[static_cast<std::size_t>(r)].d;
+        text += r == first ? " (" : " OR (";
+        for (short i = 0; key[i].name; ++i) {
+            const std::string col = stmt_column_name(key[i].name);
+            if (!esql_valid_identifier(col)) return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, key[i].name);
+            QueryDescrEl v{};
+            std::snprintf(v.table, sizeof v.table, "%s", alias.c_str());
+            std::snprintf(v.column, sizeof v.column, "%s", col.c_str());
+            v.typed = 1;
+            v.value = const_cast<MDscEl *>(&key[i]);
+            values.push_back(v);
+            text += (i ? " AND " : "") + alias + "." + col + "=&" + std::to_string(values.size());
+        }
+        text += ")";
+    }
+    values.push_back(QueryDescrEl{});
+    MDscOwner classes;
+    if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1) return 3;
+    const short rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, out, nullptr, 0,
+                                   25, 0, nullptr, count, nullptr);
+    if (rc == 5) return 1;
+    return rc;
+}
+
+// The batched form of the target list: up to kBatch link rows per select.
+short batched_targets(Array *link_rows, const char *link_class, const co::MemberRef &m, bool keyonly,
+                      const MDscEl *layout, short end_mode, co::ArrayHold &targets)
+{
+    MDscOwner ident;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, m.cls.c_str(), 0) != 1) return 3;
+    std::vector<MDscOwner> keys(static_cast<std::size_t>(link_rows->row_count));
+    for (int32_t i = 0; i < link_rows->row_count; ++i) {
+        MDscOwner link;
+        if (co::row_copy(link_rows, i, link) != 1) return 3;
+        MDscOwner &key = keys[static_cast<std::size_t>(i)];
+        if (co::member_key(link_class, m, link.d, key) != 1) return 3;
+        if (keyonly && resolve_revision(m.cls, key) != 1) return 3;
+    }
+    for (int32_t first = 0; first < link_rows->row_count; first += kBatch) {
+        const int32_t count = std::min(kBatch, link_rows->row_count - first);
+        co::ArrayHold found;
+        short rc = select_any(m.cls, layout, keys, first, count, &found.a);
+        if (rc != 1) return rc;
+        std::map<std::string, int32_t> at;
+        for (int32_t r = 0; r < found.rows(); ++r) {
+            MDscOwner row;
+            if (co::row_copy(found.a, r, row) != 1) return 3;
+            at.emplace(ident_value(ident.d, row.d), r);
+        }
+        for (int32_t i = first; i < first + count; ++i) {
+            auto it = at.find(ident_value(ident.d, keys[static_cast<std::size_t>(i)].d));
+            if (it == at.end()) return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
+            MDscOwner row;
+            if (co::row_copy(found.a, it->second, row) != 1 || ArrayAddRow(targets.a, row.d, 0) != 1) return 3;
+        }
+        end_select_keep(end_mode);
+    }
+    return 1;
+}
+
 } // namespace
 
 short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *target_alias, short duplicate,
@@ -79,6 +195,12 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
     if (co::array_like(layout.d, &targets.a, link_rows->row_count) != 1) return 3;
     MDscOwner select;
     if (co::full_record(m.cls.c_str(), select) != 1) return 3;
+    if (!per_row) {
+        const short rc = batched_targets(link_rows, link_class, m, keyonly, select.d, end_mode, targets);
+        if (rc != 1) return rc;
+        *out = targets.release();
+        return 1;
+    }
 
     for (int32_t i = 0; i < link_rows->row_count; ++i) {
         MDscOwner link, key;
@@ -86,7 +208,6 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
         if (keyonly && resolve_revision(m.cls, key) != 1) return 3;
         co::ArrayHold found;
         short rc = co::select_equal(m.cls.c_str(), key.d, select.d, &found.a, end_mode);
-        if (rc == 5 && !per_row) return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
         if (rc == 5) continue;
         if (rc != 1) return rc;
         for (int32_t r = 0; r < found.rows(); ++r) {

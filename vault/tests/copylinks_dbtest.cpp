@@ -160,6 +160,43 @@ TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
     }
 }
 
+TEST_F(CopyLinks, BatchedTargetsKeepTheLinkRowOrder)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 250; ++i) {
+        const std::string ds = "Q" + std::to_string(1000 + (i * 37) % 250);
+        rows.push_back(row("DATASET", {{"ZZ_ID", std::to_string(7100000 + i)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", ds},
+                                       {"REVISION", "001"}, {"DSET_NAME", "q.dwg"}, {"AREA_KEY", "W1"}}));
+        rows.push_back(row("DOC_DATASET", {{"ZZ_ID", std::to_string(7200000 + i)}, {"DB_ZZ_ID", "1"},
+                                           {"DOC_KEY", "A"}, {"REVISION", "A"}, {"DSET_KEY", ds},
+                                           {"DSET_REVISION", "001"}}));
+    }
+    seed(rows);
+    co::ArrayHold links, targets;
+    MDscOwner where;
+    ASSERT_EQ(MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
+    ASSERT_EQ(co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), 1);
+    ASSERT_EQ(links.rows(), 251);
+    ASSERT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &targets.a, 0, nullptr, nullptr,
+                                TRANS_END_NO_ROLLBACK),
+              1);
+    ASSERT_EQ(targets.rows(), 251);
+    for (int32_t i = 0; i < 251; ++i) {
+        MDscOwner l, t;
+        ASSERT_EQ(co::row_copy(links.a, i, l), 1);
+        ASSERT_EQ(co::row_copy(targets.a, i, t), 1);
+        EXPECT_EQ(co::text(t.d, "DSET_KEY"), co::text(l.d, "DSET_KEY")) << i;
+    }
+    // A link row whose target is gone fails the list.
+    exec("DELETE FROM DATASET WHERE DSET_KEY = 'Q1100'");
+    co::ArrayHold none;
+    EXPECT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &none.a, 0, nullptr, nullptr,
+                                TRANS_END_NO_ROLLBACK),
+              3);
+    EXPECT_EQ(none.a, nullptr);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0205-COMM-CURRROWNOTDEFINED"});
+}
+
 TEST_F(CopyLinks, PruningKeepsTheNewestRevisionOfEachKey)
 {
     item(402, "C", "A", 7);
