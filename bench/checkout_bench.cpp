@@ -194,9 +194,10 @@ struct World {
         STUP_Free();
         if (esql_connected()) trans_disconnect();
         if (!db.empty()) esql_drop_database(db.c_str());
-        if (server) server->stop();
+        // The files go first: a gigabyte per thousand documents.
         std::error_code ec;
         fs::remove_all(dir, ec);
+        if (server) server->stop();
     }
 
     // One run over every document: a selected list of (DOC_KEY, REVISION).
@@ -235,13 +236,17 @@ struct World {
     }
 };
 
+std::unique_ptr<World> g_worlds[2];
+
 World &world(const std::string &engine)
 {
-    static std::unique_ptr<World> worlds[2];
-    auto &w = worlds[engine == "pg" ? 1 : 0];
+    auto &w = g_worlds[engine == "pg" ? 1 : 0];
     if (!w) w = std::make_unique<World>(engine);
     return *w;
 }
+
+// The engine's last benchmark drops its world, files and database.
+void drop_world(const std::string &engine) { g_worlds[engine == "pg" ? 1 : 0].reset(); }
 
 // The file layer's descriptor of a dataset file.
 MDscEl *dataset(const std::string &key, const std::string &rev, const std::string &name, const char *area)
@@ -299,6 +304,7 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
     World &w = world(engine);
     if (!w.ok) {
         state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+        drop_world(engine);
         return;
     }
     const int slot = std::string(engine) == "pg";
@@ -311,6 +317,7 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
         const auto start = Clock::now();
         if (w.run(true, from) != 1 || w.run(false, to) != 1) {
             state.SkipWithError("a run failed");
+            drop_world(engine);
             return;
         }
         total = std::chrono::duration<double>(Clock::now() - start).count();
@@ -318,6 +325,7 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
         ++rev;
     }
     const double per = total * 1000.0 / w.n, transfer = g_transfer[slot] * 1000.0 / w.n;
+    drop_world(engine);
     state.counters["total_ms"] = per;
     state.counters["transfer_ms"] = transfer;
     state.counters["rest_ms"] = per - transfer;
