@@ -102,7 +102,9 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
         mode = tst.st_mode & 07777;
     }
     std::string dir = files_dir_part(target);
-    std::string temp = (dir.empty() ? std::string("./") : dir) + ".vpdmcopyXXXXXX";
+    // The process id in the name lets a recovery find what a killed process left.
+    std::string temp =
+        (dir.empty() ? std::string("./") : dir) + ".vpdmcopy" + std::to_string(::getpid()) + ".XXXXXX";
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.fd < 0) {
         *failure = {"PRL_fopen", target, errno};

@@ -566,7 +566,7 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
          },
          {
              {"CHECK_DOC_zz", true, {"ZZ_ID", "DB_ZZ_ID"}},
-             {"CHECK_DOC_IDX", true, {"DOC_KEY_FROM", "REVISION_FROM", "DOC_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
+             {"CHECK_DOC_IDX", false, {"DOC_KEY_FROM", "REVISION_FROM", "DOC_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
              {"CHECK_DOC_IDX1", false, {"DOC_KEY_FROM"}},
          }},
         {"CHECK_ITEM",
@@ -585,7 +585,7 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
          },
          {
              {"CHECK_ITEM_zz", true, {"ZZ_ID", "DB_ZZ_ID"}},
-             {"CHECK_ITEM_IDX", true, {"ITEM_KEY_FROM", "REVISION_FROM", "ITEM_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
+             {"CHECK_ITEM_IDX", false, {"ITEM_KEY_FROM", "REVISION_FROM", "ITEM_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
              {"CHECK_ITEM_IDX1", false, {"ITEM_KEY_FROM"}},
          }},
         {"CHECK_FOLDER",
@@ -604,7 +604,7 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
          },
          {
              {"CHECK_FOLDER_zz", true, {"ZZ_ID", "DB_ZZ_ID"}},
-             {"CHECK_FOLDER_IDX", true, {"FOLDER_KEY_FROM", "REVISION_FROM", "FOLDER_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
+             {"CHECK_FOLDER_IDX", false, {"FOLDER_KEY_FROM", "REVISION_FROM", "FOLDER_KEY_TO", "REVISION_TO", "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}},
              {"CHECK_FOLDER_IDX1", false, {"FOLDER_KEY_FROM"}},
          }},
         {"MANUFACTURERS",

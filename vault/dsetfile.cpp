@@ -42,8 +42,9 @@ public:
             if (base.back() != '/') base += '/';
         }
         std::vector<char> templ(base.begin(), base.end());
-        const char suffix[] = ".vpdm-XXXXXX";
-        templ.insert(templ.end(), suffix, suffix + sizeof suffix);
+        // The process id in the name lets a recovery find what a killed process left.
+        const std::string suffix = ".vpdm-" + std::to_string(::getpid()) + "-XXXXXX";
+        templ.insert(templ.end(), suffix.c_str(), suffix.c_str() + suffix.size() + 1);
         if (!::mkdtemp(templ.data())) {
             const int err = errno;
             mess_report("E-3056-COMM-ERR_RETURNED", "File functions", 3, "PRL_mkdtemp", base.c_str(),

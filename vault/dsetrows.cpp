@@ -20,6 +20,7 @@
 #include "meta/methods/meth_auth.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
+#include "vault/rbjournal.h"
 #include "vault/rollback.h"
 #include "vault/vault_util.h"
 
@@ -118,7 +119,9 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
                     return 3;
                 if (same > 1) overwrite = 0;
             }
-            rc = file_operation(row.d, source.d, mode, overwrite, flags);
+            // Noted on disk first, so a crash cannot leave it beyond the journal's reach.
+            rc = FRB_JournalNote(row.d, 'P');
+            if (rc == 1) rc = file_operation(row.d, source.d, mode, overwrite, flags);
             if (rc == 1) FRB_SetAdd(nullptr, row.d, source.d, mode);
         }
         if (update && MDscCopyValues(update, saved.d, 0) != 1) return 3;

@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "vault/dsetfile.h"
+#include "vault/rbjournal.h"
 #include "vault/vault_util.h"
 
 namespace {
@@ -89,6 +90,7 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
 {
     TraceScope trace("FRB_SetAdd");
     if (!destination || !source) return 3;
+    if (FRB_JournalNote(destination, 'P') != 1) return 3;
     if (!set) set = g_current;
     if (!set) {
         set = new_journal(destination, source, mode);
@@ -149,6 +151,7 @@ short FRB_RollBack()
 short FRB_RemoveAfterCommit(const MDscEl *dset)
 {
     if (!dset) return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
+    if (FRB_JournalNote(dset, 'R') != 1) return 3;
     MDscEl *copy = nullptr;
     if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != 1) {
         MDscFree(copy, 1);
@@ -177,15 +180,18 @@ short FRB_EndTransaction(bool success)
                 ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0);
                 MDscFree(d, 1);
             }
+            FRB_JournalEnd();
             return 1;
         }
         if (FRB_RollBack() != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
         drop_removals();
+        FRB_JournalEnd();
         return committed;
     }
     const short undone = FRB_RollBack();
     if (undone != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
     trans_rollback();
+    FRB_JournalEnd();
     return undone;
 }

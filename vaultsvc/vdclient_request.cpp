@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "platform/transport/transport.h"
@@ -243,7 +244,8 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
         std::string dir = target;
         std::size_t slash = dir.find_last_of('/');
         dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash + 1);
-        temp = dir + (dir.back() == '/' ? "" : "/") + ".vdca-get-XXXXXX";
+        // The process id in the name lets a recovery find what a killed process left.
+        temp = dir + (dir.back() == '/' ? "" : "/") + ".vdca-get-" + std::to_string(getpid()) + "-XXXXXX";
         local_fd = mkostemp(temp.data(), O_CLOEXEC);
         if (local_fd < 0) return VST_CLIENT_FILE_CREATE;
     }

@@ -100,10 +100,13 @@ UDTYPES = [
                          (3, "L", "Litre"), (4, "M", "Metre")]),
     # The order of a date's parts for the locale date template (blanks stand for separators).
     ("UNCH_DATE", [(0, "DMY", "DD MM YYYY"), (1, "MDY", "MM DD YYYY"), (2, "YMD", "YYYY MM DD")]),
+    # The kind of step a check-out history row records.
+    ("UNCH_VAULT", [(0, "IN", "Check-in"), (1, "OUT", "Check-out"), (2, "UNDO_O", "Undo of a check-out"),
+                    (5, "UNDO_I", "Undo of a check-in")]),
 ]
 # Columns (of type short) whose values are user-defined type values.
 UDT_COLUMNS = {"STATUS": "STATUS", "ITEM_TYPE": "ITEM_TYPE", "DOC_TYPE": "DOC_TYPE", "EO_TYPE": "EO_TYPE",
-               "UNIT_OF_MEASURE": "UNIT_OF_MEASURE"}
+               "UNIT_OF_MEASURE": "UNIT_OF_MEASURE", "CHECK_TYPE": "UNCH_VAULT"}
 
 # References between classes: class -> [(group, [(attribute, referenced class, referenced attribute)])].
 REFERENCES = {
@@ -116,6 +119,10 @@ REFERENCES = {
     "REF_DES_DEF": [(1, [("PARENT_ITEM", "ITEM", "ITEM_KEY"), ("PARENT_REVISION", "ITEM", "REVISION")])],
     "ITEM_DOC": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("ITEM_REVISION", "ITEM", "REVISION")]),
                  (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("DOC_REVISION", "DOC", "REVISION")])],
+    "FOLDER_PS": [(1, [("FOLDER_KEY", "FOLDER", "FOLDER_KEY"), ("REVISION", "FOLDER", "REVISION")]),
+                  (2, [("FOLDER_KEY1", "FOLDER", "FOLDER_KEY"), ("REVISION1", "FOLDER", "REVISION")])],
+    "DOC_PS": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
+               (2, [("DOC_KEY1", "DOC", "DOC_KEY"), ("REVISION1", "DOC", "REVISION")])],
     "DOC_DATASET": [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
                     (2, [("DSET_KEY", "DATASET", "DSET_KEY"), ("DSET_REVISION", "DATASET", "REVISION")])],
     "ITEM_PROJECT": [(1, [("ITEM_KEY", "ITEM", "ITEM_KEY")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])],
@@ -126,8 +133,14 @@ REFERENCES = {
     "EO_DOC": [(1, [("EO_ID", "EO", "EO_ID")]),
                (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")])],
 }
+# Check-out history: the revision a step came from, the one it led to, and who did it.
+for _cls in ("DOC", "ITEM", "FOLDER"):
+    REFERENCES["CHECK_" + _cls] = [
+        (1, [(_cls + "_KEY_FROM", _cls, _cls + "_KEY"), ("REVISION_FROM", _cls, "REVISION")]),
+        (2, [(_cls + "_KEY_TO", _cls, _cls + "_KEY"), ("REVISION_TO", _cls, "REVISION")]),
+        (3, [("CHECKED_BY", "USERS", "USER_NAME")])]
 # Link classes: 2 hierarchical (loop-tested), 1 plain.
-LINK_TYPES = {"ITEM_PS_DEF": 2, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
+LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
               "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1}
 
 # Setup values the code reads, each with its documented default (class blank: every class).
@@ -140,6 +153,37 @@ SETUP_VALUES = [
     ("SYS_GEN_VALUES_SIGN", "0"),   # keys are typed, not drawn from masks
     ("UDTP_TEMPLATE", "&SHORT_DESCR"),  # a type value shows its short description
     ("UPD_TRNS_LOG", "0"),          # no transaction log rows
+    ("CONSIST_MODE", "0"),          # released revisions of an object may not overlap in effectivity
+    ("CONSIST_FIX", "1"),           # an overlap is repaired: the older revision ends where the newer begins
+    # Check-out and check-in.
+    ("ALLOW_MULTI_CHK_OUT", "0"),   # one revision of a key under change at a time
+    ("NEW_DATE_CHKOUT", "1"),       # a new revision is created today
+    ("AUTH_TO_CHANGE_COPY_LINKS", "0"),  # users do not change the copy-link setup
+    ("CHILD_LINKS", "0"),           # related documents are not followed
+    ("REL_AREA_CHOOSE", "0"),       # the release area is the setup value, not a choice
+    # Copy modes of the link types of IDENT_LINKS (check-out; "_IN": check-in).
+    ("DOC_DATASETS", "3"), ("DOC_DATASETS_IN", "3"),
+    ("ITEM_DOCS", "1"), ("ITEM_DOCS_IN", "0"),
+    ("DOC_ITEMS", "1"), ("DOC_ITEMS_IN", "0"),
+    ("ITEM_CHILDREN", "1"), ("ITEM_CHILDREN_IN", "0"),
+    ("ITEM_PARENTS", "0"), ("ITEM_PARENTS_IN", "0"),
+    ("ITEM_ORDERS", "1"), ("ITEM_ORDERS_IN", "0"),
+    ("DOC_ORDERS", "1"), ("DOC_ORDERS_IN", "0"),
+    ("FOLDER_CHILDREN", "1"), ("FOLDER_CHILDREN_IN", "0"),
+]
+# Setup values of one class: (class, name, value).
+CLASS_SETUP_VALUES = [(str(t), "RELATED_FILE", "3") for t in range(5)]  # datasets follow their document, per DOC_TYPE
+
+# Copy-link setup (IDENT_LINKS): class, link type (a setup value name), link class, the class's member alias.
+IDENT_LINKS = [
+    ("DOC", "DOC_DATASETS", "DOC_DATASET", "M1"),
+    ("DOC", "DOC_ITEMS", "ITEM_DOC", "M2"),
+    ("DOC", "DOC_ORDERS", "EO_DOC", "M2"),
+    ("ITEM", "ITEM_DOCS", "ITEM_DOC", "M1"),
+    ("ITEM", "ITEM_CHILDREN", "ITEM_PS_DEF", "M1"),
+    ("ITEM", "ITEM_PARENTS", "ITEM_PS_DEF", "M2"),
+    ("ITEM", "ITEM_ORDERS", "EO_ITEM", "M2"),
+    ("FOLDER", "FOLDER_CHILDREN", "FOLDER_PS", "M1"),
 ]
 
 # Key masks: (mask id, class, key, primary, key length, pattern, alphabet rule, current key).
@@ -152,6 +196,8 @@ MASKS = [
     ("FOLDER_REV", "FOLDER", "REVISION", 0, 0, "?", "A..Z", "A"),
     ("DSET_KEY", "DATASET", "DSET_KEY", 1, 0, "DS-??????", "0..9", " "),
     ("FOLDER_KEY", "FOLDER", "FOLDER_KEY", 1, 0, "FLD-??????", "0..9", " "),
+    # dataset revisions are numbers: a release area stores the file under its generation
+    ("DSET_REV", "DATASET", "REVISION", 0, 0, "???", "0..9", "001"),
     ("EO_ID", "EO", "EO_ID", 1, 0, "EO-?????", "0..9", " "),
 ]
 
@@ -325,6 +371,10 @@ def build(root):
 
     out["SYS_CONFIG"] = [{"ZZ_COUNTER": 0, "CLASS_ID": " ", "PREF_NAME": n, "PREF_VALUE": v}
                          for n, v in SETUP_VALUES]
+    out["SYS_CONFIG"] += [{"ZZ_COUNTER": 0, "CLASS_ID": c, "PREF_NAME": n, "PREF_VALUE": v}
+                          for c, n, v in CLASS_SETUP_VALUES]
+    out["IDENT_LINKS"] = [{"ZZ_COUNTER": 0, "CLASS_ID": c, "LINK_TYPE": t, "LINK_CLASS": l, "ALIAS_IN_LINK": a}
+                          for c, t, l, a in IDENT_LINKS]
 
     length_of = {(t, c): n for t in classes for c, _, n in tables[t]["cols"]}
     masks, serv = [], []

@@ -41,7 +41,7 @@ TEST(SchemaCatalog, HoldsTheWholeSchema)
     EXPECT_EQ(tables.size(), 202u);
     EXPECT_EQ(columns, 1899u);
     EXPECT_EQ(indexes, 416u);
-    EXPECT_EQ(unique, 376u);
+    EXPECT_EQ(unique, 373u);  // the check-out history indexes are not unique
     EXPECT_EQ(byType[SchemaType::Decimal10], 300u);
     EXPECT_EQ(byType[SchemaType::Decimal5], 582u);
     EXPECT_EQ(byType[SchemaType::Double], 20u);

@@ -56,7 +56,7 @@ void expectWholeSchema()
     EXPECT_EQ(counts.tables, 202u);
     EXPECT_EQ(counts.columns, 1899u);
     EXPECT_EQ(counts.indexes, 416u);
-    EXPECT_EQ(counts.unique, 376u);
+    EXPECT_EQ(counts.unique, 373u);  // the check-out history indexes are not unique
 }
 
 // Runs a statement with text parameters, the one at `nullAt` as NULL; returns its status.

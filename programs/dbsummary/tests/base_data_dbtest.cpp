@@ -94,7 +94,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     for (const ClassCount &c : counts) by_class[c.cls] = c.objects;
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
-    EXPECT_EQ(by_class["SYS_CONFIG"], 8);
+    EXPECT_EQ(by_class["SYS_CONFIG"], 36);
+    EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 3);
 
     // Every class has a whole record; one that holds objects reads them back through its class select.

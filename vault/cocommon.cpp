@@ -1,0 +1,219 @@
+// vault/cocommon.cpp - helpers of the check-out and check-in engine.
+#include "vault/cocommon.h"
+
+#include <memory>
+
+#include "core/mdsc_edit.h"
+#include "core/strutil.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "meta/methods/meth_services.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/query/linkdescr.h"
+#include "vault/vault_util.h"
+
+namespace co {
+
+std::string text(const MDscEl *d, const char *name) { return vaultutil::text(d, name); }
+bool has(const MDscEl *d, const char *name) { return d && vaultutil::has(d, name); }
+short get_short(const MDscEl *d, const char *name, short def) { return vaultutil::short_of(d, name, def); }
+
+short set_short(MDscEl *d, const char *name, short value)
+{
+    int16_t v = value;
+    return MDscSetValueType(d, name, KDT_SHORT_TYPE, 0, &v) == 1 ? 1 : 3;
+}
+
+short set_long(MDscEl *d, const char *name, int32_t value)
+{
+    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+}
+
+short set_text(MDscEl *d, const char *name, const char *value)
+{
+    return MDscSetValueType(d, name, KDT_STR_TYPE, 0, value ? value : "") == 1 ? 1 : 3;
+}
+
+short row_copy(Array *a, int32_t i, MDscOwner &out)
+{
+    out.reset();
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? 1 : 3;
+}
+
+short array_like(const MDscEl *layout, Array **out, int32_t rows)
+{
+    *out = nullptr;
+    MDscOwner copy;
+    if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != 1) return 3;
+    if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != 1) {
+        if (*out) ArrayFree(*out, 1);
+        *out = nullptr;
+        return 3;
+    }
+    return 1;
+}
+
+short ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
+{
+    key.reset();
+    void *block = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1) return 3;
+    for (short i = 0; key.d[i].name; ++i)
+        if (!has(object, key.d[i].name))
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, key.d[i].name, cls);
+    return MDscCopyValues(key.d, object, 0) == 1 ? 1 : 3;
+}
+
+bool holds_ident(const char *cls, const MDscEl *object)
+{
+    MDscOwner key;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1) return false;
+    for (short i = 0; key.d[i].name; ++i)
+        if (!has(object, key.d[i].name)) return false;
+    return true;
+}
+
+bool has_revision_ident(const char *cls)
+{
+    MDscOwner key;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1) return false;
+    return has(key.d, "REVISION");
+}
+
+bool session_may_ask() { return ECOM_CheckInteractive() == 1; }
+
+short full_record(const char *cls, MDscOwner &out)
+{
+    out.reset();
+    void *block = nullptr;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != 1) return 3;
+    MDscSetEmptyAll(out.d);
+    return 1;
+}
+
+short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Array **out, short flags)
+{
+    *out = nullptr;
+    MDscOwner layout, where;
+    if (!select) {
+        void *block = nullptr;
+        if (MDscCreateDBObj(layout.out(), 0, 0, &block, 1, cls) != 1) return 3;
+        select = layout.d;
+    }
+    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != 1) return 3;
+    short rc = ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                                    flags);
+    if (rc == 1 && (!*out || (*out)->row_count == 0)) rc = 5;
+    if (rc != 1 && *out) {
+        ArrayMDscToBase(*out);
+        ArrayFree(*out, 1);
+        *out = nullptr;
+    }
+    return rc;
+}
+
+bool MemberRef::has(const char *obj_attr) const
+{
+    for (const std::string &a : obj_attrs)
+        if (a == obj_attr) return true;
+    return false;
+}
+
+short link_members(const char *link_class, std::vector<MemberRef> &out)
+{
+    out.clear();
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return 3;
+    std::unique_ptr<LinkDescr[]> hold(ld);
+    for (short i = 0; i < count; ++i) {
+        if (ld[i].member_no < 0) continue;
+        MemberRef m;
+        m.alias = "M" + std::to_string(ld[i].member_no + 1);
+        char cls[33] = "";
+        if (DQUR_GetClassByBasicAlias(link_class, ld, count, m.alias.c_str(), cls) != 1) return 3;
+        m.cls = str_rtrimmed(cls);
+        MDscOwner from, to;
+        if (DCOM_MDscCreateRefFromTo(from.out(), to.out(), 0, ld, count, link_class, m.alias.c_str()) != 1) return 3;
+        for (short k = 0; from.d[k].name && to.d[k].name; ++k) {
+            m.link_attrs.push_back(from.d[k].name);
+            m.obj_attrs.push_back(to.d[k].name);
+        }
+        to.reset();
+        out.push_back(std::move(m));
+    }
+    return 1;
+}
+
+short link_member(const char *link_class, const char *alias, MemberRef &out)
+{
+    std::vector<MemberRef> all;
+    if (link_members(link_class, all) != 1) return 3;
+    const std::string a = str_rtrimmed(alias ? alias : "");
+    for (MemberRef &m : all)
+        if (m.alias == a) {
+            out = m;
+            return 1;
+        }
+    return mess_report("S-0029-INV_LINK_CLASS", "Copy Links", 1, link_class);
+}
+
+namespace {
+// Elements named names, typed as cls's attributes, values taken from the
+// source's elements named src (by position).
+short typed_copy(const char *cls, const std::vector<std::string> &names, const std::vector<std::string> &src,
+                 const MDscEl *source, MDscOwner &out)
+{
+    out.reset();
+    std::vector<const char *> list;
+    for (const std::string &n : names) list.push_back(n.c_str());
+    void *block = nullptr;
+    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != 1)
+        return 3;
+    MDscSetEmptyAll(out.d);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        short at = -1, to_at = -1;
+        MDscFindValue(source, src[i].c_str(), &at);
+        MDscFindValue(out.d, names[i].c_str(), &to_at);
+        if (at < 0 || to_at < 0) continue;
+        if (!source[at].value) continue;
+        if (MDscSetValueTypeN(out.d, to_at, source[at].type, 0, source[at].value) != 1) return 3;
+    }
+    return 1;
+}
+} // namespace
+
+short ref_values(const char *link_class, const MemberRef &m, const MDscEl *object, MDscOwner &out)
+{
+    return typed_copy(link_class, m.link_attrs, m.obj_attrs, object, out);
+}
+
+short member_key(const char *, const MemberRef &m, const MDscEl *link_row, MDscOwner &out)
+{
+    return typed_copy(m.cls.c_str(), m.obj_attrs, m.link_attrs, link_row, out);
+}
+
+short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
+{
+    out.reset();
+    for (const MDscEl *d : {d1, d2})
+        for (short i = 0; d && d[i].name; ++i) {
+            if (has(out.d, d[i].name)) continue;
+            if (MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1) return 3;
+        }
+    return 1;
+}
+
+void progress(const char *eo, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5)
+{
+    if (!eo || !*eo || !spec_debug_enabled()) return;
+    spec_debug_log(eo, t1, t2, t3, t4, t5);
+}
+
+} // namespace co

@@ -1,0 +1,37 @@
+// vault/rbjournal.h - the file-rollback journal on disk, for a process that
+// dies inside a vault transaction (killed, power lost).
+//
+// The in-memory journal (vault/rollback.h) undoes a failed transaction's
+// file operations, but it dies with its process. So, before each file
+// operation of a transaction, the file it may leave behind is noted in a
+// journal file of this process ("vault-journal.<host>.<pid>" in the work
+// folder, one fsync'ed line per file); removals held until the commit are
+// noted too. The file is dropped when the transaction has ended.
+//
+// Recovery (FRB_RecoverJournals) reads the journal files of processes of this
+// host that are gone and settles each noted file against the committed rows:
+// a file that no DATASET row names (same DSET_KEY, REVISION and AREA_KEY) is
+// removed; a file that a row still names is kept. So after a crash no row
+// names a missing file (files are complete before their rows commit, and
+// sources are removed only after the commit), and every orphan a crash
+// leaves is within the journal's reach. The first transaction of a process
+// runs the recovery.
+//
+// Lines: kind '|' DSET_KEY '|' REVISION '|' AREA_KEY '|' DSET_NAME, kind P
+// (a file placed) or R (a removal owed after the commit). Values holding
+// '|' or a line end are never written (refused, 3).
+#pragma once
+
+struct MDscEl;
+
+// Notes a file of the dataset row before the operation that places it (P) or
+// owes its removal (R). 1, or 3 when the note could not be made durable (the
+// caller must not go on with the operation).
+short FRB_JournalNote(const MDscEl *dset, char kind);
+// The transaction has ended (committed or undone): the journal file goes.
+void FRB_JournalEnd();
+// Settles the journals of dead processes of this host. flags: the database
+// reads' open mode. 1, or the first failure (the journal is then kept).
+short FRB_RecoverJournals(short flags);
+// The journal folder (the work folder); tests point it elsewhere.
+void FRB_JournalFolder(const char *folder);

@@ -1,0 +1,265 @@
+// checkout_dbtest.cpp - check-out and check-in of a released document with a
+// dataset in a release area served by vdserver: revision rows, history rows,
+// the dataset cascade with its files, refusals, and the rollback of a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/strutil.h"
+#include "db/fsql_arraysel.h"
+#include "core/dates.h"
+#include "vault/cocommon.h"
+#include "vault/cohist.h"
+#include "vault/rbjournal.h"
+#include "vault/relateddocs.h"
+#include "vault/tests/checkout_fixture.h"
+
+namespace {
+
+using namespace cotest;
+
+class CheckOut : public CheckOutDb {};
+
+TEST_F(CheckOut, CheckOutThenCheckInMovesTheNewDatasetToTheReleaseArea)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, PREV_REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A||8", "B|A|0"}));
+    // A new dataset revision, its file copied into the working area, linked to B.
+    EXPECT_EQ(query("SELECT DSET_KEY, REVISION, AREA_KEY FROM DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"DS1|001|VREL", "DS1|002|W1"}));
+    EXPECT_EQ(query("SELECT REVISION, DSET_REVISION FROM DOC_DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"A|001", "B|002"}));
+    EXPECT_EQ(read_file(path("w1", "a.dwg")), "released drawing");
+    EXPECT_EQ(query("SELECT DOC_KEY_FROM, REVISION_FROM, DOC_KEY_TO, REVISION_TO, CHECKED_BY, CHECK_TYPE FROM "
+                    "CHECK_DOC"),
+              (std::vector<std::string>{"A|A|A|B|ann|1"}));
+    // The frame refresh pairs: old revision then new revision.
+    Array *pairs = static_cast<Array *>(SetGetAddressByName(new_set_, "VAULT_DOC"));
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pairs->row_count, 2);
+    ASSERT_EQ(finish(true), 1);
+
+    start_run();
+    ASSERT_EQ(check_in("A", "B"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(query("SELECT REVISION, AREA_KEY, ORIG_AREA_KEY FROM DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"001|VREL|", "002|VREL|W1"}));
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_DOC ORDER BY CHECK_TYPE"),
+              (std::vector<std::string>{"B|B|0", "A|B|1"}));
+    ASSERT_EQ(finish(true), 1);
+    EXPECT_EQ(read_file(rel_ + "a.dwg.2"), "released drawing");
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+    EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
+
+    // The next cycle starts from the revision just released.
+    start_run();
+    ASSERT_EQ(check_out("A", "B"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(check_in("A", "C"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(finish(true), 1);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|7", "B|7", "C|7"}));
+    EXPECT_EQ(read_file(rel_ + "a.dwg.3"), "released drawing");
+}
+
+TEST_F(CheckOut, AFailedRunLeavesNeitherRowsNorFiles)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_TRUE(fs::exists(path("w1", "a.dwg")));
+    ASSERT_EQ(finish(false), 1);
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DATASET"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM CHECK_DOC"), (std::vector<std::string>{"0"}));
+    EXPECT_FALSE(fs::exists(path("w1", "a.dwg")));
+
+    // The same at check-in: the moved file comes back to the working area.
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    ASSERT_EQ(finish(true), 1);
+    start_run();
+    ASSERT_EQ(check_in("A", "B"), 1);
+    ASSERT_EQ(finish(false), 1);
+    EXPECT_EQ(read_file(path("w1", "a.dwg")), "released drawing");
+    EXPECT_FALSE(fs::exists(rel_ + "a.dwg.2"));
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "B|0"}));
+}
+
+TEST_F(CheckOut, StatusRefusals)
+{
+    doc(102, "U", "A", 8, 0);
+    doc(103, "R", "A", 7, 0);
+    doc(104, "N", "B", 0, 0, "A");  // its previous revision is missing: a first check-in
+    doc(105, "M", "A", 7, 0);
+    doc(106, "M", "B", 0, 0, "A");  // previous revision released, not under change
+    struct Case {
+        const char *what, *key, *rev;
+        bool out;
+        short rc;
+        const char *code;
+    } cases[] = {
+        {"under change is not checked out", "U", "A", true, 3, "E-2000-AUTH-RELEASED"},
+        {"under change is not checked in", "U", "A", false, 3, "E-2004-AUTH-RELEASED"},
+        {"released is not checked in", "R", "A", false, 3, "E-2004-AUTH-RELEASED"},
+        {"previous revision must be under change", "M", "B", false, 3, "E-2005-AUTH-UNDER_CHANGE"},
+        {"a first revision is checked in", "N", "B", false, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_run();
+        EXPECT_EQ(c.out ? check_out(c.key, c.rev) : check_in(c.key, c.rev), c.rc);
+        const std::vector<std::string> got = codes();
+        if (c.code)
+            EXPECT_EQ(got, std::vector<std::string>{c.code});
+        else
+            EXPECT_EQ(got, std::vector<std::string>{});
+        finish(c.rc == 1);
+    }
+    EXPECT_EQ(query("SELECT STATUS FROM DOC WHERE DOC_KEY = 'N'"), (std::vector<std::string>{"7"}));
+}
+
+TEST_F(CheckOut, AnotherRevisionUnderChangeAndTheSameObjectTwiceInOneRun)
+{
+    doc(102, "M", "A", 8, 0);
+    doc(103, "M", "B", 7, 0, "A");
+    start_run();
+    EXPECT_EQ(check_out("M", "B"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-14-CHECKOUT-OTHER_REVISION"});
+    finish(false);
+    const int16_t allow = 1;
+    ASSERT_EQ(STUP_SetValue("ALLOW_MULTI_CHK_OUT", &allow, KDT_SHORT_TYPE, 2, nullptr), 1);
+    start_run();
+    EXPECT_EQ(check_out("M", "B"), 1) << ::testing::PrintToString(codes());
+    // Selected once more in the same run: passed over without a second revision.
+    EXPECT_EQ(check_out("M", "B"), 1);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE DOC_KEY = 'M'"), (std::vector<std::string>{"3"}));
+    finish(true);
+}
+
+TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
+{
+    MDscOwner from, to;
+    for (auto [d, rev] : {std::pair{&from, "A"}, std::pair{&to, "B"}}) {
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
+        ASSERT_EQ(MDscAddEl(d->out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+    }
+    doc(102, "A", "B", 0, 0, "A");
+    start_run();
+    FSQL_SetTransState(TRANS_CHANGES);
+    for (short type : {CHECK_TYPE_OUT, CHECK_TYPE_UNDO_OUT, CHECK_TYPE_OUT})
+        ASSERT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "DOC", type, TRANS_END_NO_ROLLBACK), 1);
+    EXPECT_EQ(OBJECT_VaultHistoryRegistr(set_, from.d, to.d, "PROJECT", 1, TRANS_END_NO_ROLLBACK), 3);
+    finish(true);
+    EXPECT_EQ(query("SELECT CHECK_TYPE, EO_ID FROM CHECK_DOC ORDER BY CHECK_TYPE"),
+              (std::vector<std::string>{"1|", "1|", "2|"}));
+    const std::vector<std::string> times = query("SELECT CHECKED_TIME FROM CHECK_DOC");
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_LT(std::stoi(times[0]), 2400);  // HHMM
+}
+
+TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
+{
+    start_run();
+    ASSERT_EQ(check_out("A", "A"), 1);
+    finish(true);
+    char name[7] = "x1";
+    EXPECT_EQ(ChangeRevision("DOC", "A", "B", name), 1) << ::testing::PrintToString(codes());
+    EXPECT_STREQ(name, "X1");
+    EXPECT_EQ(query("SELECT REVISION FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A", "X1"}));
+    EXPECT_EQ(query("SELECT REVISION_TO FROM CHECK_DOC"), (std::vector<std::string>{"X1"}));
+    char again[7] = "Y";
+    EXPECT_EQ(ChangeRevision("DOC", "A", "A", again), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-0007-AUTH-NOT_UNDEFINED"});
+}
+
+TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
+{
+    const int32_t today = DATE_Current();
+    struct Case {
+        const char *what;
+        int32_t from, thru;
+        short new_date;  // NEW_DATE_CHKOUT, -1 unset
+        int32_t want_from, want_thru, want_created;
+    } cases[] = {
+        {"open window", 20200102, KDT_DATE_FOREVER, -1, today, KDT_DATE_FOREVER, today},
+        {"window ended", 20200102, 20200301, -1, 20200301, KDT_DATE_FOREVER, today},
+        {"window starts later", 29991231, KDT_DATE_FOREVER, -1, 29991231, KDT_DATE_FOREVER, today},
+        {"creation date kept", 20200102, KDT_DATE_FOREVER, 0, today, KDT_DATE_FOREVER, 20200101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.new_date >= 0) {
+            ASSERT_EQ(STUP_SetValue("NEW_DATE_CHKOUT", &c.new_date, KDT_SHORT_TYPE, 2, nullptr), 1);
+        }
+        MDscOwner source, fresh, old_side;
+        ASSERT_EQ(co::full_record("DOC", source), 1);
+        ASSERT_EQ(co::set_text(source.d, "DOC_KEY", "A"), 1);
+        ASSERT_EQ(co::set_text(source.d, "REVISION", "A"), 1);
+        ASSERT_EQ(co::set_short(source.d, "STATUS", 7), 1);
+        ASSERT_EQ(co::set_long(source.d, "CREATE_DATE", 20200101), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_APPROVAL", 20200102), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_FROM", c.from), 1);
+        ASSERT_EQ(co::set_long(source.d, "DATE_EFF_THRU", c.thru), 1);
+        ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, fresh.out(), 1, VAULT_SIDE_NEW, VAULT_MODE_CHECKOUT, 0,
+                                         nullptr, TRANS_END_NO_ROLLBACK),
+                  1);
+        auto date = [&](const char *name) { return *static_cast<const int32_t *>(MDscFindValue(fresh.d, name, nullptr)); };
+        EXPECT_EQ(date("DATE_EFF_FROM"), c.want_from);
+        EXPECT_EQ(date("DATE_EFF_THRU"), c.want_thru);
+        EXPECT_EQ(date("CREATE_DATE"), c.want_created);
+        EXPECT_EQ(date("DATE_APPROVAL"), KDT_EMPTY_LONG);
+        EXPECT_EQ(co::text(fresh.d, "REVISION"), "B");
+        EXPECT_EQ(co::text(fresh.d, "PREV_REVISION"), "A");
+        EXPECT_EQ(co::get_short(fresh.d, "STATUS", -1), 0);
+        EXPECT_EQ(co::text(fresh.d, "AUTHOR"), "ann");
+        EXPECT_FALSE(co::has(fresh.d, "ZZ_ID"));
+        // The old side changes STATUS alone.
+        ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, old_side.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_CHECKOUT, 0,
+                                         nullptr, TRANS_END_NO_ROLLBACK),
+                  1);
+        EXPECT_EQ(MDscCount(old_side.d), 1);
+        EXPECT_EQ(co::get_short(old_side.d, "STATUS", -1), 8);
+    }
+}
+
+TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
+{
+    // A process that died: its journal names a file it placed (no row names
+    // it), a file a committed row names, and a removal it owed; its
+    // temporary files lie beside them.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(dead, &status, 0);
+    const std::string pid = std::to_string(dead);
+    FRB_JournalFolder(work_.c_str());
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    std::string h = host;
+    for (char &c : h)
+        if (c == '/' || c == '.') c = '_';
+    write_file(work_ + "/vault-journal." + h + "." + pid,
+               "P|DS9|002|W1|orphan.dwg\nP|DS1|001|VREL|a.dwg\nR|DS8|001|W1|gone.dwg\nP|DS9|003|W1|torn");
+    write_file(path("w1", "orphan.dwg"), "placed, never committed");
+    write_file(path("w1", "gone.dwg"), "owed removal");
+    write_file(path("w1", "kept.dwg"), "not in the journal");
+    write_file(path("w1", (".vpdmcopy" + pid + ".abc123").c_str()), "partial");
+    ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
+    EXPECT_FALSE(fs::exists(path("w1", "orphan.dwg")));
+    EXPECT_FALSE(fs::exists(path("w1", "gone.dwg")));
+    EXPECT_FALSE(fs::exists(path("w1", (".vpdmcopy" + pid + ".abc123").c_str())));
+    EXPECT_EQ(read_file(path("w1", "kept.dwg")), "not in the journal");
+    EXPECT_EQ(read_file(rel_ + "a.dwg.1"), "released drawing");
+    EXPECT_FALSE(fs::exists(work_ + "/vault-journal." + h + "." + pid));
+    FRB_JournalFolder(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// copylinks_dbtest.cpp - links of a checked-out object by their copy modes:
+// copied to the new revision, re-pointed when both ends are checked out in
+// one run, cascaded to the linked object, the targets of key-only links, and
+// the walk over related documents on a cyclic structure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/strutil.h"
+#include "db/fsql_arraysel.h"
+#include "vault/cocommon.h"
+#include "vault/linktargets.h"
+#include "vault/relateddocs.h"
+#include "vault/tests/checkout_fixture.h"
+
+namespace {
+
+using namespace cotest;
+
+class CopyLinks : public CheckOutDb {
+protected:
+    void SetUp() override
+    {
+        CheckOutDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        item(401, "I", "A", 7);
+        put("ITEM_DOC", {{"ZZ_ID", "501"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"ITEM_REVISION", "A"},
+                         {"DOC_KEY", "A"}, {"DOC_REVISION", "A"}});
+    }
+    void item(int id, const char *key, const char *rev, int status)
+    {
+        put("ITEM", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", key}, {"REVISION", rev},
+                     {"STATUS", std::to_string(status)}, {"CREATE_DATE", "20200101"}, {"DATE_EFF_FROM", "20200102"},
+                     {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", std::to_string(id)}, {"PROJECT_ID", "P1"}});
+    }
+    short run(const char *cls, const char *key, const char *rev)
+    {
+        MDscOwner d;
+        const char *key_attr = std::string(cls) == "ITEM" ? "ITEM_KEY" : "DOC_KEY";
+        const int16_t one = 1;
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, key_attr, KDT_STR_TYPE, 38, 0, key), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev), 1);
+        Array *a = nullptr;
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
+        EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+        short not_filled = 0;
+        const short rc = OBJECT_CheckOut(set_, cls, a, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK);
+        ArrayFree(a, 1);
+        return rc;
+    }
+    std::vector<std::string> item_docs()
+    {
+        return query("SELECT ITEM_KEY, ITEM_REVISION, DOC_KEY, DOC_REVISION FROM ITEM_DOC ORDER BY ITEM_REVISION, "
+                     "DOC_REVISION");
+    }
+    void set_mode(const char *name, short value, const char *cls)
+    {
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), 1);
+    }
+};
+
+TEST_F(CopyLinks, CopyModeOneCopiesTheLinkToTheNewRevisionAndLeavesTheOtherEnd)
+{
+    start_run();
+    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|A"}));
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A'"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_ITEM"),
+              (std::vector<std::string>{"I|A|B|1"}));
+    finish(true);
+}
+
+TEST_F(CopyLinks, BothEndsCheckedOutInOneRunAreLinkedBetweenTheirNewRevisions)
+{
+    start_run();
+    ASSERT_EQ(run("DOC", "A", "A"), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|B"}));
+    finish(true);
+}
+
+TEST_F(CopyLinks, CascadeChecksOutTheLinkedDocumentWithItsDataset)
+{
+    set_mode("ITEM_DOCS", 3, "ITEM");
+    start_run();
+    ASSERT_EQ(run("ITEM", "I", "A"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|8", "B|0"}));
+    EXPECT_EQ(item_docs(), (std::vector<std::string>{"I|A|A|A", "I|B|A|B"}));
+    EXPECT_EQ(query("SELECT REVISION, AREA_KEY FROM DATASET ORDER BY REVISION"),
+              (std::vector<std::string>{"001|VREL", "002|W1"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM CHECK_DOC"), (std::vector<std::string>{"1"}));
+    // The new set has the pairs of the selected item only; the cascade's go to its class.
+    Array *docs = static_cast<Array *>(SetGetAddressByName(new_set_, "VAULT_DOC"));
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->row_count, 2);
+    finish(true);
+}
+
+TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
+{
+    for (const char *key : {"F", "G"})
+        put("FOLDER", {{"ZZ_ID", key[0] == 'F' ? "7000801" : "7000802"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", key},
+                       {"REVISION", "A"}, {"STATUS", "7"}, {"CREATE_DATE", "20200101"},
+                       {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "1"}});
+    put("FOLDER_PS", {{"ZZ_ID", "7000803"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F"}, {"REVISION", "A"},
+                      {"FOLDER_KEY1", "G"}, {"REVISION1", "A"}});
+    start_run();
+    MDscOwner d;
+    const int16_t one = 1;
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "FOLDER_KEY", KDT_STR_TYPE, 30, 0, "F"), 1);
+    ASSERT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
+    (void)one;
+    Entity *e = EntityCreate("F", &d.d, 1);
+    d.release();
+    short not_filled = 9;
+    EXPECT_EQ(OBJECT_CheckOut(set_, "FOLDER", e, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+        << ::testing::PrintToString(codes());
+    EXPECT_EQ(not_filled, 0);
+    ObjFree(e, 1);
+    EXPECT_EQ(query("SELECT FOLDER_KEY, REVISION, FOLDER_KEY1, REVISION1 FROM FOLDER_PS ORDER BY REVISION"),
+              (std::vector<std::string>{"F|A|G|A", "F|B|G|A"}));
+    EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO FROM CHECK_FOLDER"), (std::vector<std::string>{"A|B"}));
+    finish(true);
+}
+
+TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
+{
+    item(402, "C", "A", 8);  // its only revision is under change
+    item(403, "V", "A", 7);  // released, older than the revision in work
+    item(404, "V", "B", 0);
+    item(405, "W", "A", 0);  // only revisions in work: the newest
+    item(406, "W", "B", 0);
+    struct Case {
+        const char *child, *rev, *id, *find;
+    } cases[] = {{"C", "A", "601", "1"}, {"V", "A", "602", "2"}, {"W", "B", "603", "3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.child);
+        put("ITEM_PS_DEF", {{"ZZ_ID", c.id}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "I"},
+                            {"PARENT_REVISION", "A"}, {"CHILD_ITEM", c.child}, {"FIND_NO", c.find}, {"QUANTITY", "1"}});
+        co::ArrayHold links, targets;
+        MDscOwner where;
+        ASSERT_EQ(MDscAddEl(where.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, c.child), 1);
+        ASSERT_EQ(co::select_equal("ITEM_PS_DEF", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), 1);
+        short key_only = 0;
+        ASSERT_EQ(GetArrayOfTargets(links.a, "ITEM_PS_DEF", "M2", 0, nullptr, &targets.a, 1, &key_only, nullptr,
+                                    TRANS_END_NO_ROLLBACK),
+                  1);
+        EXPECT_EQ(key_only, 1);
+        ASSERT_EQ(targets.rows(), 1);
+        MDscOwner t;
+        ASSERT_EQ(co::row_copy(targets.a, 0, t), 1);
+        EXPECT_EQ(co::text(t.d, "REVISION"), c.rev);
+        EXPECT_EQ(co::get_short(t.d, "ZZ_SEL_MARK", 0), 1);
+    }
+}
+
+TEST_F(CopyLinks, BatchedTargetsKeepTheLinkRowOrder)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < 250; ++i) {
+        const std::string ds = "Q" + std::to_string(1000 + (i * 37) % 250);
+        rows.push_back(row("DATASET", {{"ZZ_ID", std::to_string(7100000 + i)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", ds},
+                                       {"REVISION", "001"}, {"DSET_NAME", "q.dwg"}, {"AREA_KEY", "W1"}}));
+        rows.push_back(row("DOC_DATASET", {{"ZZ_ID", std::to_string(7200000 + i)}, {"DB_ZZ_ID", "1"},
+                                           {"DOC_KEY", "A"}, {"REVISION", "A"}, {"DSET_KEY", ds},
+                                           {"DSET_REVISION", "001"}}));
+    }
+    seed(rows);
+    co::ArrayHold links, targets;
+    MDscOwner where;
+    ASSERT_EQ(MDscAddEl(where.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
+    ASSERT_EQ(co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, TRANS_END_NO_ROLLBACK), 1);
+    ASSERT_EQ(links.rows(), 251);
+    ASSERT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &targets.a, 0, nullptr, nullptr,
+                                TRANS_END_NO_ROLLBACK),
+              1);
+    ASSERT_EQ(targets.rows(), 251);
+    for (int32_t i = 0; i < 251; ++i) {
+        MDscOwner l, t;
+        ASSERT_EQ(co::row_copy(links.a, i, l), 1);
+        ASSERT_EQ(co::row_copy(targets.a, i, t), 1);
+        EXPECT_EQ(co::text(t.d, "DSET_KEY"), co::text(l.d, "DSET_KEY")) << i;
+    }
+    // A link row whose target is gone fails the list.
+    exec("DELETE FROM DATASET WHERE DSET_KEY = 'Q1100'");
+    co::ArrayHold none;
+    EXPECT_EQ(GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &none.a, 0, nullptr, nullptr,
+                                TRANS_END_NO_ROLLBACK),
+              3);
+    EXPECT_EQ(none.a, nullptr);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0205-COMM-CURRROWNOTDEFINED"});
+}
+
+TEST_F(CopyLinks, PruningKeepsTheNewestRevisionOfEachKey)
+{
+    item(402, "C", "A", 7);
+    item(403, "C", "B", 7);
+    item(404, "D", "A", 7);
+    co::ArrayHold rows;
+    ASSERT_EQ(co::select_equal("ITEM", nullptr, nullptr, &rows.a, TRANS_END_NO_ROLLBACK), 1);
+    ASSERT_EQ(PruneArrayOfTargets("ITEM", rows.a), 1);
+    std::vector<std::string> kept;
+    for (int32_t i = 0; i < rows.rows(); ++i) {
+        MDscOwner r;
+        ASSERT_EQ(co::row_copy(rows.a, i, r), 1);
+        kept.push_back(co::text(r.d, "ITEM_KEY") + co::text(r.d, "REVISION"));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"CB", "DA", "IA"}));
+}
+
+TEST_F(CopyLinks, RelatedDocumentsOfACyclicStructureAreCopiedOnce)
+{
+    doc(102, "C", "A", 7, 1);
+    dataset_row(202, "DSC", "001", "c.dwg", "VREL");
+    link(302, "C", "A", "DSC", "001");
+    write_file(rel_ + "c.dwg.1", "related");
+    put("DOC_PS", {{"ZZ_ID", "701"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "A"}, {"REVISION", "A"}, {"DOC_KEY1", "C"},
+                   {"REVISION1", "A"}});
+    put("DOC_PS", {{"ZZ_ID", "702"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "C"}, {"REVISION", "A"}, {"DOC_KEY1", "A"},
+                   {"REVISION1", "A"}});
+    set_mode("RELATED_FILE", 5, "0");
+    set_mode("RELATED_FILE", 5, "1");
+    MDscOwner a;
+    ASSERT_EQ(MDscAddEl(a.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, "A"), 1);
+    ASSERT_EQ(MDscAddEl(a.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, "A"), 1);
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(FindRelatedDocs(a.d, "M2", nullptr, TRANS_END_NO_ROLLBACK, 0), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-0101-VAULT-RELATED_CYCLE"});
+    EXPECT_EQ(read_file(path("w1", "c.dwg")), "related");
+    // The copy is journalled: a failing run takes it back.
+    EXPECT_EQ(FRB_EndTransaction(false), 1);
+    EXPECT_FALSE(fs::exists(path("w1", "c.dwg")));
+}
+
+} // namespace
