@@ -26,7 +26,9 @@
 #include "db/setup.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_auth.h"
+#include "core/mdsc_owner.h"
 #include "product/copybom_db.h"
+#include "product/revmech.h"
 #include "vault/rollback.h"
 
 using cbom::Bind;
@@ -230,6 +232,19 @@ short cbom_mask_key(const std::string &mask, const std::string &source, size_t w
 short cbom_generate(const char *cls, const char *key_name, bool store, std::string &key, bool report_missing)
 {
     key.clear();
+    // A new revision is the first one of the class's revision mechanism (the
+    // REVISION mask's current key), as for any new object; it never advances
+    // the mask.
+    if (std::strcmp(key_name, "REVISION") == 0 && !store) {
+        MDscOwner rev;
+        const char *project = GetCurrentProject() ? GetCurrentProject() : "";
+        const short rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
+        if (rc != 1) return rc == 3 ? 5 : rc;
+        short at = -1;
+        const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
+        key = cbom::rtrim(text ? text : "");
+        return key.empty() ? 5 : 1;
+    }
     char mask_id[16] = "";
     char base[MASK_TEXT_LEN + 1] = "";
     char made[MASK_TEXT_LEN + 1] = "";
