@@ -60,7 +60,8 @@ TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
         EXPECT_EQ(info.address, gen_method_table[i].address) << gen_method_table[i].name;
     }
     EXPECT_EQ(rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID"),
-              (std::vector<std::string>{"DelObjGoNext", "DelObjQuestion", "MassUpdate"}));
+              (std::vector<std::string>{"CheckFieldValue", "ClearSelected", "DelObjGoNext", "DelObjQuestion", "MassUpdate",
+                                        "SetFieldValue"}));
 }
 
 TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)

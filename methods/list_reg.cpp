@@ -1,0 +1,42 @@
+// methods/list_reg.cpp - script names of the list, field and row methods.
+#include "methods/list_reg.h"
+
+#include "meta/methods/meth_table.h"
+#include "methods/fld_meth.h"
+#include "methods/list_meth.h"
+
+namespace {
+
+template <typename F>
+void *address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
+const MethTable list_method_table[] = {
+    {"FRO_REFRESH", address(&METH_Fro_Refresh)},
+    {"ClearAll", address(&METH_Fro_ClearAll)},
+    {"ClearSelected", address(&METH_Fro_DeleteSelected)},
+    {"SelectAll", address(&METH_Fro_SelectAll)},
+    {"UnselectAll", address(&METH_Fro_UnSelectAll)},
+    {"SetFieldValue", address(&METH_Fro_SetFieldValue)},
+    {"SetFieldsValues", address(&METH_Fro_SetFieldsValues)},
+    {"CheckFieldValue", address(&METH_Fro_CheckFieldValue)},
+    {"ChkFieldExist", address(&METH_Fro_CheckFieldExist)},
+    {"SetClassID", address(&METH_Fro_SetClassID)},
+    {"SetVisibility", address(&METH_Fro_SetFldVisibility)},
+    {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
+    {"CalcFieldValue", address(&METH_CalculateFieldValue)},
+    {"CONV_LongTime", address(&METH_ConvertLongTime)},
+    {"current_dir", address(&METH_current_dir)},
+    {"ObjectToIntrf", address(&METH_ObjectToInterface)},
+    {"TruncateTbl", address(&METH_TruncateTable)},
+};
+
+} // namespace
+
+short LIST_RegisterMethods()
+{
+    return METH_RegisterTable(list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]),
+                              METH_TABLE_A);
+}
