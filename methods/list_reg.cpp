@@ -4,6 +4,7 @@
 #include "meta/methods/meth_table.h"
 #include "methods/fld_meth.h"
 #include "methods/list_meth.h"
+#include "methods/paste_meth.h"
 
 namespace {
 
@@ -31,6 +32,15 @@ const MethTable list_method_table[] = {
     {"current_dir", address(&METH_current_dir)},
     {"ObjectToIntrf", address(&METH_ObjectToInterface)},
     {"TruncateTbl", address(&METH_TruncateTable)},
+    {"CutSelected", address(&METH_Fro_CutSelected)},
+    {"CopySelected", address(&METH_Fro_CopySelected)},
+    {"CopyAll", address(&METH_Fro_CopyAll)},
+    {"PasteBefore", address(&METH_Fro_PasteBefore)},
+    {"PasteAfter", address(&METH_Fro_PasteAfter)},
+    {"MoveUp", address(&METH_Fro_MoveUp)},
+    {"MoveDown", address(&METH_Fro_MoveDown)},
+    {"ClearCAP", address(&METH_Fro_ClearCAP)},
+    {"CheckCAPEmpty", address(&METH_Fro_CheckCAPEmpty)},
 };
 
 } // namespace

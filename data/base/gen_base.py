@@ -190,6 +190,15 @@ METHODS = [
     ("current_dir", 0, "Ends a path field with a directory separator"),
     ("ObjectToIntrf", 0, "Writes the selected row or all rows to an interface file"),
     ("TruncateTbl", 0, "Deletes every row of a catalogue table"),
+    ("CutSelected", 0, "Cuts the selected rows into the clipboard"),
+    ("CopySelected", 0, "Copies the selected rows into the clipboard"),
+    ("CopyAll", 0, "Copies every row into the clipboard"),
+    ("PasteBefore", 0, "Pastes the clipboard before the first selected row"),
+    ("PasteAfter", 0, "Pastes the clipboard after the last selected row"),
+    ("MoveUp", 0, "Moves the selected rows one place up"),
+    ("MoveDown", 0, "Moves the selected rows one place down"),
+    ("ClearCAP", 0, "Empties the clipboard"),
+    ("CheckCAPEmpty", 0, "Tells whether the clipboard is empty"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
