@@ -5,6 +5,7 @@
 #include "methods/fld_meth.h"
 #include "methods/list_meth.h"
 #include "methods/paste_meth.h"
+#include "methods/sort_meth.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ const MethTable list_method_table[] = {
     {"MoveDown", address(&METH_Fro_MoveDown)},
     {"ClearCAP", address(&METH_Fro_ClearCAP)},
     {"CheckCAPEmpty", address(&METH_Fro_CheckCAPEmpty)},
+    {"SORTLboxInit", address(&SORT_InitFrame)},
+    {"SwitchDirection", address(&SORT_SwitchDirection)},
+    {"SORTArray", address(&SORT_ArraySort)},
 };
 
 } // namespace

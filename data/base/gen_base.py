@@ -199,6 +199,9 @@ METHODS = [
     ("MoveDown", 0, "Moves the selected rows one place down"),
     ("ClearCAP", 0, "Empties the clipboard"),
     ("CheckCAPEmpty", 0, "Tells whether the clipboard is empty"),
+    ("SORTLboxInit", 1, "Offers the columns of the list as sort keys"),
+    ("SwitchDirection", 1, "Sets or flips the direction of sort keys"),
+    ("SORTArray", 1, "Sorts the list by the sort keys"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

@@ -61,7 +61,7 @@ TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
     }
     EXPECT_EQ(rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID"),
               (std::vector<std::string>{"CheckFieldValue", "ClearSelected", "DelObjGoNext", "DelObjQuestion", "MassUpdate",
-                                        "SetFieldValue"}));
+                                        "SORTArray", "SORTLboxInit", "SetFieldValue", "SwitchDirection"}));
 }
 
 TEST_F(ObjMethods, CancelGivesTheGeneratedKeyBack)
