@@ -2,6 +2,7 @@
 #include "methods/list_reg.h"
 
 #include "meta/methods/meth_table.h"
+#include "methods/cld_meth.h"
 #include "methods/fld_meth.h"
 #include "methods/list_meth.h"
 #include "methods/paste_meth.h"
@@ -45,6 +46,17 @@ const MethTable list_method_table[] = {
     {"SORTLboxInit", address(&SORT_InitFrame)},
     {"SwitchDirection", address(&SORT_SwitchDirection)},
     {"SORTArray", address(&SORT_ArraySort)},
+    {"AddToCLD", address(&MTHD_AddToCLD)},
+    {"DelFromCLD", address(&MTHD_DelFromCLD)},
+    {"ParmsIntoCLD", address(&METH_ParmsIntoCLD)},
+    {"SetSlctCurr", address(&METH_SelectedToCurrent)},
+    {"ArrSetCurr", address(&METH_ArrSetCurrent)},
+    {"SetParentRow", address(&METH_SetParentRow)},
+    {"AddEmptyRow", address(&METH_AddEmptyRow)},
+    {"SetEmptyValue", address(&METH_SetNullValue)},
+    {"SetZeroValue", address(&METH_SetZeroValue)},
+    {"InfoPnlInit", address(&METH_Inf_InitPnl)},
+    {"MessageControl", address(&METH_GEN_MessageControl)},
 };
 
 } // namespace

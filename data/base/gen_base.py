@@ -202,6 +202,17 @@ METHODS = [
     ("SORTLboxInit", 1, "Offers the columns of the list as sort keys"),
     ("SwitchDirection", 1, "Sets or flips the direction of sort keys"),
     ("SORTArray", 1, "Sorts the list by the sort keys"),
+    ("AddToCLD", 0, "Adds named values to the client data"),
+    ("DelFromCLD", 0, "Removes a named value or object from the client data"),
+    ("ParmsIntoCLD", 0, "Takes named parameters of the invoking method into the client data"),
+    ("SetSlctCurr", 0, "Makes the first selected row current"),
+    ("ArrSetCurr", 0, "Makes a row current by its number"),
+    ("SetParentRow", 0, "Makes the last row of the invoking list current"),
+    ("AddEmptyRow", 0, "Appends an empty row to a list"),
+    ("SetEmptyValue", 0, "Empties panel fields"),
+    ("SetZeroValue", 0, "Sets panel fields to zero"),
+    ("InfoPnlInit", 0, "Shows the invoking frame's id"),
+    ("MessageControl", 0, "Message buffering and its log file"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
