@@ -204,7 +204,7 @@ METHODS = [
     ("SORTArray", 1, "Sorts the list by the sort keys"),
     ("AddToCLD", 0, "Adds named values to the client data"),
     ("DelFromCLD", 0, "Removes a named value or object from the client data"),
-    ("ParmsIntoCLD", 0, "Takes named parameters of the invoking method into the client data"),
+    ("ParmsIntoCLD", 0, "Named parameters of the invoking method into the client data"),
     ("SetSlctCurr", 0, "Makes the first selected row current"),
     ("ArrSetCurr", 0, "Makes a row current by its number"),
     ("SetParentRow", 0, "Makes the last row of the invoking list current"),
