@@ -4,6 +4,7 @@
 #include "meta/methods/meth_table.h"
 #include "methods/cld_meth.h"
 #include "methods/fld_meth.h"
+#include "methods/fldacc_meth.h"
 #include "methods/list_meth.h"
 #include "methods/paste_meth.h"
 #include "methods/sort_meth.h"
@@ -57,6 +58,13 @@ const MethTable list_method_table[] = {
     {"SetZeroValue", address(&METH_SetZeroValue)},
     {"InfoPnlInit", address(&METH_Inf_InitPnl)},
     {"MessageControl", address(&METH_GEN_MessageControl)},
+    {"GainFldFocus", address(&METH_Fld_GainFocus)},
+    {"SetAccessMode", address(&METH_Fld_SetAccessMode)},
+    {"SetMthAccess", address(&METH_Mth_SetAccessMode)},
+    {"IfCheckBut", address(&METH_IfCheckBut)},
+    {"IfCBox", address(&METH_Fld_IfCBox)},
+    {"ClearByFocus", address(&METH_Tbl_ClearByFocus)},
+    {"GENDefAsgn", address(&METH_DefaultAssign)},
 };
 
 } // namespace

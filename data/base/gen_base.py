@@ -213,6 +213,13 @@ METHODS = [
     ("SetZeroValue", 0, "Sets panel fields to zero"),
     ("InfoPnlInit", 0, "Shows the invoking frame's id"),
     ("MessageControl", 0, "Message buffering and its log file"),
+    ("GainFldFocus", 0, "Gives a field the keyboard focus"),
+    ("SetAccessMode", 0, "Makes fields editable or unchangeable"),
+    ("SetMthAccess", 0, "Sets the method access of fields"),
+    ("IfCheckBut", 0, "Tells whether a check button is set"),
+    ("IfCBox", 0, "Tells whether the field is a combo box"),
+    ("ClearByFocus", 0, "Removes the row under the focus from the list"),
+    ("GENDefAsgn", 0, "Makes the selected object the default of its group"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
