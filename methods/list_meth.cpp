@@ -24,6 +24,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
+#include "meta/catalogue/metarec.h"
 #include "meta/methods/meth_params.h"
 #include "methods/fld_util.h"
 #include "methods/gen_util.h"
@@ -299,4 +300,23 @@ short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t)
     if (FRM_Fro_UnloadEl(o, row, &full.d) != 1 || full.d == nullptr) return 3;
     if (FRM_MDscCreateWithoutServ(&plain.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, full.d) != 1) return 3;
     return ECOM_GEN_MDscToParam(plain.d, ctx->cld, "PARAM");
+}
+
+short METH_GetDefPrn(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_GetDefPrn");
+    if (ctx == nullptr) return 3;
+    const int16_t one = 1;
+    MDscOwner where, result;
+    char command[261] = "";
+    if (MDscAddEl(&where.d, 1, "PRN_DEFAULT", KDT_SHORT_TYPE, 2, 0, &one) != 1 ||
+        MDscAddEl(&result.d, 1, "PRN_COMMAND", KDT_STR_TYPE, sizeof command, 0, command) != 1)
+        return 3;
+    const short rc = META_DB_RetrieveRecord("PRINTER", where.d, result.d, 1, 2);
+    if (rc != 1 && rc != 5) return 3;
+    const std::string func = rc == 1 ? gen::text_value(result.d, "PRN_COMMAND") : "";
+    // The command goes in as a value: quotes or commas in it stay its own.
+    MDscOwner value;
+    if (MDscAddEl(&value.d, 1, "FUNC", KDT_STR_TYPE, static_cast<short>(func.size() + 1), 0, func.c_str()) != 1) return 3;
+    return ECOM_GEN_MDscToParam(value.d, ctx->cld, "PARAM");
 }

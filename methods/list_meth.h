@@ -23,3 +23,5 @@ short METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t group);
 short METH_Fro_SetClassID(MethCtx *ctx, uint16_t group);
 short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t group);
 short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t group);
+// The default printer's command into PARAM as FUNC (empty without one).
+short METH_GetDefPrn(MethCtx *ctx, uint16_t group);

@@ -30,6 +30,7 @@ const MethTable list_method_table[] = {
     {"SetClassID", address(&METH_Fro_SetClassID)},
     {"SetVisibility", address(&METH_Fro_SetFldVisibility)},
     {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
+    {"GetDefPrn", address(&METH_GetDefPrn)},
     {"CalcFieldValue", address(&METH_CalculateFieldValue)},
     {"CONV_LongTime", address(&METH_ConvertLongTime)},
     {"current_dir", address(&METH_current_dir)},

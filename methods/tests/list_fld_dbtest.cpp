@@ -288,4 +288,23 @@ TEST_F(ListFld, AnalizeFroPutsTheFirstListedRowIntoParam)
     EXPECT_EQ(gen::text_value(param->descr, "REVISION"), "03");
 }
 
+TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
+{
+    FrmFrame *f = frame("ANY_FRM");
+    MethCtx c = context(f, nullptr, nullptr);
+    ASSERT_EQ(METH_GetDefPrn(&c, 0), 1);
+    Entity *param = reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM"));
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "");
+
+    put("PRINTER", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PRINTER_ID", "P1"}, {"PRN_COMMAND", "lp -d 'x',ADD=1"},
+                    {"PRN_DEFAULT", "1"}});
+    ASSERT_EQ(METH_GetDefPrn(&c, 0), 1);
+    param = reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM"));
+    EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "lp -d 'x',ADD=1");
+    short idx = -1;
+    MDscFindValue(param->descr, "ADD", &idx);
+    EXPECT_LT(idx, 0);
+}
+
 } // namespace
