@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "core/recfile.h"
 #include "core/blockfile.h"
 #include "core/convert.h"
+#include "core/entity.h"
 #include "core/files.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -285,4 +287,85 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
 
     if (gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "1") return GEN_CloseFrame(ctx->frame, 1);
     return 1;
+}
+
+namespace {
+
+// The frame ComposeFields reads from or writes to: the invoking frame with
+// the option present, else the calling frame.
+FrmFrame *compose_frame(const MethCtx *ctx, const char *option)
+{
+    std::string v;
+    if (gen::opt_text(ctx, option, v) != 1) return ctx->frame;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    return inv != nullptr ? inv->frame : nullptr;
+}
+
+FrmObject *compose_object(const MethCtx *ctx, FrmFrame *frame, const char *option)
+{
+    std::string id;
+    if (gen::opt_text(ctx, option, id) == 1 && !gen::blank(id.c_str()))
+        return FRM_GetObjByID(gen::rtrim(id.c_str()).c_str(), frame);
+    return frame == ctx->frame ? ctx->target : frame->dflt_activ_obj;
+}
+
+long decimal_option(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    if (gen::opt_text(ctx, name, v) != 1) return 0;
+    const long n = std::strtol(v.c_str(), nullptr, 10);
+    return n < 0 ? 0 : n;
+}
+
+} // namespace
+
+short METH_ComposeFields(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ComposeFields");
+    constexpr const char *kArea = "Compose Fields";
+    if (ctx == nullptr) return 3;
+    FrmFrame *sf = compose_frame(ctx, "PRNT_SRC"), *tf = compose_frame(ctx, "PRNT_TRG");
+    if (sf == nullptr || tf == nullptr) return 3;
+    FrmObject *so = compose_object(ctx, sf, "SRC_FRO_OBJ"), *to = compose_object(ctx, tf, "TRG_FRO_OBJ");
+    if (so == nullptr || to == nullptr || !frm_kind_is_value_panel(to->kind) || to->internal == nullptr) return 3;
+    MDscOwner source;
+    if (frm_kind_is_value_panel(so->kind) && so->internal != nullptr) {
+        if (FRM_Fro_UnloadEl(so, 0, &source.d) != 1) return 3;
+    } else if (so->kind == FRM_KIND_TABLE) {
+        const int32_t row = FRM_Fro_GetFirstSelectedElNum(so);
+        if (row < 0 || FRM_Fro_UnloadEl(so, row, &source.d) != 1) return 3;
+    } else {
+        return 3;
+    }
+    const long start = decimal_option(ctx, "S_COL"), take = decimal_option(ctx, "LEN");
+    std::string target, fields;
+    if (gen::opt_text(ctx, "TRG", target) != 1 || gen::blank(target.c_str()))
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "SELECT_FROM_LIST", "TRG");
+    target = gen::upper(gen::rtrim(target.c_str()));
+    const MDscEl *panel = ObjGetMDsc(to->internal);
+    short ti = -1;
+    MDscFindValue(panel, target.c_str(), &ti);
+    if (ti < 0) return mess_report("E-0301-COMM", kArea, 1, target.c_str());
+    if (panel[ti].type != KDT_SQL_TYPE && panel[ti].type != KDT_STR_TYPE)
+        return mess_report("E-0401-COMM", kArea, 1, target.c_str());
+    const long capacity = panel[ti].length > 0 ? panel[ti].length - 1 : 0;
+    if (gen::opt_text(ctx, "SRC_FLD", fields) != 1 || gen::blank(fields.c_str()))
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options != nullptr ? ctx->options : "");
+    std::string result;
+    std::istringstream words(fields);
+    std::string name;
+    while (words >> name) {
+        name = gen::upper(name);
+        short si = -1;
+        MDscFindValue(source.d, name.c_str(), &si);
+        if (si < 0) return mess_report("E-0301-COMM", kArea, 1, name.c_str());
+        if (source.d[si].type != KDT_SQL_TYPE && source.d[si].type != KDT_STR_TYPE)
+            return mess_report("E-0401-COMM", kArea, 1, name.c_str());
+        const std::string text = source.d[si].value != nullptr ? static_cast<const char *>(source.d[si].value) : "";
+        const long m = static_cast<long>(text.size());
+        if (start < m && static_cast<long>(result.size()) + m - start > capacity)
+            return mess_report("E-0032-AUTH-FIELD-LENGTH", kArea, 1, std::to_string(capacity).c_str());
+        if (m != 0 && start < m) result += take > 0 ? text.substr(start, take) : text.substr(start);
+    }
+    return fld::put_value(to, -1, panel[ti].name, KDT_STR_TYPE, static_cast<short>(result.size() + 1), result.c_str(), 1);
 }

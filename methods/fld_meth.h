@@ -20,4 +20,5 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t group);
 short METH_current_dir(MethCtx *ctx, uint16_t group);
 short METH_ObjectToInterface(MethCtx *ctx, uint16_t group);
 short METH_TruncateTable(MethCtx *ctx, uint16_t group);
-
+// A text field of a panel built from parts of source fields (S_COL, LEN).
+short METH_ComposeFields(MethCtx *ctx, uint16_t group);

@@ -36,6 +36,7 @@ const MethTable list_method_table[] = {
     {"current_dir", address(&METH_current_dir)},
     {"ObjectToIntrf", address(&METH_ObjectToInterface)},
     {"TruncateTbl", address(&METH_TruncateTable)},
+    {"ComposeFields", address(&METH_ComposeFields)},
     {"CutSelected", address(&METH_Fro_CutSelected)},
     {"CopySelected", address(&METH_Fro_CopySelected)},
     {"CopyAll", address(&METH_Fro_CopyAll)},

@@ -191,6 +191,7 @@ METHODS = [
     ("current_dir", 0, "Ends a path field with a directory separator"),
     ("ObjectToIntrf", 0, "Writes the selected row or all rows to an interface file"),
     ("TruncateTbl", 0, "Deletes every row of a catalogue table"),
+    ("ComposeFields", 0, "Builds a text field from parts of other fields"),
     ("CutSelected", 0, "Cuts the selected rows into the clipboard"),
     ("CopySelected", 0, "Copies the selected rows into the clipboard"),
     ("CopyAll", 0, "Copies every row into the clipboard"),

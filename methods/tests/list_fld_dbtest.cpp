@@ -307,4 +307,33 @@ TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
     EXPECT_LT(idx, 0);
 }
 
+TEST_F(ListFld, ComposeFieldsJoinsPartsOfTheSources)
+{
+    FrmFrame *f = frame("CMP_FRM");
+    FrmObject *p = custom(f, "PNL", 0, {{"A", KDT_STR_TYPE, 11}, {"B", KDT_STR_TYPE, 11}, {"T", KDT_STR_TYPE, 6}, {"N", KDT_LONG_TYPE, 4}});
+    set(p, "A", "ABCDEF");
+    set(p, "B", "XY");
+    struct Case {
+        const char *options;
+        short rc;
+        const char *out;
+        const char *code;
+    } cases[] = {
+        {"TRG=T,SRC_FLD=A B,S_COL=2,LEN=3", 1, "CDE", nullptr},
+        {"TRG=T,SRC_FLD=B A", 3, "CDE", "E-0032"}, // XY + ABCDEF exceeds 5
+        {"TRG=T,SRC_FLD=B", 1, "XY", nullptr},
+        {"SRC_FLD=A", 3, "XY", "E-0129"},
+        {"TRG=T,SRC_FLD=N", 3, "XY", "E-0401"},
+        {"TRG=T,SRC_FLD=Z", 3, "XY", "E-0301"},
+    };
+    for (const Case &k : cases) {
+        MethCtx c = context(f, p, nullptr, k.options);
+        EXPECT_EQ(METH_ComposeFields(&c, 0), k.rc) << k.options;
+        EXPECT_EQ(value(p, "T"), k.out) << k.options;
+        if (k.code != nullptr) {
+            EXPECT_TRUE(has(codes(), k.code)) << k.options;
+        }
+    }
+}
+
 } // namespace
