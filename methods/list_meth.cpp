@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/texthelp.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -319,4 +320,47 @@ short METH_GetDefPrn(MethCtx *ctx, uint16_t)
     MDscOwner value;
     if (MDscAddEl(&value.d, 1, "FUNC", KDT_STR_TYPE, static_cast<short>(func.size() + 1), 0, func.c_str()) != 1) return 3;
     return ECOM_GEN_MDscToParam(value.d, ctx->cld, "PARAM");
+}
+
+short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Fro_Find_Prev_Next");
+    FrmObject *panel = ctx != nullptr ? ctx->target : nullptr;
+    if (panel == nullptr) return 3;
+    const auto *column = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("ATTR_NO", panel));
+    const auto *sample_value = static_cast<const char *>(FRM_Pnl_GetValueByID("SAMPLE", panel));
+    const auto *case_sense = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CASE_SENSE", panel));
+    if (column == nullptr || sample_value == nullptr) return 3;
+    std::string sample = gen::rtrim(sample_value);
+    if (sample.empty()) return mess_report("E-0516-GUI-EMPTY_SAMPLE", "Find");
+    const bool ignore_case = case_sense != nullptr && *case_sense == 1;
+    FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+    if (list == nullptr || list->kind != FRM_KIND_TABLE || *column < 1 || *column > list->field_count) return 3;
+    const char *field = list->fields[*column - 1].id;
+    const bool forward = ctx->options != nullptr && std::atoi(ctx->options) == 1;
+    const int32_t count = FRM_Fro_GetElNum(list);
+    const int32_t start = FRM_Fro_GetFirstSelectedElNum(list) + 1; // 1-based, 0 without a selection
+    if (ignore_case) sample = gen::upper(sample);
+    auto matches = [&](int32_t row1) {
+        std::string text = fld::text_of(list, row1 - 1, field).substr(0, 255);
+        if (ignore_case) text = gen::upper(text);
+        return str_wildcard_match(text.c_str(), sample.c_str(), "*\001") == 1;
+    };
+    // Forward: after the start row to the end, then from the top up to it;
+    // backward: before it down to the top, then from the end down to it.
+    int32_t found = 0;
+    for (int32_t i = 1; i <= count && found == 0; ++i) {
+        const int32_t r = forward ? (start + i - 1) % count + 1 : ((start - i - 1) % count + count) % count + 1;
+        if (matches(r)) found = r;
+    }
+    if (found == 0) {
+        mess_report("E-0517-GUI-SAMPLE_NOT_FOUND", "Find", 1, sample_value);
+        return 1;
+    }
+    if (found == start) return 1;
+    FRM_Fro_UnSelectAll(list, 1);
+    FRM_UnsetAllRowMarks(list, 1);
+    FRM_SetRowMark(list, found - 1, 1, 1);
+    if (list->widget != nullptr) FRM_Fro_ShowElByID(list, field, found - 1, 1);
+    return 1;
 }

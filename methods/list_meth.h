@@ -25,3 +25,7 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t group);
 short METH_Fro_SetFroAnalize(MethCtx *ctx, uint16_t group);
 // The default printer's command into PARAM as FUNC (empty without one).
 short METH_GetDefPrn(MethCtx *ctx, uint16_t group);
+// Runs in the find frame over the list it was opened from: the next (option
+// text 1) or previous row whose column matches the sample becomes the one
+// selected row.
+short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t group);

@@ -31,6 +31,7 @@ const MethTable list_method_table[] = {
     {"SetVisibility", address(&METH_Fro_SetFldVisibility)},
     {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
     {"GetDefPrn", address(&METH_GetDefPrn)},
+    {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
     {"CalcFieldValue", address(&METH_CalculateFieldValue)},
     {"CONV_LongTime", address(&METH_ConvertLongTime)},
     {"current_dir", address(&METH_current_dir)},

@@ -186,6 +186,7 @@ METHODS = [
     ("PrintWgt", 0, "Prints a panel or a list"),
     ("PrinterSetUp", 0, "Printer set-up"),
     ("GetDefPrn", 0, "The default printer's command into the parameters"),
+    ("FindPrevNext", 0, "Finds the next or previous matching row"),
     ("CalcFieldValue", 0, "Calculates an expression into a field"),
     ("CONV_LongTime", 0, "Turns long time values into short times"),
     ("current_dir", 0, "Ends a path field with a directory separator"),

@@ -336,4 +336,49 @@ TEST_F(ListFld, ComposeFieldsJoinsPartsOfTheSources)
     }
 }
 
+TEST_F(ListFld, FindPrevNextWalksRoundTheListFromTheSelectedRow)
+{
+    FrmFrame *lf = frame("LIST_FRM");
+    FrmObject *l = object(lf, "LIST1", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    for (const char *k : {"AX-1", "B-2", "ax-3", "C-4"}) add_row(l, {{"ITEM_KEY", k}});
+    MethCtx opener = context(lf, l, "ITEM");
+    FrmFrame *ff = frame("GENERIC_FIND_FRM", lf);
+    opened_from(ff, &opener, l);
+    FrmObject *p = custom(ff, "FIND_ATTRIBUTES", 0,
+                          {{"ATTR_NO", KDT_SHORT_TYPE, 2}, {"SAMPLE", KDT_STR_TYPE, 41}, {"CASE_SENSE", KDT_SHORT_TYPE, 2}});
+    set(p, "ATTR_NO", "1");
+    const auto selected = [&] {
+        std::vector<int> out;
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(l); ++r)
+            if (FRM_GetRowMark(l, r, 1) == 1) out.push_back(r);
+        return out;
+    };
+    struct Case {
+        const char *sample, *case_sense, *direction;
+        std::initializer_list<int> before;
+        std::vector<int> after;
+        const char *code;
+    } cases[] = {
+        {"A*", "1", "1", {0}, {2}, nullptr},        // forward, case ignored
+        {"A*", "0", "1", {0}, {0}, nullptr},        // the only match is the start row
+        {"A*", "1", "0", {}, {2}, nullptr},         // backward without a selection: from the last row
+        {"A*", "1", "0", {2}, {0}, nullptr},
+        {"Z*", "1", "1", {1}, {1}, "E-0517"},
+        {"   ", "1", "1", {1}, {1}, "E-0516"},
+    };
+    for (const Case &k : cases) {
+        FRM_UnsetAllRowMarks(l, 1);
+        for (int r : k.before) FRM_SetRowMark(l, r, 1, 1);
+        set(p, "SAMPLE", k.sample);
+        set(p, "CASE_SENSE", k.case_sense);
+        MethCtx c = context(ff, p, nullptr, k.direction);
+        const short rc = METH_Fro_Find_Prev_Next(&c, 0);
+        EXPECT_EQ(rc, k.code != nullptr && std::string(k.code) == "E-0516" ? 3 : 1) << k.sample;
+        EXPECT_EQ(selected(), k.after) << k.sample << " " << k.direction;
+        if (k.code != nullptr) {
+            EXPECT_TRUE(has(codes(), k.code)) << k.sample;
+        }
+    }
+}
+
 } // namespace
