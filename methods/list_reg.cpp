@@ -3,6 +3,7 @@
 
 #include "meta/methods/meth_table.h"
 #include "methods/cld_meth.h"
+#include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
 #include "methods/fldacc_meth.h"
 #include "methods/list_meth.h"
@@ -38,6 +39,8 @@ const MethTable list_method_table[] = {
     {"ObjectToIntrf", address(&METH_ObjectToInterface)},
     {"TruncateTbl", address(&METH_TruncateTable)},
     {"ComposeFields", address(&METH_ComposeFields)},
+    {"GenFldByMax", address(&METH_GenFldByMax)},
+    {"DBCount", address(&METH_GEN_DBCount)},
     {"CutSelected", address(&METH_Fro_CutSelected)},
     {"CopySelected", address(&METH_Fro_CopySelected)},
     {"CopyAll", address(&METH_Fro_CopyAll)},

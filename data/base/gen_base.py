@@ -193,6 +193,8 @@ METHODS = [
     ("ObjectToIntrf", 0, "Writes the selected row or all rows to an interface file"),
     ("TruncateTbl", 0, "Deletes every row of a catalogue table"),
     ("ComposeFields", 0, "Builds a text field from parts of other fields"),
+    ("GenFldByMax", 0, "Largest value of a column, optionally plus one"),
+    ("DBCount", 0, "Tells whether matching rows exist"),
     ("CutSelected", 0, "Cuts the selected rows into the clipboard"),
     ("CopySelected", 0, "Copies the selected rows into the clipboard"),
     ("CopyAll", 0, "Copies every row into the clipboard"),
