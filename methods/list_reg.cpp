@@ -2,6 +2,7 @@
 #include "methods/list_reg.h"
 
 #include "meta/methods/meth_table.h"
+#include "methods/cbox_meth.h"
 #include "methods/cld_meth.h"
 #include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
@@ -71,12 +72,15 @@ const MethTable list_method_table[] = {
     {"IfCBox", address(&METH_Fld_IfCBox)},
     {"ClearByFocus", address(&METH_Tbl_ClearByFocus)},
     {"GENDefAsgn", address(&METH_DefaultAssign)},
+    {"FillCBox", address(&METH_Fld_FillCBox)},
 };
 
 } // namespace
 
 short LIST_RegisterMethods()
 {
-    return METH_RegisterTable(list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]),
-                              METH_TABLE_A);
+    const short rc = METH_RegisterTable(list_method_table,
+                                        static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]),
+                                        METH_TABLE_A);
+    return rc == 1 ? CBOX_RegisterLoaders() : rc;
 }

@@ -225,6 +225,7 @@ METHODS = [
     ("IfCBox", 0, "Tells whether the field is a combo box"),
     ("ClearByFocus", 0, "Removes the row under the focus from the list"),
     ("GENDefAsgn", 0, "Makes the selected object the default of its group"),
+    ("FillCBox", 0, "Fills an empty combo box"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "gui/frm_obj.h"
+#include "core/array.h"
+#include "methods/cbox_meth.h"
 #include "methods/fldacc_meth.h"
+#include "methods/gen_methods.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -64,6 +67,38 @@ TEST_F(FldAcc, DefaultAssignChangesOnlyTheGroupAndNeedsOne)
     EXPECT_EQ(METH_DefaultAssign(&c, 0), 3);
     EXPECT_TRUE(has(codes(), "E-3120"));
     EXPECT_EQ(statuses(), (std::vector<std::string>{"0", "1", "1"}));
+}
+
+TEST_F(FldAcc, FillCBoxListsTheTypesValuesAndAValueTheTypeNoLongerHas)
+{
+    ASSERT_EQ(GEN_RegisterMethods(), 1);
+    FrmFrame *f = frame("PNL_FRM");
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "STATUS"});
+    FrmField &status = p->fields[1];
+    status.kind = FRM_FLD_COMBO_BOX;
+    MethCtx c = context(f, p, "ITEM");
+    c.field = &status;
+    EXPECT_EQ(METH_Fld_FillCBox(&c, 0), 3); // no type reference
+    EXPECT_TRUE(has(codes(), "S-3113"));
+    std::snprintf(status.ref_record.type_name, sizeof status.ref_record.type_name, "%s", "STATUS");
+    status.ref = &status.ref_record;
+    set(p, "STATUS", "42");
+    ASSERT_EQ(METH_Fld_FillCBox(&c, 0), 1);
+    ASSERT_NE(status.values2, nullptr);
+    ASSERT_NE(status.values1, nullptr);
+    std::vector<std::string> shown;
+    for (int32_t r = 0; r < status.values2->row_count; ++r)
+        shown.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown.front(), "In work");
+    EXPECT_EQ(shown.back(), "**DELETED**");
+    EXPECT_EQ(*static_cast<const int16_t *>(ArrayGetValue(status.values1, 6, 0)), 42);
+    EXPECT_EQ(METH_Fld_IfCBox(&c, 0), 1);
+
+    c.options = "FUNCTION=NoSuchLoader";
+    ArrayFree(status.values2, 1);
+    status.values2 = nullptr;
+    EXPECT_EQ(METH_Fld_FillCBox(&c, 0), 3);
 }
 
 } // namespace
