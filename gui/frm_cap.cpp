@@ -22,12 +22,22 @@ MDscEl *descr_of(DataObj *object)
     return nullptr;
 }
 
+bool is_service(const char *name)
+{
+    return std::strcmp(name, "ZZ_UPDATE_ROW") == 0 || std::strcmp(name, "ZZ_SEL_MARK") == 0 ||
+           std::strcmp(name, "ZZ_ROW_ID") == 0;
+}
+
+// Whether a column is on both sides (the service elements every row carries aside).
 bool shares_a_name(const MDscEl *a, const MDscEl *b)
 {
-    for (short i = 0; a && a[i].name; ++i)
+    for (short i = 0; a && a[i].name; ++i) {
+        if (is_service(a[i].name))
+            continue;
         for (short j = 0; b && b[j].name; ++j)
             if (std::strcmp(a[i].name, b[j].name) == 0)
                 return true;
+    }
     return false;
 }
 

@@ -452,8 +452,8 @@ short FRM_Free(short tree_flag, FrmFrame *frame, short release)
     METH_FreeMethDescr(&frame->invocation_ctx);
     S_FRM_FreeObjects(frame->objects, frame->object_count);
     FRM_EventsFree(frame->events);
-    if (frame->local_buffer != nullptr)
-        ArrayFree(frame->local_buffer, 1);
+    if (frame->local_buffer != nullptr) // rows of a list, or a panel's Entity
+        ObjFree(reinterpret_cast<DataObj *>(frame->local_buffer), 1);
     if (frame->internal_objects != nullptr)
         SetFree(frame->internal_objects, 1);
     FRM_CurrObjFreeAll(frame);

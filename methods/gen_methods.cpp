@@ -5,6 +5,7 @@
 #include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
+#include "methods/list_reg.h"
 
 namespace {
 
@@ -34,5 +35,6 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 
 short GEN_RegisterMethods()
 {
-    return METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    return rc == 1 ? LIST_RegisterMethods() : rc;
 }

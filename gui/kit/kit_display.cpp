@@ -4,6 +4,7 @@
 
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_lbox.h"
+#include "gui/kit/kit_print_meth.h"
 #include "gui/kit/kit_msgwin.h"
 #include "gui/kit/kit_resframe.h"
 #include "gui/kit/kit_tree.h"
@@ -192,6 +193,7 @@ void GUI_KitInstallPackages()
     GUI_KitRegisterFroResolver(GUI_LBox_GetObject);
     GUI_KitRegisterBrowserSync(GUI_Brow_SyncCursor);
     GUI_LBox_RegisterMethods();
+    GUI_Print_RegisterMethods();
     METH_RegisterHandler("StopOperation", stop_operation);
     dqur_stop_panel.open = DCOM_Uif_InitStopQuery;
     dqur_stop_panel.show = DCOM_Uif_DispQuery;

@@ -1,0 +1,17 @@
+// gui/kit/kit_print_meth.h - the print methods of frame objects, registered
+// with the kit's other handlers (GUI_Print_RegisterMethods).
+//
+// "PrintWgt" prints the target frame object's widget (a list prints every
+// row of its Array) with the saved printer setup; the option text is the
+// page heading's title while it prints. Tool bars and popup menus are
+// refused with S-0500-COMM-INV_OBJTYPE. Always 1, also when nothing was
+// printed. "PrinterSetUp" runs the set-up dialog and saves the setup.
+#pragma once
+
+#include <cstdint>
+
+#include "meta/methods/meth_ctx.h"
+
+short METH_PrintWgt(MethCtx *ctx, uint16_t group);
+short METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
+void GUI_Print_RegisterMethods();

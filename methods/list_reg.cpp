@@ -1,0 +1,86 @@
+// methods/list_reg.cpp - script names of the list, field and row methods.
+#include "methods/list_reg.h"
+
+#include "meta/methods/meth_table.h"
+#include "methods/cbox_meth.h"
+#include "methods/cld_meth.h"
+#include "methods/fld_db_meth.h"
+#include "methods/fld_meth.h"
+#include "methods/fldacc_meth.h"
+#include "methods/list_meth.h"
+#include "methods/paste_meth.h"
+#include "methods/sort_meth.h"
+
+namespace {
+
+template <typename F>
+void *address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
+const MethTable list_method_table[] = {
+    {"FRO_REFRESH", address(&METH_Fro_Refresh)},
+    {"ClearAll", address(&METH_Fro_ClearAll)},
+    {"ClearSelected", address(&METH_Fro_DeleteSelected)},
+    {"SelectAll", address(&METH_Fro_SelectAll)},
+    {"UnselectAll", address(&METH_Fro_UnSelectAll)},
+    {"SetFieldValue", address(&METH_Fro_SetFieldValue)},
+    {"SetFieldsValues", address(&METH_Fro_SetFieldsValues)},
+    {"CheckFieldValue", address(&METH_Fro_CheckFieldValue)},
+    {"ChkFieldExist", address(&METH_Fro_CheckFieldExist)},
+    {"SetClassID", address(&METH_Fro_SetClassID)},
+    {"SetVisibility", address(&METH_Fro_SetFldVisibility)},
+    {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
+    {"GetDefPrn", address(&METH_GetDefPrn)},
+    {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
+    {"CalcFieldValue", address(&METH_CalculateFieldValue)},
+    {"CONV_LongTime", address(&METH_ConvertLongTime)},
+    {"current_dir", address(&METH_current_dir)},
+    {"ObjectToIntrf", address(&METH_ObjectToInterface)},
+    {"TruncateTbl", address(&METH_TruncateTable)},
+    {"ComposeFields", address(&METH_ComposeFields)},
+    {"GenFldByMax", address(&METH_GenFldByMax)},
+    {"DBCount", address(&METH_GEN_DBCount)},
+    {"CutSelected", address(&METH_Fro_CutSelected)},
+    {"CopySelected", address(&METH_Fro_CopySelected)},
+    {"CopyAll", address(&METH_Fro_CopyAll)},
+    {"PasteBefore", address(&METH_Fro_PasteBefore)},
+    {"PasteAfter", address(&METH_Fro_PasteAfter)},
+    {"MoveUp", address(&METH_Fro_MoveUp)},
+    {"MoveDown", address(&METH_Fro_MoveDown)},
+    {"ClearCAP", address(&METH_Fro_ClearCAP)},
+    {"CheckCAPEmpty", address(&METH_Fro_CheckCAPEmpty)},
+    {"SORTLboxInit", address(&SORT_InitFrame)},
+    {"SwitchDirection", address(&SORT_SwitchDirection)},
+    {"SORTArray", address(&SORT_ArraySort)},
+    {"AddToCLD", address(&MTHD_AddToCLD)},
+    {"DelFromCLD", address(&MTHD_DelFromCLD)},
+    {"ParmsIntoCLD", address(&METH_ParmsIntoCLD)},
+    {"SetSlctCurr", address(&METH_SelectedToCurrent)},
+    {"ArrSetCurr", address(&METH_ArrSetCurrent)},
+    {"SetParentRow", address(&METH_SetParentRow)},
+    {"AddEmptyRow", address(&METH_AddEmptyRow)},
+    {"SetEmptyValue", address(&METH_SetNullValue)},
+    {"SetZeroValue", address(&METH_SetZeroValue)},
+    {"InfoPnlInit", address(&METH_Inf_InitPnl)},
+    {"MessageControl", address(&METH_GEN_MessageControl)},
+    {"GainFldFocus", address(&METH_Fld_GainFocus)},
+    {"SetAccessMode", address(&METH_Fld_SetAccessMode)},
+    {"SetMthAccess", address(&METH_Mth_SetAccessMode)},
+    {"IfCheckBut", address(&METH_IfCheckBut)},
+    {"IfCBox", address(&METH_Fld_IfCBox)},
+    {"ClearByFocus", address(&METH_Tbl_ClearByFocus)},
+    {"GENDefAsgn", address(&METH_DefaultAssign)},
+    {"FillCBox", address(&METH_Fld_FillCBox)},
+};
+
+} // namespace
+
+short LIST_RegisterMethods()
+{
+    const short rc = METH_RegisterTable(list_method_table,
+                                        static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]),
+                                        METH_TABLE_A);
+    return rc == 1 ? CBOX_RegisterLoaders() : rc;
+}
