@@ -154,7 +154,7 @@ const MethTable listmeth_method_table[] = {
 };
 const short listmeth_method_count = static_cast<short>(sizeof listmeth_method_table / sizeof listmeth_method_table[0]);
 
-short LIST_RegisterMethods()
+short LIFE_RegisterMethods()
 {
     return METH_RegisterTable(listmeth_method_table, listmeth_method_count, METH_TABLE_A);
 }

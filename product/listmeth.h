@@ -24,4 +24,4 @@ short LIFE_SaveLink(MethCtx *ctx, uint16_t group);
 
 extern const MethTable listmeth_method_table[];
 extern const short listmeth_method_count;
-short LIST_RegisterMethods();
+short LIFE_RegisterMethods();

@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(trans_commit(), 1);
         reset_caches();
         codes();
-        ASSERT_EQ(LIST_RegisterMethods(), 1);
+        ASSERT_EQ(LIFE_RegisterMethods(), 1);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "LIFE");
         frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
