@@ -275,28 +275,6 @@ short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
 
 // ---------------------------------------------------------------- active revision
 
-short DCBOM_GetActiveRev(const char *item_key, int32_t from_date, int32_t thru_date, char **revision)
-{
-    const std::string key = cbom::rtrim(item_key ? item_key : "");
-    for (const char *status : {"(STATUS = 7 OR STATUS = 8)", "STATUS = 0"}) {
-        const std::string text = std::string("SELECT REVISION FROM ITEM WHERE ITEM_KEY = &1 AND ") + status +
-                                 " AND ((DATE_EFF_FROM <= &2 AND &3 < DATE_EFF_THRU) OR (&4 < DATE_EFF_FROM AND "
-                                 "DATE_EFF_FROM < &5)) AND DATE_EFF_FROM < DATE_EFF_THRU ORDER BY ZZ_SYSTIME DESC";
-        Row row;
-        const short rc = cbom::select_row(text,
-                                          {text_bind("ITEM", "ITEM_KEY", key), number_bind("ITEM", "DATE_EFF_FROM", from_date),
-                                           number_bind("ITEM", "DATE_EFF_THRU", from_date),
-                                           number_bind("ITEM", "DATE_EFF_FROM", from_date),
-                                           number_bind("ITEM", "DATE_EFF_FROM", thru_date)},
-                                          row);
-        if (rc == 1) {
-            if (revision) *revision = dup(cbom::text(row.get(), "REVISION"));
-            return 1;
-        }
-        if (rc != 5) return rc;
-    }
-    return 5;
-}
 
 // ---------------------------------------------------------------- standard test, project link
 

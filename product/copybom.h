@@ -28,6 +28,8 @@
 // Results: 1, 2 (root not copied), 3 reported, 4 duplicate, 5 missing.
 #pragma once
 
+#include "meta/methods/meth_services_item.h" // DCBOM_GetActiveRev
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -54,7 +56,6 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
 short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
                          CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
                          char **new_revision);
-short DCBOM_GetActiveRev(const char *item_key, int32_t from_date, int32_t thru_date, char **revision);
 short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
                             short pool_test);
 short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);

@@ -238,23 +238,3 @@ short GetDatasetLocalCopy(MDscEl *dataset)
     return 1;
 }
 
-short CheckDocAuth(const MDscEl *dataset)
-{
-    TraceScope trace("CheckDocAuth");
-    const std::string key = co::text(dataset, "DSET_KEY");
-    if (key.empty()) return 3;
-    MDscOwner where, select;
-    if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, nullptr) != 1 ||
-        MDscAddEl(where.out(), 1, "DSET_REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1 ||
-        co::set_text(where.d, "DSET_KEY", key.c_str()) != 1 ||
-        co::set_text(where.d, "DSET_REVISION", co::text(dataset, "REVISION").c_str()) != 1 ||
-        MDscAddEl(select.out(), 1, "DOC_KEY", KDT_STR_TYPE, 32, 0, nullptr) != 1 ||
-        MDscAddEl(select.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1)
-        return 3;
-    co::ArrayHold rows;
-    short rc = co::select_equal("DOC_DATASET", where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    MDscOwner first, doc;
-    if (co::row_copy(rows.a, 0, first) != 1 || co::ident_of("DOC", first.d, doc) != 1) return 3;
-    return ECOM_AUTH_ObjChk("DOC", 200, 1, doc.d, 1);
-}

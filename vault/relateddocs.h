@@ -12,6 +12,8 @@
 // failing service's code.
 #pragma once
 
+#include "gui/frm_auth.h" // CheckDocAuth, the document rule of a dataset
+
 struct MDscEl;
 
 // new_rev is upper-cased in place.
@@ -23,6 +25,3 @@ short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, shor
 short CopyRelatedDocFiles(const MDscEl *doc, const char *alias, short related_file, const char *eo, short flags,
                           short local);
 short GetDatasetLocalCopy(MDscEl *dataset);
-// 1 when the document holding the dataset passes action 200, 5 when no
-// document holds it, 3 without a message when there is no DSET_KEY.
-short CheckDocAuth(const MDscEl *dataset);
