@@ -1,0 +1,176 @@
+// udt_meth_dbtest.cpp - the type maintenance on ZZ_UDCDTYPE: a new type has
+// its default row; inserts, adds, deletes and moves keep the live orders
+// gapless; deleted values keep their ids and come back; duplicates are
+// refused with nothing stored; a type whose values objects hold is kept.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "methods/udt_meth_db.h"
+#include "product/tests/item_db.h"
+#include "core/mess.h"
+
+namespace {
+
+using itemtest::ItemDb;
+
+class UdtMaint : public ItemDb {
+protected:
+    void SetUp() override
+    {
+        ItemDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        saved_ = display_error_int;
+        display_error_int = [](const MessLine *lines, int count) {
+            for (int i = 0; i < count; ++i) {
+                const char *l = lines[i];
+                if (std::strchr("SEWINQ", l[0]) && l[0] && l[1] == '-' && std::isdigit(static_cast<unsigned char>(l[2]))) {
+                    const char *end = std::strstr(l, "  ");
+                    sink().emplace_back(l, end ? static_cast<size_t>(end - l) : std::strlen(l));
+                }
+            }
+            return 1;
+        };
+        ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
+        int id = 0;
+        for (const char *c : {"RED", "GRN", "BLU", "YEL"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+        codes();
+    }
+    void TearDown() override
+    {
+        display_error_int = saved_;
+        ItemDb::TearDown();
+    }
+    // The codes reported since the last call (messages held for the end of a
+    // transaction are shown when it ends, so the hook stays in place).
+    std::vector<std::string> codes()
+    {
+        MESS_DisplayTransMessages();
+        std::vector<std::string> out;
+        out.swap(sink());
+        return out;
+    }
+    static std::vector<std::string> &sink()
+    {
+        static std::vector<std::string> s;
+        return s;
+    }
+    // The seeded type again: the default at 0, RED 1 .. YEL 4 (ids = orders).
+    void reset()
+    {
+        exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = 'COLOUR'");
+        int id = 0;
+        for (const char *c : {"", "RED", "GRN", "BLU", "YEL"}) {
+            exec(row("ZZ_UDCDTYPE", {{"TYPE_NAME", "COLOUR"}, {"VALUE_ID", std::to_string(id)}, {"ORDER_NO", std::to_string(id)},
+                                     {"TYPE_CODE", *c ? c : " "}, {"SHORT_DESCR", *c ? c : "Default"}}));
+            ++id;
+        }
+    }
+    int (*saved_)(const MessLine *, int) = nullptr;
+    // "code:order" of every row, ordered by VALUE_ID.
+    static std::vector<std::string> state()
+    {
+        std::vector<UdtValueRow> rows;
+        EXPECT_EQ(UDTA_ReadRows("COLOUR", rows), 1);
+        std::vector<std::string> out;
+        for (const auto &r : rows) {
+            const auto at = static_cast<std::size_t>(r.value_id);
+            if (out.size() <= at) out.resize(at + 1);
+            out[at] = r.code + ":" + std::to_string(r.order_no);
+        }
+        return out;
+    }
+};
+
+TEST_F(UdtMaint, NewTypeHasOnlyItsDefaultRow)
+{
+    ASSERT_EQ(UDTA_AddType("SHAPE"), 1);
+    std::vector<UdtValueRow> rows;
+    ASSERT_EQ(UDTA_ReadRows("SHAPE", rows), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value_id, 0);
+    EXPECT_EQ(rows[0].order_no, 0);
+    EXPECT_EQ(rows[0].descr, "Default");
+    EXPECT_EQ(UDTA_AddType("SHAPE"), 3);
+    EXPECT_EQ(UDTA_AddType("  "), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-3125-TRANS-DUPLICATED RECORD", "W-0113-TRANS-TYPE_NAME"}));
+}
+
+// Each step from the seeded type (default at 0, RED 1 .. YEL 4, ids = orders).
+struct Step {
+    const char *name;
+    short (*run)();
+    short rc;
+    std::vector<std::string> after; // by VALUE_ID
+};
+
+const Step steps[] = {
+    {"insert at the end", [] { int id; return UDTA_InsertValue("COLOUR", "WHT", "White", &id); }, 1,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
+    {"add before order 1", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 1, true, &id); }, 1,
+     {":0", "RED:2", "GRN:3", "BLU:4", "YEL:5", "WHT:1"}},
+    {"add after order 1", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 1, false, &id); }, 1,
+     {":0", "RED:1", "GRN:3", "BLU:4", "YEL:5", "WHT:2"}},
+    {"add after the last", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 4, false, &id); }, 1,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
+    {"delete order 2", [] { return UDTA_DeleteValue("COLOUR", 2); }, 1, {":0", "RED:1", "GRN:-1", "BLU:2", "YEL:3"}},
+    {"delete the default", [] { return UDTA_DeleteValue("COLOUR", 0); }, 3, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"move up", [] { return UDTA_MoveValue("COLOUR", 3, true); }, 1, {":0", "RED:1", "GRN:3", "BLU:2", "YEL:4"}},
+    {"move down", [] { return UDTA_MoveValue("COLOUR", 1, false); }, 1, {":0", "RED:2", "GRN:1", "BLU:3", "YEL:4"}},
+    {"move the first up", [] { return UDTA_MoveValue("COLOUR", 0, true); }, 1, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"move the last down", [] { return UDTA_MoveValue("COLOUR", 4, false); }, 1, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"insert a live code", [] { int id; return UDTA_InsertValue("COLOUR", "RED", "Other", &id); }, 3,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"add a live code", [] { int id; return UDTA_AddValue("COLOUR", "BLU", "BLU", 1, true, &id); }, 3,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"update to another's code", [] { return UDTA_UpdateValue("COLOUR", 1, "GRN", "Red"); }, 3,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"update own text", [] { return UDTA_UpdateValue("COLOUR", 1, "RED", "Crimson"); }, 1,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+};
+
+TEST_F(UdtMaint, StepsKeepLiveOrdersGapless)
+{
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        reset();
+        EXPECT_EQ(s.run(), s.rc);
+        EXPECT_EQ(state(), s.after);
+        codes();
+    }
+}
+
+TEST_F(UdtMaint, DeletedValueKeepsItsIdAndComesBack)
+{
+    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 2), 1);
+    ASSERT_EQ(UDTA_DeleteValue("COLOUR", 4), 1);
+    int id = 0;
+    // The largest id is deleted, yet never given again.
+    ASSERT_EQ(UDTA_InsertValue("COLOUR", "WHT", "White", &id), 1);
+    EXPECT_EQ(id, 5);
+    ASSERT_EQ(UDTA_InsertValue("COLOUR", "GRN", "GRN", &id), 1);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(state(), (std::vector<std::string>{":0", "RED:1", "GRN:4", "BLU:2", "YEL:-1", "WHT:3"}));
+}
+
+TEST_F(UdtMaint, TypeWhoseValuesObjectsHoldIsKept)
+{
+    exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'COLOUR' WHERE CLASS_ID = 'ITEM' AND ATTR_NAME = 'ITEM_TYPE'");
+    // No object yet: the type goes.
+    ASSERT_EQ(UDTA_AddType("SPARE"), 1);
+    ASSERT_EQ(UDTA_DeleteType("SPARE"), 1);
+    std::vector<UdtValueRow> rows;
+    ASSERT_EQ(UDTA_ReadRows("SPARE", rows), 1);
+    EXPECT_TRUE(rows.empty());
+
+    exec(row("ITEM", {{"ZZ_ID", "50"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "K1"}, {"ITEM_TYPE", "3"}}));
+    EXPECT_EQ(UDTA_DeleteType("COLOUR"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-1035-COMM-NODEL_USED"}));
+    ASSERT_EQ(UDTA_ReadRows("COLOUR", rows), 1);
+    EXPECT_EQ(rows.size(), 5u);
+}
+
+} // namespace
