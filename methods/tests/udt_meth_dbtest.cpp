@@ -4,14 +4,13 @@
 // refused with nothing stored; a type whose values objects hold is kept.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "methods/udt_meth_db.h"
 #include "product/tests/item_db.h"
-#include "core/mess.h"
+#include "methods/tests/codes_hook.h"
 
 namespace {
 
@@ -23,17 +22,7 @@ protected:
     {
         ItemDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        saved_ = display_error_int;
-        display_error_int = [](const MessLine *lines, int count) {
-            for (int i = 0; i < count; ++i) {
-                const char *l = lines[i];
-                if (std::strchr("SEWINQ", l[0]) && l[0] && l[1] == '-' && std::isdigit(static_cast<unsigned char>(l[2]))) {
-                    const char *end = std::strstr(l, "  ");
-                    sink().emplace_back(l, end ? static_cast<size_t>(end - l) : std::strlen(l));
-                }
-            }
-            return 1;
-        };
+        hook_ = std::make_unique<admtest::CodesHook>();
         ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
         int id = 0;
         for (const char *c : {"RED", "GRN", "BLU", "YEL"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
@@ -41,23 +30,10 @@ protected:
     }
     void TearDown() override
     {
-        display_error_int = saved_;
+        hook_.reset();
         ItemDb::TearDown();
     }
-    // The codes reported since the last call (messages held for the end of a
-    // transaction are shown when it ends, so the hook stays in place).
-    std::vector<std::string> codes()
-    {
-        MESS_DisplayTransMessages();
-        std::vector<std::string> out;
-        out.swap(sink());
-        return out;
-    }
-    static std::vector<std::string> &sink()
-    {
-        static std::vector<std::string> s;
-        return s;
-    }
+    std::vector<std::string> codes() { return hook_->codes(); }
     // The seeded type again: the default at 0, RED 1 .. YEL 4 (ids = orders).
     void reset()
     {
@@ -69,7 +45,7 @@ protected:
             ++id;
         }
     }
-    int (*saved_)(const MessLine *, int) = nullptr;
+    std::unique_ptr<admtest::CodesHook> hook_;
     // "code:order" of every row, ordered by VALUE_ID.
     static std::vector<std::string> state()
     {

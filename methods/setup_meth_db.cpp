@@ -1,0 +1,121 @@
+// methods/setup_meth_db.cpp - stored preferences of one project and user
+// (see setup_meth_db.h).
+#include "methods/setup_meth_db.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/sqllists.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_text.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objins.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "methods/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Setup";
+
+bool has(const std::string &table, const char *attr) { return is_class_attribute(table.c_str(), attr) == 1; }
+
+short add_text(MDscOwner &d, const char *name, const std::string &v)
+{
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
+}
+
+} // namespace
+
+short STPM_CheckTable(const std::string &table)
+{
+    ClassCtlgRec *rec = nullptr;
+    if (!fsql::valid_identifier(table) || get_class(table.c_str(), &rec) != 1 || !has(table, "PREF_NAME") ||
+        !has(table, "PREF_VALUE") || !has(table, "CLASS_ID"))
+        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
+    // Without PROJECT_ID the rows of one project and user cannot be told
+    // apart: a replace would delete every row of the table.
+    if (!has(table, "PROJECT_ID"))
+        return static_cast<short>(mess_report("E-2120-COMM-SETUP_NO_PROJECT", kArea, 1, table.c_str()));
+    return 1;
+}
+
+short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
+                std::vector<SetupPref> &rows, std::string *used_project, std::string *used_user)
+{
+    TraceScope trace("STPM_Read");
+    rows.clear();
+    if (STPM_CheckTable(table) != 1) return 3;
+    const bool by_user = has(table, "USER_NAME");
+    const std::string text = "SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM " + table + " WHERE PROJECT_ID = &1" +
+                             (by_user ? " AND USER_NAME = &2" : "");
+    const std::pair<std::string, std::string> pairs[] = {{project, user}, {"*", user}, {project, "*"}, {"*", "*"}};
+    for (const auto &[p, u] : pairs) {
+        std::string pv = p, uv = u;
+        QueryDescrEl bound[3]{};
+        sql_list_name(bound[0], table.c_str(), "PROJECT_ID");
+        bound[0].value = pv.data();
+        if (by_user) {
+            sql_list_name(bound[1], table.c_str(), "USER_NAME");
+            bound[1].value = uv.data();
+        }
+        ArrayOwner arr;
+        const short rc = ArraySelect(text.c_str(), bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
+        if (rc != 1 && rc != 5) return 3;
+        if (arr.a == nullptr || arr.a->row_count == 0) continue;
+        for (int32_t i = 0; i < arr.a->row_count; ++i) {
+            if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+            SetupPref r;
+            r.cls = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
+            r.name = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
+            r.value = str_rtrimmed(gen::text_value(arr.a->descr, "PREF_VALUE"));
+            ArrayMDscToBase(arr.a);
+            rows.push_back(std::move(r));
+        }
+        if (used_project != nullptr) *used_project = p;
+        if (used_user != nullptr) *used_user = u;
+        return 1;
+    }
+    return 5;
+}
+
+short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
+                   const std::vector<SetupPref> &rows)
+{
+    TraceScope trace("STPM_Replace");
+    if (STPM_CheckTable(table) != 1) return 3;
+    const bool by_user = has(table, "USER_NAME");
+    short rc = 1;
+    {
+        MDscOwner key;
+        if (add_text(key, "PROJECT_ID", project) != 1 || (by_user && add_text(key, "USER_NAME", user) != 1)) rc = 3;
+        if (rc == 1) {
+            rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
+            if (rc == 5) rc = 1;
+        }
+    }
+    for (const SetupPref &r : rows) {
+        if (rc != 1) break;
+        MDscOwner obj;
+        if (add_text(obj, "PROJECT_ID", project) != 1 || (by_user && add_text(obj, "USER_NAME", user) != 1) ||
+            add_text(obj, "CLASS_ID", r.cls.empty() ? "*" : r.cls) != 1 || add_text(obj, "PREF_NAME", r.name) != 1 ||
+            add_text(obj, "PREF_VALUE", r.value.empty() ? " " : r.value) != 1) {
+            rc = 3;
+            break;
+        }
+        rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
+    }
+    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    trans_rollback();
+    return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea));
+}

@@ -1,0 +1,41 @@
+// methods/setup_meth_db.h - the stored preferences of one project and user
+// in a setup table (BASE_CONFIG or another class with its columns).
+//
+// A preference row holds PROJECT_ID and USER_NAME ("*" for any), CLASS_ID
+// ("*" for the general value, else the class or type value it applies to),
+// PREF_NAME and PREF_VALUE.
+//
+// Invariants:
+// - a setup table must be a class of the catalogue with the attributes
+//   PREF_NAME, PREF_VALUE, CLASS_ID and PROJECT_ID (its name enters statement
+//   texts only then); any other name is refused with
+//   S-0222-COMM-CLASS_IS_NOT_KNOWN, a class without PROJECT_ID (whose rows
+//   of one project and user cannot be told apart) with
+//   E-2120-COMM-SETUP_NO_PROJECT;
+// - reading tries (project, user), ("*", user), (project, "*"), ("*", "*")
+//   and gives every row of the first pair that has any;
+// - a replace deletes the rows of exactly that project (and user, when the
+//   table has USER_NAME) and inserts the new ones in one transaction: a
+//   failure rolls all of it back (W-0303-COMM-TRANS_ROLLBACK), the stored rows
+//   stay as they were.
+// Values always travel bound.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SetupPref {
+    std::string cls = "*"; // CLASS_ID
+    std::string name;      // PREF_NAME
+    std::string value;     // PREF_VALUE
+};
+
+// 1 when the table may hold preferences (reported when not).
+short STPM_CheckTable(const std::string &table);
+// The rows of the first pair that has any; *project/*user (when given) get
+// the pair used. 1, 5 when no pair has a row, 3.
+short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
+                std::vector<SetupPref> &rows, std::string *used_project = nullptr, std::string *used_user = nullptr);
+// Replaces the stored rows of the project and user by rows, committed.
+short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
+                   const std::vector<SetupPref> &rows);

@@ -1,0 +1,110 @@
+// setup_meth_dbtest.cpp - stored preferences: the fall-back through the
+// (project, user) pairs, a replace of exactly one project and user in one
+// transaction, and tables that may not hold preferences refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "methods/setup_meth_db.h"
+#include "product/tests/item_db.h"
+#include "methods/tests/codes_hook.h"
+
+namespace {
+
+using itemtest::ItemDb;
+
+class SetupPrefs : public ItemDb {
+protected:
+    void SetUp() override
+    {
+        ItemDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        seed(objtest::base_class_rows({"BASE_CONFIG", "SYS_CONFIG"}));
+        hook_ = std::make_unique<admtest::CodesHook>();
+    }
+    void TearDown() override
+    {
+        hook_.reset();
+        ItemDb::TearDown();
+    }
+    void put(const char *project, const char *user, const char *name, const char *value, const char *cls = "*")
+    {
+        exec(row("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id_)}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", project},
+                                 {"USER_NAME", user}, {"CLASS_ID", cls}, {"PREF_NAME", name}, {"PREF_VALUE", value}}));
+    }
+    static std::string read(const char *project, const char *user)
+    {
+        std::vector<SetupPref> rows;
+        std::string p, u;
+        const short rc = STPM_Read("BASE_CONFIG", project, user, rows, &p, &u);
+        if (rc != 1) return "rc " + std::to_string(rc);
+        std::string out = p + "/" + u + ":";
+        for (const auto &r : rows) out += " " + r.name + "(" + r.cls + ")=" + r.value;
+        return out;
+    }
+    int id_ = 1000;
+    std::unique_ptr<admtest::CodesHook> hook_;
+};
+
+TEST_F(SetupPrefs, ReadFallsBackThroughTheProjectAndUserPairs)
+{
+    EXPECT_EQ(read("P1", "ann"), "rc 5");
+    put("*", "*", "LANG", "site");
+    put("P1", "*", "LANG", "project");
+    put("*", "bob", "LANG", "bob anywhere");
+    put("P1", "ann", "LANG", "ann in P1");
+    put("P1", "ann", "SIGN", "3", "ITEM");
+    struct Case {
+        const char *project, *user, *expected;
+    } cases[] = {
+        {"P1", "ann", "P1/ann: LANG(*)=ann in P1 SIGN(ITEM)=3"},
+        {"P2", "bob", "*/bob: LANG(*)=bob anywhere"},
+        {"P1", "bob", "*/bob: LANG(*)=bob anywhere"},
+        {"P1", "cy", "P1/*: LANG(*)=project"},
+        {"P2", "cy", "*/*: LANG(*)=site"},
+        {"P'1", "O'Brien", "*/*: LANG(*)=site"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(read(c.project, c.user), c.expected) << c.project << " " << c.user;
+}
+
+TEST_F(SetupPrefs, ReplaceTouchesOnlyThatProjectAndUser)
+{
+    put("P1", "ann", "LANG", "old");
+    put("P1", "ann", "GONE", "x");
+    put("P1", "bob", "LANG", "bob's");
+    put("*", "ann", "LANG", "ann anywhere");
+    ASSERT_EQ(STPM_Replace("BASE_CONFIG", "P1", "ann", {{"*", "LANG", "new"}, {"DOC", "SIGN", "1"}, {"*", "EMPTY", ""}}), 1);
+    EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=new SIGN(DOC)=1 EMPTY(*)=");
+    EXPECT_EQ(read("P1", "bob"), "P1/bob: LANG(*)=bob's");
+    EXPECT_EQ(read("P9", "ann"), "*/ann: LANG(*)=ann anywhere");
+}
+
+TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
+{
+    put("P1", "ann", "LANG", "kept");
+    // A table without PROJECT_ID would lose every row to a replace.
+    exec(row("SYS_CONFIG", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", "*"}, {"PREF_NAME", "SITE"}, {"PREF_VALUE", "x"}}));
+    hook_->codes();
+    struct Case {
+        const char *table, *code;
+    } cases[] = {
+        {"SYS_CONFIG", "E-2120-COMM-SETUP_NO_PROJECT"},
+        {"ITEM", "S-0222-COMM-CLASS_IS_NOT_KNOWN"},
+        {"NO_SUCH", "S-0222-COMM-CLASS_IS_NOT_KNOWN"},
+        {"BASE_CONFIG WHERE 1=1 --", "S-0222-COMM-CLASS_IS_NOT_KNOWN"},
+    };
+    std::vector<SetupPref> rows;
+    for (const Case &c : cases) {
+        EXPECT_EQ(STPM_Read(c.table, "P1", "ann", rows), 3) << c.table;
+        EXPECT_EQ(STPM_Replace(c.table, "P1", "ann", {{"*", "LANG", "x"}}), 3) << c.table;
+        EXPECT_EQ(hook_->codes(), (std::vector<std::string>{c.code, c.code})) << c.table;
+    }
+    EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=kept");
+    long n = -1;
+    EXPECT_EQ(META_GetCount("SYS_CONFIG", nullptr, &n, 2, 2), 1);
+    EXPECT_EQ(n, 1);
+}
+
+} // namespace
