@@ -8,12 +8,10 @@
 #include <string>
 
 #include "methods/mask_meth.h"
-#include "methods/tests/codes_hook.h"
-#include "methods/tests/frames_db.h"
+#include "methods/tests/adm_frames.h"
 
 namespace {
 
-using gentest::FramesDb;
 
 TEST(MaskAlphabet, SetsWithWildcardsTakeTheFullAlphabet)
 {
@@ -49,55 +47,26 @@ TEST(MaskAlphabet, SetsWithWildcardsTakeTheFullAlphabet)
     }
 }
 
-class MaskTest : public FramesDb {
+class MaskTest : public admtest::AdmFrames {
 protected:
     void SetUp() override
     {
-        FramesDb::SetUp();
+        AdmFrames::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        hook_ = std::make_unique<admtest::CodesHook>();
         f_ = frame("MASK_DTL");
-        panel_ = text_panel(f_, "MASK_PNL",
-                            {"MASK_ID", "CLASS_NAME", "KEY_NAME", "MASK", "ALP_MASK", "MIN_MASK", "MAX_MASK", "CURRENT_KEY",
-                             "USER_MAX_MASK", "TEST_MASK"});
+        panel_ = free_object(f_, "MASK_PNL", 0,
+                             {{"MASK_ID"}, {"CLASS_NAME"}, {"KEY_NAME"}, {"MASK"}, {"ALP_MASK"}, {"MIN_MASK"}, {"MAX_MASK"},
+                              {"CURRENT_KEY"}, {"USER_MAX_MASK"}, {"TEST_MASK"}});
         for (auto [field, value] : {std::pair{"MASK_ID", "T1"}, {"CLASS_NAME", "ITEM"}, {"KEY_NAME", "ITEM_KEY"},
                                     {"MASK", "PN-??"}, {"ALP_MASK", "0..9"}, {"CURRENT_KEY", "PN-07"}})
             set(panel_, field, value);
-    }
-    // A panel of text fields of 60 characters, named as the mask's columns.
-    FrmObject *text_panel(FrmFrame *f, const char *id, std::initializer_list<const char *> names)
-    {
-        FrmObject &o = f->objects[f->object_count++];
-        std::snprintf(o.id, sizeof o.id, "%s", id);
-        std::snprintf(o.base_class, sizeof o.base_class, "%s", "ZZ_MASK");
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
-        for (const char *n : names) {
-            FrmField &fl = o.fields[o.field_count++];
-            std::snprintf(fl.id, sizeof fl.id, "%s", n);
-            std::snprintf(fl.name, sizeof fl.name, "%s", n);
-            std::snprintf(fl.cls, sizeof fl.cls, "%s", "ZZ_MASK");
-            fl.data_type = KDT_STR_TYPE;
-            fl.data_length = 60;
-            fl.visibility = 2;
-            fl.access = 1;
-            fl.owner = &o;
-        }
-        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
-        return &o;
-    }
-    void TearDown() override
-    {
-        hook_.reset();
-        FramesDb::TearDown();
     }
     std::string test()
     {
         MethCtx c = context(f_, panel_, "ZZ_MASK", "DSP_TEST=1");
         const short rc = DES_GEN_TestMask(&c, 0);
-        return rc == 1 ? value(panel_, "TEST_MASK") : "rc " + std::to_string(rc) + ::testing::PrintToString(hook_->codes());
+        return rc == 1 ? value(panel_, "TEST_MASK") : "rc " + std::to_string(rc) + ::testing::PrintToString(codes());
     }
-    std::unique_ptr<admtest::CodesHook> hook_;
     FrmFrame *f_ = nullptr;
     FrmObject *panel_ = nullptr;
 };

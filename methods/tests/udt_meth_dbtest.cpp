@@ -150,3 +150,103 @@ TEST_F(UdtMaint, TypeWhoseValuesObjectsHoldIsKept)
 }
 
 } // namespace
+
+// The frames: a values list filled from the type, a value added from the
+// details frame, and a duplicate that keeps the details frame open.
+#include "methods/tests/adm_frames.h"
+#include "methods/udt_meth.h"
+
+namespace {
+
+class UdtFrames : public admtest::AdmFrames {
+protected:
+    void SetUp() override
+    {
+        AdmFrames::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
+        int id = 0;
+        for (const char *c : {"RED", "GRN"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+        values_ = frame("UDTP_VALUES");
+        header_ = free_object(values_, "UD_MAINTENANCE_HEADER", 0, {{"DSGN_FLD", KDT_STR_TYPE, 32}});
+        list_ = free_object(values_, "UDTYPE_LIST_LBOX", 1,
+                            {{"VALUE_ID", KDT_SHORT_TYPE, 2}, {"TYPE_CODE", KDT_STR_TYPE, 6}, {"VALUE", KDT_STR_TYPE, 60}});
+        set(header_, "DSGN_FLD", "COLOUR");
+        list_ctx_ = context(values_, list_, "ZZ_UDCDTYPE");
+        ASSERT_EQ(UDTP_FillList(&list_ctx_, 0), 1);
+    }
+    // A details frame opened from the list, on the row (or none).
+    FrmObject *details(int32_t row = -1)
+    {
+        FrmFrame *d = frame("UDTP_DETAILS");
+        FrmObject *title = free_object(d, "UDTYPE_DTL_TIT", 0, {{"MAIN_TITLE", KDT_STR_TYPE, 32}});
+        FrmObject *panel = free_object(d, "DTL", 0, {{"TYPE_CODE", KDT_STR_TYPE, 6}, {"SHORT_DESCR", KDT_STR_TYPE, 60}});
+        if (row >= 0) {
+            EXPECT_EQ(FRM_GetRowID(list_, row, &row_id_), 1);
+            list_ctx_.row_ids = &row_id_;
+            list_ctx_.row_count = 1;
+            list_ctx_.position = 0;
+        }
+        opened_from(d, &list_ctx_, list_);
+        details_ctx_ = context(d, panel, "ZZ_UDCDTYPE");
+        MethCtx t = context(d, title, "ZZ_UDCDTYPE");
+        EXPECT_EQ(UDTP_InitTitle(&t, 0), 1);
+        GEN_LastClose() = {};
+        return panel;
+    }
+    std::vector<std::string> list_codes()
+    {
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(list_); ++r) {
+            MDscOwner d;
+            EXPECT_EQ(FRM_Fro_UnloadEl(list_, r, &d.d), 1);
+            out.push_back(gen::text_value(d.d, "VALUE_ID") + ":" + gen::text_value(d.d, "TYPE_CODE"));
+        }
+        return out;
+    }
+    FrmFrame *values_ = nullptr;
+    FrmObject *header_ = nullptr, *list_ = nullptr;
+    MethCtx list_ctx_{}, details_ctx_{};
+    int32_t row_id_ = 0;
+};
+
+TEST_F(UdtFrames, ValuesAddedFromTheDetailsFrameAndDuplicatesKeepItOpen)
+{
+    EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "1:RED", "2:GRN"}));
+
+    FrmObject *panel = details();
+    set(panel, "TYPE_CODE", "BLU");
+    set(panel, "SHORT_DESCR", "Blue");
+    ASSERT_EQ(UDTP_InsertDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(GEN_LastClose().reply, 1);
+    EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "1:RED", "2:GRN", "3:BLU"}));
+
+    panel = details(1); // placed before RED
+    list_ctx_.options = "ADD_COND=0";
+    set(panel, "TYPE_CODE", "WHT");
+    set(panel, "SHORT_DESCR", "White");
+    ASSERT_EQ(UDTP_AddDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "4:WHT", "1:RED", "2:GRN", "3:BLU"}));
+    codes();
+
+    panel = details();
+    set(panel, "TYPE_CODE", "RED");
+    set(panel, "SHORT_DESCR", "Again");
+    EXPECT_EQ(UDTP_InsertDB(&details_ctx_, 0), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"S-3125-TRANS-DUPLICATED RECORD"}));
+    EXPECT_EQ(GEN_LastClose().frame, nullptr); // still open, with the user's input
+    EXPECT_EQ(value(panel, "SHORT_DESCR"), "Again");
+    EXPECT_EQ(list_codes().size(), 5u);
+}
+
+TEST_F(UdtFrames, DefaultValueIsNeverDeletedAndTheFrameCloses)
+{
+    details(0);
+    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-2118-UDTP-DELDEFAULT"}));
+    details(2);
+    EXPECT_EQ(UDTP_DeleteDB(&details_ctx_, 0), 1);
+    EXPECT_EQ(list_codes(), (std::vector<std::string>{"0:", "1:RED"}));
+}
+
+} // namespace
