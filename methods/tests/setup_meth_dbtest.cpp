@@ -108,3 +108,84 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
 }
 
 } // namespace
+
+// The setup frame: preferences of the pair the fall-back finds, loaded into
+// the panel and the per-class lists and saved back under the frame's pair.
+#include "db/setup.h"
+#include "methods/setup_meth.h"
+#include "methods/tests/adm_frames.h"
+
+namespace {
+
+class SetupFrame : public admtest::AdmFrames {
+protected:
+    void SetUp() override
+    {
+        AdmFrames::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        seed(objtest::base_class_rows({"BASE_CONFIG"}));
+        f_ = frame("SETUP");
+        panel_ = free_object(f_, "PREFS", 0, {{"LANG"}, {"SIGN"}, {"TIT_HEADER"}, {"ZZ_COUNTER"}});
+        list_ = free_object(f_, "SIGN_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_STR_TYPE, 32}});
+        set(panel_, "TIT_HEADER", "Preferences");
+    }
+    void put(const char *project, const char *user, const char *name, const char *value, const char *cls = "*")
+    {
+        exec(row("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id_)}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", project},
+                                 {"USER_NAME", user}, {"CLASS_ID", cls}, {"PREF_NAME", name}, {"PREF_VALUE", value}}));
+    }
+    short run(short (*method)(MethCtx *, uint16_t), const char *options)
+    {
+        MethCtx c = context(f_, panel_, "BASE_CONFIG", options);
+        return method(&c, 0);
+    }
+    FrmFrame *f_ = nullptr;
+    FrmObject *panel_ = nullptr, *list_ = nullptr;
+    int id_ = 2000;
+};
+
+TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
+{
+    put("*", "bob", "LANG", "en");
+    put("*", "bob", "SIGN", "1", "ITEM");
+    ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), 1);
+    EXPECT_EQ(value(panel_, "LANG"), "en");
+    ASSERT_EQ(FRM_Fro_GetElNum(list_), 1);
+
+    set(panel_, "LANG", "de");
+    add_row(list_, {{"CLASS_ID", "DOC"}, {"VALUE_ID", "2"}});
+    ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, ""), 1); // the pair comes from PARAM
+    std::vector<SetupPref> rows;
+    std::string p, u;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows, &p, &u), 1);
+    EXPECT_EQ(p + "/" + u, "P1/bob");
+    std::string got;
+    for (const auto &r : rows) got += r.name + "(" + r.cls + ")=" + r.value + " ";
+    EXPECT_EQ(got, "LANG(*)=de SIGN(*)= SIGN(ITEM)=1 SIGN(DOC)=2 ");
+    // The rows under ("*", bob) stay.
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P2", "bob", rows), 1);
+    EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST_F(SetupFrame, NoStoredRowLeavesThePanelAndWarns)
+{
+    set(panel_, "LANG", "fr");
+    EXPECT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=nobody"), 1);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"W-0104-COMM-DB_DEFAULT_NOT_FOUND"}));
+    EXPECT_EQ(value(panel_, "LANG"), "fr");
+}
+
+TEST_F(SetupFrame, SavingForTheCurrentUserDropsTheCachedSetupValues)
+{
+    for (const char *user : {"ann", "*", "bob"}) {
+        short v = 5;
+        ASSERT_EQ(STUP_SetValue("LANG_SIGN", &v, KDT_SHORT_TYPE, 2, nullptr), 1);
+        const std::string opts = std::string("PROJECT_ID=P1,USER_NAME=") + user;
+        ASSERT_EQ(run(METH_SETUP_SaveContenpInfo, opts.c_str()), 1) << user;
+        short got = 0;
+        const bool kept = STUP_GetValue("LANG_SIGN", &got, KDT_SHORT_TYPE, 2, nullptr) == 1 && got == 5;
+        EXPECT_EQ(kept, std::string(user) == "bob") << user;
+    }
+}
+
+} // namespace
