@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "methods/tests/codes_hook.h"
 #include "methods/tests/frames_db.h"
 
 namespace admtest {
@@ -22,17 +21,6 @@ struct FreeField {
 
 class AdmFrames : public gentest::FramesDb {
 protected:
-    void SetUp() override
-    {
-        FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        hook_ = std::make_unique<CodesHook>();
-    }
-    void TearDown() override
-    {
-        hook_.reset();
-        FramesDb::TearDown();
-    }
     // A panel (kind 0) or list (kind 1) of the given fields.
     FrmObject *free_object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FreeField> fields)
     {
@@ -55,8 +43,6 @@ protected:
         EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
         return &o;
     }
-    std::vector<std::string> codes() { return hook_->codes(); }
-    std::unique_ptr<CodesHook> hook_;
 };
 
 } // namespace admtest

@@ -9,7 +9,6 @@
 
 #include "methods/setup_meth_db.h"
 #include "product/tests/item_db.h"
-#include "methods/tests/codes_hook.h"
 
 namespace {
 
@@ -22,12 +21,6 @@ protected:
         ItemDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         seed(objtest::base_class_rows({"BASE_CONFIG", "SYS_CONFIG"}));
-        hook_ = std::make_unique<admtest::CodesHook>();
-    }
-    void TearDown() override
-    {
-        hook_.reset();
-        ItemDb::TearDown();
     }
     void put(const char *project, const char *user, const char *name, const char *value, const char *cls = "*")
     {
@@ -45,7 +38,6 @@ protected:
         return out;
     }
     int id_ = 1000;
-    std::unique_ptr<admtest::CodesHook> hook_;
 };
 
 TEST_F(SetupPrefs, ReadFallsBackThroughTheProjectAndUserPairs)
@@ -86,7 +78,7 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
     put("P1", "ann", "LANG", "kept");
     // A table without PROJECT_ID would lose every row to a replace.
     exec(row("SYS_CONFIG", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", "*"}, {"PREF_NAME", "SITE"}, {"PREF_VALUE", "x"}}));
-    hook_->codes();
+    codes();
     struct Case {
         const char *table, *code;
     } cases[] = {
@@ -99,7 +91,7 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
     for (const Case &c : cases) {
         EXPECT_EQ(STPM_Read(c.table, "P1", "ann", rows), 3) << c.table;
         EXPECT_EQ(STPM_Replace(c.table, "P1", "ann", {{"*", "LANG", "x"}}), 3) << c.table;
-        EXPECT_EQ(hook_->codes(), (std::vector<std::string>{c.code, c.code})) << c.table;
+        EXPECT_EQ(codes(), (std::vector<std::string>{c.code, c.code})) << c.table;
     }
     EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=kept");
     long n = -1;

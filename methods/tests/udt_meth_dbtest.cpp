@@ -10,7 +10,6 @@
 
 #include "methods/udt_meth_db.h"
 #include "product/tests/item_db.h"
-#include "methods/tests/codes_hook.h"
 
 namespace {
 
@@ -22,18 +21,11 @@ protected:
     {
         ItemDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        hook_ = std::make_unique<admtest::CodesHook>();
         ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
         int id = 0;
         for (const char *c : {"RED", "GRN", "BLU", "YEL"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
         codes();
     }
-    void TearDown() override
-    {
-        hook_.reset();
-        ItemDb::TearDown();
-    }
-    std::vector<std::string> codes() { return hook_->codes(); }
     // The seeded type again: the default at 0, RED 1 .. YEL 4 (ids = orders).
     void reset()
     {
@@ -45,7 +37,6 @@ protected:
             ++id;
         }
     }
-    std::unique_ptr<admtest::CodesHook> hook_;
     // "code:order" of every row, ordered by VALUE_ID.
     static std::vector<std::string> state()
     {
