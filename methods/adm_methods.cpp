@@ -2,6 +2,7 @@
 #include "methods/adm_methods.h"
 
 #include "methods/dflt_meth_log.h"
+#include "methods/fldopt_meth.h"
 #include "methods/mask_meth.h"
 #include "methods/setup_meth.h"
 #include "methods/udt_meth.h"
@@ -35,6 +36,11 @@ const MethTable adm_method_table[] = {
     {"MskAlpFullSet", address(&DES_GEN_FullAlp)},
     {"MskTest", address(&DES_GEN_TestMask)},
     {"SetDfltOnLog", address(&METH_DFLT_SetDfltOnLog)},
+    {"CheckFldOptions", address(&METH_CheckFldOptions)},
+    {"ValidInterval", address(&METH_ValidInterval)},
+    {"IfThenOpt", address(&METH_IfThenOpt)},
+    {"MandatoryUDTP", address(&METH_MandatoryUDTP)},
+    {"FldToUpper", address(&METH_FldToUpper)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

@@ -1,5 +1,6 @@
 // methods/adm_methods.h - the registration of the administration methods
-// (user-defined types, preferences, identifier masks, last-used defaults).
+// (user-defined types, preferences, identifier masks, last-used defaults,
+// field rules of item panels).
 //
 // ADM_RegisterMethods puts them into the method engine's handler table A
 // under their script names; GEN_RegisterMethods calls it. The method rows of

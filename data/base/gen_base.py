@@ -189,6 +189,11 @@ METHODS = [
     ("MskAlpFullSet", 0, "Fills the alphabet of an identifier mask"),
     ("MskTest", 0, "Checks an identifier mask and shows its next key"),
     ("SetDfltOnLog", 0, "Loads the last-used defaults of every class"),
+    ("CheckFldOptions", 0, "Applies the field rules of the class to the panel"),
+    ("ValidInterval", 0, "Checks a field against its rule's interval"),
+    ("IfThenOpt", 0, "Checks a field's if-then rule"),
+    ("MandatoryUDTP", 0, "Mandatory user-type fields must hold a value"),
+    ("FldToUpper", 0, "Upper-cases a panel field"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
