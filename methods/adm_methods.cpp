@@ -1,6 +1,7 @@
 // methods/adm_methods.cpp - the script names of the administration methods.
 #include "methods/adm_methods.h"
 
+#include "methods/clsdflt_meth.h"
 #include "methods/dflt_meth_log.h"
 #include "methods/fldopt_meth.h"
 #include "methods/mask_meth.h"
@@ -41,6 +42,8 @@ const MethTable adm_method_table[] = {
     {"IfThenOpt", address(&METH_IfThenOpt)},
     {"MandatoryUDTP", address(&METH_MandatoryUDTP)},
     {"FldToUpper", address(&METH_FldToUpper)},
+    {"SlctClsAttrDef", address(&METH_SelectClassAttr)},
+    {"AddClassDefault", address(&METH_InsertDefault)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

@@ -194,6 +194,8 @@ METHODS = [
     ("IfThenOpt", 0, "Checks a field's if-then rule"),
     ("MandatoryUDTP", 0, "Mandatory user-type fields must hold a value"),
     ("FldToUpper", 0, "Upper-cases a panel field"),
+    ("SlctClsAttrDef", 0, "Lists the stored attribute defaults of a class"),
+    ("AddClassDefault", 0, "Replaces the stored attribute defaults of a class"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
