@@ -4,6 +4,7 @@
 #include "methods/clsdflt_meth.h"
 #include "methods/dflt_meth_log.h"
 #include "methods/fldopt_meth.h"
+#include "methods/kw_meth.h"
 #include "methods/mask_meth.h"
 #include "methods/setup_meth.h"
 #include "methods/udt_meth.h"
@@ -44,6 +45,8 @@ const MethTable adm_method_table[] = {
     {"FldToUpper", address(&METH_FldToUpper)},
     {"SlctClsAttrDef", address(&METH_SelectClassAttr)},
     {"AddClassDefault", address(&METH_InsertDefault)},
+    {"KWRDFillList", address(&KWRD_FillList)},
+    {"KWRDSetClass", address(&KWRD_SetClassToAdd)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

@@ -196,6 +196,8 @@ METHODS = [
     ("FldToUpper", 0, "Upper-cases a panel field"),
     ("SlctClsAttrDef", 0, "Lists the stored attribute defaults of a class"),
     ("AddClassDefault", 0, "Replaces the stored attribute defaults of a class"),
+    ("KWRDFillList", 0, "Lists the keywords of the chosen keyword class"),
+    ("KWRDSetClass", 0, "Presets the chosen keyword class for a new keyword"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
