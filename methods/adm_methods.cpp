@@ -35,6 +35,7 @@ const MethTable adm_method_table[] = {
     {"UDTPDelUdtp", address(&UDTP_DelUdtp)},
     {"FillSetup", address(&METH_FillSetup)},
     {"SaveContempInfo", address(&METH_SETUP_SaveContenpInfo)},
+    {"CopySetup", address(&METH_CopySetup)},
     {"MskAlpFullSet", address(&DES_GEN_FullAlp)},
     {"MskTest", address(&DES_GEN_TestMask)},
     {"SetDfltOnLog", address(&METH_DFLT_SetDfltOnLog)},

@@ -18,6 +18,7 @@
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
+#include "db/objdesc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
 #include "methods/gen_util.h"
@@ -160,4 +161,47 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
         init_date_mask();
     }
     return 1;
+}
+
+short METH_CopySetup(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CopySetup");
+    display_notification("N-0001-COMM-LOAD", "TRNS");
+    std::string table;
+    if (gen::opt_text(ctx, "DB_CL", table) != 1 || gen::blank(table.c_str()))
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Copy Setup", 1, "DB_CL");
+    table = gen::upper(gen::rtrim(table.c_str()));
+    MethCtx *opener = gen::invoking_ctx(ctx);
+    const std::string cls = opener != nullptr && opener->class_name != nullptr ? gen::rtrim(opener->class_name) : "";
+    if (cls.empty() || ctx->target == nullptr) return 3;
+    // The list the object to copy from is selected in: the first list met
+    // going up through the frames that opened this one.
+    MethCtx *at = ctx;
+    FrmObject *list = nullptr;
+    MethCtx *list_ctx = nullptr;
+    for (int depth = 0; at != nullptr && depth < 32; ++depth) {
+        FrmObject *o = gen::invoking_obj(at);
+        MethCtx *inv = gen::invoking_ctx(at);
+        if (o != nullptr && gen::is_list(o)) {
+            list = o;
+            list_ctx = inv;
+            break;
+        }
+        at = inv;
+    }
+    if (list == nullptr || list_ctx == nullptr || list_ctx->row_ids == nullptr || list_ctx->row_count < 1) return 3;
+    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != 1) return 3;
+    MDscOwner from, to, ident;
+    if (FRM_MDscCopyClFromCurrRow(&from.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
+        FRM_MDscCreateClass(&to.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target, cls.c_str(), 0) != 1 ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
+        return 3;
+    SetupKey source, target;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        source.emplace_back(ident.d[i].name, gen::text_value(from.d, ident.d[i].name));
+        target.emplace_back(ident.d[i].name, gen::text_value(to.d, ident.d[i].name));
+    }
+    const short rc = STPM_Copy(table, target, source);
+    get_focus_int != nullptr ? get_focus_int() : void();
+    return rc;
 }

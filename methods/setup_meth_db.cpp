@@ -119,3 +119,65 @@ short STPM_Replace(const std::string &table, const std::string &project, const s
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea));
 }
+
+short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source)
+{
+    TraceScope trace("STPM_Copy");
+    ClassCtlgRec *rec = nullptr;
+    bool ok = fsql::valid_identifier(table) && get_class(table.c_str(), &rec) == 1 && has(table, "PREF_NAME") &&
+              has(table, "PREF_VALUE") && has(table, "CLASS_ID") && !source.empty() && source.size() == target.size();
+    for (std::size_t i = 0; ok && i < source.size(); ++i)
+        ok = fsql::valid_identifier(source[i].first) && source[i].first == target[i].first && has(table, source[i].first.c_str());
+    if (!ok) return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str()));
+    if (source == target) return 1;
+
+    short rc = 1;
+    {
+        MDscOwner key;
+        for (const auto &[col, value] : target)
+            if (add_text(key, col.c_str(), value) != 1) rc = 3;
+        if (rc == 1) rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
+        if (rc == 5) rc = 1;
+    }
+    std::string text = "SELECT * FROM " + table + " WHERE ";
+    std::vector<std::string> values;
+    values.reserve(source.size());
+    std::vector<QueryDescrEl> bound(source.size() + 1, QueryDescrEl{});
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        text += (i ? " AND " : "") + source[i].first + " = &" + std::to_string(i + 1);
+        values.push_back(source[i].second);
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        sql_list_name(bound[i], table.c_str(), source[i].first.c_str());
+        bound[i].value = values[i].data();
+    }
+    ArrayOwner rows;
+    if (rc == 1) {
+        const short sel = ArraySelect(text.c_str(), bound.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
+        if (sel != 1 && sel != 5) rc = 3;
+    }
+    for (int32_t r = 0; rc == 1 && rows.a != nullptr && r < rows.a->row_count; ++r) {
+        if (ArrayMDscToRow(rows.a, r) != 1) {
+            rc = 3;
+            break;
+        }
+        MDscOwner obj;
+        for (short i = 0; rc == 1 && rows.a->descr[i].name != nullptr; ++i) {
+            const MDscEl &el = rows.a->descr[i];
+            const std::string name = el.name;
+            if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER") continue;
+            bool is_key = false;
+            for (const auto &[col, value] : target)
+                if (col == name) {
+                    is_key = true;
+                    if (add_text(obj, col.c_str(), value) != 1) rc = 3;
+                }
+            if (!is_key && MDscAddEl(&obj.d, 1, el.name, el.type, el.length, 0, el.value) != 1) rc = 3;
+        }
+        ArrayMDscToBase(rows.a);
+        if (rc == 1) rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
+    }
+    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    trans_rollback();
+    return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup"));
+}

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SetupPref {
@@ -36,6 +37,12 @@ short STPM_CheckTable(const std::string &table);
 // the pair used. 1, 5 when no pair has a row, 3.
 short STPM_Read(const std::string &table, const std::string &project, const std::string &user,
                 std::vector<SetupPref> &rows, std::string *used_project = nullptr, std::string *used_user = nullptr);
+// Copies the rows of a setup table whose key columns hold the source values
+// onto the target values (the target's rows replaced), in one transaction.
+// The table must hold preferences and have every key column (else
+// S-0222-COMM-CLASS_IS_NOT_KNOWN); equal keys copy nothing (1).
+using SetupKey = std::vector<std::pair<std::string, std::string>>; // column, value
+short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source);
 // Replaces the stored rows of the project and user by rows, committed.
 short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
                    const std::vector<SetupPref> &rows);

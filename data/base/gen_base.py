@@ -198,6 +198,7 @@ METHODS = [
     ("AddClassDefault", 0, "Replaces the stored attribute defaults of a class"),
     ("KWRDFillList", 0, "Lists the keywords of the chosen keyword class"),
     ("KWRDSetClass", 0, "Presets the chosen keyword class for a new keyword"),
+    ("CopySetup", 0, "Copies the preferences of the selected object to another"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

@@ -181,3 +181,62 @@ TEST_F(SetupFrame, SavingForTheCurrentUserDropsTheCachedSetupValues)
 }
 
 } // namespace
+
+namespace {
+
+class SetupCopy : public SetupFrame {};
+
+TEST_F(SetupCopy, OneUsersRowsReplaceAnothersAndOtherTablesAreRefused)
+{
+    put("P1", "ann", "LANG", "en");
+    put("*", "ann", "SIGN", "2", "ITEM");
+    put("P1", "bob", "LANG", "old");
+    put("P1", "cy", "LANG", "cy's");
+    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), 1);
+    std::vector<SetupPref> rows;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value, "en");
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P9", "bob", rows), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cls, "ITEM");
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "cy", rows), 1);
+    EXPECT_EQ(rows[0].value, "cy's");
+    codes();
+    for (const char *table : {"ITEM", "BASE_CONFIG; DROP TABLE ITEM", "NO_SUCH"})
+        EXPECT_EQ(STPM_Copy(table, {{"USER_NAME", "bob"}}, {{"USER_NAME", "ann"}}), 3) << table;
+    EXPECT_EQ(STPM_Copy("BASE_CONFIG", {{"NO_COL", "bob"}}, {{"NO_COL", "ann"}}), 3);
+    EXPECT_EQ(codes().size(), 4u);
+    // Onto itself: nothing copied, nothing lost.
+    ASSERT_EQ(STPM_Copy("BASE_CONFIG", {{"USER_NAME", "ann"}}, {{"USER_NAME", "ann"}}), 1);
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "ann", rows), 1);
+    EXPECT_EQ(rows.size(), 1u);
+}
+
+TEST_F(SetupCopy, CopyFrameCopiesFromTheSelectedUser)
+{
+    put("P1", "ann", "LANG", "en");
+    FrmFrame *users = frame("USERS_LIST");
+    FrmObject *list = object(users, "USERS_LBOX", 1, "USERS", {"USER_NAME"});
+    add_row(list, {{"USER_NAME", "cy"}});
+    int32_t id = add_row(list, {{"USER_NAME", "ann"}});
+    MethCtx opener = context(users, list, "USERS");
+    opener.row_ids = &id;
+    opener.row_count = 1;
+    opener.position = 0;
+    FrmFrame *copy = frame("COPY_SETUP");
+    FrmObject *panel = object(copy, "TO", 0, "USERS", {"USER_NAME"});
+    set(panel, "USER_NAME", "bob");
+    opened_from(copy, &opener, list);
+    MethCtx c = context(copy, panel, "USERS", "DB_CL=BASE_CONFIG");
+    ASSERT_EQ(METH_CopySetup(&c, 0), 1);
+    std::vector<SetupPref> rows;
+    ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows), 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value, "en");
+    MethCtx no_table = context(copy, panel, "USERS");
+    EXPECT_EQ(METH_CopySetup(&no_table, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
+}
+
+} // namespace
