@@ -2,6 +2,7 @@
 // (see setup_meth_db.h).
 #include "methods/setup_meth_db.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
 #include "db/fsql_text.h"
+#include "db/schema_catalog.h"
 #include "db/fsql_trans.h"
 #include "db/objdel.h"
 #include "db/objins.h"
@@ -180,4 +182,54 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     if (rc == 1) return trans_commit() == 1 ? 1 : 3;
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup"));
+}
+
+short STPM_ClassChoices(const std::string &table, const std::string &pref_name, const std::string &pref_value,
+                        std::vector<std::pair<std::string, std::string>> &choices)
+{
+    TraceScope trace("STPM_ClassChoices");
+    choices.clear();
+    std::string text;
+    const bool type_mode = table == "ZZ_UDCDTYPE";
+    if (table.empty()) {
+        text = "SELECT DISTINCT CLASS_ID, CLASS_NAME FROM ZZ_CLASS_CTLG ORDER BY CLASS_ID";
+    } else {
+        ClassCtlgRec *rec = nullptr;
+        bool ok = fsql::valid_identifier(table) && fsql::valid_identifier(pref_name);
+        if (ok && type_mode) {
+            const SchemaTable *t = SCHEMA_FindTable(table);
+            ok = t != nullptr && std::any_of(t->columns.begin(), t->columns.end(), [&](const SchemaColumn &c) {
+                     return pref_name == c.name;
+                 });
+        } else if (ok) {
+            ok = get_class(table.c_str(), &rec) == 1 && has(table, pref_name.c_str()) && has(table, "CLASS_ID");
+        }
+        if (!ok) return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
+        if (type_mode)
+            text = "SELECT DISTINCT VALUE_ID AS CLASS_ID, SHORT_DESCR AS CLASS_NAME FROM ZZ_UDCDTYPE WHERE " + pref_name +
+                   " = &1 AND ORDER_NO >= 0 ORDER BY CLASS_ID";
+        else if (has(table, "CLASS_NAME"))
+            text = "SELECT DISTINCT CLASS_ID, CLASS_NAME FROM " + table + " WHERE " + pref_name +
+                   " = &1 ORDER BY CLASS_ID";
+        else
+            text = "SELECT DISTINCT ZZ_CLASS_CTLG.CLASS_ID, ZZ_CLASS_CTLG.CLASS_NAME FROM ZZ_CLASS_CTLG, " + table +
+                   " WHERE " + table + "." + pref_name + " = &1 AND ZZ_CLASS_CTLG.CLASS_ID = " + table +
+                   ".CLASS_ID ORDER BY ZZ_CLASS_CTLG.CLASS_ID";
+    }
+    std::string value = pref_value;
+    QueryDescrEl bound[2]{};
+    if (!table.empty()) {
+        sql_list_name(bound[0], table.c_str(), pref_name.c_str());
+        bound[0].value = value.data();
+    }
+    ArrayOwner arr;
+    const short rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
+    if (rc != 1 && rc != 5) return 3;
+    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
+        if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+        const MDscEl *d = arr.a->descr;
+        choices.emplace_back(str_rtrimmed(gen::text_value(d, d[0].name)), str_rtrimmed(gen::text_value(d, d[1].name)));
+        ArrayMDscToBase(arr.a);
+    }
+    return 1;
 }

@@ -43,6 +43,16 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
 // S-0222-COMM-CLASS_IS_NOT_KNOWN); equal keys copy nothing (1).
 using SetupKey = std::vector<std::pair<std::string, std::string>>; // column, value
 short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey &source);
+// The choices of the per-class setup frame (CLASS_ID, CLASS_NAME), one row
+// per class: with a setup table (table) and a preference (pref_name =
+// pref_value), the classes that table has rows for; with table
+// "ZZ_UDCDTYPE" the values (VALUE_ID, SHORT_DESCR) of the rows whose column
+// pref_name equals pref_value; with an empty table every class of the
+// catalogue. Names enter the statement only when the table is a class of
+// the catalogue (or ZZ_UDCDTYPE) and pref_name one of its columns (else
+// S-0222-COMM-CLASS_IS_NOT_KNOWN, 3); pref_value is bound. 1 (also for none).
+short STPM_ClassChoices(const std::string &table, const std::string &pref_name, const std::string &pref_value,
+                        std::vector<std::pair<std::string, std::string>> &choices);
 // Replaces the stored rows of the project and user by rows, committed.
 short STPM_Replace(const std::string &table, const std::string &project, const std::string &user,
                    const std::vector<SetupPref> &rows);

@@ -240,3 +240,33 @@ TEST_F(SetupCopy, CopyFrameCopiesFromTheSelectedUser)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SetupPrefs, ClassChoicesTakeOnlyKnownNames)
+{
+    put("*", "*", "SIGN", "1", "ITEM");
+    put("*", "*", "SIGN", "1", "DOC");
+    put("*", "*", "SIGN", "2", "PROJECT");
+    std::vector<std::pair<std::string, std::string>> got;
+    ASSERT_EQ(STPM_ClassChoices("BASE_CONFIG", "PREF_VALUE", "1", got), 1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, "DOC");
+    EXPECT_EQ(got[1].first, "ITEM");
+    ASSERT_EQ(STPM_ClassChoices("ZZ_UDCDTYPE", "TYPE_NAME", "STATUS", got), 1);
+    EXPECT_FALSE(got.empty());
+    ASSERT_EQ(STPM_ClassChoices("", "", "", got), 1);
+    EXPECT_GT(got.size(), 3u);
+    codes();
+    struct Case {
+        const char *table, *column;
+    } bad[] = {
+        {"BASE_CONFIG", "PREF_VALUE = PREF_VALUE OR 1"}, {"BASE_CONFIG", "NO_SUCH"},
+        {"ZZ_MAPPING", "PIRLA_FIELD"},                   {"ZZ_UDCDTYPE", "NO_SUCH"},
+        {"ITEM", "ITEM_KEY"}, // a class without CLASS_ID
+    };
+    for (const Case &c : bad) EXPECT_EQ(STPM_ClassChoices(c.table, c.column, "1", got), 3) << c.table << " " << c.column;
+    EXPECT_EQ(codes().size(), std::size(bad));
+}
+
+} // namespace
