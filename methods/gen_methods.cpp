@@ -1,6 +1,7 @@
 // methods/gen_methods.cpp - the script names of the generic object methods.
 #include "methods/gen_methods.h"
 
+#include "methods/adm_methods.h"
 #include "methods/obj_add.h"
 #include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
@@ -35,6 +36,7 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 
 short GEN_RegisterMethods()
 {
+    if (ADM_RegisterMethods() != 1) return 3;
     const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
     return rc == 1 ? LIST_RegisterMethods() : rc;
 }

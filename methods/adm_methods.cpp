@@ -1,0 +1,57 @@
+// methods/adm_methods.cpp - the script names of the administration methods.
+#include "methods/adm_methods.h"
+
+#include "methods/clsdflt_meth.h"
+#include "methods/dflt_meth_log.h"
+#include "methods/fldopt_meth.h"
+#include "methods/kw_meth.h"
+#include "methods/mask_meth.h"
+#include "methods/setup_meth.h"
+#include "methods/udt_meth.h"
+
+namespace {
+
+template <typename F>
+void *address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
+} // namespace
+
+const MethTable adm_method_table[] = {
+    {"UDTPFillList", address(&UDTP_FillList)},
+    {"UDTPInitTitle", address(&UDTP_InitTitle)},
+    {"UDTPInitBar", address(&UDTP_InitBar)},
+    {"UDTPInitDisplay", address(&UDTP_InitDisplay)},
+    {"UDTPInsertDB", address(&UDTP_InsertDB)},
+    {"UDTPAddDB", address(&UDTP_AddDB)},
+    {"UDTPUpdateDB", address(&UDTP_UpdateDB)},
+    {"UDTPDeleteDB", address(&UDTP_DeleteDB)},
+    {"UDTPMoveDB", address(&UDTP_MoveDB)},
+    {"UDTPDefault", address(&UDTP_Default)},
+    {"UDTPCheckSelRow", address(&UDTP_CheckSelRow)},
+    {"UDTPAddUdtp", address(&UDTP_AddUdtp)},
+    {"UDTPDelUdtp", address(&UDTP_DelUdtp)},
+    {"FillSetup", address(&METH_FillSetup)},
+    {"SaveContempInfo", address(&METH_SETUP_SaveContenpInfo)},
+    {"CopySetup", address(&METH_CopySetup)},
+    {"MskAlpFullSet", address(&DES_GEN_FullAlp)},
+    {"MskTest", address(&DES_GEN_TestMask)},
+    {"SetDfltOnLog", address(&METH_DFLT_SetDfltOnLog)},
+    {"CheckFldOptions", address(&METH_CheckFldOptions)},
+    {"ValidInterval", address(&METH_ValidInterval)},
+    {"IfThenOpt", address(&METH_IfThenOpt)},
+    {"MandatoryUDTP", address(&METH_MandatoryUDTP)},
+    {"FldToUpper", address(&METH_FldToUpper)},
+    {"SlctClsAttrDef", address(&METH_SelectClassAttr)},
+    {"AddClassDefault", address(&METH_InsertDefault)},
+    {"KWRDFillList", address(&KWRD_FillList)},
+    {"KWRDSetClass", address(&KWRD_SetClassToAdd)},
+};
+const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
+
+short ADM_RegisterMethods()
+{
+    return METH_RegisterTable(adm_method_table, adm_method_count, METH_TABLE_A);
+}
