@@ -169,8 +169,7 @@ int FBAS_PutPasswordToTaskRunIntrf(const char *password)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "FBAS_PutPasswordToTaskRunIntrf");
     char buffer[INTRF_PASSWORD_BUFFER] = {};
     std::snprintf(buffer, sizeof buffer, "%s", password);
-    pswd_scramble(buffer, sizeof buffer);
-    int rc = put_line(buffer);
+    int rc = pswd_scramble(buffer, sizeof buffer) ? put_line(buffer) : 3;
     std::memset(buffer, 0, sizeof buffer);
     return rc;
 }
@@ -180,7 +179,8 @@ std::string FBAS_PasswordFromTaskRunIntrf(const char *line)
     char buffer[INTRF_PASSWORD_BUFFER] = {};
     if (line)
         std::snprintf(buffer, sizeof buffer, "%s", line);
-    pswd_unscramble(buffer, sizeof buffer);
+    if (!pswd_unscramble(buffer, sizeof buffer))
+        buffer[0] = '\0';  // no key: reported, and no password
     str_rtrim(buffer);
     std::string password = buffer;
     std::memset(buffer, 0, sizeof buffer);

@@ -3,6 +3,7 @@
 // No state of its own beyond the two streams; console_attended decides
 // between waiting for the user and logging to "out_file.log".
 #include "core/console.h"
+#include "core/privfile.h"
 
 #include "core/settings.h"
 
@@ -115,12 +116,15 @@ int uif_display_error(const MessLine *lines, int count)
     std::fputs("                                      HIT RETURN", out);
     std::fflush(out);
     if (attended()) {
+        // The pause waits for a person at a terminal; piped input holds the
+        // answers to the questions that follow, so nothing is read from it.
         std::string answer;
-        if (!read_line(&answer))
+        const int fd = ::fileno(in_stream());
+        if (fd < 0 || !::isatty(fd) || !read_line(&answer))
             std::fputc('\n', out);
         return 3;
     }
-    if (FILE *log = std::fopen("out_file.log", "a")) {
+    if (FILE *log = private_fopen("out_file.log", "a")) {
         for (int i = 0; i < count; ++i)
             std::fprintf(log, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
         std::fputc('\n', log);

@@ -5,6 +5,7 @@
 // reached ERRLOG_ROTATE_SIZE. A failed open is shown through mess_proj_pause,
 // never reported, so the log machinery cannot recurse into itself.
 #include "core/errlog.h"
+#include "core/privfile.h"
 
 #include "core/mess.h"
 #include "core/settings.h"
@@ -51,7 +52,7 @@ void show_open_failure(const std::string &path, int err)
 FILE *open_log(std::string *path)
 {
     *path = errlog_path_string();
-    FILE *f = std::fopen(path->c_str(), "a");
+    FILE *f = private_fopen(path->c_str(), "a");
     if (!f)
         show_open_failure(*path, errno);
     return f;

@@ -145,7 +145,7 @@ FILE *FBAS_OpenFile(const char *path, const char *open_mode)
     if (!f) {
         const std::string text = std::strerror(errno);
         mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path, text.c_str());
-        errlog_write(text.c_str());
+        errlog_write((std::string(path) + ": " + text).c_str());
         errno = 0;
     }
     return f;

@@ -11,6 +11,7 @@
 #include "core/files.h"
 
 #include "core/errlog.h"
+#include "core/privfile.h"
 #include "core/fdwrite.h"
 #include "core/files_internal.h"
 #include "core/mess.h"
@@ -150,6 +151,9 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
         }
         ::unlink(temp.c_str());
     }
+    // The rename is durable only once the folder holding it is synced.
+    if (!private_sync_folder(target))
+        return fail("fsync", target, errno);
     return 1;
 }
 
@@ -199,8 +203,11 @@ int FBAS_MoveFile(const char *target, const char *source, int replace)
         return files_report_call("PRL_rename", source, EEXIST);
     }
     // rename() replaces the target in one step, so it is never lost on failure.
-    if (::rename(source, target) == 0)
+    if (::rename(source, target) == 0) {
+        if (!private_sync_folder(target))
+            return files_report_call("fsync", target, errno);
         return 1;
+    }
     const int err = errno;
     if (err != EXDEV)
         return files_report_call("PRL_rename", source, err);

@@ -7,6 +7,7 @@
 //  (2) A query that fails half-way is closed before the call returns; the
 //      caller never sees a half-built query.
 #include "core/ltb.h"
+#include "core/privfile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -80,10 +81,13 @@ bool parse_number(const std::string &s, long max, long &out)
     return true;
 }
 
-// Compares two values of one type: -1, 0 or 1 (texts ignore trailing blanks).
-int compare_values(short type, const void *a, const void *b)
+// Compares two values of the column el: -1, 0 or 1 (texts ignore trailing
+// blanks). A Varchar's length prefix comes from the file: it is held to the
+// column's room.
+int compare_values(const MDscEl &el, const void *a, const void *b)
 {
-    return FieldCompareSameType(a, b, type);
+    if (el.type == KDT_VARCHAR_TYPE) return FieldCompareVarcharsWithin(a, b, mdsc_value_capacity(el) - 2);
+    return FieldCompareSameType(a, b, el.type);
 }
 
 std::string value_text(short type, const void *v)
@@ -132,7 +136,7 @@ void log_query(const char *table, const LtbQuery &q)
         line += value_text(el.type, el.value);
     }
     line += ";\n";
-    FILE *f = std::fopen(g_log_path.c_str(), "a");
+    FILE *f = private_fopen(g_log_path.c_str(), "a");
     if (f == nullptr) return;
     std::fputs(line.c_str(), f);
     std::fclose(f);
@@ -239,6 +243,9 @@ short LTB_connect(const char *directory)
             line += static_cast<char>(c);
         }
     }
+    if (std::ferror(f))  // a folder of that name, an I/O error: no empty catalogue
+        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(),
+                           std::strerror(errno));
     if (!line.empty()) result = handle_line(line);
     return result;
 }
@@ -313,7 +320,7 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
                 std::fread(field.data(), 1, width, q->file) != width)
                 break;
             field[width] = '\0';
-            int c = compare_values(q->keys[0].type, field.data(), q->keys[0].value);
+            int c = compare_values(q->keys[0], field.data(), q->keys[0].value);
             if (c == 0) high = middle;
             else if (c < 0) low = middle + 1;
             else high = middle - 1;
@@ -329,7 +336,7 @@ short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key)
 {
     short col = MDscFindAttrSimple(record, keys[key].name);
     if (col < 0 || record[col].value == nullptr || keys[key].value == nullptr) return 0;
-    return compare_values(keys[key].type, record[col].value, keys[key].value) == 0 ? 1 : 0;
+    return compare_values(keys[key], record[col].value, keys[key].value) == 0 ? 1 : 0;
 }
 
 short LTB_get_next_rec(void *record, LtbQuery *q)

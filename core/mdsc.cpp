@@ -129,6 +129,12 @@ short create(MDscEl** dsc, short name_mode, short value_mode, void** block, shor
       }
       len = want == 0 ? natural : want;
     }
+    // A Varchar's value starts with its 2-byte length: one of no length has
+    // no room for it.
+    if (type == KDT_VARCHAR_TYPE && len < 1) {
+      mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
+      return 3;
+    }
     d[i].type = static_cast<int8_t>(type);
     d[i].length = len;
     d[i].flags &= ~MDSC_PRECISION_MASK;

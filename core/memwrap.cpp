@@ -1,5 +1,6 @@
 // core/memwrap.cpp - traced allocation and copy wrappers, allocation debug log.
 #include "core/memwrap.h"
+#include "core/privfile.h"
 
 #include "core/errlog.h"
 #include "core/trace.h"
@@ -30,7 +31,7 @@ void alloc_debug_line(const char *kind, long size, std::uintptr_t address, const
     std::snprintf(line, sizeof line, "%-6s %11ld id=%11ld %11ld %-2s", kind, size, ++g_alloc_id,
                   static_cast<long>(address), tag ? tag : "");
     if (!g_alloc_log)
-        g_alloc_log = std::fopen("alloc.log", "w");
+        g_alloc_log = private_fopen("alloc.log", "w");
     if (g_alloc_log) {
         std::fprintf(g_alloc_log, "%s\n", line);
         std::fflush(g_alloc_log);

@@ -40,14 +40,17 @@
 namespace {
 
 std::string g_stem;   // path without extension, fixed once per process
+pid_t g_stem_pid = 0; // the process g_stem was made for (a forked child makes its own)
 bool g_in_transfer = false;
 
 constexpr char kSystemMessage[] = "SYSTEM_MESSAGE";
 
 std::string stem()
 {
-    if (g_stem.empty())
-        g_stem = mess_work_dir() + "pirlamsg-" + std::to_string(::getpid());
+    if (g_stem.empty() || g_stem_pid != ::getpid()) {
+        g_stem_pid = ::getpid();
+        g_stem = mess_work_dir() + "pirlamsg-" + std::to_string(g_stem_pid);
+    }
     return g_stem;
 }
 
@@ -76,6 +79,17 @@ void remove_own_files()
 {
     ::unlink(mess_transfer_path().c_str());
     ::unlink(mess_buffer_path().c_str());
+}
+
+// The removal at exit, registered once, before the first file is made:
+// mess_init and every place that creates one of the files.
+void register_removal()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(remove_own_files);
+    }
 }
 
 void log_file_failure(const char *call, const std::string &path, int err)
@@ -193,15 +207,11 @@ std::string mess_buffer_path()
 
 void mess_files_init()
 {
-    static bool registered = false;
     g_stem.clear();
     remove_own_files();
     remove_orphaned_files(mess_work_dir());
     settings_get()->trans_msg_length = 0;
-    if (!registered) {
-        registered = true;
-        std::atexit(remove_own_files);
-    }
+    register_removal();
 }
 
 int S_MESS_CheckTransDisplayError(const MessLine *lines, int count)
@@ -212,6 +222,7 @@ int S_MESS_CheckTransDisplayError(const MessLine *lines, int count)
     ProcSettings *s = settings_get();
     const std::string path = mess_transfer_path();
     const int flags = O_WRONLY | O_CREAT | (s->trans_msg_length > 0 ? O_APPEND : O_TRUNC);
+    register_removal();
     Fd f(open_file(path, flags));
     if (f.fd < 0) {
         mess_show_now(lines, count);
@@ -242,6 +253,7 @@ int MESS_SetBuffering(const char *buffer_classes, const char *show_classes)
         if (f.fd < 0 || ::lseek(f.fd, start, SEEK_SET) != start)
             return 3;
     } else {
+        register_removal();
         Fd f(open_file(path, O_WRONLY | O_CREAT | O_TRUNC));
         if (f.fd < 0)
             return 3;
@@ -271,6 +283,7 @@ int S_MESS_PutMessageToBuffer(const MessLine *lines, int count)
     if (!cur)
         return 3;
     const std::string path = mess_buffer_path();
+    register_removal();
     Fd f(open_file(path, O_RDWR | O_CREAT));
     if (f.fd < 0)
         return 3;

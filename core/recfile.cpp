@@ -8,6 +8,7 @@
 #include "core/recfile.h"
 
 #include "core/array.h"
+#include "core/privfile.h"
 #include "core/calc.h"
 #include "core/convert.h"
 #include "core/entity.h"
@@ -476,6 +477,9 @@ int rewrite(const char *path, Keep keep)
         ::unlink(temp_path.c_str());
         return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(err));
     }
+    // The rename is durable only once the folder holding it is synced.
+    if (!private_sync_folder(path))
+        return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "fsync", path, std::strerror(errno));
     return 1;
 }
 

@@ -1,6 +1,6 @@
-// scramble.cpp - password check, the keyed scrambler and the reversible substitution.
+// scramble.cpp - password check, the keyed scrambler and the reversible encryption.
 //
-// Key schedule: the key text drives a permutation of the 256 byte values (and
+// Key schedule: the installation key drives a permutation of the 256 byte values (and
 // its inverse) and a byte stream; both transforms are built from them alone,
 // so the key file is the only secret and changing it changes every result.
 //
@@ -11,9 +11,11 @@
 // in the other order with S^-1.
 #include "core/scramble.h"
 
+#include "core/ff1.h"
 #include "core/mess.h"
 #include "core/trace.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -33,29 +35,14 @@ struct KeySchedule {
 std::unique_ptr<std::string> g_key;
 std::unique_ptr<KeySchedule> g_schedule;
 
-std::string read_key_file()
-{
-    const char *dir = std::getenv("VPDM_DIR");
-    std::string path = (dir && *dir) ? std::string(dir) : std::string(".");
-    if (path.back() != '/')
-        path += '/';
-    path += SCRAMBLE_KEY_FILE;
-    std::ifstream in(path);
-    std::string line;
-    if (in && std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        if (!line.empty())
-            return line;
-    }
-    return SCRAMBLE_DEFAULT_KEY;
-}
-
-const KeySchedule &schedule()
+// The schedule of the installation key; NULL (reported) without a key.
+const KeySchedule *schedule()
 {
     if (g_schedule)
-        return *g_schedule;
+        return g_schedule.get();
     const std::string &key = scramble_key();
+    if (key.empty())
+        return nullptr;
     auto s = std::make_unique<KeySchedule>();
     for (int i = 0; i < 256; ++i)
         s->forward[i] = static_cast<unsigned char>(i);
@@ -79,7 +66,7 @@ const KeySchedule &schedule()
         out = state[(state[a] + state[b]) & 255u];
     }
     g_schedule = std::move(s);
-    return *g_schedule;
+    return g_schedule.get();
 }
 
 unsigned char stream_byte(const KeySchedule &s, size_t position, int pass)
@@ -87,9 +74,8 @@ unsigned char stream_byte(const KeySchedule &s, size_t position, int pass)
     return s.stream[(position * 2 + static_cast<size_t>(pass)) % s.stream.size()];
 }
 
-void scramble_bytes(unsigned char *p, size_t n)
+void scramble_bytes(const KeySchedule &s, unsigned char *p, size_t n)
 {
-    const KeySchedule &s = schedule();
     unsigned char previous = stream_byte(s, n, 0);
     for (size_t i = 0; i < n; ++i) {
         p[i] = s.forward[static_cast<unsigned char>((p[i] ^ stream_byte(s, i, 0)) + previous)];
@@ -102,9 +88,8 @@ void scramble_bytes(unsigned char *p, size_t n)
     }
 }
 
-void unscramble_bytes(unsigned char *p, size_t n)
+void unscramble_bytes(const KeySchedule &s, unsigned char *p, size_t n)
 {
-    const KeySchedule &s = schedule();
     unsigned char previous = stream_byte(s, n, 1);
     for (size_t i = n; i-- > 0;) {
         unsigned char c = p[i];
@@ -134,8 +119,13 @@ int hex_value(char c)
 
 const std::string &scramble_key()
 {
-    if (!g_key)
-        g_key = std::make_unique<std::string>(read_key_file());
+    if (!g_key) {
+        static const std::string none;
+        auto key = std::make_unique<std::string>();
+        if (keyfile_read(*key) != 1)
+            return none;  // not kept: the next use reads (and reports) again
+        g_key = std::move(key);
+    }
     return *g_key;
 }
 
@@ -177,11 +167,14 @@ char *pswd_scramble(char *buffer, int size)
     TraceScope trace("pswd_scramble", TRACE_LEVEL_LIB);
     if (!buffer || size < 1)
         return buffer;
+    const KeySchedule *s = schedule();
+    if (!s)
+        return nullptr;
     const size_t n = static_cast<size_t>(size - 1) / 2;
     std::vector<unsigned char> bytes(n, ' ');
     size_t length = strnlen(buffer, static_cast<size_t>(size));
     std::memcpy(bytes.data(), buffer, std::min(length, n));
-    scramble_bytes(bytes.data(), n);
+    scramble_bytes(*s, bytes.data(), n);
     std::memcpy(buffer, bytes.data(), n);
     return to_hex(buffer, static_cast<int>(n));
 }
@@ -191,6 +184,9 @@ char *pswd_unscramble(char *buffer, int size)
     TraceScope trace("pswd_unscramble", TRACE_LEVEL_LIB);
     if (!buffer || size < 1)
         return buffer;
+    const KeySchedule *s = schedule();
+    if (!s)
+        return nullptr;
     const size_t n = static_cast<size_t>(size - 1) / 2;
     std::vector<unsigned char> bytes(n, 0);
     for (size_t i = 0; i < n; ++i) {
@@ -200,13 +196,13 @@ char *pswd_unscramble(char *buffer, int size)
             break;  // not hexadecimal: the rest stays unusable, as the caller finds out
         bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
     }
-    unscramble_bytes(bytes.data(), n);
+    unscramble_bytes(*s, bytes.data(), n);
     std::memcpy(buffer, bytes.data(), n);
     buffer[n] = '\0';
     return buffer;
 }
 
-char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode)
+char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode, const char *tweak)
 {
     TraceScope trace("str_revers_encrypt", TRACE_LEVEL_LIB);
     if (!text || !alphabet || (mode != 0 && mode != 1)) {
@@ -217,25 +213,38 @@ char *str_revers_encrypt(const char *text, int length, const char *alphabet, int
     if (m == 0)
         return nullptr;
     const size_t n = length > 0 ? strnlen(text, static_cast<size_t>(length)) : std::strlen(text);
+    std::vector<uint16_t> digits(n), result;
+    for (size_t i = 0; i < n; ++i) {
+        const char *at = static_cast<const char *>(std::memchr(alphabet, text[i], m));
+        if (!at) {
+            // Neither the text nor the alphabet is shown.
+            mess_report("E-0273-COMM", "str_revers_encrypt");
+            return nullptr;
+        }
+        digits[i] = static_cast<uint16_t>(at - alphabet);
+    }
+    if (!ff1_domain_ok(static_cast<unsigned>(m), n)) {
+        mess_report("E-3063-COMM-TEXT_TOO_SHORT", "str_revers_encrypt");
+        return nullptr;
+    }
+    const std::string &key = scramble_key();
+    if (key.empty())
+        return nullptr;
+    const bool done = ff1_crypt(reinterpret_cast<const unsigned char *>(key.data()), tweak ? tweak : "",
+                                static_cast<unsigned>(m), digits, result, mode == 1);
+    std::fill(digits.begin(), digits.end(), 0);
+    if (!done) {
+        mess_report("E-3063-COMM-TEXT_TOO_SHORT", "str_revers_encrypt");
+        return nullptr;
+    }
     char *out = static_cast<char *>(std::malloc(n + 1));
     if (!out) {
         mess_report("S-0200-COMM-NOMEMORY", "str_revers_encrypt");
         return nullptr;
     }
-    const KeySchedule &s = schedule();
-    for (size_t i = 0; i < n; ++i) {
-        const char *at = static_cast<const char *>(std::memchr(alphabet, text[i], m));
-        if (!at) {
-            std::free(out);
-            // Neither the text nor the alphabet is shown.
-            mess_report("E-0273-COMM", "str_revers_encrypt");
-            return nullptr;
-        }
-        const size_t index = static_cast<size_t>(at - alphabet);
-        const size_t shift = m > 1 ? 1 + (static_cast<size_t>(stream_byte(s, i, 0)) * 256 + stream_byte(s, i, 1)) % (m - 1) : 0;
-        const size_t mapped = mode == 1 ? (index + shift) % m : (index + m - shift) % m;
-        out[i] = alphabet[mapped];
-    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = alphabet[result[i]];
     out[n] = '\0';
+    std::fill(result.begin(), result.end(), 0);
     return out;
 }

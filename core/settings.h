@@ -71,6 +71,8 @@ struct ProcSettings {
     char *tool_texts[SETTINGS_TOOL_TEXTS] = {};  // each malloc'ed; freed by settings_init
     short step_editing = 0;
     void *workflow_context = nullptr;
+    short deferred_unlock = 0;         // 1 while a tool run hands its actions to the task runner
+    short unattended = 0;              // 1 in the API library: no questions, each answered yes
 };
 
 // The one settings record of the process. Never fails, never NULL.

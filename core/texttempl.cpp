@@ -4,10 +4,14 @@
 //
 // The template is parsed into a small tree (text, marker, section) and then
 // rendered. A section is produced with k = 1, 2, ... (the k-th list entry of
-// each marker's name) until a production resolves no marker. A marker kept
-// as written (flag 1) is not a resolved one: a section whose markers all stay
-// unresolved is produced at most once (when something was kept), so the
-// repetition always ends.
+// each marker's name) while a production resolves a marker the section holds
+// itself; markers of a nested section never make their parent repeat, so a
+// section is produced at most once per list entry and the repetition always
+// ends. A production that resolves none of its own markers is discarded,
+// except the first when a nested section or a kept marker (flag 1) gave it
+// something. A hard bound on the productions of one call guards against a
+// template whose nesting multiplies them: past it the call reports the text
+// as too long and gives no text.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@ namespace {
 
 constexpr const char* kArea = "Common Functions";
 constexpr size_t kNameMax = 64;
+constexpr long kMaxProductions = 100000;  // section productions of one call
 
 std::string& extra_letters() {
   static std::string letters;
@@ -139,16 +144,22 @@ struct Renderer {
     return v;
   }
 
-  // Renders nodes with counter k; counts resolved and kept markers.
-  void render(const std::vector<Node>& nodes, int k, std::string& out, int& resolved, int& kept) const {
+  mutable long productions = 0;
+  mutable bool overflow = false;
+
+  // Renders nodes with counter k. own: markers of these nodes resolved;
+  // nested: markers resolved inside their sections; kept: markers kept as
+  // written. Stops early (overflow set) past the production bound.
+  void render(const std::vector<Node>& nodes, int k, std::string& out, int& own, int& nested, int& kept) const {
     for (const Node& n : nodes) {
+      if (overflow) return;
       if (n.kind == Node::Text) {
         out += n.text;
       } else if (n.kind == Node::Marker) {
         const TemplateValue* v = n.text.empty() ? nullptr : lookup(n.text, k);
         if (v != nullptr && v->value != nullptr) {
           out += formatted(n, v->value);
-          ++resolved;
+          ++own;
         } else {
           if (keep) {
             out += '&';
@@ -159,16 +170,23 @@ struct Renderer {
         }
       } else {
         for (int j = 1;; ++j) {
+          if (++productions > kMaxProductions) {
+            overflow = true;
+            return;
+          }
           std::string part;
-          int r = 0, kp = 0;
-          render(n.children, j, part, r, kp);
+          int r = 0, nr = 0, kp = 0;
+          render(n.children, j, part, r, nr, kp);
+          if (overflow) return;
           if (r > 0) {
             out += part;
-            resolved += r;
+            nested += r + nr;
+            kept += kp;
             continue;
           }
-          if (kp > 0 && j == 1) {
+          if (j == 1 && (nr > 0 || kp > 0)) {
             out += part;
+            nested += nr;
             kept += kp;
           }
           break;
@@ -216,8 +234,12 @@ char* str_param_subst(const char* templ, TemplateValue* values, short flags) {
   Renderer r{values, (flags & PARAM_KEEP_UNRESOLVED) != 0, ignore_case};
   std::string out;
   out.reserve((std::strlen(templ) * 6 + 6) / 5);
-  int resolved = 0, kept = 0;
-  r.render(nodes, 1, out, resolved, kept);
+  int own = 0, nested = 0, kept = 0;
+  r.render(nodes, 1, out, own, nested, kept);
+  if (r.overflow) {
+    mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
+    return nullptr;
+  }
   return to_malloced(out);
 }
 

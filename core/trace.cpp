@@ -15,6 +15,7 @@
 // entry line before `top` advances, the exit line after it moved back, so a
 // function's two lines line up.
 #include "core/trace.h"
+#include "core/privfile.h"
 
 #include "core/errlog.h"
 
@@ -176,7 +177,7 @@ void spec_debug_log(const char *file, const char *t1, const char *t2, const char
             path += '/';
     }
     path += file;
-    FILE *f = std::fopen(path.c_str(), "a");
+    FILE *f = private_fopen(path.c_str(), "a");
     if (!f)
         return;
     std::fprintf(f, "%s %s %s %s %s\n", t1 ? t1 : "", t2 ? t2 : "", t3 ? t3 : "", t4 ? t4 : "",

@@ -50,15 +50,21 @@ const short kCommon[14][14] = {
 };
 
 // Character i of a blank-padded Varchar / text, as a signed byte.
-signed char varchar_at(const void* v, int i) {
+// A length prefix is trusted only as far as room (the text bytes the value's
+// buffer holds): a prefix read from a file may claim anything.
+int varchar_length(const void* v, int room = 32767) {
   int len = get_short_unaligned(v);
-  return i < len ? static_cast<signed char>(varchar_text(v)[i]) : ' ';
+  return len < 0 ? 0 : std::min(len, room);
 }
 
-short compare_varchars(const void* l, const void* r) {
-  int n = std::max<int>(get_short_unaligned(l), get_short_unaligned(r));
+signed char varchar_at(const void* v, int i, int room = 32767) {
+  return i < varchar_length(v, room) ? static_cast<signed char>(varchar_text(v)[i]) : ' ';
+}
+
+short compare_varchars(const void* l, const void* r, int room = 32767) {
+  int n = std::max<int>(varchar_length(l, room), varchar_length(r, room));
   for (int i = 0; i < n; ++i) {
-    signed char a = varchar_at(l, i), b = varchar_at(r, i);
+    signed char a = varchar_at(l, i, room), b = varchar_at(r, i, room);
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
@@ -144,6 +150,13 @@ short FieldCompareSameType(const void* left, const void* right, short type) {
     case KDT_TIME_STAMP_TYPE: return cmp(unaligned_load<int32_t>(left), unaligned_load<int32_t>(right));
     default: return 1;
   }
+}
+
+short FieldCompareVarcharsWithin(const void* left, const void* right, int room) {
+  if (room < 0) room = 0;
+  short le = IfEmpty(KDT_VARCHAR_TYPE, left), re = IfEmpty(KDT_VARCHAR_TYPE, right);
+  if (le || re) return le && re ? 0 : (le ? -1 : 1);
+  return compare_varchars(left, right, room);
 }
 
 short FieldCompareDiffType(const void* left, short left_type, const void* right, short right_type) {

@@ -13,6 +13,10 @@
 #pragma once
 
 short FieldCompareSameType(const void* left, const void* right, short type);
+// Two Varchars whose buffers hold room text bytes each (the column's length
+// less 1): a length prefix beyond room counts as room, so values read from a
+// file cannot lead the comparison past their buffers.
+short FieldCompareVarcharsWithin(const void* left, const void* right, int room);
 short FieldCompareDiffType(const void* left, short left_type, const void* right, short right_type);
 short arithmetica(const void* left, short left_type, const void* right, short right_type, void* result,
                   short result_type, short result_length, const char* op);

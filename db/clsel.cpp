@@ -8,6 +8,7 @@
 // ExecCloseCursor releases whatever the state holds, on every path; a failed
 // open leaves the caller's handle empty.
 #include "db/clsel.h"
+#include "core/privfile.h"
 
 #include <algorithm>
 #include <climits>
@@ -329,7 +330,7 @@ short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short op
     short rc = make_reader(layout, &w);
     if (rc != 1) return rc;
     std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
-    w->file = std::fopen(path.c_str(), "wb");
+    w->file = private_fopen(path.c_str(), "w");  // rows: never through a planted link, 0600
     if (!w->file) return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str()));
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text, in, layout, kWorkFileKind, open_mode, &cur);
@@ -359,7 +360,7 @@ short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &key
     if (rc != 1) return rc;
     ra->file = std::fopen(a.c_str(), "rb");
     rb->file = std::fopen(b.c_str(), "rb");
-    FILE *o = std::fopen(out.c_str(), "wb");
+    FILE *o = private_fopen(out.c_str(), "w");
     std::unique_ptr<FILE, int (*)(FILE *)> go(o, [](FILE *f) { return f ? std::fclose(f) : 0; });
     if (!ra->file || !rb->file || !o) return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
     size_t len = static_cast<size_t>(ra->row_length);

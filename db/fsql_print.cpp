@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/unaligned.h"
+#include "core/privfile.h"
 
 namespace {
 
@@ -21,12 +22,8 @@ FILE *statement_file()
 {
     if (g_statement_file != nullptr || g_statement_file_failed) return g_statement_file;
     std::string path = fsql_statement_file_path();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        g_statement_file = ::fdopen(fd, "w");
-        if (g_statement_file == nullptr) ::close(fd);
-    }
+    // Never through a link planted under the name: its target would be cut.
+    g_statement_file = private_fopen(path.c_str(), "w");
     if (g_statement_file == nullptr) g_statement_file_failed = true;
     return g_statement_file;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ namespace {
 
 // Described tables, keyed by the name as given, cut to 32 characters.
 std::map<std::string, SQLDA *> g_descriptions;
+// The DATETIME columns of the described tables (their descriptions show them
+// as text), upper-case, keyed as g_descriptions.
+std::map<std::string, std::vector<std::string>> g_datetime_columns;
+// Names asked about that are no table (aliases, class names), so that the
+// question costs no catalogue query the next time.
+std::set<std::string> g_no_table;
 SQLDA *g_dummy = nullptr;
 long g_select_counter = 0;
 char g_select_statement[19] = "";
@@ -394,7 +401,34 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
         return nullptr;
     }
     g_descriptions[key] = s;
+    std::vector<std::string> &datetimes = g_datetime_columns[key];
+    datetimes.clear();
+    for (const EsqlColumnInfo &c : cols)
+        if (c.type == ESQL_DATETIME) {
+            std::string upper = c.name;
+            for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            datetimes.push_back(upper);
+        }
     return s;
+}
+
+bool FSQL_IsDateTimeColumn(const char *table, const char *column)
+{
+    if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME)) return false;
+    const std::string key = description_key(table);
+    if (g_no_table.count(key) != 0) return false;
+    if (FSQL_GetDescription_int(table, 0) == nullptr) {
+        if (esql_connected()) g_no_table.insert(key);
+        return false;
+    }
+    auto it = g_datetime_columns.find(key);
+    if (it == g_datetime_columns.end() || it->second.empty()) return false;
+    std::string upper = column;
+    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
+    for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const std::string &c : it->second)
+        if (c == upper) return true;
+    return false;
 }
 
 SQLDA *FSQL_GetDescription(const char *table) { return FSQL_GetDescription_int(table, 1); }
@@ -404,9 +438,11 @@ short FSQL_TableExists(const char *table) { return FSQL_GetDescription_int(table
 void FSQL_FreeDescription(const char *table)
 {
     ++g_description_generation;
+    g_no_table.erase(description_key(table));
     auto it = g_descriptions.find(description_key(table));
     if (it == g_descriptions.end()) return;
     FSQL_FreeSQLDA(it->second);
+    g_datetime_columns.erase(it->first);
     g_descriptions.erase(it);
 }
 
@@ -415,6 +451,8 @@ void FSQL_FreeAllDescriptions()
     ++g_description_generation;
     for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
     g_descriptions.clear();
+    g_datetime_columns.clear();
+    g_no_table.clear();
 }
 
 short describe_select(const char *text, SQLDA **out)

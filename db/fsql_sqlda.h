@@ -98,6 +98,9 @@ private:
 SQLDA *FSQL_GetDescription(const char *table);
 SQLDA *FSQL_GetDescription_int(const char *table, short report);
 short FSQL_TableExists(const char *table);
+// Whether column of table is a DATETIME column (a table that cannot be
+// described has none).
+bool FSQL_IsDateTimeColumn(const char *table, const char *column);
 void FSQL_FreeDescription(const char *table);
 void FSQL_FreeAllDescriptions();
 void FSQL_AfterDescribe(SQLDA *sqlda);

@@ -11,6 +11,8 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
+#include "db/fsql_datetime.h"
+#include "db/fsql_sqlda.h"
 #include "db/fsql_text.h"
 
 namespace {
@@ -149,6 +151,7 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
         const QueryDescrEl &el = values[m.number - 1];
         InputColumn col;
         col.name = el.column;
+        std::string table = el.table;
         if (el.typed) {
             const auto *src = static_cast<const MDscEl *>(el.value);
             if (src == nullptr) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
@@ -156,7 +159,6 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
             col.length = src->length;
             col.value = src->value;
         } else {
-            std::string table = el.table;
             if (dsc != nullptr) {
                 const void *v = MDscFindValue(dsc, el.table, nullptr);
                 short idx = -1;
@@ -166,6 +168,13 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
             }
             if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != 1) return 3;
             col.value = el.value;
+        }
+        // A text bound for a DATETIME column has one form on every engine.
+        if (col.value != nullptr && type_is_text(col.type) && !is_const(table.c_str()) &&
+            FSQL_IsDateTimeColumn(table.c_str(), el.column)) {
+            const auto *text = static_cast<const char *>(col.value);
+            if (FSQL_CheckDateTimeInput(el.column, text, strnlen(text, col.length > 0 ? col.length : 32767)) != 1)
+                return 3;
         }
         inputs.push_back(col);
         sources.push_back(static_cast<short>(m.number - 1));

@@ -178,6 +178,14 @@ short trans_connect(const char *text)
     if (!parts.server.empty()) copy_field(login->server, sizeof login->server, parts.server);
     int32_t status = esql_connect(parts.database.c_str());
     std::memset(login->password, 0, sizeof login->password);
+    if (status == -908 || status == -1012) {
+        // The server was never reached: a start-up failure for the caller to
+        // report, not a lost connection that ends the process.
+        std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(status),
+                      esql_ca()->sqlerrm);
+        errlog_write(g_last_error);
+        return mess_report("S-0019-COMM-NO_CONNECTION", "", 2, parts.database.c_str(), esql_ca()->sqlerrm);
+    }
     if (status == 0) {
         esql_execute_immediate(" SET ISOLATION TO DIRTY READ");
         esql_execute_immediate(" SET LOCK MODE TO WAIT 30");

@@ -2,6 +2,7 @@
 // console schema tools.
 #include "db/schema_run.h"
 
+#include "db/fsql_connect_text.h"
 #include "db/schema_server.h"
 #include "db/schema_tool.h"
 
@@ -11,7 +12,8 @@ bool SCHEMA_RunStart(int argc, char** argv, std::string& database)
     if (!SCHEMA_ProcedureFilesPresent())
         return false;
 
-    database = argc > 1 ? argv[1] : SCHEMA_PromptLine("Enter name of the database (dbname): ");
+    // The password leaves the argument (and so the process list) at once.
+    database = argc > 1 ? fsql::connect_arg_take(argv[1]) : SCHEMA_PromptLine("Enter name of the database (dbname): ");
     if (SCHEMA_NameTooLong(database, SCHEMA_MAX_DATABASE_NAME, "database name"))
         return false;
     state.logFile = argc > 2 ? argv[2] : SCHEMA_PromptLine("Enter name of the log file: ");

@@ -1,5 +1,6 @@
 // db/schema_tool.cpp — console, log and procedure files of the schema tools.
 #include "db/schema_tool.h"
+#include "core/privfile.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -83,7 +84,7 @@ void SCHEMA_LogAppend(std::string_view entry)
 {
     if (logSwitchedOff())
         return;
-    std::FILE* file = std::fopen(SCHEMA_ToolState().logFile.c_str(), "a");
+    std::FILE* file = private_fopen(SCHEMA_ToolState().logFile.c_str(), "a");
     if (file == nullptr)
         return;
     std::fwrite(entry.data(), 1, entry.size(), file);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/privfile.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -87,7 +88,7 @@ short get_db_connection(char **result)
     const char *value = static_cast<const char *>(MDscFindValue(record.d, kField, &index));
     if (value == nullptr) return 1;
     std::vector<char> buf(value, value + std::strlen(value) + 1);
-    pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
+    if (pswd_unscramble(buf.data(), static_cast<int>(buf.size())) == nullptr) return 3;
     std::string text = buf.data();
     str_rtrim(text);
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
@@ -107,7 +108,7 @@ short save_db_connection(const char *connect_text)
     short length = static_cast<short>(2 * text.size() + 1);
     std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     std::memcpy(buf.data(), text.c_str(), text.size());
-    pswd_scramble(buf.data(), static_cast<int>(buf.size()));
+    if (pswd_scramble(buf.data(), static_cast<int>(buf.size())) == nullptr) return 3;
     MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
     if (rc != 1) return rc;
@@ -128,6 +129,7 @@ short save_db_connection(const char *connect_text)
     // never be read back.
     if (rc == 1) rc = append_end_line(tmp.data());
     if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0) rc = report_call("rename", path, errno);
+    else if (rc == 1 && !private_sync_folder(path)) return report_call("fsync", path, errno);
     if (rc != 1) unlink(tmp.data());
     return rc;
 }

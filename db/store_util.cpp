@@ -239,8 +239,10 @@ short StoreTxn::finish(short result, const char *failure_note, std::initializer_
     const bool undone = end_savepoint(true);
     if (commit_mode && nested_) return result; // modes 1 and 3
     if (keep_mode && !commit_mode) return result; // mode 2
-    if (!keep_mode && failure_note) display_notification(failure_note, kNoteArea);
+    // Rolled back first, shown after: a message that waits for its reader
+    // must not hold the locks of a failed transaction.
     if (!undone) trans_rollback();
+    if (!keep_mode && failure_note) display_notification(failure_note, kNoteArea);
     return result;
 }
 

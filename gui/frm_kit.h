@@ -55,6 +55,9 @@ struct FrmKitHooks {
     short (*panel_set_title_value)(void *panel, short position, const char *text) = nullptr;
     // Tree browsers: a new copy of the selected node's values (the caller frees it).
     short (*brow_get_selected_node)(void *browser, MDscEl **values) = nullptr;
+    // A new copy of the values of the selected node's parent; 5 when the
+    // selected node is the root (the caller frees the copy).
+    short (*brow_get_parent_selected_node)(void *browser, MDscEl **values) = nullptr;
     // The client-data record the kit layer hung on a widget or window (see
     // gui/frm_dispatch.h), or null.
     void *(*wgt_client_data)(void *widget) = nullptr;

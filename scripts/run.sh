@@ -12,6 +12,18 @@
 #
 # Everything the run writes lands in VPDM_DEMO_DIR (default build/demo):
 # demo.db, the loader's logs and the local table files.
+#
+# Last, a vault server (vdserver) is started in the background for the demo
+# vault area build/demo/vault, listening on the Unix socket
+# build/demo/vdserver.sock; its pid is in build/demo/vdserver.pid and its
+# output in build/demo/vdserver.out. A server an earlier run started is
+# stopped first.
+#
+# demo.db, the loader's logs and the local table files. The installation key
+# that encrypts stored passwords is VPDM_KEY_FILE (default
+# VPDM_DEMO_DIR/scramble.key): made once, 0600, with 32 random bytes, and kept
+# from run to run; the stored forms of the demo are made afresh on every run.
+# The database and the logs are readable by their owner only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -23,6 +35,8 @@ export VPDM_DIR=${VPDM_DIR:-$root/data}
 export VPDM_MESSAGES=${VPDM_MESSAGES:-$root/data/messages}
 export VPDM_DB_DIR=$demo
 export VPDM_WRK_DIR=$demo
+export VPDM_KEY_FILE=${VPDM_KEY_FILE:-$demo/scramble.key}
+umask 077
 
 admin=${VPDM_ADMIN_USER:-$(id -un)}
 password=${VPDM_ADMIN_PASSWORD:-}
@@ -41,6 +55,9 @@ cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
 cp -r "$root/data/base" "$root/data/demo" "$demo/"
 cd "$demo"
 : >demo.db
+if [ ! -e "$VPDM_KEY_FILE" ]; then # the installation key, made once
+    (set -o noclobber; od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$VPDM_KEY_FILE"; echo >>"$VPDM_KEY_FILE")
+fi
 
 step() { printf '== %s\n' "$1"; }
 quiet() { # runs a step, showing its output only when it fails
@@ -70,3 +87,34 @@ fi
 step "stored objects (dbsummary)"
 "$bin/dbsummary" demo
 echo "demo database: $demo/demo.db"
+
+step "vault server (vdserver)"
+if [ -f vdserver.pid ]; then
+    old=$(cat vdserver.pid)
+    if [ -n "$old" ] && [ "$(cat /proc/"$old"/comm 2>/dev/null)" = vdserver ]; then
+        kill -TERM "$old" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
+    fi
+    rm -f vdserver.pid
+fi
+mkdir -p vault/rel vault/pre vault/work
+if [ ! -f vdserver.ini ]; then
+    (umask 077 && cat >vdserver.ini <<INI
+[VDServer]
+Password=Torv
+Protocol=2
+Socket=$demo/vdserver.sock
+Roots=$demo/vault
+IoTimeout=60
+StopWait=10
+INI
+)
+fi
+rm -f vdserver.ready
+nohup "$bin/vdserver" -c "$demo/vdserver.ini" --ready-file "$demo/vdserver.ready" >vdserver.out 2>&1 </dev/null &
+echo $! >vdserver.pid
+for _ in $(seq 100); do [ -f vdserver.ready ] && break; sleep 0.05; done
+if [ ! -f vdserver.ready ]; then
+    cat vdserver.out; echo "run.sh: vdserver did not start" >&2; exit 1
+fi
+echo "vault server: pid $(cat vdserver.pid), socket $demo/vdserver.sock, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"

@@ -2,8 +2,10 @@
 # Installs what is needed, builds, and runs every test label (unit, sqlite, pg,
 # gui) against a private PostgreSQL cluster; runs the gui label once more on a
 # virtual X display (xvfb-run, the xcb platform), which saves a picture of each
-# demo window into build/kit-shots; then builds again with
-# -fsanitize=address,undefined and runs the unit and sqlite tests there.
+# demo window into build/kit-shots; runs the vault server's request parser
+# under libFuzzer for 20 s (skipped when clang's fuzzer runtime is missing);
+# then builds again with -fsanitize=address,undefined and runs the unit and
+# sqlite tests there.
 # Ends with CTest's summary line of the sanitizer run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +19,7 @@ trap 'bash "$root/scripts/pg-cluster.sh" stop "$VPDM_PG_DIR"' EXIT
 status=0
 bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
 
 # The windows on a real display server: the gui tests under Xvfb with xcb.
 shots="$root/build/kit-shots"

@@ -97,6 +97,18 @@ TEST(Console, UnattendedErrorGoesToTheLogFileWithoutWaiting)
     EXPECT_EQ(ss.str(), "E-0001-TEST-X  AREA\nText\n\n");
 }
 
+TEST(Console, AttendedErrorPauseLeavesPipedAnswersToTheQuestion)
+{
+    // Input that is no terminal holds the answers: the pause takes none.
+    int answer = -1;
+    const std::string out = on_console("y\n", [&] {
+        uif_display_error(g_lines, 2);
+        answer = uif_display_qst(g_lines, 2);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_NE(out.find("HIT RETURN\n"), std::string::npos) << out;
+}
+
 TEST(Console, OptionMenu)
 {
     const char *texts[] = {"Heading", "one", "two", "three", nullptr};

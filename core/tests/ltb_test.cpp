@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,13 +191,44 @@ TEST_F(Ltb, QueryLogWithDebug)
 
 TEST_F(Ltb, BadCatalogueLinesStopTheLoad)
 {
-    for (const char *line : {"X, x.dat, 20, 1, 101\n", "X, x.dat, abc, 1, 0\n", "X, x.dat, 20, 1, 2, A, 3, 2\n"}) {
+    // The last: a Varchar of length 0 has no room for its own length.
+    for (const char *line : {"X, x.dat, 20, 1, 101\n", "X, x.dat, abc, 1, 0\n", "X, x.dat, 20, 1, 2, A, 3, 2\n",
+                             "X, x.dat, 2, 0, 1, V, 2, 0\n"}) {
         std::ofstream list(dir_ + "total.lst");
         list << "OK, t.dat, 20, 6, 3, A, 3, 2, B, 1, 10, C, 6, 4\n" << line;
         list.close();
         EXPECT_EQ(LTB_connect(dir_.c_str()), 3) << line;
         EXPECT_EQ(LTB_record_length("OK"), 20) << line;   // complete entries before it stay
     }
+    // A folder in the catalogue's place is no empty catalogue.
+    std::filesystem::remove(dir_ + "total.lst");
+    std::filesystem::create_directory(dir_ + "total.lst");
+    EXPECT_EQ(LTB_connect(dir_.c_str()), 3);
+    std::filesystem::remove(dir_ + "total.lst");
+}
+
+// A Varchar's length prefix in the file claims more than the column holds:
+// the comparison stays inside the record (the sanitizer run would see it).
+TEST_F(Ltb, VarcharLengthsFromTheFileAreNotTrusted)
+{
+    unsigned char recs[3][8] = {};
+    const char *texts[] = {"ab", "ac    ", "zzzzzz"};
+    const int16_t lengths[] = {2, 30000, -5};
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(recs[i], &lengths[i], 2);
+        std::memcpy(recs[i] + 2, texts[i], std::strlen(texts[i]));
+    }
+    std::ofstream(dir_ + "v.dat", std::ios::binary).write(reinterpret_cast<const char *>(recs), sizeof recs);
+    std::ofstream(dir_ + "total.lst") << "V, v.dat, 8, 3, 1, V, 2, 7\n";
+    ASSERT_EQ(LTB_connect(dir_.c_str()), 1);
+    unsigned char key[8] = {};
+    const int16_t two = 2;
+    std::memcpy(key, &two, 2);
+    std::memcpy(key + 2, "ab", 2);
+    const QueryDescrEl list[] = {cond("V", key), {}};
+    int32_t count = -1;
+    EXPECT_EQ(LTB_count("V", list, &count), 1);
+    EXPECT_EQ(count, 1);
 }
 
 }  // namespace

@@ -232,6 +232,30 @@ TEST_F(MessTest, FilesOfEndedProcessesAreRemovedAtInit)
     EXPECT_TRUE(fs::exists(other));
 }
 
+// Run only in a process of its own by the test below: reports without mess_init.
+TEST(MessFilesChild, DISABLED_ReportsWithoutInit)
+{
+    mess_report("W-0004-TEST-WARN", "B");
+    std::exit(fs::exists(fs::path(std::getenv("VPDM_WRK_DIR")) / ("pirlamsg-" + std::to_string(::getpid()) + ".ert"))
+                  ? 0
+                  : 9);
+}
+
+TEST_F(MessTest, AProcessWithoutInitRemovesItsTransferFile)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/proc/self/exe", "mess_child", "--gtest_also_run_disabled_tests",
+                "--gtest_filter=MessFilesChild.DISABLED_ReportsWithoutInit", nullptr);
+        ::_exit(127);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // the file was made, then removed at exit
+    EXPECT_FALSE(fs::exists(dir_ / "wrk" / ("pirlamsg-" + std::to_string(child) + ".ert")));
+}
+
 TEST_F(MessTest, WithoutATransferFileMessagesShowAtOnce)
 {
     fs::remove_all(dir_ / "wrk");

@@ -169,10 +169,26 @@ TEST_F(Templates, MarkersSectionsAndFormats) {
       {"a]b", 0, "a]b"},
       {"[x", 0, "<none>"},
       {"&", 0, ""},
+      // a nested section repeats inside its parent but never makes the parent repeat
+      {"[[&A]]", 0, "1"},
+      {"[&B[&A]]", 0, "x1y1"},
+      {"[&B<[&B]>]", 0, "x<xy>y<xy>"},
+      {"[&A[&B,]]", 0, "1x,y,"},
+      {"[[&Z]]", 1, "&Z"},
+      {"[[lit]]", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.out, subst(c.templ, c.flags)) << c.templ;
   EXPECT_EQ("a=1", subst("a=&a", 2));
   EXPECT_EQ("", subst(nullptr));
+}
+
+TEST_F(Templates, NestingThatMultipliesProductionsIsBoundedAndReported) {
+  list.pop_back();
+  for (int i = 0; i < 50; ++i) add("N", "n");
+  list.push_back(TemplateValue{});
+  EXPECT_EQ("<none>", subst("[&N[&N[&N]]]"));  // 50 x 50 x 50 productions
+  EXPECT_EQ(std::vector<std::string>{"S-0218-COMM-TOO_LONG_STRING"}, reported_codes());
+  EXPECT_EQ(std::string(2550, 'n'), subst("[&N[&N]]"));  // 50 x 50 stays below the bound
 }
 
 TEST_F(Templates, MarkerListAndDescriptorFill) {

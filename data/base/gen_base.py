@@ -150,6 +150,13 @@ MASKS = [
 # Dictionary: titles of the identity attributes, of the main classes (their
 # CLASS_NAME is the key) and of the attributes users meet most (ATTR_EXT_NAME
 # is the key, for every class that has the column).
+# Script methods the code registers (their script names) and that frames may
+# name: one method row each, for every class, run once per panel or row.
+METHODS = [
+    ("DateEffNullever", "Empty end date of the panel becomes FOREVER"),
+    ("CheckSep", "Date separator of the date template setup"),
+]
+
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
@@ -242,6 +249,11 @@ def build(root):
                      "KEY_TITLE": key, "KEY_LENGTH": klen})
     out["ZZ_MASK"] = masks
     out["ZZ_MASK_SERV"] = serv
+
+    out["ZZ_METHODS"] = [{"METHOD_ID": m, "METHOD_TYPE": " ", "DESCRIPTION": d, "GROUP_SIGN": 0,
+                          "INT_GRP_ERR_SIGN": 0, "UNIFIED": 1, "OBLIGATORY": 0} for m, d in METHODS]
+    out["ZZ_MTHD_FUNC"] = [{"METHOD_ID": m, "CLASS_ID": "*", "COND_NAME": " ", "ORDER_NO": 1, "FUNCTION_NAME": m,
+                            "EXTERNAL_FLAG": 0, "NOWAIT_FLAG": 0, "OPTIONS": " "} for m, _ in METHODS]
 
     titles = DICTIONARY + sorted(CLASS_TITLES.values()) + sorted(ATTR_TITLES.values())
     out["ZZ_DICTIONARY"] = [{"DICT_ENTRY": k, "TEXT": v} for k, v in titles]

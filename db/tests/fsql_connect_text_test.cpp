@@ -30,4 +30,24 @@ TEST(ConnectText, SplitsEveryForm)
     }
 }
 
+// Neither the shown text nor the argument left behind holds the password.
+TEST(ConnectText, PasswordNeitherShownNorLeftInTheArgument)
+{
+    struct Case { const char *text, *shown, *left; };
+    const Case cases[] = {
+        {"scott/tiger@pdm@host1", "scott@pdm@host1", "scott/*****@pdm@host1"},
+        {"scott/ti/ger@pdm", "scott@pdm", "scott/******@pdm"},
+        {"scott/@pdm", "scott@pdm", "scott/@pdm"},
+        {"/tmp/x/pdm.db", "/tmp/x/pdm.db", "/tmp/x/pdm.db"},
+        {"@/tmp/x/pdm.db", "@/tmp/x/pdm.db", "@/tmp/x/pdm.db"},
+        {"pdm@srv", "pdm@srv", "pdm@srv"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(fsql::connect_text_shown(c.text), c.shown) << c.text;
+        std::string arg = c.text;
+        EXPECT_EQ(fsql::connect_arg_take(arg.data()), c.text);
+        EXPECT_EQ(arg, c.left) << c.text;
+    }
+}
+
 }  // namespace

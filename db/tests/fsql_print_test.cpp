@@ -3,9 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "testsupport/scratch_db.h"
 
 namespace {
 
@@ -41,6 +49,28 @@ TEST(SqldaDump, ValuesByCodeAndPasswordsMasked)
                              "null_v(value)=0"})
         EXPECT_NE(dump.find(want), std::string::npos) << want << "\n" << dump;
     EXPECT_EQ(dump.find("s3cret"), std::string::npos);
+}
+
+// A link planted under the statement file's name is not followed: its
+// target is neither cut nor written, and its mode stays.
+TEST(StatementFile, APlantedLinkIsNotFollowed)
+{
+    const std::string dir = make_temp_folder("sqllog");
+    setenv("VPDM_WRK_DIR", dir.c_str(), 1);
+    const std::string victim = dir + "/victim";
+    std::ofstream(victim) << "keep";
+    ::chmod(victim.c_str(), 0644);
+    std::filesystem::create_symlink(victim, fsql_statement_file_path());
+    print_query("SELECT 1 FROM T", nullptr);
+    std::ifstream in(victim);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "keep");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0644u);
+    unsetenv("VPDM_WRK_DIR");
+    remove_folder(dir);
 }
 
 }  // namespace

@@ -57,20 +57,25 @@ bool contains(const std::string& text, const std::string& part)
 TEST_F(SchemaDbsetup, CreateReportAndDropADatabase)
 {
     const std::string space = pg_ ? "pg_default" : "anyspace";
-    const std::string create = "1\n2\n" + database_ + "\n" + space + "\n\n";
+    const std::string create = "1\n2\n" + database_ + "\n" + space + "\n";
     // Wrong answers, a creation, the same again, a bad name, EXIT of the create
-    // menu, the report, a refused drop; then the input ends.
-    RunResult r = dbsetup("0\nfive\n" + create + create + "1\n2\nx;y\ns\n\n1\n3\n3\n\n2\n" + database_ + "\nn\n");
+    // menu, the report, a refused drop; then the input ends. The pauses read
+    // nothing from piped input.
+    RunResult r = dbsetup("0\nfive\n" + create + create + "1\n2\nx;y\ns\n1\n3\n3\n2\n" + database_ + "\nn\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "Error in Your responce. You can enter only number from 1 to 4\n"));
     EXPECT_TRUE(contains(r.output, "\nDATABASE WAS CREATED SUCCESSFULLY\n\nPRESS ENTER TO CONTINUE"));
-    EXPECT_TRUE(contains(r.output, "HAS ACCURED DURING THE DATABASE CREATION"));
+    // The second creation (refused, the database exists) and the bad name.
+    size_t refused = 0;
+    for (size_t at = 0; (at = r.output.find("HAS ACCURED DURING THE DATABASE CREATION", at)) != std::string::npos; ++at)
+        ++refused;
+    EXPECT_EQ(refused, 2u) << r.output;
     EXPECT_TRUE(contains(r.output, "\nERROR NUMBER -354 HAS ACCURED DURING THE DATABASE CREATION"));
     EXPECT_TRUE(contains(r.output, "DBSPACE NAME - " + (pg_ ? std::string("pg_default") : database_) + "\n"));
     EXPECT_FALSE(contains(r.output, "HAS BEEN DELETED"));
     EXPECT_TRUE(databaseExists());
 
-    r = dbsetup("2\n" + database_ + "\ny\n\n4\n\n");
+    r = dbsetup("2\n" + database_ + "\ny\n4\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "\nDATABASE " + database_ + " HAS BEEN DELETED"));
     EXPECT_FALSE(databaseExists());

@@ -213,4 +213,22 @@ TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
     for (const std::string &c : got) EXPECT_NE(c.substr(0, 6), "N-0204");
 }
 
+// A failed operation rolls back before it shows its notification: a message
+// that waits for its reader never holds the write lock of a dead transaction.
+TEST_F(StoreInsert, AFailureIsRolledBackBeforeItIsShown)
+{
+    ASSERT_EQ(item("R1"), 1);
+    static std::vector<short> states;
+    states.clear();
+    auto *saved = display_not_int;
+    display_not_int = [](const MessLine *, int) {
+        states.push_back(FSQL_GetTransState());
+        return 1;
+    };
+    settings_get()->notifications_on = 1;
+    EXPECT_EQ(item("R1"), 4);
+    display_not_int = saved;
+    EXPECT_EQ(states, std::vector<short>{TRANS_IDLE});
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "db/fsql_stmt.h"
 #include "db/fsql_text.h"
 #include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
 #include "meta/catalogue/deps.h"
 
 #include <cstring>
@@ -226,6 +227,38 @@ short read_own_row(const char *table, const MDscEl *where, short openMode, short
     return 1;
 }
 
+bool names(const MDscEl *dsc, const char *name)
+{
+    short at = -1;
+    if (dsc)
+        MDscFindValue(dsc, name, &at);
+    return at >= 0;
+}
+
+// The columns of table's unique key that the where descriptor does not name,
+// with their values in row; empty when the table has no unique key.
+short row_key(const char *table, const MDscEl *where, const MDscEl *row, MDscOwner &out)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    const SchemaIndex *index = t ? SCHEMA_IdentityIndex(*t) : nullptr;
+    for (std::size_t i = 0; t && !index && i < t->indexes.size(); ++i)
+        if (t->indexes[i].unique)
+            index = &t->indexes[i];
+    if (!index)
+        return 1;
+    for (const char *column : index->columns) {
+        short at = -1;
+        MDscFindValue(row, column, &at);
+        if (at < 0 || names(where, column))
+            continue;
+        const MDscEl &e = row[at];
+        const short rc = MDscAddEl(&out.d, 1, e.name, e.type, e.length, 0, e.value);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
 } // namespace
 
 short META_InsertRecord(const char *table, void *row, short endMode)
@@ -284,21 +317,46 @@ short META_UpdateRecord(const char *table, const MDscEl *where, void *row, short
 
 short META_DB_UpdateRecord(const char *table, const MDscEl *where, const MDscEl *values, short endMode)
 {
+    TraceScope trace("META_DB_UpdateRecord");
     MDscOwner dsc;
     void *block = nullptr;
     short rc = read_own_row(table, where, 2, endMode, dsc, block);
     if (rc != 1)
         return rc;
-    // The condition may match several rows; the update is meant for the one
-    // read, so it is matched by all of that row's columns.
-    MDscOwner original;
-    if ((rc = table_dsc(table, nullptr, original)) != 1)
-        return rc;
-    if ((rc = MDscCopyValues(original.d, dsc.d, 0)) != 1)
-        return rc;
     if ((rc = MDscCopyValues(dsc.d, values, 0)) != 1)
         return rc;
-    return META_UpdateRecord(table, original.d, block, endMode);
+    // Only the columns the values name are written, so a change another
+    // session made to the row's other columns stays. The row is the one the
+    // caller's condition names, narrowed to the one read by its unique key
+    // when the condition matches several.
+    std::string text = std::string("UPDATE ") + table + " SET ";
+    std::vector<QueryDescrEl> params;
+    for (const MDscEl *e = dsc.d; e && e->name; ++e) {
+        if (!names(values, e->name))
+            continue;
+        text += (params.empty() ? "" : ",") + std::string(e->name) + "=&" + std::to_string(params.size() + 1);
+        params.push_back(typed_value(e));
+    }
+    if (params.empty())
+        return 1;
+    MDscOwner key;
+    if ((rc = row_key(table, where, dsc.d, key)) != 1)
+        return rc;
+    if (!add_where(text, where, params))
+        return 3;
+    std::string narrowed;
+    if (!add_where(narrowed, key.d, params))
+        return 3;
+    if (!narrowed.empty())
+        text += (where && where->name ? " AND " : " WHERE ") + narrowed.substr(7);
+    rc = run_no_select(text, params, endMode);
+    // The row was there when read: a statement that now finds none met a row
+    // another session changed or removed in the meantime.
+    if (rc == 5) {
+        mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL");
+        return 7;
+    }
+    return rc;
 }
 
 short META_DeleteRecord(const char *table, const MDscEl *where, short endMode)

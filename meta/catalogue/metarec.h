@@ -14,6 +14,11 @@
 // goes back at once. Open modes: 0 update, 1 read-only, 2 leave the
 // transaction state.
 //
+// META_DB_UpdateRecord reads the first row the where matches (5 when none)
+// and writes only the columns the values descriptor names, to that row (the
+// where narrowed by the row's unique key); a row another session removed or
+// changed out of the where in the meantime gives 7, reported.
+//
 // Results: 1, 5 no row, 4 duplicate key, 6 lock, 7 modify conflict, 0 or 3
 // database failure (reported by the SQL layer).
 #pragma once

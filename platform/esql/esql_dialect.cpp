@@ -325,6 +325,16 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     *out = EsqlTranslation{};
     std::vector<Token> tokens;
     if (!tokenize(text, &tokens, error)) return -201;
+    // One statement per text on both engines: SQLite would run the first and
+    // drop the rest without a word. A last ";" alone may end the text.
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        if (tokens[k].kind != Token::Punct || tokens[k].text != ";") continue;
+        for (size_t j = k + 1; j < tokens.size(); ++j)
+            if (tokens[j].kind != Token::Space) {
+                *error = "more than one statement in one text";
+                return -201;
+            }
+    }
     Cursor cur(tokens);
     const bool pg = fl == EsqlFlavour::Pg;
     const std::string verb = cur.size() ? upper(cur.at(0).text) : "";

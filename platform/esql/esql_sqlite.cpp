@@ -16,10 +16,12 @@
 //  - CHAR(n) columns are declared COLLATE RTRIM; fixed text is sent without
 //    its trailing blanks and padded again when fetched.
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstring>
@@ -651,6 +653,13 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
         *status = esql_set_error(-329, "database not found: " + path);
         return nullptr;
     }
+    // The file holds every row, the users' stored passwords among them: like
+    // libpq with a .pgpass, a database file that group or others may read is
+    // refused.
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        *status = esql_set_error(-1, "database file readable by others, chmod 600: " + path);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0) return nullptr;
     sqlite3_extended_result_codes(db, 1);
@@ -672,6 +681,10 @@ int32_t esql_sqlite_create(const std::string& path)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) return esql_set_error(-330, "database exists: " + path);
+    // Made 0600 before SQLite opens it (its journal files take the same mode).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return esql_set_error(-330, "database " + path + ": " + std::strerror(errno));
+    ::close(fd);
     sqlite3* db = nullptr;
     if (int32_t rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db)) return rc;
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);

@@ -45,7 +45,8 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     char padded[kPasswordColumn + 1] = {};
     std::memset(padded, ' ', kPasswordColumn);
     std::memcpy(padded, password, std::strlen(password));
-    char *encoded = str_revers_encrypt(padded, kPasswordColumn, PSWD_ALPHABET, 1);
+    // The user name is the tweak: equal passwords of two users differ when stored.
+    char *encoded = str_revers_encrypt(padded, kPasswordColumn, PSWD_ALPHABET, 1, name);
     wipe(padded, sizeof padded);
     if (encoded == nullptr) return 3;  // a character outside the alphabet, reported
     char stored[kPasswordColumn + 1] = {};

@@ -3,7 +3,8 @@
 // adduser connection user-name [full-name] < password
 //
 // Reads the password from the first line of the standard input (never from
-// the command line, so it shows in no process list) and adds the user with
+// the command line, so it shows in no process list; at a terminal without
+// echo) and adds the user with
 // MAX_TYPE 7. Exit status 0 added; 1 the user exists already; 2 wrong usage;
 // 3 failed (reported).
 #include <cstdio>
@@ -12,10 +13,38 @@
 #include <iostream>
 #include <string>
 
+#include "core/keyfile.h"
 #include "core/mess.h"
 #include "core/settings.h"
+#include "db/fsql_connect_text.h"
 #include "db/fsql_trans.h"
 #include "programs/adduser/adduser.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The first line of the standard input; typed at a terminal, it is not echoed.
+std::string read_password()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        quiet.c_lflag |= ECHONL;
+        // Echo goes off before the prompt shows, so nothing typed after it is echoed.
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fprintf(stderr, "Password: ");
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return password;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,15 +52,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: adduser connection user-name [full-name] < password\n");
         return 2;
     }
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = fsql::connect_arg_take(argv[1]);
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
     mess_init(dir != nullptr ? dir : "");
-    std::string password;
-    std::getline(std::cin, password);
+    // The installation key is made here when the installation has none yet.
+    if (keyfile_create() == 3) {
+        MESS_DisplayTransMessages();
+        mess_free();
+        return 3;
+    }
+    std::string password = read_password();
     while (!password.empty() && (password.back() == '\r' || password.back() == '\n')) password.pop_back();
 
     int status = 3;
-    if (trans_connect(argv[1]) == 1) {
+    if (trans_connect(connection.c_str()) == 1) {
         short rc = adduser_insert(argv[2], argc > 3 ? argv[3] : nullptr, password.c_str());
         status = rc == 1 ? 0 : rc == 4 ? 1 : 3;
         trans_disconnect();

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "db/fsql_connect_text.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "db/schema_run.h"
@@ -98,9 +99,9 @@ int main(int argc, char** argv)
     }
 
     if (id >= 1)
-        std::printf("Creating tables in database %s.\n", database.c_str());
+        std::printf("Creating tables in database %s.\n", fsql::connect_text_shown(database).c_str());
     else
-        std::printf("Creating table %s in database %s.\n", oneTable.c_str(), database.c_str());
+        std::printf("Creating table %s in database %s.\n", oneTable.c_str(), fsql::connect_text_shown(database).c_str());
     for (int i = 4; i <= 5 && i < argc; ++i)
         if (SCHEMA_EqualsIgnoringCase(argv[i], "batch"))
             state.batch = true;

@@ -40,11 +40,15 @@ std::string readLine()
     return line;
 }
 
-// The pause: a whole line stands for the one key the user presses.
+// The pause: a whole line stands for the one key the user presses. Input
+// that is no terminal holds the answers to what follows: nothing is read.
 void pauseForEnter()
 {
     print("\n\nPRESS ENTER TO CONTINUE");
-    readLine();
+    if (::isatty(STDIN_FILENO))
+        readLine();
+    else
+        print("\n");
 }
 
 // Shows a menu and returns the chosen option, 0 for EXIT (also at the end of input).

@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/settings.h"
+#include "db/fsql_connect_text.h"
 #include "programs/dbsummary/dbsummary.h"
 
 int main(int argc, char **argv)
@@ -14,7 +15,9 @@ int main(int argc, char **argv)
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
     mess_init(dir != nullptr ? dir : "");
-    int r = summary_run(argc > 1 ? argv[1] : "");
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
+    int r = summary_run(connection.c_str());
     MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     return r;

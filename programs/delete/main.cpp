@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "db/fsql_connect_text.h"
 #include "db/schema_catalog.h"
 #include "db/schema_ddl.h"
 #include "db/schema_run.h"
@@ -48,9 +49,9 @@ int main(int argc, char** argv)
         state.batch = true;
 
     if (oneTableMode)
-        std::printf("Deleting table %s of database %s.\n", oneTable.c_str(), database.c_str());
+        std::printf("Deleting table %s of database %s.\n", oneTable.c_str(), fsql::connect_text_shown(database).c_str());
     else
-        std::printf("Deleting tables of database %s.\n", database.c_str());
+        std::printf("Deleting tables of database %s.\n", fsql::connect_text_shown(database).c_str());
 
     if (!state.batch) {
         SCHEMA_Print(oneTable.empty()

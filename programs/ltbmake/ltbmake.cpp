@@ -2,13 +2,17 @@
 // table files.
 //
 // Each table is read once through one cursor and each row written as its raw
-// image (the layout of the select's descriptor, MDscValuesLayout). The
-// catalogue is written into a temporary file beside "total.lst" and takes its
-// name only when every table was unloaded: a run that cannot connect, or
-// fails midway, leaves the previous catalogue as it was. In one-table mode
-// the catalogue is neither written nor touched.
+// image (the layout of the select's descriptor, MDscValuesLayout). Every
+// table file and the catalogue are written into temporary files beside their
+// own and take their names only when every table was unloaded (tables first,
+// "total.lst" last): a run that cannot connect, or fails midway, leaves the
+// previous files as they were. In one-table mode the catalogue is neither
+// written nor touched.
 #include "programs/ltbmake/ltbmake.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +20,10 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/errlog.h"
 #include "core/files.h"
+#include "core/mess.h"
+#include "core/privfile.h"
 #include "core/mdsc.h"
 #include "core/trace.h"
 #include "db/fsql_cursor.h"
@@ -55,7 +62,6 @@ namespace {
 
 constexpr int kRowBuffer = 5000;
 const char *kCatalogue = "total.lst";
-const char *kCatalogueTmp = "total.lst.tmp";
 
 struct File {
     FILE *f = nullptr;
@@ -65,8 +71,31 @@ struct File {
     }
 };
 
-// Unloads one table; its catalogue line goes to catalogue when given.
-short unload_table(const LtbTableEntry &entry, FILE *catalogue)
+// A table written under a temporary name, waiting for its rename.
+struct Pending {
+    std::string temp, final_name;
+};
+
+// Reports a file that cannot be opened or written, as the file functions do.
+short file_failed(const std::string &name)
+{
+    const std::string text = std::strerror(errno);
+    errlog_write((name + ": " + text).c_str());
+    return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name.c_str(),
+                                          text.c_str()));
+}
+
+// Removes the temporary files of a run that does not end well.
+void drop_pending(std::vector<Pending> &pending)
+{
+    for (const Pending &p : pending) std::remove(p.temp.c_str());
+    pending.clear();
+}
+
+// Unloads one table into a temporary file beside its own (added to pending,
+// synced, renamed by the caller once every table is written); its catalogue
+// line goes to catalogue when given.
+short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pending> &pending)
 {
     std::printf("Unloading data for table %s ...\n", entry.name);
     std::fflush(stdout);
@@ -75,8 +104,10 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue)
     if (n < 0 || n >= static_cast<int>(sizeof select)) return 3;
 
     File data;
-    data.f = FBAS_OpenFile(entry.file, "wb");
-    if (data.f == nullptr) return 3;
+    std::string temp;
+    data.f = private_temp_fopen(entry.file, temp);
+    if (data.f == nullptr) return file_failed(entry.file);
+    pending.push_back({temp, entry.file});
 
     MDscEl *dsc = nullptr;
     short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
@@ -105,7 +136,7 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue)
         ++rows;
     }
     if (r == 5) r = 1;
-    if (r == 1 && std::fflush(data.f) != 0) {
+    if (r == 1 && (std::fflush(data.f) != 0 || fsync(fileno(data.f)) != 0)) {
         std::printf("Trouble with witing to file\n");
         r = 3;
     }
@@ -148,26 +179,38 @@ short create_local_tables(const char *connection, const char *table)
             return 3;
         }
     }
-    File catalogue;
+    // Every file is written under a temporary name of its own; only when all
+    // are written do they replace the old ones, the tables first and the
+    // catalogue last, so a run that fails or is killed leaves the previous
+    // files as they were, and no partial file under a final name.
+    std::string catalogue_temp;
+    FILE *catalogue = nullptr;
     if (only == nullptr) {
-        catalogue.f = FBAS_OpenFile(kCatalogueTmp, "w");
-        if (catalogue.f == nullptr) return 3;
+        catalogue = private_temp_fopen(kCatalogue, catalogue_temp);
+        if (catalogue == nullptr) return file_failed(kCatalogue);
     }
+    std::vector<Pending> pending;
     short r = trans_connect(connection);
     if (r == 1) {
         if (only != nullptr) {
-            r = unload_table(*only, nullptr);
+            r = unload_table(*only, nullptr, pending);
         } else {
-            for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == 1; ++e) r = unload_table(*e, catalogue.f);
+            for (const LtbTableEntry *e = ltb_tables; e->name[0] != '\0' && r == 1; ++e)
+                r = unload_table(*e, catalogue, pending);
         }
         trans_disconnect();
     }
-    if (only == nullptr) {
-        bool written = std::fclose(catalogue.f) == 0;
-        catalogue.f = nullptr;
-        if (r == 1 && written && std::rename(kCatalogueTmp, kCatalogue) == 0) return 1;
-        std::remove(kCatalogueTmp);
-        if (r == 1) r = 3;
+    for (const Pending &p : pending)
+        if (r == 1 && std::rename(p.temp.c_str(), p.final_name.c_str()) != 0) r = file_failed(p.final_name);
+    if (r != 1) drop_pending(pending);
+    if (r == 1 && !pending.empty() && !private_sync_folder(pending.back().final_name)) r = file_failed(".");
+    if (catalogue != nullptr) {
+        if (r == 1) {
+            if (!private_commit(catalogue, catalogue_temp, kCatalogue)) r = file_failed(kCatalogue);
+        } else {
+            std::fclose(catalogue);
+            std::remove(catalogue_temp.c_str());
+        }
     }
     return r;
 }

@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/settings.h"
+#include "db/fsql_connect_text.h"
 #include "programs/ltbmake/ltbmake.h"
 
 int main(int argc, char **argv)
@@ -14,7 +15,10 @@ int main(int argc, char **argv)
     settings_init();
     const char *dir = std::getenv("VPDM_DIR");
     mess_init(dir != nullptr ? dir : "");
-    short r = create_local_tables(argc > 1 ? argv[1] : nullptr, argc > 2 ? argv[2] : nullptr);
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = argc > 1 ? fsql::connect_arg_take(argv[1]) : std::string();
+    short r = create_local_tables(argc > 1 ? connection.c_str() : nullptr, argc > 2 ? argv[2] : nullptr);
+    MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
     return r == 0 ? 3 : r;
 }

@@ -94,6 +94,9 @@ void ldr_release_run();
 void ldr_batch_log(const std::string &text);
 void ldr_report_file(const std::string &text);
 void ldr_console(const std::string &text);
+// Opens a file to read; null (errno set, EISDIR for a folder) when it is no
+// file that can be read.
+FILE *ldr_open_input(const std::string &path);
 // A progress line: written at once, flushed now and then.
 void ldr_progress(const std::string &text);
 
@@ -225,6 +228,8 @@ short calculate(Statement &st);
 short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out);
 void pr_rec(short result, const std::string &table, Statement &st);
+// True for a column whose values no report or log shows (PASSWORD).
+bool ldr_secret_field(const char *name);
 // Splits a record line of format N or S into (name, value) pairs; false when unreadable.
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out);
 

@@ -199,6 +199,11 @@ void ldr_batch_begin(Statement &st)
     for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
         if (st.rec[i].value == nullptr) b.enabled = false;
     if (!b.enabled) return;
+    // DATETIME values are checked on their way in statement by statement;
+    // a multi-row INSERT or COPY would pass them to the engine unchecked.
+    for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
+        if (FSQL_IsDateTimeColumn(t.name.c_str(), ldr_column(st, i).c_str())) b.enabled = false;
+    if (!b.enabled) return;
     b.first = t.first_field;
     b.count = t.field_count;
     b.copy = b.count > 0 && FSQL_CopySupported(t.name.c_str());

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,13 @@
 #include "core/types.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
+
+namespace {
+
+// What a report or log shows for the value of a password column.
+const std::string kSecretShown = "********";
+
+}  // namespace
 
 namespace {
 
@@ -145,13 +153,13 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         if (load) {
             std::vector<char> buf(v.begin(), v.end());
             buf.push_back('\0');
-            pswd_unscramble(buf.data(), static_cast<int>(buf.size()));
+            if (!pswd_unscramble(buf.data(), static_cast<int>(buf.size()))) return false;
             v = str_rtrimmed(buf.data());
         } else {
             int size = 2 * std::max<int>(el.length, static_cast<int>(v.size())) + 1;
             std::vector<char> buf(static_cast<size_t>(size), '\0');
             std::memcpy(buf.data(), v.data(), v.size());
-            pswd_scramble(buf.data(), size);
+            if (!pswd_scramble(buf.data(), size)) return false;
             v = buf.data();
         }
         return true;
@@ -478,7 +486,7 @@ void mark_fields(Statement &st, int mode)
 short LoadCodeTable(const std::string &file, const std::string &key_col, const std::string &value_col,
                     std::shared_ptr<CodeTable> &out)
 {
-    FILE *f = std::fopen(file.c_str(), "r");
+    FILE *f = ldr_open_input(file);
     if (f == nullptr) {
         put_message(LDR_ERR, ldr_fmt("Coding file \"%s\" is not found\nSystem message: %s\n", file.c_str(), std::strerror(errno)));
         return LDR_ERR;
@@ -518,6 +526,43 @@ short LoadCodeTable(const std::string &file, const std::string &key_col, const s
     return LDR_OK;
 }
 
+namespace {
+
+// Reports a value that does not fit the field's column, naming the record
+// (file and line) and the field; the caller refuses the record.
+short refuse_unfit(const Statement &st, const MDscEl &el, const char *what, long limit)
+{
+    put_message(LDR_REJECT, ldr_fmt("\nFile: %s, Line: %ld, field %s: the value does not fit its column "
+                                    "(%s at most: %ld)\n",
+                                    st.file.c_str(), ldr_state().line_no, el.name, what, limit));
+    return LDR_ERR;
+}
+
+// An integer column takes whole numbers in its range only: 3.7 is not 3.
+short check_integer_fits(const Statement &st, const MDscEl &el, const std::string &v)
+{
+    double lo, hi;
+    switch (el.type) {
+    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: lo = INT16_MIN; hi = INT16_MAX; break;
+    case KDT_LONG_TYPE: case KDT_OBJECT_ID_TYPE: lo = INT32_MIN; hi = INT32_MAX; break;
+    default: return LDR_OK;
+    }
+    double d = 0;
+    if (!is_number(v, d)) return LDR_OK;  // empty: the column's empty value
+    if (d != std::trunc(d)) return refuse_unfit(st, el, "decimals", 0);
+    if (d < lo || d > hi) return refuse_unfit(st, el, "value", static_cast<long>(hi));
+    return LDR_OK;
+}
+
+}  // namespace
+
+bool ldr_secret_field(const char *name)
+{
+    if (name == nullptr) return false;
+    const char *column = std::strrchr(name, ':');  // "TABLE:COLUMN"
+    return str_icmp_trimmed(column != nullptr ? column + 1 : name, "PASSWORD") == 0;
+}
+
 short do_modify(Statement &st, long field)
 {
     TransFieldDesc &tr = st.tr[static_cast<size_t>(field)];
@@ -532,9 +577,13 @@ short do_modify(Statement &st, long field)
             return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == 1 ? LDR_OK : LDR_ERR;
         }
         if (type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
-            v.resize(static_cast<size_t>(utf8_fit(v.c_str(), el.length)));
+            // Only blanks may be cut: anything else would be lost without a word.
+            size_t fit = static_cast<size_t>(utf8_fit(v.c_str(), el.length));
+            if (v.find_first_not_of(' ', fit) != std::string::npos) return refuse_unfit(st, el, "characters", el.length);
+            v.resize(fit);
         }
         if (!type_is_text(el.type) && el.type != KDT_DATE_TYPE && !empty_or_number(v)) return LDR_ERR;
+        if (short r = check_integer_fits(st, el, v); r != LDR_OK) return r;
         return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
@@ -553,7 +602,9 @@ short fill_table_desc(Statement &st)
         bool from_file = tr.file_index != FILE_NOT_READ && tr.file_index != FILE_LEFT_OUT;
         if (rs.run_mode == RUN_LOAD && from_file) {
             if (do_modify(st, i) != LDR_OK) {
-                const std::string &value = st.ff[static_cast<size_t>(tr.file_index)].value;
+                const std::string &value = ldr_secret_field(st.rec[i].name)
+                                               ? kSecretShown
+                                               : st.ff[static_cast<size_t>(tr.file_index)].value;
                 put_message(LDR_REJECT, ldr_fmt("\nError in setting value # %s # to table descriptor field : %s\n",
                                                 value.c_str(), st.rec[i].name));
                 pr_rec(LDR_REJECT, "", st);
@@ -699,7 +750,11 @@ void pr_rec(short result, const std::string &table, Statement &st)
     for (long i = 0; i < st.n_fields; ++i) {
         const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
         if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
-        put_message(result, ldr_fmt("# %s ", str_rtrimmed(st.ff[static_cast<size_t>(tr.file_index)].value).c_str()));
+        // A password column's value (even its stored form) shows as stars.
+        const std::string shown = ldr_secret_field(st.rec[i].name)
+                                      ? kSecretShown
+                                      : str_rtrimmed(st.ff[static_cast<size_t>(tr.file_index)].value);
+        put_message(result, ldr_fmt("# %s ", shown.c_str()));
     }
     if (result != LDR_REPORT) put_message(result, ldr_fmt("\nin table %s", table.c_str()));
     put_message(result, "\n");

@@ -283,7 +283,7 @@ short get_oper(Statement &st)
 short ldr_load(Statement &st)
 {
     RunState &rs = ldr_state();
-    FILE *data = std::fopen(st.file.c_str(), "r");
+    FILE *data = ldr_open_input(st.file);
     if (data == nullptr) {
         put_message(LDR_ERR, ldr_fmt("File to be loaded not found : %s\nSystem message:%s\n", st.file.c_str(),
                                      std::strerror(errno)));
@@ -300,8 +300,10 @@ short ldr_load(Statement &st)
         r = file_to_tab_desc(data, st);
         if (r == LDR_REJECT) {
             ++read;
-            if (st.current_oper != -1)
+            if (st.current_oper != -1) {
+                ++st.refused;  // refused by conversion: the load does not end OK
                 for (LoadTableEntry &t : rs.tables) t.errors++;
+            }
             r = LDR_OK;
             continue;
         }
@@ -323,7 +325,9 @@ short ldr_load(Statement &st)
         short f = ldr_batch_flush(st, into_tables);
         if (!err_ok(f) && !rs.abort_flag) r = f;
     }
-    if (r == LDR_END || r == LDR_OK) {
+    // An abort, wherever it came from (the last batch's replay included),
+    // rolls back to the last commit point.
+    if ((r == LDR_END || r == LDR_OK) && !rs.abort_flag) {
         short c = trans_commit();
         r = c == 1 ? LDR_OK : c;
     } else {

@@ -3,9 +3,10 @@
 //
 // Exit codes: 0 every statement ended OK, 1 some did and some did not (also
 // an abort), 2 none did, 3 the run did not start. The connection text is
-// shown only up to its first "/", so a password never reaches the console or
-// a log.
+// shown without its password, and the password is blanked in the argument
+// once read, so it reaches neither the console, a log nor the process list.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,8 +15,11 @@
 #include "core/entity.h"
 #include "core/files.h"
 #include "core/mess.h"
+#include "core/privfile.h"
 #include "core/settings.h"
 #include "core/strutil.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_cursor.h"
 #include "db/fsql_mdsc.h"
 #include "db/fsql_sqlda.h"
 #include "db/objdel.h"
@@ -31,13 +35,10 @@
 
 namespace {
 
-// The connection text without its password: a login form shows only the
-// user; a text that starts with "@" never carries a login.
+// The connection text without its password.
 std::string shown_connection(const std::string &text)
 {
-    if (!text.empty() && text[0] == '@') return text;
-    size_t slash = text.find('/');
-    return slash == std::string::npos ? text : text.substr(0, slash);
+    return fsql::connect_text_shown(text);
 }
 
 bool env_on(const char *name)
@@ -82,7 +83,9 @@ short prepare_run(int argc, char **argv, JobFile &job)
         ldr_console("Usage - 'READDB <DB> <DESC_FILE> [ LOAD / UNLOAD ] [ ONLINE / BATCH ]'\n");
         return LDR_ERR;
     }
-    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(argv[1]).c_str(), argv[2]);
+    // The password leaves the argument (and so the process list) at once.
+    const std::string connection = fsql::connect_arg_take(argv[1]);
+    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(connection).c_str(), argv[2]);
     for (int i = 3; i < argc; ++i) intro += ldr_fmt("%s ", argv[i]);
     ldr_console(intro + ", please wait\n");
 
@@ -99,7 +102,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
         }
     }
     if (r == LDR_OK) {
-        job.file = std::fopen(argv[2], "r");
+        job.file = ldr_open_input(argv[2]);
         rs.job_name = argv[2];
         if (job.file == nullptr) {
             ldr_console(ldr_fmt("Input file %s is not found\nSystem message: %s\n", argv[2], std::strerror(errno)));
@@ -124,8 +127,8 @@ short prepare_run(int argc, char **argv, JobFile &job)
     }
     uif_set_console_display();
     if (r == LDR_OK && environment) {
-        if (trans_connect(argv[1]) != 1) {
-            ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(argv[1]).c_str()));
+        if (trans_connect(connection.c_str()) != 1) {
+            ldr_console(ldr_fmt("Error - could not connect data_base : %s\n", shown_connection(connection).c_str()));
             r = LDR_DBERR;
         }
     }
@@ -140,7 +143,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
     std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
     rs.prn_mes = env_on("VPDM_PRN_MES");
     rs.prn_err = env_on("VPDM_PRN_ERR");
-    if (rs.prn_mes || rs.prn_err) rs.report = std::fopen("load_rep.log", "a");
+    if (rs.prn_mes || rs.prn_err) rs.report = private_fopen("load_rep.log", "a");
     if (const char *m = std::getenv("VPDM_MAX_TRANS")) {
         long v = std::atol(m);
         if (v > 0 && v <= 32767) rs.max_trans = static_cast<short>(v);
@@ -173,6 +176,26 @@ short placeholder_class(bool insert)
     return r;
 }
 
+// True when a placeholder class row is in the catalogue (read quietly: its
+// absence, the usual case, is no failure to log).
+bool placeholder_left()
+{
+    if (FSQL_TableExists("ZZ_CLASS_CTLG") != 1) return false;
+    SelListEl sel[2] = {};
+    std::snprintf(sel[0].table, sizeof sel[0].table, "CONST_NAME");
+    std::snprintf(sel[0].column, sizeof sel[0].column, "I4");
+    const std::string text = std::string("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = '") + kPlaceholderClass + "'";
+    SqlCursor *c = nullptr;
+    int32_t count = 0;
+    if (open_cursor_readonly(text.c_str(), sel, nullptr, 1, &c) == 1) {
+        if (exec_fetch(&count, 4, c) != 1) count = 0;
+        FSQL_FreeCursorSQLDA(c, 1, 0);
+        close_cursor(&c);
+    }
+    trans_commit();  // the read holds nothing further
+    return count > 0;
+}
+
 }  // namespace
 
 int readdb_main(int argc, char **argv)
@@ -186,6 +209,9 @@ int readdb_main(int argc, char **argv)
         ldr_release_run();
         return 3;
     }
+    // A run killed while it loaded the class catalogue left the placeholder
+    // class row committed: it goes before anything else is loaded.
+    if (rs.run_mode == RUN_LOAD && placeholder_left()) placeholder_class(false);
     long ok_count = 0, error_count = 0;
     bool placeholder_done = false;
     short r = LDR_OK;

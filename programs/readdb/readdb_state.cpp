@@ -10,12 +10,16 @@
 //
 // An abort rolls the open work back before it disconnects: a disconnect
 // commits, and nothing half loaded may stay.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "core/privfile.h"
 #include "core/settings.h"
 #include "core/strutil.h"
 #include "core/syserr.h"
@@ -44,7 +48,7 @@ const Word kReserved[] = {
 };
 
 const char *kTraceLog = "loadtrace.log";
-const char *kTraceTmp = "loadtrtmp.log";
+const char *kTraceTmp = "loadtrace.log.XXXXXX";  // named in messages only
 const size_t kTraceWidth = 78;
 
 void place(std::string &line, size_t column, const std::string &text)
@@ -121,6 +125,18 @@ short err_ok(short result)
     return 1;
 }
 
+FILE *ldr_open_input(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "r");
+    struct stat st;
+    if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
 void ldr_console(const std::string &text)
 {
     std::fputs(text.c_str(), stdout);
@@ -146,7 +162,7 @@ void ldr_report_file(const std::string &text)
 void ldr_batch_log(const std::string &text)
 {
     if (ldr_online()) return;
-    FILE *f = std::fopen("out_file.log", "a");
+    FILE *f = private_fopen("out_file.log", "a");
     if (f == nullptr) return;
     std::fputs(text.c_str(), f);
     std::fclose(f);
@@ -186,7 +202,7 @@ short ldr_trace_begin(const char *operation, const std::string &oper_default, co
     std::string t = table.empty() ? std::string("SELECT") : table.substr(0, 39);
     place(line, 14, t);
     if (!delete_all) place(line, 35, file.empty() ? t : file.substr(0, 39));
-    FILE *f = std::fopen(kTraceLog, rs.trace_started ? "a" : "w");
+    FILE *f = private_fopen(kTraceLog, rs.trace_started ? "a" : "w");
     if (f == nullptr) return trace_open_failed(kTraceLog);
     rs.trace_started = true;
     std::fputs((line + "\n").c_str(), f);
@@ -213,11 +229,11 @@ short ldr_trace_end(bool success, long count)
             place(last, 50, "** ERROR *");
         }
     }
-    FILE *out = std::fopen(kTraceTmp, "w");
+    // A temporary file of a unique name beside the log, then renamed over it.
+    std::string tmp;
+    FILE *out = private_temp_fopen(kTraceLog, tmp);
     if (out == nullptr) return trace_open_failed(kTraceTmp);
     for (const std::string &l : lines) std::fprintf(out, "%s\n", l.c_str());
-    std::fclose(out);
-    std::remove(kTraceLog);
-    std::rename(kTraceTmp, kTraceLog);
+    if (!private_commit(out, tmp, kTraceLog)) return trace_open_failed(kTraceLog);
     return LDR_OK;
 }

@@ -2,13 +2,16 @@
 // data file, the parameters of $SELECT, and the overwrite question.
 //
 // An unload changes nothing in the database: one cursor is open for the
-// statement, and no transaction is committed or rolled back.
+// statement, and no transaction is committed or rolled back. The data file
+// appears under its name only when complete (temporary file, sync, rename).
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/privfile.h"
 #include "db/fsql_cursor.h"
 #include "programs/readdb/readdb.h"
 #include "programs/readdb/readdb_items.h"
@@ -40,7 +43,7 @@ short qst_display_reply(const std::string &question)
     }
     while (true) {
         char buf[256];
-        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 1;
+        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 3;  // end of input: no overwrite
         char c = buf[0];
         if (c == 'y' || c == 'Y') return 1;
         if (c == 'n' || c == 'N' || c == '\n' || c == '\0') return 3;
@@ -171,7 +174,11 @@ short ldr_unload(Statement &st, bool &declined)
     std::vector<char> row(static_cast<size_t>(length) + 16);
     MDscValuesLayout(fetch.d, row.data(), &align);
 
-    FILE *data = std::fopen(st.file.c_str(), "w");
+    // Written under a temporary name beside the target and renamed over it
+    // once complete: a killed or failed unload leaves no partial file under
+    // the final name.
+    std::string temp;
+    FILE *data = private_temp_fopen(st.file, temp);
     if (data == nullptr) {
         put_message(LDR_ERR, ldr_fmt("File to be unloaded not found : %s\nSystem message: %s\n", st.file.c_str(),
                                      std::strerror(errno)));
@@ -197,7 +204,10 @@ short ldr_unload(Statement &st, bool &declined)
         ldr_progress(ldr_fmt("\rUnloading into file %s - %ld records", st.file.c_str(), rs.processed));
     }
     if (r == LDR_NOTFOUND) r = LDR_OK;
-    if (std::fclose(data) != 0 && r == LDR_OK) {
+    if (r != LDR_OK) {
+        std::fclose(data);
+        std::remove(temp.c_str());
+    } else if (!private_commit(data, temp, st.file)) {
         put_message(LDR_ERR, "Error writing data to file");
         r = LDR_ERR;
     }

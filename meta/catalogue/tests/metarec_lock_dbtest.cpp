@@ -4,6 +4,7 @@
 // rolled back) and a second run would get through. That second run may only
 // happen when the rollback took nothing of the caller's with it.
 #include "core/mdsc.h"
+#include "core/mdsc_owner.h"
 #include "core/types.h"
 #include "db/fsql_cursor.h"
 #include "db/fsql_trans.h"
@@ -172,6 +173,69 @@ TEST_F(MetaLock, CommitFirstSavesThePendingWorkAndAllowsTheRerun)
     EXPECT_EQ(1, delete_under_lock(1));
     EXPECT_EQ(db_->is_pg() ? 1 : 0, rows_of("T"));
     EXPECT_EQ(1, rows_of("ZZ_DICTIONARY"));
+}
+
+// An update by values while another session changes the same row and
+// commits: a change to another column stays beside ours; a row that is gone
+// or no longer matches is a modify conflict, never "not found".
+TEST_F(MetaLock, UpdateByValuesMeetsAConcurrentChangeOfTheRow)
+{
+    struct {
+        const char *other;
+        short rc;
+        long ours;   // rows holding our VALUE afterwards
+        long theirs; // rows holding the other session's INHERITED=5 afterwards
+    } cases[] = {
+        {"UPDATE ZZ_DFLT_VALS SET INHERITED=5 WHERE ATTR_NAME='UNIT'", 1, 1, 1},
+        {"DELETE FROM ZZ_DFLT_VALS WHERE ATTR_NAME='UNIT'", 7, 0, 0},
+        {"UPDATE ZZ_DFLT_VALS SET ATTR_NAME='UNITS', INHERITED=5 WHERE ATTR_NAME='UNIT'", 7, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.other);
+        ASSERT_EQ(0, esql_execute_immediate("DELETE FROM ZZ_DFLT_VALS"));
+        ASSERT_EQ(0, esql_execute_immediate("INSERT INTO ZZ_DFLT_VALS VALUES ('ITEM', 'UNIT', 0, '2')"));
+        ASSERT_EQ(0, esql_execute_immediate("INSERT INTO ZZ_DFLT_VALS VALUES ('ITEM', 'REV_DATE', 1, '20240131')"));
+        ASSERT_EQ(0, esql_commit_work());
+        ASSERT_EQ(0, esql_begin_work());
+        codes();
+
+        MDscOwner where, values;
+        const char *whereNames[] = {"CLASS_ID", "ATTR_NAME"};
+        const short textTypes[] = {KDT_STR_TYPE, KDT_STR_TYPE}, lengths[] = {32, 32};
+        MDscCreate(&where.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, whereNames, textTypes, lengths);
+        MDscSetValue(where.d, "CLASS_ID", 0, "ITEM");
+        MDscSetValue(where.d, "ATTR_NAME", 0, "UNIT");
+        const char *valueName = "VALUE";
+        MDscCreate(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &valueName, textTypes, lengths);
+        MDscSetValue(values.d, "VALUE", 0, "ours");
+
+        OtherSession other(*db_);
+        ASSERT_TRUE(other.exec(db_->is_pg() ? "BEGIN" : "BEGIN IMMEDIATE"));
+        ASSERT_TRUE(other.exec(c.other));
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.exec("COMMIT");
+        });
+        const short rc = META_DB_UpdateRecord("ZZ_DFLT_VALS", where.d, values.d, 1);
+        release.join();
+        EXPECT_EQ(c.rc, rc);
+        if (c.rc == 7) {
+            EXPECT_EQ(std::vector<std::string>{"E-0003-TRANS-MODIFYCONFLICT"}, codes());
+        }
+
+        long n = -1;
+        ASSERT_EQ(1, META_GetCount("ZZ_DFLT_VALS", values.d, &n, 2, 2));
+        EXPECT_EQ(c.ours, n);
+        MDscOwner inherited;
+        const char *inhName = "INHERITED";
+        const short inhType = KDT_SHORT_TYPE, inhLength = 2;
+        MDscCreate(&inherited.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, &inhName, &inhType, &inhLength);
+        const int16_t five = 5;
+        MDscSetValue(inherited.d, "INHERITED", 0, &five);
+        ASSERT_EQ(1, META_GetCount("ZZ_DFLT_VALS", inherited.d, &n, 2, 2));
+        EXPECT_EQ(c.theirs, n);
+        trans_rollback();
+    }
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 // writing of values into descriptor areas.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/esql/esql.h"
 #include "platform/esql/esql_dialect.h"
@@ -65,6 +70,26 @@ TEST(EsqlDialect, TranslatesPerEngine)
     }
 }
 
+// A text holding two statements is refused on both engines (SQLite would run
+// the first and drop the rest); a ";" inside a literal or at the end is fine.
+TEST(EsqlDialect, OneStatementPerText)
+{
+    for (EsqlFlavour fl : {EsqlFlavour::Sqlite, EsqlFlavour::Pg}) {
+        for (const char* refused : {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T;DROP TABLE T;",
+                                    "SELECT A FROM T ; -- x\n SELECT 1"}) {
+            EsqlTranslation tr;
+            std::string error;
+            EXPECT_EQ(esql_translate(refused, fl, serial_of, &tr, &error), -201) << refused;
+            EXPECT_EQ(error, "more than one statement in one text");
+        }
+        for (const char* taken : {"SELECT A FROM T WHERE B = 'x;y'", "SELECT A FROM T;", "SELECT A FROM T ;  \n"}) {
+            EsqlTranslation tr;
+            std::string error;
+            EXPECT_EQ(esql_translate(taken, fl, serial_of, &tr, &error), 0) << taken << ": " << error;
+        }
+    }
+}
+
 TEST(EsqlDialect, SessionStatementsBecomeActions)
 {
     EsqlTranslation tr;
@@ -118,6 +143,34 @@ TEST(EsqlTarget, DatabaseNamesChooseTheEngineAndTheFile)
         EXPECT_EQ(t.server, c.server) << c.name;
     }
     unsetenv("VPDM_DB_DIR");
+}
+
+// A database file holds every row: it is made for its owner only, and one
+// that group or others may read is refused, as libpq refuses such a .pgpass.
+TEST(EsqlTarget, DatabaseFilesArePrivate)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("esql_mode_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "private.db").string();
+    ASSERT_EQ(esql_create_database(path.c_str()), 0) << esql_ca()->sqlerrm;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0600u);
+
+    const struct {
+        mode_t mode;
+        bool connects;
+    } cases[] = {{0640, false}, {0604, false}, {0600, true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const int32_t status = esql_connect(path.c_str());
+        EXPECT_EQ(status == 0, c.connects) << std::oct << c.mode;
+        if (status == 0) esql_disconnect();
+        else EXPECT_NE(std::string(esql_ca()->sqlerrm).find("chmod 600"), std::string::npos) << esql_ca()->sqlerrm;
+    }
+    esql_drop_database(path.c_str());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(EsqlIdentifier, AcceptsOnlyPlainNames)

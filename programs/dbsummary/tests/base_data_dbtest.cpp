@@ -35,6 +35,8 @@
 #include "db/fsql_cursor.h"
 #include "programs/adduser/adduser.h"
 #include "programs/dbsummary/dbsummary.h"
+#include "meta/methods/meth_exec.h"
+#include "product/effe_methods.h"
 #include "testsupport/scratch_db.h"
 
 namespace fs = std::filesystem;
@@ -149,7 +151,7 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
     };
     for (const auto &c : cases) EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
 
-    char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1);
+    char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1, "admin");
     ASSERT_NE(encoded, nullptr);
     const std::string expected = encoded;
     std::free(encoded);
@@ -243,4 +245,23 @@ TEST_F(BaseDataTest, TheLocalTablesServeTheSameCatalogue)
     settings_get()->ltb_mode = 0;
     free_buffers();
     LTB_disconnect();
+}
+
+TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
+{
+    RunResult base = load("base", "base.job");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    ASSERT_EQ(EFFE_RegisterMethods(), 1);
+    ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
+    const struct {
+        const char *method;
+        MethHandler handler;
+    } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever}, {"CheckSep", &METH_DATEEFFC_CheckSep}};
+    for (const auto &m : methods) {
+        MethFuncInfo info{};
+        ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), 1) << m.method;
+        EXPECT_EQ(info.address, reinterpret_cast<void *>(m.handler)) << m.method;
+        EXPECT_EQ(info.unified, 1);
+        EXPECT_EQ(info.external_flag, 0);
+    }
 }

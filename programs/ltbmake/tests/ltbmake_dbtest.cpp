@@ -153,11 +153,40 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     EXPECT_EQ(noconnect.exitCode, 3) << noconnect.output;
     EXPECT_EQ(read("total.lst"), catalogue);
 
+    // A server that cannot be reached is a start-up failure, reported, with
+    // no file left behind.
+    RunResult unreachable = ltbmake({"no_such_database@127.0.0.2"});
+    EXPECT_EQ(unreachable.exitCode, 3) << unreachable.output;
+    EXPECT_NE(unreachable.output.find("Cannot connect to database no_such_database@127.0.0.2"), std::string::npos)
+        << unreachable.output;
+    EXPECT_FALSE(std::filesystem::exists(work_ + "/total.lst.tmp"));
+    EXPECT_EQ(read("total.lst"), catalogue);
+
+    // A table file that cannot be written is reported with its path, on the
+    // console and in the error log.
+    std::filesystem::remove(work_ + "/gloss.ltb");
+    std::filesystem::create_directory(work_ + "/gloss.ltb");
+    RunResult unwritable = ltbmake({connection()});
+    EXPECT_EQ(unwritable.exitCode, 3) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("Cannot open file gloss.ltb"), std::string::npos) << unwritable.output;
+    EXPECT_NE(read("pirlaerr.log").find("gloss.ltb: Is a directory"), std::string::npos) << read("pirlaerr.log");
+    EXPECT_EQ(read("total.lst"), catalogue);
+    std::filesystem::remove(work_ + "/gloss.ltb");
+
+    // A run that fails at the last table after the class table changed:
+    // every table file stays as the catalogue describes it, and no
+    // temporary file is left behind.
+    std::vector<std::string> before;
+    for (const char *f : kFiles) before.push_back(read(f));
     ASSERT_EQ(trans_connect(connection().c_str()), 1);
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), 1);
     ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     trans_disconnect();
     RunResult dberror = ltbmake({connection()});
     EXPECT_EQ(dberror.exitCode, 3) << dberror.output;
     EXPECT_EQ(read("total.lst"), catalogue);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(read(kFiles[i]), before[i]) << kFiles[i];
+    for (const auto &entry : std::filesystem::directory_iterator(work_))
+        EXPECT_EQ(entry.path().filename().string().find(".ltb."), std::string::npos) << entry.path();
 }

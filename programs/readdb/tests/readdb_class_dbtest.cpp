@@ -55,6 +55,16 @@ TEST_F(ReaddbClassTest, ClassAttributesKeysAndIdentities)
 
 TEST_F(ReaddbClassTest, LoadingTheCatalogueLeavesNoPlaceholder)
 {
+    // One left behind by a run killed during a catalogue load goes at the
+    // next load's start, whatever that load is about.
+    connect();
+    ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('DUMMYCLASSDUMMY', ' ', 0, 0)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("g.dmp", "G_NO='G1',G_NAME='one'\n");
+    ASSERT_EQ(readdb("$TABLE=GADGET, $FILE=g.dmp;\n", {"LOAD"}).exitCode, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = 'DUMMYCLASSDUMMY'"), 0);
+
     write("cls.dmp", "CLASS_ID='WIDGET',CLASS_NAME='Widget',HARD_CODED='0',OBLIGATORY='0'\n");
     RunResult r = readdb("$TABLE=ZZ_CLASS_CTLG, $FILE=cls.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"});
     ASSERT_EQ(r.exitCode, 0) << r.output;

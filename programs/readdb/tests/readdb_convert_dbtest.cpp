@@ -75,3 +75,27 @@ TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)
     EXPECT_NE(check.output.find("Column number : 3 not found in file\n"), std::string::npos) << check.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID LIKE 'M%'"), 0);
 }
+
+// A value that does not fit its column is refused, named with its record and
+// field, and the run does not end as a success; the records that fit are kept.
+TEST_F(ReaddbTest, ValuesThatDoNotFitTheirColumnAreRefused)
+{
+    const std::string long_text(45, 'x');
+    write("in.dmp", "ITEM_ID='K1',DESCR='fits',QTY='3'\n"
+                    "ITEM_ID='K2',DESCR='" + long_text + "'\n"                   // CHAR(40)
+                    "ITEM_ID='K3',QTY='3.7'\n"                                    // DECIMAL(10,0)
+                    "ITEM_ID='K4',STATUS='123456'\n"                              // DECIMAL(5,0)
+                    "ITEM_ID='K5',QTY='99999999999'\n"                            // past DECIMAL(10,0)
+                    "ITEM_ID='K6',DESCR='" + std::string(40, 'y') + "    ',QTY='4.0'\n");  // blanks past the end are no loss
+    RunResult r = readdb("$TABLE=ITEM, $FILE=in.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("Task terminated with ERROR"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Task terminated OK"), std::string::npos) << r.output;
+    EXPECT_NE(read("loadtrace.log").find("** ERROR *"), std::string::npos) << read("loadtrace.log");
+    const std::string report = read("load_rep.log") + r.output;
+    for (const char *named : {"Line: 2, field ITEM:DESCR", "Line: 3, field ITEM:QTY", "Line: 4, field ITEM:STATUS",
+                              "Line: 5, field ITEM:QTY"})
+        EXPECT_NE(report.find(named), std::string::npos) << named << "\n" << report;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID = 'K6' AND QTY = 4"), 1);
+}

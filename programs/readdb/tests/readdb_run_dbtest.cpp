@@ -1,6 +1,8 @@
 // programs/readdb/tests/readdb_run_dbtest.cpp - the run as a whole: command
 // line, exit codes, operations and their counters, commit points, the
 // delete-all statement and the logs.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -66,10 +68,74 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     RunResult r = runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "",
                              {{"VPDM_WRK_DIR", work_}});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.output.find("Performing Readdb scott job.txt"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Performing Readdb scott@nodb_here job.txt"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Secret99"), std::string::npos) << r.output;
     for (const char *log : {"loadtrace.log", "pirlaerr.log", "out_file.log"})
         EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
+
+    // A PASSWORD column's value (a stored form) shows in no record report:
+    // neither for a duplicate nor for a value refused by conversion.
+    connect();
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ACCT (NAME CHAR(10), PASSWORD CHAR(12))", nullptr), 1);
+    ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("acct.dmp", "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
+                      "NAME='b',PASSWORD='Kq7#stored1-too-long'\n");
+    RunResult dup = readdb("$TABLE=ACCT, $FILE=acct.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "",
+                           {{"VPDM_PRN_ERR", "y"}});
+    EXPECT_NE(dup.output.find("Duplicate key for record"), std::string::npos) << dup.output;
+    EXPECT_NE(dup.output.find("# a # ********"), std::string::npos) << dup.output;
+    for (const std::string &text : {dup.output, read("out_file.log"), read("load_rep.log"), read("pirlaerr.log")})
+        EXPECT_EQ(text.find("Kq7#stored1"), std::string::npos) << text;
+}
+
+TEST_F(ReaddbTest, AnUnreachableServerIsAStartUpFailure)
+{
+    write("job.txt", "$TABLE=ITEM;\n");
+    RunResult r = runProgram("readdb", {"no_such_database@127.0.0.2", "job.txt", "LOAD", "BATCH"}, work_, "",
+                             {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("Error - could not connect data_base : no_such_database@127.0.0.2"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Errors occurred\n"), std::string::npos) << r.output;
+}
+
+TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
+{
+    std::filesystem::create_directory(work_ + "/folder");
+    RunResult job = runProgram("readdb", {"@" + db_->name(), "folder", "LOAD", "BATCH"}, work_, "",
+                               {{"VPDM_WRK_DIR", work_}});
+    EXPECT_EQ(job.exitCode, 3) << job.output;
+    EXPECT_NE(job.output.find("Input file folder is not found\nSystem message: Is a directory"), std::string::npos)
+        << job.output;
+    RunResult data = readdb("$TABLE=ITEM, $FILE=folder, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_EQ(data.exitCode, 2) << data.output;
+    EXPECT_NE(data.output.find("File to be loaded not found : folder\nSystem message:Is a directory"),
+              std::string::npos)
+        << data.output;
+    EXPECT_EQ(data.output.find("Task terminated OK"), std::string::npos) << data.output;
+}
+
+TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
+{
+    if (!esql_connected()) connect();
+    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), 1);
+    ASSERT_EQ(trans_commit(), 1);
+    trans_disconnect();
+    write("ev.dmp",
+          "EV_ID='good',AT='2024-01-02 03:04:05'\n"
+          "EV_ID='empty',AT=''\n"
+          "EV_ID='digits',AT='20240102030405'\n"
+          "EV_ID='words',AT='not a time'\n"
+          "EV_ID='feb30',AT='2024-02-30 00:00:00'\n"
+          "EV_ID='leap',AT='2024-02-29 23:59:59'\n");
+    RunResult r = readdb("$TABLE=EV, $FILE=ev.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD", "BATCH"});
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(" Errors found 4 records"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Invalid date and time \"not a time\" for column AT"), std::string::npos) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV"), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM EV WHERE EV_ID IN ('good', 'leap')"), 2);
 }
 
 TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
@@ -84,6 +150,28 @@ TEST_F(ReaddbTest, CommitPointsSurviveAnErrorLater)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 100);
     std::string trace = read("loadtrace.log");
     EXPECT_NE(trace.find("** ERROR *"), std::string::npos) << trace;
+}
+
+TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
+{
+    // A duplicate key at the abort level, in the file's last batch or after a
+    // commit point: nothing after the last commit point stays.
+    struct {
+        int good;
+        long kept;
+    } cases[] = {{30, 0}, {130, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.good);
+        if (!esql_connected()) connect();
+        FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
+        ASSERT_EQ(trans_commit(), 1);
+        trans_disconnect();
+        write("item.dmp", items(1, c.good) + items(5, 5) + items(c.good + 1, c.good + 10));
+        RunResult r = readdb("$WORK_CTRL=MINOR:MAJOR:MINOR, " + std::string(kLoadItems), {"LOAD", "BATCH"});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), c.kept) << r.output;
+        EXPECT_NE(read("loadtrace.log").find("** ERROR *"), std::string::npos);
+    }
 }
 
 TEST_F(ReaddbTest, OperationsAndTheirCounters)
@@ -210,6 +298,13 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     EXPECT_EQ(no.exitCode, 0);
     EXPECT_NE(no.output.find("  Task terminated OK"), std::string::npos);
     EXPECT_EQ(read("out.dmp"), "keep");
+    // End of input answers no; an error's pause before the question leaves
+    // the piped answer to the question.
+    EXPECT_EQ(readdb(job, {"UNLOAD"}, "").exitCode, 0);
+    EXPECT_EQ(read("out.dmp"), "keep");
+    RunResult paused = readdb("$SELECT='SELECT NO_SUCH_COLUMN FROM ITEM', $FILE=bad.dmp;\n" + job, {"UNLOAD"}, "n\n");
+    EXPECT_NE(paused.output.find("HIT RETURN"), std::string::npos) << paused.output;
+    EXPECT_EQ(read("out.dmp"), "keep") << paused.output;
     RunResult all = readdb(job + job, {"UNLOAD"}, "a\n");
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
@@ -217,6 +312,13 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     RunResult sel = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
     EXPECT_EQ(sel.exitCode, 0) << sel.output;
     EXPECT_EQ(read("sel.dmp"), "ITEM_ID='I2',QTY='2'\n");
+
+    // A second statement in the query is refused, not run or dropped; no
+    // partial file is left under the name.
+    RunResult two = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM; DELETE FROM ITEM', $FILE=two.dmp;\n", {});
+    EXPECT_NE(two.exitCode, 0) << two.output;
+    EXPECT_FALSE(exists("two.dmp"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 2);
 }
 
 TEST_F(ReaddbTest, ADuplicateAmongManyInsertsIsCountedOnItsOwn)
@@ -272,4 +374,29 @@ TEST_F(ReaddbTest, ManyGatheredRowsKeepTheirValuesAcrossBatches)
         return lines;
     };
     EXPECT_EQ(sorted_lines(read("item.dmp")), sorted_lines(expected));
+}
+
+// Links planted under the names of the logs are not followed: their target is
+// neither cut nor written, and its mode stays. Without its trace log the run
+// stops with a clear message; without the other logs the load goes on.
+TEST_F(ReaddbTest, LogsDoNotFollowPlantedLinks)
+{
+    const std::string victim = work_ + "/victim";
+    std::ofstream(victim) << "keep";
+    ::chmod(victim.c_str(), 0644);
+    for (const char *log : {"out_file.log", "load_rep.log", "loadtrace.log", "pirlaerr.log"})
+        std::filesystem::create_symlink(victim, work_ + "/" + log);
+    write("item.dmp", items(1, 3) + "ITEM_ID='I1',DESCR='dup'\n");
+    const std::vector<std::pair<std::string, std::string>> reports{{"VPDM_PRN_ERR", "y"}, {"VPDM_PRN_MES", "y"}};
+    RunResult traced = readdb(kLoadItems, {"LOAD", "BATCH"}, "", reports);
+    EXPECT_NE(traced.exitCode, 0);
+    EXPECT_NE(traced.output.find("loadtrace.log file can not be open"), std::string::npos) << traced.output;
+    auto env = reports;
+    env.emplace_back("RDB_TRACE", "n");
+    RunResult r = readdb(kLoadItems, {"LOAD", "BATCH"}, "", env);
+    EXPECT_EQ(read("victim"), "keep") << r.output;
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777u, 0644u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 3) << r.output;
 }

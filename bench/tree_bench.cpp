@@ -1,0 +1,556 @@
+// bench/tree_bench.cpp - multi-level explosion and where-used of a product
+// structure, against one recursive query on the same engine.
+//
+// The structure: 100,000 items (revision A) and 1,000,000 part-list links
+// over 10 levels. Level L holds a pool of items; every item of a level takes
+// its children from the next level's pool, so sub-assemblies are shared by
+// many parents (a level-8 assembly is used about 1.3 times in the top item's
+// tree, a leaf by some 23 assemblies). The top item explodes into about
+// 420,000 nodes.
+//
+//   BM_<Engine>TreeExplode       DCOM_SelectTreeFile of the top item, every
+//                                level, link quantities: one SELECT per
+//                                parent, depth first, into the tree file.
+//   BM_<Engine>TreeExplode_Ref   one WITH RECURSIVE select of the same links
+//                                with cumulative quantities and levels,
+//                                fetched through the SQL layer into a file.
+//   BM_<Engine>TreeWhereUsed     the where-used tree of a leaf (son member:
+//                                the parent), the same way.
+//   BM_<Engine>TreeWhereUsed_Ref its recursive select upward.
+// Counters: records written, links per second, the process's peak RSS (MB)
+// and how much the benchmark itself raised it.
+//
+// The structure is generated once per engine (PostgreSQL when PGHOST or
+// PGPORT names a server; scripts/bench.sh starts a private cluster), loaded
+// through the bulk path, and dropped at exit. Not part of the test run.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/settings.h"
+#include "db/fsql_copy.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/schema_create.h"
+#include "meta/catalogue/catalogue.h"
+#include "platform/esql/esql.h"
+#include "product/treefile.h"
+
+#ifndef VPDM_BENCH_SOURCE_DIR
+#define VPDM_BENCH_SOURCE_DIR "."
+#endif
+
+namespace {
+
+constexpr int kLevels = 10;
+constexpr int kPool[kLevels] = {1, 9, 90, 400, 1500, 4000, 8500, 16000, 30000, 39500};
+constexpr int kFanOut[kLevels - 1] = {6, 5, 4, 3, 3, 3, 2, 2, 31};
+constexpr long kLinks = 1000000;
+
+std::string item_key(int level, int i)
+{
+    char b[40];
+    std::snprintf(b, sizeof b, "P%d-%06d", level, i);
+    return b;
+}
+
+// ---- generation ----------------------------------------------------------
+
+std::map<std::string, std::string> parse_line(const std::string &line)
+{
+    std::map<std::string, std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t eq = line.find("='", i);
+        if (eq == std::string::npos) break;
+        std::string name = line.substr(i, eq - i), value;
+        size_t j = eq + 2;
+        while (j < line.size()) {
+            if (line[j] == '\'') {
+                if (j + 1 < line.size() && line[j + 1] == '\'') {
+                    value += '\'';
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            value += line[j++];
+        }
+        out[name] = value;
+        i = j + 2;
+    }
+    return out;
+}
+
+bool exec(const std::string &sql) { return esql_execute_immediate(sql.c_str()) == 0; }
+
+std::string insert_row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        if (!cols.empty()) cols += ", ", vals += ", ";
+        cols += c.name;
+        auto it = values.find(c.name);
+        const bool text = c.type == SchemaType::Char;
+        std::string v = it != values.end() ? it->second : (text ? " " : "0");
+        if (text) {
+            std::string q = "'";
+            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+            v = q + "'";
+        }
+        vals += v;
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+// The class metadata of items and part-list links, from the base data.
+bool load_metadata()
+{
+    const std::string dir = std::string(VPDM_BENCH_SOURCE_DIR) + "/data/base/";
+    const std::set<std::string> classes = {"ITEM", "ITEM_PS_DEF"};
+    std::set<std::string> idents;
+    auto rows = [&](const char *file) {
+        std::vector<std::map<std::string, std::string>> out;
+        std::ifstream in(dir + file);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty()) out.push_back(parse_line(line));
+        return out;
+    };
+    bool ok = true;
+    for (auto &r : rows("zz_identifiers.dat"))
+        if (classes.count(r["CLASS_ID"])) idents.insert(r["IDENTIFIER_ID"]), ok = ok && exec(insert_row("ZZ_IDENTIFIERS", r));
+    for (auto &r : rows("zz_keys_in_id.dat"))
+        if (idents.count(r["IDENTIFIER_ID"])) ok = ok && exec(insert_row("ZZ_KEYS_IN_ID", r));
+    for (auto &r : rows("zz_class_ctlg.dat"))
+        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_CTLG", r));
+    for (auto &r : rows("zz_class_attr.dat"))
+        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_ATTR", r));
+    return ok && !idents.empty();
+}
+
+// Rows of one table sent through the bulk path in batches that fit an input area.
+class BulkLoad {
+public:
+    BulkLoad(const char *table) : table_(table)
+    {
+        for (const SchemaColumn &c : SCHEMA_FindTable(table)->columns) {
+            columns_.emplace_back(c.name);
+            types_.push_back(c.type);
+            widths_.push_back(c.type == SchemaType::Char ? c.length + 1 : 8);
+        }
+        rows_per_batch_ = 30000 / static_cast<long>(columns_.size());
+    }
+    // Adds a row: named values (text or numbers as text); others blank / 0.
+    bool add(const std::map<std::string, std::string> &values)
+    {
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            auto it = values.find(columns_[c]);
+            Value v;
+            if (types_[c] == SchemaType::Char) {
+                v.text = it != values.end() ? it->second : " ";
+            } else if (types_[c] == SchemaType::Double) {
+                v.real = it != values.end() ? std::atof(it->second.c_str()) : 0;
+                v.is_real = true;
+            } else {
+                v.number = it != values.end() ? std::atoi(it->second.c_str()) : 0;
+            }
+            pending_.push_back(std::move(v));
+        }
+        return ++rows_ < rows_per_batch_ || flush();
+    }
+    bool flush()
+    {
+        if (rows_ == 0) return true;
+        std::vector<EsqlVar> vars(pending_.size());
+        const bool copy = FSQL_CopySupported(table_);
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            Value &v = pending_[i];
+            const size_t c = i % columns_.size();
+            if (types_[c] == SchemaType::Char) {
+                vars[i].sqltype = ESQL_CHAR;
+                vars[i].sqllen = widths_[c];
+                vars[i].sqldata = v.text.data();
+            } else if (v.is_real) {
+                vars[i].sqltype = ESQL_FLOAT;
+                vars[i].sqllen = 8;
+                vars[i].sqldata = reinterpret_cast<char *>(&v.real);
+            } else {
+                // The layer's long code on the bulk path, the engine's own on the raw one.
+                vars[i].sqltype = copy ? FSQL_CODE_LONG : static_cast<int16_t>(ESQL_INT);
+                vars[i].sqllen = 4;
+                vars[i].sqldata = reinterpret_cast<char *>(&v.number);
+            }
+        }
+        bool ok = true;
+        if (copy) {
+            EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data()};
+            const short rc = FSQL_CopyIn(table_, columns_, &in, rows_);
+            if (rc != 1) std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
+            ok = rc == 1;
+        } else {
+            // The embedded engine: one prepared INSERT per row in one transaction.
+            if (!statement_) {
+                std::string cols, marks;
+                for (const std::string &c : columns_) {
+                    cols += (cols.empty() ? "" : ", ") + c;
+                    marks += marks.empty() ? "?" : ", ?";
+                }
+                statement_ = esql_lookup((std::string("bulk_") + table_).c_str(), ESQL_FOR_STATEMENT);
+                esql_begin_work();
+                ok = esql_prepare(statement_, (std::string("INSERT INTO ") + table_ + " (" + cols + ") VALUES (" +
+                                               marks + ")").c_str()) == 0;
+            }
+            for (long r = 0; ok && r < rows_; ++r) {
+                EsqlSqlda in{static_cast<int16_t>(columns_.size()), vars.data() + r * columns_.size()};
+                ok = esql_execute(statement_, &in, nullptr) == 0;
+            }
+            if (!ok) std::fprintf(stderr, "insert into %s: %s\n", table_, esql_ca()->sqlerrm);
+        }
+        pending_.clear();
+        rows_ = 0;
+        return ok;
+    }
+
+private:
+    struct Value {
+        std::string text;
+        int32_t number = 0;
+        double real = 0;
+        bool is_real = false;
+    };
+    const char *table_;
+    std::vector<std::string> columns_;
+    std::vector<SchemaType> types_;
+    std::vector<int32_t> widths_;
+    std::vector<Value> pending_;
+    long rows_ = 0, rows_per_batch_ = 1;
+    EsqlId *statement_ = nullptr;
+
+public:
+    // Ends the embedded engine's load transaction.
+    bool finish()
+    {
+        if (!statement_) return true;
+        esql_free(statement_);
+        statement_ = nullptr;
+        return esql_commit_work() == 0;
+    }
+};
+
+bool generate()
+{
+    if (SCHEMA_CreateAll(1) != 1 || !load_metadata()) {
+        std::fprintf(stderr, "no schema or metadata (%s)\n", VPDM_BENCH_SOURCE_DIR);
+        return false;
+    }
+    FSQL_SetTransState(TRANS_CHANGES);
+    if (trans_commit() != 1) return false;
+    int id = 0;
+    BulkLoad items("ITEM");
+    for (int l = 0; l < kLevels; ++l)
+        for (int i = 0; i < kPool[l]; ++i)
+            if (!items.add({{"ZZ_ID", std::to_string(++id)},
+                            {"DB_ZZ_ID", "1"},
+                            {"ITEM_KEY", item_key(l, i)},
+                            {"REVISION", "A"},
+                            {"STATUS", "7"},
+                            {"ZZ_SYSTIME", "20000101000000"},
+                            {"DATE_EFF_FROM", "20000101"},
+                            {"DATE_EFF_THRU", "2147483647"},
+                            {"ITEM_NAME", "Generated item"}}))
+                return false;
+    if (!items.flush() || !items.finish()) {
+        std::fprintf(stderr, "items not loaded\n");
+        return false;
+    }
+
+    std::mt19937 random(20261218);
+    BulkLoad links("ITEM_PS_DEF");
+    long count = 0;
+    // Links beyond the fan-outs bring the count to a round million: one more
+    // child for the first level-7 assemblies.
+    long extra = kLinks;
+    for (int l = 0; l + 1 < kLevels; ++l) extra -= static_cast<long>(kPool[l]) * kFanOut[l];
+    for (int l = 0; l + 1 < kLevels; ++l) {
+        for (int i = 0; i < kPool[l]; ++i) {
+            int fan = kFanOut[l] + (l == 7 && i < extra ? 1 : 0);
+            std::set<int> taken;
+            std::uniform_int_distribution<int> pick(0, kPool[l + 1] - 1);
+            // Every pool item gets used: the first children walk the pool.
+            int next = static_cast<int>((static_cast<long>(i) * fan) % kPool[l + 1]);
+            for (int c = 0; c < fan; ++c) {
+                int child = c == 0 ? next : pick(random);
+                while (taken.count(child)) child = (child + 1) % kPool[l + 1];
+                taken.insert(child);
+                char find[16];
+                std::snprintf(find, sizeof find, "%04d", c + 1);
+                if (!links.add({{"ZZ_ID", std::to_string(++id)},
+                                {"DB_ZZ_ID", "1"},
+                                {"PARENT_ITEM", item_key(l, i)},
+                                {"PARENT_REVISION", "A"},
+                                {"CHILD_ITEM", item_key(l + 1, child)},
+                                {"FIND_NO", find},
+                                {"QUANTITY", std::to_string(1 + (c % 4))},
+                                {"DATE_EFF_FROM", "20000101"},
+                                {"DATE_EFF_THRU", "2147483647"}}))
+                    return false;
+                ++count;
+            }
+        }
+    }
+    if (!links.flush() || !links.finish() || count != kLinks) {
+        std::fprintf(stderr, "links not loaded (%ld made)\n", count);
+        return false;
+    }
+    FSQL_SetTransState(TRANS_CHANGES);
+    if (trans_commit() != 1) return false;
+    if (esql_connected()) {
+        // Fresh statistics for the planner, as after any bulk load.
+        esql_execute_immediate("ANALYZE");
+    }
+    return true;
+}
+
+// ---- fixture --------------------------------------------------------------
+
+struct Fixture {
+    std::string folder;
+    std::string sqlite_name, pg_name;
+    bool sqlite_ok = false, pg_ok = false;
+    std::string connected;
+};
+
+bool make(const std::string &name, bool pg)
+{
+    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) {
+        std::fprintf(stderr, "cannot create %s\n", name.c_str());
+        return false;
+    }
+    if (trans_connect(name.c_str()) != 1) {
+        std::fprintf(stderr, "cannot connect to %s\n", name.c_str());
+        return false;
+    }
+    const bool ok = generate();
+    free_buffers();
+    trans_disconnect();
+    return ok;
+}
+
+Fixture &fixture()
+{
+    static Fixture f = [] {
+        Fixture x;
+        settings_init();
+        settings_get()->notifications_on = 0;
+        char pattern[] = "/tmp/vpdm-treebench.XXXXXX";
+        x.folder = mkdtemp(pattern) ? pattern : "/tmp";
+        setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
+        x.sqlite_name = "@" + x.folder + "/bench.db";
+        x.sqlite_ok = make(x.sqlite_name, false);
+        if (!x.sqlite_ok) std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
+        if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
+            const char *host = std::getenv("PGHOST");
+            x.pg_name = "vpdm_treebench_" + std::to_string(getpid()) + "@" + (host ? host : "");
+            x.pg_ok = make(x.pg_name, true);
+            if (!x.pg_ok) std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
+        }
+        return x;
+    }();
+    static const bool cleanup = [] {
+        std::atexit([] {
+            Fixture &fx = fixture();
+            std::error_code ec;
+            if (!fx.connected.empty()) esql_disconnect();
+            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
+            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+        });
+        return true;
+    }();
+    (void)cleanup;
+    return f;
+}
+
+bool use(benchmark::State &state, bool pg)
+{
+    Fixture &f = fixture();
+    const std::string &name = pg ? f.pg_name : f.sqlite_name;
+    if (!(pg ? f.pg_ok : f.sqlite_ok)) {
+        state.SkipWithError("no database");
+        return false;
+    }
+    if (f.connected != name) {
+        if (!f.connected.empty()) trans_disconnect();
+        f.connected.clear();
+        free_buffers();
+        if (trans_connect(name.c_str()) != 1) {
+            state.SkipWithError("connect failed");
+            return false;
+        }
+        f.connected = name;
+    }
+    return true;
+}
+
+double peak_rss_mb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void counters(benchmark::State &state, double records, double rss_before)
+{
+    state.counters["records"] = records;
+    state.counters["links_per_s"] = benchmark::Counter(records * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+    state.counters["peak_rss_mb"] = peak_rss_mb();
+    state.counters["rss_growth_mb"] = peak_rss_mb() - rss_before;
+}
+
+// ---- ours -----------------------------------------------------------------
+
+constexpr const char *kExplode =
+    "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY FROM &L L WHERE L.PARENT_ITEM=&1";
+constexpr const char *kWhereUsed =
+    "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY FROM &L L WHERE L.CHILD_ITEM=&1";
+
+void tree(benchmark::State &state, bool pg, bool where_used)
+{
+    if (!use(state, pg)) return;
+    const double rss_before = peak_rss_mb();
+    MDscEl *aliases = nullptr;
+    MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, "ITEM_PS_DEF");
+    MDscOwner alias_owner(aliases);
+    const char *cols[] = {"PARENT_ITEM", "CHILD_ITEM", "FIND_NO", "QUANTITY"};
+    const char *wcols[] = {"CHILD_ITEM", "PARENT_ITEM", "PARENT_REVISION", "QUANTITY"};
+    SelColumn sel[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(sel[i].alias, sizeof sel[i].alias, "L");
+        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", where_used ? wcols[i] : cols[i]);
+    }
+    std::string start = where_used ? item_key(9, 1) : item_key(0, 0), revision = "A";
+    QueryDescrEl markers[3] = {};
+    std::snprintf(markers[0].table, 33, "ITEM_PS_DEF");
+    std::snprintf(markers[0].column, 33, where_used ? "CHILD_ITEM" : "PARENT_ITEM");
+    markers[0].value = start.data();
+    if (where_used) {
+        std::snprintf(markers[1].table, 33, "ITEM_PS_DEF");
+        std::snprintf(markers[1].column, 33, "PARENT_REVISION");
+        markers[1].value = revision.data();
+    }
+    const std::string path = fixture().folder + "/tree.bin";
+    double records = 0;
+    for (auto _ : state) {
+        MDscEl *record = nullptr;
+        short rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode,
+                                       sel, markers, aliases, 0, &record, path.c_str(), 0);
+        MDscFree(record, 1);
+        trans_commit();
+        if (rc != 1) {
+            state.SkipWithError("explosion failed");
+            return;
+        }
+        records = DCOM_TreeRecordCount() - 1; // the root is no link
+    }
+    std::remove(path.c_str());
+    counters(state, records, rss_before);
+}
+
+// ---- reference ------------------------------------------------------------
+
+void tree_ref(benchmark::State &state, bool pg, bool where_used)
+{
+    if (!use(state, pg)) return;
+    const double rss_before = peak_rss_mb();
+    const char *text =
+        where_used
+            ? "WITH RECURSIVE X (CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL) AS ("
+              "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
+              "WHERE L.CHILD_ITEM=&1 UNION ALL SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, "
+              "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.CHILD_ITEM=X.PARENT_ITEM) "
+              "SELECT CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL FROM X"
+            : "WITH RECURSIVE X (PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL) AS ("
+              "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
+              "WHERE L.PARENT_ITEM=&1 UNION ALL SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, "
+              "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.PARENT_ITEM=X.CHILD_ITEM) "
+              "SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL FROM X";
+    // The output row: the tree record's layout.
+    MDscOwner row;
+    MDscAddEl(&row.d, 1, "A", KDT_STR_TYPE, 38, 0, nullptr);
+    MDscAddEl(&row.d, 1, "B", KDT_STR_TYPE, 38, 0, nullptr);
+    MDscAddEl(&row.d, 1, "C", KDT_STR_TYPE, where_used ? 6 : 4, 0, nullptr);
+    MDscAddEl(&row.d, 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr);
+    MDscAddEl(&row.d, 1, "LVL", KDT_LONG_TYPE, 4, 0, nullptr);
+    int32_t size = 0;
+    MDscAllocValuesBlock(row.d, &size);
+    SelListEl *sel = nullptr;
+    create_dyn_sel_list(row.d, &sel);
+    std::string start = where_used ? item_key(9, 1) : item_key(0, 0);
+    QueryDescrEl values[2] = {};
+    std::snprintf(values[0].table, 33, "ITEM_PS_DEF");
+    std::snprintf(values[0].column, 33, where_used ? "CHILD_ITEM" : "PARENT_ITEM");
+    values[0].value = start.data();
+    const std::string path = fixture().folder + "/tree_ref.bin";
+    double records = 0;
+    for (auto _ : state) {
+        FILE *out = std::fopen(path.c_str(), "wb");
+        SqlCursor *cursor = nullptr;
+        long n = 0;
+        if (out && open_cursor_flexible(text, sel, values, 1, &cursor) == 1) {
+            while (exec_fetch(row.d[0].value, static_cast<short>(size), cursor) == 1) {
+                std::fwrite(row.d[0].value, static_cast<size_t>(size), 1, out);
+                ++n;
+            }
+            close_cursor(&cursor);
+        }
+        if (out) std::fclose(out);
+        trans_commit();
+        if (n == 0) {
+            state.SkipWithError("reference failed");
+            break;
+        }
+        records = static_cast<double>(n);
+    }
+    std::free(sel);
+    std::remove(path.c_str());
+    counters(state, records, rss_before);
+}
+
+void BM_SqliteTreeExplode(benchmark::State &s) { tree(s, false, false); }
+void BM_SqliteTreeExplode_Ref(benchmark::State &s) { tree_ref(s, false, false); }
+void BM_SqliteTreeWhereUsed(benchmark::State &s) { tree(s, false, true); }
+void BM_SqliteTreeWhereUsed_Ref(benchmark::State &s) { tree_ref(s, false, true); }
+void BM_PgTreeExplode(benchmark::State &s) { tree(s, true, false); }
+void BM_PgTreeExplode_Ref(benchmark::State &s) { tree_ref(s, true, false); }
+void BM_PgTreeWhereUsed(benchmark::State &s) { tree(s, true, true); }
+void BM_PgTreeWhereUsed_Ref(benchmark::State &s) { tree_ref(s, true, true); }
+
+} // namespace
+
+BENCHMARK(BM_SqliteTreeExplode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SqliteTreeExplode_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SqliteTreeWhereUsed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PgTreeExplode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PgTreeExplode_Ref)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PgTreeWhereUsed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PgTreeWhereUsed_Ref)->Unit(benchmark::kMillisecond)->UseRealTime();

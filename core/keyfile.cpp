@@ -1,0 +1,150 @@
+// keyfile.cpp - the installation key file: where it is, reading, making, checking.
+//
+// The file is opened with O_NOFOLLOW and checked on the open descriptor, so a
+// link planted under its name or a swap between check and read is refused.
+#include "core/keyfile.h"
+
+#include "core/mess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char *kArea = "keyfile";
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void wipe(void *p, size_t n)
+{
+    volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
+    while (n-- > 0)
+        *v++ = 0;
+}
+
+int report_not_private(const std::string &path)
+{
+    return mess_report("E-3061-COMM-FILE_NOT_PRIVATE", kArea, 1, path.c_str());
+}
+
+}  // namespace
+
+std::string keyfile_path()
+{
+    const char *file = std::getenv("VPDM_KEY_FILE");
+    if (file && *file)
+        return file;
+    const char *dir = std::getenv("VPDM_DIR");
+    std::string path = (dir && *dir) ? std::string(dir) : std::string(".");
+    if (path.back() != '/')
+        path += '/';
+    return path + KEYFILE_NAME;
+}
+
+int keyfile_check_private(const std::string &path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return 1;
+    if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return report_not_private(path);
+    return 1;
+}
+
+int keyfile_read(std::string &key)
+{
+    key.clear();
+    const std::string path = keyfile_path();
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return report_not_private(path);
+        return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(errno));
+    }
+    struct stat st {};
+    char text[2 * KEYFILE_KEY_BYTES + 2] = {};
+    bool private_file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    ssize_t got = private_file ? read(fd, text, sizeof text - 1) : 0;
+    close(fd);
+    if (!private_file)
+        return report_not_private(path);
+    bool ok = got >= 2 * KEYFILE_KEY_BYTES &&
+              (got == 2 * KEYFILE_KEY_BYTES || text[2 * KEYFILE_KEY_BYTES] == '\n' || text[2 * KEYFILE_KEY_BYTES] == '\r');
+    std::string bytes(KEYFILE_KEY_BYTES, '\0');
+    for (int i = 0; ok && i < KEYFILE_KEY_BYTES; ++i) {
+        int hi = hex_value(text[2 * i]), lo = hex_value(text[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            ok = false;
+        else
+            bytes[static_cast<size_t>(i)] = static_cast<char>(hi * 16 + lo);
+    }
+    wipe(text, sizeof text);
+    if (!ok) {
+        wipe(bytes.data(), bytes.size());
+        return mess_report("E-3062-COMM-KEY_FILE_FORMAT", kArea, 1, path.c_str());
+    }
+    key = std::move(bytes);
+    return 1;
+}
+
+int keyfile_create()
+{
+    const std::string path = keyfile_path();
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0)
+        return 2;
+    // Written whole under a temporary name, then linked to its own name: a
+    // reader (another process made at the same moment) never sees a file
+    // without its key, and a file that appeared meanwhile is never replaced.
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(errno));
+    unsigned char key[KEYFILE_KEY_BYTES];
+    char text[2 * KEYFILE_KEY_BYTES + 1];
+    static const char digits[] = "0123456789abcdef";
+    bool ok = RAND_bytes(key, sizeof key) == 1;
+    for (int i = 0; i < KEYFILE_KEY_BYTES; ++i) {
+        text[2 * i] = digits[key[i] >> 4];
+        text[2 * i + 1] = digits[key[i] & 15];
+    }
+    text[2 * KEYFILE_KEY_BYTES] = '\n';
+    ok = ok && fchmod(fd, 0600) == 0 && write(fd, text, sizeof text) == static_cast<ssize_t>(sizeof text) &&
+         fsync(fd) == 0;
+    int saved = errno;
+    wipe(key, sizeof key);
+    wipe(text, sizeof text);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    int result = 1;
+    if (ok && link(temp.c_str(), path.c_str()) != 0) {
+        if (errno == EEXIST) {
+            result = 2;
+        } else {
+            ok = false;
+            saved = errno;
+        }
+    }
+    unlink(temp.c_str());
+    if (!ok)
+        return mess_report("E-3060-COMM-KEY_FILE", kArea, 2, path.c_str(), std::strerror(saved));
+    return result;
+}

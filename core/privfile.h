@@ -1,0 +1,38 @@
+// privfile.h - opening the files the suite writes: logs, reports, outputs.
+//
+// A file the suite creates in a work folder is opened without following a
+// symbolic link (O_NOFOLLOW: a link planted under its name makes the open
+// fail, so neither the link's target is truncated or written nor its mode
+// changed), must be a regular file (a FIFO or device under the name is
+// refused before anything is written), and is created with mode 0600 (logs
+// and outputs hold statements and row data). A file that exists keeps its
+// mode. Truncation ("w") happens only after those checks.
+//
+// Temporary files for a later rename are made with private_temp_fopen: a
+// unique name beside the final one (O_CREAT | O_EXCL), so two runs in one
+// folder never share one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Opens path for writing: "w" truncates, "a" appends (both create). NULL
+// with errno set on failure (ELOOP for a link, EINVAL for no regular file).
+// Reports nothing.
+FILE *private_fopen(const char *path, const char *mode);
+
+// The same as a descriptor; flags: O_TRUNC or O_APPEND (O_WRONLY implied).
+int private_open(const char *path, int flags);
+
+// Creates "<final>.XXXXXX" beside final exclusively (0600) and opens it for
+// writing; temp receives its name. NULL with errno set on failure.
+FILE *private_temp_fopen(const std::string &final_path, std::string &temp);
+
+// Makes the temporary file temp the file final: flushes and syncs the
+// stream, closes it, renames temp over final and syncs the folder. The
+// stream is closed in every case; on failure temp is removed and false
+// returned with errno set.
+bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path);
+
+// Syncs the folder that holds path (after a rename in it). False on failure.
+bool private_sync_folder(const std::string &path);

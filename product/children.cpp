@@ -1,0 +1,586 @@
+// product/children.cpp - children of a browser node, linked objects,
+// revision pruning, a frame object's second table, and the quantity change
+// of a part-list link from a date.
+#include "product/children.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "db/setup.h"
+#include "db/store_util.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/objects/linksvc.h"
+#include "meta/query/linkdescr.h"
+#include "product/nodetext.h"
+#include "product/revactive.h"
+#include "product/tree_query.h"
+#include "product/tree_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Method QUERY";
+constexpr const char *kQtyArea = "Change Quantity";
+
+struct ArrayOwner {
+    Array *a = nullptr;
+    ~ArrayOwner()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+    Array *release()
+    {
+        Array *out = a;
+        a = nullptr;
+        return out;
+    }
+};
+
+std::vector<std::string> main_ident_keys(const char *cls)
+{
+    std::vector<std::string> keys;
+    MDscOwner ident;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el) keys.emplace_back(el->name);
+    return keys;
+}
+
+bool contains(const std::vector<std::string> &v, const std::string &s)
+{
+    for (const std::string &x : v)
+        if (tree_same_name(x.c_str(), s.c_str())) return true;
+    return false;
+}
+
+const MDscEl *find_el(const MDscEl *dsc, const char *name)
+{
+    short idx = -1;
+    MDscFindValue(dsc, name, &idx);
+    return idx >= 0 ? &dsc[idx] : nullptr;
+}
+
+Entity *value_level(const MethCtx *ctx)
+{
+    if (!ctx || !ctx->cld) return nullptr;
+    DataObj *obj = SetGetAddressByName(ctx->cld, "VALUE_LEVEL");
+    return obj && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr;
+}
+
+std::string level_text(const Entity *vl, const char *name)
+{
+    const MDscEl *el = vl ? find_el(vl->descr, name) : nullptr;
+    return el ? tree_value_text(*el) : std::string();
+}
+
+// Effectivity rows of one child for the unit prune.
+struct UnitRow {
+    std::string project, end_item, program, series, position, sequence;
+    int32_t unit_from = 0, unit_thru = 0;
+    double quantity = 0;
+    short rule = 0;
+};
+
+short select_unit_rows(const char *table, const std::string &parent, const std::string &revision,
+                       const std::string &find_no, bool with_position, std::vector<UnitRow> &out)
+{
+    std::string text = std::string("SELECT TPPROJECT_ID, END_ITEM, PROGRAM_ID, UNIT_SERIES, UNIT_FROM, UNIT_THRU, "
+                                   "QUANTITY, EFFECT_RULE") +
+                       (with_position ? ", POSITION, SEQUENCE" : "") + " FROM " + table +
+                       " WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND FIND_NO=&3";
+    std::vector<std::string> vals = {parent, revision, find_no};
+    const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"};
+    std::vector<QueryDescrEl> markers(4);
+    std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(markers[static_cast<size_t>(i)].table, 33, "%s", table);
+        std::snprintf(markers[static_cast<size_t>(i)].column, 33, "%s", cols[i]);
+        markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
+    }
+    ArrayOwner rows;
+    short rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &rows.a, 0, 16, 0, nullptr, 16);
+    if (rc == 5) return 1;
+    if (rc != 1) return 3;
+    MDscEl *d = ArrayGetMDsc(rows.a);
+    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+        if (ArrayMDscToRow(rows.a, r) != 1) return 3;
+        UnitRow u;
+        u.project = tree_value_text(d[0]);
+        u.end_item = tree_value_text(d[1]);
+        u.program = tree_value_text(d[2]);
+        u.series = tree_value_text(d[3]);
+        int32_t v = 0;
+        short st = 0;
+        FBAS_Conv_Value(d[4].value, d[4].type, d[4].length, 0, &v, KDT_LONG_TYPE, 4, &st);
+        u.unit_from = v;
+        FBAS_Conv_Value(d[5].value, d[5].type, d[5].length, 0, &v, KDT_LONG_TYPE, 4, &st);
+        u.unit_thru = v;
+        FBAS_Conv_Value(d[6].value, d[6].type, d[6].length, 0, &u.quantity, KDT_DOUBLE_TYPE, 8, &st);
+        u.rule = tree_value_short(d[7]);
+        if (with_position) {
+            u.position = tree_value_text(d[8]);
+            u.sequence = tree_value_text(d[9]);
+        }
+        ArrayMDscToBase(rows.a);
+        out.push_back(u);
+    }
+    return 1;
+}
+
+// POSITION of the part-list row of a parent revision and find number; 5 when missing.
+short part_list_position(const std::string &parent, const std::string &revision, const std::string &find_no,
+                         std::string &position)
+{
+    std::vector<std::string> vals = {parent, revision, find_no};
+    const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"};
+    std::vector<QueryDescrEl> markers(4);
+    std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(markers[static_cast<size_t>(i)].table, 33, "ITEM_PS_DEF");
+        std::snprintf(markers[static_cast<size_t>(i)].column, 33, "%s", cols[i]);
+        markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
+    }
+    ArrayOwner rows;
+    short rc = ArraySelect("SELECT POSITION FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND "
+                           "FIND_NO=&3",
+                           markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
+    if (rc != 1) return rc == 5 ? 5 : 3;
+    const MDscEl *d = ArrayGetMDsc(rows.a);
+    ArrayMDscToRow(rows.a, 0);
+    position = tree_value_text(d[0]);
+    ArrayMDscToBase(rows.a);
+    return 1;
+}
+
+short set_text(Array *rows, int32_t r, const char *name, const std::string &text)
+{
+    short idx = -1;
+    ArrayFindValue(rows, r, name, &idx);
+    if (idx < 0) return 1;
+    const MDscEl &el = ArrayGetMDsc(rows)[idx];
+    std::string cut = text.substr(0, static_cast<size_t>(el.length));
+    return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? 1 : 3;
+}
+
+} // namespace
+
+short DCOM_StatusMask(short ud_status)
+{
+    switch (ud_status) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 9;
+    default: return 255;
+    }
+}
+
+void DCOM_ValueLevelDateMask(const MethCtx *ctx, int32_t *date, short *mask)
+{
+    *date = DATE_Current();
+    *mask = 255;
+    Entity *vl = value_level(ctx);
+    if (!vl) return;
+    const MDscEl *d = find_el(vl->descr, "EFF_DATE");
+    if (d && d->value && !IfEmpty(d->type, d->value)) {
+        int32_t v = 0;
+        short st = 0;
+        if (FBAS_Conv_Value(d->value, d->type, d->length, 0, &v, KDT_DATE_TYPE, 4, &st) == 1 && v != KDT_EMPTY_DATE)
+            *date = v;
+    }
+    const MDscEl *s = find_el(vl->descr, "UD_STATUS");
+    if (s && s->value && !IfEmpty(s->type, s->value)) *mask = DCOM_StatusMask(tree_value_short(*s));
+}
+
+short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode, const MDscEl *ident,
+                    short *deleted)
+{
+    TraceScope trace("DCOM_PruneRev");
+    if (deleted) *deleted = 0;
+    std::vector<std::string> keys;
+    if (mode == 0) {
+        keys = main_ident_keys(cls);
+    } else {
+        for (const MDscEl *el = ident; el && el->name; ++el) keys.emplace_back(el->name);
+    }
+    bool had_revision = false;
+    std::vector<std::string> rest;
+    for (const std::string &k : keys) {
+        if (k == "REVISION") had_revision = true;
+        else rest.push_back(k);
+    }
+    if (!had_revision || rest.empty() || !rows) return 3;
+    const std::string key_name = rest.front();
+    // Keys already decided: a row of one of them at i has been kept. (Moving
+    // on by one after a kept key would skip the row of another key that a
+    // deletion brought to i, which then escaped the prune.)
+    std::set<std::string> decided;
+    int32_t i = 0;
+    while (i < rows->row_count) {
+        short kidx = -1;
+        ArrayFindValue(rows, i, key_name.c_str(), &kidx);
+        if (kidx < 0) return 3;
+        ArrayMDscToRow(rows, i);
+        std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
+        ArrayMDscToBase(rows);
+        if (key.empty()) return 3;
+        if (decided.count(key)) {
+            ++i;
+            continue;
+        }
+        decided.insert(key);
+        std::unique_ptr<char, decltype(&std::free)> active(DVRS_REV_GetActiveRev(cls, key.c_str(), date, status_mask),
+                                                           &std::free);
+        const std::string active_rev = active ? str_rtrimmed(active.get()) : std::string();
+        int32_t j = i;
+        while (j < rows->row_count) {
+            short ridx = -1;
+            ArrayFindValue(rows, j, "REVISION", &ridx);
+            if (ridx < 0) return 3;
+            ArrayMDscToRow(rows, j);
+            const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
+            const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
+            ArrayMDscToBase(rows);
+            if (row_key != key) {
+                ++j;
+                continue;
+            }
+            if (active && rev == active_rev) {
+                ++j;
+                continue;
+            }
+            if (ArrayDeleteN(rows, j) != 1) return 3;
+            if (deleted) *deleted = 1;
+        }
+    }
+    return 1;
+}
+
+short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *node)
+{
+    TraceScope trace("prune_extended_unit");
+    short mode = 0;
+    STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr);
+    const bool ad = mode == 3;
+    const char *table = ad ? "UNIT_EFFE_AD" : "UNIT_EFFE_DEF";
+    Entity *vl = value_level(ctx);
+    const std::string project = level_text(vl, "TPPROJECT"), build = level_text(vl, "BUILD_ITEM"),
+                      program = level_text(vl, "PROGRAM"), series = level_text(vl, "UNIT_SER");
+    int32_t unit = 0;
+    if (vl) {
+        const MDscEl *u = find_el(vl->descr, "UNIT_NUM");
+        short st = 0;
+        if (u && u->value && !IfEmpty(u->type, u->value))
+            FBAS_Conv_Value(u->value, u->type, u->length, 0, &unit, KDT_LONG_TYPE, 4, &st);
+    }
+    const MDscEl *pk = find_el(node, "ITEM_KEY");
+    const MDscEl *pr = find_el(node, "REVISION");
+    const std::string parent = pk ? tree_value_text(*pk) : "", revision = pr ? tree_value_text(*pr) : "";
+
+    int32_t r = 0;
+    while (r < children->row_count) {
+        short fidx = -1;
+        ArrayFindValue(children, r, "FIND_NO", &fidx);
+        if (fidx < 0) return 3;
+        ArrayMDscToRow(children, r);
+        const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
+        ArrayMDscToBase(children);
+        std::vector<UnitRow> effs;
+        if (select_unit_rows(table, parent, revision, find_no, ad, effs) != 1) return 3;
+        if (unit <= 0 || effs.empty()) {
+            if (ad) {
+                std::string position;
+                short rc = part_list_position(parent, revision, find_no, position);
+                if (rc != 1) return rc;
+                if (set_text(children, r, "FIND_NO", position + "/1") != 1) return 3;
+            }
+            ++r;
+            continue;
+        }
+        MDscOwner copy;
+        if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != 1) return 3;
+        if (ArrayDeleteN(children, r) != 1) return 3;
+        double own_qty = 0;
+        const MDscEl *q = find_el(copy.d, "QUANTITY");
+        if (q && q->value) own_qty = *static_cast<const double *>(q->value);
+        int32_t insert_at = r;
+        for (const UnitRow &e : effs) {
+            const bool applies = e.project == project && e.end_item == build && e.program == program &&
+                                 e.series == series && e.unit_from <= unit && unit <= e.unit_thru;
+            double qty;
+            if (applies && e.rule == 3) qty = e.quantity;
+            else if (!applies && e.rule == 1) qty = own_qty;
+            else continue;
+            MDscSetValue(copy.d, "QUANTITY", 0, &qty);
+            if (ad) {
+                std::string fn = e.position + "/" + e.sequence;
+                short fi = -1;
+                MDscFindValue(copy.d, "FIND_NO", &fi);
+                if (fi >= 0) {
+                    fn.resize(std::min<size_t>(fn.size(), static_cast<size_t>(copy.d[fi].length)));
+                    MDscSetValueTypeN(copy.d, fi, KDT_STR_TYPE, 0, fn.c_str());
+                }
+            }
+            if (ArrayInsN(children, insert_at, copy.d, 1) != 1) return 3;
+            ++insert_at;
+        }
+        r = insert_at;
+    }
+    return 1;
+}
+
+short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
+{
+    TraceScope trace("DCOM_load_children");
+    if (children) *children = nullptr;
+    MethCtx *ctx = tree_opener(browser);
+    MDscOwner layout;
+    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1) return 3;
+    MDscOwner aliases;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1) return 3;
+    std::string link_class, trg, prn;
+    if (tree_option(ctx, "LNK_CL", link_class) != 1)
+        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children",
+                                              "LNK_CL"));
+    if (tree_option(ctx, "TRG", trg) == 3 || tree_option(ctx, "PRN", prn) == 3) return 3;
+    if (trg.empty()) trg = "M2";
+    if (prn.empty()) prn = "M1";
+    // Members without an external alias of their own go by their basic one.
+    for (const std::string &basic : {std::string("LNK"), trg, prn}) {
+        short idx = -1;
+        MDscFindValue(aliases.d, basic.c_str(), &idx);
+        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != 1) return 3;
+    }
+
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, trg.c_str(), &ld, &count) != 1) {
+        delete[] ld;
+        return 3;
+    }
+    std::unique_ptr<LinkDescr[]> ld_owner(ld);
+    const char *trg_alias = nullptr;
+    const char *lnk_alias = nullptr;
+    char child_class[33] = "";
+    if (DQUR_GetExtAliasByBasicAlias(ld, count, trg.c_str(), &trg_alias) != 1 ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != 1 ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld, count, trg.c_str(), child_class) != 1)
+        return 3;
+    const std::vector<std::string> ident = main_ident_keys(child_class);
+
+    TreeQuery q;
+    {
+        FrmLookupQuiet quiet;
+        for (short i = 0; layout.d && layout.d[i].name; ++i) {
+            const MDscEl *node_el = find_el(node, layout.d[i].name);
+            FrmField *field = browser ? FRM_GetFldByID(layout.d[i].name, browser) : nullptr;
+            const std::string column = field && field->name[0] ? field->name : layout.d[i].name;
+            const bool in_child = is_class_attribute(child_class, column.c_str()) == 1;
+            if (in_child) {
+                q.select(trg_alias, column.c_str(), i);
+                if (contains(ident, column) && node_el && q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != 1)
+                    return 3;
+            } else if (is_class_attribute(link_class.c_str(), column.c_str()) == 1) {
+                q.select(lnk_alias, column.c_str(), i);
+            }
+        }
+    }
+    std::string add_from, add_cond;
+    Set *own_cld = tree_frame_cld(browser);
+    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3) return 3;
+
+    ArrayOwner rows;
+    if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1) return 3;
+    short rc = q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d,
+                     &rows.a);
+    if (rc != 1 && rc != 5) return 3;
+
+    short effe_mode = 0;
+    STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
+    if (effe_mode == 2 || effe_mode == 3) {
+        rc = prune_extended_unit(rows.a, ctx, node);
+        if (rc != 1) {
+            *children = rows.release();
+            return rc;
+        }
+    }
+    std::string flag;
+    if (tree_option(ctx, "REV_PRUNE", flag) == 1) {
+        int32_t date = 0;
+        short mask = 255;
+        DCOM_ValueLevelDateMask(ctx, &date, &mask);
+        if (DCOM_PruneRev(child_class, rows.a, date, mask, 0, nullptr, nullptr) != 1) {
+            *children = rows.release();
+            return 3;
+        }
+    }
+    rc = 1;
+    if (tree_option(ctx, "SORT_BY_FN", flag) == 1) {
+        MDscOwner key;
+        MDscAddEl(&key.d, 1, "FIND_NO", KDT_STR_TYPE, 4, 0, nullptr);
+        rc = static_cast<short>(ArraySort(rows.a, key.d, nullptr));
+    }
+    *children = rows.release();
+    return rc;
+}
+
+short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                    short depth_flag, Array **children)
+{
+    TraceScope trace("DCOM_get_children");
+    if (depth_flag == 0 && children) DCOM_load_children(browser, node, children);
+    return DCOM_NodeText(browser, node, nullptr, nullptr, text, count, second, icon);
+}
+
+short DCOM_Get_linked(const char *target_alias, const char *source_alias, const char *link_class,
+                      const MDscEl *source_key, const MDscEl *columns, const char *add_from, const char *add_cond,
+                      Array **result)
+{
+    TraceScope trace("DCOM_Get_linked");
+    MDscOwner aliases;
+    if (MDscAddEl(&aliases.d, 1, target_alias, KDT_STR_TYPE, 32, 0, "TRG") != 1 ||
+        MDscAddEl(&aliases.d, 1, source_alias, KDT_STR_TYPE, 32, 0, "SRC") != 1)
+        return 3;
+    LinkDescr *ld = nullptr;
+    short count = 0;
+    if (DQUR_CreateLinkDescriptor(link_class, aliases.d, target_alias, &ld, &count) != 1) {
+        delete[] ld;
+        return 3;
+    }
+    std::unique_ptr<LinkDescr[]> ld_owner(ld);
+    char source_class[33] = "";
+    const char *lnk_alias = nullptr;
+    if (DQUR_GetClassByBasicAlias(link_class, ld, count, source_alias, source_class) != 1 ||
+        DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk_alias) != 1)
+        return 3;
+    TreeQuery q;
+    bool after = false;
+    for (short i = 0; columns && columns[i].name; ++i) {
+        if (std::strcmp(columns[i].name, "------") == 0) {
+            after = true;
+            continue;
+        }
+        q.select(after ? lnk_alias : "TRG", columns[i].name, i);
+    }
+    for (const MDscEl *k = source_key; k && k->name; ++k)
+        if (q.equals(source_alias, source_class, k->name, *k) != 1) return 3;
+    short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result);
+    return rc == 1 || rc == 5 ? 1 : 3;
+}
+
+void DCOM_get_add_tab(FrmObject *object, const char *cls, char **add_class, char **add_attr)
+{
+    TraceScope trace("DCOM_get_add_tab");
+    if (add_class) *add_class = nullptr;
+    if (add_attr) *add_attr = nullptr;
+    for (short i = 0; object && i < object->field_count; ++i) {
+        const FrmField &f = object->fields[i];
+        if (!f.cls[0] || tree_same_name(f.cls, cls ? cls : "")) continue;
+        if (add_class) *add_class = strdup(str_rtrimmed(f.cls).c_str());
+        if (add_attr) *add_attr = strdup(str_rtrimmed(f.name).c_str());
+        return;
+    }
+}
+
+short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *link_key)
+{
+    TraceScope trace("DCOM_ChangePartQuatity");
+    constexpr const char *kLink = "ITEM_PS_DEF";
+    if (date_from == KDT_EMPTY_DATE) mess_report("W-9110-MISSING_DATA", kQtyArea);
+    if (date_from == KDT_EMPTY_DATE || date_from < DATE_Current())
+        return static_cast<short>(mess_report("E-6002-DATE-NOT_VALID", kQtyArea));
+    MDscOwner old_row;
+    if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != 1) return 3;
+    short rc = db_retrieve(kLink, 1, link_key, old_row.d, nullptr, OPEN_FLEXIBLE, 0);
+    if (rc == 5) return static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea));
+    if (rc != 1) return 3;
+    const double *old_qty = static_cast<const double *>(MDscFindValue(old_row.d, "QUANTITY", nullptr));
+    if (old_qty && *old_qty == quantity) return static_cast<short>(mess_report("W-9120-QUANTITY_EQUAL", kQtyArea));
+
+    MDscOwner new_row;
+    if (MDscCreateMDsc(&new_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d) != 1 ||
+        MDscCopyValues(new_row.d, old_row.d, 0) != 1)
+        return 3;
+    const int32_t forever = KDT_DATE_FOREVER;
+    MDscSetValue(new_row.d, "QUANTITY", 0, &quantity);
+    MDscSetValue(new_row.d, "DATE_EFF_FROM", 0, &date_from);
+    MDscSetValue(new_row.d, "DATE_EFF_THRU", 0, &forever);
+    const char *identity[] = {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER"};
+    MDscDeleteEl(new_row.d, identity, 3);
+
+    // The next find number under this parent, continuing from the highest.
+    const MDscEl *parent = find_el(old_row.d, "PARENT_ITEM");
+    const MDscEl *parent_rev = find_el(old_row.d, "PARENT_REVISION");
+    std::string highest;
+    {
+        std::vector<std::string> vals = {parent ? tree_value_text(*parent) : "",
+                                         parent_rev ? tree_value_text(*parent_rev) : ""};
+        std::vector<QueryDescrEl> markers(3);
+        std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
+        const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION"};
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(markers[static_cast<size_t>(i)].table, 33, "%s", kLink);
+            std::snprintf(markers[static_cast<size_t>(i)].column, 33, "%s", cols[i]);
+            markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
+        }
+        ArrayOwner rows;
+        rc = ArraySelect("SELECT FIND_NO FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY "
+                         "FIND_NO DESC",
+                         markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
+        if (rc != 1 && rc != 5) return 3;
+        if (rc == 1) {
+            ArrayMDscToRow(rows.a, 0);
+            highest = tree_value_text(ArrayGetMDsc(rows.a)[0]);
+            ArrayMDscToBase(rows.a);
+        }
+    }
+    char mask_id[16] = "";
+    char base[MASK_TEXT_LEN + 1] = "";
+    char key[MASK_TEXT_LEN + 1] = "";
+    std::snprintf(base, sizeof base, "%s", highest.c_str());
+    char project[33] = "";
+    rc = SystemGenName(kLink, "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
+    if (rc != 1) return 3;
+    if (key[0]) MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, str_rtrimmed(key).c_str());
+
+    store::StoreTxn txn(0);
+    rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);
+    if (rc == 1) {
+        MDscOwner change;
+        MDscAddEl(&change.d, 1, "DATE_EFF_THRU", KDT_DATE_TYPE, 4, 0, &date_from);
+        MDscOwner key_of_old;
+        if (ETRN_MDscCreateMDscID(&key_of_old.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d, nullptr) !=
+            1)
+            rc = 3;
+        else
+            rc = ETRN_UpdateObj(kLink, 1, key_of_old.d, change.d, 0, 0, 1);
+    }
+    return txn.finish(rc == 1 ? 1 : (rc == 0 ? 3 : rc), "DCOM_ChangePartQuatity") == 1 ? 1 : 3;
+}

@@ -1,0 +1,274 @@
+// treefile_dbtest.cpp - multi-level explosion into tree files: depth limits,
+// pre-order, shared sub-assemblies, a structure that contains itself, and the
+// load into a row Array with its spill file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/entity.h"
+#include "core/set.h"
+#include "core/tmpname.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "product/tests/tree_fixture.h"
+#include "product/treefile.h"
+
+namespace {
+
+using namespace treetest;
+
+struct Node {
+    std::string child;
+    short level;
+    bool operator==(const Node &o) const { return child == o.child && level == o.level; }
+};
+std::ostream &operator<<(std::ostream &os, const Node &n) { return os << n.child << "@" << n.level; }
+
+class TreeFileDb : public TreeDbTest {
+protected:
+    // The explosion query of the part list below one parent item.
+    static constexpr const char *kSelect =
+        "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY FROM &L L WHERE L.PARENT_ITEM=&1 ORDER BY "
+        "L.FIND_NO";
+    std::vector<SelColumn> sel()
+    {
+        std::vector<SelColumn> s(5);
+        std::memset(s.data(), 0, sizeof(SelColumn) * s.size());
+        const char *cols[] = {"PARENT_ITEM", "CHILD_ITEM", "FIND_NO", "QUANTITY"};
+        for (int i = 0; i < 4; ++i) {
+            std::snprintf(s[static_cast<size_t>(i)].alias, 33, "L");
+            std::snprintf(s[static_cast<size_t>(i)].attribute, 34, "%s", cols[i]);
+        }
+        return s;
+    }
+    struct Markers {
+        std::string start;
+        std::vector<QueryDescrEl> list = std::vector<QueryDescrEl>(2);
+        explicit Markers(const char *item) : start(item)
+        {
+            std::memset(list.data(), 0, sizeof(QueryDescrEl) * list.size());
+            std::snprintf(list[0].table, 33, "ITEM_PS_DEF");
+            std::snprintf(list[0].column, 33, "PARENT_ITEM");
+            list[0].value = start.data();
+        }
+    };
+    MDscOwner aliases{strings_of({{"L", "ITEM_PS_DEF"}})};
+    static MDscEl *strings_of(std::vector<std::pair<std::string, std::string>> pairs)
+    {
+        MDscEl *d = nullptr;
+        for (auto &[n, v] : pairs) MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, 32, 0, v.c_str());
+        return d;
+    }
+    std::string temp_file()
+    {
+        char name[TMPNAME_MAX];
+        EXPECT_NE(FBAS_tmpnam(name), nullptr);
+        files_.push_back(name);
+        return name;
+    }
+    void TearDown() override
+    {
+        for (const std::string &f : files_) std::remove(f.c_str());
+        TreeDbTest::TearDown();
+    }
+    // The records of a tree file: CHILD_ITEM and level.
+    std::vector<Node> read_tree(const std::string &path, MDscEl *record)
+    {
+        std::vector<Node> out;
+        const int32_t size = MDscValuesLayout(record, nullptr, nullptr);
+        FILE *f = std::fopen(path.c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        while (f && std::fread(record[0].value, static_cast<size_t>(size), 1, f) == 1) {
+            out.push_back({str_rtrimmed(static_cast<const char *>(MDscFindValue(record, "CHILD_ITEM", nullptr))),
+                           *static_cast<const int16_t *>(MDscFindValue(record, "TREE_LEVEL_NO", nullptr))});
+        }
+        if (f) std::fclose(f);
+        return out;
+    }
+    std::vector<std::string> files_;
+};
+
+TEST_F(TreeFileDb, DepthLimitsGiveThePreOrderRecordsAndLevels)
+{
+    struct Case {
+        short limit;
+        std::vector<Node> nodes;
+        short limit_after;
+    } cases[] = {
+        {0, {{"A", 0}, {"B", 1}, {"D", 2}, {"E", 2}, {"C", 1}, {"D", 2}}, 3},
+        {1, {{"A", 0}}, 1},
+        {2, {{"A", 0}, {"B", 1}, {"C", 1}}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        const std::string path = temp_file();
+        Markers m("A");
+        auto s = sel();
+        MDscOwner record;
+        ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                      path.c_str(), c.limit),
+                  1);
+        EXPECT_EQ(DCOM_TreeRecordCount(), static_cast<int32_t>(c.nodes.size()));
+        EXPECT_EQ(read_tree(path, record.d), c.nodes);
+        // The caller's marker still names the start.
+        EXPECT_EQ(m.list[0].value, static_cast<void *>(m.start.data()));
+    }
+    // The builder's own depth-limit argument tells how deep the tree went.
+    const std::string path = temp_file();
+    Markers m("A");
+    const short positions[] = {1, -1};
+    MDscOwner record;
+    short limit = 0;
+    ASSERT_EQ(DCOM_CreateTreeFile("SELECT L.PARENT_ITEM, L.CHILD_ITEM FROM ITEM_PS_DEF L WHERE L.PARENT_ITEM=&1",
+                                  m.list.data(), positions, path.c_str(), &record.d, &limit),
+              1);
+    EXPECT_EQ(limit, 3);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(TreeFileDb, AStructureThatContainsItselfStopsAtTheRepeatWithAWarning)
+{
+    link("E", "A", "A", "0010", 1); // A -> B -> E -> A
+    link("D", "A", "D", "0010", 1); // D uses itself
+    ASSERT_EQ(trans_commit(), 1);
+    const std::string path = temp_file();
+    Markers m("A");
+    auto s = sel();
+    MDscOwner record;
+    ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              1);
+    // Each repeat is written once, where it closes the loop, and not descended into.
+    EXPECT_EQ(read_tree(path, record.d), (std::vector<Node>{{"A", 0},
+                                                            {"B", 1},
+                                                            {"D", 2},
+                                                            {"D", 3},
+                                                            {"E", 2},
+                                                            {"A", 3},
+                                                            {"C", 1},
+                                                            {"D", 2},
+                                                            {"D", 3}}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"W-3095-COMM-TREE_LOOP"}));
+}
+
+TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
+{
+    const std::string path = temp_file();
+    Markers m("A");
+    auto s = sel();
+    std::memset(&s[1], 0, sizeof(SelColumn) * 4); // PARENT_ITEM alone
+    MDscOwner record;
+    EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              3);
+    MDscOwner no_link{strings_of({{"L", "ITEM"}})};
+    s = sel();
+    EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), no_link.d, 0, &record.d,
+                                  path.c_str(), 0),
+              3);
+    // The link itself has no key columns to follow.
+    EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "LNK", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
+                                  path.c_str(), 0),
+              3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
+                                                 "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
+}
+
+TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
+{
+    Markers m("A");
+    auto s = sel();
+    Array *rows = nullptr;
+    char spill[260] = "x";
+    // Batches of two rows into a fixed Array of two: B D | E C spilled, D kept.
+    ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 2, 0, 0,
+                            nullptr, 2, nullptr, spill),
+              1);
+    ASSERT_NE(spill[0], '\0');
+    files_.push_back(spill);
+    EXPECT_EQ(column(rows, "CHILD_ITEM"), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(column(rows, "TREE_LEVEL_NO"), (std::vector<std::string>{"2"}));
+    {
+        const int32_t size = MDscValuesLayout(ArrayGetMDsc(rows), nullptr, nullptr);
+        FILE *f = std::fopen(spill, "rb");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 0, SEEK_END);
+        EXPECT_EQ(std::ftell(f), 4 * size);
+        std::fclose(f);
+    }
+
+    // The spill path goes to the frame's client data; a second load replaces it.
+    Set *cld = SetCreate("CLD");
+    FrmObject object{};
+    std::snprintf(object.id, sizeof object.id, "TREE_LIST");
+    ASSERT_EQ(DCOM_SaveTreeFileName(spill, cld, &object), 1);
+    ASSERT_EQ(DCOM_SaveTreeFileName("/tmp/second", cld, &object), 1);
+    auto *trees = reinterpret_cast<Entity *>(SetGetAddressByName(cld, "TREES"));
+    ASSERT_NE(trees, nullptr);
+    EXPECT_EQ(MDscCount(trees->descr), 1);
+    EXPECT_STREQ(static_cast<const char *>(MDscFindValue(trees->descr, "TREE_LIST", nullptr)), "/tmp/second");
+    SetFree(cld, 1);
+    free_array(rows);
+
+    // An item without sons: the root alone, no rows, no spill file.
+    Markers leaf("E");
+    ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), leaf.list.data(), aliases.d, 0, &rows, 2, 0, 0,
+                            nullptr, 2, nullptr, spill),
+              1);
+    EXPECT_EQ(rows->row_count, 0);
+    EXPECT_STREQ(spill, "");
+    free_array(rows);
+
+    // A growing Array takes every row in one batch.
+    ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 0, 2, 1,
+                            nullptr, 2, nullptr, spill),
+              1);
+    EXPECT_EQ(column(rows, "CHILD_ITEM"), (std::vector<std::string>{"B", "D", "E", "C", "D"}));
+    EXPECT_STREQ(spill, "");
+    free_array(rows);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseADefault)
+{
+    struct Case {
+        const char *what;
+        short setup_levels;  // 0: unset
+        short base_levels;   // 0: no BASE_CONFIG
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"setup value of the link class", 2, 3, {"B", "C"}},
+        {"base configuration", 0, 2, {"B", "C"}},
+        {"neither: the default depth", 0, 0, {"B", "D", "E", "C", "D"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        STUP_DelValue("TREE_LEVELS_NUM", "ITEM_PS_DEF");
+        if (c.setup_levels) {
+            ASSERT_EQ(STUP_SetValue("TREE_LEVELS_NUM", &c.setup_levels, KDT_SHORT_TYPE, 2, "ITEM_PS_DEF"), 1);
+        }
+        FRM_CurrObjFree(nullptr, "BASE_CONFIG");
+        if (c.base_levels) {
+            MDscEl *d = nullptr;
+            MDscAddEl(&d, 1, "LEVELS_REPORTED", KDT_SHORT_TYPE, 2, 0, &c.base_levels);
+            Entity *e = EntityCreate("BASE_CONFIG", &d, 1);
+            ASSERT_EQ(FRM_CurrObjSet(nullptr, "BASE_CONFIG", e), 1);
+            EntityFree(e, 1);
+        }
+        Markers m("A");
+        auto s = sel();
+        Array *rows = nullptr;
+        char spill[260];
+        ASSERT_EQ(DCOM_LoadTree("ITEM_PS_DEF", "M2", kSelect, s.data(), m.list.data(), aliases.d, 0, &rows, 0, 8, 1,
+                                nullptr, 8, nullptr, spill),
+                  1);
+        EXPECT_EQ(column(rows, "CHILD_ITEM"), c.rows);
+        free_array(rows);
+    }
+    EXPECT_EQ(TREE_DEFAULT_LEVELS, 99);
+}
+
+} // namespace

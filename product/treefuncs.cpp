@@ -1,0 +1,16 @@
+// product/treefuncs.cpp - registration of the structure node functions.
+#include "product/treefuncs.h"
+
+#include "meta/methods/meth_table.h"
+#include "product/children.h"
+#include "product/whereused.h"
+
+short DCOM_RegisterTreeFunctions()
+{
+    const TreeNodeFunction functions[] = {TREELoadChild, AsBuiltLoad, LoadImpact};
+    const char *names[] = {"TREELoadChild", "AsBuiltLoad", "LoadImpact"};
+    short rc = 1;
+    for (int i = 0; i < 3; ++i)
+        if (METH_RegisterNotUnified(names[i], reinterpret_cast<void *>(functions[i])) != 1) rc = 3;
+    return rc;
+}

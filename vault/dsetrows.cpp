@@ -1,0 +1,147 @@
+// vault/dsetrows.cpp - rows written with their dataset files, and the
+// dataset question.
+#include "vault/dsetrows.h"
+
+#include <string>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/methods/meth_auth.h"
+#include "vault/areas.h"
+#include "vault/dsetfile.h"
+#include "vault/rollback.h"
+#include "vault/vault_util.h"
+
+using vaultutil::text;
+
+namespace {
+
+bool blank_storage(const MDscEl *d) { return text(d, "STORAGE_ID").empty(); }
+
+short row_copy(Array *a, int32_t i, MDscOwner &out)
+{
+    out.reset();
+    return ArrayCopyFromRow(a, i, out.out(), 0, 0) == 1 ? 1 : 3;
+}
+
+// The file operation of one dataset row: moved (0, 5) or copied (1) from its
+// source row.
+short file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
+{
+    if (mode == FRB_MODE_COPY) return ECOM_MDscCopyFile(row, source, overwrite, flags, 0);
+    if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW) return ECOM_MDscMoveFile(row, source, overwrite, flags, 0);
+    return 1;
+}
+
+short empty_names(MDscEl *d)
+{
+    for (const char *name : {"AREA_KEY", "DSET_NAME"})
+        if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != 1) return 3;
+    return 1;
+}
+
+} // namespace
+
+short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short mode, MDscEl *update, const char *,
+                           short flags, const short *marks, short invert)
+{
+    TraceScope trace("ArrayInsertToDBbyPos");
+    if (!rows || rows->row_count < 1) return 1;
+    if (!cls) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
+    if (sources && sources->row_count != rows->row_count)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
+    const bool dataset = str_rtrimmed(cls) == "DATASET";
+    MDscOwner key, record, saved;
+    void *kb = nullptr, *rb = nullptr;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != 1 || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != 1)
+        return 3;
+    for (Array *a : {rows, sources}) {
+        if (!a) continue;
+        for (short i = 0; a->descr[i].name; ++i)
+            if (!vaultutil::has(record.d, a->descr[i].name))
+                return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a->descr[i].name, cls);
+    }
+    if (update && (MDscCreateMDsc(saved.out(), 0, 0, nullptr, update) != 1 || MDscCopyValues(saved.d, update, 0) != 1))
+        return 3;
+
+    short rc = 1;
+    for (int32_t i = 0; i < rows->row_count && rc == 1; ++i) {
+        const bool chosen = !marks || (invert ? marks[i] != 0 : marks[i] == 0);
+        if (!chosen) continue;
+        MDscOwner row, source;
+        if (row_copy(rows, i, row) != 1 || (sources && row_copy(sources, i, source) != 1)) return 3;
+        if (dataset && mode == FRB_MODE_MOVE && source.d && vaultutil::has(source.d, "STORAGE_ID") &&
+            blank_storage(source.d) && vaultutil::has(source.d, "AREA_KEY")) {
+            AreaInfo area;
+            if (vault_resolve_area(source.d, area, false, false, flags, 0) != 1) return 3;
+            if (area.kind == AREA_KIND_RELEASE) continue;  // released files stay where they are
+        }
+        MDscSetEmptyAll(key.d);
+        MDscSetEmptyAll(record.d);
+        if (MDscCopyValues(key.d, row.d, 0) != 1 || MDscCopyValues(record.d, row.d, 0) != 1) return 3;
+        if (dataset && !blank_storage(record.d)) {
+            if (mode != FRB_MODE_MOVE) {
+                if (empty_names(record.d) != 1) return 3;
+            } else if (update && empty_names(update) != 1) {
+                return 3;
+            }
+        }
+        {
+            AuthChecksOff unchecked;
+            if (mode != FRB_MODE_MOVE)
+                rc = ETRN_InsertObj(cls, record.d, 0, flags, 1, 1, 1);
+            else if (update)
+                rc = ETRN_UpdateObj(cls, 0, key.d, update, 0, flags, 1);
+        }
+        if (rc == 1 && dataset && mode != FRB_MODE_REMOVE && source.d && blank_storage(source.d)) {
+            short overwrite = mode == FRB_MODE_MOVE ? 0 : 1;
+            if (overwrite) {
+                // A file that another row of the same key and area still
+                // names is never overwritten.
+                MDscOwner where;
+                const std::string dkey = text(row.d, "DSET_KEY"), akey = text(row.d, "AREA_KEY");
+                long same = 0;
+                if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, dkey.c_str()) != 1 ||
+                    MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, akey.c_str()) != 1 ||
+                    META_GetCount("DATASET", where.d, &same, 0, 0) != 1)
+                    return 3;
+                if (same > 1) overwrite = 0;
+            }
+            rc = file_operation(row.d, source.d, mode, overwrite, flags);
+            if (rc == 1) FRB_SetAdd(nullptr, row.d, source.d, mode);
+        }
+        if (update && MDscCopyValues(update, saved.d, 0) != 1) return 3;
+    }
+    return rc;
+}
+
+short VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
+{
+    TraceScope trace("VAULT_AskDatasets");
+    if (!rows || !marks) return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_AskDatasets");
+    for (int32_t i = 0; i < rows->row_count; ++i) marks[i] = 0;
+    if (settings_get()->unattended) return 1;
+    for (int32_t i = 0; i < rows->row_count; ++i) {
+        MDscOwner row;
+        if (row_copy(rows, i, row) != 1) return 3;
+        const std::string key = text(row.d, "DSET_KEY"), rev = text(row.d, "REVISION"), name = text(row.d, "DSET_NAME");
+        int reply = MESS_REPLY_YES;
+        display_question_reply(const_cast<char *>("YES_ALL_CANCEL_QUESTION_FRM"), &reply, "Q-1042-CHECKOUT-PROJ",
+                               "OBJECT_UndoList", 4, cls ? cls : "", key.c_str(), rev.c_str(), name.c_str());
+        if (reply == MESS_REPLY_CANCEL) return 3;
+        if (reply == MESS_REPLY_ALL) break;
+        if (reply == MESS_REPLY_NO) marks[i] = 1;
+    }
+    return 1;
+}

@@ -1,0 +1,191 @@
+// vault/rollback.cpp - the file-rollback journal and the removals after commit.
+#include "vault/rollback.h"
+
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "vault/dsetfile.h"
+#include "vault/vault_util.h"
+
+namespace {
+
+Set *g_current = nullptr;
+std::vector<MDscEl *> g_removals;
+
+void drop_removals()
+{
+    for (MDscEl *d : g_removals) MDscFree(d, 1);
+    g_removals.clear();
+}
+
+Array *array_member(Set *set, const char *name)
+{
+    DataObj *o = SetGetAddressByName(set, name);
+    return o && o->kind == OBJ_ARRAY ? static_cast<Array *>(o) : nullptr;
+}
+
+Entity *entity_member(Set *set, const char *name)
+{
+    DataObj *o = SetGetAddressByName(set, name);
+    return o && o->kind == OBJ_ENTITY ? static_cast<Entity *>(o) : nullptr;
+}
+
+short add_array(Set *set, const char *name, const MDscEl *layout)
+{
+    Array *a = nullptr;
+    if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != 1) {
+        if (a) ArrayFree(a, 1);
+        return 3;
+    }
+    ObjSetName(a, name);
+    return SetAddEl(set, a, 1) == 1 ? 1 : 3;
+}
+
+short mode_descr(MDscEl **d, short mode) { return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode); }
+
+Set *new_journal(const MDscEl *destination, const MDscEl *source, short mode)
+{
+    Set *set = SetCreate("FILE_RB");
+    if (!set) return nullptr;
+    MDscOwner layout_new, layout_old, modes, vault;
+    bool ok = MDscCreateMDsc(layout_new.out(), 0, 0, nullptr, destination) == 1 &&
+              MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == 1 &&
+              mode_descr(vault.out(), mode) == 1 && add_array(set, "NEW", layout_new.d) == 1 &&
+              add_array(set, "OLD", layout_old.d) == 1 && add_array(set, "MODE", modes.d) == 1;
+    if (ok) {
+        MDscEl *v = vault.release();
+        Entity *e = EntityCreate("VAULT", &v, 1);
+        ok = e && SetAddEl(set, e, 1) == 1;
+        if (!e) MDscFree(v, 1);
+    }
+    if (!ok) {
+        SetFree(set, 1);
+        return nullptr;
+    }
+    return set;
+}
+
+} // namespace
+
+Set *FRB_SetGet() { return g_current; }
+void FRB_SetPut(Set *set) { g_current = set; }
+
+void FRB_SetFree()
+{
+    if (g_current) SetFree(g_current, 1);
+    g_current = nullptr;
+}
+
+short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode)
+{
+    TraceScope trace("FRB_SetAdd");
+    if (!destination || !source) return 3;
+    if (!set) set = g_current;
+    if (!set) {
+        set = new_journal(destination, source, mode);
+        if (!set) return 3;
+        FRB_SetPut(set);
+    }
+    Array *added_new = array_member(set, "NEW");
+    Array *added_old = array_member(set, "OLD");
+    Array *modes = array_member(set, "MODE");
+    Entity *vault = entity_member(set, "VAULT");
+    if (!added_new || !added_old || !modes || !vault || !vaultutil::has(vault->descr, "VAULT_MODE")) return 3;
+    MDscOwner m;
+    if (mode_descr(m.out(), mode) != 1) return 3;
+    if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != 1) return 3;
+    if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != 1 || ArrayAddRow(modes, m.d, 0) != 1) {
+        // Keep the three in step.
+        ArrayDeleteN(added_new, added_new->row_count - 1);
+        if (added_old->row_count > added_new->row_count) ArrayDeleteN(added_old, added_old->row_count - 1);
+        return 3;
+    }
+    return 1;
+}
+
+short FRB_RollBack()
+{
+    TraceScope trace("FRB_RollBack");
+    Set *set = g_current;
+    if (!set) return 1;
+    short rc = 1;
+    Array *added_new = array_member(set, "NEW");
+    Array *added_old = array_member(set, "OLD");
+    Array *modes = array_member(set, "MODE");
+    Entity *vault = entity_member(set, "VAULT");
+    if (!vault || !vaultutil::has(vault->descr, "VAULT_MODE")) {
+        rc = 3;
+    } else if (added_new && added_old && modes && added_new->row_count == added_old->row_count &&
+               modes->row_count == added_new->row_count) {
+        for (int32_t i = 0; i < added_new->row_count && rc == 1; ++i) {
+            MDscOwner dest, src;
+            if (ArrayCopyFromRow(added_new, i, dest.out(), 0, 0) != 1 ||
+                ArrayCopyFromRow(added_old, i, src.out(), 0, 0) != 1) {
+                rc = 3;
+                break;
+            }
+            if (!vaultutil::text(src.d, "STORAGE_ID").empty()) continue;
+            short mode = *static_cast<const int16_t *>(ArrayFindValue(modes, i, "VAULT_MODE", nullptr));
+            if (mode == FRB_MODE_COPY) mode = FRB_MODE_REMOVE;  // a copy is undone by removing its result
+            if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW)
+                rc = ECOM_MDscMoveFile(src.d, dest.d, 1, OPEN_FLEXIBLE, 0);
+            else if (mode == FRB_MODE_REMOVE)
+                rc = ECOM_MDscRemoveFile(dest.d, OPEN_FLEXIBLE, 0);
+        }
+    }
+    FRB_SetFree();
+    return rc;
+}
+
+short FRB_RemoveAfterCommit(const MDscEl *dset)
+{
+    if (!dset) return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
+    MDscEl *copy = nullptr;
+    if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    g_removals.push_back(copy);
+    return 1;
+}
+
+int FRB_PendingRemovals() { return static_cast<int>(g_removals.size()); }
+
+short FRB_EndTransaction(bool success)
+{
+    TraceScope trace("FRB_EndTransaction");
+    if (success) {
+        // The journal is kept until the commit is known: a commit that fails
+        // has rolled the rows back, so the files go back too.
+        const short committed = trans_commit();
+        if (committed == 1) {
+            FRB_SetFree();
+            std::vector<MDscEl *> removals;
+            removals.swap(g_removals);
+            for (MDscEl *d : removals) {
+                // The row is gone for good; a file that cannot go is
+                // reported and stays behind, nothing else is lost.
+                ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0);
+                MDscFree(d, 1);
+            }
+            return 1;
+        }
+        if (FRB_RollBack() != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
+        drop_removals();
+        return committed;
+    }
+    const short undone = FRB_RollBack();
+    if (undone != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
+    drop_removals();
+    trans_rollback();
+    return undone;
+}

@@ -1,0 +1,191 @@
+// dsetfile_dbtest.cpp - dataset file names as this host sees them, and the
+// file operations on work areas (local files).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "vault/areas.h"
+#include "vault/dsetfile.h"
+#include "vault/tests/vault_fixture.h"
+
+namespace {
+
+using namespace vaulttest;
+
+class DsetFiles : public VaultDb {};
+
+TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
+{
+    struct Case {
+        const char *area;
+        const char *name;
+        short rc;
+        const char *local;  // expected local path below the areas folder
+        int link;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Case> cases = {
+        {"W1", "A.DWG", 1, "w1/A.DWG", AREA_LINK_OWN, {}},
+        {"LINKED", "A.DWG", 1, "lnk/A.DWG", AREA_LINK_NETNODE, {}},
+        {"REL", "A.DWG", 1, "rel/A.DWG", AREA_LINK_RELEASE, {}},
+        {"FAR", "A.DWG", 3, nullptr, 0, {"W-6018-DSET-UNRESOLVED-HOST-AREA"}},
+        {"NOSUCH", "A.DWG", 5, nullptr, 0, {"E-4014-UNKNOWN_DEST_AREA"}},
+        // names that would leave the area
+        {"W1", "../w2/A.DWG", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+        {"W1", "..", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+        {"W1", "a\\b", 3, nullptr, 0, {"E-4016-DSET-NAME-INVALID"}},
+    };
+    for (const Case &c : cases) {
+        Dsc d(dataset("D1", "3", c.name, c.area));
+        DsetFile f;
+        EXPECT_EQ(vault_dset_file(d, f, true, OPEN_FLEXIBLE, 0), c.rc) << c.area << " " << c.name;
+        EXPECT_EQ(codes(), c.codes) << c.area << " " << c.name;
+        if (!c.local) continue;
+        EXPECT_EQ(f.local_path(), root_ + c.local) << c.area;
+        EXPECT_EQ(f.link_flag, c.link) << c.area;
+        EXPECT_EQ(f.generation, 3);
+    }
+    // Quiet: the same failure without a message.
+    Dsc far(dataset("D1", "3", "A.DWG", "FAR"));
+    DsetFile f;
+    EXPECT_EQ(vault_dset_file(far, f, false, OPEN_FLEXIBLE, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(DsetFiles, IdentifierOnlyDescriptorsReadTheirRow)
+{
+    store_dataset(501, "D7", "2", "B.DWG", "W2");
+    Dsc key(strings({{"DSET_KEY", "D7"}, {"REVISION", "2"}}, 15));
+    char full[DSET_PATH_SIZE] = {}, name[AREA_FOLDER_SIZE] = {};
+    int gen = 0;
+    short kind = -1, work = 0;
+    ASSERT_EQ(ECOM_ResolveDSetFileName(key, &gen, full, nullptr, nullptr, nullptr, name, nullptr, &kind, nullptr,
+                                       nullptr, OPEN_FLEXIBLE, 0),
+              1);
+    EXPECT_EQ(std::string(full), path("w2", "B.DWG"));
+    EXPECT_EQ(std::string(name), "B.DWG");
+    EXPECT_EQ(gen, 2);
+    EXPECT_EQ(kind, 0);
+    char *alloc_full = nullptr;
+    EXPECT_EQ(S_ECOM_FillDSetFileDetails(key, &alloc_full, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, &work, OPEN_FLEXIBLE, 0),
+              1);
+    ASSERT_NE(alloc_full, nullptr);
+    EXPECT_EQ(std::string(alloc_full), path("w2", "B.DWG"));
+    EXPECT_EQ(work, 1);
+    std::free(alloc_full);
+}
+
+TEST_F(DsetFiles, CopyAndMoveBetweenWorkAreasKeepTheOldFileUnlessReplacing)
+{
+    write_file(path("w1", "A.DWG"), "new");
+    write_file(path("w2", "A.DWG"), "old");
+    Dsc src(dataset("D1", "1", "A.DWG", "W1")), trg(dataset("D1", "2", "A.DWG", "W2"));
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "old");
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
+    EXPECT_EQ(read_file(path("w1", "A.DWG")), "new");
+
+    // A move into the linked area of another host goes to this host's path.
+    Dsc linked(dataset("D1", "2", "A.DWG", "LINKED"));
+    EXPECT_EQ(ECOM_MDscMoveFile(linked, src, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("lnk", "A.DWG")), "new");
+    EXPECT_EQ(read_file(path("w1", "A.DWG")), "<missing>");
+
+    // A missing source: nothing happens at the target.
+    EXPECT_EQ(ECOM_MDscCopyFile(trg, src, 1, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0298-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(read_file(path("w2", "A.DWG")), "new");
+    // Names keep their case.
+    write_file(path("w1", "low.dwg"), "x");
+    Dsc lower(dataset("D2", "1", "low.dwg", "W1")), lower_trg(dataset("D2", "1", "low.dwg", "W2"));
+    EXPECT_EQ(ECOM_MDscCopyFile(lower_trg, lower, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("w2", "low.dwg")), "x");
+}
+
+TEST_F(DsetFiles, SingleFileOperationsOnAWorkArea)
+{
+    Dsc d(dataset("D1", "1", "A.DWG", "W1"));
+    short exists = -1;
+    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(exists, 0);
+    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1);  // already gone
+
+    const std::string local = work_ + "/local.txt";
+    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0216-COMM-FILE_NOT_FOUND"});
+    write_file(local, "put");
+    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(exists, 1);
+    short access = 0;
+    EXPECT_EQ(ECOM_MDscCheckFileAccess(d, 0, &access, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(access, 1);
+
+    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0400, OPEN_FLEXIBLE, 0), 1);
+    int mode = 0;
+    EXPECT_EQ(ECOM_MDscGetFileModeOwner(d, 0, 0, &mode, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(mode & 0200, 0);
+    EXPECT_EQ(ECOM_MDscChangeFileModeOwner(d, -1, -1, 0600, OPEN_FLEXIBLE, 0), 1);
+
+    const std::string back = work_ + "/back.txt";
+    EXPECT_EQ(ECOM_MDscGetLocalFile(back.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(back), "put");
+
+    const std::string out = work_ + "/out";
+    fs::create_directories(out);
+    EXPECT_EQ(ECOM_MDscCopyFile2Dir(out.c_str(), d, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(out + "/A.DWG"), "put");
+    write_file(out + "/A.DWG", "edited");
+    EXPECT_EQ(ECOM_MDscCopyDir2File(out.c_str(), d, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("w1", "A.DWG")), "edited");
+
+    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(read_file(path("w1", "A.DWG")), "<missing>");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(DsetFiles, AreaFolders)
+{
+    Dsc w1(strings({{"AREA_KEY", "W1"}}, 30));
+    short exists = -1, existed = -1;
+    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(exists, 1);
+    fs::remove_all(root_ + "w1");
+    EXPECT_EQ(ECOM_MDscAreaCheckExist(w1, &exists, 1, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(exists, 0);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0300-COMM-DIR_OPER_FAULT"});
+    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(existed, 0);
+    EXPECT_TRUE(fs::is_directory(root_ + "w1"));
+    EXPECT_EQ(ECOM_MDscCreateDir(w1, &existed, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(existed, 1);
+    EXPECT_EQ(ECOM_MDscDeleteDir(w1, 0, 0, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_FALSE(fs::exists(root_ + "w1"));
+
+    char folder[DSET_PATH_SIZE] = {}, key[31] = {};
+    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 3);  // no working area set
+    EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", "LINKED", KDT_STR_TYPE, 30, "DATASET"), 1);
+    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 1);
+    EXPECT_EQ(std::string(key), "LINKED");
+    EXPECT_EQ(std::string(folder), root_ + "lnk/");
+}
+
+TEST_F(DsetFiles, TemporaryNamesAreUnusedDatasetNames)
+{
+    MDscEl *d = nullptr;
+    ASSERT_EQ(ECOM_GetTmpFileName(&d, 1, 0), 1);
+    Dsc owner(d);
+    const std::string name = text_of(d, "DSET_NAME");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_FALSE(fs::exists(work_ + "/" + name));  // nothing left behind
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// vaultsvc/tests/vdserver_fixture.h - a vdserver process started by a test
+// on an ephemeral TCP port or on a Unix socket in a temporary folder, with
+// one vault root of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "testsupport/scratch_db.h"
+#include "vaultsvc/vdclient.h"
+
+extern char **environ;
+
+class RunningVdServer {
+  public:
+    // protocol 0 (TCP, ephemeral port) or 2 (Unix socket); extra: more
+    // settings lines.
+    explicit RunningVdServer(int protocol, const std::string &extra = "", const std::string &password = "s3cret")
+        : protocol_(protocol), password_(password) {
+        folder_ = make_temp_folder("vdserver");
+        root_ = folder_ + "/vault";
+        mkdir(root_.c_str(), 0700);
+        socket_ = folder_ + "/vd.sock";
+        std::string ini = folder_ + "/vdserver.ini";
+        std::ofstream(ini) << "[VDServer]\nPassword=" << password << "\nPort=0\nProtocol=" << protocol
+                           << "\nSocket=" << socket_ << "\nRoots=" << root_ << "\nIoTimeout=2\nStopWait=2\n"
+                           << extra;
+        chmod(ini.c_str(), 0600);
+        std::string ready = folder_ + "/ready", bin = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/vdserver";
+        std::string log = folder_ + "/out.log";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const char *argv[] = {bin.c_str(), "-c", ini.c_str(), "--ready-file", ready.c_str(), nullptr};
+        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        for (int i = 0; i < 500 && pid_ > 0; ++i) {
+            std::ifstream in(ready);
+            if (in >> port_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        port_text_ = std::to_string(port_);
+        descr_.server = const_cast<char *>(protocol == 0 ? "127.0.0.1" : socket_.c_str());
+        descr_.port = const_cast<char *>(port_text_.c_str());
+        descr_.password = const_cast<char *>(password_.c_str());
+        descr_.protocol = static_cast<short>(protocol);
+    }
+    ~RunningVdServer() {
+        stop();
+        remove_folder(folder_);
+    }
+    bool ready() const { return pid_ > 0 && port_ >= 0; }
+    // Sends the signal and waits; the exit status (-1 when killed).
+    int stop(int sig = SIGTERM) {
+        if (pid_ <= 0) return -1;
+        kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const VaultServerDescr *descr() const { return &descr_; }
+    const std::string &root() const { return root_; }
+    const std::string &folder() const { return folder_; }
+    const std::string &socket_path() const { return socket_; }
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    int protocol() const { return protocol_; }
+
+  private:
+    int protocol_;
+    std::string password_, folder_, root_, socket_, port_text_;
+    pid_t pid_ = -1;
+    int port_ = -1;
+    VaultServerDescr descr_{};
+};
