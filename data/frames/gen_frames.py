@@ -270,8 +270,11 @@ def row(pairs):
     return ",".join("%s=%s" % (k, q(v)) for k, v in pairs) + "\n"
 
 
+OUT = HERE
+
+
 def write(name, lines):
-    with open(os.path.join(HERE, name), "w") as f:
+    with open(os.path.join(OUT, name), "w") as f:
         f.writelines(lines)
 
 
@@ -365,4 +368,7 @@ def event_row(ev, part, frame, part_type, usage=" "):
 
 
 if __name__ == "__main__":
+    import sys
+    if len(sys.argv) > 2:  # root and output folder (the data-files test)
+        OUT = sys.argv[2]
     generate()
