@@ -81,8 +81,12 @@ short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DB_Open");
     const std::string id = gmth::whole_options(ctx);
-    short reply = 0;
-    return FRM_Frm_Open(id.c_str(), ctx, 1, ctx->frame, ctx->target, &reply, FRM_SRC_DICTIONARY);
+    // Loaded and run here (not through the bare opener) so that the frame's
+    // open events fill it before it shows.
+    FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
+    if (frame == nullptr) return static_cast<short>(mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str()));
+    short reply = 1;
+    return FRM_Frm_Processing(frame, &reply, 1, 1);
 }
 
 short METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
@@ -335,7 +339,10 @@ short METH_ClassListLoad(MethCtx *ctx, uint16_t)
     if (cls.empty()) return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
     const short rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
     Array *rows = frm_array_of(list);
-    if (rows != nullptr && rows->row_count > 0) FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
+    if (rows != nullptr && rows->row_count > 0) {
+        FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
+        FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
+    }
     FRM_Tbl_Refresh(list);
     return rc == 5 ? 1 : rc;
 }

@@ -21,7 +21,7 @@ VERSION, BUILD = "1.0", "1"  # the program's product version and build (core/pro
 PANEL, LIST, MENUBAR, BUTTONS = 0, 1, 4, 5
 TEXT_BUTTON, TEXT_EDIT, MENU_ITEM = 1, 4, 7
 # Event types.
-EV_ACTIVATE, EV_OPEN, EV_CANCEL = 0, 6, 7
+EV_ACTIVATE, EV_SELECT, EV_OPEN, EV_CANCEL = 0, 2, 6, 7  # buttons and menu items: select; list rows: activate
 
 
 @dataclass
@@ -83,7 +83,7 @@ class MenuEntry:
 # Methods of the package: (script name, handler, group sign, description).
 METHODS = [
     ("LoginCheck", "LoginCheck", 0, "Checks the typed user and password"),
-    ("InitProjSlct", "InitProjSlct", 0, "Fills the list of projects the user may enter"),
+    ("InitProjSlct", "InitProjSlct", 1, "Fills the list of projects the user may enter"),
     ("SelectProjOk", "SelectProjOk", 1, "Makes the selected project current"),
     ("ResetCurrProj", "ResetCurrProj", 0, "Leaves the current project"),
     ("ReloadPirla", "ReloadPirla", 0, "Asks for a new log-in"),
@@ -103,13 +103,14 @@ METHODS = [
     ("HelpDisplay", "HelpDisplay", 0, "Does nothing"),
     ("ByePirla", "ByePirla", 0, "Ends the session"),
     ("CallDLL", "CallDLL", 0, "Calls a function of a plug-in library"),
-    ("ClassListLoad", "ClassListLoad", 0, "Lists the objects of the list's class"),
+    ("ClassListLoad", "ClassListLoad", 1, "Lists the objects of the list's class"),
     ("DetailsInit", "DetailsInit", 0, "Shows the selected row of the invoking list"),
     ("CheckPassword", "CheckPassword", 0, "Sets a new password of a user"),
 ]
 # Composite methods: (script name, description, group sign, [(method, options)]).
 COMPOSITES = [
     ("ProjLoginOk", "Chooses the selected project and closes", 1, [("SelectProjOk", " "), ("FrameClose", "1")]),
+    ("Relogin", "Ends the session for a new log-in", 0, [("ReloadPirla", " "), ("ByePirla", "1")]),
 ]
 
 DEMO_CLASSES = [
@@ -151,7 +152,7 @@ DICTIONARY = {
 }
 
 
-def ok_cancel(ok_event, cancel=Event(EV_ACTIVATE, "FrameClose", "0"), y=300):
+def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     return Obj("%s_BTNS" % ok_event[0], BUTTONS, [
         Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]]),
         Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[cancel]),
@@ -164,14 +165,14 @@ MENU: List[MenuEntry] = []
 FRAMES.append(Frame("LOGIN", "T_LOGIN", [
     Obj("LOGIN_ATTRIBUTES", PANEL, [Field("LOG", title="F_USER", length=20),
                                     Field("PASSWORD", title="F_PASSWORD", length=12)], h=90),
-    ok_cancel(("LOGIN", Event(EV_ACTIVATE, "LoginCheck", "LOG_FLD=LOG,PASS_FLD=PASSWORD", "LOGIN_ATTRIBUTES")),
+    ok_cancel(("LOGIN", Event(EV_SELECT, "LoginCheck", "LOG_FLD=LOG,PASS_FLD=PASSWORD", "LOGIN_ATTRIBUTES")),
               y=100),
 ], modal=1, w=600, h=160, default_obj="LOGIN_ATTRIBUTES"))
 
 FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
     Obj("PROJECT_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
         events=[Event(EV_OPEN, "InitProjSlct")]),
-    ok_cancel(("PROJECT", Event(EV_ACTIVATE, "ProjLoginOk", " ", "PROJECT_LIST")), y=250),
+    ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJECT_LIST")), y=250),
 ], modal=1, w=600, h=300, default_obj="PROJECT_LIST"))
 
 FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
@@ -184,27 +185,27 @@ FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
 FRAMES.append(Frame("GENERIC_NOTIFICATION_FRM", "T_NOTIFY", [
     Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=200),
     Obj("NOTIFY_BTNS", BUTTONS, [Field("CLOSE", TEXT_BUTTON, "B_CLOSE",
-                                       events=[Event(EV_ACTIVATE, "FrameClose", "1")])], y=210, h=40),
+                                       events=[Event(EV_SELECT, "FrameClose", "1")])], y=210, h=40),
 ], w=600, h=260))
 
 FRAMES.append(Frame("GENERIC_DIALOG_FRM", "T_DIALOG", [
     Obj("GENERIC_DIALOG_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=160),
     Obj("DIALOG_BTNS", BUTTONS, [
-        Field("YES", TEXT_BUTTON, "B_OK", events=[Event(EV_ACTIVATE, "ReplyModalRet", "REPLY=YES")]),
-        Field("NO", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_ACTIVATE, "ReplyModalRet", "REPLY=NO")]),
+        Field("YES", TEXT_BUTTON, "B_OK", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=YES")]),
+        Field("NO", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=NO")]),
     ], y=170, h=40),
 ], modal=1, w=600, h=220))
 
 FRAMES.append(Frame("GENERIC_SELECT_FRM", "T_SELECT", [
     Obj("GEN_SELECT_TIT", PANEL, [Field("GEN_SELECT_TIT", 0, length=80)], h=30),
     Obj("GENERIC_SELECT_LBOX", LIST, [Field("*", 5)], y=30, h=220, select_mode=5),
-    ok_cancel(("GEN_SEL_ACTIVITY_PANEL", Event(EV_ACTIVATE, "ModalReturn", "1")), y=260),
+    ok_cancel(("GEN_SEL_ACTIVITY_PANEL", Event(EV_SELECT, "ModalReturn", "1")), y=260),
 ], modal=1, w=600, h=310))
 
 FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
     Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12),
                                  Field("CONF_PSW", title="F_CONFPSW", length=12)], h=80),
-    ok_cancel(("PASSWORD", Event(EV_ACTIVATE, "CheckPassword", "NEW_PSW=NEW_PSW,CONF_PSW=CONF_PSW", "PASSWORD_ATTR")),
+    ok_cancel(("PASSWORD", Event(EV_SELECT, "CheckPassword", "NEW_PSW=NEW_PSW,CONF_PSW=CONF_PSW", "PASSWORD_ATTR")),
               y=90),
 ], modal=1, w=600, h=140, default_obj="PASSWORD_ATTR",
     events=[Event(EV_OPEN, "CheckPassword", "SET_PSW_MODE"), Event(EV_CANCEL, "CheckPassword", "UNSET_PSW_MODE")]))
@@ -213,19 +214,20 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 def class_frames(cls, title, dict_key):
     """A list frame of the class's objects and its details frame."""
     buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS",
-                     events=[Event(EV_ACTIVATE, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
+                     events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH",
-                     events=[Event(EV_ACTIVATE, "ClassListLoad", " ", "%s_LIST" % cls)]),
-               Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_ACTIVATE, "FrameClose", "1")])]
+                     events=[Event(EV_SELECT, "ClassListLoad", " ", "%s_LIST" % cls)]),
+               Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
         Obj("%s_LIST" % cls, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=4,
-            events=[Event(EV_OPEN, "ClassListLoad")]),
+            events=[Event(EV_OPEN, "ClassListLoad"),
+                    Event(EV_ACTIVATE, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj="%s_LIST" % cls))
-    detail_buttons = [Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_ACTIVATE, "FrameClose", "1")])]
+    detail_buttons = [Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     if cls == "USERS":
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
-                                       events=[Event(EV_ACTIVATE, "FrameDbOpen", "USER_PASSWORD", "USERS_DETAILS_PNL")]))
+                                       events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", "USERS_DETAILS_PNL")]))
     FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
         Obj("%s_DETAILS_PNL" % cls, PANEL, [Field("*", 5)], base_class=cls, h=420,
             events=[Event(EV_OPEN, "DetailsInit")]),
@@ -239,13 +241,13 @@ for c in DEMO_CLASSES:
 
 
 def main_menu():
-    file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_ACTIVATE, "ReloadPirla")]),
-                 Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_ACTIVATE, "ResetCurrProj")]),
-                 Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_ACTIVATE, "ByePirla", "1")])]
-    objects = [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_ACTIVATE, m.method, m.options)]) for m in MENU]
-    buttons = [Field(m.id + "_B", TEXT_BUTTON, m.title, events=[Event(EV_ACTIVATE, m.method, m.options)])
+    file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_SELECT, "Relogin")]),
+                 Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_SELECT, "ResetCurrProj")]),
+                 Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")])]
+    objects = [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)]) for m in MENU]
+    buttons = [Field(m.id + "_B", TEXT_BUTTON, m.title, events=[Event(EV_SELECT, m.method, m.options)])
                for m in MENU]
-    buttons.append(Field("EXIT_B", TEXT_BUTTON, "M_EXIT", events=[Event(EV_ACTIVATE, "ByePirla", "1")]))
+    buttons.append(Field("EXIT_B", TEXT_BUTTON, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")]))
     return Frame("MAIN_MENU", "T_MAIN", [
         Obj("MAIN_MENU_BAR", MENUBAR, [Field("FILE_MENU", MENU_ITEM, "M_FILE"),
                                        Field("OBJ_MENU", MENU_ITEM, "M_OBJECTS")], h=0),

@@ -84,6 +84,20 @@ void delete_temp_files()
     }
 }
 
+bool unattended()
+{
+    const char *shot = std::getenv("VPDM_SCREENSHOT");
+    return shot != nullptr && *shot != '\0';
+}
+
+// Unattended runs show their messages on the standard error, not in windows
+// that nobody answers (they are in the error log as well).
+int print_messages(const MessLine *lines, int count)
+{
+    for (int i = 0; i < count; ++i) std::fprintf(stderr, "%s\n", lines[i]);
+    return 1;
+}
+
 // Loads a frame of the start-up without invoking context, as the tree's root.
 FrmFrame *read_frame(const char *id, const char *cls)
 {
@@ -115,6 +129,8 @@ void main_loop(FrmFrame *main)
 }
 
 } // namespace
+
+void (*client_after_display_hooks)() = nullptr;
 
 ClientArgs ParseParams(int argc, char **argv)
 {
@@ -179,6 +195,8 @@ int ClientMain(int argc, char **argv)
         if (mess_init(install.c_str()) != 1) rc = 3;
     }
     DCOM_Uif_SetDisplayHooks();
+    if (unattended()) display_error_int = print_messages;
+    if (client_after_display_hooks != nullptr) client_after_display_hooks();
     if (rc == 1 && check_work_dir() != 1) rc = 3;
     if (rc == 1) {
         if (const char *ltb = std::getenv("VPDM_LTB_PATH"); ltb != nullptr && *ltb) {

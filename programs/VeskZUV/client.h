@@ -27,5 +27,8 @@ ClientArgs ParseParams(int argc, char **argv);
 // system). 1 or 3.
 short ClientRecordHostOS();
 
+// Called once the display hooks are set (tests put their own in).
+extern void (*client_after_display_hooks)();
+
 // The whole run. Returns the process exit code.
 int ClientMain(int argc, char **argv);
