@@ -3,6 +3,7 @@
 
 #include "meta/methods/meth_table.h"
 #include "methods/frm_methods.h"
+#include "methods/gen_method_services.h"
 #include "methods/login.h"
 #include "methods/password_methods.h"
 
@@ -34,6 +35,19 @@ const MethTable kClientMethods[] = {
     ROW("ClassListLoad", METH_ClassListLoad),
     ROW("DetailsInit", METH_DetailsFromInvoker),
     ROW("CheckPassword", METH_Chk_Password),
+    ROW("AnalizeParam", METH_GEN_AnalizeParam),
+    ROW("EraseParam", METH_Gen_EraseParam),
+    ROW("PrmPromotion", METH_Gen_ParametersPromotion),
+    ROW("CheckMandatory", METH_GEN_CheckMandatory),
+    ROW("CheckListEmpty", METH_CheckListEmpty),
+    ROW("Condition", METH_Condition),
+    ROW("InvkMethCond", METH_InvkMethCond),
+    ROW("SetDynFldMode", METH_SetDynFieldsMode),
+    ROW("SetActiveObj", METH_GEN_SetActiveObj),
+    ROW("ExecMethod", METH_Gen_ExecMethod),
+    ROW("DisplayError", METH_Gen_DisplayError),
+    ROW("Dummy", METH_Dummy),
+    ROW("OkState", METH_Dummy),
 };
 #undef ROW
 

@@ -106,6 +106,19 @@ METHODS = [
     ("ClassListLoad", "ClassListLoad", 1, "Lists the objects of the list's class"),
     ("DetailsInit", "DetailsInit", 0, "Shows the selected row of the invoking list"),
     ("CheckPassword", "CheckPassword", 0, "Sets a new password of a user"),
+    ("AnalizeParam", "AnalizeParam", 0, "Merges the options into PARAM"),
+    ("EraseParam", "EraseParam", 0, "Removes an entity of the client data"),
+    ("PrmPromotion", "PrmPromotion", 1, "Copies parameters of invoking frames"),
+    ("CheckMandatory", "CheckMandatory", 0, "Fails on an empty mandatory field"),
+    ("CheckListEmpty", "CheckListEmpty", 1, "Fails on an empty list or selection"),
+    ("Condition", "Condition", 0, "Evaluates a condition"),
+    ("InvkMethCond", "InvkMethCond", 0, "Whether the invoking context has INVK_MTH_COND"),
+    ("SetDynFldMode", "SetDynFldMode", 0, "Sets the frame's access mode"),
+    ("SetActiveObj", "SetActiveObj", 0, "Chooses the target frame object"),
+    ("ExecMethod", "ExecMethod", 0, "Runs a method by name"),
+    ("DisplayError", "DisplayError", 0, "Reports a coded message"),
+    ("Dummy", "Dummy", 0, "Does nothing"),
+    ("OkState", "OkState", 0, "Does nothing"),
 ]
 # Composite methods: (script name, description, group sign, [(method, options)]).
 COMPOSITES = [
