@@ -139,6 +139,21 @@ short SetCurrentStartupUser()
     return rc;
 }
 
+// No user: an empty USERS record and no rights (type -1), as after a log-in
+// that could not establish its user.
+short SetCurrentNoUser()
+{
+    TraceScope trace("SetCurrentNoUser");
+    STUP_InstallHooks();
+    STUP_Free();
+    MDscOwner record;
+    short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    g_user_type = -1;
+    if (rc == 1) rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    if (rc == 1) rc = store_entry("USERS", "CurrUser", &record.d);
+    return rc;
+}
+
 short SetCurrentProject(const char *project_id)
 {
     TraceScope trace("SetCurrentProject");

@@ -30,6 +30,8 @@ inline constexpr const char *SESSION_CFG_FILE = "veskpdm.cfg";
 
 short SetCurrentUser(const char *user_name, const char *project_id);
 short SetCurrentStartupUser();
+// An empty user without rights (type -1): the session before a log-in.
+short SetCurrentNoUser();
 short SetCurrentProject(const char *project_id);
 short SetCurrentDB_ID();
 short ECOM_InitConfig(int32_t config_id);

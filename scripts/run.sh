@@ -49,10 +49,10 @@ fi
 # Only what an earlier run wrote goes, never the folder itself (it may be one
 # the caller named through VPDM_DEMO_DIR).
 mkdir -p "$demo"
-(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo ltb ./*.out create.log pirlaerr.log out_file.log)
+(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo frames ltb main-menu.png ./*.out create.log pirlaerr.log out_file.log)
 mkdir -p "$demo/ltb"
 cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
-cp -r "$root/data/base" "$root/data/demo" "$demo/"
+cp -r "$root/data/base" "$root/data/frames" "$root/data/demo" "$demo/"
 cd "$demo"
 : >demo.db
 if [ ! -e "$VPDM_KEY_FILE" ]; then # the installation key, made once
@@ -71,6 +71,8 @@ step "schema (create)"
 quiet create.out "$bin/create" demo create.log 1 batch
 step "base rows (readdb)"
 (cd base && quiet ../base.out "$bin/readdb" demo base.job LOAD BATCH)
+step "client frames (readdb)"
+(cd frames && quiet ../frames.out "$bin/readdb" demo frames.job LOAD BATCH)
 step "administrator $admin (adduser)"
 if ! printf '%s\n' "$password" | "$bin/adduser" demo "$admin" "Administrator" >adduser.out 2>&1; then
     cat adduser.out; echo "run.sh: adduser failed" >&2; exit 1
@@ -118,3 +120,24 @@ if [ ! -f vdserver.ready ]; then
     cat vdserver.out; echo "run.sh: vdserver did not start" >&2; exit 1
 fi
 echo "vault server: pid $(cat vdserver.pid), socket $demo/vdserver.sock, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"
+
+# The desktop client, logged in as the administrator in the demo project's
+# main menu. The password travels in the environment, never on the command
+# line. Without a display it runs under Xvfb, saves a picture of the main
+# menu and ends.
+step "desktop client (VeskZUV)"
+project=$(sed -n "s/.*PROJECT_ID='\([^']*\)'.*/\1/p" "$demo/demo/project.dat" | head -n1)
+client_status=0
+if [ -n "${DISPLAY:-}" ] && [ -z "${VPDM_HEADLESS:-}" ]; then
+    VPDM_PASSWORD=$password "$bin/VeskZUV" demo -u "$admin" -P "$project" || client_status=$?
+else
+    rm -f main-menu.png
+    VPDM_PASSWORD=$password VPDM_SCREENSHOT="$demo/main-menu.png" \
+        xvfb-run -a -s "-screen 0 1280x900x24" "$bin/VeskZUV" demo -u "$admin" -P "$project" \
+        >client.out 2>&1 </dev/null || client_status=$?
+    if [ "$client_status" -ne 0 ] || [ ! -f main-menu.png ]; then
+        cat client.out; echo "run.sh: the client failed (exit $client_status)" >&2; exit 1
+    fi
+    echo "no display: the client ran under Xvfb; its main menu is in $demo/main-menu.png"
+fi
+if [ "$client_status" -ne 0 ]; then echo "run.sh: the client ended with $client_status" >&2; exit "$client_status"; fi

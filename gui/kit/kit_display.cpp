@@ -1,4 +1,4 @@
-// platform/kit/kit_display.cpp - the GUI display set, the stop panel, and the
+// gui/kit/kit_display.cpp - the GUI display set, the stop panel, and the
 // installation of the widget packages.
 #include "gui/kit/kit_display.h"
 

@@ -1,4 +1,4 @@
-// platform/kit/kit_lbox.cpp - the list box widget, its model and layout.
+// gui/kit/kit_lbox.cpp - the list box widget, its model and layout.
 //
 // See kit_lbox.h for the row and column correspondence and the invariants.
 // The row operations are in kit_lbox_rows.cpp, the events, sorting and

@@ -1,4 +1,4 @@
-// platform/kit/kit_lbox_nfy.cpp - what the user does to a list box: clicks
+// gui/kit/kit_lbox_nfy.cpp - what the user does to a list box: clicks
 // on cells and titles (sorting), type-ahead, activation and in-place editing.
 //
 // Sort state of a column: its field's DFLT_TEXT_BUTTON, 0 not sorted,

@@ -1,4 +1,4 @@
-// platform/kit/kit_lbox_rows.cpp - building, loading and the row, cursor,
+// gui/kit/kit_lbox_rows.cpp - building, loading and the row, cursor,
 // selection and search operations of the list box (GUI_LBox_*).
 //
 // Every operation checks its widget first ("S-0321-GUI-LBOX-WRONG_CLASS").

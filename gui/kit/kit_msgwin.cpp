@@ -1,4 +1,4 @@
-// platform/kit/kit_msgwin.cpp - the message window and the database-name prompt.
+// gui/kit/kit_msgwin.cpp - the message window and the database-name prompt.
 #include "gui/kit/kit_msgwin.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// platform/kit/kit_print.cpp - printer set-up file, page numbers, and the
+// gui/kit/kit_print.cpp - printer set-up file, page numbers, and the
 // printing of widgets and list boxes with header and footer.
 #include "gui/kit/kit_print.h"
 

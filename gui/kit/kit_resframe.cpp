@@ -1,4 +1,4 @@
-// platform/kit/kit_resframe.cpp - frame records from a resource window.
+// gui/kit/kit_resframe.cpp - frame records from a resource window.
 #include "gui/kit/kit_resframe.h"
 
 #include "platform/kit/kit.h"

@@ -1,4 +1,4 @@
-// platform/kit/kit_tree.cpp - the tree browser widget and its operations.
+// gui/kit/kit_tree.cpp - the tree browser widget and its operations.
 //
 // Layout: the tree grows to the right; a node's children stand in a column
 // one node width plus two thirds of it to the right, one below the other,

@@ -1,4 +1,4 @@
-// platform/kit/kit_widgets.cpp - combo boxes, the file window and scrolling
+// gui/kit/kit_widgets.cpp - combo boxes, the file window and scrolling
 // a field into view.
 #include "gui/kit/kit_widgets.h"
 

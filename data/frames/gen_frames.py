@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""Writes the frames package: the frames, frame objects, fields, events,
+methods, conditions, dictionary texts and setup values that make the desktop
+client start and reach the objects of the demo classes.
+
+Run from anywhere: python3 data/frames/gen_frames.py
+Every file it writes is committed; a unit test fails while they differ.
+
+To add a frame: append a Frame(...) to FRAMES (or call class_frames for a
+class list and its details), and a MenuEntry to MENU for its MAIN_MENU
+entry; methods new to the package go to METHODS.
+"""
+import os
+from dataclasses import dataclass, field as dfield
+from typing import List
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VERSION, BUILD = "1.0", "1"  # the program's product version and build (core/prodinfo.cpp)
+
+# Frame-object kinds and field kinds of the frame runtime.
+PANEL, LIST, MENUBAR, BUTTONS = 0, 1, 4, 5
+TEXT_BUTTON, TEXT_EDIT, MENU_ITEM = 1, 4, 7
+# Event types.
+EV_ACTIVATE, EV_SELECT, EV_OPEN, EV_CANCEL = 0, 2, 6, 7  # buttons and menu items: select; list rows: activate
+
+
+@dataclass
+class Event:
+    type: int
+    method: str
+    options: str = " "
+    active: str = " "
+
+
+@dataclass
+class Field:
+    id: str
+    kind: int = TEXT_EDIT
+    title: str = " "
+    length: int = 20
+    data_type: int = 0  # 0 text
+    events: List[Event] = dfield(default_factory=list)
+    name: str = " "
+    cls: str = " "
+    access: int = 1
+
+
+@dataclass
+class Obj:
+    id: str
+    kind: int
+    fields: List[Field]
+    base_class: str = " "
+    title: str = " "
+    x: int = 0
+    y: int = 0
+    w: int = 560
+    h: int = 90
+    events: List[Event] = dfield(default_factory=list)
+    select_mode: int = 0
+
+
+@dataclass
+class Frame:
+    id: str
+    title: str
+    objects: List[Obj]
+    modal: int = 0
+    w: int = 600
+    h: int = 400
+    events: List[Event] = dfield(default_factory=list)
+    default_obj: str = " "
+
+
+@dataclass
+class MenuEntry:
+    id: str
+    title: str
+    method: str
+    options: str
+
+
+# Methods of the package: (script name, handler, group sign, description).
+METHODS = [
+    ("LoginCheck", "LoginCheck", 0, "Checks the typed user and password"),
+    ("InitProjSlct", "InitProjSlct", 1, "Fills the list of projects the user may enter"),
+    ("SelectProjOk", "SelectProjOk", 1, "Makes the selected project current"),
+    ("ResetCurrProj", "ResetCurrProj", 0, "Leaves the current project"),
+    ("ReloadPirla", "ReloadPirla", 0, "Asks for a new log-in"),
+    ("CheckUser", "CheckUser", 0, "Checks a typed user name"),
+    ("FrameDbOpen", "FrameDbOpen", 0, "Opens a frame of the dictionary"),
+    ("FrameDatOpen", "FrameDatOpen", 0, "Opens a window of the resource file"),
+    ("FrameDbOpenPrm", "FrameDbOpenPrm", 0, "Opens a frame with parameters"),
+    ("DetailsFrame", "DetailsFrame", 0, "Opens the details frame of a class"),
+    ("SetFldsMode", "SetFldsMode", 0, "Field access by the frame's access mode"),
+    ("FrameClose", "FrameClose", 0, "Closes the frame with a reply code"),
+    ("ModalReturn", "ModalReturn", 0, "Ends a modal frame with a reply code"),
+    ("ReplyModalRet", "ReplyModalRet", 0, "Stores an answer and ends a modal frame"),
+    ("SetDfltObj", "SetDfltObj", 0, "Chooses the frame's default object"),
+    ("CopyCld", "CopyCld", 0, "Copies client data between entities"),
+    ("IfwhereUsed", "IfwhereUsed", 0, "Whether the frame was opened for where-used"),
+    ("HelpQuit", "HelpQuit", 0, "Quits help"),
+    ("HelpDisplay", "HelpDisplay", 0, "Does nothing"),
+    ("ByePirla", "ByePirla", 0, "Ends the session"),
+    ("CallDLL", "CallDLL", 0, "Calls a function of a plug-in library"),
+    ("ClassListLoad", "ClassListLoad", 1, "Lists the objects of the list's class"),
+    ("DetailsInit", "DetailsInit", 0, "Shows the selected row of the invoking list"),
+    ("CheckPassword", "CheckPassword", 0, "Sets a new password of a user"),
+    ("AnalizeParam", "AnalizeParam", 0, "Merges the options into PARAM"),
+    ("EraseParam", "EraseParam", 0, "Removes an entity of the client data"),
+    ("PrmPromotion", "PrmPromotion", 1, "Copies parameters of invoking frames"),
+    ("CheckMandatory", "CheckMandatory", 0, "Fails on an empty mandatory field"),
+    ("CheckListEmpty", "CheckListEmpty", 1, "Fails on an empty list or selection"),
+    ("Condition", "Condition", 0, "Evaluates a condition"),
+    ("InvkMethCond", "InvkMethCond", 0, "Whether the invoking context has INVK_MTH_COND"),
+    ("SetDynFldMode", "SetDynFldMode", 0, "Sets the frame's access mode"),
+    ("SetActiveObj", "SetActiveObj", 0, "Chooses the target frame object"),
+    ("ExecMethod", "ExecMethod", 0, "Runs a method by name"),
+    ("DisplayError", "DisplayError", 0, "Reports a coded message"),
+    ("Dummy", "Dummy", 0, "Does nothing"),
+    ("OkState", "OkState", 0, "Does nothing"),
+]
+# Composite methods: (script name, description, group sign, [(method, options)]).
+COMPOSITES = [
+    ("ProjLoginOk", "Chooses the selected project and closes", 1, [("SelectProjOk", " "), ("FrameClose", "1")]),
+    ("Relogin", "Ends the session for a new log-in", 0, [("ReloadPirla", " "), ("ByePirla", "1")]),
+]
+
+DEMO_CLASSES = [
+    ("ITEM", "Items", "L_ITEM"),
+    ("DOC", "Documents", "L_DOC"),
+    ("DATASET", "Datasets", "L_DATASET"),
+    ("PROJECT", "Projects", "L_PROJECT"),
+    ("USERS", "Users", "L_USERS"),
+    ("EO", "Engineering orders", "L_EO"),
+]
+
+DICTIONARY = {
+    "T_LOGIN": "Log-in",
+    "T_PROJLOGIN": "Choose a project",
+    "T_MAIN": "VPDM main menu",
+    "T_GENINFO": "Session",
+    "T_NOTIFY": "Messages",
+    "T_DIALOG": "Question",
+    "T_SELECT": "Choose",
+    "T_PASSWORD": "New password",
+    "F_USER": "User",
+    "F_PASSWORD": "Password",
+    "F_NEWPSW": "New password",
+    "F_CONFPSW": "Confirm password",
+    "F_PROJECT": "Project",
+    "F_USERTYPE": "User type",
+    "F_DATABASE": "Database",
+    "B_OK": "OK",
+    "B_CANCEL": "Cancel",
+    "B_CLOSE": "Close",
+    "B_DETAILS": "Details",
+    "B_REFRESH": "Refresh",
+    "B_PASSWORD": "Password",
+    "M_FILE": "File",
+    "M_OBJECTS": "Objects",
+    "M_RELOGIN": "New log-in",
+    "M_NOPROJ": "Leave project",
+    "M_EXIT": "Exit",
+}
+
+
+def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
+    return Obj("%s_BTNS" % ok_event[0], BUTTONS, [
+        Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]]),
+        Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[cancel]),
+    ], y=y, h=40)
+
+
+FRAMES: List[Frame] = []
+MENU: List[MenuEntry] = []
+
+FRAMES.append(Frame("LOGIN", "T_LOGIN", [
+    Obj("LOGIN_ATTRIBUTES", PANEL, [Field("LOG", title="F_USER", length=20),
+                                    Field("PASSWORD", title="F_PASSWORD", length=12)], h=90),
+    ok_cancel(("LOGIN", Event(EV_SELECT, "LoginCheck", "LOG_FLD=LOG,PASS_FLD=PASSWORD", "LOGIN_ATTRIBUTES")),
+              y=100),
+], modal=1, w=600, h=160, default_obj="LOGIN_ATTRIBUTES"))
+
+FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
+    Obj("PROJECT_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
+        events=[Event(EV_OPEN, "InitProjSlct")]),
+    ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJECT_LIST")), y=250),
+], modal=1, w=600, h=300, default_obj="PROJECT_LIST"))
+
+FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
+    Obj("GENERAL_INFO", PANEL, [Field("USER", title="F_USER", access=0),
+                                Field("PROJECT", title="F_PROJECT", access=0),
+                                Field("USER_TYPE", title="F_USERTYPE", access=0),
+                                Field("DATABASE", title="F_DATABASE", length=40, access=0)], h=140),
+], w=600, h=150))
+
+FRAMES.append(Frame("GENERIC_NOTIFICATION_FRM", "T_NOTIFY", [
+    Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=200),
+    Obj("NOTIFY_BTNS", BUTTONS, [Field("CLOSE", TEXT_BUTTON, "B_CLOSE",
+                                       events=[Event(EV_SELECT, "FrameClose", "1")])], y=210, h=40),
+], w=600, h=260))
+
+FRAMES.append(Frame("GENERIC_DIALOG_FRM", "T_DIALOG", [
+    Obj("GENERIC_DIALOG_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=160),
+    Obj("DIALOG_BTNS", BUTTONS, [
+        Field("YES", TEXT_BUTTON, "B_OK", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=YES")]),
+        Field("NO", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "ReplyModalRet", "REPLY=NO")]),
+    ], y=170, h=40),
+], modal=1, w=600, h=220))
+
+FRAMES.append(Frame("GENERIC_SELECT_FRM", "T_SELECT", [
+    Obj("GEN_SELECT_TIT", PANEL, [Field("GEN_SELECT_TIT", 0, length=80)], h=30),
+    Obj("GENERIC_SELECT_LBOX", LIST, [Field("*", 5)], y=30, h=220, select_mode=5),
+    ok_cancel(("GEN_SEL_ACTIVITY_PANEL", Event(EV_SELECT, "ModalReturn", "1")), y=260),
+], modal=1, w=600, h=310))
+
+FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
+    Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12),
+                                 Field("CONF_PSW", title="F_CONFPSW", length=12)], h=80),
+    ok_cancel(("PASSWORD", Event(EV_SELECT, "CheckPassword", "NEW_PSW=NEW_PSW,CONF_PSW=CONF_PSW", "PASSWORD_ATTR")),
+              y=90),
+], modal=1, w=600, h=140, default_obj="PASSWORD_ATTR",
+    events=[Event(EV_OPEN, "CheckPassword", "SET_PSW_MODE"), Event(EV_CANCEL, "CheckPassword", "UNSET_PSW_MODE")]))
+
+
+def class_frames(cls, title, dict_key):
+    """A list frame of the class's objects and its details frame."""
+    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS",
+                     events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
+               Field("REFRESH", TEXT_BUTTON, "B_REFRESH",
+                     events=[Event(EV_SELECT, "ClassListLoad", " ", "%s_LIST" % cls)]),
+               Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
+    FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
+        Obj("%s_LIST" % cls, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=4,
+            events=[Event(EV_OPEN, "ClassListLoad"),
+                    Event(EV_ACTIVATE, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
+        Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
+    ], w=900, h=360, default_obj="%s_LIST" % cls))
+    detail_buttons = [Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
+    if cls == "USERS":
+        detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
+                                       events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", "USERS_DETAILS_PNL")]))
+    FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
+        Obj("%s_DETAILS_PNL" % cls, PANEL, [Field("*", 5)], base_class=cls, h=420,
+            events=[Event(EV_OPEN, "DetailsInit")]),
+        Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=430, h=40),
+    ], w=700, h=480, default_obj="%s_DETAILS_PNL" % cls))
+    MENU.append(MenuEntry("M_%s" % cls, dict_key, "FrameDbOpen", "%s_LIST_FRM" % cls))
+
+
+for c in DEMO_CLASSES:
+    class_frames(*c)
+
+
+def main_menu():
+    file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_SELECT, "Relogin")]),
+                 Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_SELECT, "ResetCurrProj")]),
+                 Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")])]
+    objects = [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)]) for m in MENU]
+    buttons = [Field(m.id + "_B", TEXT_BUTTON, m.title, events=[Event(EV_SELECT, m.method, m.options)])
+               for m in MENU]
+    buttons.append(Field("EXIT_B", TEXT_BUTTON, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")]))
+    return Frame("MAIN_MENU", "T_MAIN", [
+        Obj("MAIN_MENU_BAR", MENUBAR, [Field("FILE_MENU", MENU_ITEM, "M_FILE"),
+                                       Field("OBJ_MENU", MENU_ITEM, "M_OBJECTS")], h=0),
+        Obj("FILE_MENU", 11, file_menu, h=0),
+        Obj("OBJ_MENU", 11, objects, h=0),
+        Obj("MAIN_MENU_BTNS", BUTTONS, buttons, y=10, h=330, w=880),
+    ], w=900, h=380, default_obj="MAIN_MENU_BTNS")
+
+
+FRAMES.append(main_menu())
+
+for c in DEMO_CLASSES:
+    DICTIONARY.setdefault(c[2], c[1])
+
+
+def q(v):
+    s = str(v)
+    return "'" + (s if s != "" else " ").replace("'", "''") + "'"
+
+
+def row(pairs):
+    return ",".join("%s=%s" % (k, q(v)) for k, v in pairs) + "\n"
+
+
+OUT = HERE
+
+
+def write(name, lines):
+    with open(os.path.join(OUT, name), "w") as f:
+        f.writelines(lines)
+
+
+def generate():
+    frames, objects, fro_links, frf_links, fields, events = [], [], [], [], [], []
+    seen_fields = set()
+    for fr in FRAMES:
+        frames.append(row([("FRM_ID", fr.id), ("TEMPL_ID", " "), ("TITLE", fr.title), ("X_LOCATION", 0),
+                           ("Y_LOCATION", 0), ("X_SIZE", fr.w), ("Y_SIZE", fr.h), ("GR_ATTR_ID", 0),
+                           ("ICON", " "), ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " "), ("FRM_MODE", fr.modal),
+                           ("DFLT_ACTIV_FRM_OBJ", fr.default_obj), ("OBLIGATORY", 0)]))
+        for ev in fr.events:
+            events.append(event_row(ev, fr.id, fr.id, 0))
+        for o in fr.objects:
+            obj_id = o.id
+            objects.append(row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
+                                ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", 500 if o.kind == LIST else 0),
+                                ("TITLE", o.title), ("X_SIZE", o.w), ("Y_SIZE", o.h), ("ICON", " "),
+                                ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " "),
+                                ("FLD_LOCAT_PRM", 0)]))
+            fro_links.append(row([("FRM_ID", fr.id), ("CONFIGURATION1", "DEFAULT"), ("CONFIGURATION2", "UNCONFIG"),
+                                  ("FRM_OBJ_ID", obj_id), ("X_LOCATION", o.x), ("Y_LOCATION", o.y),
+                                  ("VISIBLE", 2), ("SELECT_MODE", o.select_mode), ("GR_ATTR_ID", 0),
+                                  ("OBLIGATORY", 0)]))
+            for ev in o.events:
+                events.append(event_row(ev, obj_id, fr.id, 1))
+            for n, f in enumerate(o.fields, 1):
+                usage = " " if f.id == "*" else obj_id[:15]
+                frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
+                                      ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
+                                      ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
+                                      ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
+                                      ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
+                                      ("OBLIGATORY", 0)]))
+                key = (usage, f.id)
+                if key in seen_fields:
+                    continue
+                seen_fields.add(key)
+                ref = f.id if (o.kind == 4 and f.kind == MENU_ITEM) else " "
+                fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
+                                   ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),
+                                   ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),
+                                   ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
+                                   ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
+                                   ("DATA_LENGTH", f.length if f.id != "*" else 0),
+                                   ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", 0),
+                                   ("DATA_Y_SIZE", 0), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
+                                   ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))
+                for ev in f.events:
+                    events.append(event_row(ev, f.id, fr.id, 2, usage))
+    methods, funcs, subs = [], [], []
+    for name, handler, group, descr in METHODS:
+        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
+                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 0), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        funcs.append(row([("METHOD_ID", name), ("CLASS_ID", "*"), ("COND_NAME", " "), ("ORDER_NO", 1),
+                          ("FUNCTION_NAME", handler), ("EXTERNAL_FLAG", 0), ("NOWAIT_FLAG", 0), ("OPTIONS", " ")]))
+    for name, descr, group, steps in COMPOSITES:
+        methods.append(row([("METHOD_ID", name), ("METHOD_TYPE", " "), ("DESCRIPTION", descr),
+                            ("GROUP_SIGN", group), ("INT_GRP_ERR_SIGN", 1), ("UNIFIED", 1), ("OBLIGATORY", 0)]))
+        for n, (son, opts) in enumerate(steps, 1):
+            subs.append(row([("PARENT_METHOD_ID", name), ("SON_METHOD_ID", son), ("SEQU_NO", n), ("ALIAS", " "),
+                             ("CONDITION", " "), ("OPTIONS", opts), ("PARENT_RETURN_CODE", 0)]))
+    dictionary = [row([("DICT_ENTRY", k), ("TEXT", v)]) for k, v in sorted(DICTIONARY.items())]
+    setup = [row([("ZZ_COUNTER", 0), ("CLASS_ID", " "), ("PREF_NAME", "VERSION"), ("PREF_VALUE", VERSION)]),
+             row([("ZZ_COUNTER", 0), ("CLASS_ID", " "), ("PREF_NAME", "BUILD"), ("PREF_VALUE", BUILD)])]
+    files = [
+        ("ZZ_FRAME", "zz_frame.dat", frames, True),
+        ("ZZ_FRM_OBJECT", "zz_frm_object.dat", objects, True),
+        ("ZZ_FRO_LINK", "zz_fro_link.dat", fro_links, True),
+        ("ZZ_FRAME_FIELD", "zz_frame_field.dat", fields, True),
+        ("ZZ_FRF_LINK", "zz_frf_link.dat", frf_links, True),
+        ("ZZ_FRAME_EVENT", "zz_frame_event.dat", events, True),
+        ("ZZ_METHODS", "zz_methods.dat", methods, True),
+        ("ZZ_MTHD_FUNC", "zz_mthd_func.dat", funcs, True),
+        ("ZZ_SUBMETHODS", "zz_submethods.dat", subs, True),
+        ("ZZ_DICTIONARY", "zz_dictionary.dat", dictionary, True),
+        ("SYS_CONFIG", "sys_config.dat", setup, False),
+    ]
+    job = ["# frames.job - the client's frames, methods and texts (written by gen_frames.py).\n",
+           "# Load after the base rows, from this folder: readdb <database> frames.job LOAD BATCH\n"]
+    for table, name, lines, system in files:
+        write(name, lines)
+        job.append("$TABLE=%s, $FILE=%s%s;\n" % (table, name, ", $TRANSACTION=SYSTEM" if system else ""))
+    write("frames.job", job)
+
+
+def event_row(ev, part, frame, part_type, usage=" "):
+    return row([("FLD_USAGE", usage), ("FRM_PART", part), ("FRM_ID", frame), ("PART_TYPE", part_type),
+                ("EVENT_TYPE", ev.type), ("COND_NAME", " "), ("ORDER_NO", 1), ("BUILT_IN", 0),
+                ("METHOD_ID", ev.method), ("ACTIV_FRM_OBJ", ev.active), ("OPTIONS", ev.options)])
+
+
+if __name__ == "__main__":
+    import sys
+    if len(sys.argv) > 2:  # root and output folder (the data-files test)
+        OUT = sys.argv[2]
+    generate()

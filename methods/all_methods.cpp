@@ -1,0 +1,29 @@
+// methods/all_methods.cpp - every handler table of the suite, registered once.
+#include "methods/all_methods.h"
+
+#include "methods/client_methods.h"
+#include "methods/gen_methods.h"
+#include "product/asbuilt_methods.h"
+#include "product/copybom_methods.h"
+#include "product/effe_methods.h"
+#include "product/listmeth.h"
+#include "product/refdes.h"
+#include "product/treefuncs.h"
+#include "product/treetype.h"
+#include "vault/dsetmeth.h"
+#include "vault/storage.h"
+
+short METH_RegisterAllMethods()
+{
+    using Registration = short (*)();
+    static const Registration registrations[] = {
+        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods, TREE_RegisterMethods,
+        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods, CBOM_RegisterMethods,
+        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
+    };
+    for (Registration registration : registrations) {
+        const short rc = registration();
+        if (rc != 1) return rc;
+    }
+    return 1;
+}

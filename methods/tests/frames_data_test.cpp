@@ -1,0 +1,71 @@
+// methods/tests/frames_data_test.cpp - the frames package: its committed
+// files are what its generator makes, every event names a method row, and
+// every method row names a handler the client registers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "meta/methods/meth_table.h"
+#include "methods/client_methods.h"
+#include "testsupport/scratch_db.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contents(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The values of one column over the rows of a data file.
+std::set<std::string> column(const fs::path &file, const std::string &name)
+{
+    std::set<std::string> out;
+    const std::regex re(name + "='([^']*)'");
+    std::istringstream in(contents(file));
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, re)) out.insert(m[1]);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
+{
+    const fs::path root = std::getenv("VPDM_SOURCE_DIR");
+    const fs::path dir = root / "data" / "frames";
+    const std::string tmp = make_temp_folder("framesdata");
+    const std::string cmd = "python3 -B '" + (dir / "gen_frames.py").string() + "' '" + root.string() + "' '" + tmp + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const fs::directory_entry &e : fs::directory_iterator(tmp))
+        EXPECT_TRUE(contents(dir / e.path().filename()) == contents(e.path()))
+            << e.path().filename() << " is out of date: run python3 data/frames/gen_frames.py";
+    remove_folder(tmp);
+
+    const auto methods = column(dir / "zz_methods.dat", "METHOD_ID");
+    for (const std::string &m : column(dir / "zz_frame_event.dat", "METHOD_ID"))
+        EXPECT_TRUE(methods.count(m)) << "event names no method row: " << m;
+    for (const std::string &m : column(dir / "zz_submethods.dat", "SON_METHOD_ID"))
+        EXPECT_TRUE(methods.count(m)) << "composite names no method row: " << m;
+    ASSERT_EQ(1, GMTH_RegisterClientMethods());
+    for (const std::string &f : column(dir / "zz_mthd_func.dat", "FUNCTION_NAME"))
+        EXPECT_NE(nullptr, METH_FindFunctionAddress(f.c_str())) << "no handler: " << f;
+    for (const std::string &f : column(dir / "zz_frame.dat", "FRM_ID"))
+        EXPECT_FALSE(f.empty());
+    const auto frames = column(dir / "zz_frame.dat", "FRM_ID");
+    for (const char *needed : {"LOGIN", "PROJECT_LOGIN", "MAIN_MENU", "GENERAL_INFO_FRM", "GENERIC_NOTIFICATION_FRM",
+                               "GENERIC_DIALOG_FRM", "GENERIC_SELECT_FRM", "USER_PASSWORD"})
+        EXPECT_TRUE(frames.count(needed)) << needed;
+}

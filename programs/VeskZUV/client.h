@@ -1,0 +1,34 @@
+// programs/VeskZUV/client.h - the desktop client's start-up: command line,
+// connection, log-in loop, clean-up.
+//
+// Exit codes: 0 after a session that reached the main menu and ended
+// normally; 1 when no database could be chosen or the connection failed;
+// 2 when the log-in or the project choice failed or was given up; 3 for
+// any other start-up failure (missing frame, settings).
+#pragma once
+
+#include <string>
+
+struct ClientArgs {
+    std::string connection; // empty: none given
+    std::string user;
+    std::string password;
+    std::string project = "NOVALUE"; // NOVALUE: none given; empty: no project
+    bool given = false;              // at least one argument
+};
+
+// Splits the argument words (from index 1) by the switches -u, -p and -P
+// (second character only); the other words are the connection text, the
+// last one counting. "NOPROJECT" in any case gives the empty project. The
+// password of "-p" and of the connection text is overwritten in argv.
+ClientArgs ParseParams(int argc, char **argv);
+
+// The host's operating system recorded in NETNODE_OS (once per host and
+// system). 1 or 3.
+short ClientRecordHostOS();
+
+// Called once the display hooks are set (tests put their own in).
+extern void (*client_after_display_hooks)();
+
+// The whole run. Returns the process exit code.
+int ClientMain(int argc, char **argv);

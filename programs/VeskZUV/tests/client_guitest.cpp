@@ -1,0 +1,286 @@
+// programs/VeskZUV/tests/client_guitest.cpp - the desktop client driven as a
+// user would, over a demo database made by the suite's own programs: log-in
+// with a wrong and then the right password, project choice, each class list
+// from the main menu and its details, a password change, a new log-in and
+// the exit; the exit codes of the program; the host's NETNODE_OS row.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "methods/login.h"
+#include "programs/VeskZUV/client.h"
+#include "testsupport/kit/kit_driver.h"
+#include "testsupport/scratch_db.h"
+
+#include <QTimer>
+
+namespace {
+
+std::string g_dir;
+std::vector<std::string> g_codes;
+
+std::string bin(const char *name) { return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name; }
+
+int run(const std::string &cmd)
+{
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// Messages reach the test instead of message windows.
+void capture_hooks()
+{
+    display_error_int = [](const MessLine *lines, int count) {
+        for (int i = 0; i < count; ++i) {
+            const char *l = lines[i];
+            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
+                const char *end = std::strstr(l, "  ");
+                g_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
+            }
+        }
+        return 1;
+    };
+}
+
+bool seen(const char *code)
+{
+    for (const std::string &c : g_codes)
+        if (c == code) return true;
+    return false;
+}
+
+FrmFrame *find(const char *id)
+{
+    FrmFrame *out = nullptr;
+    short found = 0;
+    if (FrmFrame *root = FRM_GetRootFrame()) FRM_TreeFindByName(root, &out, id, &found);
+    return found == 1 ? out : nullptr;
+}
+
+int32_t rows_of(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    return a ? a->row_count : -1;
+}
+
+std::string panel_value(FrmFrame *frame, const char *object, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    const void *v = o ? FRM_Pnl_GetValueByID(field, o) : nullptr;
+    std::string s = v ? static_cast<const char *>(v) : "";
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+class Client : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_dir = make_temp_folder("veskzuv");
+        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
+        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
+        const std::string src = std::getenv("VPDM_SOURCE_DIR");
+        const std::string d = "'" + g_dir + "'";
+        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
+                          "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" +
+                          bin("upper.pro") + "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+        for (const char *part : {"base", "frames"}) {
+            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
+                  ".out 2>&1";
+            ASSERT_EQ(0, run(cmd)) << cmd;
+        }
+        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+    }
+    static void TearDownTestSuite() { remove_folder(g_dir); }
+    void SetUp() override
+    {
+        g_codes.clear();
+        client_after_display_hooks = capture_hooks;
+    }
+    void TearDown() override { client_after_display_hooks = nullptr; }
+};
+
+// Drives the main menu once it is up: every class list and its details, the
+// password change in the user details, then the action.
+void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window) return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        act(main);
+    });
+    timer->start(50);
+}
+
+} // namespace
+
+TEST_F(Client, FullSessionFromLogInToExit)
+{
+    KitDriver ui;
+    // First log-in: a wrong password, then the right one.
+    ui.answer_modal([&](FrmFrame *login) {
+        EXPECT_EQ("", panel_value(login, "LOGIN_ATTRIBUTES", "LOG")); // nobody to pre-fill yet
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "wrong");
+        ui.press(login, "LOGIN_BTNS", "OK");
+        EXPECT_TRUE(seen("E-0224-COMM-PASSWORD"));
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) {
+        EXPECT_EQ(1, rows_of(choose, "PROJECT_LIST")); // the demo project
+        ui.press(choose, "PROJECT_BTNS", "OK");
+    });
+    struct ClassCase {
+        const char *cls;
+        const char *key;
+    };
+    const std::vector<ClassCase> classes = {{"ITEM", "ITEM_KEY"}, {"DOC", "DOC_KEY"},       {"DATASET", "DSET_KEY"},
+                                            {"PROJECT", "PROJECT_ID"}, {"USERS", "USER_NAME"}, {"EO", "EO_ID"}};
+    std::vector<std::string> details_keys;
+    std::string stored_password;
+    bool relogin_shown = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        for (const ClassCase &c : classes) {
+            const std::string button = std::string("M_") + c.cls + "_B";
+            ui.press(main, "MAIN_MENU_BTNS", button.c_str());
+            ui.settle();
+            const std::string list_frm = std::string(c.cls) + "_LIST_FRM";
+            FrmFrame *list = find(list_frm.c_str());
+            ASSERT_NE(nullptr, list) << list_frm;
+            const std::string list_obj = std::string(c.cls) + "_LIST";
+            for (int i = 0; i < 20 && rows_of(list, list_obj.c_str()) <= 0; ++i) ui.settle();
+            EXPECT_GT(rows_of(list, list_obj.c_str()), 0) << c.cls;
+            const std::string pnl = std::string(c.cls) + "_DETAILS_PNL";
+            ui.answer_modal([&, pnl, c](FrmFrame *details) {
+                details_keys.push_back(panel_value(details, pnl.c_str(), c.key));
+                if (std::strcmp(c.cls, "USERS") == 0) {
+                    ui.answer_modal([&](FrmFrame *pw) {
+                        ui.type(pw, "PASSWORD_ATTR", "NEW_PSW", "newpw12");
+                        ui.type(pw, "PASSWORD_ATTR", "CONF_PSW", "newpw13");
+                        ui.press(pw, "PASSWORD_BTNS", "OK");
+                        EXPECT_TRUE(seen("E-0271-COMM-UPDATE_PASSWORD"));
+                        ui.type(pw, "PASSWORD_ATTR", "CONF_PSW", "newpw12");
+                        ui.press(pw, "PASSWORD_BTNS", "OK");
+                    });
+                    ui.press(details, "USERS_DETAILS_BTNS", "PASSWORD");
+                    std::string user = panel_value(details, pnl.c_str(), "USER_NAME");
+                    EXPECT_EQ(1, LOGIN_StoredForm(user.c_str(), "newpw12", stored_password));
+                    EXPECT_EQ(stored_password, panel_value(details, pnl.c_str(), "PASSWORD"));
+                    EXPECT_EQ(0, settings_get()->checking_password);
+                }
+                ui.press(details, (std::string(c.cls) + "_DETAILS_BTNS").c_str(), "CLOSE");
+            });
+            ui.press(list, (std::string(c.cls) + "_LIST_BTNS").c_str(), "DETAILS");
+            ui.settle();
+            ui.press(list, (std::string(c.cls) + "_LIST_BTNS").c_str(), "CLOSE");
+            ui.settle();
+        }
+        // A new log-in: the log-in frame again, pre-filled with the user.
+        ui.answer_modal([&](FrmFrame *login) {
+            relogin_shown = true;
+            EXPECT_EQ("admin", panel_value(login, "LOGIN_ATTRIBUTES", "LOG"));
+            ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+            ui.press(login, "LOGIN_BTNS", "OK");
+        });
+        ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+        when_main_menu(ui, [&](FrmFrame *again) { EXPECT_TRUE(ui.menu(again, {"File", "Exit"})); });
+        EXPECT_TRUE(ui.menu(main, {"File", "New log-in"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_TRUE(relogin_shown);
+    ASSERT_EQ(classes.size(), details_keys.size());
+    for (std::size_t i = 0; i < classes.size(); ++i) EXPECT_FALSE(details_keys[i].empty()) << classes[i].cls;
+    EXPECT_EQ(0u, ui.pending_answers());
+
+    // The host's operating system was recorded.
+    ASSERT_EQ(1, trans_connect("demo"));
+    int32_t n = 0;
+    EXPECT_EQ(1, count_records("NETNODE_OS", &n, 0));
+    EXPECT_EQ(1, n);
+    trans_disconnect();
+}
+
+TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        // An unknown user counts like a wrong password and gets the same message.
+        for (const char *user : {"nobody", "admin", "admin"}) {
+            ui.type(login, "LOGIN_ATTRIBUTES", "LOG", user);
+            ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "bad");
+            ui.press(login, "LOGIN_BTNS", "OK");
+        }
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(2, ClientMain(2, argv));
+    EXPECT_TRUE(seen("W-0012-AUTH-TOOMANYATTEMPTS"));
+    EXPECT_FALSE(seen("E-0206-COMM-USER-LOGIN"));
+    int wrong = 0;
+    for (const std::string &c : g_codes) wrong += c == "E-0224-COMM-PASSWORD";
+    EXPECT_EQ(2, wrong);
+}
+
+TEST(ClientArgs, SwitchesConnectionAndPasswordBlanked)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string connection, user, password, project;
+    };
+    const std::vector<Case> cases = {
+        {{"demo", "-u", "ann", "-p", "pw", "-P", "noproject"}, "demo", "ann", "pw", ""},
+        {{"-x", "other", "-user", "bob"}, "other", "bob", "", "NOVALUE"},
+        {{"a", "b", "-P", "CONV-200", "-u"}, "b", "", "", "CONV-200"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> store = c.words;
+        std::vector<char *> argv = {const_cast<char *>("VeskZUV")};
+        for (std::string &w : store) argv.push_back(w.data());
+        const ClientArgs a = ParseParams(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(c.connection, a.connection);
+        EXPECT_EQ(c.user, a.user);
+        EXPECT_EQ(c.password, a.password);
+        EXPECT_EQ(c.project, a.project);
+        for (std::string &w : store) EXPECT_EQ(std::string::npos, w.find("pw")) << "password left in argv";
+    }
+}
+
+TEST_F(Client, ProgramExitCodes)
+{
+    const std::string env = "cd '" + g_dir + "' && QT_QPA_PLATFORM=offscreen VPDM_DB_DIR='" + g_dir + "' ";
+    // Command-line log-in and project: straight to the main menu, pictured, ended normally.
+    EXPECT_EQ(0, run(env + "VPDM_PASSWORD=secret1 VPDM_SCREENSHOT='" + g_dir + "/menu.png' '" + bin("VeskZUV") +
+                     "' demo -u admin -P CONV-200 >ok.out 2>&1"));
+    EXPECT_EQ(0, run("test -s '" + g_dir + "/menu.png'"));
+    // A database that cannot be reached.
+    EXPECT_EQ(1, run(env + "VPDM_SCREENSHOT='" + g_dir + "/x.png' '" + bin("VeskZUV") +
+                     "' '/nonexistent/dir/none.db' -u admin >bad.out 2>&1"));
+}
