@@ -5,6 +5,7 @@
 #include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
+#include "methods/query_meth.h"
 
 namespace {
 
@@ -34,5 +35,7 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 
 short GEN_RegisterMethods()
 {
-    return METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
+    const short query_rc = QUER_RegisterMethods();
+    return rc == 1 ? query_rc : rc;
 }

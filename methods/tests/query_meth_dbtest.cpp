@@ -1,0 +1,265 @@
+// query_meth_dbtest.cpp - the query frame's methods on the item database: a
+// query frame opened from an item list, its condition table, case panel and
+// mode radio panel built in memory as a program without windows holds them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "db/fsql_trans.h"
+#include "meta/methods/meth_params.h"
+#include "methods/query_meth.h"
+#include "methods/savedq.h"
+#include "methods/tests/frames_db.h"
+
+namespace {
+
+// The texts of the messages shown while run runs (header and text lines).
+template <typename F>
+std::string shown_texts(F run)
+{
+    static std::string sink;
+    sink.clear();
+    auto *saved = display_error_int;
+    display_error_int = [](const MessLine *lines, int count) {
+        for (int i = 0; i < count; ++i) sink += std::string(lines[i]) + "\n";
+        return 1;
+    };
+    run();
+    if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+    MESS_DisplayTransMessages();
+    display_error_int = saved;
+    return sink;
+}
+
+class QueryMethods : public gentest::FramesDb {
+protected:
+    void SetUp() override
+    {
+        FramesDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dir_ = std::filesystem::temp_directory_path() / ("vpdm_q_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        ::setenv("VPDM_USER_DIR", dir_.c_str(), 1);
+        // AX1 has two revisions: a list of keys alone shows it once.
+        item(1, "AX1", "A");
+        item(2, "AX1", "B");
+        item(3, "AX2", "A");
+        item(4, "BX1", "A");
+        item(5, "AX3", "B");
+        trans_commit();
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VPDM_USER_DIR");
+        std::filesystem::remove_all(dir_);
+        FramesDb::TearDown();
+    }
+
+    // A table of text fields without a class (the condition table).
+    FrmObject *table(FrmFrame *f, const char *id, std::initializer_list<const char *> names)
+    {
+        FrmObject &o = f->objects[f->object_count++];
+        std::snprintf(o.id, sizeof o.id, "%s", id);
+        o.kind = 1;
+        o.max_rows = 50;
+        o.frame = f;
+        o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
+        for (const char *n : names) {
+            FrmField &fl = o.fields[o.field_count++];
+            std::snprintf(fl.id, sizeof fl.id, "%s", n);
+            std::snprintf(fl.name, sizeof fl.name, "%s", n);
+            fl.data_type = std::string(n) == "VALUE_ID" ? KDT_SHORT_TYPE : KDT_STR_TYPE;
+            fl.data_length = std::string(n) == "VALUE_ID" ? 2 : 41;
+            fl.owner = &o;
+        }
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
+    // A panel (kind 0) or radio panel (6) of short fields.
+    FrmObject *shorts(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<const char *> names)
+    {
+        FrmObject &o = f->objects[f->object_count++];
+        std::snprintf(o.id, sizeof o.id, "%s", id);
+        o.kind = kind;
+        o.frame = f;
+        o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
+        for (const char *n : names) {
+            FrmField &fl = o.fields[o.field_count++];
+            std::snprintf(fl.id, sizeof fl.id, "%s", n);
+            fl.data_type = KDT_SHORT_TYPE;
+            fl.data_length = 2;
+            fl.owner = &o;
+        }
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
+    static void set_short(FrmObject *o, const char *field, short v)
+    {
+        Entity *e = frm_entity_of(o);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(MDscSetValue(e->descr, field, 0, &v), 1) << field;
+    }
+    static void add_cond(FrmObject *conds, const char *attr, const char *op, const char *value,
+                         const char *divider = "")
+    {
+        MDscOwner row;
+        const short zero = 0;
+        const int32_t id = conds->internal ? frm_array_of(conds)->row_count + 1 : 1;
+        ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
+        const std::pair<const char *, const char *> texts[] = {
+            {"ALIAS", ""}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
+        for (const auto &[n, v] : texts) ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), 1);
+        ASSERT_EQ(MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), 1);
+        ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
+    }
+    // "KEY/REV" (or "KEY") per row of the list, sorted.
+    static std::vector<std::string> rows_of(FrmObject *list)
+    {
+        Array *a = frm_array_of(list);
+        std::vector<std::string> out;
+        for (int32_t r = 0; r < a->row_count; ++r) {
+            std::string s;
+            for (short f = 0; f < list->field_count; ++f) {
+                std::string v = static_cast<const char *>(ArrayFindValue(a, r, list->fields[f].id, nullptr));
+                str_rtrim(v);
+                s += (f ? "/" : "") + v;
+            }
+            out.push_back(s);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The item list, the query frame opened from it, its objects.
+    struct Query {
+        FrmObject *list, *conds, *case_pnl, *radio;
+        MethCtx opener, ctx;
+    };
+    Query open(std::initializer_list<const char *> list_attrs, const char *opener_options)
+    {
+        Query q{};
+        FrmFrame *lf = frame("ITEM_LIST");
+        q.list = object(lf, "ITEMS", 1, "ITEM", list_attrs);
+        q.opener = context(lf, q.list, "ITEM", opener_options);
+        FrmFrame *qf = frame("QBD_FRAME", lf);
+        opened_from(qf, &q.opener, q.list);
+        q.conds = table(qf, "QUERY_LBOX", {"ALIAS", "ATTR_NAME", "OPERATION", "SPEC_DIVIDERS", "VALUE", "VALUE_ID"});
+        q.case_pnl = shorts(qf, "QUERY_CASE", 0, {"CASE_SENSE"});
+        q.radio = shorts(qf, "QUERY_RADIO_PNL", 6, {"RBUT_REPLACE", "RBUT_APPEND", "RBUT_INTRSCTN"});
+        q.ctx = context(qf, q.conds, "QBD_ITEM", "QTYPE=QBD");
+        return q;
+    }
+    long counted(MethCtx &ctx)
+    {
+        const std::string text = shown_texts([&] { EXPECT_EQ(QUER_Count_ExecQuery(&ctx, 0), 1); });
+        const std::size_t at = text.find("finds ");
+        return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 6);
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
+{
+    struct Case {
+        std::initializer_list<const char *> list_attrs;
+        std::vector<std::array<const char *, 4>> conds; // attribute, operator, value, divider
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        // two conditions on the key and the revision
+        {{"ITEM_KEY", "REVISION"}, {{"ITEM_KEY", "=", "AX*", ""}, {"REVISION", "=", "A", "AND"}}, {"AX1/A", "AX2/A"}},
+        // the keys alone: AX1's two revisions are one row, and the count says so
+        {{"ITEM_KEY"}, {{"ITEM_KEY", "=", "AX*", ""}}, {"AX1", "AX2", "AX3"}},
+        {{"ITEM_KEY", "REVISION"}, {{"ITEM_KEY", "=", "CX*", ""}}, {}},
+    };
+    for (const Case &c : cases) {
+        Query q = open(c.list_attrs, "TITLE=ItemQuery,TRG_CL=ITEM");
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+        for (const auto &r : c.conds) add_cond(q.conds, r[0], r[1], r[2], r[3]);
+        set_short(q.case_pnl, "CASE_SENSE", 1);
+        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+        EXPECT_EQ(rows_of(q.list), c.rows) << c.conds[0][2];
+        EXPECT_EQ(counted(q.ctx), static_cast<long>(c.rows.size())) << c.conds[0][2];
+        EXPECT_EQ(rows_of(q.list), c.rows) << "the count leaves the list as it is";
+
+        // The last query comes back into a fresh condition table and case panel.
+        ASSERT_TRUE(std::filesystem::exists(savedq_path(1)));
+        Query again = open(c.list_attrs, "TITLE=ItemQuery,TRG_CL=ITEM");
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), 1);
+        ASSERT_EQ(QUER_MainLboxInit(&again.ctx, 0), 1);
+        EXPECT_EQ(rows_of(again.conds), rows_of(q.conds));
+        EXPECT_EQ(*static_cast<const short *>(FRM_Pnl_GetValueByID("CASE_SENSE", again.case_pnl)), 1);
+        ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), 1);
+        EXPECT_EQ(rows_of(again.list), c.rows) << "the restored query finds the same rows";
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
+{
+    Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    add_cond(q.conds, "REVISION", "=", "A");
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/A", "AX2/A", "BX1/A"}));
+
+    // Append: keys AX* are added, the AX*/A rows already shown stay once.
+    frm_array_of(q.conds)->row_count > 0 ? (void)ArrayDeleteN(frm_array_of(q.conds), 0) : (void)0;
+    add_cond(q.conds, "ITEM_KEY", "=", "AX*");
+    set_short(q.radio, "RBUT_APPEND", 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/A", "AX1/B", "AX2/A", "AX3/B", "BX1/A"}));
+
+    // Intersect with revision B.
+    ASSERT_EQ(ArrayDeleteN(frm_array_of(q.conds), 0), 1);
+    add_cond(q.conds, "REVISION", "=", "B");
+    set_short(q.radio, "RBUT_APPEND", 0);
+    set_short(q.radio, "RBUT_INTRSCTN", 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
+
+    // Intersect with an empty list runs nothing and succeeds.
+    while (frm_array_of(q.list)->row_count > 0) ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    EXPECT_TRUE(rows_of(q.list).empty());
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryMethods, SqlFragmentsComeOnlyFromOptionTexts)
+{
+    // ADD_COND in the option text is metadata and narrows the query.
+    Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM,ADD_COND='ITEM.REVISION=''B'''");
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    add_cond(q.conds, "ITEM_KEY", "=", "AX*");
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    // The same names written into PARAM (which panels can fill) are refused.
+    for (const char *param : {"ADD_COND=' OR 1=1'", "ADD_FROM=', USERS U'", "ORDER_BY='1; DROP TABLE ITEM'"}) {
+        Query p = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+        ASSERT_EQ(DCOM_GEN_AnalizeParam(param, p.opener.cld, ""), 1);
+        EXPECT_EQ(QUER_QBD_PrepareQuery(&p.ctx, 0), 3) << param;
+        EXPECT_EQ(codes(), std::vector<std::string>{"E-3131-COMM-SQL_NOT_FROM_OPTIONS"}) << param;
+    }
+
+    // Missing pieces: TITLE, the QUERY entity, a result list that is no table.
+    Query t = open({"ITEM_KEY"}, "TRG_CL=ITEM");
+    EXPECT_EQ(QUER_QBD_PrepareQuery(&t.ctx, 0), 3);
+    EXPECT_EQ(QUER_QBD_ExecQuery(&t.ctx, 0), 3);
+    EXPECT_EQ(QUER_Count_ExecQuery(&t.ctx, 0), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT", "S-3123-COMM-QUERY_ABSENT",
+                                                 "S-3123-COMM-QUERY_ABSENT"}));
+}
+
+} // namespace
