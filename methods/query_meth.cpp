@@ -596,6 +596,8 @@ const MethTable query_method_table[] = {
     {"StopOperation", address(&QUER_StopOperation)},
     {"QueMainLboxInit", address(&QUER_MainLboxInit)},
     {"InsertToFile", address(&METH_InsertToFile)},
+    {"ExecSaveQuery", address(&QUER_SaveQuery)},
+    {"ExecGetQuery", address(&QUER_GetQuery)},
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,52 @@ TEST_F(QueryMethods, SqlFragmentsComeOnlyFromOptionTexts)
     EXPECT_EQ(QUER_Count_ExecQuery(&t.ctx, 0), 3);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT", "S-3123-COMM-QUERY_ABSENT",
                                                  "S-3123-COMM-QUERY_ABSENT"}));
+}
+
+TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
+{
+    auto choose = [](Query &q, const char *file) {
+        MDscOwner f;
+        ASSERT_EQ(MDscAddEl(&f.d, 1, "DIRECTORY", KDT_STR_TYPE, 50, 0, ""), 1);
+        ASSERT_EQ(MDscAddEl(&f.d, 1, "FILE", KDT_STR_TYPE, 260, 0, file), 1);
+        ASSERT_EQ(ECOM_AddEntToClientData(q.ctx.cld, f.release(), "FILE"), 1);
+    };
+    Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    q.ctx.options = "QTYPE=QBD";
+    add_cond(q.conds, "ITEM_KEY", "=", "AX*");
+    add_cond(q.conds, "REVISION", "=", "B", "AND");
+    set_short(q.case_pnl, "CASE_SENSE", 1);
+    choose(q, "mine.qry");
+    ASSERT_EQ(QUER_SaveQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(SetGetAddressByName(q.ctx.cld, "FILE"), nullptr) << "the file choice is used once";
+    std::ifstream in(dir_ / "mine.qry");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("EXIST_RADIO_PNL"), std::string::npos) << text;
+    EXPECT_NE(text.find("QUERY_CASE-QBD_ITEM"), std::string::npos) << text;
+
+    // Loaded into a fresh frame of the same class: conditions and case panel.
+    Query again = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    again.ctx.options = "QTYPE=QBD";
+    choose(again, "mine.qry");
+    ASSERT_EQ(QUER_GetQuery(&again.ctx, 0), 1);
+    EXPECT_EQ(rows_of(again.conds), rows_of(q.conds));
+    EXPECT_EQ(*static_cast<const short *>(FRM_Pnl_GetValueByID("CASE_SENSE", again.case_pnl)), 1);
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&again.ctx, 0), 1);
+    EXPECT_EQ(rows_of(again.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
+
+    // Another class finds no record of its own and keeps its frame.
+    Query other = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    other.ctx.class_name = "QBD_DOC";
+    other.ctx.options = "QTYPE=QBD";
+    add_cond(other.conds, "ITEM_KEY", "=", "Z*");
+    choose(other, "mine.qry");
+    ASSERT_EQ(QUER_GetQuery(&other.ctx, 0), 1);
+    EXPECT_EQ(rows_of(other.conds).size(), 1u);
+    // ... and may not take over the file name of another class.
+    choose(other, "mine.qry");
+    EXPECT_EQ(QUER_SaveQuery(&other.ctx, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"});
 }
 
 } // namespace
