@@ -171,6 +171,17 @@ METHODS = [
     ("ObjCopyLinks", 0, "Stores a copy of the object with its links"),
     ("DateEffNullever", 0, "Empty end date of the panel becomes FOREVER"),
     ("CheckSep", 0, "Date separator of the date template setup"),
+    ("QBLPrepareQuery", 0, "Query by links: the query from the opening options"),
+    ("QBDPrepareQuery", 0, "Query by data: the query from the opening options"),
+    ("QBLExecQuery", 0, "Runs a query by links into the opening list"),
+    ("QBDExecQuery", 0, "Runs a query by data or keywords into the list"),
+    ("QueryCount", 0, "Shows how many objects the query finds"),
+    ("QuerySetClass", 0, "Names the query frame for its kind and class"),
+    ("StopOperation", 0, "Asks a running query to stop"),
+    ("QueMainLboxInit", 0, "Restores the user's last query of the kind"),
+    ("InsertToFile", 0, "Keeps the current query by links as the last query"),
+    ("ExecSaveQuery", 0, "Saves the query under a file of the user's choice"),
+    ("ExecGetQuery", 0, "Loads a saved query into the query frame"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
