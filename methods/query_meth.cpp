@@ -41,6 +41,7 @@
 #include "meta/query/qframe.h"
 #include "meta/query/valuelist.h"
 #include "methods/gen_util.h"
+#include "methods/query_frame_init.h"
 #include "methods/savedq.h"
 
 namespace {
@@ -598,6 +599,9 @@ const MethTable query_method_table[] = {
     {"InsertToFile", address(&METH_InsertToFile)},
     {"ExecSaveQuery", address(&QUER_SaveQuery)},
     {"ExecGetQuery", address(&QUER_GetQuery)},
+    {"QueryTitleInit", address(&QUER_TitleInit)},
+    {"QBDAttrLboxInit", address(&QUER_QBD_AttrLboxInit)},
+    {"QBLGetUDType", address(&QUER_QBL_GetUDType)},
 };
 
 } // namespace

@@ -182,6 +182,9 @@ METHODS = [
     ("InsertToFile", 0, "Keeps the current query by links as the last query"),
     ("ExecSaveQuery", 0, "Saves the query under a file of the user's choice"),
     ("ExecGetQuery", 0, "Loads a saved query into the query frame"),
+    ("QueryTitleInit", 0, "Title of the query frame from the query's title"),
+    ("QBDAttrLboxInit", 0, "Attributes of the queried class for conditions"),
+    ("QBLGetUDType", 0, "Prepares the value choice of the current condition"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]

@@ -18,6 +18,7 @@
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_params.h"
+#include "methods/query_frame_init.h"
 #include "methods/query_meth.h"
 #include "methods/savedq.h"
 #include "methods/tests/frames_db.h"
@@ -67,12 +68,12 @@ protected:
     }
 
     // A table of text fields without a class (the condition table).
-    FrmObject *table(FrmFrame *f, const char *id, std::initializer_list<const char *> names)
+    FrmObject *table(FrmFrame *f, const char *id, std::initializer_list<const char *> names, int32_t max_rows = 50)
     {
         FrmObject &o = f->objects[f->object_count++];
         std::snprintf(o.id, sizeof o.id, "%s", id);
         o.kind = 1;
-        o.max_rows = 50;
+        o.max_rows = max_rows;
         o.frame = f;
         o.fields = static_cast<FrmField *>(std::calloc(names.size(), sizeof(FrmField)));
         for (const char *n : names) {
@@ -308,6 +309,50 @@ TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
     choose(other, "mine.qry");
     EXPECT_EQ(QUER_SaveQuery(&other.ctx, 0), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0208-COMM-FILE_ALRDY_EXST"});
+}
+
+TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
+{
+    Query q = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    FrmObject *attrs = table(q.ctx.frame, "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
+    MethCtx a = context(q.ctx.frame, attrs, "QBD_ITEM");
+    ASSERT_EQ(QUER_QBD_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
+    std::vector<std::string> names;
+    Array *rows = frm_array_of(attrs);
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        std::string n = static_cast<const char *>(ArrayFindValue(rows, r, "ATTR_NAME", nullptr));
+        str_rtrim(n);
+        names.push_back(n);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "ITEM_KEY"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "STATUS"), names.end());
+    for (const std::string &n : names) EXPECT_TRUE(n.rfind("ZZ_", 0) != 0 && n != "DB_ZZ_ID") << n;
+
+    // The current condition row's value source goes into PARAM for the next method.
+    add_cond(q.conds, "ITEM_KEY", "=", "");
+    add_cond(q.conds, "STATUS", "=", "");
+    struct Case {
+        int32_t row;
+        const char *method;
+        const char *param; // name=value expected in PARAM
+    };
+    const Case cases[] = {{1, "ListFromClass", "ATTR=ITEM_KEY=VALUE"}, {2, "AutoUDTpSelect", "UDTP=STATUS"}};
+    for (const Case &c : cases) {
+        int32_t ids[1] = {c.row};
+        q.ctx.row_ids = ids;
+        q.ctx.row_count = 1;
+        q.ctx.position = 0;
+        ASSERT_EQ(QUER_QBL_GetUDType(&q.ctx, 0), 1) << c.method;
+        std::string v;
+        ASSERT_EQ(gen::opt(&q.ctx, "MTHD", v), 1);
+        EXPECT_EQ(v, c.method);
+        const std::string p = c.param;
+        const std::size_t eq = p.find('=');
+        ASSERT_EQ(gen::opt(&q.ctx, p.substr(0, eq).c_str(), v), 1);
+        EXPECT_EQ(v, p.substr(eq + 1));
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 } // namespace
