@@ -43,6 +43,7 @@
 #include "methods/gen_util.h"
 #include "methods/query_frame_init.h"
 #include "methods/savedq.h"
+#include "methods/sel_meth.h"
 
 namespace {
 
@@ -602,6 +603,9 @@ const MethTable query_method_table[] = {
     {"QueryTitleInit", address(&QUER_TitleInit)},
     {"QBDAttrLboxInit", address(&QUER_QBD_AttrLboxInit)},
     {"QBLGetUDType", address(&QUER_QBL_GetUDType)},
+    {"ReferenceField", address(&METH_ReferenceFromClass)},
+    {"SelectByField", address(&METH_FieldsFromClass)},
+    {"FieldFromLookUp", address(&METH_FieldFromLookUpTbl)},
 };
 
 } // namespace

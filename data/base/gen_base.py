@@ -185,6 +185,9 @@ METHODS = [
     ("QueryTitleInit", 0, "Title of the query frame from the query's title"),
     ("QBDAttrLboxInit", 0, "Attributes of the queried class for conditions"),
     ("QBLGetUDType", 0, "Prepares the value choice of the current condition"),
+    ("ReferenceField", 0, "Fills fields from the object a reference points at"),
+    ("SelectByField", 0, "Fills fields from the object found by key fields"),
+    ("FieldFromLookUp", 0, "Fills a field from a look-up row"),
 ]
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id")]
