@@ -42,6 +42,7 @@
 #include "meta/query/valuelist.h"
 #include "methods/gen_util.h"
 #include "methods/query_frame_init.h"
+#include "methods/rev_meth.h"
 #include "methods/savedq.h"
 #include "methods/sel_meth.h"
 
@@ -224,6 +225,23 @@ struct Built {
     }
 };
 
+// The list's fields of the target class shown under the target alias:
+// fields without an alias of their own (named by the class) take it; fields
+// under another alias are no part of a query over one class.
+void under_alias(Built &b, const std::string &cls, const std::string &alias)
+{
+    short out = 0;
+    for (short i = 0; b.sel[i].alias[0]; ++i) {
+        const std::string a = gen::rtrim(b.sel[i].alias);
+        if (a != cls && a != alias) continue;
+        b.sel[out] = b.sel[i];
+        std::snprintf(b.sel[out].alias, sizeof b.sel[out].alias, "%s", alias.c_str());
+        b.columns[out] = b.columns[i];
+        ++out;
+    }
+    std::memset(&b.sel[out], 0, sizeof(SelColumn));
+}
+
 struct CondOwner {
     QueryCondRec *c = nullptr;
     ~CondOwner() { dqur_free_conditions(&c); }
@@ -272,9 +290,9 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
         trg_al = val(q, "TRG_AL");
         if (trg_al == trg_cl) trg_al.clear();
         const char *order = for_count ? nullptr : cval(q, "ORDER_BY", keep_order);
-        rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : trg_cl.c_str(), trg_al.empty() ? nullptr : trg_al.c_str(),
-                                nullptr, &b.sel, &b.columns);
+        rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : trg_cl.c_str(), nullptr, nullptr, &b.sel, &b.columns);
         if (rc != 1) return rc;
+        if (!trg_al.empty() && !all_cls) under_alias(b, trg_cl, trg_al);
         if (kind == QBD) {
             if (ctx->target) {
                 rc = DQUR_ReadQueryFromScreen(ctx, nullptr, nullptr, trg_cl.c_str(), &conds.c);
@@ -580,6 +598,18 @@ short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *co
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
+short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
+{
+    const MDscEl *q = query_dsc(ctx);
+    if (!q) return 3;
+    MDscOwner copy;
+    for (short i = 0; q[i].name; ++i)
+        if (std::strcmp(q[i].name, "SPEC_COND") != 0 && add_text(&copy.d, q[i].name, gen::text_value(q, q[i].name)) != 1)
+            return 3;
+    if (add_text(&copy.d, "SPEC_COND", cond_text ? cond_text : "") != 1) return 3;
+    return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
+}
+
 namespace {
 
 template <typename F>
@@ -606,6 +636,9 @@ const MethTable query_method_table[] = {
     {"ReferenceField", address(&METH_ReferenceFromClass)},
     {"SelectByField", address(&METH_FieldsFromClass)},
     {"FieldFromLookUp", address(&METH_FieldFromLookUpTbl)},
+    {"RevPrune", address(&REV_RevPrune)},
+    {"MaintPrune", address(&REV_MaintPrune)},
+    {"ActRevCond", address(&REV_ActRevCond)},
 };
 
 } // namespace

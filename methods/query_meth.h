@@ -40,6 +40,9 @@ short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **a
 // Appends each given text to QUERY's ADD_FROM / ADD_COND (internal builders only).
 short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text);
 
+// Sets QUERY's SPEC_COND (a condition built from the class metadata).
+short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text);
+
 // The count statement of a built select: the distinct rows it loads.
 // "SELECT COUNT(*) FROM (SELECT DISTINCT ... ) QCNT", ORDER BY left out.
 std::string QUER_CountStatement(const char *select_text);

@@ -20,6 +20,7 @@
 #include "meta/methods/meth_params.h"
 #include "methods/query_frame_init.h"
 #include "methods/query_meth.h"
+#include "methods/rev_meth.h"
 #include "methods/savedq.h"
 #include "methods/tests/frames_db.h"
 
@@ -353,6 +354,49 @@ TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
         EXPECT_EQ(v, p.substr(eq + 1));
     }
     EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryMethods, ActiveRevisionsOnlyWhenAskedAndListsPruned)
+{
+    struct Case {
+        int sts; // -1 no status panel, else MITEM_ACTV, ALL, "7" as bits 4, 2, 1
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {-1, {"AX1/A", "AX1/B", "AX2/A", "AX3/B"}},
+        {4 | 2, {"AX1/B", "AX2/A", "AX3/B"}},
+        {2, {"AX1/A", "AX1/B", "AX2/A", "AX3/B"}},
+        {4, {"AX1/B", "AX2/A", "AX3/B"}}, // released or undefined: status 0 passes
+        {4 | 1, {}},                      // released or under change only
+    };
+    for (const Case &c : cases) {
+        const std::string opts = std::string("TITLE=ItemQuery,TRG_CL=ITEM,TRG_AL=TRG") + (c.sts >= 0 ? ",STS_OBJ=STS" : "");
+        Query q = open({"ITEM_KEY", "REVISION"}, opts.c_str());
+        if (c.sts >= 0) {
+            FrmObject *sts = shorts(q.ctx.frame, "STS", 0, {"MITEM_ACTV", "ALL", "7"});
+            set_short(sts, "MITEM_ACTV", (c.sts & 4) ? 1 : 0);
+            set_short(sts, "ALL", (c.sts & 2) ? 1 : 0);
+            set_short(sts, "7", (c.sts & 1) ? 1 : 0);
+        }
+        ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+        ASSERT_EQ(REV_ActRevCond(&q.ctx, 0), 1) << c.sts;
+        add_cond(q.conds, "ITEM_KEY", "=", "AX*");
+        ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1) << c.sts << ::testing::PrintToString(codes());
+        EXPECT_EQ(rows_of(q.list), c.rows) << c.sts;
+        EXPECT_EQ(counted(q.ctx), static_cast<long>(c.rows.size())) << c.sts;
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    // A list of every revision keeps the active one of each key.
+    Query q = open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
+    ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
+    ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
+    MethCtx prune = context(q.list->frame, q.list, "ITEM");
+    ASSERT_EQ(REV_RevPrune(&prune, 0), 1);
+    EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX2/A", "AX3/B", "BX1/A"}));
+    MethCtx panel = context(q.list->frame, nullptr, "ITEM");
+    EXPECT_EQ(REV_RevPrune(&panel, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0113-COMM-NOTIMPLEM-ONARRAY"});
 }
 
 } // namespace
