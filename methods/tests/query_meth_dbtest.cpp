@@ -399,4 +399,32 @@ TEST_F(QueryMethods, ActiveRevisionsOnlyWhenAskedAndListsPruned)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0113-COMM-NOTIMPLEM-ONARRAY"});
 }
 
+TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
+{
+    put("ITEM_PROJECT", {{"ZZ_ID", "21"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX1"}, {"PROJECT_ID", "P1"}});
+    put("ITEM_PROJECT", {{"ZZ_ID", "22"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX2"}, {"PROJECT_ID", "P2"}});
+    trans_commit();
+    const std::pair<short, std::vector<std::string>> cases[] = {
+        {0, {"AX1"}},               // linked to P1
+        {1, {"AX2", "AX3", "BX1"}}, // not linked to P1
+    };
+    for (const auto &[not_linked, rows] : cases) {
+        Query q = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1,LNK=L,M1=I,M2=P");
+        std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "I");
+        FrmObject *exist = shorts(q.ctx.frame, "EXIST_RADIO_PNL", 6, {"RBUT_EXIST", "RBUT_NOT_EXIST"});
+        set_short(exist, not_linked ? "RBUT_NOT_EXIST" : "RBUT_EXIST", 1);
+        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+        MDscOwner row;
+        add_cond(q.conds, "PROJECT_ID", "=", "P1");
+        ASSERT_EQ(ArraySetValue(frm_array_of(q.conds), 0, "ALIAS", "LNK"), 1);
+        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+        EXPECT_EQ(rows_of(q.list), rows) << not_linked;
+        EXPECT_EQ(counted(q.ctx), static_cast<long>(rows.size())) << not_linked;
+        EXPECT_TRUE(std::filesystem::exists(savedq_path(0)));
+    }
+    Query bad = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT");
+    EXPECT_EQ(QUER_QBL_PrepareQuery(&bad.ctx, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
+}
+
 } // namespace
