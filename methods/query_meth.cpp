@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/array.h"
@@ -167,9 +168,13 @@ short prepare(MethCtx *ctx, Kind kind)
     return 1;
 }
 
+// A frame object of the query frame; a missing one is no error (unreported).
 FrmObject *query_obj(const MethCtx *ctx, const char *id)
 {
-    return ctx->frame ? FRM_GetObjByID(id, ctx->frame) : nullptr;
+    FrmFrame *f = ctx->frame;
+    for (short i = 0; f && i < f->object_count; ++i)
+        if (gen::rtrim(f->objects[i].id) == id) return &f->objects[i];
+    return nullptr;
 }
 
 bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
@@ -329,23 +334,49 @@ int32_t capacity_of(const Array *a)
 
 enum Mode { REPLACE, APPEND, INTERSECT };
 
-// A row descriptor of the list's layout and its part without the service columns.
+// A row descriptor of the list's layout.
 struct RowKey {
-    MDscOwner row, key;
+    MDscOwner row;
     short init(Array *a)
     {
         ArrayMDscToBase(a);
         if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a)) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        std::vector<short> pos;
-        for (short i = 3; i < MDscCount(row.d); ++i) pos.push_back(i);
-        if (pos.empty()) return 1;
-        if (MDscCreateMDscPart(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row.d, pos.data(),
-                               static_cast<short>(pos.size())) != 1)
-            return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
         return 1;
     }
 };
+
+// The values of a row from position first on as one text (texts without
+// trailing blanks, other values as their bytes): rows compare equal exactly
+// when these texts do.
+std::string row_key(const MDscEl *row, short first)
+{
+    std::string key;
+    for (short i = first; row[i].name; ++i) {
+        const char *v = static_cast<const char *>(row[i].value);
+        std::size_t n = 0;
+        if (v && row[i].type == KDT_STR_TYPE) {
+            n = strnlen(v, static_cast<std::size_t>(row[i].length));
+            while (n > 0 && v[n - 1] == ' ') --n;
+        } else if (v) {
+            n = static_cast<std::size_t>(row[i].length);
+        }
+        key += std::to_string(n);
+        key += ':';
+        if (v) key.append(v, n);
+    }
+    return key;
+}
+
+// The keys of every row of a.
+std::unordered_set<std::string> keys_of(Array *a)
+{
+    std::unordered_set<std::string> out;
+    for (int32_t r = 0; r < a->row_count; ++r)
+        if (ArrayMDscToRow(a, r) == 1) out.insert(row_key(ArrayGetMDsc(a), 3));
+    ArrayMDscToBase(a);
+    return out;
+}
 
 // Runs b into target (rows of the result list's layout). skip_present:
 // found rows already in target are not added again. 1, 5 nothing found, 3.
@@ -353,6 +384,8 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 {
     RowKey rk;
     if (rk.init(target) != 1) return 3;
+    std::unordered_set<std::string> present;
+    if (skip_present) present = keys_of(target);
     const int32_t cap = capacity_of(target);
     DynSelect *ds = nullptr;
     short rc = OpenCursor(b.statement, const_cast<SelListEl *>(b.list.data()), b.values, b.classes, 20,
@@ -366,7 +399,7 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
         rc = ExecFetch(rk.row.d, 0, 1, b.columns, &ds);
         if (rc != 1) break;
         ++fetched;
-        if (skip_present && rk.key.d && ArraySearch(target, rk.key.d) == 1) continue;
+        if (skip_present && !present.insert(row_key(rk.row.d, 3)).second) continue;
         if (target->row_count >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", AREA);
             rc = 1;
@@ -385,13 +418,12 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 // Keeps in rows only those whose values occur in found.
 short keep_intersection(Array *rows, Array *found)
 {
-    RowKey rk;
-    if (rk.init(rows) != 1) return 3;
-    if (!rk.key.d) return 1;
+    const std::unordered_set<std::string> wanted = keys_of(found);
     for (int32_t r = rows->row_count - 1; r >= 0; --r) {
-        MDscEl *dest = rk.row.d;
-        if (ArrayCopyFromRow(rows, r, &dest, 0, 1) != 1) return 3;
-        if (ArraySearch(found, rk.key.d) != 1 && ArrayDeleteN(rows, r) != 1) return 3;
+        if (ArrayMDscToRow(rows, r) != 1) return 3;
+        const bool keep = wanted.count(row_key(ArrayGetMDsc(rows), 3)) > 0;
+        ArrayMDscToBase(rows);
+        if (!keep && ArrayDeleteN(rows, r) != 1) return 3;
     }
     return 1;
 }

@@ -31,6 +31,14 @@ namespace {
 constexpr const char *AREA = "Method QUERY";
 constexpr const char *kFiles[] = {"qblquery.sav", "qbdquery.sav", "qbkwquer.sav"};
 
+// A frame object of the query frame, or null (a missing panel is no error).
+FrmObject *frame_obj(FrmFrame *frame, const char *id)
+{
+    for (short i = 0; frame && i < frame->object_count; ++i)
+        if (gen::rtrim(frame->objects[i].id) == id) return &frame->objects[i];
+    return nullptr;
+}
+
 const MDscEl *query_of(const MethCtx *ctx)
 {
     Set *cld = ctx->cld ? ctx->cld : (ctx->frame ? ctx->frame->cld : nullptr);
@@ -72,7 +80,7 @@ short values_from(const MDscEl *row, short first, MDscEl **out)
 // A panel of the query frame as a record keyed by OBJECT_NAME.
 short put_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
-    FrmObject *o = frame ? FRM_GetObjByID(panel, frame) : nullptr;
+    FrmObject *o = frame_obj(frame, panel);
     Entity *e = o ? frm_entity_of(o) : nullptr;
     if (!e || !e->descr) return 1;
     MDscOwner values;
@@ -84,7 +92,7 @@ short put_panel(const std::string &path, FrmFrame *frame, const char *panel, con
 // 5 when the file has no such record.
 short restore_panel(const std::string &path, FrmFrame *frame, const char *panel, const std::string &key)
 {
-    FrmObject *o = frame ? FRM_GetObjByID(panel, frame) : nullptr;
+    FrmObject *o = frame_obj(frame, panel);
     if (!o) return 1;
     FRM_Pnl_ClearAll(o, o->widget != nullptr);
     MDscOwner rec;
