@@ -346,35 +346,43 @@ struct RowKey {
     }
 };
 
-// The values of a row from position first on as one text (texts without
-// trailing blanks, other values as their bytes): rows compare equal exactly
-// when these texts do.
+// One value of a row key: texts without trailing blanks, other values as
+// their bytes, each preceded by its length.
+void key_part(std::string &key, const MDscEl &el, const void *value)
+{
+    const char *v = static_cast<const char *>(value);
+    std::size_t n = 0;
+    if (v && el.type == KDT_STR_TYPE) {
+        n = strnlen(v, static_cast<std::size_t>(el.length));
+        while (n > 0 && v[n - 1] == ' ') --n;
+    } else if (v) {
+        n = static_cast<std::size_t>(el.length);
+    }
+    key += std::to_string(n);
+    key += ':';
+    if (v) key.append(v, n);
+}
+
+// The values of a row descriptor from position first on as one text: rows
+// compare equal exactly when these texts do.
 std::string row_key(const MDscEl *row, short first)
 {
     std::string key;
-    for (short i = first; row[i].name; ++i) {
-        const char *v = static_cast<const char *>(row[i].value);
-        std::size_t n = 0;
-        if (v && row[i].type == KDT_STR_TYPE) {
-            n = strnlen(v, static_cast<std::size_t>(row[i].length));
-            while (n > 0 && v[n - 1] == ' ') --n;
-        } else if (v) {
-            n = static_cast<std::size_t>(row[i].length);
-        }
-        key += std::to_string(n);
-        key += ':';
-        if (v) key.append(v, n);
-    }
+    for (short i = first; row[i].name; ++i) key_part(key, row[i], row[i].value);
     return key;
 }
 
-// The keys of every row of a.
+// The keys of every row of a (its columns after the three service columns).
 std::unordered_set<std::string> keys_of(Array *a)
 {
     std::unordered_set<std::string> out;
-    for (int32_t r = 0; r < a->row_count; ++r)
-        if (ArrayMDscToRow(a, r) == 1) out.insert(row_key(ArrayGetMDsc(a), 3));
     ArrayMDscToBase(a);
+    const MDscEl *layout = ArrayGetMDsc(a);
+    for (int32_t r = 0; r < a->row_count; ++r) {
+        std::string key;
+        for (short i = 3; layout[i].name; ++i) key_part(key, layout[i], ArrayGetValue(a, r, i));
+        out.insert(std::move(key));
+    }
     return out;
 }
 
@@ -419,11 +427,12 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 short keep_intersection(Array *rows, Array *found)
 {
     const std::unordered_set<std::string> wanted = keys_of(found);
+    ArrayMDscToBase(rows);
+    const MDscEl *layout = ArrayGetMDsc(rows);
     for (int32_t r = rows->row_count - 1; r >= 0; --r) {
-        if (ArrayMDscToRow(rows, r) != 1) return 3;
-        const bool keep = wanted.count(row_key(ArrayGetMDsc(rows), 3)) > 0;
-        ArrayMDscToBase(rows);
-        if (!keep && ArrayDeleteN(rows, r) != 1) return 3;
+        std::string key;
+        for (short i = 3; layout[i].name; ++i) key_part(key, layout[i], ArrayGetValue(rows, r, i));
+        if (!wanted.count(key) && ArrayDeleteN(rows, r) != 1) return 3;
     }
     return 1;
 }
