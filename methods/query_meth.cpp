@@ -46,6 +46,7 @@
 #include "methods/rev_meth.h"
 #include "methods/savedq.h"
 #include "methods/sel_meth.h"
+#include "methods/sellist.h"
 
 namespace {
 
@@ -677,6 +678,7 @@ const MethTable query_method_table[] = {
     {"ReferenceField", address(&METH_ReferenceFromClass)},
     {"SelectByField", address(&METH_FieldsFromClass)},
     {"FieldFromLookUp", address(&METH_FieldFromLookUpTbl)},
+    {"SlctFromClass", address(&METH_Slct_FromClass)},
     {"RevPrune", address(&REV_RevPrune)},
     {"MaintPrune", address(&REV_MaintPrune)},
     {"ActRevCond", address(&REV_ActRevCond)},

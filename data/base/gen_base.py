@@ -188,6 +188,7 @@ METHODS = [
     ("ReferenceField", 0, "Fills fields from the object a reference points at"),
     ("SelectByField", 0, "Fills fields from the object found by key fields"),
     ("FieldFromLookUp", 0, "Fills a field from a look-up row"),
+    ("SlctFromClass", 0, "Chosen objects of a class into the panel or list"),
     ("RevPrune", 0, "Keeps the active revision of each object in a list"),
     ("MaintPrune", 0, "Keeps the active revisions the status panel admits"),
     ("ActRevCond", 0, "Adds the active-revision condition to the query"),

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
+#include "core/array.h"
+#include "meta/methods/meth_table.h"
 #include "methods/sel_meth.h"
+#include "methods/sellist.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -63,6 +68,93 @@ TEST_F(SelMethods, FieldsAreFilledFromTheObjectTheKeyNames)
         EXPECT_EQ(codes(), c.codes) << c.options;
         EXPECT_EQ(value(panel_, "USER_NAME"), c.user) << "the key field keeps its value";
     }
+}
+
+// The dialog's answer in these tests: the rows it was offered or given here.
+struct DialogAnswer {
+    int32_t mode = -1;
+    std::vector<std::array<const char *, 2>> rows; // USER_NAME, PROJECT_ID
+    bool cancel = false;
+};
+DialogAnswer &answer()
+{
+    static DialogAnswer a;
+    return a;
+}
+
+Array *answer_dialog(const char *, const char *, int32_t mode, Array *, MDscEl *, MDscEl *, MDscEl *, const char *,
+                     short, const char *, const char *, const char *, MethCtx *, short, short *result)
+{
+    answer().mode = mode;
+    *result = answer().cancel ? 3 : 1;
+    if (answer().cancel) return nullptr;
+    MDscEl *layout = nullptr;
+    const short zero = 0;
+    const int32_t none = 0;
+    MDscAddEl(&layout, 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, &zero);
+    MDscAddEl(&layout, 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &zero);
+    MDscAddEl(&layout, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &none);
+    MDscAddEl(&layout, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "");
+    MDscAddEl(&layout, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
+    Array *a = nullptr;
+    ArrayCreateAdv(&a, layout, 1, 1, nullptr, 0, 0);
+    for (const auto &r : answer().rows) {
+        MDscEl *row = nullptr;
+        MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(a));
+        MDscSetValue(row, "USER_NAME", 0, r[0]);
+        MDscSetValue(row, "PROJECT_ID", 0, r[1]);
+        ArrayAddRow(a, row, 1);
+        MDscFree(row, 1);
+    }
+    return a;
+}
+
+// A preparation function whose rename map lacks a column for one target.
+short half_renamed(PF_Descr *pf, MethCtx *)
+{
+    MDscAddEl(&pf->rename, 1, "USER_NAME", KDT_STR_TYPE, 33, 0, "USER_NAME");
+    MDscAddEl(&pf->rename, 1, "PROJECT_ID", KDT_STR_TYPE, 33, 0, "");
+    return 1;
+}
+
+TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
+{
+    SelDialog saved = sel_dialog();
+    sel_dialog() = &answer_dialog;
+    METH_RegisterNotUnified("TestHalfRenamed", reinterpret_cast<void *>(&half_renamed));
+
+    // A panel takes one row, whatever MODE asks.
+    answer() = {-1, {{"bob", "P9"}, {"ann", "P1"}}, false};
+    MethCtx on_panel = context(panel_->frame, panel_, "USERS", "MODE=SelectExtend");
+    EXPECT_EQ(METH_Slct_FromClass(&on_panel, 0), 1);
+    EXPECT_EQ(answer().mode, 4);
+    EXPECT_EQ(value(panel_, "USER_NAME"), "bob");
+    EXPECT_EQ(value(panel_, "PROJECT_ID"), "P9");
+
+    // A list gets every chosen row appended in the order chosen.
+    FrmFrame *f = frame("USERS_FRM");
+    FrmObject *list = object(f, "USERS_LBOX", 1, "USERS", {"USER_NAME", "PROJECT_ID"});
+    answer() = {-1, {{"bob", "P9"}, {"ann", "P1"}}, false};
+    MethCtx on_list = context(f, list, "USERS");
+    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), 1);
+    EXPECT_EQ(answer().mode, 5);
+    Array *rows = frm_array_of(list);
+    ASSERT_EQ(rows->row_count, 2);
+    EXPECT_STREQ(static_cast<const char *>(ArrayFindValue(rows, 1, "USER_NAME", nullptr)), "ann");
+
+    // A rename map with a target but no column writes nothing; a cancel neither.
+    MethCtx bad = context(f, list, "USERS", "PRIVATE=TestHalfRenamed");
+    EXPECT_EQ(METH_Slct_FromClass(&bad, 0), 3);
+    answer().cancel = true;
+    EXPECT_EQ(METH_Slct_FromClass(&on_list, 0), 3);
+    EXPECT_EQ(rows->row_count, 2);
+    MethCtx unknown = context(f, list, "USERS", "PRIVATE=NoSuchFunction");
+    EXPECT_EQ(METH_Slct_FromClass(&unknown, 0), 3);
+    MethCtx no_class = context(f, list, "NO_CLASS");
+    EXPECT_EQ(METH_Slct_FromClass(&no_class, 0), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
+                                                 "S-0238-COMM-INV_CLASS_ID"}));
+    sel_dialog() = saved;
 }
 
 } // namespace
