@@ -47,6 +47,7 @@
 #include "methods/savedq.h"
 #include "methods/sel_meth.h"
 #include "methods/sellist.h"
+#include "methods/sellist_prep.h"
 
 namespace {
 
@@ -688,7 +689,9 @@ const MethTable query_method_table[] = {
 
 short QUER_RegisterMethods()
 {
-    return METH_RegisterTable(query_method_table,
-                              static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]),
-                              METH_TABLE_A);
+    const short rc = METH_RegisterTable(query_method_table,
+                                        static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]),
+                                        METH_TABLE_A);
+    const short prep_rc = SEL_RegisterPrepFunctions();
+    return rc == 1 ? prep_rc : rc;
 }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include <array>
 
 #include "core/array.h"
 #include "meta/methods/meth_table.h"
 #include "methods/sel_meth.h"
 #include "methods/sellist.h"
+#include "methods/sellist_prep.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -155,6 +157,41 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
                                                  "S-0238-COMM-INV_CLASS_ID"}));
     sel_dialog() = saved;
+}
+
+std::vector<std::string> column(Array *a, const char *name)
+{
+    std::vector<std::string> out;
+    for (int32_t r = 0; a && r < a->row_count; ++r) {
+        std::string v = static_cast<const char *>(ArrayFindValue(a, r, name, nullptr));
+        str_rtrim(v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST_F(SelMethods, PreparationFunctionsOfferOperatorsAndTypeNames)
+{
+    ASSERT_EQ(SEL_RegisterPrepFunctions(), 1);
+    MethCtx ctx = context(panel_->frame, panel_, "USERS");
+    PF_Descr ops;
+    ASSERT_EQ(reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction("PrepOperSlct"))(&ops, &ctx), 1);
+    EXPECT_EQ(column(ops.rows, "OPERATION"), (std::vector<std::string>{"=", "<>", ">=", ">", "<=", "<"}));
+    EXPECT_EQ(ops.write_mode, 2);
+    S_FreePF_Descr(&ops);
+
+    // "UNCH" and one more character begin the names of internal types.
+    for (const char *t : {"UNCH_X", "UNCHANGED", "UNC", "QB_KIND"})
+        put("ZZ_UDCDTYPE", {{"TYPE_NAME", t}, {"VALUE_ID", "1"}, {"ORDER_NO", "1"}});
+    trans_commit();
+    PF_Descr names;
+    ASSERT_EQ(ACOM_Slct_UDTypeName(&names, &ctx), 1);
+    const std::vector<std::string> got = column(names.rows, "TYPE_NAME");
+    for (const char *t : {"UNC", "QB_KIND"}) EXPECT_NE(std::find(got.begin(), got.end(), t), got.end()) << t;
+    for (const char *t : {"UNCH_X", "UNCHANGED"}) EXPECT_EQ(std::find(got.begin(), got.end(), t), got.end()) << t;
+    EXPECT_EQ(gen::text_value(names.rename, "DSGN_FLD"), "TYPE_NAME");
+    S_FreePF_Descr(&names);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 } // namespace
