@@ -175,19 +175,23 @@ protected:
 TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
 {
     struct Case {
-        std::initializer_list<const char *> list_attrs;
+        bool keys_only; // the list shows ITEM_KEY alone, else ITEM_KEY and REVISION
         std::vector<std::array<const char *, 4>> conds; // attribute, operator, value, divider
         std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
         // two conditions on the key and the revision
-        {{"ITEM_KEY", "REVISION"}, {{"ITEM_KEY", "=", "AX*", ""}, {"REVISION", "=", "A", "AND"}}, {"AX1/A", "AX2/A"}},
+        {false, {{"ITEM_KEY", "=", "AX*", ""}, {"REVISION", "=", "A", "AND"}}, {"AX1/A", "AX2/A"}},
         // the keys alone: AX1's two revisions are one row, and the count says so
-        {{"ITEM_KEY"}, {{"ITEM_KEY", "=", "AX*", ""}}, {"AX1", "AX2", "AX3"}},
-        {{"ITEM_KEY", "REVISION"}, {{"ITEM_KEY", "=", "CX*", ""}}, {}},
+        {true, {{"ITEM_KEY", "=", "AX*", ""}}, {"AX1", "AX2", "AX3"}},
+        {false, {{"ITEM_KEY", "=", "CX*", ""}}, {}},
+    };
+    auto open_case = [&](const Case &c) {
+        return c.keys_only ? open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM")
+                           : open({"ITEM_KEY", "REVISION"}, "TITLE=ItemQuery,TRG_CL=ITEM");
     };
     for (const Case &c : cases) {
-        Query q = open(c.list_attrs, "TITLE=ItemQuery,TRG_CL=ITEM");
+        Query q = open_case(c);
         ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
         for (const auto &r : c.conds) add_cond(q.conds, r[0], r[1], r[2], r[3]);
         set_short(q.case_pnl, "CASE_SENSE", 1);
@@ -198,7 +202,7 @@ TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
 
         // The last query comes back into a fresh condition table and case panel.
         ASSERT_TRUE(std::filesystem::exists(savedq_path(1)));
-        Query again = open(c.list_attrs, "TITLE=ItemQuery,TRG_CL=ITEM");
+        Query again = open_case(c);
         ASSERT_EQ(QUER_QBD_PrepareQuery(&again.ctx, 0), 1);
         ASSERT_EQ(QUER_MainLboxInit(&again.ctx, 0), 1);
         EXPECT_EQ(rows_of(again.conds), rows_of(q.conds));
