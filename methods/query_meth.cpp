@@ -680,6 +680,7 @@ const MethTable query_method_table[] = {
     {"SelectByField", address(&METH_FieldsFromClass)},
     {"FieldFromLookUp", address(&METH_FieldFromLookUpTbl)},
     {"SlctFromClass", address(&METH_Slct_FromClass)},
+    {"ListFromClass", address(&METH_SlctAttrFromClass)},
     {"RevPrune", address(&REV_RevPrune)},
     {"MaintPrune", address(&REV_MaintPrune)},
     {"ActRevCond", address(&REV_ActRevCond)},

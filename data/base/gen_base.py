@@ -189,6 +189,7 @@ METHODS = [
     ("SelectByField", 0, "Fills fields from the object found by key fields"),
     ("FieldFromLookUp", 0, "Fills a field from a look-up row"),
     ("SlctFromClass", 0, "Chosen objects of a class into the panel or list"),
+    ("ListFromClass", 0, "Chosen attribute values into the caller's fields"),
     ("RevPrune", 0, "Keeps the active revision of each object in a list"),
     ("MaintPrune", 0, "Keeps the active revisions the status panel admits"),
     ("ActRevCond", 0, "Adds the active-revision condition to the query"),

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "core/array.h"
+#include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "methods/sel_meth.h"
 #include "methods/sellist.h"
@@ -156,6 +157,43 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
     EXPECT_EQ(METH_Slct_FromClass(&no_class, 0), 3);
     EXPECT_EQ(codes(), (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
                                                  "S-0238-COMM-INV_CLASS_ID"}));
+    sel_dialog() = saved;
+}
+
+TEST_F(SelMethods, ChosenValuesAreJoinedUnderTheCallersFieldNames)
+{
+    SelDialog saved = sel_dialog();
+    sel_dialog() = &answer_dialog;
+    struct Case {
+        const char *options;
+        std::vector<std::array<const char *, 2>> rows; // chosen USER_NAME, PROJECT_ID
+        const char *user, *project;                    // the panel afterwards
+    };
+    const std::vector<Case> cases = {
+        {"CLASS=USERS,ATTR=USER_NAME=PROJECT_ID,MODE=SelectExtend", {{"a", ""}, {"", ""}, {"c", ""}}, "x", "a,STANDARD,c"},
+        {"CLASS=USERS,ATTR=USER_NAME PROJECT_ID,CNCT=USER_NAME PROJECT_ID", {{"bob", "P9"}}, "bob~P9", "P9"},
+        {"CLASS=USERS,ATTR=USER_NAME PROJECT_ID,CNCT=USER_NAME PROJECT_ID", {{"bob", " "}}, "bob", ""},
+        {"CLASS=USERS,ATTR=USER_NAME", {}, "x", "y"},
+        {"CLASS=USERS,ATTR=USER_NAME PROJECT_ID,CLEAR", {}, "", ""},
+    };
+    for (const Case &c : cases) {
+        answer() = {-1, c.rows, c.rows.empty()};
+        set(panel_, "USER_NAME", "x");
+        set(panel_, "PROJECT_ID", "y");
+        MethCtx ctx = context(panel_->frame, panel_, "USERS", c.options);
+        EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), 1) << c.options;
+        EXPECT_EQ(value(panel_, "USER_NAME"), c.user) << c.options;
+        EXPECT_EQ(value(panel_, "PROJECT_ID"), c.project) << c.options;
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+
+    // A condition written into PARAM is refused; ATTR is required.
+    MethCtx ctx = context(panel_->frame, panel_, "USERS", "CLASS=USERS,ATTR=USER_NAME");
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1'", ctx.cld, ""), 1);
+    EXPECT_EQ(METH_SlctAttrFromClass(&ctx, 0), 3);
+    MethCtx no_attr = context(panel_->frame, panel_, "USERS", "CLASS=USERS");
+    EXPECT_EQ(METH_SlctAttrFromClass(&no_attr, 0), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3131-COMM-SQL_NOT_FROM_OPTIONS", "S-0412-TRANS-NECESSARY_ATTR"}));
     sel_dialog() = saved;
 }
 
