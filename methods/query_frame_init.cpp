@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -23,6 +24,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_subst.h"
+#include "meta/query/linkdescr.h"
 #include "meta/query/qframe.h"
 #include "methods/gen_util.h"
 
@@ -97,6 +99,36 @@ short QUER_TitleInit(MethCtx *ctx, uint16_t)
     return FRM_Pnl_SetTitleByID("QUERY_TIT", ctx->target, title.substr(0, 80).c_str(), 0);
 }
 
+namespace {
+
+// One row per attribute of cls into the attribute list (ZZ_OWNER kept when
+// keep_owner; other "ZZ_" names and DB_ZZ_ID left out).
+short attribute_rows(FrmObject *target, const std::string &cls, const std::string &alias,
+                     const std::string &class_title, bool keep_owner)
+{
+    ClassStructure *cs = nullptr;
+    if (get_class_structure(cls.c_str(), &cs) != 1 || !cs) return 3;
+    for (int16_t i = 0; i < cs->count; ++i) {
+        const ClassAttr &a = cs->attrs[i];
+        const std::string name = gen::rtrim(a.ATTR_NAME);
+        if ((name.rfind("ZZ_", 0) == 0 && !(keep_owner && name == "ZZ_OWNER")) || name == "DB_ZZ_ID") continue;
+        const std::string ext = gen::rtrim(a.ATTR_EXT_NAME);
+        std::string shown = dict(ext, 32);
+        if (shown.empty()) shown = ext.empty() ? name : ext;
+        MDscOwner row;
+        const std::pair<const char *, std::string> values[] = {
+            {"ALIAS", alias}, {"CLASS_NAME", class_title}, {"ATTR_EXT_NAME", shown.substr(0, 32)}, {"ATTR_NAME", name},
+            {"OPERATION", "="}};
+        for (const auto &[n, v] : values)
+            if (MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
+                return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+        if (FRM_Tbl_AddRow(target, row.d, 0, 0, target->widget != nullptr) != 1) return 3;
+    }
+    return 1;
+}
+
+} // namespace
+
 short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_QBD_AttrLboxInit");
@@ -105,23 +137,46 @@ short QUER_QBD_AttrLboxInit(MethCtx *ctx, uint16_t)
     const std::string cls = text(q, "TRG_CL");
     if (cls.empty()) return mess_report("S-0023-COMM-INV_QUERY", AREA, 1, "TRG_CL");
     if (!ctx->target) return 3;
-    ClassStructure *cs = nullptr;
-    if (get_class_structure(cls.c_str(), &cs) != 1 || !cs) return 3;
-    for (int16_t i = 0; i < cs->count; ++i) {
-        const ClassAttr &a = cs->attrs[i];
-        const std::string name = gen::rtrim(a.ATTR_NAME);
-        if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID") continue;
-        const std::string ext = gen::rtrim(a.ATTR_EXT_NAME);
-        std::string shown = dict(ext, 32);
-        if (shown.empty()) shown = ext.empty() ? name : ext;
-        MDscOwner row;
-        const std::pair<const char *, std::string> values[] = {
-            {"ALIAS", ""}, {"CLASS_NAME", ""}, {"ATTR_EXT_NAME", shown.substr(0, 32)}, {"ATTR_NAME", name},
-            {"OPERATION", "="}};
-        for (const auto &[n, v] : values)
-            if (MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
-                return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        if (FRM_Tbl_AddRow(ctx->target, row.d, 0, 0, ctx->target->widget != nullptr) != 1) return 3;
+    return attribute_rows(ctx->target, cls, "", "", false);
+}
+
+short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("QUER_QBL_AttrLboxInit");
+    const MDscEl *q = entity(ctx, "QUERY");
+    if (!q) return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+    const std::string lnk = text(q, "LNK_CL");
+    if (lnk.empty()) return mess_report("S-0023-COMM-INV_QUERY", AREA, 1, "LNK_CL");
+    bool wrong = false;
+    const MDscEl *aliases = entity(ctx, "ALIASES", &wrong);
+    if (wrong) return mess_report("S-0235-COMM-INV_ALIASES", AREA);
+    if (!ctx->target) return 3;
+    const std::string src = text(q, "SRC");
+    LinkDescrOwner link;
+    if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, src.empty() ? nullptr : src.c_str(), &link.ld, &link.count) !=
+        1)
+        return 3;
+    std::vector<std::string> classes(link.count);
+    for (short i = 0; i < link.count; ++i) {
+        char cls[33] = "";
+        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, cls) != 1) return 3;
+        classes[i] = gen::rtrim(cls);
+    }
+    for (short i = 0; i < link.count; ++i) {
+        const LinkDescr &el = link.ld[i];
+        if (!(el.flags & DQUR_EL_SHOWN)) continue;
+        char *title_buf = nullptr;
+        std::string title;
+        if (DICT_GetClassTitle(classes[i].c_str(), &title_buf, 0) == 1 && title_buf) title = gen::rtrim(title_buf);
+        delete[] title_buf;
+        if (title.empty()) title = classes[i];
+        if (aliases && el.attr_index >= 0) {
+            bool shared = false;
+            for (short j = 0; j < link.count; ++j) shared = shared || (j != i && classes[j] == classes[i]);
+            if (shared) title += " (" + gen::rtrim(el.alias) + ")";
+        }
+        const std::string alias = el.member_no < 0 ? "LNK" : "M" + std::to_string(el.member_no + 1);
+        if (attribute_rows(ctx->target, classes[i], alias, title.substr(0, 63), true) != 1) return 3;
     }
     return 1;
 }

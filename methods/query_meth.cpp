@@ -675,6 +675,7 @@ const MethTable query_method_table[] = {
     {"ExecGetQuery", address(&QUER_GetQuery)},
     {"QueryTitleInit", address(&QUER_TitleInit)},
     {"QBDAttrLboxInit", address(&QUER_QBD_AttrLboxInit)},
+    {"QBLAttrLboxInit", address(&QUER_QBL_AttrLboxInit)},
     {"QBLGetUDType", address(&QUER_QBL_GetUDType)},
     {"ReferenceField", address(&METH_ReferenceFromClass)},
     {"SelectByField", address(&METH_FieldsFromClass)},

@@ -184,6 +184,7 @@ METHODS = [
     ("ExecGetQuery", 0, "Loads a saved query into the query frame"),
     ("QueryTitleInit", 0, "Title of the query frame from the query's title"),
     ("QBDAttrLboxInit", 0, "Attributes of the queried class for conditions"),
+    ("QBLAttrLboxInit", 0, "Attributes of the link and its members for conditions"),
     ("QBLGetUDType", 0, "Prepares the value choice of the current condition"),
     ("ReferenceField", 0, "Fills fields from the object a reference points at"),
     ("SelectByField", 0, "Fills fields from the object found by key fields"),

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,26 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         EXPECT_EQ(rows_of(q.list), rows) << not_linked;
         EXPECT_EQ(counted(q.ctx), static_cast<long>(rows.size())) << not_linked;
         EXPECT_TRUE(std::filesystem::exists(savedq_path(0)));
+        if (not_linked) continue;
+        // The attribute list: the link's own attributes under LNK, each member's under its basic alias.
+        FrmObject *attrs =
+            table(frame("ATTRS"), "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
+        MethCtx a = q.ctx;
+        a.target = attrs;
+        ASSERT_EQ(QUER_QBL_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
+        std::set<std::string> got;
+        Array *rows = frm_array_of(attrs);
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            std::string al = static_cast<const char *>(ArrayFindValue(rows, r, "ALIAS", nullptr));
+            std::string at = static_cast<const char *>(ArrayFindValue(rows, r, "ATTR_NAME", nullptr));
+            str_rtrim(al);
+            str_rtrim(at);
+            got.insert(al + "." + at);
+        }
+        for (const char *want : {"LNK.ITEM_KEY", "LNK.PROJECT_ID", "LNK.ZZ_OWNER", "M1.ITEM_KEY", "M1.REVISION",
+                                 "M2.PROJECT_ID"})
+            EXPECT_EQ(got.count(want), 1u) << want;
+        EXPECT_EQ(got.count("M1.ZZ_ID"), 0u);
     }
     Query bad = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT");
     EXPECT_EQ(QUER_QBL_PrepareQuery(&bad.ctx, 0), 3);
