@@ -419,7 +419,6 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         FrmObject *exist = shorts(q.ctx.frame, "EXIST_RADIO_PNL", 6, {"RBUT_EXIST", "RBUT_NOT_EXIST"});
         set_short(exist, not_linked ? "RBUT_NOT_EXIST" : "RBUT_EXIST", 1);
         ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
-        MDscOwner row;
         add_cond(q.conds, "PROJECT_ID", "=", "P1");
         ASSERT_EQ(ArraySetValue(frm_array_of(q.conds), 0, "ALIAS", "LNK"), 1);
         ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
