@@ -7,6 +7,7 @@
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
 #include "methods/list_reg.h"
+#include "methods/query_meth.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 short GEN_RegisterMethods()
 {
     if (ADM_RegisterMethods() != 1) return 3;
+    if (QUER_RegisterMethods() != 1) return 3;
     const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
     return rc == 1 ? LIST_RegisterMethods() : rc;
 }

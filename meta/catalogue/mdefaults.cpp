@@ -244,9 +244,9 @@ short DFLT_GetDfltFilesList(Array **array, const char *classId)
     return static_cast<short>(FLST_SelectArray(path.c_str(), *array, "CLASS_ID", classId, nullptr));
 }
 
-short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId)
+short DFLT_ListUserFile(const char *directory, const char *fileName, const char *classId)
 {
-    TraceScope trace("DFLT_StoreUserDefault");
+    TraceScope trace("DFLT_ListUserFile");
     std::string list;
     std::string path;
     // Both paths are checked before anything is written.
@@ -274,6 +274,16 @@ short DFLT_StoreUserDefault(const char *directory, const char *fileName, const M
     }
     MDscFree(found, 1);
     MDscFree(key, 1);
+    return rc;
+}
+
+short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId)
+{
+    TraceScope trace("DFLT_StoreUserDefault");
+    std::string path;
+    if (!file_path(directory, fileName, path))
+        return RC_FAILED;
+    short rc = DFLT_ListUserFile(directory, fileName, classId);
     if (rc != 1)
         return rc;
     MDscEl *record = nullptr;

@@ -41,5 +41,8 @@ short DFLT_MDscFileCreate(MDscEl **dsc);
 // *array (emptied and reused when given, else created); 5 and no rows when
 // the list does not exist.
 short DFLT_GetDfltFilesList(Array **array, const char *classId);
+// Lists FILE in DIRECTORY for the class in "defaults.lst" (once); a file
+// listed for another class is refused (E-0208-COMM-FILE_ALRDY_EXST). 1 or 3.
+short DFLT_ListUserFile(const char *directory, const char *fileName, const char *classId);
 short DFLT_StoreUserDefault(const char *directory, const char *fileName, const MDscEl *values, const char *classId);
 short DFLT_DeleteUserDefault(const char *directory, const char *fileName);
