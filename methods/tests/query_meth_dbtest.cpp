@@ -433,10 +433,10 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         a.target = attrs;
         ASSERT_EQ(QUER_QBL_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
         std::set<std::string> got;
-        Array *rows = frm_array_of(attrs);
-        for (int32_t r = 0; r < rows->row_count; ++r) {
-            std::string al = static_cast<const char *>(ArrayFindValue(rows, r, "ALIAS", nullptr));
-            std::string at = static_cast<const char *>(ArrayFindValue(rows, r, "ATTR_NAME", nullptr));
+        Array *attr_rows = frm_array_of(attrs);
+        for (int32_t r = 0; r < attr_rows->row_count; ++r) {
+            std::string al = static_cast<const char *>(ArrayFindValue(attr_rows, r, "ALIAS", nullptr));
+            std::string at = static_cast<const char *>(ArrayFindValue(attr_rows, r, "ATTR_NAME", nullptr));
             str_rtrim(al);
             str_rtrim(at);
             got.insert(al + "." + at);
