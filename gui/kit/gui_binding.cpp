@@ -37,7 +37,6 @@ std::unordered_set<const FrmFrame *> &live()
     return frames;
 }
 
-constexpr const char *kArea = "Frames_Control";
 
 void free_object_cd(void *record)
 {

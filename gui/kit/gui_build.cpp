@@ -621,7 +621,6 @@ static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
     Entity *entity = frm_entity_of(object);
     const QSize extent = holder->size();
     int unit = -1, pad = 0, running = 0;
-    QRect first;
     FrmField *dflt = nullptr;
     bool has_value = false;
     for (short order = 1; order <= object->field_count; ++order) {
