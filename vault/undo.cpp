@@ -56,7 +56,10 @@ short element_index(const MDscEl *d, const char *name)
 // absent value empties the target.
 short copy_element(MDscEl *dst, short t, const MDscEl *src, short s)
 {
-    if (s < 0 || !src[s].value) return MDscFreeValueN(dst, t) == 1 ? 1 : 1;
+    if (s < 0 || !src[s].value) {
+        MDscFreeValueN(dst, t);
+        return 1;
+    }
     return MDscSetValueTypeN(dst, t, src[s].type, 0, src[s].value) == 1 ? 1 : 3;
 }
 
@@ -252,12 +255,12 @@ short restore_history(const std::string &cls, std::vector<Owned> &rows, short en
 }
 
 // One row of the undo list.
-short undo_one(Array *list, int32_t i, const std::vector<std::string> &columns, VaultSetHold &vset, short end_mode,
+short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSetHold &vset, short end_mode,
                std::vector<Owned> &dsets)
 {
     MDscOwner row;
     if (co::row_copy(list, i, row) != 1) return 3;
-    const std::string cls = co::text(row.d, "CLASS");
+    const std::string cls = co::text(row.d, class_column.c_str());
     if (cls.empty()) return 3;
     MDscOwner ident;
     void *block = nullptr;
@@ -267,7 +270,6 @@ short undo_one(Array *list, int32_t i, const std::vector<std::string> &columns, 
         const short c = element_index(row.d, ident.d[f].name);
         if (c >= 0 && copy_element(ident.d, f, row.d, c) != 1) return 3;
     }
-    (void)columns;
     MDscOwner n_rec;
     short rc = read_full(cls.c_str(), ident.d, end_mode, n_rec);
     if (rc != 1) return rc;
@@ -517,7 +519,7 @@ short OBJECT_UndoCheckOut(Array *list, short end_mode)
     VaultSetHold vset;
     std::vector<Owned> dsets;
     for (int32_t i = 0; i < list->row_count; ++i) {
-        const short rc = undo_one(list, i, columns, vset, end_mode, dsets);
+        const short rc = undo_one(list, i, columns.back(), vset, end_mode, dsets);
         if (rc != 1) return rc;
     }
     return clean_datasets(dsets, end_mode);
