@@ -4,6 +4,7 @@
 // commit succeeded, and the undo of a check-in follows the key's history.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "vault/cocommon.h"
 #include "vault/tests/checkout_fixture.h"
 #include "vault/undo.h"
+#include "vault/undolist.h"
 
 namespace {
 
@@ -20,6 +22,49 @@ using namespace cotest;
 
 class Undo : public CheckOutDb {
 protected:
+    void set_mode(const char *name, short value, const char *cls)
+    {
+        ASSERT_EQ(STUP_SetValue(name, &value, KDT_SHORT_TYPE, 2, cls), 1);
+    }
+    // Item I revision A, released, linked to document A revision A.
+    void seed_item()
+    {
+        put("ITEM", {{"ZZ_ID", seeded(401)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"REVISION", "A"}, {"STATUS", "7"},
+                     {"CREATE_DATE", "20200101"}, {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"},
+                     {"ZZ_SYSTIME", "401"}, {"PROJECT_ID", "P1"}});
+        put("ITEM_DOC", {{"ZZ_ID", seeded(501)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"ITEM_REVISION", "A"},
+                         {"DOC_KEY", "A"}, {"DOC_REVISION", "A"}});
+    }
+    // A source list of ITEM rows (key, revision, ZZ_UPDATE_ROW), all selected.
+    Array *item_rows(const std::vector<std::vector<const char *>> &rows)
+    {
+        MDscOwner d;
+        const int16_t one = 1;
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, &one), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, nullptr), 1);
+        EXPECT_EQ(MDscAddEl(d.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr), 1);
+        Array *a = nullptr;
+        EXPECT_EQ(ArrayCreateAdv(&a, d.d, 0, 1, nullptr, 0, 0), 1);
+        for (const auto &r : rows) {
+            co::set_text(d.d, "ITEM_KEY", r[0]);
+            co::set_text(d.d, "REVISION", r[1]);
+            co::set_short(d.d, "ZZ_UPDATE_ROW", static_cast<short>(std::atoi(r[2])));
+            EXPECT_EQ(ArrayAddRow(a, d.d, 0), 1);
+        }
+        return a;
+    }
+    // The class, key and revision of every row of an undo list.
+    static std::vector<std::string> names(Array *list)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < list->row_count; ++i) {
+            MDscOwner r;
+            EXPECT_EQ(co::row_copy(list, i, r), 1);
+            out.push_back(co::text(r.d, "CLASS") + "|" + co::text(r.d, "KEY") + "|" + co::text(r.d, "VER"));
+        }
+        return out;
+    }
     // Every row of the tables a check-out writes, without identities.
     std::map<std::string, std::vector<std::string>> tables()
     {
@@ -178,6 +223,84 @@ TEST_F(Undo, UndoOfACheckInPutsTheRevisionBackInWork)
     ASSERT_EQ(finish(true), 1);
     EXPECT_EQ(query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = 'A' ORDER BY 1"),
               (std::vector<std::string>{"A|7", "B|7"}));
+}
+
+TEST_F(Undo, TheListFollowsCascadedCheckOutsAndTheVerificationKeepsThemTogether)
+{
+    seed_item();
+    set_mode("ITEM_DOCS", 3, "ITEM");
+    set_mode("DOC_ITEMS", 3, "DOC");
+    // The item's check-out cascades to its document.
+    start_run();
+    Array *items = item_rows({{"I", "A", "0"}});
+    short not_filled = 0;
+    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+        << ::testing::PrintToString(codes());
+    ArrayFree(items, 1);
+    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(query("SELECT ITEM_KEY, ITEM_REVISION, DOC_REVISION FROM ITEM_DOC ORDER BY 2"),
+              (std::vector<std::string>{"I|A|A", "I|B|B"}));
+
+    // The same item twice and a deleted row: one row; the simple mode stops there.
+    struct Case {
+        const char *what;
+        int mode;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"simple", UNDO_SIMPLE, {"ITEM|I|B"}},
+        {"complete", UNDO_COMPLETE, {"ITEM|I|B", "DOC|A|B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Array *source = item_rows({{"I", "B", "0"}, {"I", "B", "0"}, {"I", "A", "3"}});
+        Array *list = undo_list({});
+        int mode = c.mode;
+        short ask = 1;
+        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), 1)
+            << ::testing::PrintToString(codes());
+        EXPECT_EQ(names(list), c.rows);
+        ArrayFree(source, 1);
+        ArrayFree(list, 1);
+    }
+
+    // The item alone would leave its document's new revision behind: it moves.
+    Array *checked = undo_list({{"ITEM", "I", "B"}});
+    Array *other = undo_list({});
+    short checked_refresh = 0, other_refresh = 0;
+    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), 1);
+    EXPECT_EQ(names(checked), std::vector<std::string>{});
+    EXPECT_EQ(names(other), std::vector<std::string>{"ITEM|I|B"});
+    EXPECT_EQ(checked_refresh + other_refresh, 2);
+    ArrayFree(checked, 1);
+    ArrayFree(other, 1);
+
+    // Together they stay, and their undo restores both keys.
+    checked = undo_list({{"ITEM", "I", "B"}, {"DOC", "A", "B"}});
+    other = undo_list({});
+    checked_refresh = other_refresh = 0;
+    EXPECT_EQ(OBJECT_UndoVerifyLinks(checked, other, &checked_refresh, &other_refresh), 1);
+    EXPECT_EQ(names(other), std::vector<std::string>{});
+    EXPECT_EQ(checked_refresh, 0);
+    ASSERT_EQ(OBJECT_UndoCheckOut(checked, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ArrayFree(checked, 1);
+    ArrayFree(other, 1);
+    EXPECT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM"), (std::vector<std::string>{"I|A|7"}));
+    EXPECT_EQ(query("SELECT DOC_KEY, REVISION, STATUS FROM DOC"), (std::vector<std::string>{"A|A|7"}));
+    EXPECT_EQ(query("SELECT ITEM_REVISION, DOC_REVISION FROM ITEM_DOC"), (std::vector<std::string>{"A|A"}));
+}
+
+TEST_F(Undo, AClassWithoutRevisionsCannotEnterTheList)
+{
+    Array *source = undo_list({{"PROJECT", "P1", ""}});
+    Array *list = undo_list({});
+    int mode = UNDO_SIMPLE;
+    short ask = 1;
+    EXPECT_EQ(OBJECT_UndoList("PROJECT", source, &mode, &ask, 0, list, nullptr), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-VERS-NO_MECHANISEM"});
+    EXPECT_EQ(list->row_count, 0);
+    ArrayFree(source, 1);
+    ArrayFree(list, 1);
 }
 
 } // namespace
