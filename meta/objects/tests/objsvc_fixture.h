@@ -32,6 +32,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
+#include "testsupport/frame_objects.h"
 
 namespace objsvctest {
 
@@ -160,23 +161,7 @@ protected:
     // Adds a panel (kind 0) or list (kind 1) to the frame.
     FrmObject *object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = f->objects[f->object_count++];
-        std::snprintf(o.id, sizeof o.id, "%s", id);
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &fl = o.fields[o.field_count++];
-            std::snprintf(fl.id, sizeof fl.id, "%s", s.id);
-            std::snprintf(fl.name, sizeof fl.name, "%s", s.attr);
-            std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
-            fl.data_type = s.type;
-            fl.data_length = s.length;
-            fl.visibility = 2;
-            fl.access = 1;
-            fl.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
         return &o;
     }
