@@ -1,6 +1,7 @@
 // table_rows.h - rows written and read as text by the database tests: an
 // INSERT of a whole row from a few named values, and the rows a select
-// yields as "a|b|c" lines.
+// yields as "a|b|c" lines, read through the Array layer or straight through
+// the embedded-SQL client.
 //
 // Runs on the connection the SQL layer holds; a failure is a test failure
 // (gtest), never thrown.
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "core/strutil.h"
 #include "db/fsql_arraysel.h"
 #include "db/schema_catalog.h"
+#include "platform/esql/esql.h"
 
 namespace testrows {
 
@@ -67,6 +71,40 @@ inline std::vector<std::string> select_rows(const std::string &select)
         out.push_back(line);
     }
     if (a != nullptr) ArrayFree(a, 1);
+    return out;
+}
+
+// The first columns of a query's rows as "v1|v2|..." (each fetched as text,
+// numbers as the engine writes them, trailing blanks cut), in the order the
+// query gives; straight through the embedded-SQL client.
+inline std::vector<std::string> esql_rows(const std::string &select, int columns)
+{
+    std::vector<std::string> out;
+    EsqlId *stmt = esql_lookup("testrows_probe", ESQL_FOR_STATEMENT);
+    EsqlId *cur = esql_lookup("testrows_probe_c", ESQL_FOR_CURSOR);
+    EXPECT_EQ(esql_prepare(stmt, select.c_str()), 0) << select << ": " << esql_ca()->sqlerrm;
+    EXPECT_EQ(esql_declare(cur, stmt), 0);
+    EXPECT_EQ(esql_open(cur, nullptr), 0) << esql_ca()->sqlerrm;
+    std::vector<std::array<char, 64>> data(static_cast<size_t>(columns));
+    std::vector<int16_t> ind(static_cast<size_t>(columns));
+    std::vector<EsqlVar> vars(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        vars[i].sqltype = ESQL_CHAR;
+        vars[i].sqllen = 64;
+        vars[i].sqldata = data[i].data();
+        vars[i].sqlind = &ind[i];
+    }
+    EsqlSqlda sqlda;
+    sqlda.sqld = static_cast<int16_t>(columns);
+    sqlda.sqlvar = vars.data();
+    while (esql_fetch(cur, &sqlda) == 0) {
+        std::string line;
+        for (int i = 0; i < columns; ++i) line += (i ? "|" : "") + str_rtrimmed(data[i].data());
+        out.push_back(line);
+    }
+    esql_close(cur);
+    esql_free(cur);
+    esql_free(stmt);
     return out;
 }
 
