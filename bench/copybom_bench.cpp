@@ -43,6 +43,7 @@
 #include "platform/esql/esql.h"
 #include "product/copybom.h"
 #include "vault/rollback.h"
+#include "bench/bench_rows.h"
 
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
@@ -50,38 +51,15 @@
 
 namespace {
 
+using benchrows::insert_row;
+using benchrows::parse_line;
+
 namespace fs = std::filesystem;
 
 constexpr int kAssemblies = 99;
 constexpr int kPartsEach = 100;
 constexpr int kItems = 1 + kAssemblies + kAssemblies * kPartsEach;
 constexpr int kDocuments = 2000;
-
-std::map<std::string, std::string> parse_line(const std::string &line)
-{
-    std::map<std::string, std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        size_t eq = line.find("='", i);
-        if (eq == std::string::npos) break;
-        std::string name = line.substr(i, eq - i), value;
-        size_t j = eq + 2;
-        while (j < line.size()) {
-            if (line[j] == '\'') {
-                if (j + 1 < line.size() && line[j + 1] == '\'') {
-                    value += '\'';
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            value += line[j++];
-        }
-        out[name] = value;
-        i = j + 2;
-    }
-    return out;
-}
 
 std::vector<std::map<std::string, std::string>> dat(const char *file)
 {
@@ -91,27 +69,6 @@ std::vector<std::map<std::string, std::string>> dat(const char *file)
     while (std::getline(in, line))
         if (!line.empty() && line[0] != '#') out.push_back(parse_line(line));
     return out;
-}
-
-// An INSERT of every column: the given values, else blank / 0.
-std::string insert_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        if (!cols.empty()) cols += ", ", vals += ", ";
-        cols += c.name;
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        if (text) {
-            std::string q = "'";
-            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
-            v = q + "'";
-        }
-        vals += v;
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
 bool exec(const std::string &sql)

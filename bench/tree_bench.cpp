@@ -52,12 +52,16 @@
 #include "meta/catalogue/catalogue.h"
 #include "platform/esql/esql.h"
 #include "product/treefile.h"
+#include "bench/bench_rows.h"
 
 #ifndef VPDM_BENCH_SOURCE_DIR
 #define VPDM_BENCH_SOURCE_DIR "."
 #endif
 
 namespace {
+
+using benchrows::insert_row;
+using benchrows::parse_line;
 
 constexpr int kLevels = 10;
 constexpr int kPool[kLevels] = {1, 9, 90, 400, 1500, 4000, 8500, 16000, 30000, 39500};
@@ -73,53 +77,7 @@ std::string item_key(int level, int i)
 
 // ---- generation ----------------------------------------------------------
 
-std::map<std::string, std::string> parse_line(const std::string &line)
-{
-    std::map<std::string, std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        size_t eq = line.find("='", i);
-        if (eq == std::string::npos) break;
-        std::string name = line.substr(i, eq - i), value;
-        size_t j = eq + 2;
-        while (j < line.size()) {
-            if (line[j] == '\'') {
-                if (j + 1 < line.size() && line[j + 1] == '\'') {
-                    value += '\'';
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            value += line[j++];
-        }
-        out[name] = value;
-        i = j + 2;
-    }
-    return out;
-}
-
 bool exec(const std::string &sql) { return esql_execute_immediate(sql.c_str()) == 0; }
-
-std::string insert_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        if (!cols.empty()) cols += ", ", vals += ", ";
-        cols += c.name;
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        if (text) {
-            std::string q = "'";
-            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
-            v = q + "'";
-        }
-        vals += v;
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
 
 // The class metadata of items and part-list links, from the base data.
 bool load_metadata()

@@ -179,6 +179,28 @@ short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
     return out.row >= 0 ? 1 : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
 }
 
+// What the methods of the designator list work on: the part-list row its
+// frame was opened for, the link class (option LNK_CL of the part list's
+// opener) and the designator class, the link key of that row, and the
+// frame's own designator list.
+struct DesignatorList {
+    PartListRow pl;
+    std::string link_class, rd_class;
+    MDscOwner key;
+    Array *list = nullptr;
+};
+
+short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
+{
+    short rc = part_list_row(ctx, method, out.pl);
+    if (rc == 1) rc = option(out.pl.plist_opener, method, "LNK_CL", out.link_class, true);
+    if (rc == 1) rc = designator_class(method, ctx, out.pl.plist_opener, out.rd_class);
+    if (rc != 1) return rc;
+    if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != 1) return 3;
+    out.list = array_of(ctx->target);
+    return out.list ? 1 : 3;
+}
+
 // The marker text of a dictionary key cut to the field's data length.
 std::string marker(const char *key, short length)
 {
@@ -389,17 +411,13 @@ short RD_LoadLbox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadLbox");
     constexpr const char *kMethod = "RDLoadLbox";
-    PartListRow pl;
-    std::string link_class, rd_class;
     if (!opener_of(ctx->frame)) return 3;
-    short rc = part_list_row(ctx, kMethod, pl);
-    if (rc == 1) rc = option(pl.plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1) rc = designator_class(kMethod, ctx, pl.plist_opener, rd_class);
+    DesignatorList d;
+    short rc = designator_list(ctx, kMethod, d);
     if (rc != 1) return rc;
-    MDscOwner key;
-    if (link_key_of_row(link_class.c_str(), pl.rows, pl.row, key) != 1) return 3;
-    Array *list = array_of(ctx->target);
-    if (!list) return 3;
+    const std::string &rd_class = d.rd_class;
+    const MDscOwner &key = d.key;
+    Array *list = d.list;
     MDscOwner layout;
     if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != 1) return 3;
     Array *found = nullptr;
@@ -444,18 +462,16 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_SaveDb");
     constexpr const char *kMethod = "RDSaveDb";
-    PartListRow pl;
-    std::string link_class, rd_class, refr_fld;
+    std::string refr_fld;
     if (!opener_of(ctx->frame)) return 3;
+    DesignatorList d;
     short rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
-    if (rc == 1) rc = part_list_row(ctx, kMethod, pl);
-    if (rc == 1) rc = option(pl.plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1) rc = designator_class(kMethod, ctx, pl.plist_opener, rd_class);
+    if (rc == 1) rc = designator_list(ctx, kMethod, d);
     if (rc != 1) return rc;
-    MDscOwner key;
-    if (link_key_of_row(link_class.c_str(), pl.rows, pl.row, key) != 1) return 3;
-    Array *list = array_of(ctx->target);
-    if (!list) return 3;
+    const PartListRow &pl = d.pl;
+    const std::string &link_class = d.link_class, &rd_class = d.rd_class;
+    const MDscOwner &key = d.key;
+    Array *list = d.list;
     rc = DCOM_RD_SaveDb(link_class.c_str(), rd_class.c_str(), key.d, list, 0);
     if (rc != 1) return rc;
     MDscOwner link;

@@ -36,6 +36,7 @@
 #include "mbc/mbc_trans.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"
+#include "methods/gen_util.h"
 
 namespace {
 
@@ -47,36 +48,14 @@ constexpr const char *kWorkflowUser = "WF_DEMON";
 short g_auto_answer = 0;
 RevPromptHook g_prompt = nullptr;
 
-std::string rtrim(const char *text)
-{
-    return str_rtrimmed(text != nullptr ? text : "");
-}
-
-std::string upper(std::string text)
-{
-    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+using gen::rtrim;
+using gen::upper;
 
 bool has_el(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
     MDscFindValue(dsc, name, &idx);
     return idx >= 0;
-}
-
-// An element's value as text (trailing blanks cut); empty without value.
-std::string text_of(const MDscEl *dsc, const char *name)
-{
-    short idx = -1;
-    const void *v = MDscFindValue(dsc, name, &idx);
-    if (idx < 0 || v == nullptr) return "";
-    if (dsc[idx].type == KDT_STR_TYPE) return rtrim(static_cast<const char *>(v));
-    std::vector<char> buf(static_cast<std::size_t>(std::max<int>(dsc[idx].length, 40)) + 2, '\0');
-    short status = 0;
-    FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE,
-                    static_cast<short>(buf.size() - 1), &status);
-    return rtrim(buf.data());
 }
 
 void end_ok(short flags)
@@ -287,11 +266,11 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
         mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, kRevision);
         return end_failed(3, flags);
     }
-    const std::string current_rev = text_of(current, kRevision);
+    const std::string current_rev = gen::text_value(current, kRevision);
     std::string key;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         if (std::strcmp(ident.d[i].name, kRevision) != 0) {
-            key = text_of(current, ident.d[i].name);
+            key = gen::text_value(current, ident.d[i].name);
             break;
         }
     if (flags & REV_FLAG_COMMIT) trans_commit();
@@ -538,7 +517,7 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
                     MDscOwner d;
                     rc = DVRS_REV_GetStartRevID(cls, project, &d.d, flags);
                     if (rc != 1) return rc;
-                    start = text_of(d.d, kRevision);
+                    start = gen::text_value(d.d, kRevision);
                     have_start = true;
                 }
                 rc = set_field(&object, field, KDT_STR_TYPE, static_cast<short>(start.size() + 1), start.c_str());

@@ -33,23 +33,6 @@ namespace {
 
 constexpr const char *kArea = "Method QUERY";
 
-struct ArrayOwner {
-    Array *a = nullptr;
-    ~ArrayOwner()
-    {
-        if (a) {
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
-        }
-    }
-    Array *release()
-    {
-        Array *out = a;
-        a = nullptr;
-        return out;
-    }
-};
-
 std::string text_of(const MDscEl *d, const char *name)
 {
     short idx = -1;

@@ -4,17 +4,13 @@
 #include "core/mdsc.h"
 #include "core/strutil.h"
 #include "core/types.h"
+#include "meta/objects/area_util.h"
 
 namespace vaultutil {
 
 std::string text(const MDscEl *d, const char *name)
 {
-    short idx = -1;
-    const void *v = MDscFindValue(d, name, &idx);
-    if (idx < 0 || !v || !type_is_text(d[idx].type)) return "";
-    std::string s = static_cast<const char *>(v);
-    str_rtrim(s);
-    return s;
+    return areautil::text_of(d, name);
 }
 
 bool has(const MDscEl *d, const char *name)

@@ -40,6 +40,18 @@ KitListBox *checked(void *lbox)
     return box;
 }
 
+// The box as checked() gives it, when it has rows; null (reported) when it
+// is empty.
+KitListBox *checked_filled(void *lbox)
+{
+    KitListBox *box = checked(lbox);
+    if (box != nullptr && box->rows() == 0) {
+        mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
+        return nullptr;
+    }
+    return box;
+}
+
 FrmObject *object_of(KitListBox *box) { return box->client() ? box->client()->object : nullptr; }
 
 std::string decimal(long value) { return std::to_string(value); }
@@ -329,11 +341,9 @@ void GUI_LBox_PutLBoxCur(void *lbox)
 
 short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
@@ -345,11 +355,9 @@ short GUI_LBox_PutCur(void *lbox, MDscEl *descr, short by_order)
 
 short GUI_LBox_DeleteAll(void *lbox)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     box->close_editor();
     ++box->quiet;
     box->list_model()->reset_rows(0);
@@ -360,11 +368,9 @@ short GUI_LBox_DeleteAll(void *lbox)
 
 short GUI_LBox_DeleteLBoxCur(void *lbox)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     const int32_t r = box->cursor_row();
     if (r < 1 || r > box->rows())
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
@@ -378,11 +384,9 @@ short GUI_LBox_DeleteLBoxCur(void *lbox)
 
 short GUI_LBox_DeleteCur(void *lbox)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();
@@ -401,13 +405,9 @@ short GUI_LBox_DeleteCur(void *lbox)
 
 int32_t GUI_LBox_DeleteByFocus(void *lbox)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return -1;
-    if (box->rows() == 0) {
-        mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
-        return -1;
-    }
     if (GUI_LBox_GoFocus(box) != 1) {
         mess_report("E-0553-GUI-LBOX-NOT_IN_FOCUS", kArea);
         return -1;
@@ -424,11 +424,9 @@ int32_t GUI_LBox_DeleteByFocus(void *lbox)
 
 short GUI_LBox_DeleteAllSelected(void *lbox)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     Array *rows = box->array();
     if (rows == nullptr)
         return 3;
@@ -455,11 +453,9 @@ short GUI_LBox_DeleteAllSelected(void *lbox)
 
 short GUI_LBox_DeleteAllByAttr(void *lbox, const void *value, const char *field_id)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     Array *rows = box->array();
     short element = -1;
     if (rows == nullptr || GUI_LBox_GetArrInd(box, field_id, &element) != 1)
@@ -519,11 +515,9 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
 
 short GUI_LBox_CopyCur(void *lbox, MDscEl **out, int32_t *row, short by_order)
 {
-    KitListBox *box = checked(lbox);
+    KitListBox *box = checked_filled(lbox);
     if (box == nullptr)
         return 3;
-    if (box->rows() == 0)
-        return mess_report("E-0552-GUI-LBOX-EMPTY", kArea);
     if (!cursor_valid(box))
         return mess_report("E-0551-GUI-LBOX-NOCURROW", kArea);
     Array *rows = box->array();

@@ -635,6 +635,14 @@ Node *selected_checked(Browser &b)
     return b.selected;
 }
 
+// The browser of object (b, null when there is none) and its selected node,
+// checked as selected_checked() does; null (reported) when either is missing.
+Node *selected_of(FrmObject *object, Browser *&b)
+{
+    b = browser_of(object);
+    return b != nullptr ? selected_checked(*b) : nullptr;
+}
+
 } // namespace
 
 // ---- set-up ---------------------------------------------------------------------
@@ -789,10 +797,8 @@ short GUI_Brow_Clear(FrmFrame *, FrmObject *object)
 
 short GUI_Brow_GetSelectedNode(FrmObject *object, MDscEl **out)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     if (!n->info || n->info->values == nullptr)
@@ -810,10 +816,8 @@ short GUI_Brow_CheckSelectedNode(FrmObject *object)
 
 short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     if (n->parent == nullptr)
@@ -827,10 +831,8 @@ short GUI_Brow_GetParentSlctNode(FrmObject *object, MDscEl **out)
 
 short GUI_Brow_ParentList(FrmObject *object, Array **out)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     if (!n->info)
@@ -958,10 +960,8 @@ short GUI_Brow_UpdSelectedNode(FrmObject *object, MDscEl *values)
 
 short GUI_Brow_DelNode(FrmObject *object)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     b->remove(n);
@@ -973,10 +973,8 @@ short GUI_Brow_DelNode(FrmObject *object)
 
 short GUI_Brow_DrawSubtree(FrmObject *object)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     b->current = n;
@@ -1008,10 +1006,8 @@ short GUI_Brow_HideSubtree(FrmObject *object)
 
 short GUI_Brow_DrilSubtree(FrmObject *object)
 {
-    Browser *b = browser_of(object);
-    if (b == nullptr)
-        return 3;
-    Node *n = selected_checked(*b);
+    Browser *b = nullptr;
+    Node *n = selected_of(object, b);
     if (n == nullptr)
         return 3;
     b->current = n;

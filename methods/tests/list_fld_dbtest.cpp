@@ -19,35 +19,17 @@
 #include "methods/fld_meth.h"
 #include "methods/list_meth.h"
 #include "methods/tests/frames_db.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
 class ListFld : public gentest::FramesDb {
 protected:
     // A panel of unbound fields of the given types.
-    struct Fld {
-        const char *id;
-        short type;
-        short length;
-    };
+    using Fld = testframe::Field;
     FrmObject *custom(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<Fld> fields)
     {
-        FrmObject &o = f->objects[f->object_count++];
-        std::snprintf(o.id, sizeof o.id, "%s", id);
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const Fld &d : fields) {
-            FrmField &fl = o.fields[o.field_count++];
-            std::snprintf(fl.id, sizeof fl.id, "%s", d.id);
-            std::snprintf(fl.name, sizeof fl.name, "%s", d.id);
-            fl.data_type = d.type;
-            fl.data_length = d.length;
-            fl.visibility = 2;
-            fl.access = 1;
-            fl.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
         return &o;
     }

@@ -29,6 +29,7 @@
 #include "product/asbuilt.h"
 #include "product/asbuilt_methods.h"
 #include "product/tests/tree_fixture.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -94,32 +95,7 @@ protected:
 
     static std::vector<std::string> rows(const std::string &select, int columns)
     {
-        std::vector<std::string> out;
-        EsqlId *stmt = esql_lookup("ab_probe", ESQL_FOR_STATEMENT);
-        EsqlId *cur = esql_lookup("ab_probe_c", ESQL_FOR_CURSOR);
-        EXPECT_EQ(esql_prepare(stmt, select.c_str()), 0) << select << ": " << esql_ca()->sqlerrm;
-        EXPECT_EQ(esql_declare(cur, stmt), 0);
-        EXPECT_EQ(esql_open(cur, nullptr), 0) << esql_ca()->sqlerrm;
-        std::vector<std::array<char, 64>> data(static_cast<size_t>(columns));
-        std::vector<int16_t> ind(static_cast<size_t>(columns));
-        std::vector<EsqlVar> vars(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) {
-            vars[i].sqltype = ESQL_CHAR;
-            vars[i].sqllen = 64;
-            vars[i].sqldata = data[i].data();
-            vars[i].sqlind = &ind[i];
-        }
-        EsqlSqlda sqlda;
-        sqlda.sqld = static_cast<int16_t>(columns);
-        sqlda.sqlvar = vars.data();
-        while (esql_fetch(cur, &sqlda) == 0) {
-            std::string line;
-            for (int i = 0; i < columns; ++i) line += (i ? "|" : "") + str_rtrimmed(data[i].data());
-            out.push_back(line);
-        }
-        esql_close(cur);
-        esql_free(cur);
-        esql_free(stmt);
+        std::vector<std::string> out = testrows::esql_rows(select, columns);
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
         return out;

@@ -33,6 +33,7 @@
 #include "vault/rollback.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
@@ -412,11 +413,7 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
 
 namespace {
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 // The copy-BOM frame (panel and CBOM_MNL_ID) and the manual-key frame opened
 // from it, built in memory as the frame loader leaves them.
@@ -463,22 +460,7 @@ protected:
     }
     FrmObject *add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = f->objects[f->object_count++];
-        std::strcpy(o.id, id);
-        std::strcpy(o.base_class, "ITEM");
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &fld = o.fields[o.field_count++];
-            std::strcpy(fld.id, s.id);
-            std::strcpy(fld.name, s.id);
-            fld.data_type = s.type;
-            fld.data_length = s.length;
-            fld.visibility = 2;
-            fld.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .base_class = "ITEM"});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
         return &o;
     }

@@ -10,6 +10,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "product/effe_methods.h"
+#include "testsupport/frame_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@
 
 namespace {
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 class EffeMethods : public ::testing::Test {
 protected:
@@ -47,21 +44,7 @@ protected:
 
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = frame_->objects[frame_->object_count++];
-        std::strcpy(o.id, id);
-        o.kind = kind;
-        o.max_rows = 5;
-        o.frame = frame_;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &f = o.fields[o.field_count++];
-            std::strcpy(f.id, s.id);
-            std::strcpy(f.name, s.id);
-            f.data_type = s.type;
-            f.data_length = s.length;
-            f.visibility = 2;
-            f.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 5});
         ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

@@ -22,6 +22,7 @@
 #include "db/setup.h"
 #include "meta/objects/tests/base_rows.h"
 #include "meta/objects/tests/seeded_db.h"
+#include "testsupport/table_rows.h"
 
 namespace itemtest {
 
@@ -59,46 +60,12 @@ protected:
     // An INSERT of a whole row of table: named columns take the given texts.
     static std::string row(const char *table, const std::map<std::string, std::string> &values)
     {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        EXPECT_NE(t, nullptr) << table;
-        if (t == nullptr) return "";
-        std::string cols, vals;
-        for (const SchemaColumn &c : t->columns) {
-            cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-            auto it = values.find(c.name);
-            std::string v;
-            if (it != values.end()) {
-                for (char ch : it->second) v += ch == '\'' ? std::string("''") : std::string(1, ch);
-                v = c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v;
-            } else {
-                v = c.type == SchemaType::Char       ? "' '"
-                    : c.type == SchemaType::DateTime ? "'2000-01-01 00:00:00'"
-                                                     : "0";
-            }
-            vals += (vals.empty() ? "" : ", ") + v;
-        }
-        return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+        return testrows::insert_row(table, values);
     }
     // The rows a select yields, columns joined by "|", trailing blanks cut.
     std::vector<std::string> rows(const std::string &select)
     {
-        std::vector<std::string> out;
-        Array *a = nullptr;
-        const short rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
-        EXPECT_TRUE(rc == 1 || rc == 5) << select;
-        for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-            std::string line;
-            MDscEl *d = ObjGetMDsc(a);
-            for (short c = 0; d != nullptr && d[c].name != nullptr; ++c) {
-                char buf[128] = "";
-                const void *v = ArrayGetValue(a, r, c);
-                short st = 0;
-                if (v != nullptr) FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
-                line += (c ? "|" : "") + str_rtrimmed(buf);
-            }
-            out.push_back(line);
-        }
-        if (a != nullptr) ArrayFree(a, 1);
+        std::vector<std::string> out = testrows::select_rows(select);
         trans_commit();
         return out;
     }

@@ -18,16 +18,13 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
 using treetest::TreeDbTest;
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 class ListMethods : public TreeDbTest {
 protected:
@@ -84,22 +81,7 @@ protected:
     }
     void add(const char *id, const char *cls, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = frame_->objects[frame_->object_count++];
-        std::strcpy(o.id, id);
-        std::strcpy(o.base_class, cls);
-        o.kind = 1;
-        o.max_rows = 50;
-        o.frame = frame_;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &f = o.fields[o.field_count++];
-            std::strcpy(f.id, s.id);
-            std::strcpy(f.name, s.id);
-            f.data_type = s.type;
-            f.data_length = s.length;
-            f.visibility = 2;
-            f.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = 1, .max_rows = 50, .base_class = cls});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

@@ -20,6 +20,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "db/clsel.h"
 #include "db/fsql_trans.h"
+#include "testsupport/frame_objects.h"
 #include <algorithm>
 
 namespace {
@@ -261,11 +262,7 @@ TEST_F(RefDes, ADesignatorRowNeverMovesToAnotherLink)
 
 namespace {
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 // The part-list, designator, add-range and find frames, each opened by a
 // method context of the frame before it, as the engine leaves them.
@@ -335,21 +332,7 @@ protected:
     }
     void add(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = f->objects[f->object_count++];
-        std::strcpy(o.id, id);
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &fl = o.fields[o.field_count++];
-            std::strcpy(fl.id, s.id);
-            std::strcpy(fl.name, s.id);
-            fl.data_type = s.type;
-            fl.data_length = s.length;
-            fl.visibility = 2;
-            fl.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50});
         ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
     }
     static FrmObject *obj(FrmFrame *f, const char *id) { return FRM_GetObjByID(id, f); }

@@ -14,6 +14,7 @@
 #include "platform/esql/esql.h"
 #include "product/tests/tree_fixture.h"
 #include "product/treetype.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -75,26 +76,7 @@ protected:
     // The first column of a query's rows, trailing blanks cut.
     static std::vector<std::string> rows(const std::string &select)
     {
-        std::vector<std::string> out;
-        EsqlId *stmt = esql_lookup("tt_probe", ESQL_FOR_STATEMENT);
-        EsqlId *cur = esql_lookup("tt_probe_c", ESQL_FOR_CURSOR);
-        EXPECT_EQ(esql_prepare(stmt, select.c_str()), 0) << select << ": " << esql_ca()->sqlerrm;
-        EXPECT_EQ(esql_declare(cur, stmt), 0);
-        EXPECT_EQ(esql_open(cur, nullptr), 0) << esql_ca()->sqlerrm;
-        std::array<char, 64> data{};
-        int16_t ind = 0;
-        EsqlVar var{};
-        var.sqltype = ESQL_CHAR;
-        var.sqllen = 64;
-        var.sqldata = data.data();
-        var.sqlind = &ind;
-        EsqlSqlda sqlda;
-        sqlda.sqld = 1;
-        sqlda.sqlvar = &var;
-        while (esql_fetch(cur, &sqlda) == 0) out.push_back(str_rtrimmed(data.data()));
-        esql_close(cur);
-        esql_free(cur);
-        esql_free(stmt);
+        std::vector<std::string> out = testrows::esql_rows(select, 1);
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
         return out;

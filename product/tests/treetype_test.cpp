@@ -18,14 +18,11 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_options.h"
 #include "product/treetype.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 class TreeTypeDialogs : public ::testing::Test {
 protected:
@@ -54,19 +51,7 @@ protected:
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = frame_->objects[frame_->object_count++];
-        std::strcpy(o.id, id);
-        o.frame = frame_;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &f = o.fields[o.field_count++];
-            std::strcpy(f.id, s.id);
-            std::strcpy(f.name, s.id);
-            f.data_type = s.type;
-            f.data_length = s.length;
-            f.visibility = 2;
-            f.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(frame_, id, fields);
         ASSERT_EQ(1, FRM_CreateInternObject(frame_, &o));
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

@@ -30,6 +30,7 @@
 #include "vault/tests/vault_fixture.h"
 #include "vault/vaultset.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+#include "testsupport/table_rows.h"
 
 namespace cotest {
 
@@ -109,25 +110,7 @@ protected:
     // An INSERT of a whole row: unnamed columns take their empty value.
     static std::string row(const char *table, const std::map<std::string, std::string> &values)
     {
-        const SchemaTable *t = SCHEMA_FindTable(table);
-        EXPECT_NE(t, nullptr) << table;
-        if (t == nullptr) return "";
-        std::string cols, vals;
-        for (const SchemaColumn &c : t->columns) {
-            cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-            auto it = values.find(c.name);
-            std::string v;
-            if (it != values.end()) {
-                for (char ch : it->second) v += ch == '\'' ? std::string("''") : std::string(1, ch);
-                v = c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v;
-            } else {
-                v = c.type == SchemaType::Char       ? "' '"
-                    : c.type == SchemaType::DateTime ? "'2000-01-01 00:00:00'"
-                                                     : "0";
-            }
-            vals += (vals.empty() ? "" : ", ") + v;
-        }
-        return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+        return testrows::insert_row(table, values);
     }
     void put(const char *table, const std::map<std::string, std::string> &values) { exec(row(table, values)); }
     // Seeded rows take identities far above those the store draws.
@@ -201,27 +184,7 @@ protected:
         VAULT_Set_NewSet(nullptr);
         return rc;
     }
-    std::vector<std::string> query(const std::string &select)
-    {
-        std::vector<std::string> out;
-        Array *a = nullptr;
-        const short rc = ArraySelect(select.c_str(), nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
-        EXPECT_TRUE(rc == 1 || rc == 5) << select;
-        for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-            std::string line;
-            MDscEl *d = ObjGetMDsc(a);
-            for (short c = 0; d != nullptr && d[c].name != nullptr; ++c) {
-                char buf[128] = "";
-                const void *v = ArrayGetValue(a, r, c);
-                short st = 0;
-                if (v != nullptr) FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
-                line += (c ? "|" : "") + str_rtrimmed(buf);
-            }
-            out.push_back(line);
-        }
-        if (a != nullptr) ArrayFree(a, 1);
-        return out;
-    }
+    std::vector<std::string> query(const std::string &select) { return testrows::select_rows(select); }
 
     std::unique_ptr<RunningVdServer> server_;
     std::string rel_;

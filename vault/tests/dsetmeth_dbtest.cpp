@@ -25,6 +25,7 @@
 #include "gui/frm_table.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_ctx.h"
+#include "testsupport/frame_objects.h"
 #include "vault/dsetmeth.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
@@ -33,11 +34,7 @@ namespace {
 
 using namespace vaulttest;
 
-struct FieldSpec {
-    const char *id;
-    short type;
-    short length;
-};
+using FieldSpec = testframe::Field;
 
 std::vector<std::string> g_names;  // what the name source hands out next
 int g_questions = 0;
@@ -111,21 +108,7 @@ protected:
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
     {
-        FrmObject &o = frame_->objects[frame_->object_count++];
-        std::strcpy(o.id, id);
-        o.kind = kind;
-        o.max_rows = 10;
-        o.frame = frame_;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &f = o.fields[o.field_count++];
-            std::strcpy(f.id, s.id);
-            std::strcpy(f.name, s.id);
-            f.data_type = s.type;
-            f.data_length = s.length;
-            f.visibility = 2;
-            f.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 10});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
     }
     short run(const char *script, const char *target, const char *options, const char *cls = "DATASET",

@@ -33,6 +33,7 @@
 #include "meta/query/valuelist.h"
 #include "vault/storage.h"
 #include "vault/tests/vault_fixture.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
@@ -81,22 +82,8 @@ protected:
     }
     void add(const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = frame_->objects[frame_->object_count++];
-        std::strcpy(o.id, id);
-        std::strcpy(o.base_class, kind == 1 || std::strncmp(id, "STOR", 4) == 0 ? "STORTREE" : "LOCATION");
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = frame_;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &f = o.fields[o.field_count++];
-            std::strcpy(f.id, s.id);
-            std::strcpy(f.name, s.id);
-            f.data_type = KDT_STR_TYPE;
-            f.data_length = s.length;
-            f.visibility = 2;
-            f.owner = &o;
-        }
+        const char *base = kind == 1 || std::strncmp(id, "STOR", 4) == 0 ? "STORTREE" : "LOCATION";
+        FrmObject &o = testframe::fill_object(frame_, id, fields, {.kind = kind, .max_rows = 50, .base_class = base});
         ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
     }
     FrmObject *obj(const char *id) { return FRM_GetObjByID(id, frame_); }

@@ -32,6 +32,8 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
+#include "testsupport/frame_objects.h"
+#include "testsupport/table_rows.h"
 
 namespace objsvctest {
 
@@ -123,29 +125,7 @@ protected:
               "', '" + rev + "', 0, '" + note + "')"});
     }
     // The rows a select yields, columns joined by "|", trailing blanks cut.
-    std::vector<std::string> rows(const char *select)
-    {
-        std::vector<std::string> out;
-        Array *a = nullptr;
-        const short rc = ArraySelect(select, nullptr, OPEN_FLEXIBLE, &a, 0, 10, 0, nullptr, 0);
-        EXPECT_TRUE(rc == 1 || rc == 5) << select;
-        for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-            std::string line;
-            MDscEl *d = ObjGetMDsc(a);
-            for (short c = 0; d != nullptr && d[c].name != nullptr; ++c) {
-                char buf[128] = "";
-                const void *v = ArrayGetValue(a, r, c);
-                short st = 0;
-                if (v != nullptr) FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
-                std::string s = buf;
-                str_rtrim(s);
-                line += (c ? "|" : "") + s;
-            }
-            out.push_back(line);
-        }
-        if (a != nullptr) ArrayFree(a, 1);
-        return out;
-    }
+    std::vector<std::string> rows(const char *select) { return testrows::select_rows(select); }
 
     // A frame with no objects yet; freed at tear-down.
     FrmFrame *frame(const char *id, FrmFrame *parent = nullptr, short capacity = 4)
@@ -160,23 +140,7 @@ protected:
     // Adds a panel (kind 0) or list (kind 1) to the frame.
     FrmObject *object(FrmFrame *f, const char *id, int32_t kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o = f->objects[f->object_count++];
-        std::snprintf(o.id, sizeof o.id, "%s", id);
-        o.kind = kind;
-        o.max_rows = 50;
-        o.frame = f;
-        o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-        for (const FieldSpec &s : fields) {
-            FrmField &fl = o.fields[o.field_count++];
-            std::snprintf(fl.id, sizeof fl.id, "%s", s.id);
-            std::snprintf(fl.name, sizeof fl.name, "%s", s.attr);
-            std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
-            fl.data_type = s.type;
-            fl.data_length = s.length;
-            fl.visibility = 2;
-            fl.access = 1;
-            fl.owner = &o;
-        }
+        FrmObject &o = testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1});
         EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
         return &o;
     }

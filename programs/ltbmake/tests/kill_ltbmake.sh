@@ -15,21 +15,11 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-25}
 rows=${3:-100000}
-bin=$build/bin
-work=$(mktemp -d /tmp/vpdm-kill-ltbmake.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-umask 077
-export VPDM_DIR=$root/data VPDM_MESSAGES=$root/data/messages VPDM_DB_DIR=$work VPDM_WRK_DIR=$work
-export VPDM_KEY_FILE=$work/scramble.key RDB_TRACE=n
-cd "$work"
-cp "$bin/time.pro" "$bin/upper.pro" .
-: >kill.db
-"$bin/create" kill create.log 1 batch >/dev/null
+. "$root/scripts/kill_lib.sh"
+kill_scratch_db "$build" ltbmake
 cp -r "$root/data/base" base
 (cd base && "$bin/readdb" kill base.job LOAD BATCH >/dev/null) || true
-awk -v n="$rows" 'BEGIN { for (i = 1; i <= n; i++) printf "DICT_ENTRY=%cK%07d%c,TEXT=%crow %d of the dictionary%c\n", 39, i, 39, 39, i, 39 }' >dict.dat
-printf '$TABLE=ZZ_DICTIONARY, $FILE=dict.dat, $TRANSACTION=SYSTEM;\n' >load.job
-"$bin/readdb" kill load.job LOAD BATCH >/dev/null
+kill_load_dictionary "$rows" ""
 mkdir ltb
 start=$(date +%s%N)
 (cd ltb && "$bin/ltbmake" kill >/dev/null) || [ $? -eq 1 ]
@@ -53,12 +43,7 @@ check() {
 
 broken=0 finished=0
 for round in $(seq 1 "$rounds"); do
-    delay=$((RANDOM % (took + took / 10 + 1)))
-    (cd ltb && exec "$bin/ltbmake" kill >/dev/null 2>&1) &
-    pid=$!
-    sleep "$(awk -v ms="$delay" 'BEGIN { printf "%.3f", ms / 1000 }')"
-    if kill -9 "$pid" 2>/dev/null; then state=killed; else state=finished; finished=$((finished + 1)); fi
-    wait "$pid" 2>/dev/null || true
+    kill_at_random "$took" ltb "$bin/ltbmake" kill
     if problems=$(check); then result="consistent"; else result="BROKEN: $problems"; broken=$((broken + 1)); fi
     leftovers=$(find ltb -name '*.??????' | wc -l)
     printf 'round %2d: %s after %4d ms, %s, %d temporary files left\n' "$round" "$state" "$delay" "$result" "$leftovers"

@@ -12,19 +12,9 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-25}
 rows=${3:-200000}
-bin=$build/bin
-work=$(mktemp -d /tmp/vpdm-kill-unload.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-umask 077
-export VPDM_DIR=$root/data VPDM_MESSAGES=$root/data/messages VPDM_DB_DIR=$work VPDM_WRK_DIR=$work
-export VPDM_KEY_FILE=$work/scramble.key RDB_TRACE=n
-cd "$work"
-cp "$bin/time.pro" "$bin/upper.pro" .
-: >kill.db
-"$bin/create" kill create.log 1 batch >/dev/null
-awk -v n="$rows" 'BEGIN { for (i = 1; i <= n; i++) printf "DICT_ENTRY=%cK%07d%c,TEXT=%crow %d of the dictionary, long enough to take room%c\n", 39, i, 39, 39, i, 39 }' >dict.dat
-printf '$TABLE=ZZ_DICTIONARY, $FILE=dict.dat, $TRANSACTION=SYSTEM;\n' >load.job
-"$bin/readdb" kill load.job LOAD BATCH >load.out
+. "$root/scripts/kill_lib.sh"
+kill_scratch_db "$build" unload
+kill_load_dictionary "$rows" ", long enough to take room"
 printf '$TABLE=ZZ_DICTIONARY, $FILE=out.dmp, $TRANSACTION=SYSTEM;\n' >unload.job
 start=$(date +%s%N)
 "$bin/readdb" kill unload.job UNLOAD BATCH >/dev/null
@@ -35,12 +25,7 @@ echo "reference unload: $(wc -l <reference.dmp) rows, $(stat -c %s reference.dmp
 partial=0 absent=0 complete=0 finished=0
 for round in $(seq 1 "$rounds"); do
     rm -f out.dmp
-    delay=$((RANDOM % (took + took / 10 + 1)))
-    "$bin/readdb" kill unload.job UNLOAD BATCH >/dev/null 2>&1 &
-    pid=$!
-    sleep "$(awk -v ms="$delay" 'BEGIN { printf "%.3f", ms / 1000 }')"
-    if kill -9 "$pid" 2>/dev/null; then state=killed; else state=finished; finished=$((finished + 1)); fi
-    wait "$pid" 2>/dev/null || true
+    kill_at_random "$took" . "$bin/readdb" kill unload.job UNLOAD BATCH
     if [ ! -e out.dmp ]; then
         result=absent; absent=$((absent + 1))
     elif cmp -s out.dmp reference.dmp; then

@@ -1,0 +1,62 @@
+// bench/bench_rows.h - what the database benchmarks share to seed their rows
+// from the base data: one "NAME='value',..." line of a data file as a map,
+// and the INSERT of a whole row of a table from a few named values.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "db/schema_catalog.h"
+
+namespace benchrows {
+
+// One "NAME='value',..." line of a data file ('' stands for a quote).
+inline std::map<std::string, std::string> parse_line(const std::string &line)
+{
+    std::map<std::string, std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t eq = line.find("='", i);
+        if (eq == std::string::npos) break;
+        std::string name = line.substr(i, eq - i), value;
+        size_t j = eq + 2;
+        while (j < line.size()) {
+            if (line[j] == '\'') {
+                if (j + 1 < line.size() && line[j + 1] == '\'') {
+                    value += '\'';
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            value += line[j++];
+        }
+        out[name] = value;
+        i = j + 2;
+    }
+    return out;
+}
+
+// An INSERT of every column of table: the given values, else blank / 0.
+inline std::string insert_row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        if (!cols.empty()) cols += ", ", vals += ", ";
+        cols += c.name;
+        auto it = values.find(c.name);
+        const bool text = c.type == SchemaType::Char;
+        std::string v = it != values.end() ? it->second : (text ? " " : "0");
+        if (text) {
+            std::string q = "'";
+            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+            v = q + "'";
+        }
+        vals += v;
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+} // namespace benchrows

@@ -1,0 +1,65 @@
+// frame_objects.h - frame objects built in memory on a frame without windows,
+// for the tests of the methods that run on frames.
+//
+// fill_object() takes the next free slot of the frame's object array (the
+// test allocated room for it) and gives it its fields: one visible field per
+// spec, named after its id unless the spec names a class attribute. The
+// object is not yet created: the test calls FRM_CreateInternObject and
+// checks the result as it needs. The fields are calloc'ed; FRM_Free frees
+// them with the frame.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "core/types.h"
+#include "meta/frmrec.h"
+
+namespace testframe {
+
+// A field not bound to a class attribute.
+struct Field {
+    const char *id;
+    short type = KDT_STR_TYPE;
+    short length = 60;
+};
+
+// What sets one object apart from another; zero / empty unless given.
+struct Shape {
+    int32_t kind = 0; // 0 a panel, 1 a list
+    int32_t max_rows = 0;
+    short access = 0; // of every field
+    const char *base_class = "";
+};
+
+// Fills the next object of f. Spec has an id and a length, and may have a
+// type (else a String), an attr (the field's name) and a cls.
+template <class Spec>
+FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Spec> fields, const Shape &shape = {})
+{
+    FrmObject &o = f->objects[f->object_count++];
+    std::snprintf(o.id, sizeof o.id, "%s", id);
+    std::snprintf(o.base_class, sizeof o.base_class, "%s", shape.base_class);
+    o.kind = shape.kind;
+    o.max_rows = shape.max_rows;
+    o.frame = f;
+    o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
+    for (const Spec &s : fields) {
+        FrmField &fl = o.fields[o.field_count++];
+        std::snprintf(fl.id, sizeof fl.id, "%s", s.id);
+        if constexpr (requires { s.attr; }) std::snprintf(fl.name, sizeof fl.name, "%s", s.attr);
+        else std::snprintf(fl.name, sizeof fl.name, "%s", s.id);
+        if constexpr (requires { s.cls; }) std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
+        if constexpr (requires { s.type; }) fl.data_type = s.type;
+        else fl.data_type = KDT_STR_TYPE;
+        fl.data_length = s.length;
+        fl.visibility = 2;
+        fl.access = shape.access;
+        fl.owner = &o;
+    }
+    return o;
+}
+
+} // namespace testframe
