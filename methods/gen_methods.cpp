@@ -6,6 +6,8 @@
 #include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
+#include "methods/link_copy.h"
+#include "methods/link_delete.h"
 #include "methods/list_reg.h"
 #include "methods/query_meth.h"
 
@@ -29,6 +31,8 @@ const MethTable gen_method_table[] = {
     {"MassUpdate", address(&METH_Obj_MassUpdate)},
     {"FrmReg", address(&METH_Obj_InitReg)},
     {"DeleteObjDB", address(&METH_Obj_DeleteDB)},
+    {"LNKDelete", address(&METH_Lnk_Delete)},
+    {"CopyLinks", address(&METH_Lnk_CopyLinks)},
     {"DelObjQuestion", address(&METH_Obj_DelObjQuestion)},
     {"DelObjGoNext", address(&METH_Obj_DelObjGoNext)},
     {"ObjCopyLinks", address(&METH_Obj_CopyLinks)},

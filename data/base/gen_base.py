@@ -217,6 +217,8 @@ METHODS = [
     ("MassUpdate", 1, "Stores the filled fields into every selected object"),
     ("FrmReg", 0, "Registers the object the frame shows"),
     ("DeleteObjDB", 0, "Deletes the shown object"),
+    ("LNKDelete", 1, "Deletes the links to the selected objects"),
+    ("CopyLinks", 0, "Copies the links of an object to another of its class"),
     ("DelObjQuestion", 1, "Asks about the next selected object to delete"),
     ("DelObjGoNext", 1, "Deletes none, some or all selected objects"),
     ("ObjCopyLinks", 0, "Stores a copy of the object with its links"),
