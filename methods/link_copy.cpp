@@ -14,12 +14,12 @@
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "db/objget.h"
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
-#include "meta/catalogue/metarec.h"
 #include "meta/objects/classcopy.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
@@ -41,23 +41,25 @@ short add_text(MDscEl **dsc, const std::string &name, const std::string &text)
 // of the source class from the copy panel, each by its attribute name.
 short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj, MDscEl **new_obj)
 {
-    MDscOwner values;
-    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1) return 3;
     const int32_t half = panel->field_count / 2;
     for (int32_t i = 0; i < 2 * half; ++i) {
         const FrmField &f = panel->fields[i];
         if (gen::upper(gen::rtrim(f.cls)) != src_cls) continue;
-        const std::string text = gen::text_value(values.d, f.id);
-        if (add_text(i < half ? old_obj : new_obj, gen::upper(gen::rtrim(f.name)), text) != 1) return 3;
+        const void *value = FRM_Pnl_GetValueByID(f.id, panel);
+        if (value == nullptr) return 3;
+        if (MDscAddEl(i < half ? old_obj : new_obj, 1, gen::upper(gen::rtrim(f.name)).c_str(), f.data_type,
+                      f.data_length, 0, value) != 1)
+            return 3;
     }
     return *old_obj != nullptr && *new_obj != nullptr ? 1 : 3;
 }
 
 short must_exist(const char *cls, const MDscEl *object)
 {
-    MDscOwner key;
+    MDscOwner key, ids;
     if (objsvc_key_of(cls, object, &key.d) == 1 &&
-        META_CheckRecord(cls, key.d, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
+        ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) == 1 &&
+        db_retrieve(cls, 0, key.d, ids.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) == 1)
         return 1;
     const std::string name = store::designation(cls, object);
     return mess_report("E-0112-COMM-NOT_FOUND", kArea, 1, name.c_str());
