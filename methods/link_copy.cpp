@@ -25,6 +25,7 @@
 #include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
+#include "methods/link_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -76,24 +77,6 @@ short add_fields(const std::string &text, MDscEl **where)
         if (add_text(where, gen::upper(pair.substr(0, eq)), pair.substr(eq + 1)) != 1) return 3;
     }
     return 1;
-}
-
-// A list row for the copy: the stored target member's values and the link's.
-short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *trg, const MDscEl *record,
-               MDscEl **row)
-{
-    char cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, trg, cls) != 1) return 3;
-    MDscOwner from, to, member;
-    if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), trg) != 1) return 3;
-    if (MDscCopyValues(from.d, record, 0) != 1) return 3;
-    if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls) != 1) return 3;
-    std::vector<MDscEl *> rows;
-    short rc = store::read_rows(SQL_KIND_SELECT, cls, to.d, member.d, &rows);
-    if (rc == 1 && !rows.empty()) rc = MDscMerge(row, 1, 0, rows[0]) == 1 ? 1 : 3;
-    store::free_rows(&rows);
-    if (rc == 1) rc = MDscMerge(row, 1, 0, record) == 1 ? 1 : 3;
-    return rc;
 }
 
 } // namespace
@@ -161,7 +144,7 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
             else rc = 1;
         } else if (rc == 1 && to_list) {
             MDscEl *row = nullptr;
-            rc = list_row(link_class, ld, first_trg.c_str(), record.d, &row);
+            rc = linkm::list_row(link_class, ld, first_trg.c_str(), record.d, &row);
             if (row != nullptr) list_rows.push_back(row);
         }
         if (rc == 1 && nested && FSQL_GetTransState() == TRANS_CHANGES &&
