@@ -16,8 +16,10 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "db/fsql_trans.h"
 #include "db/setup.h"
 #include "gui/currobj.h"
+#include "methods/link_add.h"
 #include "methods/link_copy.h"
 #include "methods/link_delete.h"
 #include "methods/tests/frames_db.h"
@@ -127,7 +129,7 @@ TEST_F(LinkMeth, DeletingWithoutASourceObjectIsRefused)
     EXPECT_EQ(FRM_Fro_GetElNum(list), 1);
 }
 
-class CopyLinks : public LinkMeth {
+class LinkCopy : public LinkMeth {
 protected:
     void SetUp() override
     {
@@ -194,7 +196,7 @@ protected:
     MethCtx opener_{};
 };
 
-TEST_F(CopyLinks, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
+TEST_F(LinkCopy, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
 {
     ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=1,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), 1) << testing::PrintToString(codes());
     EXPECT_EQ(links_of("B"), (Rows{"D1", "D2", "D3"}));
@@ -213,7 +215,7 @@ TEST_F(CopyLinks, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
     EXPECT_EQ(shown, (Rows{"D1", "D2", "D3"}));
 }
 
-TEST_F(CopyLinks, AnExistingLinkOfTheNewRevisionUndoesOnlyItsOwnCopy)
+TEST_F(LinkCopy, AnExistingLinkOfTheNewRevisionUndoesOnlyItsOwnCopy)
 {
     put("ITEM_DOC", {{"ZZ_ID", "90"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "PN-1"}, {"ITEM_REVISION", "B"},
                      {"DOC_KEY", "D2"}, {"DOC_REVISION", "A"}});
@@ -223,7 +225,7 @@ TEST_F(CopyLinks, AnExistingLinkOfTheNewRevisionUndoesOnlyItsOwnCopy)
     EXPECT_EQ(FRM_Fro_GetElNum(list_), 0); // RETURN_CODE 0 leaves the list alone
 }
 
-TEST_F(CopyLinks, RefusedCallsCopyNothing)
+TEST_F(LinkCopy, RefusedCallsCopyNothing)
 {
     struct Case {
         const char *name;
@@ -243,6 +245,100 @@ TEST_F(CopyLinks, RefusedCallsCopyNothing)
         EXPECT_TRUE(has(codes(), c.code));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_DOC"), Rows{"4"});
     }
+}
+
+class LinkAdd : public LinkMeth {
+protected:
+    void SetUp() override
+    {
+        LinkMeth::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        item(1, "PN-1", "A");
+        item(2, "PN-1", "B");
+        item(3, "PN-2", "A");
+        link_frame_ = frame("ITEM_DOC_LNK");
+        current(link_frame_, "ITEM", {{"ITEM_KEY", "PN-1"}, {"REVISION", "A"}});
+        linked_ = object(link_frame_, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
+        opener_ = context(link_frame_, linked_, "DOC", "LNK_CL=ITEM_DOC,TRG=M2,SRC=M1");
+        cand_frame_ = frame("DOC_CAND", link_frame_);
+        opened_from(cand_frame_, &opener_, linked_);
+        candidates_ = object(cand_frame_, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
+    }
+    // Runs the insert over every candidate row, from the first.
+    short insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
+    {
+        ids_.clear();
+        for (const char *d : docs) ids_.push_back(add_row(candidates_, {{"DOC_KEY", d}, {"REVISION", "A"}}, 1));
+        MethCtx ctx = context(cand_frame_, candidates_, "DOC", options);
+        ctx.row_ids = ids_.data();
+        ctx.row_count = static_cast<int32_t>(ids_.size());
+        ctx.position = 0;
+        return METH_Lnk_InsAllToDB(&ctx, 1);
+    }
+    static Rows keys(FrmObject *list)
+    {
+        Rows out;
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+            const auto *key = static_cast<const char *>(FRM_Fro_GetValueByID(list, "DOC_KEY", r));
+            out.push_back(key != nullptr ? gen::rtrim(key) : "<none>");
+        }
+        return out;
+    }
+    Rows links() { return rows("SELECT ITEM_KEY, ITEM_REVISION, DOC_KEY FROM ITEM_DOC ORDER BY DOC_KEY"); }
+
+    FrmFrame *link_frame_ = nullptr;
+    FrmFrame *cand_frame_ = nullptr;
+    FrmObject *linked_ = nullptr;
+    FrmObject *candidates_ = nullptr;
+    MethCtx opener_{};
+    std::vector<int32_t> ids_;
+};
+
+TEST_F(LinkAdd, ThreeDocumentsLinkedToAnItemAreStoredAndShown)
+{
+    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(links(), (Rows{"PN-1|A|D1", "PN-1|A|D2", "PN-1|A|D3"}));
+    EXPECT_EQ(keys(linked_), (Rows{"D1", "D2", "D3"}));
+    EXPECT_EQ(keys(candidates_), Rows{}); // CLOSE=0: the linked candidates leave
+}
+
+TEST_F(LinkAdd, AnAlreadyLinkedCandidateIsSkipped)
+{
+    put("ITEM_DOC", {{"ZZ_ID", "90"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "PN-1"}, {"ITEM_REVISION", "A"},
+                     {"DOC_KEY", "D2"}, {"DOC_REVISION", "A"}});
+    ASSERT_EQ(insert_all({"D1", "D2", "D3"}), 1) << testing::PrintToString(codes());
+    ASSERT_EQ(trans_commit(), 1);
+    EXPECT_EQ(links(), (Rows{"PN-1|A|D1", "PN-1|A|D2", "PN-1|A|D3"}));
+    EXPECT_EQ(keys(linked_), (Rows{"D1", "D3"}));
+    EXPECT_EQ(keys(candidates_), Rows{"D2"});
+}
+
+TEST_F(LinkAdd, AFailureOnTheThirdCandidateStoresNothingAndKeepsBothLists)
+{
+    // D9 does not exist: its link is refused after two were inserted.
+    EXPECT_EQ(insert_all({"D1", "D2", "D9"}), 3);
+    EXPECT_FALSE(codes().empty());
+    EXPECT_EQ(links(), Rows{});
+    EXPECT_EQ(keys(linked_), Rows{});
+    EXPECT_EQ(keys(candidates_), (Rows{"D1", "D2", "D9"}));
+}
+
+TEST_F(LinkAdd, AnEngineeringOrderAddNeedsARoute)
+{
+    EXPECT_EQ(insert_all({"D1"}, "EOD_ADD"), 5);
+    EXPECT_EQ(links(), Rows{});
+}
+
+TEST_F(LinkAdd, TheSourceItemLeavesTheCandidateListInEveryRevision)
+{
+    FrmObject *items = object(cand_frame_, "ITEMS", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    for (auto [key, rev] : {std::pair{"PN-1", "A"}, {"PN-2", "A"}, {"PN-1", "B"}})
+        add_row(items, {{"ITEM_KEY", key}, {"REVISION", rev}});
+    MethCtx ctx = context(cand_frame_, items, "ITEM");
+    EXPECT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1);
+    ASSERT_EQ(FRM_Fro_GetElNum(items), 1);
+    EXPECT_EQ(gen::rtrim(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", 0))), "PN-2");
 }
 
 } // namespace
