@@ -2,6 +2,7 @@
 #include "methods/link_delete.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/entity.h"
@@ -21,8 +22,11 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_table.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/methods/meth_services.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
+#include "meta/objects/projtree.h"
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
 
@@ -69,6 +73,33 @@ short owns_target(const char *link_class, const MDscEl *key, bool *owner)
     return 1;
 }
 
+// HIERARCHY: own options, else the invoking context's, else those of the
+// context that opened the invoking context's frame.
+bool hierarchy_option(const MethCtx *ctx)
+{
+    std::string value;
+    if (gen::opt(ctx, "HIERARCHY", value) == 1) return true;
+    const MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr) return false;
+    if (gen::opt(inv, "HIERARCHY", value) == 1) return true;
+    const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
+    return up != nullptr && gen::opt(up, "HIERARCHY", value) == 1;
+}
+
+// Keeps a copy of the link in the archive class unless it already holds one with the same key.
+short archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
+{
+    MDscOwner where;
+    if (MDscCreateIdentObj(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, archive_class.c_str(), 0) != 1)
+        return 3;
+    if (MDscCopyValues(where.d, key, 0) != 1) return 3;
+    long count = 0;
+    const short rc = META_GetCount(archive_class.c_str(), where.d, &count, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1) return rc;
+    if (count > 0) return 1;
+    return DCOM_Gen_CopyDB(key, archive_class.c_str(), link_class.c_str(), TRANS_END_CALLER);
+}
+
 } // namespace
 
 short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
@@ -80,6 +111,13 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         if (gen::opt(ctx, name, value) == 3) return 3;
     const bool ask = gen::opt(ctx, "NOQUEST", value) != 1;
     const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
+    std::string from_cls, to_cls;
+    for (auto [name, out] : {std::pair<const char *, std::string *>{"FROM", &from_cls}, {"TO", &to_cls}}) {
+        const short rc = gen::opt(ctx, name, *out);
+        if (rc == 3) return 3;
+        *out = rc == 1 ? gen::upper(gen::rtrim(out->c_str())) : std::string();
+    }
+    const bool hierarchy = hierarchy_option(ctx);
 
     const std::vector<int32_t> ids = rows_of(ctx, group);
     if (ids.empty()) return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
@@ -139,6 +177,14 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         if (owner) {
             rc = mess_report("S-0525-COMM-DELETE_OWNER", kArea, 2, trg_text.c_str(), src_text.c_str());
             break;
+        }
+        if (!from_cls.empty() && !to_cls.empty() && from_cls == link_class) {
+            rc = archive(link_class, to_cls, key.d);
+            if (rc != 1) break;
+        }
+        if (hierarchy) {
+            rc = LINK_RemoveSubTreeFromProject(key.d, link_class.c_str());
+            if (rc != 1) break;
         }
         rc = ETRN_DeleteObj(link_class.c_str(), 1, key.d, ref_mode, no_commit ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT, 0);
         if (rc == 5) rc = 1;

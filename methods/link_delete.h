@@ -6,7 +6,10 @@
 //
 // Options: LNK_CL, TRG, SRC (link options, see meta/objects/linksvc.h);
 // NOQUEST (no question per link); NO_COMMIT (all deletions stay in one open
-// transaction for the caller). With the group flag every selected row of
+// transaction for the caller); FROM and TO (with FROM the link class: a
+// copy of each link is kept in the class TO unless TO already holds one
+// with the same key); HIERARCHY (the structure below the linked object
+// leaves the project too). With the group flag every selected row of
 // the context is handled, else the current position only.
 //
 // Invariants: a link whose ZZ_OWNER is 1 is never deleted (S-0525, 3, the

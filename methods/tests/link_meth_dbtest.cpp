@@ -79,6 +79,8 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
     };
     const Case cases[] = {
         {"both plain links go, each committed", 0, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST", 1, nullptr, {}, 0},
+        {"with the structure below, documents have none", 0, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,HIERARCHY",
+         1, nullptr, {}, 0},
         // Each deletion is committed on its own: D2's stays deleted.
         {"an owning link is refused and kept", 1, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST", 3, "S-0525",
          {"D1"}, 1},
