@@ -6,6 +6,9 @@
 #include "methods/obj_copy.h"
 #include "methods/obj_delete.h"
 #include "methods/obj_update.h"
+#include "methods/link_add.h"
+#include "methods/link_copy.h"
+#include "methods/link_delete.h"
 #include "methods/list_reg.h"
 #include "methods/query_meth.h"
 
@@ -29,6 +32,11 @@ const MethTable gen_method_table[] = {
     {"MassUpdate", address(&METH_Obj_MassUpdate)},
     {"FrmReg", address(&METH_Obj_InitReg)},
     {"DeleteObjDB", address(&METH_Obj_DeleteDB)},
+    {"LNKDelete", address(&METH_Lnk_Delete)},
+    {"CopyLinks", address(&METH_Lnk_CopyLinks)},
+    {"LNKInsAllToDB", address(&METH_Lnk_InsAllToDB)},
+    {"LNKIsAddAttr", address(&METH_Lnk_IsAddAttr)},
+    {"ExcludeSelfEnt", address(&METH_Lnk_ExcludeSelfEnt)},
     {"DelObjQuestion", address(&METH_Obj_DelObjQuestion)},
     {"DelObjGoNext", address(&METH_Obj_DelObjGoNext)},
     {"ObjCopyLinks", address(&METH_Obj_CopyLinks)},
