@@ -2,7 +2,8 @@
 // user would, over a demo database made by the suite's own programs: log-in
 // with a wrong and then the right password, project choice, each class list
 // from the main menu and its details, a password change, a new log-in and
-// the exit; an item added, edited and deleted from its list frame; the exit
+// the exit; an item added, edited and deleted from its list frame, an item
+// copied with its links and the delete walk refusing it; the exit
 // codes of the program; the host's NETNODE_OS row.
 #include <gtest/gtest.h>
 
@@ -346,6 +347,63 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     ASSERT_EQ(1, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
     trans_disconnect();
+}
+
+TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
+{
+    KitDriver ui;
+    log_in(ui);
+    const std::string copy = "PN-900100";
+    int32_t copied = -1, links = -1, source_links = -1, after_walk = -1, links_after_walk = -1;
+    std::string question;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i) ui.settle();
+        const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
+        ASSERT_GE(source, 0);
+        select_only(list, "ITEM_LIST", source);
+        ui.answer_modal([&](FrmFrame *frm) {
+            ui.type(frm, "ITEM_COPY_PNL", "ITEM_KEY", copy);
+            ui.press(frm, "ITEM_COPY_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "COPY");
+        ui.settle();
+        copied = item_rows(copy);
+        count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
+        count_records("ITEM_DOC", &source_links, 1, "ITEM_KEY", "PN-100002");
+
+        ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
+        ui.settle();
+        const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", copy);
+        ASSERT_GE(row, 0);
+        select_only(list, "ITEM_LIST", row);
+        ui.answer_modal([&](FrmFrame *walk) {
+            question = panel_value(walk, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
+            ui.press(walk, "DEL_MULTI_BTNS", "ALL");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "DEL_SEL");
+        ui.settle();
+        after_walk = item_rows(copy);
+        count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_GT(copied, 0);
+    EXPECT_GT(source_links, 0);
+    EXPECT_EQ(source_links, links);
+    EXPECT_NE(std::string::npos, question.find(copy)) << question;
+    // The copy's document links refer to it: the walk refuses it and keeps both.
+    EXPECT_TRUE(seen("E-0007-TRANS-REFERENCED_OBJ"));
+    EXPECT_EQ(1, after_walk);
+    EXPECT_EQ(links, links_after_walk);
 }
 
 TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
