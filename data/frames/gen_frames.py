@@ -157,6 +157,18 @@ DICTIONARY = {
     "B_DETAILS": "Details",
     "B_REFRESH": "Refresh",
     "B_PASSWORD": "Password",
+    "B_SAVE": "Save",
+    "B_ADD": "Add",
+    "B_COPY": "Copy",
+    "B_DELETE": "Delete",
+    "B_DEL_SEL": "Delete selected",
+    "B_YES": "Yes",
+    "B_NO": "No",
+    "B_ALL": "All",
+    "T_ADD": "New object",
+    "T_COPY": "Copy of the object",
+    "T_DELETE": "Delete",
+    "F_DELETE": "Object",
     "M_FILE": "File",
     "M_OBJECTS": "Objects",
     "M_RELOGIN": "New log-in",
@@ -225,28 +237,67 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 
 
 def class_frames(cls, title, dict_key):
-    """A list frame of the class's objects and its details frame."""
-    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS",
-                     events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
-               Field("REFRESH", TEXT_BUTTON, "B_REFRESH",
-                     events=[Event(EV_SELECT, "ClassListLoad", " ", "%s_LIST" % cls)]),
+    """A list frame of the class's objects, its details frame (display and
+    update), its add and copy frames; delete from the list (the current row,
+    or the question walk over the selected rows)."""
+    lst = "%s_LIST" % cls
+
+    def opener(frame, mode=None):
+        opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "")
+        return Event(EV_SELECT, "DetailsFrame", opts, lst)
+
+    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls)]),
+               Field("ADD", TEXT_BUTTON, "B_ADD", events=[opener("%s_ADD" % cls, 2)]),
+               Field("COPY", TEXT_BUTTON, "B_COPY", events=[opener("%s_COPY" % cls, 5)]),
+               Field("DELETE", TEXT_BUTTON, "B_DELETE", events=[Event(EV_SELECT, "DeleteObjDB", "CLOSE=0", lst)]),
+               Field("DEL_SEL", TEXT_BUTTON, "B_DEL_SEL",
+                     events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
+               Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
-        Obj("%s_LIST" % cls, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=4,
-            events=[Event(EV_OPEN, "ClassListLoad"),
-                    Event(EV_ACTIVATE, "DetailsFrame", "CLASS=%s,MODAL" % cls, "%s_LIST" % cls)]),
+        Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=4,
+            events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
-    ], w=900, h=360, default_obj="%s_LIST" % cls))
-    detail_buttons = [Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
+    ], w=900, h=360, default_obj=lst))
+    pnl = "%s_DETAILS_PNL" % cls
+    detail_buttons = [Field("SAVE", TEXT_BUTTON, "B_SAVE", events=[Event(EV_SELECT, "SingleUpdate", " ", pnl)]),
+                      Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     if cls == "USERS":
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
-                                       events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", "USERS_DETAILS_PNL")]))
+                                       events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
     FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
-        Obj("%s_DETAILS_PNL" % cls, PANEL, [Field("*", 5)], base_class=cls, h=420,
-            events=[Event(EV_OPEN, "DetailsInit")]),
+        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay")]),
         Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=430, h=40),
-    ], w=700, h=480, default_obj="%s_DETAILS_PNL" % cls))
+    ], w=700, h=480, default_obj=pnl))
+    # Add: keys from the masks, defaults and revision fields on open; the
+    # generated keys go back on cancel.
+    add = "%s_ADD_PNL" % cls
+    FRAMES.append(Frame("%s_ADD" % cls, "T_ADD", [
+        Obj(add, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitAddObject", " ")]),
+        ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=430),
+    ], w=700, h=480, default_obj=add))
+    # Copy: the selected object under a new key, with its links.
+    cpy = "%s_COPY_PNL" % cls
+    FRAMES.append(Frame("%s_COPY" % cls, "T_COPY", [
+        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay", " ")]),
+        ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=430),
+    ], w=700, h=480, default_obj=cpy))
     MENU.append(MenuEntry("M_%s" % cls, dict_key, "FrameDbOpen", "%s_LIST_FRM" % cls))
+
+
+# The delete question walk over the rows selected in the invoking list.
+FRAMES.append(Frame("DEL_MULTI_FRM", "T_DELETE", [
+    Obj("DEL_MULTI_PNL", PANEL, [Field("DEL_MULTI_TEXT", TEXT_EDIT, "F_DELETE", length=80, access=0)], h=60,
+        events=[Event(EV_OPEN, "DelObjQuestion")]),
+    Obj("DEL_MULTI_BTNS", BUTTONS, [
+        Field("YES", TEXT_BUTTON, "B_YES", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=1", "DEL_MULTI_PNL")]),
+        Field("NO", TEXT_BUTTON, "B_NO", events=[Event(EV_SELECT, "DelObjGoNext", " ", "DEL_MULTI_PNL")]),
+        Field("ALL", TEXT_BUTTON, "B_ALL", events=[Event(EV_SELECT, "DelObjGoNext", "DELETE=ALL", "DEL_MULTI_PNL")]),
+        Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[Event(EV_SELECT, "FrameClose", "1")]),
+    ], y=70, h=40),
+], modal=1, w=600, h=120, default_obj="DEL_MULTI_PNL"))
 
 
 for c in DEMO_CLASSES:

@@ -1,6 +1,7 @@
 // methods/tests/frames_data_test.cpp - the frames package: its committed
 // files are what its generator makes, every event names a method row, and
-// every method row names a handler the client registers.
+// every method row it uses (its own and the base package's) names a handler
+// the client registers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "meta/methods/meth_table.h"
-#include "methods/client_methods.h"
+#include "methods/all_methods.h"
 #include "testsupport/scratch_db.h"
 
 namespace fs = std::filesystem;
@@ -54,14 +55,27 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
             << e.path().filename() << " is out of date: run python3 data/frames/gen_frames.py";
     remove_folder(tmp);
 
-    const auto methods = column(dir / "zz_methods.dat", "METHOD_ID");
+    // Events may name the method rows of the base package, loaded before this one.
+    auto methods = column(dir / "zz_methods.dat", "METHOD_ID");
+    const auto base_methods = column(root / "data" / "base" / "zz_methods.dat", "METHOD_ID");
+    for (const std::string &m : methods) EXPECT_FALSE(base_methods.count(m)) << "method row loaded twice: " << m;
+    methods.insert(base_methods.begin(), base_methods.end());
     for (const std::string &m : column(dir / "zz_frame_event.dat", "METHOD_ID"))
         EXPECT_TRUE(methods.count(m)) << "event names no method row: " << m;
     for (const std::string &m : column(dir / "zz_submethods.dat", "SON_METHOD_ID"))
         EXPECT_TRUE(methods.count(m)) << "composite names no method row: " << m;
-    ASSERT_EQ(1, GMTH_RegisterClientMethods());
+    ASSERT_EQ(1, METH_RegisterAllMethods()); // what the client registers at start-up
     for (const std::string &f : column(dir / "zz_mthd_func.dat", "FUNCTION_NAME"))
         EXPECT_NE(nullptr, METH_FindFunctionAddress(f.c_str())) << "no handler: " << f;
+    // The base rows the events reach have their handlers too.
+    const auto events = column(dir / "zz_frame_event.dat", "METHOD_ID");
+    std::istringstream base(contents(root / "data" / "base" / "zz_mthd_func.dat"));
+    const std::regex func_re("METHOD_ID='([^']*)'.*FUNCTION_NAME='([^']*)'");
+    for (std::string line; std::getline(base, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, func_re) && events.count(m[1]))
+            EXPECT_NE(nullptr, METH_FindFunctionAddress(m[2].str().c_str())) << "no handler: " << m[2];
+    }
     for (const std::string &f : column(dir / "zz_frame.dat", "FRM_ID"))
         EXPECT_FALSE(f.empty());
     const auto frames = column(dir / "zz_frame.dat", "FRM_ID");

@@ -38,6 +38,7 @@
 #include "gui/frm_objreg.h"
 #include "gui/frm_run.h"
 #include "gui/kit/gui_kit.h"
+#include "methods/gen_util.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/udtp.h"
@@ -185,6 +186,11 @@ int ClientMain(int argc, char **argv)
     GUI_KitInstall();
     GUI_KitInstallPackages();
     METH_RegisterAllMethods();
+    // The generic methods close frames and register the objects they show
+    // through the frame runtime of this program.
+    gen_frame_hooks().close_frame = FRM_Frm_Close;
+    gen_frame_hooks().register_object = BCOM_ObjectRegistration;
+    gen_frame_hooks().unregister_frame = BCOM_ObjRegBlkDelRec;
     const char *dir = std::getenv("VPDM_DIR");
     if (dir == nullptr || *dir == '\0') {
         rc = 3;

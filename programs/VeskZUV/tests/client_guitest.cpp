@@ -2,7 +2,9 @@
 // user would, over a demo database made by the suite's own programs: log-in
 // with a wrong and then the right password, project choice, each class list
 // from the main menu and its details, a password change, a new log-in and
-// the exit; the exit codes of the program; the host's NETNODE_OS row.
+// the exit; an item added, edited and deleted from its list frame, an item
+// copied with its links and the delete walk refusing it; the exit
+// codes of the program; the host's NETNODE_OS row.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
+#include "gui/frm_table.h"
 #include "methods/login.h"
 #include "programs/VeskZUV/client.h"
 #include "testsupport/kit/kit_driver.h"
@@ -87,6 +90,47 @@ std::string panel_value(FrmFrame *frame, const char *object, const char *field)
     std::string s = v ? static_cast<const char *>(v) : "";
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+// The row of a list whose field holds the value, or -1.
+int32_t row_with(FrmFrame *frame, const char *object, const char *field, const std::string &value)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
+        short f = -1;
+        const void *v = ArrayFindValue(a, r, field, &f);
+        std::string s = v ? static_cast<const char *>(v) : "";
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (s == value) return r;
+    }
+    return -1;
+}
+
+// Makes that row the only selected one, as a click on it would.
+void select_only(FrmFrame *frame, const char *object, int32_t row)
+{
+    FrmObject *o = FRM_GetObjByID(object, frame);
+    FRM_Tbl_UnSelectAll(o, 1);
+    FRM_Tbl_SelectRow(o, 0, row);
+}
+
+int32_t item_rows(const std::string &key, const char *column = nullptr, const std::string &value = "")
+{
+    int32_t n = -1;
+    const short rc = column ? count_records("ITEM", &n, 2, "ITEM_KEY", key.c_str(), column, value.c_str())
+                            : count_records("ITEM", &n, 1, "ITEM_KEY", key.c_str());
+    return rc == 1 ? n : -1;
+}
+
+void log_in(KitDriver &ui)
+{
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
 }
 
 class Client : public ::testing::Test {
@@ -226,6 +270,140 @@ TEST_F(Client, FullSessionFromLogInToExit)
     EXPECT_EQ(1, count_records("NETNODE_OS", &n, 0));
     EXPECT_EQ(1, n);
     trans_disconnect();
+}
+
+TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::string key, revision;
+    int32_t added = -1, edited = -1, old_name = -1, deleted = -1, listed_after_delete = -1;
+    bool add_shown = false, details_shown = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i) ui.settle();
+        const int32_t before = rows_of(list, "ITEM_LIST");
+
+        // Add: the demo's keys are typed (no masks); the revision comes from the revision mechanism.
+        ui.answer_modal([&](FrmFrame *add) {
+            add_shown = true;
+            key = "PN-900001";
+            revision = panel_value(add, "ITEM_ADD_PNL", "REVISION");
+            ui.type(add, "ITEM_ADD_PNL", "ITEM_KEY", key);
+            ui.type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Guide rail");
+            ui.press(add, "ITEM_ADD_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "ADD");
+        ui.settle();
+        ASSERT_FALSE(key.empty());
+        added = item_rows(key);
+        ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
+        ui.settle();
+        EXPECT_EQ(before + 1, rows_of(list, "ITEM_LIST"));
+        const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", key);
+        ASSERT_GE(row, 0);
+
+        // Edit in the details frame and save.
+        select_only(list, "ITEM_LIST", row);
+        ui.answer_modal([&](FrmFrame *details) {
+            details_shown = true;
+            EXPECT_EQ(key, panel_value(details, "ITEM_DETAILS_PNL", "ITEM_KEY"));
+            EXPECT_EQ("Guide rail", panel_value(details, "ITEM_DETAILS_PNL", "ITEM_NAME"));
+            ui.type(details, "ITEM_DETAILS_PNL", "ITEM_NAME", "Guide rail, long");
+            ui.press(details, "ITEM_DETAILS_BTNS", "SAVE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "DETAILS");
+        ui.settle();
+        edited = item_rows(key, "ITEM_NAME", "Guide rail, long");
+        old_name = item_rows(key, "ITEM_NAME", "Guide rail");
+
+        // Delete the current row of the list: the row goes from the list too.
+        select_only(list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", key));
+        ui.press(list, "ITEM_LIST_BTNS", "DELETE");
+        ui.settle();
+        deleted = item_rows(key);
+        listed_after_delete = row_with(list, "ITEM_LIST", "ITEM_KEY", key);
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_TRUE(add_shown);
+    EXPECT_TRUE(details_shown);
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ("A", revision);
+    EXPECT_EQ(1, added);
+    EXPECT_EQ(1, edited);
+    EXPECT_EQ(0, old_name);
+    EXPECT_EQ(0, deleted);
+    EXPECT_EQ(-1, listed_after_delete);
+    for (const std::string &c : g_codes) EXPECT_NE('E', c[0]) << c;
+
+    ASSERT_EQ(1, trans_connect("demo"));
+    EXPECT_EQ(0, item_rows(key));
+    trans_disconnect();
+}
+
+TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
+{
+    KitDriver ui;
+    log_in(ui);
+    const std::string copy = "PN-900100";
+    int32_t copied = -1, links = -1, source_links = -1, after_walk = -1, links_after_walk = -1;
+    std::string question;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i) ui.settle();
+        const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
+        ASSERT_GE(source, 0);
+        select_only(list, "ITEM_LIST", source);
+        ui.answer_modal([&](FrmFrame *frm) {
+            ui.type(frm, "ITEM_COPY_PNL", "ITEM_KEY", copy);
+            ui.press(frm, "ITEM_COPY_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "COPY");
+        ui.settle();
+        copied = item_rows(copy);
+        count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
+        count_records("ITEM_DOC", &source_links, 1, "ITEM_KEY", "PN-100002");
+
+        ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
+        ui.settle();
+        const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", copy);
+        ASSERT_GE(row, 0);
+        select_only(list, "ITEM_LIST", row);
+        ui.answer_modal([&](FrmFrame *walk) {
+            question = panel_value(walk, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
+            ui.press(walk, "DEL_MULTI_BTNS", "ALL");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "DEL_SEL");
+        ui.settle();
+        after_walk = item_rows(copy);
+        count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_GT(copied, 0);
+    EXPECT_GT(source_links, 0);
+    EXPECT_EQ(source_links, links);
+    EXPECT_NE(std::string::npos, question.find(copy)) << question;
+    // The copy's document links refer to it: the walk refuses it and keeps both.
+    EXPECT_TRUE(seen("E-0007-TRANS-REFERENCED_OBJ"));
+    EXPECT_EQ(1, after_walk);
+    EXPECT_EQ(links, links_after_walk);
 }
 
 TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
