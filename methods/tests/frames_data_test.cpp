@@ -73,8 +73,9 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
     const std::regex func_re("METHOD_ID='([^']*)'.*FUNCTION_NAME='([^']*)'");
     for (std::string line; std::getline(base, line);) {
         std::smatch m;
-        if (std::regex_search(line, m, func_re) && events.count(m[1]))
+        if (std::regex_search(line, m, func_re) && events.count(m[1])) {
             EXPECT_NE(nullptr, METH_FindFunctionAddress(m[2].str().c_str())) << "no handler: " << m[2];
+        }
     }
     for (const std::string &f : column(dir / "zz_frame.dat", "FRM_ID"))
         EXPECT_FALSE(f.empty());
