@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr const char *kArea = "Linked Objects";
-
 // An option of the method, else of its invoking context, else of the context
 // that opened the invoking context's frame.
 bool chained_opt(const MethCtx *ctx, const char *name, std::string &value)
