@@ -18,7 +18,8 @@ inline std::map<std::string, std::string> parse_line(const std::string &line)
     size_t i = 0;
     while (i < line.size()) {
         size_t eq = line.find("='", i);
-        if (eq == std::string::npos) break;
+        if (eq == std::string::npos)
+            break;
         std::string name = line.substr(i, eq - i), value;
         size_t j = eq + 2;
         while (j < line.size()) {
@@ -44,14 +45,16 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
     const SchemaTable *t = SCHEMA_FindTable(table);
     std::string cols, vals;
     for (const SchemaColumn &c : t->columns) {
-        if (!cols.empty()) cols += ", ", vals += ", ";
+        if (!cols.empty())
+            cols += ", ", vals += ", ";
         cols += c.name;
         auto it = values.find(c.name);
         const bool text = c.type == SchemaType::Char;
         std::string v = it != values.end() ? it->second : (text ? " " : "0");
         if (text) {
             std::string q = "'";
-            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+            for (char ch : v.empty() ? std::string(" ") : v)
+                q += ch == '\'' ? std::string("''") : std::string(1, ch);
             v = q + "'";
         }
         vals += v;

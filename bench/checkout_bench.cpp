@@ -58,23 +58,31 @@ int docs_count()
     return n && *n ? std::atoi(n) : 1000;
 }
 
-std::string source_dir() { return fs::path(__FILE__).parent_path().parent_path().string(); }
+std::string source_dir()
+{
+    return fs::path(__FILE__).parent_path().parent_path().string();
+}
 
-bool exec(const std::string &text) { return esql_execute_immediate(text.c_str()) == 0; }
+bool exec(const std::string &text)
+{
+    return esql_execute_immediate(text.c_str()) == 0;
+}
 
 // An INSERT of a whole row: unnamed columns take their empty value.
 std::string row(const char *table, const std::map<std::string, std::string> &values)
 {
     const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t) return "";
+    if (!t)
+        return "";
     std::string cols, vals;
     for (const SchemaColumn &c : t->columns) {
         cols += (cols.empty() ? "" : ", ") + std::string(c.name);
         auto it = values.find(c.name);
         std::string v = it != values.end() ? it->second : (c.type == SchemaType::Char ? " " : "0");
-        if (c.type == SchemaType::DateTime && it == values.end()) v = "2000-01-01 00:00:00";
+        if (c.type == SchemaType::DateTime && it == values.end())
+            v = "2000-01-01 00:00:00";
         vals += (vals.empty() ? "" : ", ") +
-                (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
+            (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
     }
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
@@ -89,7 +97,8 @@ struct World {
     explicit World(const std::string &e) : engine(e)
     {
         char tmpl[] = "/tmp/vpdm-cobench.XXXXXX";
-        if (!mkdtemp(tmpl)) return;
+        if (!mkdtemp(tmpl))
+            return;
         dir = tmpl;
         rel = dir + "/vault/rel/";
         work = dir + "/work/";
@@ -111,9 +120,11 @@ struct World {
             db = dir + "/bench.db";
         }
         why = "database";
-        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1) return;
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+            return;
         why = "schema";
-        if (SCHEMA_CreateAll(1) != 1) return;
+        if (SCHEMA_CreateAll(1) != 1)
+            return;
         why = "vault server";
 
         VsSettings vs;
@@ -125,46 +136,68 @@ struct World {
         std::string error;
         vs_resolve_settings(&vs, &error);
         server = std::make_unique<VsServer>(vs);
-        if (server->start(&error) != 0) return;
+        if (server->start(&error) != 0)
+            return;
 
         std::vector<std::string> rows = objtest::base_class_rows(
-            {"AREA", "AREA_NETNODE", "NETNODE", "DATASET", "DATASET_LOCK", "USERS", "DOC", "ITEM", "FOLDER", "EO",
-             "ITEM_DOC", "DOC_DATASET", "DOC_PS", "CHECK_DOC", "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",
-             "ITEM_PS_DEF", "EO_DOC", "EO_ITEM", "PROJECT", "SYS_CONFIG", "TREE_TYPE"});
+            {"AREA",   "AREA_NETNODE", "NETNODE",    "DATASET",      "DATASET_LOCK", "USERS",
+             "DOC",    "ITEM",         "FOLDER",     "EO",           "ITEM_DOC",     "DOC_DATASET",
+             "DOC_PS", "CHECK_DOC",    "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",  "ITEM_PS_DEF",
+             "EO_DOC", "EO_ITEM",      "PROJECT",    "SYS_CONFIG",   "TREE_TYPE"});
         int id = 9000000;
         for (const char *file : {"zz_mask.dat", "ident_links.dat", "sys_config.dat"}) {
-            const std::string table = file == std::string("zz_mask.dat")       ? "ZZ_MASK"
-                                      : file == std::string("ident_links.dat") ? "IDENT_LINKS"
-                                                                               : "SYS_CONFIG";
+            const std::string table = file == std::string("zz_mask.dat") ? "ZZ_MASK"
+                : file == std::string("ident_links.dat")                 ? "IDENT_LINKS"
+                                                                         : "SYS_CONFIG";
             for (auto &r : objtest::read_dat(file)) {
                 r["ZZ_ID"] = std::to_string(++id);
                 r["DB_ZZ_ID"] = "1";
                 rows.push_back(objtest::insert_of(table.c_str(), r));
             }
         }
-        for (auto &r : objtest::read_dat("zz_mask_serv.dat")) rows.push_back(objtest::insert_of("ZZ_MASK_SERV", r));
-        for (auto &r : objtest::read_dat("zz_udcdtype.dat")) rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
+        for (auto &r : objtest::read_dat("zz_mask_serv.dat"))
+            rows.push_back(objtest::insert_of("ZZ_MASK_SERV", r));
+        for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+            rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
         rows.push_back("INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')");
         rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
         rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'W1', 'HOSTA', '" + work + "', ' ', 0)");
         rows.push_back("INSERT INTO AREA VALUES (31, 1, 0, 'VREL', '127.0.0.1', '" + rel + "', ' ', 1)");
-        rows.push_back(row("USERS", {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"},
-                                     {"PASSWORD", "pw"}}));
-        rows.push_back(row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+        rows.push_back(
+            row("USERS",
+                {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
+        rows.push_back(
+            row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         const std::string content(1 << 20, 'd');
         for (int i = 0; i < n; ++i) {
             const std::string k = "B" + std::to_string(i), ds = "BD" + std::to_string(i), f = "b" + std::to_string(i);
-            rows.push_back(row("DOC", {{"ZZ_ID", std::to_string(8000000 + i)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", k},
-                                       {"REVISION", "A"}, {"STATUS", "7"}, {"CREATE_DATE", "20200101"},
-                                       {"DATE_APPROVAL", "20200102"}, {"DATE_EFF_FROM", "20200102"},
-                                       {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "2020010200001"},
-                                       {"DOC_NAME", "doc"}}));
-            rows.push_back(row("DATASET", {{"ZZ_ID", std::to_string(8100000 + i)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", ds},
-                                           {"REVISION", "001"}, {"DSET_NAME", f + ".dwg"}, {"AREA_KEY", "VREL"},
-                                           {"PROJECT_ID", "P1"}}));
-            rows.push_back(row("DOC_DATASET", {{"ZZ_ID", std::to_string(8200000 + i)}, {"DB_ZZ_ID", "1"},
-                                               {"DOC_KEY", k}, {"REVISION", "A"}, {"DSET_KEY", ds},
-                                               {"DSET_REVISION", "001"}}));
+            rows.push_back(row("DOC",
+                               {{"ZZ_ID", std::to_string(8000000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"STATUS", "7"},
+                                {"CREATE_DATE", "20200101"},
+                                {"DATE_APPROVAL", "20200102"},
+                                {"DATE_EFF_FROM", "20200102"},
+                                {"DATE_EFF_THRU", "2147483647"},
+                                {"ZZ_SYSTIME", "2020010200001"},
+                                {"DOC_NAME", "doc"}}));
+            rows.push_back(row("DATASET",
+                               {{"ZZ_ID", std::to_string(8100000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DSET_KEY", ds},
+                                {"REVISION", "001"},
+                                {"DSET_NAME", f + ".dwg"},
+                                {"AREA_KEY", "VREL"},
+                                {"PROJECT_ID", "P1"}}));
+            rows.push_back(row("DOC_DATASET",
+                               {{"ZZ_ID", std::to_string(8200000 + i)},
+                                {"DB_ZZ_ID", "1"},
+                                {"DOC_KEY", k},
+                                {"REVISION", "A"},
+                                {"DSET_KEY", ds},
+                                {"DSET_REVISION", "001"}}));
             std::ofstream(rel + f + ".dwg.1", std::ios::binary) << content;
         }
         FSQL_SetTransState(TRANS_CHANGES);
@@ -174,17 +207,19 @@ struct World {
                 return;
             }
         why = "commit";
-        if (trans_commit() != 1) return;
+        if (trans_commit() != 1)
+            return;
         why = "session";
         free_buffers();
-        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1) return;
+        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1)
+            return;
         STUP_Free();
         const std::string port = std::to_string(server->bound_port());
         const int16_t tcp = 0;
         ok = STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr) == 1 &&
-             STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == 1 &&
-             STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == 1 &&
-             STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == 1;
+            STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr) == 1 &&
+            STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr) == 1 &&
+            STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr) == 1;
         FreeLinksArr();
         VAULT_Set_Question(0);
     }
@@ -192,12 +227,15 @@ struct World {
     {
         FreeLinksArr();
         STUP_Free();
-        if (esql_connected()) trans_disconnect();
-        if (!db.empty()) esql_drop_database(db.c_str());
+        if (esql_connected())
+            trans_disconnect();
+        if (!db.empty())
+            esql_drop_database(db.c_str());
         // The files go first: a gigabyte per thousand documents.
         std::error_code ec;
         fs::remove_all(dir, ec);
-        if (server) server->stop();
+        if (server)
+            server->stop();
     }
 
     // One run over every document: a selected list of (DOC_KEY, REVISION).
@@ -241,12 +279,16 @@ std::unique_ptr<World> g_worlds[2];
 World &world(const std::string &engine)
 {
     auto &w = g_worlds[engine == "pg" ? 1 : 0];
-    if (!w) w = std::make_unique<World>(engine);
+    if (!w)
+        w = std::make_unique<World>(engine);
     return *w;
 }
 
 // The engine's last benchmark drops its world, files and database.
-void drop_world(const std::string &engine) { g_worlds[engine == "pg" ? 1 : 0].reset(); }
+void drop_world(const std::string &engine)
+{
+    g_worlds[engine == "pg" ? 1 : 0].reset();
+}
 
 // The file layer's descriptor of a dataset file.
 MDscEl *dataset(const std::string &key, const std::string &rev, const std::string &name, const char *area)
@@ -268,13 +310,18 @@ double transfer_seconds(World &w)
     const auto start = Clock::now();
     for (int i = 0; i < w.n; ++i) {
         const std::string k = "BD" + std::to_string(i), f = "b" + std::to_string(i) + ".dwg";
-        MDscOwner from(dataset(k, "001", f, "VREL")), to(dataset(k, "999", f, "W1")), back(dataset(k, "999", f, "VREL"));
-        if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != 1) return -1;
-        if (ECOM_MDscCopyFile(back.d, to.d, 0, OPEN_FLEXIBLE, 0) != 1) return -2;
-        if (ECOM_MDscRemoveFile(to.d, OPEN_FLEXIBLE, 0) != 1) return -3;
+        MDscOwner from(dataset(k, "001", f, "VREL")), to(dataset(k, "999", f, "W1")),
+            back(dataset(k, "999", f, "VREL"));
+        if (ECOM_MDscCopyFile(to.d, from.d, 1, OPEN_FLEXIBLE, 0) != 1)
+            return -1;
+        if (ECOM_MDscCopyFile(back.d, to.d, 0, OPEN_FLEXIBLE, 0) != 1)
+            return -2;
+        if (ECOM_MDscRemoveFile(to.d, OPEN_FLEXIBLE, 0) != 1)
+            return -3;
     }
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    for (int i = 0; i < w.n; ++i) fs::remove(w.rel + "b" + std::to_string(i) + ".dwg.999");
+    for (int i = 0; i < w.n; ++i)
+        fs::remove(w.rel + "b" + std::to_string(i) + ".dwg.999");
     return s;
 }
 
@@ -308,7 +355,8 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
         return;
     }
     const int slot = std::string(engine) == "pg";
-    if (g_transfer[slot] <= 0) g_transfer[slot] = transfer_seconds(w);
+    if (g_transfer[slot] <= 0)
+        g_transfer[slot] = transfer_seconds(w);
     char rev = 'A';
     double total = 0;
     for (auto _ : state) {
@@ -335,12 +383,17 @@ void BM_CheckOutIn(benchmark::State &state, const char *engine)
 void register_all()
 {
     std::vector<const char *> engines = {"sqlite"};
-    if (std::getenv("PGHOST")) engines.push_back("pg");
+    if (std::getenv("PGHOST"))
+        engines.push_back("pg");
     for (const char *e : engines) {
         benchmark::RegisterBenchmark((std::string("BM_CheckOutIn_Ref/") + e).c_str(), BM_CheckOutIn_Ref, e)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_CheckOutIn/") + e).c_str(), BM_CheckOutIn, e)
-            ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

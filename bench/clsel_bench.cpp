@@ -34,27 +34,34 @@ bool exec(const std::string &text)
 bool prepare_database()
 {
     static bool done = false, ok = false;
-    if (done) return ok;
+    if (done)
+        return ok;
     done = true;
     char tmpl[] = "/tmp/clselbench.XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return false;
+    if (mkdtemp(tmpl) == nullptr)
+        return false;
     std::string folder = tmpl;
     setenv("VPDM_WRK_DIR", folder.c_str(), 1);
     std::string name = "@" + folder + "/bench.db";
     settings_init();
-    if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != 1) return false;
-    if (SCHEMA_CreateAll(1) != 1) return false;
+    if (esql_create_database(name.c_str() + 1) != 0 || trans_connect(name.c_str()) != 1)
+        return false;
+    if (SCHEMA_CreateAll(1) != 1)
+        return false;
     ok = exec("INSERT INTO ZZ_CLASS_HRC VALUES ('BI_ITEM', 'BI_PART')") &&
-         exec("INSERT INTO ZZ_CLASS_HRC VALUES ('BI_ITEM', 'BI_TOOL')");
+        exec("INSERT INTO ZZ_CLASS_HRC VALUES ('BI_ITEM', 'BI_TOOL')");
     for (const char *t : kTables) {
         ok = ok && exec(std::string("INSERT INTO ZZ_CLASS_CTLG VALUES ('") + t + "', '', 0, 0)");
-        ok = ok && exec(std::string("INSERT INTO ZZ_CLASS_ATTR VALUES ('") + t +
-                        "', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', 0, 0, 0, 0, 0, 0, 1, 0)");
-        ok = ok && exec(std::string("INSERT INTO ZZ_CLASS_ATTR VALUES ('") + t +
-                        "', 'QTY', ' ', ' ', 0, 0, 6, 4, 0, ' ', ' ', ' ', 0, 0, 0, 0, 0, 0, 2, 0)");
-        ok = ok && exec(std::string("CREATE TABLE ") + t +
-                        " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, "
-                        "QTY DECIMAL(10,0) NOT NULL)");
+        ok = ok &&
+            exec(std::string("INSERT INTO ZZ_CLASS_ATTR VALUES ('") + t +
+                 "', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', 0, 0, 0, 0, 0, 0, 1, 0)");
+        ok = ok &&
+            exec(std::string("INSERT INTO ZZ_CLASS_ATTR VALUES ('") + t +
+                 "', 'QTY', ' ', ' ', 0, 0, 6, 4, 0, ' ', ' ', ' ', 0, 0, 0, 0, 0, 0, 2, 0)");
+        ok = ok &&
+            exec(std::string("CREATE TABLE ") + t +
+                 " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_NO CHAR(20) NOT NULL, "
+                 "QTY DECIMAL(10,0) NOT NULL)");
     }
     int id = 0;
     for (int t = 0; ok && t < 3; ++t)
@@ -86,12 +93,14 @@ void BM_ClassSelectOrdered(benchmark::State &state)
         sql_list_name(sel[1], "I", "QTY");
         DynSelect *ds = nullptr;
         int rows = 0;
-        if (OpenCursor("SELECT I.ITEM_NO, I.QTY FROM &I I ORDER BY I.ITEM_NO", sel, nullptr, classes, 1,
-                       OPEN_FLEXIBLE, &ds) == 1) {
-            while (ExecFetch(dest, 0, 1, nullptr, &ds) == 1) ++rows;
+        if (OpenCursor("SELECT I.ITEM_NO, I.QTY FROM &I I ORDER BY I.ITEM_NO", sel, nullptr, classes, 1, OPEN_FLEXIBLE,
+                       &ds) == 1) {
+            while (ExecFetch(dest, 0, 1, nullptr, &ds) == 1)
+                ++rows;
             ExecCloseCursor(&ds);
         }
-        if (rows != 3 * kRowsPerTable) state.SkipWithError("wrong row count");
+        if (rows != 3 * kRowsPerTable)
+            state.SkipWithError("wrong row count");
         trans_commit();
     }
     MDscFree(dest, 1);
@@ -118,11 +127,13 @@ void BM_ClassSelectOrdered_Ref(benchmark::State &state)
         if (open_cursor_flexible("SELECT ITEM_NO, QTY FROM BI_ITEM UNION ALL SELECT ITEM_NO, QTY FROM BI_PART "
                                  "UNION ALL SELECT ITEM_NO, QTY FROM BI_TOOL ORDER BY 1",
                                  sel, nullptr, 1, &cursor) == 1) {
-            while (exec_fetch(&row, 0, cursor) == 1) ++rows;
+            while (exec_fetch(&row, 0, cursor) == 1)
+                ++rows;
             close_cursor(&cursor);
         }
         benchmark::DoNotOptimize(row);
-        if (rows != 3 * kRowsPerTable) state.SkipWithError("wrong row count");
+        if (rows != 3 * kRowsPerTable)
+            state.SkipWithError("wrong row count");
         trans_commit();
     }
 }

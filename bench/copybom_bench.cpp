@@ -67,21 +67,23 @@ std::vector<std::map<std::string, std::string>> dat(const char *file)
     std::ifstream in(std::string(VPDM_BENCH_SOURCE_DIR) + "/data/base/" + file);
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') out.push_back(parse_line(line));
+        if (!line.empty() && line[0] != '#')
+            out.push_back(parse_line(line));
     return out;
 }
 
 bool exec(const std::string &sql)
 {
-    if (esql_execute_immediate(sql.c_str()) == 0) return true;
+    if (esql_execute_immediate(sql.c_str()) == 0)
+        return true;
     std::fprintf(stderr, "%s: %s\n", sql.substr(0, 120).c_str(), esql_ca()->sqlerrm);
     return false;
 }
 
-const char *const kClasses[] = {"ITEM",        "ITEM_PS_DEF",    "ITEM_PROJECT", "DOC",         "DOC_DATASET",
-                                "DATASET",     "DOC_PROJECT",    "ITEM_DOC",     "FOLDER",      "FOLDER_ITEM",
-                                "FOLDER_PROJECT", "USER_PROJECT", "REF_DES_DEF", "PROJECT",     "AREA",
-                                "AREA_NETNODE", "NETNODE",       "USERS",        "ITEM_KEYWORD"};
+const char *const kClasses[] = {"ITEM",           "ITEM_PS_DEF",  "ITEM_PROJECT", "DOC",         "DOC_DATASET",
+                                "DATASET",        "DOC_PROJECT",  "ITEM_DOC",     "FOLDER",      "FOLDER_ITEM",
+                                "FOLDER_PROJECT", "USER_PROJECT", "REF_DES_DEF",  "PROJECT",     "AREA",
+                                "AREA_NETNODE",   "NETNODE",      "USERS",        "ITEM_KEYWORD"};
 
 std::string key(const char *prefix, int n)
 {
@@ -101,15 +103,21 @@ bool generate(const std::string &folder)
     std::set<std::string> idents;
     bool ok = true;
     for (auto &r : dat("zz_class_ctlg.dat"))
-        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_CTLG", r));
+        if (classes.count(r["CLASS_ID"]))
+            ok = ok && exec(insert_row("ZZ_CLASS_CTLG", r));
     for (auto &r : dat("zz_class_attr.dat"))
-        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_ATTR", r));
+        if (classes.count(r["CLASS_ID"]))
+            ok = ok && exec(insert_row("ZZ_CLASS_ATTR", r));
     for (auto &r : dat("zz_identifiers.dat"))
-        if (classes.count(r["CLASS_ID"])) idents.insert(r["IDENTIFIER_ID"]), ok = ok && exec(insert_row("ZZ_IDENTIFIERS", r));
+        if (classes.count(r["CLASS_ID"]))
+            idents.insert(r["IDENTIFIER_ID"]), ok = ok && exec(insert_row("ZZ_IDENTIFIERS", r));
     for (auto &r : dat("zz_keys_in_id.dat"))
-        if (idents.count(r["IDENTIFIER_ID"])) ok = ok && exec(insert_row("ZZ_KEYS_IN_ID", r));
-    for (auto &r : dat("zz_udcdtype.dat")) ok = ok && exec(insert_row("ZZ_UDCDTYPE", r));
-    for (auto &r : dat("zz_dflt_vals.dat")) ok = ok && exec(insert_row("ZZ_DFLT_VALS", r));
+        if (idents.count(r["IDENTIFIER_ID"]))
+            ok = ok && exec(insert_row("ZZ_KEYS_IN_ID", r));
+    for (auto &r : dat("zz_udcdtype.dat"))
+        ok = ok && exec(insert_row("ZZ_UDCDTYPE", r));
+    for (auto &r : dat("zz_dflt_vals.dat"))
+        ok = ok && exec(insert_row("ZZ_DFLT_VALS", r));
     // Seeded identities stay clear of the ones the object store hands out.
     int id = 10000000;
     for (auto &r : dat("zz_mask.dat")) {
@@ -128,18 +136,31 @@ bool generate(const std::string &folder)
     add("AREA", {{"AREA_KEY", "SRC"}, {"NETNODE_KEY", "BENCHHOST"}, {"AREA_NAME", folder + "/src/"}});
     add("AREA", {{"AREA_KEY", "TRG"}, {"NETNODE_KEY", "BENCHHOST"}, {"AREA_NAME", folder + "/trg/"}});
     add("USERS", {{"USER_NAME", "bench"}, {"MAX_TYPE", "7"}, {"PASSWORD", "pw"}});
-    for (const char *p : {"P1", "P2"}) add("PROJECT", {{"PROJECT_ID", p}});
+    for (const char *p : {"P1", "P2"})
+        add("PROJECT", {{"PROJECT_ID", p}});
     add("USER_PROJECT", {{"USER_NAME", "bench"}, {"PROJECT_ID", "P2"}});
     auto item = [&](const std::string &k) {
-        add("ITEM", {{"ITEM_KEY", k}, {"REVISION", "A"}, {"STATUS", "7"}, {"ITEM_NAME", "Bench item"},
-                     {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}});
+        add("ITEM",
+            {{"ITEM_KEY", k},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"ITEM_NAME", "Bench item"},
+             {"ZZ_SYSTIME", "20000101000000"},
+             {"DATE_EFF_FROM", "20000101"},
+             {"DATE_EFF_THRU", "2147483647"}});
         add("ITEM_PROJECT", {{"ITEM_KEY", k}, {"PROJECT_ID", "P1"}, {"ZZ_OWNER", "1"}});
     };
     auto link = [&](const std::string &parent, const std::string &child, int find) {
         char f[8];
         std::snprintf(f, sizeof f, "%04d", find);
-        add("ITEM_PS_DEF", {{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child}, {"FIND_NO", f},
-                            {"QUANTITY", "1"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"}});
+        add("ITEM_PS_DEF",
+            {{"PARENT_ITEM", parent},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", child},
+             {"FIND_NO", f},
+             {"QUANTITY", "1"},
+             {"DATE_EFF_FROM", "20000101"},
+             {"DATE_EFF_THRU", "2147483647"}});
     };
     item("ROOT");
     const std::string payload(4096, 'x');
@@ -155,19 +176,30 @@ bool generate(const std::string &folder)
             link(asm_key, part, p + 1);
             if (n % ((kAssemblies * kPartsEach) / kDocuments) == 0 && docs < kDocuments) {
                 const std::string doc = key("DC", docs), dset = key("SD", docs), name = doc + ".dwg";
-                add("DOC", {{"DOC_KEY", doc}, {"REVISION", "A"}, {"STATUS", "7"}, {"DOC_NAME", "Bench drawing"},
-                            {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"},
-                            {"DATE_EFF_THRU", "2147483647"}, {"DOC_TYPE", "1"}});
+                add("DOC",
+                    {{"DOC_KEY", doc},
+                     {"REVISION", "A"},
+                     {"STATUS", "7"},
+                     {"DOC_NAME", "Bench drawing"},
+                     {"ZZ_SYSTIME", "20000101000000"},
+                     {"DATE_EFF_FROM", "20000101"},
+                     {"DATE_EFF_THRU", "2147483647"},
+                     {"DOC_TYPE", "1"}});
                 add("ITEM_DOC", {{"ITEM_KEY", part}, {"ITEM_REVISION", "A"}, {"DOC_KEY", doc}, {"DOC_REVISION", "A"}});
                 add("DOC_DATASET", {{"DOC_KEY", doc}, {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "1"}});
-                add("DATASET", {{"DSET_KEY", dset}, {"REVISION", "1"}, {"DSET_NAME", name}, {"AREA_KEY", "SRC"},
-                                {"PROJECT_ID", "P1"}});
+                add("DATASET",
+                    {{"DSET_KEY", dset},
+                     {"REVISION", "1"},
+                     {"DSET_NAME", name},
+                     {"AREA_KEY", "SRC"},
+                     {"PROJECT_ID", "P1"}});
                 std::ofstream(folder + "/src/" + name, std::ios::binary) << payload;
                 ++docs;
             }
         }
     }
-    if (!ok || docs != kDocuments) std::fprintf(stderr, "seed rows failed (%d documents)\n", docs);
+    if (!ok || docs != kDocuments)
+        std::fprintf(stderr, "seed rows failed (%d documents)\n", docs);
     FSQL_SetTransState(TRANS_CHANGES);
     return ok && docs == kDocuments && trans_commit() == 1;
 }
@@ -206,12 +238,14 @@ Fixture &fixture()
         setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         x.sqlite_name = "@" + x.folder + "/bench.db";
         x.sqlite_ok = make(x.sqlite_name, false, x.folder + "/lite");
-        if (!x.sqlite_ok) std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
+        if (!x.sqlite_ok)
+            std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
         if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
             const char *host = std::getenv("PGHOST");
             x.pg_name = "vpdm_cbombench_" + std::to_string(getpid()) + "@" + (host ? host : "");
             x.pg_ok = make(x.pg_name, true, x.folder + "/pg");
-            if (!x.pg_ok) std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
+            if (!x.pg_ok)
+                std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
         }
         return x;
     }();
@@ -219,9 +253,12 @@ Fixture &fixture()
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
-            if (!fx.connected.empty()) esql_disconnect();
-            if (fx.folder != "/tmp") fs::remove_all(fx.folder, ec);
-            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+            if (!fx.connected.empty())
+                esql_disconnect();
+            if (fx.folder != "/tmp")
+                fs::remove_all(fx.folder, ec);
+            if (fx.pg_ok)
+                esql_drop_database(fx.pg_name.c_str());
         });
         return true;
     }();
@@ -238,7 +275,8 @@ bool use(benchmark::State &state, bool pg)
         return false;
     }
     if (f.connected != name) {
-        if (!f.connected.empty()) trans_disconnect();
+        if (!f.connected.empty())
+            trans_disconnect();
         f.connected.clear();
         free_buffers();
         STUP_Free();
@@ -254,7 +292,8 @@ bool use(benchmark::State &state, bool pg)
             {"CB_STND_ANONYM", 0},  {"CB_TRG_DOC_ID", 0},   {"CB_TRG_FILE_ID", 0},  {"CB_FILE_EXISTS", 0},
             {"CB_CPY_FOLDERS", 0},  {"CB_TRG_FLDR_ID", 0},  {"CB_LNK_KEYWORDS", 0}, {"CB_LNK_FIRMS", 0},
             {"CB_LNK_MATERIAL", 0}, {"CB_LNK_NOTES", 0},    {"DOC_TYPE", 2}};
-        for (const auto &[n, v] : setup) STUP_SetValue(n.c_str(), &v, KDT_SHORT_TYPE, 2, nullptr);
+        for (const auto &[n, v] : setup)
+            STUP_SetValue(n.c_str(), &v, KDT_SHORT_TYPE, 2, nullptr);
         STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr);
     }
     return true;
@@ -263,29 +302,35 @@ bool use(benchmark::State &state, bool pg)
 void counters(benchmark::State &state)
 {
     state.counters["items"] = kItems;
-    state.counters["us_per_item"] = benchmark::Counter(static_cast<double>(kItems) * 1e-6,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["us_per_item"] =
+        benchmark::Counter(static_cast<double>(kItems) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void copy_bom(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     MDscEl *params = nullptr;
-    for (const auto &[n, v] : std::vector<std::pair<const char *, const char *>>{
-             {"ITEM_KEY", "ROOT"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P2"}, {"TRG_AREA", "TRG"},
-             {"TRG_ITEM_MASK", "<SOURCE ID>-C"}, {"TRG_DOC_MASK", "<SOURCE ID>-C"}})
+    for (const auto &[n, v] : std::vector<std::pair<const char *, const char *>>{{"ITEM_KEY", "ROOT"},
+                                                                                 {"REVISION", "A"},
+                                                                                 {"TRG_PROJECT_ID", "P2"},
+                                                                                 {"TRG_AREA", "TRG"},
+                                                                                 {"TRG_ITEM_MASK", "<SOURCE ID>-C"},
+                                                                                 {"TRG_DOC_MASK", "<SOURCE ID>-C"}})
         MDscAddEl(&params, 1, n, KDT_STR_TYPE, 40, 0, v);
     for (auto _ : state) {
         char *key = nullptr, *rev = nullptr, *log = nullptr;
         const short rc = DCBOM_CopyBom(params, nullptr, nullptr, &key, &rev, &log);
         state.PauseTiming();
-        if (log && rc == 1) std::remove(log);
-        if (log && rc != 1) std::system((std::string("tail -12 ") + log).c_str());
+        if (log && rc == 1)
+            std::remove(log);
+        if (log && rc != 1)
+            std::system((std::string("tail -12 ") + log).c_str());
         std::free(key);
         std::free(rev);
         std::free(log);
-        FRB_EndTransaction(false);  // rows and files go again
+        FRB_EndTransaction(false); // rows and files go again
         state.ResumeTiming();
         if (rc != 1) {
             state.SkipWithError("copy failed");
@@ -310,36 +355,50 @@ std::string select_list(const char *table, const std::map<std::string, std::stri
 std::string column_list(const char *table)
 {
     std::string cols;
-    for (const SchemaColumn &c : SCHEMA_FindTable(table)->columns) cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+    for (const SchemaColumn &c : SCHEMA_FindTable(table)->columns)
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
     return cols;
 }
 
 void copy_bom_ref(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     const std::string lite_or_pg = fixture().folder + (pg ? "/pg" : "/lite");
     const std::string id = "ZZ_ID + 5000000";
     const std::vector<std::pair<const char *, std::string>> statements = {
-        {"ITEM", "SELECT " + select_list("ITEM", {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"}, {"STATUS", "0"}}) +
-                     " FROM ITEM"},
-        {"ITEM_PS_DEF", "SELECT " + select_list("ITEM_PS_DEF", {{"ZZ_ID", id},
-                                                                 {"PARENT_ITEM", "PARENT_ITEM || '-C'"},
-                                                                 {"CHILD_ITEM", "CHILD_ITEM || '-C'"}}) +
-                            " FROM ITEM_PS_DEF"},
-        {"ITEM_PROJECT", "SELECT " + select_list("ITEM_PROJECT", {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"},
-                                                                   {"PROJECT_ID", "'P2'"}}) +
-                             " FROM ITEM_PROJECT"},
-        {"DOC", "SELECT " + select_list("DOC", {{"ZZ_ID", id}, {"DOC_KEY", "DOC_KEY || '-C'"}, {"STATUS", "0"}}) +
-                    " FROM DOC"},
-        {"ITEM_DOC", "SELECT " + select_list("ITEM_DOC", {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"},
-                                                           {"DOC_KEY", "DOC_KEY || '-C'"}}) +
-                         " FROM ITEM_DOC"},
-        {"DOC_DATASET", "SELECT " + select_list("DOC_DATASET", {{"ZZ_ID", id}, {"DOC_KEY", "DOC_KEY || '-C'"},
-                                                                 {"DSET_KEY", "DSET_KEY || 'C'"}}) +
-                            " FROM DOC_DATASET"},
-        {"DATASET", "SELECT " + select_list("DATASET", {{"ZZ_ID", id}, {"DSET_KEY", "DSET_KEY || 'C'"},
-                                                         {"AREA_KEY", "'TRG'"}, {"PROJECT_ID", "'P2'"}}) +
-                        " FROM DATASET"},
+        {"ITEM",
+         "SELECT " + select_list("ITEM", {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"}, {"STATUS", "0"}}) +
+             " FROM ITEM"},
+        {"ITEM_PS_DEF",
+         "SELECT " +
+             select_list(
+                 "ITEM_PS_DEF",
+                 {{"ZZ_ID", id}, {"PARENT_ITEM", "PARENT_ITEM || '-C'"}, {"CHILD_ITEM", "CHILD_ITEM || '-C'"}}) +
+             " FROM ITEM_PS_DEF"},
+        {"ITEM_PROJECT",
+         "SELECT " +
+             select_list("ITEM_PROJECT", {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"}, {"PROJECT_ID", "'P2'"}}) +
+             " FROM ITEM_PROJECT"},
+        {"DOC",
+         "SELECT " + select_list("DOC", {{"ZZ_ID", id}, {"DOC_KEY", "DOC_KEY || '-C'"}, {"STATUS", "0"}}) +
+             " FROM DOC"},
+        {"ITEM_DOC",
+         "SELECT " +
+             select_list("ITEM_DOC",
+                         {{"ZZ_ID", id}, {"ITEM_KEY", "ITEM_KEY || '-C'"}, {"DOC_KEY", "DOC_KEY || '-C'"}}) +
+             " FROM ITEM_DOC"},
+        {"DOC_DATASET",
+         "SELECT " +
+             select_list("DOC_DATASET",
+                         {{"ZZ_ID", id}, {"DOC_KEY", "DOC_KEY || '-C'"}, {"DSET_KEY", "DSET_KEY || 'C'"}}) +
+             " FROM DOC_DATASET"},
+        {"DATASET",
+         "SELECT " +
+             select_list(
+                 "DATASET",
+                 {{"ZZ_ID", id}, {"DSET_KEY", "DSET_KEY || 'C'"}, {"AREA_KEY", "'TRG'"}, {"PROJECT_ID", "'P2'"}}) +
+             " FROM DATASET"},
     };
     for (auto _ : state) {
         FSQL_SetTransState(TRANS_CHANGES);
@@ -354,7 +413,8 @@ void copy_bom_ref(benchmark::State &state, bool pg)
         state.PauseTiming();
         trans_rollback();
         std::error_code ec;
-        for (const auto &e : fs::directory_iterator(lite_or_pg + "/trg", ec)) fs::remove(e.path(), ec);
+        for (const auto &e : fs::directory_iterator(lite_or_pg + "/trg", ec))
+            fs::remove(e.path(), ec);
         state.ResumeTiming();
         if (!ok) {
             state.SkipWithError("reference copy failed");
@@ -364,10 +424,22 @@ void copy_bom_ref(benchmark::State &state, bool pg)
     counters(state);
 }
 
-void BM_SqliteCopyBom(benchmark::State &s) { copy_bom(s, false); }
-void BM_SqliteCopyBom_Ref(benchmark::State &s) { copy_bom_ref(s, false); }
-void BM_PgCopyBom(benchmark::State &s) { copy_bom(s, true); }
-void BM_PgCopyBom_Ref(benchmark::State &s) { copy_bom_ref(s, true); }
+void BM_SqliteCopyBom(benchmark::State &s)
+{
+    copy_bom(s, false);
+}
+void BM_SqliteCopyBom_Ref(benchmark::State &s)
+{
+    copy_bom_ref(s, false);
+}
+void BM_PgCopyBom(benchmark::State &s)
+{
+    copy_bom(s, true);
+}
+void BM_PgCopyBom_Ref(benchmark::State &s)
+{
+    copy_bom_ref(s, true);
+}
 
 BENCHMARK(BM_SqliteCopyBom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteCopyBom_Ref)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,109 +21,114 @@
 
 namespace {
 
-const char* const kLong = "1234567";
-const char* const kShort = "-42";
-const char* const kDouble = "31415.25";
-const char* const kText = "Bracket, welded, left side";
+const char *const kLong = "1234567";
+const char *const kShort = "-42";
+const char *const kDouble = "31415.25";
+const char *const kText = "Bracket, welded, left side";
 
 struct Targets {
-  int32_t l = 0;
-  int16_t s = 0;
-  double d = 0;
-  char text[41] = {};
-  char ltext[21] = {};
-  char stext[21] = {};
-  char dtext[41] = {};
+    int32_t l = 0;
+    int16_t s = 0;
+    double d = 0;
+    char text[41] = {};
+    char ltext[21] = {};
+    char stext[21] = {};
+    char dtext[41] = {};
 };
 
-void BM_ConvValue(benchmark::State& state) {
-  Targets t;
-  const int32_t lv = 7654321;
-  const int16_t sv = -1234;
-  const double dv = 2.5e3 + 0.125;
-  short st = 0;
-  for (auto _ : state) {
-    FBAS_Conv_Value(kLong, KDT_STR_TYPE, 0, 6, &t.l, KDT_LONG_TYPE, 4, &st);
-    FBAS_Conv_Value(kShort, KDT_STR_TYPE, 0, 6, &t.s, KDT_SHORT_TYPE, 2, &st);
-    FBAS_Conv_Value(kDouble, KDT_STR_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
-    FBAS_Conv_Value(kText, KDT_STR_TYPE, 0, 6, t.text, KDT_STR_TYPE, sizeof t.text, &st);
-    FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, t.ltext, KDT_STR_TYPE, sizeof t.ltext, &st);
-    FBAS_Conv_Value(&sv, KDT_SHORT_TYPE, 0, 6, t.stext, KDT_STR_TYPE, sizeof t.stext, &st);
-    FBAS_Conv_Value(&dv, KDT_DOUBLE_TYPE, 0, 6, t.dtext, KDT_STR_TYPE, sizeof t.dtext, &st);
-    FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
-    benchmark::DoNotOptimize(t);
-  }
-  state.SetItemsProcessed(state.iterations() * 8);
+void BM_ConvValue(benchmark::State &state)
+{
+    Targets t;
+    const int32_t lv = 7654321;
+    const int16_t sv = -1234;
+    const double dv = 2.5e3 + 0.125;
+    short st = 0;
+    for (auto _ : state) {
+        FBAS_Conv_Value(kLong, KDT_STR_TYPE, 0, 6, &t.l, KDT_LONG_TYPE, 4, &st);
+        FBAS_Conv_Value(kShort, KDT_STR_TYPE, 0, 6, &t.s, KDT_SHORT_TYPE, 2, &st);
+        FBAS_Conv_Value(kDouble, KDT_STR_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
+        FBAS_Conv_Value(kText, KDT_STR_TYPE, 0, 6, t.text, KDT_STR_TYPE, sizeof t.text, &st);
+        FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, t.ltext, KDT_STR_TYPE, sizeof t.ltext, &st);
+        FBAS_Conv_Value(&sv, KDT_SHORT_TYPE, 0, 6, t.stext, KDT_STR_TYPE, sizeof t.stext, &st);
+        FBAS_Conv_Value(&dv, KDT_DOUBLE_TYPE, 0, 6, t.dtext, KDT_STR_TYPE, sizeof t.dtext, &st);
+        FBAS_Conv_Value(&lv, KDT_LONG_TYPE, 0, 6, &t.d, KDT_DOUBLE_TYPE, 8, &st);
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_ConvValue);
 
-void BM_ConvValue_Ref(benchmark::State& state) {
-  Targets t;
-  const int32_t lv = 7654321;
-  const int16_t sv = -1234;
-  const double dv = 2.5e3 + 0.125;
-  const char* texts[4] = {kLong, kShort, kDouble, kText};
-  benchmark::DoNotOptimize(texts);
-  for (auto _ : state) {
-    t.l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
-    t.s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
-    t.d = std::strtod(texts[2], nullptr);
-    std::size_t n = ::strnlen(texts[3], sizeof t.text - 1);
-    std::memcpy(t.text, texts[3], n);
-    t.text[n] = '\0';
-    std::snprintf(t.ltext, sizeof t.ltext, "%d", lv);
-    std::snprintf(t.stext, sizeof t.stext, "%d", sv);
-    std::snprintf(t.dtext, sizeof t.dtext, "%.6f", dv);
-    t.d = static_cast<double>(lv);
-    benchmark::DoNotOptimize(t);
-  }
-  state.SetItemsProcessed(state.iterations() * 8);
+void BM_ConvValue_Ref(benchmark::State &state)
+{
+    Targets t;
+    const int32_t lv = 7654321;
+    const int16_t sv = -1234;
+    const double dv = 2.5e3 + 0.125;
+    const char *texts[4] = {kLong, kShort, kDouble, kText};
+    benchmark::DoNotOptimize(texts);
+    for (auto _ : state) {
+        t.l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
+        t.s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
+        t.d = std::strtod(texts[2], nullptr);
+        std::size_t n = ::strnlen(texts[3], sizeof t.text - 1);
+        std::memcpy(t.text, texts[3], n);
+        t.text[n] = '\0';
+        std::snprintf(t.ltext, sizeof t.ltext, "%d", lv);
+        std::snprintf(t.stext, sizeof t.stext, "%d", sv);
+        std::snprintf(t.dtext, sizeof t.dtext, "%.6f", dv);
+        t.d = static_cast<double>(lv);
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_ConvValue_Ref);
 
 struct Row {
-  MDscEl* dsc = nullptr;
-  Row() {
-    const char* names[] = {"ZZ_ID", "DB_ZZ_ID", "WEIGHT", "DESCRIPTION"};
-    short types[] = {KDT_LONG_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_STR_TYPE};
-    short lengths[] = {4, 2, 8, 40};
-    MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths);
-  }
-  ~Row() { MDscFree(dsc, 1); }
+    MDscEl *dsc = nullptr;
+    Row()
+    {
+        const char *names[] = {"ZZ_ID", "DB_ZZ_ID", "WEIGHT", "DESCRIPTION"};
+        short types[] = {KDT_LONG_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_STR_TYPE};
+        short lengths[] = {4, 2, 8, 40};
+        MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 4, names, types, lengths);
+    }
+    ~Row() { MDscFree(dsc, 1); }
 };
 
-void BM_SetValueType(benchmark::State& state) {
-  Row r;
-  for (auto _ : state) {
-    MDscSetValueTypeN(r.dsc, 0, KDT_STR_TYPE, 0, kLong);
-    MDscSetValueTypeN(r.dsc, 1, KDT_STR_TYPE, 0, kShort);
-    MDscSetValueTypeN(r.dsc, 2, KDT_STR_TYPE, 0, kDouble);
-    MDscSetValueTypeN(r.dsc, 3, KDT_STR_TYPE, 0, kText);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 4);
+void BM_SetValueType(benchmark::State &state)
+{
+    Row r;
+    for (auto _ : state) {
+        MDscSetValueTypeN(r.dsc, 0, KDT_STR_TYPE, 0, kLong);
+        MDscSetValueTypeN(r.dsc, 1, KDT_STR_TYPE, 0, kShort);
+        MDscSetValueTypeN(r.dsc, 2, KDT_STR_TYPE, 0, kDouble);
+        MDscSetValueTypeN(r.dsc, 3, KDT_STR_TYPE, 0, kText);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_SetValueType);
 
-void BM_SetValueType_Ref(benchmark::State& state) {
-  Row r;
-  const char* texts[4] = {kLong, kShort, kDouble, kText};
-  benchmark::DoNotOptimize(texts);
-  for (auto _ : state) {
-    int32_t l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
-    std::memcpy(r.dsc[0].value, &l, sizeof l);
-    int16_t s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
-    std::memcpy(r.dsc[1].value, &s, sizeof s);
-    double d = std::strtod(texts[2], nullptr);
-    std::memcpy(r.dsc[2].value, &d, sizeof d);
-    char* out = static_cast<char*>(r.dsc[3].value);
-    std::size_t n = ::strnlen(texts[3], 40);
-    std::memcpy(out, texts[3], n);
-    out[n] = '\0';
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 4);
+void BM_SetValueType_Ref(benchmark::State &state)
+{
+    Row r;
+    const char *texts[4] = {kLong, kShort, kDouble, kText};
+    benchmark::DoNotOptimize(texts);
+    for (auto _ : state) {
+        int32_t l = static_cast<int32_t>(std::strtol(texts[0], nullptr, 10));
+        std::memcpy(r.dsc[0].value, &l, sizeof l);
+        int16_t s = static_cast<int16_t>(std::strtol(texts[1], nullptr, 10));
+        std::memcpy(r.dsc[1].value, &s, sizeof s);
+        double d = std::strtod(texts[2], nullptr);
+        std::memcpy(r.dsc[2].value, &d, sizeof d);
+        char *out = static_cast<char *>(r.dsc[3].value);
+        std::size_t n = ::strnlen(texts[3], 40);
+        std::memcpy(out, texts[3], n);
+        out[n] = '\0';
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_SetValueType_Ref);
 
-}  // namespace
+} // namespace

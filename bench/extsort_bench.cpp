@@ -123,7 +123,7 @@ void BM_ExtSort_Ref(benchmark::State &state)
             state.SkipWithError("sort failed");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ExtSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExtSort_Ref)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -109,7 +109,8 @@ public:
     {
         if (role != Qt::DisplayRole)
             return {};
-        return QString::fromStdString(rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
+        return QString::fromStdString(
+            rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
     }
     void reload()
     {

@@ -19,57 +19,61 @@ namespace {
 constexpr int kElements = 60;
 
 struct Fixture {
-  std::vector<std::string> names;
-  std::vector<const char*> pointers;
-  MDscEl* dsc = nullptr;
+    std::vector<std::string> names;
+    std::vector<const char *> pointers;
+    MDscEl *dsc = nullptr;
 
-  Fixture() {
-    const char* stems[] = {"ZZ_ID", "DB_ZZ_ID", "ITEM_NO", "REVISION", "DESCRIPTION", "STATUS"};
-    for (int i = 0; i < kElements; ++i) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%s_%02d", stems[i % 6], i);
-      names.emplace_back(buf);
+    Fixture()
+    {
+        const char *stems[] = {"ZZ_ID", "DB_ZZ_ID", "ITEM_NO", "REVISION", "DESCRIPTION", "STATUS"};
+        for (int i = 0; i < kElements; ++i) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%s_%02d", stems[i % 6], i);
+            names.emplace_back(buf);
+        }
+        for (const auto &n : names)
+            pointers.push_back(n.c_str());
+        std::vector<short> types(kElements, KDT_STR_TYPE), lengths(kElements, 20);
+        MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, kElements, pointers.data(), types.data(),
+                   lengths.data());
+        settings_get()->complex_names_exact = 0;
+        settings_get()->complex_names_loose = 0;
     }
-    for (const auto& n : names) pointers.push_back(n.c_str());
-    std::vector<short> types(kElements, KDT_STR_TYPE), lengths(kElements, 20);
-    MDscCreate(&dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, kElements, pointers.data(),
-               types.data(), lengths.data());
-    settings_get()->complex_names_exact = 0;
-    settings_get()->complex_names_loose = 0;
-  }
-  ~Fixture() { MDscFree(dsc, 1); }
+    ~Fixture() { MDscFree(dsc, 1); }
 };
 
-void BM_MDscFindValue(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) {
-    for (const char* name : f.pointers) {
-      short index = -1;
-      void* v = MDscFindValue(f.dsc, name, &index);
-      benchmark::DoNotOptimize(v);
-      benchmark::DoNotOptimize(index);
+void BM_MDscFindValue(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        for (const char *name : f.pointers) {
+            short index = -1;
+            void *v = MDscFindValue(f.dsc, name, &index);
+            benchmark::DoNotOptimize(v);
+            benchmark::DoNotOptimize(index);
+        }
     }
-  }
-  state.SetItemsProcessed(state.iterations() * kElements);
+    state.SetItemsProcessed(state.iterations() * kElements);
 }
 BENCHMARK(BM_MDscFindValue);
 
-void BM_MDscFindValue_Ref(benchmark::State& state) {
-  Fixture f;
-  for (auto _ : state) {
-    for (const char* name : f.pointers) {
-      int index = -1;
-      for (int i = 0; i < kElements; ++i) {
-        if (std::strcmp(f.dsc[i].name, name) == 0) {
-          index = i;
-          break;
+void BM_MDscFindValue_Ref(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        for (const char *name : f.pointers) {
+            int index = -1;
+            for (int i = 0; i < kElements; ++i) {
+                if (std::strcmp(f.dsc[i].name, name) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+            benchmark::DoNotOptimize(index);
         }
-      }
-      benchmark::DoNotOptimize(index);
     }
-  }
-  state.SetItemsProcessed(state.iterations() * kElements);
+    state.SetItemsProcessed(state.iterations() * kElements);
 }
 BENCHMARK(BM_MDscFindValue_Ref);
 
-}  // namespace
+} // namespace

@@ -43,26 +43,28 @@ constexpr int kFound = 1000;
 
 bool exec(const std::string &text)
 {
-    if (esql_execute_immediate(text.c_str()) == 0) return true;
+    if (esql_execute_immediate(text.c_str()) == 0)
+        return true;
     std::fprintf(stderr, "%s: %s\n", text.c_str(), esql_ca()->sqlerrm);
     return false;
 }
 
 bool generate(bool pg)
 {
-    if (SCHEMA_CreateAll(1) != 1) return false;
+    if (SCHEMA_CreateAll(1) != 1)
+        return false;
     const char *gen = pg ? "INSERT INTO QB_ITEM SELECT x + 1, 1, 'N-' || lpad(x::text, 6, '0'), x FROM "
                            "generate_series(0, 99999) AS g(x)"
                          : "INSERT INTO QB_ITEM WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
                            "WHERE x < 99999) SELECT x + 1, 1, printf('N-%06d', x), x FROM c";
     bool ok = exec("INSERT INTO ZZ_CLASS_CTLG VALUES ('QB_ITEM', '', 0, 0)") &&
-              exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', "
-                   "0, 0, 0, 0, 0, 0, 1, 0)") &&
-              exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'QTY', ' ', ' ', 0, 0, 6, 4, 0, ' ', ' ', ' ', 0, "
-                   "0, 0, 0, 0, 0, 2, 0)") &&
-              exec("CREATE TABLE QB_ITEM (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
-                   "ITEM_NO CHAR(20) NOT NULL, QTY DECIMAL(10,0) NOT NULL)") &&
-              exec(gen);
+        exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', "
+             "0, 0, 0, 0, 0, 0, 1, 0)") &&
+        exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'QTY', ' ', ' ', 0, 0, 6, 4, 0, ' ', ' ', ' ', 0, "
+             "0, 0, 0, 0, 0, 2, 0)") &&
+        exec("CREATE TABLE QB_ITEM (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, "
+             "ITEM_NO CHAR(20) NOT NULL, QTY DECIMAL(10,0) NOT NULL)") &&
+        exec(gen);
     FSQL_SetTransState(TRANS_CHANGES);
     return ok && trans_commit() == 1;
 }
@@ -74,8 +76,10 @@ struct Fixture {
 
 bool make(const std::string &name, bool pg)
 {
-    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0) return false;
-    if (trans_connect(name.c_str()) != 1) return false;
+    if (esql_create_database(pg ? name.c_str() : name.c_str() + 1) != 0)
+        return false;
+    if (trans_connect(name.c_str()) != 1)
+        return false;
     const bool ok = generate(pg);
     free_buffers();
     trans_disconnect();
@@ -102,9 +106,12 @@ Fixture &fixture()
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
-            if (!fx.connected.empty()) trans_disconnect();
-            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+            if (!fx.connected.empty())
+                trans_disconnect();
+            if (fx.folder != "/tmp")
+                std::filesystem::remove_all(fx.folder, ec);
+            if (fx.pg_ok)
+                esql_drop_database(fx.pg_name.c_str());
         });
         return x;
     }();
@@ -120,7 +127,8 @@ bool use(benchmark::State &state, bool pg)
         return false;
     }
     if (f.connected != name) {
-        if (!f.connected.empty()) trans_disconnect();
+        if (!f.connected.empty())
+            trans_disconnect();
         f.connected.clear();
         free_buffers();
         if (trans_connect(name.c_str()) != 1) {
@@ -219,7 +227,8 @@ struct Frames {
         MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id);
         const char *values[5][2] = {
             {"ALIAS", ""}, {"ATTR_NAME", "ITEM_NO"}, {"OPERATION", "="}, {"SPEC_DIVIDERS", ""}, {"VALUE", "N-000*"}};
-        for (auto &v : values) MDscAddEl(&row, 1, v[0], KDT_STR_TYPE, 41, 0, v[1]);
+        for (auto &v : values)
+            MDscAddEl(&row, 1, v[0], KDT_STR_TYPE, 41, 0, v[1]);
         MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero);
         ArrayAddRow(frm_array_of(&conds), row, 0);
         MDscFree(row, 1);
@@ -237,7 +246,8 @@ struct Frames {
 
 void query(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     Frames fr;
     if (QUER_QBD_PrepareQuery(&fr.ctx, 0) != 1) {
         state.SkipWithError("prepare failed");
@@ -255,7 +265,8 @@ void query(benchmark::State &state, bool pg)
 
 void query_ref(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     struct Row {
         char no[21];
         int32_t qty;
@@ -269,7 +280,8 @@ void query_ref(benchmark::State &state, bool pg)
         if (open_cursor_flexible("SELECT DISTINCT QB_ITEM.ITEM_NO, QB_ITEM.QTY FROM QB_ITEM QB_ITEM "
                                  "WHERE QB_ITEM.ITEM_NO LIKE 'N-000%'",
                                  sel, nullptr, 1, &cursor) == 1) {
-            while (exec_fetch(&row, 0, cursor) == 1) ++rows;
+            while (exec_fetch(&row, 0, cursor) == 1)
+                ++rows;
             close_cursor(&cursor);
         }
         benchmark::DoNotOptimize(row);
@@ -282,10 +294,22 @@ void query_ref(benchmark::State &state, bool pg)
     state.counters["rows"] = kFound;
 }
 
-void BM_SqliteQueryByData(benchmark::State &s) { query(s, false); }
-void BM_SqliteQueryByData_Ref(benchmark::State &s) { query_ref(s, false); }
-void BM_PgQueryByData(benchmark::State &s) { query(s, true); }
-void BM_PgQueryByData_Ref(benchmark::State &s) { query_ref(s, true); }
+void BM_SqliteQueryByData(benchmark::State &s)
+{
+    query(s, false);
+}
+void BM_SqliteQueryByData_Ref(benchmark::State &s)
+{
+    query_ref(s, false);
+}
+void BM_PgQueryByData(benchmark::State &s)
+{
+    query(s, true);
+}
+void BM_PgQueryByData_Ref(benchmark::State &s)
+{
+    query_ref(s, true);
+}
 
 } // namespace
 

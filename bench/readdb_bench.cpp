@@ -39,10 +39,13 @@ struct Fixture {
 
 int32_t create_table(const std::string &name, bool create_database)
 {
-    if (create_database && esql_create_database(name.c_str()) != 0) return esql_status();
-    if (esql_connect(name.c_str()) != 0) return esql_status();
+    if (create_database && esql_create_database(name.c_str()) != 0)
+        return esql_status();
+    if (esql_connect(name.c_str()) != 0)
+        return esql_status();
     esql_begin_work();
-    esql_execute_immediate("CREATE TABLE load_t (k CHAR(20) NOT NULL, descr CHAR(40) NOT NULL, qty DECIMAL(10,0) NOT NULL)");
+    esql_execute_immediate(
+        "CREATE TABLE load_t (k CHAR(20) NOT NULL, descr CHAR(40) NOT NULL, qty DECIMAL(10,0) NOT NULL)");
     int32_t rc = esql_commit_work();
     esql_disconnect();
     return rc;
@@ -50,7 +53,8 @@ int32_t create_table(const std::string &name, bool create_database)
 
 void empty_table(const std::string &name)
 {
-    if (esql_connect(name.c_str()) != 0) return;
+    if (esql_connect(name.c_str()) != 0)
+        return;
     esql_begin_work();
     esql_execute_immediate("DELETE FROM load_t");
     esql_commit_work();
@@ -60,12 +64,15 @@ void empty_table(const std::string &name)
 int run(const std::vector<std::string> &args, const std::vector<std::string> &extra_env = {})
 {
     std::vector<char *> argv;
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> env_store(extra_env);
     std::vector<char *> envp;
-    for (char **e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    for (std::string &e : env_store) envp.push_back(e.data());
+    for (char **e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    for (std::string &e : env_store)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -73,7 +80,8 @@ int run(const std::vector<std::string> &args, const std::vector<std::string> &ex
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0)
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,18 +93,22 @@ Fixture &fixture()
 {
     static Fixture f = [] {
         Fixture x;
-        if (const char *n = std::getenv("READDB_BENCH_ROWS")) x.rows = std::atol(n);
+        if (const char *n = std::getenv("READDB_BENCH_ROWS"))
+            x.rows = std::atol(n);
         char pattern[] = "/tmp/vpdm-readdb-bench.XXXXXX";
         x.folder = mkdtemp(pattern) ? pattern : "/tmp";
-        x.readdb = (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "readdb").string();
+        x.readdb =
+            (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "readdb").string();
         x.sqlite_name = x.folder + "/bench.db";
-        if (create_table(x.sqlite_name, true) != 0) std::fprintf(stderr, "sqlite set-up failed: %s\n", esql_ca()->sqlerrm);
+        if (create_table(x.sqlite_name, true) != 0)
+            std::fprintf(stderr, "sqlite set-up failed: %s\n", esql_ca()->sqlerrm);
         if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
             x.pg_database = "vpdm_rdbench_" + std::to_string(getpid());
             const char *host = std::getenv("PGHOST");
             x.pg_name = x.pg_database + "@" + (host ? host : "");
             x.pg_ok = create_table(x.pg_name, true) == 0;
-            if (!x.pg_ok) std::fprintf(stderr, "pg set-up failed: %s\n", esql_ca()->sqlerrm);
+            if (!x.pg_ok)
+                std::fprintf(stderr, "pg set-up failed: %s\n", esql_ca()->sqlerrm);
         }
         std::ofstream dmp(x.folder + "/rows.dmp"), csv(x.folder + "/rows.csv");
         char line[128];
@@ -106,8 +118,8 @@ Fixture &fixture()
             std::snprintf(line, sizeof line, "K%09ld,description of row %ld,%ld\n", i, i, i % 1000);
             csv << line;
         }
-        std::ofstream(x.folder + "/job.txt")
-            << "$TABLE=LOAD_T, $FILE=" << x.folder << "/rows.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, K=1, DESCR=2, QTY=3;\n";
+        std::ofstream(x.folder + "/job.txt") << "$TABLE=LOAD_T, $FILE=" << x.folder
+                                             << "/rows.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, K=1, DESCR=2, QTY=3;\n";
         return x;
     }();
     static bool registered = std::atexit(cleanup) == 0;
@@ -118,9 +130,11 @@ Fixture &fixture()
 void cleanup()
 {
     Fixture &f = fixture();
-    if (f.pg_ok) esql_drop_database(f.pg_name.c_str());
+    if (f.pg_ok)
+        esql_drop_database(f.pg_name.c_str());
     std::error_code ec;
-    if (f.folder != "/tmp") std::filesystem::remove_all(f.folder, ec);
+    if (f.folder != "/tmp")
+        std::filesystem::remove_all(f.folder, ec);
 }
 
 void load_with_readdb(benchmark::State &state, const std::string &name)
@@ -132,12 +146,16 @@ void load_with_readdb(benchmark::State &state, const std::string &name)
         state.ResumeTiming();
         int rc = run({f.readdb, "@" + name, f.folder + "/job.txt", "LOAD", "BATCH"},
                      {"VPDM_MAX_TRANS=32000", "RDB_TRACE=n", "VPDM_DIR=" + f.folder});
-        if (rc != 0) state.SkipWithError("readdb failed");
+        if (rc != 0)
+            state.SkipWithError("readdb failed");
     }
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
 
-void BM_SqliteLoad(benchmark::State &state) { load_with_readdb(state, fixture().sqlite_name); }
+void BM_SqliteLoad(benchmark::State &state)
+{
+    load_with_readdb(state, fixture().sqlite_name);
+}
 
 void BM_SqliteLoad_Ref(benchmark::State &state)
 {
@@ -147,7 +165,8 @@ void BM_SqliteLoad_Ref(benchmark::State &state)
         empty_table(f.sqlite_name);
         state.ResumeTiming();
         int rc = run({"sqlite3", f.sqlite_name, "-cmd", ".mode csv", ".import " + f.folder + "/rows.csv load_t"});
-        if (rc != 0) state.SkipWithError("sqlite3 .import failed");
+        if (rc != 0)
+            state.SkipWithError("sqlite3 .import failed");
     }
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
@@ -173,12 +192,13 @@ void BM_PgLoad_Ref(benchmark::State &state)
         empty_table(f.pg_name);
         state.ResumeTiming();
         int rc = run({"psql", "-q", "-d", f.pg_database, "-c", "\\copy load_t from '" + f.folder + "/rows.csv' csv"});
-        if (rc != 0) state.SkipWithError("psql \\copy failed");
+        if (rc != 0)
+            state.SkipWithError("psql \\copy failed");
     }
     state.SetItemsProcessed(state.iterations() * f.rows);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SqliteLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SqliteLoad_Ref)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

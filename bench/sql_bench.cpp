@@ -44,7 +44,10 @@ constexpr int kSelects = 1000;
 constexpr const char *kText = "SELECT * FROM bench_s WHERE K = &1";
 constexpr const char *kRawText = "SELECT * FROM bench_s WHERE K = ?";
 
-int key_of(int i) { return (i * 7919) % kRows; }
+int key_of(int i)
+{
+    return (i * 7919) % kRows;
+}
 
 struct Row {
     int32_t k;
@@ -55,18 +58,19 @@ struct Row {
 
 struct Fixture {
     std::string folder;
-    std::string sqlite_name;   // a path
-    std::string pg_name;       // "database@host", empty without a server
+    std::string sqlite_name; // a path
+    std::string pg_name;     // "database@host", empty without a server
     std::string pg_database;
     bool sqlite_ok = false;
     bool pg_ok = false;
-    std::string connected;     // the engine the SQL layer is connected to
+    std::string connected; // the engine the SQL layer is connected to
 };
 
 // Creates and fills the table through the embedded-SQL interface.
 bool fill(const std::string &name)
 {
-    if (esql_create_database(name.c_str()) != 0 || esql_connect(name.c_str()) != 0) return false;
+    if (esql_create_database(name.c_str()) != 0 || esql_connect(name.c_str()) != 0)
+        return false;
     esql_begin_work();
     esql_execute_immediate("CREATE TABLE bench_s (K DECIMAL(10,0) NOT NULL, NAME CHAR(20) NOT NULL, "
                            "QTY DECIMAL(5,0) NOT NULL, PRICE FLOAT NOT NULL)");
@@ -89,7 +93,8 @@ bool fill(const std::string &name)
         qty = static_cast<int16_t>(i % 1000);
         price = i + 0.25;
         std::snprintf(text, sizeof text, "ITEM-%08d", i);
-        if (esql_execute(st, &in, nullptr) != 0) return false;
+        if (esql_execute(st, &in, nullptr) != 0)
+            return false;
     }
     esql_free(st);
     bool ok = esql_commit_work() == 0;
@@ -106,13 +111,15 @@ Fixture &fixture()
         x.folder = mkdtemp(pattern) ? pattern : "/tmp";
         x.sqlite_name = x.folder + "/bench.db";
         x.sqlite_ok = fill(x.sqlite_name);
-        if (!x.sqlite_ok) std::fprintf(stderr, "sqlite fill failed: %s\n", esql_ca()->sqlerrm);
+        if (!x.sqlite_ok)
+            std::fprintf(stderr, "sqlite fill failed: %s\n", esql_ca()->sqlerrm);
         if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
             x.pg_database = "vpdm_sqlbench_" + std::to_string(getpid());
             const char *host = std::getenv("PGHOST");
             x.pg_name = x.pg_database + "@" + (host ? host : "");
             x.pg_ok = fill(x.pg_name);
-            if (!x.pg_ok) std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
+            if (!x.pg_ok)
+                std::fprintf(stderr, "pg fill failed: %s\n", esql_ca()->sqlerrm);
         }
         return x;
     }();
@@ -123,9 +130,12 @@ Fixture &fixture()
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
-            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
-            if (!fx.connected.empty()) esql_disconnect();
-            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+            if (fx.folder != "/tmp")
+                std::filesystem::remove_all(fx.folder, ec);
+            if (!fx.connected.empty())
+                esql_disconnect();
+            if (fx.pg_ok)
+                esql_drop_database(fx.pg_name.c_str());
         });
         return true;
     }();
@@ -145,7 +155,8 @@ bool use(benchmark::State &state, bool pg)
         return false;
     }
     if (f.connected != name) {
-        if (!f.connected.empty()) trans_disconnect();
+        if (!f.connected.empty())
+            trans_disconnect();
         f.connected.clear();
         if (trans_connect(name.c_str()) != 1) {
             state.SkipWithError("connect failed");
@@ -170,7 +181,8 @@ struct PointQuery {
 
 void db_point_select(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     PointQuery q;
     Row row{};
     for (auto _ : state) {
@@ -187,7 +199,8 @@ void db_point_select(benchmark::State &state, bool pg)
 
 void db_cursor_select(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     PointQuery q;
     Row row{};
     for (auto _ : state) {
@@ -206,7 +219,8 @@ void db_cursor_select(benchmark::State &state, bool pg)
 
 void db_descr_select(benchmark::State &state, bool pg)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     const char *names[] = {"K", "NAME", "QTY", "PRICE"};
     short types[] = {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_DOUBLE_TYPE};
     short lengths[] = {4, 20, 2, 8};
@@ -247,7 +261,8 @@ void sqlite_ref(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < kSelects; ++i) {
             sqlite3_bind_int(stmt, 1, key_of(i));
-            if (sqlite3_step(stmt) != SQLITE_ROW) state.SkipWithError("step failed");
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                state.SkipWithError("step failed");
             row.k = sqlite3_column_int(stmt, 0);
             const unsigned char *text = sqlite3_column_text(stmt, 1);
             std::memcpy(row.name, text, static_cast<size_t>(std::min(sqlite3_column_bytes(stmt, 1), 20)));
@@ -302,12 +317,16 @@ void pg_ref(benchmark::State &state)
     PQfinish(conn);
 }
 
-void BM_SqlPointSelect(benchmark::State &state) { db_point_select(state, false); }
+void BM_SqlPointSelect(benchmark::State &state)
+{
+    db_point_select(state, false);
+}
 
 // The reference through platform/esql: prepare once, open / fetch / close.
 void BM_SqlPointSelect_Ref(benchmark::State &state)
 {
-    if (!use(state, false)) return;
+    if (!use(state, false))
+        return;
     EsqlId *st = esql_lookup("bench_ref_s", ESQL_FOR_STATEMENT);
     esql_prepare(st, kRawText);
     EsqlId *cur = esql_lookup("bench_ref_c", ESQL_FOR_CURSOR);
@@ -341,20 +360,56 @@ void BM_SqlPointSelect_Ref(benchmark::State &state)
     trans_commit();
 }
 
-void BM_SqliteDbPointSelect(benchmark::State &state) { db_point_select(state, false); }
-void BM_SqliteDbPointSelect_Ref(benchmark::State &state) { sqlite_ref(state); }
-void BM_SqliteDbCursor(benchmark::State &state) { db_cursor_select(state, false); }
-void BM_SqliteDbCursor_Ref(benchmark::State &state) { sqlite_ref(state); }
-void BM_SqliteDbDescr(benchmark::State &state) { db_descr_select(state, false); }
-void BM_SqliteDbDescr_Ref(benchmark::State &state) { sqlite_ref(state); }
-void BM_PgDbPointSelect(benchmark::State &state) { db_point_select(state, true); }
-void BM_PgDbPointSelect_Ref(benchmark::State &state) { pg_ref(state); }
-void BM_PgDbCursor(benchmark::State &state) { db_cursor_select(state, true); }
-void BM_PgDbCursor_Ref(benchmark::State &state) { pg_ref(state); }
-void BM_PgDbDescr(benchmark::State &state) { db_descr_select(state, true); }
-void BM_PgDbDescr_Ref(benchmark::State &state) { pg_ref(state); }
+void BM_SqliteDbPointSelect(benchmark::State &state)
+{
+    db_point_select(state, false);
+}
+void BM_SqliteDbPointSelect_Ref(benchmark::State &state)
+{
+    sqlite_ref(state);
+}
+void BM_SqliteDbCursor(benchmark::State &state)
+{
+    db_cursor_select(state, false);
+}
+void BM_SqliteDbCursor_Ref(benchmark::State &state)
+{
+    sqlite_ref(state);
+}
+void BM_SqliteDbDescr(benchmark::State &state)
+{
+    db_descr_select(state, false);
+}
+void BM_SqliteDbDescr_Ref(benchmark::State &state)
+{
+    sqlite_ref(state);
+}
+void BM_PgDbPointSelect(benchmark::State &state)
+{
+    db_point_select(state, true);
+}
+void BM_PgDbPointSelect_Ref(benchmark::State &state)
+{
+    pg_ref(state);
+}
+void BM_PgDbCursor(benchmark::State &state)
+{
+    db_cursor_select(state, true);
+}
+void BM_PgDbCursor_Ref(benchmark::State &state)
+{
+    pg_ref(state);
+}
+void BM_PgDbDescr(benchmark::State &state)
+{
+    db_descr_select(state, true);
+}
+void BM_PgDbDescr_Ref(benchmark::State &state)
+{
+    pg_ref(state);
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SqlPointSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlPointSelect_Ref)->Unit(benchmark::kMillisecond);

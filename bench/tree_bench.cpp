@@ -77,7 +77,10 @@ std::string item_key(int level, int i)
 
 // ---- generation ----------------------------------------------------------
 
-bool exec(const std::string &sql) { return esql_execute_immediate(sql.c_str()) == 0; }
+bool exec(const std::string &sql)
+{
+    return esql_execute_immediate(sql.c_str()) == 0;
+}
 
 // The class metadata of items and part-list links, from the base data.
 bool load_metadata()
@@ -90,18 +93,23 @@ bool load_metadata()
         std::ifstream in(dir + file);
         std::string line;
         while (std::getline(in, line))
-            if (!line.empty()) out.push_back(parse_line(line));
+            if (!line.empty())
+                out.push_back(parse_line(line));
         return out;
     };
     bool ok = true;
     for (auto &r : rows("zz_identifiers.dat"))
-        if (classes.count(r["CLASS_ID"])) idents.insert(r["IDENTIFIER_ID"]), ok = ok && exec(insert_row("ZZ_IDENTIFIERS", r));
+        if (classes.count(r["CLASS_ID"]))
+            idents.insert(r["IDENTIFIER_ID"]), ok = ok && exec(insert_row("ZZ_IDENTIFIERS", r));
     for (auto &r : rows("zz_keys_in_id.dat"))
-        if (idents.count(r["IDENTIFIER_ID"])) ok = ok && exec(insert_row("ZZ_KEYS_IN_ID", r));
+        if (idents.count(r["IDENTIFIER_ID"]))
+            ok = ok && exec(insert_row("ZZ_KEYS_IN_ID", r));
     for (auto &r : rows("zz_class_ctlg.dat"))
-        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_CTLG", r));
+        if (classes.count(r["CLASS_ID"]))
+            ok = ok && exec(insert_row("ZZ_CLASS_CTLG", r));
     for (auto &r : rows("zz_class_attr.dat"))
-        if (classes.count(r["CLASS_ID"])) ok = ok && exec(insert_row("ZZ_CLASS_ATTR", r));
+        if (classes.count(r["CLASS_ID"]))
+            ok = ok && exec(insert_row("ZZ_CLASS_ATTR", r));
     return ok && !idents.empty();
 }
 
@@ -137,7 +145,8 @@ public:
     }
     bool flush()
     {
-        if (rows_ == 0) return true;
+        if (rows_ == 0)
+            return true;
         std::vector<EsqlVar> vars(pending_.size());
         const bool copy = FSQL_CopySupported(table_);
         for (size_t i = 0; i < pending_.size(); ++i) {
@@ -162,7 +171,8 @@ public:
         if (copy) {
             EsqlSqlda in{static_cast<int16_t>(vars.size()), vars.data()};
             const short rc = FSQL_CopyIn(table_, columns_, &in, rows_);
-            if (rc != 1) std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
+            if (rc != 1)
+                std::fprintf(stderr, "bulk load of %s: %d %s\n", table_, rc, esql_ca()->sqlerrm);
             ok = rc == 1;
         } else {
             // The embedded engine: one prepared INSERT per row in one transaction.
@@ -174,14 +184,17 @@ public:
                 }
                 statement_ = esql_lookup((std::string("bulk_") + table_).c_str(), ESQL_FOR_STATEMENT);
                 esql_begin_work();
-                ok = esql_prepare(statement_, (std::string("INSERT INTO ") + table_ + " (" + cols + ") VALUES (" +
-                                               marks + ")").c_str()) == 0;
+                ok =
+                    esql_prepare(
+                        statement_,
+                        (std::string("INSERT INTO ") + table_ + " (" + cols + ") VALUES (" + marks + ")").c_str()) == 0;
             }
             for (long r = 0; ok && r < rows_; ++r) {
                 EsqlSqlda in{static_cast<int16_t>(columns_.size()), vars.data() + r * columns_.size()};
                 ok = esql_execute(statement_, &in, nullptr) == 0;
             }
-            if (!ok) std::fprintf(stderr, "insert into %s: %s\n", table_, esql_ca()->sqlerrm);
+            if (!ok)
+                std::fprintf(stderr, "insert into %s: %s\n", table_, esql_ca()->sqlerrm);
         }
         pending_.clear();
         rows_ = 0;
@@ -207,7 +220,8 @@ public:
     // Ends the embedded engine's load transaction.
     bool finish()
     {
-        if (!statement_) return true;
+        if (!statement_)
+            return true;
         esql_free(statement_);
         statement_ = nullptr;
         return esql_commit_work() == 0;
@@ -221,7 +235,8 @@ bool generate()
         return false;
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    if (trans_commit() != 1) return false;
+    if (trans_commit() != 1)
+        return false;
     int id = 0;
     BulkLoad items("ITEM");
     for (int l = 0; l < kLevels; ++l)
@@ -247,7 +262,8 @@ bool generate()
     // Links beyond the fan-outs bring the count to a round million: one more
     // child for the first level-7 assemblies.
     long extra = kLinks;
-    for (int l = 0; l + 1 < kLevels; ++l) extra -= static_cast<long>(kPool[l]) * kFanOut[l];
+    for (int l = 0; l + 1 < kLevels; ++l)
+        extra -= static_cast<long>(kPool[l]) * kFanOut[l];
     for (int l = 0; l + 1 < kLevels; ++l) {
         for (int i = 0; i < kPool[l]; ++i) {
             int fan = kFanOut[l] + (l == 7 && i < extra ? 1 : 0);
@@ -257,7 +273,8 @@ bool generate()
             int next = static_cast<int>((static_cast<long>(i) * fan) % kPool[l + 1]);
             for (int c = 0; c < fan; ++c) {
                 int child = c == 0 ? next : pick(random);
-                while (taken.count(child)) child = (child + 1) % kPool[l + 1];
+                while (taken.count(child))
+                    child = (child + 1) % kPool[l + 1];
                 taken.insert(child);
                 char find[16];
                 std::snprintf(find, sizeof find, "%04d", c + 1);
@@ -280,7 +297,8 @@ bool generate()
         return false;
     }
     FSQL_SetTransState(TRANS_CHANGES);
-    if (trans_commit() != 1) return false;
+    if (trans_commit() != 1)
+        return false;
     if (esql_connected()) {
         // Fresh statistics for the planner, as after any bulk load.
         esql_execute_immediate("ANALYZE");
@@ -324,12 +342,14 @@ Fixture &fixture()
         setenv("VPDM_WRK_DIR", x.folder.c_str(), 1);
         x.sqlite_name = "@" + x.folder + "/bench.db";
         x.sqlite_ok = make(x.sqlite_name, false);
-        if (!x.sqlite_ok) std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
+        if (!x.sqlite_ok)
+            std::fprintf(stderr, "sqlite generation failed: %s\n", esql_ca()->sqlerrm);
         if (std::getenv("PGPORT") || std::getenv("PGHOST")) {
             const char *host = std::getenv("PGHOST");
             x.pg_name = "vpdm_treebench_" + std::to_string(getpid()) + "@" + (host ? host : "");
             x.pg_ok = make(x.pg_name, true);
-            if (!x.pg_ok) std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
+            if (!x.pg_ok)
+                std::fprintf(stderr, "pg generation failed: %s\n", esql_ca()->sqlerrm);
         }
         return x;
     }();
@@ -337,9 +357,12 @@ Fixture &fixture()
         std::atexit([] {
             Fixture &fx = fixture();
             std::error_code ec;
-            if (!fx.connected.empty()) esql_disconnect();
-            if (fx.folder != "/tmp") std::filesystem::remove_all(fx.folder, ec);
-            if (fx.pg_ok) esql_drop_database(fx.pg_name.c_str());
+            if (!fx.connected.empty())
+                esql_disconnect();
+            if (fx.folder != "/tmp")
+                std::filesystem::remove_all(fx.folder, ec);
+            if (fx.pg_ok)
+                esql_drop_database(fx.pg_name.c_str());
         });
         return true;
     }();
@@ -356,7 +379,8 @@ bool use(benchmark::State &state, bool pg)
         return false;
     }
     if (f.connected != name) {
-        if (!f.connected.empty()) trans_disconnect();
+        if (!f.connected.empty())
+            trans_disconnect();
         f.connected.clear();
         free_buffers();
         if (trans_connect(name.c_str()) != 1) {
@@ -378,8 +402,8 @@ double peak_rss_mb()
 void counters(benchmark::State &state, double records, double rss_before)
 {
     state.counters["records"] = records;
-    state.counters["links_per_s"] = benchmark::Counter(records * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["links_per_s"] =
+        benchmark::Counter(records * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_rss_mb"] = peak_rss_mb();
     state.counters["rss_growth_mb"] = peak_rss_mb() - rss_before;
 }
@@ -393,7 +417,8 @@ constexpr const char *kWhereUsed =
 
 void tree(benchmark::State &state, bool pg, bool where_used)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     const double rss_before = peak_rss_mb();
     MDscEl *aliases = nullptr;
     MDscAddEl(&aliases, 1, "L", KDT_STR_TYPE, 32, 0, "ITEM_PS_DEF");
@@ -419,8 +444,8 @@ void tree(benchmark::State &state, bool pg, bool where_used)
     double records = 0;
     for (auto _ : state) {
         MDscEl *record = nullptr;
-        short rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode,
-                                       sel, markers, aliases, 0, &record, path.c_str(), 0);
+        short rc = DCOM_SelectTreeFile("ITEM_PS_DEF", where_used ? "M1" : "M2", where_used ? kWhereUsed : kExplode, sel,
+                                       markers, aliases, 0, &record, path.c_str(), 0);
         MDscFree(record, 1);
         trans_commit();
         if (rc != 1) {
@@ -437,20 +462,20 @@ void tree(benchmark::State &state, bool pg, bool where_used)
 
 void tree_ref(benchmark::State &state, bool pg, bool where_used)
 {
-    if (!use(state, pg)) return;
+    if (!use(state, pg))
+        return;
     const double rss_before = peak_rss_mb();
-    const char *text =
-        where_used
-            ? "WITH RECURSIVE X (CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL) AS ("
-              "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
-              "WHERE L.CHILD_ITEM=&1 UNION ALL SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, "
-              "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.CHILD_ITEM=X.PARENT_ITEM) "
-              "SELECT CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL FROM X"
-            : "WITH RECURSIVE X (PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL) AS ("
-              "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
-              "WHERE L.PARENT_ITEM=&1 UNION ALL SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, "
-              "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.PARENT_ITEM=X.CHILD_ITEM) "
-              "SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL FROM X";
+    const char *text = where_used
+        ? "WITH RECURSIVE X (CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL) AS ("
+          "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
+          "WHERE L.CHILD_ITEM=&1 UNION ALL SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, "
+          "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.CHILD_ITEM=X.PARENT_ITEM) "
+          "SELECT CHILD_ITEM, PARENT_ITEM, PARENT_REVISION, QUANTITY, LVL FROM X"
+        : "WITH RECURSIVE X (PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL) AS ("
+          "SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, L.QUANTITY, 1 FROM ITEM_PS_DEF L "
+          "WHERE L.PARENT_ITEM=&1 UNION ALL SELECT L.PARENT_ITEM, L.CHILD_ITEM, L.FIND_NO, "
+          "L.QUANTITY * X.QUANTITY, X.LVL + 1 FROM ITEM_PS_DEF L, X WHERE L.PARENT_ITEM=X.CHILD_ITEM) "
+          "SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO, QUANTITY, LVL FROM X";
     // The output row: the tree record's layout.
     MDscOwner row;
     MDscAddEl(&row.d, 1, "A", KDT_STR_TYPE, 38, 0, nullptr);
@@ -480,7 +505,8 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
             }
             close_cursor(&cursor);
         }
-        if (out) std::fclose(out);
+        if (out)
+            std::fclose(out);
         trans_commit();
         if (n == 0) {
             state.SkipWithError("reference failed");
@@ -493,14 +519,38 @@ void tree_ref(benchmark::State &state, bool pg, bool where_used)
     counters(state, records, rss_before);
 }
 
-void BM_SqliteTreeExplode(benchmark::State &s) { tree(s, false, false); }
-void BM_SqliteTreeExplode_Ref(benchmark::State &s) { tree_ref(s, false, false); }
-void BM_SqliteTreeWhereUsed(benchmark::State &s) { tree(s, false, true); }
-void BM_SqliteTreeWhereUsed_Ref(benchmark::State &s) { tree_ref(s, false, true); }
-void BM_PgTreeExplode(benchmark::State &s) { tree(s, true, false); }
-void BM_PgTreeExplode_Ref(benchmark::State &s) { tree_ref(s, true, false); }
-void BM_PgTreeWhereUsed(benchmark::State &s) { tree(s, true, true); }
-void BM_PgTreeWhereUsed_Ref(benchmark::State &s) { tree_ref(s, true, true); }
+void BM_SqliteTreeExplode(benchmark::State &s)
+{
+    tree(s, false, false);
+}
+void BM_SqliteTreeExplode_Ref(benchmark::State &s)
+{
+    tree_ref(s, false, false);
+}
+void BM_SqliteTreeWhereUsed(benchmark::State &s)
+{
+    tree(s, false, true);
+}
+void BM_SqliteTreeWhereUsed_Ref(benchmark::State &s)
+{
+    tree_ref(s, false, true);
+}
+void BM_PgTreeExplode(benchmark::State &s)
+{
+    tree(s, true, false);
+}
+void BM_PgTreeExplode_Ref(benchmark::State &s)
+{
+    tree_ref(s, true, false);
+}
+void BM_PgTreeWhereUsed(benchmark::State &s)
+{
+    tree(s, true, true);
+}
+void BM_PgTreeWhereUsed_Ref(benchmark::State &s)
+{
+    tree_ref(s, true, true);
+}
 
 } // namespace
 

@@ -39,9 +39,15 @@ namespace {
 constexpr int32_t kSegment = 65536;
 constexpr int32_t kFirstSegment = 65528;
 
-bool is_text_type(int type) { return type >= 0 && type <= 2; }
+bool is_text_type(int type)
+{
+    return type >= 0 && type <= 2;
+}
 
-size_t link_size(const Array *a) { return is_file(a) ? sizeof(int32_t) : sizeof(ArrayRow); }
+size_t link_size(const Array *a)
+{
+    return is_file(a) ? sizeof(int32_t) : sizeof(ArrayRow);
+}
 
 // Address of slot i of a block laid out in 64 KiB segments.
 char *block_slot(char *block, int32_t row_size, int32_t i)
@@ -180,11 +186,20 @@ int set_link_at(Array *a, ArrayRow row, size_t offset, ArrayRow link)
 
 } // namespace
 
-ArrayRow next_of(Array *a, ArrayRow row) { return link_at(a, row, 0); }
+ArrayRow next_of(Array *a, ArrayRow row)
+{
+    return link_at(a, row, 0);
+}
 
-ArrayRow prev_of(Array *a, ArrayRow row) { return a->doubly ? link_at(a, row, link_size(a)) : nullptr; }
+ArrayRow prev_of(Array *a, ArrayRow row)
+{
+    return a->doubly ? link_at(a, row, link_size(a)) : nullptr;
+}
 
-int set_next(Array *a, ArrayRow row, ArrayRow next) { return set_link_at(a, row, 0, next); }
+int set_next(Array *a, ArrayRow row, ArrayRow next)
+{
+    return set_link_at(a, row, 0, next);
+}
 
 int set_prev(Array *a, ArrayRow row, ArrayRow prev)
 {
@@ -214,7 +229,10 @@ void release_row(Array *a, ArrayRow row)
     }
 }
 
-bool at_base(const Array *a) { return bound_row(a) == nullptr; }
+bool at_base(const Array *a)
+{
+    return bound_row(a) == nullptr;
+}
 
 char *bound_row(const Array *a)
 {
@@ -275,13 +293,19 @@ ArrayRow *row_index(Array *a)
     return index;
 }
 
-char *field_base(Array *a, ArrayRow row) { return is_file(a) ? slot(a, 0) : row; }
+char *field_base(Array *a, ArrayRow row)
+{
+    return is_file(a) ? slot(a, 0) : row;
+}
 
 namespace {
 int g_allocs_before_failure = -1;
 } // namespace
 
-void fail_allocation_after(int allocations) { g_allocs_before_failure = allocations; }
+void fail_allocation_after(int allocations)
+{
+    g_allocs_before_failure = allocations;
+}
 
 void *alloc_zeroed(size_t count, size_t size)
 {
@@ -369,7 +393,10 @@ int ArrayInternalType(const Array *a)
     return 0;
 }
 
-MDsc ArrayGetMDsc(const Array *a) { return a ? a->descr : nullptr; }
+MDsc ArrayGetMDsc(const Array *a)
+{
+    return a ? a->descr : nullptr;
+}
 
 int ArrayCreateAdv(Array **ref, MDsc layout, short take, short owns, void *buffer, int32_t rows, short doubly)
 {

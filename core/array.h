@@ -49,17 +49,17 @@ struct ArrayBlock {
 };
 
 struct Array : DataObj {
-    char *buffer;          // caller buffer, own first block, or the working buffer of three row slots
-    int32_t size_asked;    // kinds 1, 2: size given at creation; kind 3: position of the buffered row
-    int32_t capacity;      // rows of the first block (kinds 1, 2)
+    char *buffer;       // caller buffer, own first block, or the working buffer of three row slots
+    int32_t size_asked; // kinds 1, 2: size given at creation; kind 3: position of the buffered row
+    int32_t capacity;   // rows of the first block (kinds 1, 2)
     int32_t row_count;
-    int row_file;          // 0 none, -1 not yet opened, else file descriptor + 1
-    MDsc descr;            // the row descriptor
+    int row_file; // 0 none, -1 not yet opened, else file descriptor + 1
+    MDsc descr;   // the row descriptor
     ArrayRow first;
-    short *sort_keys;      // ascending sort positions ended by -1; null: order unknown
-    int32_t cur_index;     // -1 for none
+    short *sort_keys;  // ascending sort positions ended by -1; null: order unknown
+    int32_t cur_index; // -1 for none
     ArrayRow cur_row;
-    ArrayRow free_rows;    // head of the free slots (kinds 1 to 3)
+    ArrayRow free_rows; // head of the free slots (kinds 1 to 3)
     ArrayBlock *extra_blocks;
     short extra_count;
     short header_size;
@@ -68,10 +68,10 @@ struct Array : DataObj {
     short owns_buffer;
     short doubly;
     // Bookkeeping of this implementation (not part of any stored format).
-    ArrayRow last;         // the last row, for appending without a walk
-    int64_t file_end;      // kind 3: end of the row file
-    ArrayRow *row_index;   // rows by position, built on demand, dropped on every structural change
-    char *empty_row;       // memory kinds: a row image with every field empty, links 0
+    ArrayRow last;       // the last row, for appending without a walk
+    int64_t file_end;    // kind 3: end of the row file
+    ArrayRow *row_index; // rows by position, built on demand, dropped on every structural change
+    char *empty_row;     // memory kinds: a row image with every field empty, links 0
 };
 
 void ArrayMDscToBase(Array *array);

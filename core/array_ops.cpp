@@ -27,7 +27,10 @@ using namespace array_store;
 
 namespace {
 
-bool has_current(const Array *a) { return a->cur_row != nullptr && a->cur_index >= 0; }
+bool has_current(const Array *a)
+{
+    return a->cur_row != nullptr && a->cur_index >= 0;
+}
 
 int32_t total_capacity(const Array *a)
 {
@@ -48,7 +51,8 @@ void restore_current(Array *a, int32_t index)
 
 // Calls f for every row of a, in order, with the row descriptor bound to the
 // row; restores a's current row afterwards. Stops at the first result not 1.
-template <class F> int walk_rows(Array *a, F f)
+template <class F>
+int walk_rows(Array *a, F f)
 {
     const int32_t saved = has_current(a) ? a->cur_index : -1;
     int rc = 1;
@@ -154,7 +158,8 @@ int compare_varchar(const char *l, const char *r)
     return 0;
 }
 
-template <class T> int compare_number(const char *l, const char *r)
+template <class T>
+int compare_number(const char *l, const char *r)
 {
     T a, b;
     std::memcpy(&a, l, sizeof a);
@@ -366,15 +371,15 @@ int ArrayMerge(Array *a, Array *other)
             precision.push_back(d[i].flags & MDSC_PRECISION_MASK);
         }
     MDsc layout = nullptr;
-    if (MDscCreate(&layout, 1, 0, nullptr, static_cast<short>(na + no), const_cast<char **>(names.data()),
-                   types.data(), lengths.data()) != 1) {
+    if (MDscCreate(&layout, 1, 0, nullptr, static_cast<short>(na + no), const_cast<char **>(names.data()), types.data(),
+                   lengths.data()) != 1) {
         MDscFree(layout, 1);
         return 3;
     }
     for (size_t i = 0; i < precision.size(); ++i)
         layout[i].flags |= precision[i];
-    const int32_t rows = rebuild_rows(a, std::max(a->row_count, other->row_count),
-                                      std::max(total_capacity(a), other->row_count));
+    const int32_t rows =
+        rebuild_rows(a, std::max(a->row_count, other->row_count), std::max(total_capacity(a), other->row_count));
     Array *fresh = nullptr;
     int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
     MDscFree(layout, 1);
@@ -653,10 +658,10 @@ int ArraySequSearch(Array *a, MDsc key, const ArraySearchPlan &plan)
             }
             const int c = MDscComparePos(a->descr, key, plan.sort_fields.data(), sort_count, 0);
             if (c == 0)
-                verdict = other_count == 0 ||
-                                  MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0
-                              ? 1
-                              : 0;
+                verdict =
+                    other_count == 0 || MDscComparePos(key, a->descr, plan.other_fields.data(), other_count, 0) == 0
+                    ? 1
+                    : 0;
             else if (c != -1)
                 verdict = -1;
             return 1;

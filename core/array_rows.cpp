@@ -21,7 +21,10 @@ using namespace array_store;
 
 namespace {
 
-bool has_current(const Array *a) { return a->cur_row != nullptr && a->cur_index >= 0; }
+bool has_current(const Array *a)
+{
+    return a->cur_row != nullptr && a->cur_index >= 0;
+}
 
 int make_current(Array *a, int32_t index, ArrayRow row)
 {
@@ -79,7 +82,8 @@ int copy_into(Array *a, ArrayRow row, MDsc source, short by_order)
 // Runs f with the row descriptor of a file-backed Array pointed at a copy of
 // the row at pos (not the current row), read into a temporary buffer; with
 // write_back the copy is stored again afterwards.
-template <class F> int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
+template <class F>
+int on_file_row(Array *a, ArrayRow row, bool write_back, F f)
 {
     char *temp = static_cast<char *>(std::malloc(static_cast<size_t>(a->row_size)));
     if (!temp)

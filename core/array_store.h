@@ -16,14 +16,32 @@ namespace array_store {
 
 constexpr const char *kArea = "Objects Control";
 
-inline bool is_file(const Array *a) { return a->row_file != 0; }
-inline bool file_open(const Array *a) { return a->row_file > 0; }
-inline int file_fd(const Array *a) { return a->row_file - 1; }
+inline bool is_file(const Array *a)
+{
+    return a->row_file != 0;
+}
+inline bool file_open(const Array *a)
+{
+    return a->row_file > 0;
+}
+inline int file_fd(const Array *a)
+{
+    return a->row_file - 1;
+}
 
-inline int64_t pos_of(ArrayRow row) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(row)); }
-inline ArrayRow row_at_pos(int64_t pos) { return reinterpret_cast<ArrayRow>(static_cast<uintptr_t>(pos)); }
+inline int64_t pos_of(ArrayRow row)
+{
+    return static_cast<int64_t>(reinterpret_cast<uintptr_t>(row));
+}
+inline ArrayRow row_at_pos(int64_t pos)
+{
+    return reinterpret_cast<ArrayRow>(static_cast<uintptr_t>(pos));
+}
 
-inline char *slot(Array *a, int i) { return a->buffer + static_cast<std::ptrdiff_t>(i) * a->row_size; }
+inline char *slot(Array *a, int i)
+{
+    return a->buffer + static_cast<std::ptrdiff_t>(i) * a->row_size;
+}
 
 // Links of a row (null for none, also when the file cannot be read, which
 // has then been reported).
@@ -65,21 +83,22 @@ char *field_base(Array *a, ArrayRow row);
 inline uintptr_t field_offset(const Array *a, short i)
 {
     return reinterpret_cast<uintptr_t>(a->descr[i].value) - reinterpret_cast<uintptr_t>(a->descr[0].value) +
-           static_cast<uintptr_t>(a->header_size);
+        static_cast<uintptr_t>(a->header_size);
 }
 
 // Moves every value pointer of the row descriptor from one row address to another.
 inline void rebase(Array *a, const char *from, const char *to)
 {
     for (MDscEl *el = a->descr; el && el->name; ++el)
-        el->value = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(el->value) - reinterpret_cast<uintptr_t>(from) +
-                                             reinterpret_cast<uintptr_t>(to));
+        el->value = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(el->value) -
+                                             reinterpret_cast<uintptr_t>(from) + reinterpret_cast<uintptr_t>(to));
 }
 
 // Runs f with the row descriptor of a memory Array bound to row, and leaves
 // the descriptor bound as it was before. A file-backed Array's descriptor
 // already addresses the current row.
-template <class F> int on_row(Array *a, ArrayRow row, F f)
+template <class F>
+int on_row(Array *a, ArrayRow row, F f)
 {
     if (is_file(a))
         return f();

@@ -38,8 +38,8 @@ bool open_for_writing(const char *name, bool created_by_us)
     if (fd < 0 && (created_by_us || errno == EEXIST)) {
         fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-                        st.st_nlink != 1)) {
+        if (fd >= 0 &&
+            (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
             ::close(fd);
             fd = -1;
             errno = EEXIST;
@@ -78,7 +78,7 @@ int put_line(const char *text)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 const char *FBAS_OpenTaskRunIntrf(const char *name)
 {
@@ -135,7 +135,7 @@ int put_value(const void *value, short type, short precision, const char *name)
     return put_line(text.data());
 }
 
-}  // namespace
+} // namespace
 
 int FBAS_PutKDTTypeToTaskRunIntrf(const void *value, short type, short precision)
 {
@@ -180,7 +180,7 @@ std::string FBAS_PasswordFromTaskRunIntrf(const char *line)
     if (line)
         std::snprintf(buffer, sizeof buffer, "%s", line);
     if (!pswd_unscramble(buffer, sizeof buffer))
-        buffer[0] = '\0';  // no key: reported, and no password
+        buffer[0] = '\0'; // no key: reported, and no password
     str_rtrim(buffer);
     std::string password = buffer;
     std::memset(buffer, 0, sizeof buffer);

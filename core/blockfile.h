@@ -62,8 +62,8 @@ std::string FBAS_PasswordFromTaskRunIntrf(const char *line);
 
 // One block as read back.
 struct IntrfBlock {
-    std::string name;                // without "^*^"
-    std::vector<std::string> lines;  // value lines, end line excluded
+    std::string name;               // without "^*^"
+    std::vector<std::string> lines; // value lines, end line excluded
 };
 // Reads every block of a block interface file and removes the file (also
 // when it is malformed). Lines outside blocks are skipped. 1; 5 when there is

@@ -31,7 +31,7 @@ const unsigned char *key_of(const void *nodes, const BinTrContext *ctx, short i)
 {
     if (ctx->key_base)
         return static_cast<const unsigned char *>(ctx->key_base) + static_cast<std::ptrdiff_t>(i) * ctx->elem_size +
-               ctx->key_offset;
+            ctx->key_offset;
     return reinterpret_cast<const unsigned char *>(node_at(nodes, ctx, i)) + ctx->key_offset;
 }
 
@@ -69,8 +69,8 @@ void BinTrAdd(void *nodes, const BinTrContext *ctx, short *root, short index, co
     short cur = *root;
     for (;;) {
         BinTrNode *n = node_at(nodes, ctx, cur);
-        short &next = std::memcmp(key, key_of(nodes, ctx, cur), static_cast<size_t>(ctx->key_length)) < 0 ? n->left
-                                                                                                          : n->right;
+        short &next =
+            std::memcmp(key, key_of(nodes, ctx, cur), static_cast<size_t>(ctx->key_length)) < 0 ? n->left : n->right;
         if (next < 0) {
             next = index;
             return;

@@ -45,10 +45,18 @@ namespace {
 
 CalcState g_state;
 
-const char *const kTokenNames[] = {"Variable",     "String literal", "Numerical literal",
-                                   "Action sign",  "Function name",  "Open bracket",
-                                   "Close bracket", "Comma",         "Semicolon",
-                                   "Begin of sub-expression", "End", "Error"};
+const char *const kTokenNames[] = {"Variable",
+                                   "String literal",
+                                   "Numerical literal",
+                                   "Action sign",
+                                   "Function name",
+                                   "Open bracket",
+                                   "Close bracket",
+                                   "Comma",
+                                   "Semicolon",
+                                   "Begin of sub-expression",
+                                   "End",
+                                   "Error"};
 
 struct OperatorSign {
     const char *sign;
@@ -57,17 +65,28 @@ struct OperatorSign {
 };
 // Longer signs first, so the longest sign that matches wins.
 const OperatorSign kSigns[] = {
-    {"&&", CALC_TOK_ACTION, CALC_OP_AND}, {"||", CALC_TOK_ACTION, CALC_OP_OR},
-    {"**", CALC_TOK_ACTION, CALC_OP_POWER}, {"==", CALC_TOK_ACTION, CALC_OP_EQ},
-    {"!=", CALC_TOK_ACTION, CALC_OP_NE},   {"<=", CALC_TOK_ACTION, CALC_OP_LE},
-    {">=", CALC_TOK_ACTION, CALC_OP_GE},   {"+", CALC_TOK_ACTION, CALC_OP_ADD},
-    {"-", CALC_TOK_ACTION, CALC_OP_SUB},   {"*", CALC_TOK_ACTION, CALC_OP_MUL},
-    {"/", CALC_TOK_ACTION, CALC_OP_DIV},   {"!", CALC_TOK_ACTION, CALC_OP_NOT},
-    {"&", CALC_TOK_ACTION, CALC_OP_BITAND}, {"|", CALC_TOK_ACTION, CALC_OP_BITOR},
-    {"^", CALC_TOK_ACTION, CALC_OP_BITXOR}, {"=", CALC_TOK_ACTION, CALC_OP_ASSIGN},
-    {">", CALC_TOK_ACTION, CALC_OP_GT},    {"<", CALC_TOK_ACTION, CALC_OP_LT},
-    {"(", CALC_TOK_OPEN, -1},              {")", CALC_TOK_CLOSE, -1},
-    {",", CALC_TOK_COMMA, -1},             {";", CALC_TOK_SEMICOLON, -1},
+    {"&&", CALC_TOK_ACTION, CALC_OP_AND},
+    {"||", CALC_TOK_ACTION, CALC_OP_OR},
+    {"**", CALC_TOK_ACTION, CALC_OP_POWER},
+    {"==", CALC_TOK_ACTION, CALC_OP_EQ},
+    {"!=", CALC_TOK_ACTION, CALC_OP_NE},
+    {"<=", CALC_TOK_ACTION, CALC_OP_LE},
+    {">=", CALC_TOK_ACTION, CALC_OP_GE},
+    {"+", CALC_TOK_ACTION, CALC_OP_ADD},
+    {"-", CALC_TOK_ACTION, CALC_OP_SUB},
+    {"*", CALC_TOK_ACTION, CALC_OP_MUL},
+    {"/", CALC_TOK_ACTION, CALC_OP_DIV},
+    {"!", CALC_TOK_ACTION, CALC_OP_NOT},
+    {"&", CALC_TOK_ACTION, CALC_OP_BITAND},
+    {"|", CALC_TOK_ACTION, CALC_OP_BITOR},
+    {"^", CALC_TOK_ACTION, CALC_OP_BITXOR},
+    {"=", CALC_TOK_ACTION, CALC_OP_ASSIGN},
+    {">", CALC_TOK_ACTION, CALC_OP_GT},
+    {"<", CALC_TOK_ACTION, CALC_OP_LT},
+    {"(", CALC_TOK_OPEN, -1},
+    {")", CALC_TOK_CLOSE, -1},
+    {",", CALC_TOK_COMMA, -1},
+    {";", CALC_TOK_SEMICOLON, -1},
 };
 
 enum Assoc { ASSOC_NONE, ASSOC_LEFT, ASSOC_RIGHT };
@@ -100,7 +119,10 @@ const OperatorRule kRules[22] = {
     {0, ASSOC_NONE},   // 21 end marker
 };
 
-int precedence(int op) { return op >= 0 && op < 22 ? kRules[op].precedence : 0; }
+int precedence(int op)
+{
+    return op >= 0 && op < 22 ? kRules[op].precedence : 0;
+}
 
 void record(const char *format, ...)
 {
@@ -117,8 +139,14 @@ void record_unexpected(int token)
     record("Unexpected token \"%s\"", kTokenNames[token >= 0 && token <= CALC_TOK_ERROR ? token : CALC_TOK_ERROR]);
 }
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 MDscEl *descriptor_of(short source)
 {
@@ -347,8 +375,8 @@ bool apply_power(short target, const Operand &l, const Operand &r)
                 return false;
             }
             if (result == 0 || result == 1)
-                break;  // stays so
-            if (result == -1) {  // alternates: settle by the parity left
+                break;          // stays so
+            if (result == -1) { // alternates: settle by the parity left
                 if ((exponent - k - 1) % 2 == 1)
                     result = 1;
                 break;
@@ -475,7 +503,7 @@ bool apply(short s, const Operand &l, const Operand &r)
     }
     case CALC_OP_POWER:
         return apply_power(target, l, r);
-    default: {  // comparisons
+    default: { // comparisons
         short c = FieldCompareDiffType(l.value, l.type, r.value, r.type);
         if (c == -32767) {
             record("Not compatible data types");
@@ -547,9 +575,9 @@ bool reduce(short b, short &i, int bound)
                 record("Undefined variable %s", left.name ? left.name : "");
                 return false;
             } else {
-                short type = r.type == KDT_LONG_TYPE    ? KDT_LONG_TYPE
-                             : r.type == KDT_SHORT_TYPE ? KDT_SHORT_TYPE
-                                                        : KDT_DOUBLE_TYPE;
+                short type = r.type == KDT_LONG_TYPE ? KDT_LONG_TYPE
+                    : r.type == KDT_SHORT_TYPE       ? KDT_SHORT_TYPE
+                                                     : KDT_DOUBLE_TYPE;
                 short length = type == KDT_DOUBLE_TYPE ? 8 : r.length;
                 if (add_element(static_cast<short>(s - 1), false, type, length) != 1)
                     return false;
@@ -579,8 +607,7 @@ bool reduce(short b, short &i, int bound)
 
 bool is_closer(int token)
 {
-    return token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA || token == CALC_TOK_SEMICOLON ||
-           token == CALC_TOK_END;
+    return token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA || token == CALC_TOK_SEMICOLON || token == CALC_TOK_END;
 }
 
 bool is_opener(int token)
@@ -623,7 +650,7 @@ int parse(short b, int mode)
     short i = b;
     int token = scan();
     int current = 0;
-    bool unary = false;  // continue at the operator step with a unary operator
+    bool unary = false; // continue at the operator step with a unary operator
     while (token != CALC_TOK_ERROR) {
         bool done = false;
         // Operator position: an operand stands in slot i-1.
@@ -634,9 +661,9 @@ int parse(short b, int mode)
                 current = st.opcode;
             } else if (is_closer(token)) {
                 current = CALC_OP_END;
-                bool fits = mode == 0   ? (token == CALC_TOK_END || token == CALC_TOK_SEMICOLON)
-                            : mode == 1 ? token == CALC_TOK_CLOSE
-                                        : (token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA);
+                bool fits = mode == 0 ? (token == CALC_TOK_END || token == CALC_TOK_SEMICOLON)
+                    : mode == 1       ? token == CALC_TOK_CLOSE
+                                      : (token == CALC_TOK_CLOSE || token == CALC_TOK_COMMA);
                 if (!fits) {
                     if (mode == 1)
                         record("There is not closing bracket in the expression");
@@ -749,7 +776,7 @@ int parse(short b, int mode)
             }
             ++i;
             unary = true;
-            continue;  // to the operator step, without reading a token
+            continue; // to the operator step, without reading a token
         case CALC_TOK_FUNCTION:
             prepare_slot(i);
             if (CALC_set_value(i, st.token, KDT_STR_TYPE) != 1) {
@@ -830,9 +857,12 @@ void release_slots()
         CALC_FreeStack(k, 1);
 }
 
-}  // namespace
+} // namespace
 
-CalcState &calc_state() { return g_state; }
+CalcState &calc_state()
+{
+    return g_state;
+}
 
 void CALC_RecordError(const char *text)
 {
@@ -970,7 +1000,7 @@ void copy_text_value(const void *value, short type, char *buf, size_t size)
     }
 }
 
-}  // namespace
+} // namespace
 
 short CALC_IsInteger(const void *value, short type)
 {
@@ -982,7 +1012,7 @@ short CALC_IsInteger(const void *value, short type)
     char text[30] = {};
     copy_text_value(value, type, text, sizeof text);
     if (type != KDT_VARCHAR_TYPE && std::strlen(static_cast<const char *>(value)) >= sizeof text)
-        return 0;  // longer than any Long
+        return 0; // longer than any Long
     for (const char *p = text; *p; ++p)
         if (!is_digit(*p) && *p != '+' && *p != '-' && *p != ' ')
             return 0;

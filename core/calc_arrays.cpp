@@ -35,7 +35,10 @@ namespace {
 // CALC_FreeSet.
 Set *g_set = nullptr;
 
-void record_text(const std::string &text) { CALC_RecordError(text.c_str()); }
+void record_text(const std::string &text)
+{
+    CALC_RecordError(text.c_str());
+}
 
 // The alias of argument k when it refers to an element of the variables
 // descriptor whose name holds a ".", else "".
@@ -166,13 +169,13 @@ short visit_rows(Array *first, Array *second, Check check)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 short CALC_SetArr(Set *set)
 {
     TraceScope trace("CALC_SetArr");
     if (g_set)
-        SetFree(g_set, 1);  // a copy left from before would leak
+        SetFree(g_set, 1); // a copy left from before would leak
     g_set = set ? SetCopy(set) : nullptr;
     return set && !g_set ? 3 : 1;
 }
@@ -236,9 +239,8 @@ short CALC_All(short slot)
             void *value;
             if (CALC_GetArg(slot, static_cast<short>(p + 1), &type, &value) != 1)
                 return 3;
-            const std::string sign = (value && type_is_text(type) && type != KDT_VARCHAR_TYPE)
-                                         ? static_cast<const char *>(value)
-                                         : "";
+            const std::string sign =
+                (value && type_is_text(type) && type != KDT_VARCHAR_TYPE) ? static_cast<const char *>(value) : "";
             bool holds = true;
             if (sign == "=")
                 holds = c == 0;
@@ -296,8 +298,8 @@ short CALC_Count(short slot)
     std::vector<std::string> columns, values;
     for (short k = 0; k < n; ++k) {
         const CalcSlot &s = calc_state().slots[slot + 1 + k];
-        const MDscEl *el = (s.source == CALC_SRC_VARIABLES && s.element >= 0) ? &calc_state().variables[s.element]
-                                                                              : nullptr;
+        const MDscEl *el =
+            (s.source == CALC_SRC_VARIABLES && s.element >= 0) ? &calc_state().variables[s.element] : nullptr;
         const char *dot = el && el->name ? std::strchr(el->name, '.') : nullptr;
         if (!el || !dot || !type_is_text(el->type)) {
             record_text("Invalid parameter in the function \"Count\"");

@@ -30,11 +30,14 @@ short g_display_switch = 1;
 
 struct Builtin {
     const char *name;
-    short parameters;  // -1: any number (the routine checks)
+    short parameters; // -1: any number (the routine checks)
     short (*routine)(short slot);
 };
 
-void record_text(const std::string &text) { CALC_RecordError(text.c_str()); }
+void record_text(const std::string &text)
+{
+    CALC_RecordError(text.c_str());
+}
 
 // The argument as a text: texts as they are, other values converted with
 // 4 decimals into at most 63 characters; a value that does not convert
@@ -56,7 +59,10 @@ std::string arg_text(short type, const void *value)
     return text;
 }
 
-bool arg(short slot, short k, short *type, void **value) { return CALC_GetArg(slot, k, type, value) == 1; }
+bool arg(short slot, short k, short *type, void **value)
+{
+    return CALC_GetArg(slot, k, type, value) == 1;
+}
 
 std::string arg_text_of(short slot, short k)
 {
@@ -380,13 +386,22 @@ const Builtin kBuiltins[] = {
     {"CheckNumeric", 1, CALC_CheckNumeric},
 };
 
-}  // namespace
+} // namespace
 
-short calc_display_switch() { return g_display_switch; }
+short calc_display_switch()
+{
+    return g_display_switch;
+}
 
-void CALC_SetErr(short value) { g_display_switch = value; }
+void CALC_SetErr(short value)
+{
+    g_display_switch = value;
+}
 
-void calc_reset_display_switch() { g_display_switch = 1; }
+void calc_reset_display_switch()
+{
+    g_display_switch = 1;
+}
 
 short CALC_ArgCount(short slot)
 {

@@ -18,8 +18,14 @@ namespace {
 FILE *g_in = nullptr;
 FILE *g_out = nullptr;
 
-FILE *in_stream() { return g_in ? g_in : stdin; }
-FILE *out_stream() { return g_out ? g_out : stdout; }
+FILE *in_stream()
+{
+    return g_in ? g_in : stdin;
+}
+FILE *out_stream()
+{
+    return g_out ? g_out : stdout;
+}
 
 bool attended()
 {
@@ -73,8 +79,8 @@ void print_lines(const MessLine *lines, int count)
         std::fprintf(out, "%.*s\n", MESS_LINE_LEN - 1, is_separator(lines[i]) ? "" : lines[i]);
 }
 
-constexpr int kNobody = -1;    // nobody is at the console
-constexpr int kNoAnswer = -2;  // end of input or an empty line
+constexpr int kNobody = -1;   // nobody is at the console
+constexpr int kNoAnswer = -2; // end of input or an empty line
 
 // Shows the prompt and reads an answer: its first letter, upper-cased, or
 // kNoAnswer; kNobody (after ending the prompt's line) when nobody is at the
@@ -234,7 +240,7 @@ long getoption(const char *const *texts, const char *title)
         std::fflush(out);
         std::string line;
         if (!read_line(&line)) {
-            choice = 0;   // end of input quits
+            choice = 0; // end of input quits
             break;
         }
         const std::string answer = squeeze(line);

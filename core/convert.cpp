@@ -29,138 +29,164 @@
 
 namespace {
 
-bool is_int_type(short t) {
-  return t == KDT_SHORT_TYPE || t == KDT_DB_ID_TYPE || t == KDT_OBJECT_ID_TYPE ||
-         t == KDT_LONG_TYPE;
+bool is_int_type(short t)
+{
+    return t == KDT_SHORT_TYPE || t == KDT_DB_ID_TYPE || t == KDT_OBJECT_ID_TYPE || t == KDT_LONG_TYPE;
 }
-bool is_float_type(short t) {
-  return t == KDT_FLOAT_TYPE || t == KDT_DOUBLE_TYPE || t == KDT_CURRENCY_TYPE;
+bool is_float_type(short t)
+{
+    return t == KDT_FLOAT_TYPE || t == KDT_DOUBLE_TYPE || t == KDT_CURRENCY_TYPE;
 }
 
 // ---- target writers --------------------------------------------------------
 
 // The last step of every conversion into a text target.
 // utf8_fit over a text that need not end in a NUL: never reads past the view.
-int fit_view(std::string_view s, int max) {
-  if (max <= 0) return 0;
-  if (static_cast<size_t>(max) >= s.size()) {
-    // The whole view fits when no NUL ends it early.
-    size_t nul = s.find('\0');
-    return static_cast<int>(nul == std::string_view::npos ? s.size() : nul);
-  }
-  return utf8_fit(s.data(), max);
+int fit_view(std::string_view s, int max)
+{
+    if (max <= 0)
+        return 0;
+    if (static_cast<size_t>(max) >= s.size()) {
+        // The whole view fits when no NUL ends it early.
+        size_t nul = s.find('\0');
+        return static_cast<int>(nul == std::string_view::npos ? s.size() : nul);
+    }
+    return utf8_fit(s.data(), max);
 }
 
-short write_text(void* target, short type, int cap, std::string_view s, bool from_text) {
-  int len = static_cast<int>(s.size());
-  if (type == KDT_VARCHAR_TYPE) {
-    if (cap > 0 && cap < 3) return 3;
-    int size = cap > 0 ? cap - 1 : len + 2;
-    int room = size - 2;
-    if (!from_text && len > room) {
-      std::string stars(static_cast<size_t>(room), '*');
-      varchar_set(target, size, room, stars.c_str());
-      static_cast<char*>(target)[2 + room] = '\0';
-      return 1;
+short write_text(void *target, short type, int cap, std::string_view s, bool from_text)
+{
+    int len = static_cast<int>(s.size());
+    if (type == KDT_VARCHAR_TYPE) {
+        if (cap > 0 && cap < 3)
+            return 3;
+        int size = cap > 0 ? cap - 1 : len + 2;
+        int room = size - 2;
+        if (!from_text && len > room) {
+            std::string stars(static_cast<size_t>(room), '*');
+            varchar_set(target, size, room, stars.c_str());
+            static_cast<char *>(target)[2 + room] = '\0';
+            return 1;
+        }
+        int keep = fit_view(s, room);
+        varchar_set(target, size, keep, s.data());
+        return 1;
     }
-    int keep = fit_view(s, room);
-    varchar_set(target, size, keep, s.data());
-    return 1;
-  }
-  char* out = static_cast<char*>(target);
-  if (cap > 0 && len > cap - 1) {
-    if (from_text) {
-      len = fit_view(s, cap - 1);
-      std::memcpy(out, s.data(), static_cast<size_t>(len));
+    char *out = static_cast<char *>(target);
+    if (cap > 0 && len > cap - 1) {
+        if (from_text) {
+            len = fit_view(s, cap - 1);
+            std::memcpy(out, s.data(), static_cast<size_t>(len));
+        } else {
+            len = cap - 1;
+            std::memset(out, '*', static_cast<size_t>(len));
+        }
     } else {
-      len = cap - 1;
-      std::memset(out, '*', static_cast<size_t>(len));
+        std::memcpy(out, s.data(), static_cast<size_t>(len));
     }
-  } else {
-    std::memcpy(out, s.data(), static_cast<size_t>(len));
-  }
-  out[len] = '\0';
-  return 1;
+    out[len] = '\0';
+    return 1;
 }
 
-short store_int(void* target, int cap, long long v) {
-  if (cap == 0 || cap == 2) {
-    if (v < -32767 || v > 32767) return 3;
-    unaligned_store<int16_t>(target, static_cast<int16_t>(v));
-    return 1;
-  }
-  if (cap == 4) {
-    if (v < -2147483647LL || v > 2147483647LL) return 3;
-    unaligned_store<int32_t>(target, static_cast<int32_t>(v));
-    return 1;
-  }
-  return 3;
+short store_int(void *target, int cap, long long v)
+{
+    if (cap == 0 || cap == 2) {
+        if (v < -32767 || v > 32767)
+            return 3;
+        unaligned_store<int16_t>(target, static_cast<int16_t>(v));
+        return 1;
+    }
+    if (cap == 4) {
+        if (v < -2147483647LL || v > 2147483647LL)
+            return 3;
+        unaligned_store<int32_t>(target, static_cast<int32_t>(v));
+        return 1;
+    }
+    return 3;
 }
 
-short store_float(void* target, int cap, double v) {
-  if (!std::isfinite(v)) return 3;
-  if (cap == 0 || cap == 4) {
-    if (std::fabs(v) > 3.4028234663852886e38) return 3;
-    unaligned_store<float>(target, static_cast<float>(v));
-    return 1;
-  }
-  if (cap == 8) {
-    unaligned_store<double>(target, v);
-    return 1;
-  }
-  return 3;
+short store_float(void *target, int cap, double v)
+{
+    if (!std::isfinite(v))
+        return 3;
+    if (cap == 0 || cap == 4) {
+        if (std::fabs(v) > 3.4028234663852886e38)
+            return 3;
+        unaligned_store<float>(target, static_cast<float>(v));
+        return 1;
+    }
+    if (cap == 8) {
+        unaligned_store<double>(target, v);
+        return 1;
+    }
+    return 3;
 }
 
 // A date, time or time stamp in its own type: the capacity must be its size
 // (or 0).
 template <typename T>
-short store_exact(void* target, int cap, T v) {
-  if (cap != 0 && cap != static_cast<int>(sizeof(T))) return 3;
-  unaligned_store<T>(target, v);
-  return 1;
+short store_exact(void *target, int cap, T v)
+{
+    if (cap != 0 && cap != static_cast<int>(sizeof(T)))
+        return 3;
+    unaligned_store<T>(target, v);
+    return 1;
 }
 
-short store_double(void* target, int cap, double v) {
-  if (cap != 0 && cap != 8) return 3;
-  if (!std::isfinite(v)) return 3;
-  unaligned_store<double>(target, v);
-  return 1;
+short store_double(void *target, int cap, double v)
+{
+    if (cap != 0 && cap != 8)
+        return 3;
+    if (!std::isfinite(v))
+        return 3;
+    unaligned_store<double>(target, v);
+    return 1;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  if (n < 0) return std::string();
-  if (n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<size_t>(n));
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  big.resize(static_cast<size_t>(n));
-  return big;
+std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *fmt, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0)
+        return std::string();
+    if (n < static_cast<int>(sizeof buf))
+        return std::string(buf, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    big.resize(static_cast<size_t>(n));
+    return big;
 }
 
 // "%.*lf", then trailing zeros (and a bare point) removed when decimals were asked for.
-std::string format_number(double v, int decimals) {
-  if (decimals < 0) decimals = 0;
-  std::string s = format("%.*f", decimals, v);
-  if (decimals > 0 && s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
+std::string format_number(double v, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    std::string s = format("%.*f", decimals, v);
+    if (decimals > 0 && s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    return s;
 }
 
 // Cuts fractional digits that do not fit: never integer digits.
-void fit_number(std::string& s, int cap) {
-  if (cap <= 0) return;
-  size_t room = static_cast<size_t>(cap - 1);
-  size_t point = s.find('.');
-  if (s.size() > room && point != std::string::npos) s.resize(std::max(room, point));
+void fit_number(std::string &s, int cap)
+{
+    if (cap <= 0)
+        return;
+    size_t room = static_cast<size_t>(cap - 1);
+    size_t point = s.find('.');
+    if (s.size() > room && point != std::string::npos)
+        s.resize(std::max(room, point));
 }
 
 // ---- checked number reading ------------------------------------------------
@@ -168,449 +194,550 @@ void fit_number(std::string& s, int cap) {
 // A number text squeezed of blanks, in a buffer on the stack (the readers take
 // at most 80 characters).
 struct Squeezed {
-  char buf[81];
-  std::string_view text;
+    char buf[81];
+    std::string_view text;
 };
 
 // Copies the text up to its first NUL, at most 80 characters, and squeezes
 // it. False when the text is longer than 80 characters.
-bool squeeze_view(std::string_view text, Squeezed& out) {
-  size_t nul = text.find('\0');
-  if (nul != std::string_view::npos) text = text.substr(0, nul);
-  if (text.size() >= sizeof out.buf) return false;
-  std::memcpy(out.buf, text.data(), text.size());
-  out.buf[text.size()] = '\0';
-  // Without blanks, tabs or line ends the squeeze changes nothing.
-  bool blanks = false;
-  for (char c : text) blanks |= c == ' ' || c == '\t' || c == '\n' || c == '\r';
-  short len = blanks ? str_squeeze_blanks(out.buf, 0, 0) : static_cast<short>(text.size());
-  out.buf[len] = '\0';
-  out.text = std::string_view(out.buf, static_cast<size_t>(len));
-  return true;
+bool squeeze_view(std::string_view text, Squeezed &out)
+{
+    size_t nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    if (text.size() >= sizeof out.buf)
+        return false;
+    std::memcpy(out.buf, text.data(), text.size());
+    out.buf[text.size()] = '\0';
+    // Without blanks, tabs or line ends the squeeze changes nothing.
+    bool blanks = false;
+    for (char c : text)
+        blanks |= c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    short len = blanks ? str_squeeze_blanks(out.buf, 0, 0) : static_cast<short>(text.size());
+    out.buf[len] = '\0';
+    out.text = std::string_view(out.buf, static_cast<size_t>(len));
+    return true;
 }
 
 // The text a public reader is given: at most `length` characters up to the
 // NUL (0: the default); false for a length out of range.
-bool bounded_view(const char* text, short length, short deflt, std::string_view& out) {
-  if (length == 0) length = deflt;
-  if (length < 0 || length > deflt) return false;
-  if (text == nullptr) text = "";
-  out = std::string_view(text, strnlen(text, static_cast<size_t>(length)));
-  return true;
+bool bounded_view(const char *text, short length, short deflt, std::string_view &out)
+{
+    if (length == 0)
+        length = deflt;
+    if (length < 0 || length > deflt)
+        return false;
+    if (text == nullptr)
+        text = "";
+    out = std::string_view(text, strnlen(text, static_cast<size_t>(length)));
+    return true;
 }
 
 // Digits, a sign in front, at most one point and one exponent mark.
-bool long_syntax(std::string_view s) {
-  bool point = false, exponent = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '+' || c == '-') {
-      if (i != 0) return false;
-    } else if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (c == 'e' || c == 'E') {
-      if (exponent) return false;
-      exponent = true;
-    } else if (c < '0' || c > '9') {
-      return false;
+bool long_syntax(std::string_view s)
+{
+    bool point = false, exponent = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '+' || c == '-') {
+            if (i != 0)
+                return false;
+        } else if (c == '.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (c == 'e' || c == 'E') {
+            if (exponent)
+                return false;
+            exponent = true;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 // The value of the leading sign and digits of a checked text (what strtoll
 // reads there), held at 2^32 once it is out of any 32-bit range.
-long long leading_integer(std::string_view s) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long long v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-    if (v < (1LL << 32)) v = v * 10 + (s[i] - '0');
-  return negative ? -v : v;
+long long leading_integer(std::string_view s)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (v < (1LL << 32))
+            v = v * 10 + (s[i] - '0');
+    return negative ? -v : v;
 }
 
-short char_to_long(std::string_view text, int32_t* value) {
-  Squeezed sq;
-  if (!squeeze_view(text, sq) || !long_syntax(sq.text)) return 3;
-  long long v = leading_integer(sq.text);
-  if (v < -2147483648LL || v > 2147483647LL) return 3;
-  *value = static_cast<int32_t>(v);
-  return 1;
+short char_to_long(std::string_view text, int32_t *value)
+{
+    Squeezed sq;
+    if (!squeeze_view(text, sq) || !long_syntax(sq.text))
+        return 3;
+    long long v = leading_integer(sq.text);
+    if (v < -2147483648LL || v > 2147483647LL)
+        return 3;
+    *value = static_cast<int32_t>(v);
+    return 1;
 }
 
 // A part of a number (mantissa, exponent) must read as a 32-bit integer.
-bool part_is_long(std::string_view part) {
-  int32_t ignored = 0;
-  return char_to_long(part, &ignored) == 1;
+bool part_is_long(std::string_view part)
+{
+    int32_t ignored = 0;
+    return char_to_long(part, &ignored) == 1;
 }
 
-short char_to_double(std::string_view text, double* value) {
-  Squeezed sq;
-  if (!squeeze_view(text, sq)) return 3;
-  const std::string_view s = sq.text;
-  size_t e = s.find_first_of("eE");
-  if (e != std::string_view::npos && !part_is_long(s.substr(e + 1))) return 3;
-  // The mantissa with its point taken for a digit must read as an integer.
-  char mantissa[81];
-  const size_t mlen = e == std::string_view::npos ? s.size() : e;
-  std::memcpy(mantissa, s.data(), mlen);
-  size_t point = s.substr(0, mlen).find('.');
-  if (point != std::string_view::npos) {
-    if (s.substr(0, mlen).find('.', point + 1) != std::string_view::npos) return 3;
-    mantissa[point] = '0';
-  }
-  if (!part_is_long(std::string_view(mantissa, mlen))) return 3;
-  double d = 0;
-  if (e == std::string_view::npos) {
-    // Sign, digits and one point: strtod reads exactly what sscanf would.
-    char* end = nullptr;
-    d = std::strtod(sq.buf, &end);
-    if (end == sq.buf) return 3;
-  } else if (std::sscanf(sq.buf, "%lf", &d) != 1) {
-    return 3;
-  }
-  if (!std::isfinite(d)) return 3;
-  *value = d;
-  return 1;
+short char_to_double(std::string_view text, double *value)
+{
+    Squeezed sq;
+    if (!squeeze_view(text, sq))
+        return 3;
+    const std::string_view s = sq.text;
+    size_t e = s.find_first_of("eE");
+    if (e != std::string_view::npos && !part_is_long(s.substr(e + 1)))
+        return 3;
+    // The mantissa with its point taken for a digit must read as an integer.
+    char mantissa[81];
+    const size_t mlen = e == std::string_view::npos ? s.size() : e;
+    std::memcpy(mantissa, s.data(), mlen);
+    size_t point = s.substr(0, mlen).find('.');
+    if (point != std::string_view::npos) {
+        if (s.substr(0, mlen).find('.', point + 1) != std::string_view::npos)
+            return 3;
+        mantissa[point] = '0';
+    }
+    if (!part_is_long(std::string_view(mantissa, mlen)))
+        return 3;
+    double d = 0;
+    if (e == std::string_view::npos) {
+        // Sign, digits and one point: strtod reads exactly what sscanf would.
+        char *end = nullptr;
+        d = std::strtod(sq.buf, &end);
+        if (end == sq.buf)
+            return 3;
+    } else if (std::sscanf(sq.buf, "%lf", &d) != 1) {
+        return 3;
+    }
+    if (!std::isfinite(d))
+        return 3;
+    *value = d;
+    return 1;
 }
 
 // ---- angles ----------------------------------------------------------------
 
 constexpr double kAngleFailed = -999999000.0;
 
-double read_angle(std::string_view text) {
-  long long parts[3] = {0, 0, 0};
-  int first = -1, next = 0;
-  std::string num;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
-      num += c;
-      continue;
+double read_angle(std::string_view text)
+{
+    long long parts[3] = {0, 0, 0};
+    int first = -1, next = 0;
+    std::string num;
+    for (char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+            num += c;
+            continue;
+        }
+        int unit = (c == 'g' || c == 'G') ? 0 : c == '\'' ? 1 : c == '"' ? 2 : -1;
+        if (unit < 0 || num.empty() || unit < next)
+            return kAngleFailed;
+        int32_t v = 0;
+        if (char_to_long(num, &v) != 1)
+            return kAngleFailed;
+        parts[unit] = v;
+        if (first < 0)
+            first = unit;
+        next = unit + 1;
+        num.clear();
     }
-    int unit = (c == 'g' || c == 'G') ? 0 : c == '\'' ? 1 : c == '"' ? 2 : -1;
-    if (unit < 0 || num.empty() || unit < next) return kAngleFailed;
-    int32_t v = 0;
-    if (char_to_long(num, &v) != 1) return kAngleFailed;
-    parts[unit] = v;
-    if (first < 0) first = unit;
-    next = unit + 1;
-    num.clear();
-  }
-  if (!num.empty() || first < 0) return kAngleFailed;
-  bool negative = parts[first] < 0;
-  parts[first] = std::llabs(parts[first]);
-  for (int i = 1; i < 3; ++i) {
-    if (std::llabs(parts[i]) > 60) return kAngleFailed;
-    if (i != first && parts[i] < 0) return kAngleFailed;
-  }
-  long long deg = parts[0] % 360;
-  double r = static_cast<double>((deg * 60 + parts[1]) * 60 + parts[2]);
-  return negative ? -r : r;
+    if (!num.empty() || first < 0)
+        return kAngleFailed;
+    bool negative = parts[first] < 0;
+    parts[first] = std::llabs(parts[first]);
+    for (int i = 1; i < 3; ++i) {
+        if (std::llabs(parts[i]) > 60)
+            return kAngleFailed;
+        if (i != first && parts[i] < 0)
+            return kAngleFailed;
+    }
+    long long deg = parts[0] % 360;
+    double r = static_cast<double>((deg * 60 + parts[1]) * 60 + parts[2]);
+    return negative ? -r : r;
 }
 
-std::string write_angle(double a) {
-  if (std::fabs(a) < 0.5) return "0g";
-  long long s = static_cast<long long>(std::fabs(a) + 0.5);
-  long long v[3] = {s / 3600, (s / 60) % 60, s % 60};
-  int firstnz = 0, lastnz = 2;
-  while (firstnz < 2 && v[firstnz] == 0) ++firstnz;
-  while (lastnz > 0 && v[lastnz] == 0) --lastnz;
-  std::string out = a < 0 ? "-" : "";
-  for (int i = firstnz; i <= lastnz; ++i) {
-    if (i == 0) out += format("%lldg", v[0]);
-    else if (i == 1) out += format("%02lld'", v[1]);
-    else out += format("%02lld\"", v[2]);
-  }
-  return out;
+std::string write_angle(double a)
+{
+    if (std::fabs(a) < 0.5)
+        return "0g";
+    long long s = static_cast<long long>(std::fabs(a) + 0.5);
+    long long v[3] = {s / 3600, (s / 60) % 60, s % 60};
+    int firstnz = 0, lastnz = 2;
+    while (firstnz < 2 && v[firstnz] == 0)
+        ++firstnz;
+    while (lastnz > 0 && v[lastnz] == 0)
+        --lastnz;
+    std::string out = a < 0 ? "-" : "";
+    for (int i = firstnz; i <= lastnz; ++i) {
+        if (i == 0)
+            out += format("%lldg", v[0]);
+        else if (i == 1)
+            out += format("%02lld'", v[1]);
+        else
+            out += format("%02lld\"", v[2]);
+    }
+    return out;
 }
 
 // ---- text into integers ----------------------------------------------------
 
 // Integer reading of a text source; decimal texts into Short/Long go through
 // the double reader. Returns 1 and *value, or 3.
-short read_integer_text(std::string_view text, short target_type, long long* value) {
-  int state = 0;  // 0 before the number, 1 in it, 2 after it
-  size_t first_digit = std::string_view::npos;
-  int digits = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ') {
-      if (state == 1) state = 2;
-      continue;
+short read_integer_text(std::string_view text, short target_type, long long *value)
+{
+    int state = 0; // 0 before the number, 1 in it, 2 after it
+    size_t first_digit = std::string_view::npos;
+    int digits = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == ' ') {
+            if (state == 1)
+                state = 2;
+            continue;
+        }
+        if (c == '.' && state != 2) {
+            if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE)
+                return 3;
+            double d = 0;
+            if (char_to_double(text, &d) != 1)
+                return 3;
+            if (!(d >= -2147483647.0 && d <= 2147483647.0))
+                return 3;
+            *value = static_cast<long long>(d);
+            return 1;
+        }
+        if (state == 0 && (c == '+' || c == '-')) {
+            state = 1;
+            continue;
+        }
+        if (c >= '0' && c <= '9' && state != 2) {
+            if (first_digit == std::string_view::npos)
+                first_digit = i;
+            state = 1;
+            ++digits;
+            continue;
+        }
+        return 3;
     }
-    if (c == '.' && state != 2) {
-      if (target_type != KDT_SHORT_TYPE && target_type != KDT_LONG_TYPE) return 3;
-      double d = 0;
-      if (char_to_double(text, &d) != 1) return 3;
-      if (!(d >= -2147483647.0 && d <= 2147483647.0)) return 3;
-      *value = static_cast<long long>(d);
-      return 1;
-    }
-    if (state == 0 && (c == '+' || c == '-')) {
-      state = 1;
-      continue;
-    }
-    if (c >= '0' && c <= '9' && state != 2) {
-      if (first_digit == std::string_view::npos) first_digit = i;
-      state = 1;
-      ++digits;
-      continue;
-    }
-    return 3;
-  }
-  if (digits < 1 || digits > 10) return 3;
-  if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0) return 3;
-  int32_t v = 0;
-  if (char_to_long(text, &v) != 1) return 3;
-  *value = v;
-  return 1;
+    if (digits < 1 || digits > 10)
+        return 3;
+    if (digits == 10 && text.compare(first_digit, 10, "2147483647") > 0)
+        return 3;
+    int32_t v = 0;
+    if (char_to_long(text, &v) != 1)
+        return 3;
+    *value = v;
+    return 1;
 }
 
 // ---- the empty marker as text ----------------------------------------------
 
-std::string empty_marker_text(short type) {
-  switch (type) {
+std::string empty_marker_text(short type)
+{
+    switch (type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: return "-32767";
+    case KDT_TIME_TYPE:
+        return "-32767";
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: return "-2147483647";
-    case KDT_FLOAT_TYPE: return format("%.0f", static_cast<double>(KDT_EMPTY_FLOAT));
+    case KDT_TIME_STAMP_TYPE:
+        return "-2147483647";
+    case KDT_FLOAT_TYPE:
+        return format("%.0f", static_cast<double>(KDT_EMPTY_FLOAT));
     case KDT_CURRENCY_TYPE:
     case KDT_ANGLE_TYPE:
-    case KDT_DOUBLE_TYPE: return format("%.0f", KDT_EMPTY_DOUBLE);
-    default: return std::string();
-  }
+    case KDT_DOUBLE_TYPE:
+        return format("%.0f", KDT_EMPTY_DOUBLE);
+    default:
+        return std::string();
+    }
 }
 
-short convert_nonempty(const void* src, short st, std::string_view stext, int decimals,
-                       void* trg, short tt, int cap) {
-  const bool target_text = type_is_text(tt);
-  // Text sources.
-  if (type_is_text(st)) {
-    if (target_text) return write_text(trg, tt, cap, stext, true);
-    if (is_int_type(tt)) {
-      long long v = 0;
-      if (read_integer_text(stext, tt, &v) != 1) return 3;
-      return store_int(trg, cap, v);
+short convert_nonempty(const void *src, short st, std::string_view stext, int decimals, void *trg, short tt, int cap)
+{
+    const bool target_text = type_is_text(tt);
+    // Text sources.
+    if (type_is_text(st)) {
+        if (target_text)
+            return write_text(trg, tt, cap, stext, true);
+        if (is_int_type(tt)) {
+            long long v = 0;
+            if (read_integer_text(stext, tt, &v) != 1)
+                return 3;
+            return store_int(trg, cap, v);
+        }
+        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
+            double d = 0;
+            if (char_to_double(stext, &d) != 1)
+                return 3;
+            return store_float(trg, cap, d);
+        }
+        if (tt == KDT_CURRENCY_TYPE) {
+            size_t dollar = stext.find('$');
+            std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
+            double d = 0;
+            if (char_to_double(rest, &d) != 1)
+                return 3;
+            return store_double(trg, cap, d);
+        }
+        if (tt == KDT_ANGLE_TYPE) {
+            double d = 0;
+            if (st == KDT_SQL_TYPE) {
+                if (char_to_double(stext, &d) != 1)
+                    return 3;
+                return store_float(trg, cap, d);
+            }
+            d = read_angle(stext);
+            if (d == kAngleFailed)
+                return 3;
+            return store_double(trg, cap, d);
+        }
+        if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
+            if (cap != 0 && cap != 4)
+                return 3;
+            int32_t v = 0;
+            const std::string text(stext);
+            short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v) : TSTAMP_ToInternal(text.c_str(), &v);
+            if (rc != 1)
+                return 3;
+            unaligned_store<int32_t>(trg, v);
+            return 1;
+        }
+        if (tt == KDT_TIME_TYPE) {
+            if (cap != 0 && cap != 2)
+                return 3;
+            int16_t v = 0;
+            const std::string text(stext);
+            if (TIME_ToInternal(text.c_str(), &v) != 1)
+                return 3;
+            unaligned_store<int16_t>(trg, v);
+            return 1;
+        }
+        return 3;
     }
-    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) {
-      double d = 0;
-      if (char_to_double(stext, &d) != 1) return 3;
-      return store_float(trg, cap, d);
+    // Integer sources.
+    if (is_int_type(st)) {
+        long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
+        if (target_text) {
+            char buf[24];
+            const auto res = std::to_chars(buf, buf + sizeof buf, v);
+            return write_text(trg, tt, cap, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), false);
+        }
+        if (is_int_type(tt))
+            return store_int(trg, cap, v);
+        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+            return store_float(trg, cap, static_cast<double>(v));
+        if (tt == KDT_CURRENCY_TYPE)
+            return store_double(trg, cap, static_cast<double>(v));
+        if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE)
+            return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
+        if (tt == KDT_TIME_TYPE) {
+            if (v < -32767 || v > 32767)
+                return 3;
+            unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
+            return 1;
+        }
+        return 3;
     }
-    if (tt == KDT_CURRENCY_TYPE) {
-      size_t dollar = stext.find('$');
-      std::string_view rest = dollar == std::string_view::npos ? stext : stext.substr(dollar + 1);
-      double d = 0;
-      if (char_to_double(rest, &d) != 1) return 3;
-      return store_double(trg, cap, d);
+    // Floating sources.
+    if (is_float_type(st)) {
+        double d = st == KDT_FLOAT_TYPE ? static_cast<double>(unaligned_load<float>(src)) : unaligned_load<double>(src);
+        if (target_text) {
+            std::string s;
+            if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE)
+                s = format("$%.2f", d);
+            else
+                s = format_number(d, st == KDT_CURRENCY_TYPE ? 2 : decimals);
+            fit_number(s, cap);
+            return write_text(trg, tt, cap, s, false);
+        }
+        if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
+            if (!(d >= -2147483647.0 && d <= 2147483647.0))
+                return 3;
+            return store_int(trg, cap, static_cast<long long>(d));
+        }
+        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+            return store_float(trg, cap, d);
+        if (tt == KDT_CURRENCY_TYPE)
+            return store_double(trg, cap, d);
+        if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
+            return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
+        return 3;
     }
-    if (tt == KDT_ANGLE_TYPE) {
-      double d = 0;
-      if (st == KDT_SQL_TYPE) {
-        if (char_to_double(stext, &d) != 1) return 3;
-        return store_float(trg, cap, d);
-      }
-      d = read_angle(stext);
-      if (d == kAngleFailed) return 3;
-      return store_double(trg, cap, d);
+    if (st == KDT_ANGLE_TYPE) {
+        double a = unaligned_load<double>(src);
+        if (tt == KDT_SQL_TYPE)
+            return write_text(trg, tt, cap, format("%e", a), false);
+        if (target_text)
+            return write_text(trg, tt, cap, write_angle(a), false);
+        if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
+            return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
+        if (tt == KDT_ANGLE_TYPE)
+            return store_double(trg, cap, a);
+        return 3;
     }
-    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) {
-      if (cap != 0 && cap != 4) return 3;
-      int32_t v = 0;
-      const std::string text(stext);
-      short rc = tt == KDT_DATE_TYPE ? DATE_ToInternal(text.c_str(), &v)
-                                     : TSTAMP_ToInternal(text.c_str(), &v);
-      if (rc != 1) return 3;
-      unaligned_store<int32_t>(trg, v);
-      return 1;
+    if (st == KDT_DATE_TYPE) {
+        int32_t v = unaligned_load<int32_t>(src);
+        if (tt == KDT_SQL_TYPE)
+            return write_text(trg, tt, cap, format("%d", v), false);
+        if (target_text) {
+            char buf[64];
+            DATE_ToExternal(v, buf);
+            return write_text(trg, tt, cap, buf, false);
+        }
+        if (tt == KDT_LONG_TYPE)
+            return store_int(trg, cap, v);
+        if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
+            return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
+        return 3;
     }
-    if (tt == KDT_TIME_TYPE) {
-      if (cap != 0 && cap != 2) return 3;
-      int16_t v = 0;
-      const std::string text(stext);
-      if (TIME_ToInternal(text.c_str(), &v) != 1) return 3;
-      unaligned_store<int16_t>(trg, v);
-      return 1;
+    if (st == KDT_TIME_TYPE) {
+        int16_t v = unaligned_load<int16_t>(src);
+        if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
+            char buf[64];
+            TIME_ToExternal(v, buf);
+            return write_text(trg, tt, cap, buf, false);
+        }
+        if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE)
+            return store_int(trg, cap, v);
+        if (tt == KDT_TIME_TYPE)
+            return store_exact<int16_t>(trg, cap, v);
+        if (tt == KDT_TIME_STAMP_TYPE) {
+            return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
+        }
+        return 3;
+    }
+    if (st == KDT_TIME_STAMP_TYPE) {
+        int32_t v = unaligned_load<int32_t>(src);
+        if (tt == KDT_SQL_TYPE)
+            return write_text(trg, tt, cap, format("%d", v), false);
+        if (target_text) {
+            char buf[64];
+            TSTAMP_ToExternal(v, buf);
+            return write_text(trg, tt, cap, buf, false);
+        }
+        if (tt == KDT_LONG_TYPE)
+            return store_int(trg, cap, v);
+        if (tt == KDT_DATE_TYPE)
+            return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
+        if (tt == KDT_TIME_TYPE) {
+            return store_exact<int16_t>(trg, cap, TIME_FromMinutes(v));
+        }
+        if (tt == KDT_TIME_STAMP_TYPE)
+            return store_exact<int32_t>(trg, cap, v);
+        return 3;
     }
     return 3;
-  }
-  // Integer sources.
-  if (is_int_type(st)) {
-    long long v = type_length(st, 0) == 2 ? unaligned_load<int16_t>(src) : unaligned_load<int32_t>(src);
-    if (target_text) {
-      char buf[24];
-      const auto res = std::to_chars(buf, buf + sizeof buf, v);
-      return write_text(trg, tt, cap, std::string_view(buf, static_cast<size_t>(res.ptr - buf)), false);
-    }
-    if (is_int_type(tt)) return store_int(trg, cap, v);
-    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, static_cast<double>(v));
-    if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, static_cast<double>(v));
-    if ((tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE) && st == KDT_LONG_TYPE)
-      return store_exact<int32_t>(trg, cap, static_cast<int32_t>(v));
-    if (tt == KDT_TIME_TYPE) {
-      if (v < -32767 || v > 32767) return 3;
-      unaligned_store<int16_t>(trg, static_cast<int16_t>(v));
-      return 1;
-    }
-    return 3;
-  }
-  // Floating sources.
-  if (is_float_type(st)) {
-    double d = st == KDT_FLOAT_TYPE ? static_cast<double>(unaligned_load<float>(src)) : unaligned_load<double>(src);
-    if (target_text) {
-      std::string s;
-      if (st == KDT_CURRENCY_TYPE && tt != KDT_SQL_TYPE) s = format("$%.2f", d);
-      else s = format_number(d, st == KDT_CURRENCY_TYPE ? 2 : decimals);
-      fit_number(s, cap);
-      return write_text(trg, tt, cap, s, false);
-    }
-    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) {
-      if (!(d >= -2147483647.0 && d <= 2147483647.0)) return 3;
-      return store_int(trg, cap, static_cast<long long>(d));
-    }
-    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE) return store_float(trg, cap, d);
-    if (tt == KDT_CURRENCY_TYPE) return store_double(trg, cap, d);
-    if (tt == KDT_ANGLE_TYPE && st != KDT_CURRENCY_TYPE)
-      return store_double(trg, cap, d * CONV_ARCSEC_PER_RADIAN);
-    return 3;
-  }
-  if (st == KDT_ANGLE_TYPE) {
-    double a = unaligned_load<double>(src);
-    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%e", a), false);
-    if (target_text) return write_text(trg, tt, cap, write_angle(a), false);
-    if (tt == KDT_FLOAT_TYPE || tt == KDT_DOUBLE_TYPE)
-      return store_float(trg, cap, a * CONV_RADIAN_PER_ARCSEC);
-    if (tt == KDT_ANGLE_TYPE) return store_double(trg, cap, a);
-    return 3;
-  }
-  if (st == KDT_DATE_TYPE) {
-    int32_t v = unaligned_load<int32_t>(src);
-    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
-    if (target_text) {
-      char buf[64];
-      DATE_ToExternal(v, buf);
-      return write_text(trg, tt, cap, buf, false);
-    }
-    if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_DATE_TYPE || tt == KDT_TIME_STAMP_TYPE)
-      return store_exact<int32_t>(trg, cap, tt == KDT_DATE_TYPE ? v : TSTAMP_FromDateTime(v, 0));
-    return 3;
-  }
-  if (st == KDT_TIME_TYPE) {
-    int16_t v = unaligned_load<int16_t>(src);
-    if (tt == KDT_STR_TYPE || tt == KDT_VARCHAR_TYPE) {
-      char buf[64];
-      TIME_ToExternal(v, buf);
-      return write_text(trg, tt, cap, buf, false);
-    }
-    if (tt == KDT_SHORT_TYPE || tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_TIME_TYPE) return store_exact<int16_t>(trg, cap, v);
-    if (tt == KDT_TIME_STAMP_TYPE) {
-      return store_exact<int32_t>(trg, cap, TSTAMP_FromDateTime(DATE_Current(), v));
-    }
-    return 3;
-  }
-  if (st == KDT_TIME_STAMP_TYPE) {
-    int32_t v = unaligned_load<int32_t>(src);
-    if (tt == KDT_SQL_TYPE) return write_text(trg, tt, cap, format("%d", v), false);
-    if (target_text) {
-      char buf[64];
-      TSTAMP_ToExternal(v, buf);
-      return write_text(trg, tt, cap, buf, false);
-    }
-    if (tt == KDT_LONG_TYPE) return store_int(trg, cap, v);
-    if (tt == KDT_DATE_TYPE) return store_exact<int32_t>(trg, cap, DATE_FromTimeStamp(v));
-    if (tt == KDT_TIME_TYPE) {
-      return store_exact<int16_t>(trg, cap, TIME_FromMinutes(v));
-    }
-    if (tt == KDT_TIME_STAMP_TYPE) return store_exact<int32_t>(trg, cap, v);
-    return 3;
-  }
-  return 3;
 }
 
-}  // namespace
+} // namespace
 
-short FBAS_Conv_Value(const void* source, short source_type, short source_length, short decimals,
-                      void* target, short target_type, short target_length, short* status) {
-  if (status) *status = 0;
-  int cap = type_length(target_type, target_length);
-  // A text source is read in place (a view, no copy).
-  std::string_view stext;
-  bool empty = source == nullptr;
-  if (!empty && type_is_text(source_type)) {
-    if (source_type == KDT_VARCHAR_TYPE) {
-      int len = get_short_unaligned(source);
-      stext = std::string_view(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
-    } else {
-      // A given length bounds the read, so a fixed-width buffer without its
-      // NUL is never read past.
-      const char* s = static_cast<const char*>(source);
-      size_t len = source_length > 0 ? strnlen(s, static_cast<size_t>(source_length)) : std::strlen(s);
-      stext = std::string_view(s, len);
+short FBAS_Conv_Value(const void *source, short source_type, short source_length, short decimals, void *target,
+                      short target_type, short target_length, short *status)
+{
+    if (status)
+        *status = 0;
+    int cap = type_length(target_type, target_length);
+    // A text source is read in place (a view, no copy).
+    std::string_view stext;
+    bool empty = source == nullptr;
+    if (!empty && type_is_text(source_type)) {
+        if (source_type == KDT_VARCHAR_TYPE) {
+            int len = get_short_unaligned(source);
+            stext = std::string_view(varchar_text(source), static_cast<size_t>(len < 0 ? 0 : len));
+        } else {
+            // A given length bounds the read, so a fixed-width buffer without its
+            // NUL is never read past.
+            const char *s = static_cast<const char *>(source);
+            size_t len = source_length > 0 ? strnlen(s, static_cast<size_t>(source_length)) : std::strlen(s);
+            stext = std::string_view(s, len);
+        }
+        // A String of blanks only is empty; judged within the bound, never past it.
+        empty = source_type == KDT_STR_TYPE ? stext.find_first_not_of(' ') == std::string_view::npos : stext.empty();
+    } else if (!empty) {
+        empty = IfEmpty(source_type, source);
     }
-    // A String of blanks only is empty; judged within the bound, never past it.
-    empty = source_type == KDT_STR_TYPE ? stext.find_first_not_of(' ') == std::string_view::npos
-                                        : stext.empty();
-  } else if (!empty) {
-    empty = IfEmpty(source_type, source);
-  }
-  if (empty) {
-    if (status) *status = -1;
-    if (target_type != KDT_SQL_TYPE) {
-      ValueSetEmpty(target_type, target);
-      return 1;
+    if (empty) {
+        if (status)
+            *status = -1;
+        if (target_type != KDT_SQL_TYPE) {
+            ValueSetEmpty(target_type, target);
+            return 1;
+        }
+        if (source_type > KDT_TIME_STAMP_TYPE || source_type < 0)
+            return 1;
+        write_text(target, target_type, cap, empty_marker_text(source_type), false);
+        return 1;
     }
-    if (source_type > KDT_TIME_STAMP_TYPE || source_type < 0) return 1;
-    write_text(target, target_type, cap, empty_marker_text(source_type), false);
+    if (source_type < 0 || source_type > KDT_TIME_STAMP_TYPE || target == nullptr) {
+        if (status)
+            *status = -1;
+        return 3;
+    }
+    short rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
+    if (rc != 1 && status)
+        *status = -1;
+    return rc;
+}
+
+short FBAS_Conv_CharToLong(const char *text, short length, int32_t *value)
+{
+    TraceScope trace("FBAS_Conv_CharToLong", 99);
+    std::string_view view;
+    if (!bounded_view(text, length, 80, view))
+        return 3;
+    return char_to_long(view, value);
+}
+
+short FBAS_Conv_CharToDouble(const char *text, short length, double *value)
+{
+    TraceScope trace("FBAS_Conv_CharToDouble", 99);
+    std::string_view view;
+    if (!bounded_view(text, length, 80, view))
+        return 3;
+    return char_to_double(view, value);
+}
+
+short FBAS_Conv_HexaToLong(const char *text, short length, int32_t *value)
+{
+    TraceScope trace("FBAS_Conv_HexaToLong", 99);
+    std::string_view view;
+    if (!bounded_view(text, length, 8, view))
+        return 3;
+    Squeezed sq;
+    if (!squeeze_view(view, sq))
+        return 3;
+    const std::string_view s = sq.text;
+    uint32_t v = 0;
+    for (char c : s) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 3;
+        v = v * 16 + static_cast<uint32_t>(digit);
+    }
+    *value = static_cast<int32_t>(v);
     return 1;
-  }
-  if (source_type < 0 || source_type > KDT_TIME_STAMP_TYPE || target == nullptr) {
-    if (status) *status = -1;
-    return 3;
-  }
-  short rc = convert_nonempty(source, source_type, stext, decimals, target, target_type, cap);
-  if (rc != 1 && status) *status = -1;
-  return rc;
-}
-
-short FBAS_Conv_CharToLong(const char* text, short length, int32_t* value) {
-  TraceScope trace("FBAS_Conv_CharToLong", 99);
-  std::string_view view;
-  if (!bounded_view(text, length, 80, view)) return 3;
-  return char_to_long(view, value);
-}
-
-short FBAS_Conv_CharToDouble(const char* text, short length, double* value) {
-  TraceScope trace("FBAS_Conv_CharToDouble", 99);
-  std::string_view view;
-  if (!bounded_view(text, length, 80, view)) return 3;
-  return char_to_double(view, value);
-}
-
-short FBAS_Conv_HexaToLong(const char* text, short length, int32_t* value) {
-  TraceScope trace("FBAS_Conv_HexaToLong", 99);
-  std::string_view view;
-  if (!bounded_view(text, length, 8, view)) return 3;
-  Squeezed sq;
-  if (!squeeze_view(view, sq)) return 3;
-  const std::string_view s = sq.text;
-  uint32_t v = 0;
-  for (char c : s) {
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return 3;
-    v = v * 16 + static_cast<uint32_t>(digit);
-  }
-  *value = static_cast<int32_t>(v);
-  return 1;
 }

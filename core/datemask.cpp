@@ -18,50 +18,55 @@
 #include "core/types.h"
 
 namespace {
-constexpr const char* kOwner = "dummy";
+constexpr const char *kOwner = "dummy";
 }
 
-short define_date_mask(char* templ) {
-  TraceScope trace("define_date_mask", 50);
-  int16_t locale = 0;
-  char separator[32] = ".";
-  if (from_db_setup_value != nullptr) {
-    if (from_db_setup_value("LOCALE", &locale, KDT_SHORT_TYPE, 2, nullptr) != 1 ||
-        IfEmpty(KDT_SHORT_TYPE, &locale))
-      locale = 0;
-    char sep[32] = {};
-    if (from_db_setup_value("SEPERATOR", sep, KDT_STR_TYPE, sizeof sep - 1, nullptr) == 1 && sep[0] != '\0')
-      std::strcpy(separator, sep);
-  }
-  if (from_meta_udt_by_id == nullptr) return 5;
-  MDscEl* value = nullptr;
-  short position = -32767;
-  short rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
-  if (rc != 1) {
-    MDscFree(value, 1);
-    return rc;
-  }
-  const char* descr = static_cast<const char*>(MDscFindValue(value, "SHORT_DESCR", nullptr));
-  if (descr != nullptr) {
-    std::string out;
-    int blanks = 0;
-    for (const char* p = descr; *p && out.size() < 20; ++p) {
-      if (*p == ' ') {
-        if (++blanks == 3) break;
-        out += separator;
-      } else {
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-      }
+short define_date_mask(char *templ)
+{
+    TraceScope trace("define_date_mask", 50);
+    int16_t locale = 0;
+    char separator[32] = ".";
+    if (from_db_setup_value != nullptr) {
+        if (from_db_setup_value("LOCALE", &locale, KDT_SHORT_TYPE, 2, nullptr) != 1 || IfEmpty(KDT_SHORT_TYPE, &locale))
+            locale = 0;
+        char sep[32] = {};
+        if (from_db_setup_value("SEPERATOR", sep, KDT_STR_TYPE, sizeof sep - 1, nullptr) == 1 && sep[0] != '\0')
+            std::strcpy(separator, sep);
     }
-    if (out.size() > 20) out.resize(20);
-    std::memcpy(templ, out.c_str(), out.size() + 1);
-  }
-  if (from_meta_udt_free_owner != nullptr) from_meta_udt_free_owner(kOwner);
-  MDscFree(value, 1);
-  return 1;
+    if (from_meta_udt_by_id == nullptr)
+        return 5;
+    MDscEl *value = nullptr;
+    short position = -32767;
+    short rc = from_meta_udt_by_id("UNCH_DATE", kOwner, 0, locale, &value, &position);
+    if (rc != 1) {
+        MDscFree(value, 1);
+        return rc;
+    }
+    const char *descr = static_cast<const char *>(MDscFindValue(value, "SHORT_DESCR", nullptr));
+    if (descr != nullptr) {
+        std::string out;
+        int blanks = 0;
+        for (const char *p = descr; *p && out.size() < 20; ++p) {
+            if (*p == ' ') {
+                if (++blanks == 3)
+                    break;
+                out += separator;
+            } else {
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+            }
+        }
+        if (out.size() > 20)
+            out.resize(20);
+        std::memcpy(templ, out.c_str(), out.size() + 1);
+    }
+    if (from_meta_udt_free_owner != nullptr)
+        from_meta_udt_free_owner(kOwner);
+    MDscFree(value, 1);
+    return 1;
 }
 
-short init_date_mask() {
-  TraceScope trace("init_date_mask", 50);
-  return define_date_mask(settings_get()->date_template);
+short init_date_mask()
+{
+    TraceScope trace("init_date_mask", 50);
+    return define_date_mask(settings_get()->date_template);
 }

@@ -77,7 +77,7 @@ struct SortKey {
 struct LineRec {
     const char *text;
     size_t length;
-    const char *key_start;  // first key, computed once
+    const char *key_start; // first key, computed once
     const char *key_limit;
 };
 
@@ -99,7 +99,8 @@ struct CharClasses {
             digit[c] = dig;
             nonprinting[c] = !(letter || dig || punct || c == ' ');
             nondictionary[c] = !(letter || dig || c == ' ' || c == '\t');
-            fold[c] = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+            fold[c] =
+                (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
         }
     }
 };
@@ -113,7 +114,10 @@ const CharClasses &classes()
 // Sequence number of temporary names, process-wide as the names are.
 unsigned temp_sequence = 0;
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err)
+{
+    return std::strerror(err);
+}
 
 // Buffered writer on a descriptor; the standard output is only flushed.
 class Writer {
@@ -203,8 +207,8 @@ private:
     std::vector<char> buffer_;
     size_t size_;
     size_t used_ = 0;
-    size_t carry_start_ = 0;  // start of the incomplete last line
-    size_t carry_ = 0;        // its length
+    size_t carry_start_ = 0; // start of the incomplete last line
+    size_t carry_ = 0;       // its length
     bool eof_ = false;
     int fd_ = -1;
     std::string name_;
@@ -257,7 +261,7 @@ private:
     std::string output_ = "-";
     std::string temp_dir_;
     std::vector<std::string> inputs_;
-    std::list<std::string> temps_;  // newest first
+    std::list<std::string> temps_; // newest first
 
     friend class LineReader;
 };
@@ -301,7 +305,7 @@ bool LineReader::next_block()
     size_t complete = last_lf ? static_cast<size_t>(last_lf - base) + 1 : 0;
     if (complete < used_) {
         if (eof_ && used_ < size_) {
-            base[used_++] = '\n';  // a last line without line feed gets one
+            base[used_++] = '\n'; // a last line without line feed gets one
             complete = used_;
         } else if (complete == 0) {
             sort_fail("S-0255-SORT-LONG_LINE");
@@ -488,7 +492,7 @@ bool SortCall::parse(int count, const char *const texts[])
             case 't':
                 if (s[1]) {
                     separator_ = static_cast<unsigned char>(s[1]);
-                    ++s;  // the letters after the separator are read on
+                    ++s; // the letters after the separator are read on
                 } else if (i + 1 < count && texts[i + 1]) {
                     separator_ = static_cast<unsigned char>(texts[++i][0]);
                 } else {
@@ -520,7 +524,7 @@ bool SortCall::parse(int count, const char *const texts[])
         inputs_.emplace_back("-");
 
     bool any_default = defaults_.ignore != Table::None || defaults_.fold || defaults_.skip_start_blanks ||
-                       defaults_.month || defaults_.numeric || defaults_.reverse;
+        defaults_.month || defaults_.numeric || defaults_.reverse;
     for (SortKey &k : keys_)
         if (!k.any_modifier) {
             k.ignore = defaults_.ignore;
@@ -682,7 +686,7 @@ int SortCall::month_of(const char *s, const char *lim) const
     static const struct {
         const char *name;
         int number;
-    } months[] = {{"apr", 4}, {"aug", 8}, {"dec", 12}, {"feb", 2}, {"jan", 1},  {"jul", 7},
+    } months[] = {{"apr", 4}, {"aug", 8}, {"dec", 12}, {"feb", 2},  {"jan", 1},  {"jul", 7},
                   {"jun", 6}, {"mar", 3}, {"may", 5},  {"nov", 11}, {"oct", 10}, {"sep", 9}};
     while (s < lim && cls_.blank[static_cast<unsigned char>(*s)])
         ++s;
@@ -727,9 +731,9 @@ int SortCall::key_compare(const LineRec &a, const LineRec &b) const
         } else if (key.month) {
             diff = month_of(ta, la) - month_of(tb, lb);
         } else {
-            const bool *ignore = key.ignore == Table::NonPrinting     ? cls_.nonprinting
-                                 : key.ignore == Table::NonDictionary ? cls_.nondictionary
-                                                                      : nullptr;
+            const bool *ignore = key.ignore == Table::NonPrinting ? cls_.nonprinting
+                : key.ignore == Table::NonDictionary              ? cls_.nondictionary
+                                                                  : nullptr;
             long lena = la - ta, lenb = lb - tb;
             if (ignore || key.fold) {
                 const unsigned char *fold = key.fold ? cls_.fold : nullptr;
@@ -814,7 +818,7 @@ void SortCall::remove_temp(const std::string &name)
 {
     auto it = std::find(temps_.begin(), temps_.end(), name);
     if (it == temps_.end())
-        return;  // the caller's own file: never removed
+        return; // the caller's own file: never removed
     ::unlink(name.c_str());
     temps_.erase(it);
 }
@@ -935,7 +939,8 @@ void SortCall::merge_files(std::vector<std::string> files, Writer &out, size_t b
         std::vector<std::string> next;
         for (size_t start = 0; start < files.size(); start += kMergeFanIn) {
             std::vector<std::string> group(files.begin() + static_cast<long>(start),
-                                           files.begin() + static_cast<long>(std::min(files.size(), start + kMergeFanIn)));
+                                           files.begin() +
+                                               static_cast<long>(std::min(files.size(), start + kMergeFanIn)));
             Writer temp;
             next.push_back(new_temp(temp));
             merge_group(group, temp, buffer);
@@ -955,7 +960,7 @@ void SortCall::merge_group(const std::vector<std::string> &files, Writer &out, s
     struct Input {
         std::unique_ptr<LineReader> reader;
         size_t index = 0;
-        size_t position = 0;  // place in the caller's list, for ties
+        size_t position = 0; // place in the caller's list, for ties
     };
     std::vector<Input> inputs;
     for (size_t k = 0; k < files.size(); ++k) {
@@ -964,7 +969,7 @@ void SortCall::merge_group(const std::vector<std::string> &files, Writer &out, s
         in.reader->open(files[k]);
         in.position = k;
         if (!in.reader->next_block())
-            continue;  // an empty file is dropped
+            continue; // an empty file is dropped
         inputs.push_back(std::move(in));
     }
     auto current = [&](size_t k) -> const LineRec & { return inputs[k].reader->lines[inputs[k].index]; };
@@ -1043,7 +1048,7 @@ int SortCall::run(int count, const char *const texts[])
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int prl_sort(int count, const char *const texts[])
 {

@@ -31,7 +31,10 @@ struct EvpFree {
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
-Bn bn() { return Bn(BN_new()); }
+Bn bn()
+{
+    return Bn(BN_new());
+}
 
 // AES-256 on single blocks.
 class Cipher {
@@ -39,7 +42,7 @@ public:
     explicit Cipher(const unsigned char *key) : ctx_(EVP_CIPHER_CTX_new())
     {
         ok_ = ctx_ && EVP_EncryptInit_ex(ctx_.get(), EVP_aes_256_ecb(), nullptr, key, nullptr) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) == 1;
+            EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) == 1;
     }
     bool ok() const { return ok_; }
     bool encrypt(const Block &in, Block &out)
@@ -97,7 +100,7 @@ int half_bytes(unsigned radix, size_t v, BN_CTX *ctx)
     return (bits + 7) / 8;
 }
 
-}  // namespace
+} // namespace
 
 bool ff1_domain_ok(unsigned radix, size_t length)
 {
@@ -159,7 +162,7 @@ bool ff1_crypt(const unsigned char key[FF1_KEY_BYTES], const std::string &tweak,
     std::vector<uint16_t> half_a(in.begin(), in.begin() + static_cast<long>(u));
     std::vector<uint16_t> half_b(in.begin() + static_cast<long>(u), in.end());
     if (!encrypt)
-        std::swap(half_a, half_b);  // decryption runs from the last round with the roles turned
+        std::swap(half_a, half_b); // decryption runs from the last round with the roles turned
     std::vector<unsigned char> s(((d + 15) / 16) * 16);
     std::vector<uint16_t> next;
 

@@ -197,8 +197,8 @@ int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out
     str_copy_bounded(dir_buf, dir.c_str(), FILES_PATH_MAX - 1);
     FBAS_AddDirSeparatorStyle(dir_buf);
     dir = dir_buf;
-    const std::string file = (file_name && *file_name) ? std::string(file_name).substr(0, 256)
-                                                       : "tmp" + random_suffix();
+    const std::string file =
+        (file_name && *file_name) ? std::string(file_name).substr(0, 256) : "tmp" + random_suffix();
 
     std::string candidate = dir + file;
     std::string name_part, ext;
@@ -220,8 +220,9 @@ int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out
             first = false;
         }
         const std::string number = std::to_string(counter);
-        while (!name_part.empty() && (name_part.size() + number.size() > name_limit ||
-                                      dir.size() + name_part.size() + number.size() + ext.size() > FILES_PATH_MAX))
+        while (!name_part.empty() &&
+               (name_part.size() + number.size() > name_limit ||
+                dir.size() + name_part.size() + number.size() + ext.size() > FILES_PATH_MAX))
             name_part.pop_back();
         if (name_part.empty())
             return refuse();
@@ -296,8 +297,8 @@ int get_fdir(char *path)
     if (!dir)
         return mess_report("E-0203-COMM-SETENVVAR", "get_fdir", 1, "VPDM_DIR");
     if (std::strlen(dir) > kInstallDirMax) {
-        const std::string text = "Name of the \"vpdm_dir\" directory cannot be longer than " +
-                                 std::to_string(kInstallDirMax);
+        const std::string text =
+            "Name of the \"vpdm_dir\" directory cannot be longer than " + std::to_string(kInstallDirMax);
         if (mess_proj_pause)
             mess_proj_pause(text.c_str());
         return 3;

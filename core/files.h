@@ -54,13 +54,13 @@ int FBAS_FileNameGeneration(char *full_path, char *directory_out, char *file_out
 int FBAS_CreateDir(const char *path, const unsigned short *mode, short *existed, int quiet);
 int FBAS_DeleteDir(const char *path, int quiet);
 void make_dir_if_missing(const char *path);
-int get_fdir(char *path);        // room for 256 characters
+int get_fdir(char *path); // room for 256 characters
 int check_work_dir();
 void init_path(char *path, const char *file_name, const char *env_name);
 
 // Path texts (in place unless said otherwise).
 void FBAS_AddDirSeparator(char *path);
-int FBAS_AddDirSeparatorStyle(char *path);   // 0 backslash, 1 '/', 2 nothing
+int FBAS_AddDirSeparatorStyle(char *path); // 0 backslash, 1 '/', 2 nothing
 void FBAS_AddPlatformSeparator(char *path, const char *platform);
 void FBAS_StripDirSeparator(char *path);
 void FBAS_KeepDirPart(char *path);

@@ -35,7 +35,12 @@ struct Fd {
     int fd = -1;
     explicit Fd(int f = -1) : fd(f) {}
     ~Fd() { reset(); }
-    void reset() { if (fd >= 0) ::close(fd); fd = -1; }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
 };
@@ -103,8 +108,7 @@ int safe_copy(const char *source, const char *target, bool overwrite, mode_t new
     }
     std::string dir = files_dir_part(target);
     // The process id in the name lets a recovery find what a killed process left.
-    std::string temp =
-        (dir.empty() ? std::string("./") : dir) + ".vpdmcopy" + std::to_string(::getpid()) + ".XXXXXX";
+    std::string temp = (dir.empty() ? std::string("./") : dir) + ".vpdmcopy" + std::to_string(::getpid()) + ".XXXXXX";
     Fd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (out.fd < 0) {
         *failure = {"PRL_fopen", target, errno};

@@ -20,16 +20,15 @@ extern short (*from_db_server_datetime)(char **date, char **time);
 // A setup value (STUP_GetValue): the preference converted into result as
 // type/length; 1 found, 5 absent, 3 failure. NULL until the SQL layer sets
 // it; the core then treats every setup value as absent.
-extern short (*from_db_setup_value)(const char *name, void *result, short type, short length,
-                                    const char *class_name);
+extern short (*from_db_setup_value)(const char *name, void *result, short type, short length, const char *class_name);
 
 // The calculator's "COUNT": the number of rows of table whose columns equal
 // the values, all n values bound as parameters. The calculator passes only
 // plain identifiers (letters, digits, "_"); the SQL layer accepts only a
 // table and columns that exist. 1 with *result, 3 failure (reported). NULL
 // until the SQL layer sets it; "COUNT" then reports S-0017-COMM-NO_DATABASE.
-extern short (*from_db_calc_count)(const char *table, const char *const *columns, const char *const *values,
-                                   int n, int *result);
+extern short (*from_db_calc_count)(const char *table, const char *const *columns, const char *const *values, int n,
+                                   int *result);
 
 // The calculator's "CheckSupervisor": the SUPERVISOR of the PROJECT row whose
 // PROJECT_ID is project_id, into supervisor (size bytes). 1; 5 when there is

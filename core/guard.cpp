@@ -53,8 +53,7 @@ bool private_dir_ok(const std::string &dir)
 {
     ::mkdir(dir.c_str(), 0700);
     struct stat st;
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
 int connect_to(const std::string &path)
@@ -149,7 +148,7 @@ int FIOB_IPC_Initiate()
     }
     const std::string own = dir + "/" + IPC_SERVICE_NAME + "." + std::to_string(::getpid());
     const int listen_fd = listen_at(own);
-    ::close(lock_fd);   // releases the lock
+    ::close(lock_fd); // releases the lock
     if (listen_fd < 0) {
         for (int fd : others)
             ::close(fd);

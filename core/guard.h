@@ -31,7 +31,7 @@ int FIOB_IPC_Initiate();
 // registered format is used). Counts the conversations reached.
 void FIOB_IPC_Broadcast(const void *data, std::size_t size, unsigned format, unsigned transaction);
 const char *FIOB_IPC_GetServiceHsz();
-const std::vector<int> *FIOB_IPC_GetConvList();   // NULL when there is none
+const std::vector<int> *FIOB_IPC_GetConvList(); // NULL when there is none
 unsigned FIOB_IPC_GetFormat();
 unsigned long FIOB_IPC_GetInstance();
 // Conversations reached by the last broadcast.

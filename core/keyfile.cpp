@@ -43,7 +43,7 @@ int report_not_private(const std::string &path)
     return mess_report("E-3061-COMM-FILE_NOT_PRIVATE", kArea, 1, path.c_str());
 }
 
-}  // namespace
+} // namespace
 
 std::string keyfile_path()
 {
@@ -85,7 +85,7 @@ int keyfile_read(std::string &key)
     if (!private_file)
         return report_not_private(path);
     bool ok = got >= 2 * KEYFILE_KEY_BYTES &&
-              (got == 2 * KEYFILE_KEY_BYTES || text[2 * KEYFILE_KEY_BYTES] == '\n' || text[2 * KEYFILE_KEY_BYTES] == '\r');
+        (got == 2 * KEYFILE_KEY_BYTES || text[2 * KEYFILE_KEY_BYTES] == '\n' || text[2 * KEYFILE_KEY_BYTES] == '\r');
     std::string bytes(KEYFILE_KEY_BYTES, '\0');
     for (int i = 0; ok && i < KEYFILE_KEY_BYTES; ++i) {
         int hi = hex_value(text[2 * i]), lo = hex_value(text[2 * i + 1]);
@@ -126,7 +126,7 @@ int keyfile_create()
     }
     text[2 * KEYFILE_KEY_BYTES] = '\n';
     ok = ok && fchmod(fd, 0600) == 0 && write(fd, text, sizeof text) == static_cast<ssize_t>(sizeof text) &&
-         fsync(fd) == 0;
+        fsync(fd) == 0;
     int saved = errno;
     wipe(key, sizeof key);
     wipe(text, sizeof text);

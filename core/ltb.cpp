@@ -35,8 +35,8 @@ struct LtbEntry {
     std::string path;
     short record_length = 0;
     short record_count = 0;
-    MDscEl *columns = nullptr;      // values lie in buffer (borrowed)
-    std::vector<char> buffer;       // the table's record buffer
+    MDscEl *columns = nullptr; // values lie in buffer (borrowed)
+    std::vector<char> buffer;  // the table's record buffer
 };
 
 std::vector<std::unique_ptr<LtbEntry>> g_catalogue;
@@ -45,7 +45,8 @@ std::string g_log_path;
 std::string trim(const std::string &s)
 {
     size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
+    if (b == std::string::npos)
+        return "";
     size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
@@ -54,9 +55,12 @@ std::string trim(const std::string &s)
 bool same_name(const char *a, const char *b)
 {
     size_t la = std::strlen(a), lb = std::strlen(b);
-    while (la > 0 && a[la - 1] == ' ') --la;
-    while (lb > 0 && b[lb - 1] == ' ') --lb;
-    if (la != lb) return false;
+    while (la > 0 && a[la - 1] == ' ')
+        --la;
+    while (lb > 0 && b[lb - 1] == ' ')
+        --lb;
+    if (la != lb)
+        return false;
     for (size_t i = 0; i < la; ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -66,17 +70,20 @@ bool same_name(const char *a, const char *b)
 int find_table(const char *table)
 {
     for (size_t i = 0; i < g_catalogue.size(); ++i)
-        if (same_name(g_catalogue[i]->table.c_str(), table)) return static_cast<int>(i);
+        if (same_name(g_catalogue[i]->table.c_str(), table))
+            return static_cast<int>(i);
     return -1;
 }
 
 bool parse_number(const std::string &s, long max, long &out)
 {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < 0 || v > max) return false;
+    if (errno != 0 || *end != '\0' || v < 0 || v > max)
+        return false;
     out = v;
     return true;
 }
@@ -86,7 +93,8 @@ bool parse_number(const std::string &s, long max, long &out)
 // column's room.
 int compare_values(const MDscEl &el, const void *a, const void *b)
 {
-    if (el.type == KDT_VARCHAR_TYPE) return FieldCompareVarcharsWithin(a, b, mdsc_value_capacity(el) - 2);
+    if (el.type == KDT_VARCHAR_TYPE)
+        return FieldCompareVarcharsWithin(a, b, mdsc_value_capacity(el) - 2);
     return FieldCompareSameType(a, b, el.type);
 }
 
@@ -94,17 +102,36 @@ std::string value_text(short type, const void *v)
 {
     char buf[64];
     switch (type) {
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: {
-        int16_t x; std::memcpy(&x, v, 2); std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x)); return buf;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE: {
+        int16_t x;
+        std::memcpy(&x, v, 2);
+        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x));
+        return buf;
     }
-    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: {
-        int32_t x; std::memcpy(&x, v, 4); std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x)); return buf;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE: {
+        int32_t x;
+        std::memcpy(&x, v, 4);
+        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(x));
+        return buf;
     }
     case KDT_FLOAT_TYPE: {
-        float x; std::memcpy(&x, v, 4); std::snprintf(buf, sizeof buf, "%g", x); return buf;
+        float x;
+        std::memcpy(&x, v, 4);
+        std::snprintf(buf, sizeof buf, "%g", x);
+        return buf;
     }
-    case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: {
-        double x; std::memcpy(&x, v, 8); std::snprintf(buf, sizeof buf, "%g", x); return buf;
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+    case KDT_DOUBLE_TYPE: {
+        double x;
+        std::memcpy(&x, v, 8);
+        std::snprintf(buf, sizeof buf, "%g", x);
+        return buf;
     }
     case KDT_VARCHAR_TYPE: {
         short l = get_short_unaligned(v);
@@ -123,21 +150,26 @@ std::string value_text(short type, const void *v)
 void log_query(const char *table, const LtbQuery &q)
 {
     const char *debug = std::getenv("VPDM_DEBUG");
-    if (debug == nullptr || (debug[0] != 'Y' && debug[0] != 'y')) return;
+    if (debug == nullptr || (debug[0] != 'Y' && debug[0] != 'y'))
+        return;
     std::string line = q.count_mode ? "SELECT COUNT(*) FROM " : "SELECT * FROM ";
     line += table;
     for (short k = 0; k < q.key_count; ++k) {
         const MDscEl &el = q.keys[k];
-        if (k == 0) line += " WHERE ";
-        else if (std::strcmp(el.name, q.keys[k - 1].name) == 0) line += " OR ";
-        else line += " AND ";
+        if (k == 0)
+            line += " WHERE ";
+        else if (std::strcmp(el.name, q.keys[k - 1].name) == 0)
+            line += " OR ";
+        else
+            line += " AND ";
         line += el.name;
         line += " = ";
         line += value_text(el.type, el.value);
     }
     line += ";\n";
     FILE *f = private_fopen(g_log_path.c_str(), "a");
-    if (f == nullptr) return;
+    if (f == nullptr)
+        return;
     std::fputs(line.c_str(), f);
     std::fclose(f);
 }
@@ -154,20 +186,23 @@ short fail_open(LtbQuery *q, short result)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 short MDscFindAttrSimple(const MDscEl *dsc, const char *name)
 {
-    if (dsc == nullptr || name == nullptr) return -1;
+    if (dsc == nullptr || name == nullptr)
+        return -1;
     for (short i = 0; dsc[i].name != nullptr; ++i)
-        if (same_name(dsc[i].name, name)) return i;
+        if (same_name(dsc[i].name, name))
+            return i;
     return -1;
 }
 
 short LTB_disconnect()
 {
     TraceScope trace("LTB_disconnect", TRACE_LEVEL_LIB);
-    for (auto &e : g_catalogue) MDscFree(e->columns, 1);
+    for (auto &e : g_catalogue)
+        MDscFree(e->columns, 1);
     g_catalogue.clear();
     return 1;
 }
@@ -181,14 +216,14 @@ short LTB_connect(const char *directory)
     g_log_path = dir + "ltb.log";
     FILE *f = std::fopen(list_path.c_str(), "r");
     if (f == nullptr)
-        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(),
-                           std::strerror(errno));
+        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(), std::strerror(errno));
     std::unique_ptr<FILE, int (*)(FILE *)> closer(f, std::fclose);
     std::string line;
     int c;
     short result = 1;
     auto handle_line = [&](const std::string &text) -> short {
-        if (trim(text).empty()) return 1;
+        if (trim(text).empty())
+            return 1;
         if (text.size() > LTB_MAX_LINE)
             return mess_report("S-0201-COMM-SYNTAX_ERROR", "Objects_Control", 1, list_path.c_str());
         std::vector<std::string> fields;
@@ -196,7 +231,8 @@ short LTB_connect(const char *directory)
         for (;;) {
             size_t comma = text.find(',', start);
             fields.push_back(trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-            if (comma == std::string::npos) break;
+            if (comma == std::string::npos)
+                break;
             start = comma + 1;
         }
         long reclen, count, ncol;
@@ -223,8 +259,8 @@ short LTB_connect(const char *directory)
             lengths[k] = static_cast<short>(len);
         }
         MDscEl *dsc = nullptr;
-        if (MDscCreate(&dsc, 1, 0, nullptr, static_cast<short>(ncol), name_ptrs.data(), types.data(),
-                       lengths.data()) != 1) {
+        if (MDscCreate(&dsc, 1, 0, nullptr, static_cast<short>(ncol), name_ptrs.data(), types.data(), lengths.data()) !=
+            1) {
             MDscFree(dsc, 1);
             return 3;
         }
@@ -237,23 +273,26 @@ short LTB_connect(const char *directory)
     };
     while ((c = std::fgetc(f)) != EOF) {
         if (c == '\n') {
-            if ((result = handle_line(line)) != 1) return result;
+            if ((result = handle_line(line)) != 1)
+                return result;
             line.clear();
         } else {
             line += static_cast<char>(c);
         }
     }
-    if (std::ferror(f))  // a folder of that name, an I/O error: no empty catalogue
-        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(),
-                           std::strerror(errno));
-    if (!line.empty()) result = handle_line(line);
+    if (std::ferror(f)) // a folder of that name, an I/O error: no empty catalogue
+        return mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, list_path.c_str(), std::strerror(errno));
+    if (!line.empty())
+        result = handle_line(line);
     return result;
 }
 
 void LTB_close_query(LtbQuery *q)
 {
-    if (q == nullptr) return;
-    if (q->file != nullptr) std::fclose(q->file);
+    if (q == nullptr)
+        return;
+    if (q->file != nullptr)
+        std::fclose(q->file);
     MDscFree(q->keys, 1);
     std::free(q);
 }
@@ -263,7 +302,8 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
     TraceScope trace("LTB_open_query", TRACE_LEVEL_LIB);
     *out = nullptr;
     auto *q = static_cast<LtbQuery *>(std::calloc(1, sizeof(LtbQuery)));
-    if (q == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (q == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     q->table = find_table(table != nullptr ? table : "");
     if (q->table < 0) {
         mess_report("No table", "");
@@ -283,7 +323,8 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
             mess_report("S-0003-TRANS-ATTNOTFOUND", "Dynamic_SQL", 2, el->column, e.table.c_str());
             return fail_open(q, 3);
         }
-        if (names.empty()) q->first_key_col = col;
+        if (names.empty())
+            q->first_key_col = col;
         names.push_back(e.columns[col].name);
         types.push_back(e.columns[col].type);
         lengths.push_back(e.columns[col].length);
@@ -296,7 +337,8 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
         q->key_count = static_cast<short>(names.size());
         for (short k = 0; k < q->key_count; ++k) {
             MDscEl &key = q->keys[k];
-            if (values[k] == nullptr) continue;
+            if (values[k] == nullptr)
+                continue;
             if (type_is_text(key.type) && key.type != KDT_VARCHAR_TYPE)
                 MDscSetValueN(q->keys, k, 0, values[k]);
             else
@@ -321,11 +363,15 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
                 break;
             field[width] = '\0';
             int c = compare_values(q->keys[0], field.data(), q->keys[0].value);
-            if (c == 0) high = middle;
-            else if (c < 0) low = middle + 1;
-            else high = middle - 1;
+            if (c == 0)
+                high = middle;
+            else if (c < 0)
+                low = middle + 1;
+            else
+                high = middle - 1;
         }
-        if (high < 0) high = 0;
+        if (high < 0)
+            high = 0;
         std::fseek(q->file, high * e.record_length, SEEK_SET);
     }
     *out = q;
@@ -335,14 +381,16 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **out
 short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key)
 {
     short col = MDscFindAttrSimple(record, keys[key].name);
-    if (col < 0 || record[col].value == nullptr || keys[key].value == nullptr) return 0;
+    if (col < 0 || record[col].value == nullptr || keys[key].value == nullptr)
+        return 0;
     return compare_values(keys[key], record[col].value, keys[key].value) == 0 ? 1 : 0;
 }
 
 short LTB_get_next_rec(void *record, LtbQuery *q)
 {
     TraceScope trace("LTB_get_next_rec", TRACE_LEVEL_LIB);
-    if (q == nullptr || q->file == nullptr) return 5;
+    if (q == nullptr || q->file == nullptr)
+        return 5;
     LtbEntry &e = *g_catalogue[q->table];
     size_t reclen = static_cast<size_t>(e.record_length);
     while (!q->at_end) {
@@ -353,21 +401,23 @@ short LTB_get_next_rec(void *record, LtbQuery *q)
         bool match = true;
         if (q->key_count > 0) {
             if (!LTB_CompVal(e.columns, q->keys, 0)) {
-                q->at_end = true;   // sorted by the first key: nothing further matches
+                q->at_end = true; // sorted by the first key: nothing further matches
                 break;
             }
             for (short k = 1; k < q->key_count && match;) {
                 short end = k;
                 bool group = false;
                 while (end < q->key_count && std::strcmp(q->keys[end].name, q->keys[k].name) == 0) {
-                    if (LTB_CompVal(e.columns, q->keys, end)) group = true;
+                    if (LTB_CompVal(e.columns, q->keys, end))
+                        group = true;
                     ++end;
                 }
                 match = group;
                 k = end;
             }
         }
-        if (!match) continue;
+        if (!match)
+            continue;
         if (q->count_mode) {
             ++q->count;
             continue;
@@ -383,25 +433,31 @@ short LTB_get_next_rec(void *record, LtbQuery *q)
     return 5;
 }
 
-short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count,
-                           short max_count)
+short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count)
 {
     TraceScope trace("LTB_select_to_buffer", TRACE_LEVEL_LIB);
-    if (count != nullptr) *count = 0;
-    if (buffer == nullptr) return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
+    if (count != nullptr)
+        *count = 0;
+    if (buffer == nullptr)
+        return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     LtbQuery *q = nullptr;
     short r = LTB_open_query(table, list, &q);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     size_t reclen = static_cast<size_t>(g_catalogue[q->table]->record_length);
     short n = 0;
     while (n < max_count) {
         r = LTB_get_next_rec(static_cast<char *>(buffer) + n * (q->count_mode ? 0 : reclen), q);
-        if (r != 1) break;
+        if (r != 1)
+            break;
         ++n;
-        if (q->count_mode) break;
+        if (q->count_mode)
+            break;
     }
-    if (r == 5 && n > 0) r = 1;
-    if (count != nullptr) *count = n;
+    if (r == 5 && n > 0)
+        r = 1;
+    if (count != nullptr)
+        *count = n;
     LTB_close_query(q);
     return r;
 }
@@ -419,12 +475,14 @@ short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count)
     QueryDescrEl head{};
     std::strcpy(head.column, "COUNT(*)");
     with_count.push_back(head);
-    for (const QueryDescrEl *el = list; el->column[0] != '\0'; ++el) with_count.push_back(*el);
+    for (const QueryDescrEl *el = list; el->column[0] != '\0'; ++el)
+        with_count.push_back(*el);
     with_count.push_back(QueryDescrEl{});
     short n = 0;
     int32_t value = 0;
     short r = LTB_select_to_buffer(table, with_count.data(), &value, &n, 1);
-    if (r == 1) *count = value;
+    if (r == 1)
+        *count = value;
     return r == 5 ? 1 : r;
 }
 
@@ -436,14 +494,17 @@ short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, vo
     *count = 0;
     int32_t n = 0;
     short r = LTB_count(table, list, &n);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     if (n == 0) {
-        if (required) return mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
+        if (required)
+            return mess_report("S-0410-TRANS-METATABLEEMPTY", "Dynamic_SQL", 1, table);
         return 5;
     }
     short reclen = LTB_record_length(table);
     void *buf = std::calloc(static_cast<size_t>(n), static_cast<size_t>(reclen > 0 ? reclen : 1));
-    if (buf == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (buf == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     short got = 0;
     r = LTB_select_to_buffer(table, list, buf, &got, static_cast<short>(n));
     if (r != 1) {

@@ -28,13 +28,13 @@ struct MDscEl;
 
 // An open query on one table.
 struct LtbQuery {
-    int table;          // index in the catalogue
+    int table; // index in the catalogue
     FILE *file;
     short count_mode;
     int32_t count;
-    MDscEl *keys;       // key conditions (name, type, length, value); null without keys
+    MDscEl *keys; // key conditions (name, type, length, value); null without keys
     short key_count;
-    short first_key_col;  // column of the first key in the table's descriptor
+    short first_key_col; // column of the first key in the table's descriptor
     bool at_end;
 };
 
@@ -51,12 +51,10 @@ short LTB_open_query(const char *table, const QueryDescrEl *list, LtbQuery **que
 short LTB_get_next_rec(void *record, LtbQuery *query);
 short LTB_CompVal(const MDscEl *record, const MDscEl *keys, short key);
 void LTB_close_query(LtbQuery *query);
-short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count,
-                           short max_count);
-short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head,
-                                short *count);
-short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer,
-                                 short *count, short required);
+short LTB_select_to_buffer(const char *table, const QueryDescrEl *list, void *buffer, short *count, short max_count);
+short LTB_load_into_linked_list(const char *table, const QueryDescrEl *list, LtbNode **head, short *count);
+short LTB_load_table_into_buffer(const char *table, const QueryDescrEl *list, void **buffer, short *count,
+                                 short required);
 short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
 
 // Index of the first element whose name equals name ignoring case and
@@ -64,5 +62,8 @@ short LTB_count(const char *table, const QueryDescrEl *list, int32_t *count);
 short MDscFindAttrSimple(const MDscEl *dsc, const char *name);
 
 // The record of a node, and its length for a table (0 when unknown).
-inline void *LTB_node_record(LtbNode *node) { return reinterpret_cast<char *>(node) + sizeof(LtbNode); }
+inline void *LTB_node_record(LtbNode *node)
+{
+    return reinterpret_cast<char *>(node) + sizeof(LtbNode);
+}
 short LTB_record_length(const char *table);

@@ -27,517 +27,614 @@
 
 namespace {
 
-constexpr const char* kArea = "Objects_Control";
+constexpr const char *kArea = "Objects_Control";
 
-void report_no_memory() { mess_report("S-0200-COMM-NOMEMORY", kArea, 0); }
+void report_no_memory()
+{
+    mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+}
 
 // Cuts trailing blanks and upper-cases ASCII letters (UTF-8 bytes untouched).
-void normalise_name(char* s) {
-  size_t n = std::strlen(s);
-  while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
-  for (size_t i = 0; i < n; ++i)
-    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+void normalise_name(char *s)
+{
+    size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ')
+        s[--n] = '\0';
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] >= 'a' && s[i] <= 'z')
+            s[i] = static_cast<char>(s[i] - 'a' + 'A');
 }
 
-bool name_is_normal(const char* s) {
-  size_t n = std::strlen(s);
-  if (n > 0 && s[n - 1] == ' ') return false;
-  for (size_t i = 0; i < n; ++i)
-    if (s[i] >= 'a' && s[i] <= 'z') return false;
-  return true;
+bool name_is_normal(const char *s)
+{
+    size_t n = std::strlen(s);
+    if (n > 0 && s[n - 1] == ' ')
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] >= 'a' && s[i] <= 'z')
+            return false;
+    return true;
 }
 
-int round_up(int v, int a) { return (v + a - 1) / a * a; }
+int round_up(int v, int a)
+{
+    return (v + a - 1) / a * a;
+}
 
 // Offset of each value under the block layout; returns the block size.
-int32_t layout(const MDscEl* d, char* block, MDscEl* writable, short upto, int32_t* offset_of_upto,
-               short* largest) {
-  int32_t off = 0;
-  short maxal = 1;
-  for (short i = 0; d[i].name != nullptr; ++i) {
-    short al = type_alignment(d[i].type);
-    off = round_up(off, al);
-    if (i == upto && offset_of_upto) *offset_of_upto = off;
-    if (block && writable) writable[i].value = block + off;
-    off += mdsc_value_capacity(d[i]);
-    maxal = std::max(maxal, al);
-  }
-  if (largest) *largest = maxal;
-  return round_up(off, maxal);
+int32_t layout(const MDscEl *d, char *block, MDscEl *writable, short upto, int32_t *offset_of_upto, short *largest)
+{
+    int32_t off = 0;
+    short maxal = 1;
+    for (short i = 0; d[i].name != nullptr; ++i) {
+        short al = type_alignment(d[i].type);
+        off = round_up(off, al);
+        if (i == upto && offset_of_upto)
+            *offset_of_upto = off;
+        if (block && writable)
+            writable[i].value = block + off;
+        off += mdsc_value_capacity(d[i]);
+        maxal = std::max(maxal, al);
+    }
+    if (largest)
+        *largest = maxal;
+    return round_up(off, maxal);
 }
 
-}  // namespace
+} // namespace
 
 // ---- shared with the other descriptor modules (core/mdsc_internal.h) -------
 
 namespace mdsc_internal {
 
-short create(MDscEl** dsc, short name_mode, short value_mode, void** block, short n,
-             const char* const* names, const short* types, const short* lengths, bool normalise,
-             bool check_lengths, const char* who) {
-  if (n < 0) {
-    mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
-    return 3;
-  }
-  if (*dsc != nullptr) {
-    MDscFree(*dsc, 0);
-    std::memset(*dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
-  } else if (MDscAlloc(dsc, n) != 1) {
-    return 3;
-  }
-  MDscEl* d = *dsc;
-  if (names != nullptr) {
-    if (name_mode == MDSC_NAMES_IN_BLOCK) {
-      size_t total = 0;
-      for (short i = 0; i < n; ++i) total += std::strlen(names[i]) + 1;
-      char* blk = static_cast<char*>(std::malloc(total ? total : 1));
-      if (blk == nullptr) {
-        report_no_memory();
-        return 3;
-      }
-      char* p = blk;
-      for (short i = 0; i < n; ++i) {
-        size_t len = std::strlen(names[i]);
-        std::memcpy(p, names[i], len + 1);
-        d[i].name = p;
-        p += len + 1;
-      }
-      if (n > 0) d[0].flags |= MDSC_NAMES_BLOCK;
-      else std::free(blk);
-    } else if (name_mode == MDSC_NAMES_BORROWED) {
-      for (short i = 0; i < n; ++i) d[i].name = const_cast<char*>(names[i]);
-    } else {
-      for (short i = 0; i < n; ++i) {
-        d[i].name = strdup(names[i]);
-        if (d[i].name == nullptr) {
-          report_no_memory();
-          return 3;
-        }
-        d[i].flags |= MDSC_NAME_OWNED;
-      }
-    }
-  }
-  for (short i = 0; i < n; ++i) {
-    short type = types ? types[i] : KDT_STR_TYPE;
-    short want = lengths ? lengths[i] : 0;
-    short len = want;
-    if (check_lengths) {
-      short natural = type_length(type, 0);
-      if (want < 0 || (want != 0 && natural != 0 && want != natural)) {
+short create(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+             const short *types, const short *lengths, bool normalise, bool check_lengths, const char *who)
+{
+    if (n < 0) {
         mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
         return 3;
-      }
-      len = want == 0 ? natural : want;
     }
-    // A Varchar's value starts with its 2-byte length: one of no length has
-    // no room for it.
-    if (type == KDT_VARCHAR_TYPE && len < 1) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
-      return 3;
+    if (*dsc != nullptr) {
+        MDscFree(*dsc, 0);
+        std::memset(*dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
+    } else if (MDscAlloc(dsc, n) != 1) {
+        return 3;
     }
-    d[i].type = static_cast<int8_t>(type);
-    d[i].length = len;
-    d[i].flags &= ~MDSC_PRECISION_MASK;
-  }
-  if (names != nullptr && normalise) {
-    for (short i = 0; i < n; ++i)
-      if (d[i].name != nullptr && !name_is_normal(d[i].name)) normalise_name(d[i].name);
-  }
-  if (n > 0 && value_mode != MDSC_VALUES_NONE && d[0].name != nullptr) {
-    if (block != nullptr && *block != nullptr) {
-      MDscValuesLayout(d, *block, nullptr);
-    } else {
-      if (MDscAllocValuesBlock(d, nullptr) != 1) return 3;
-      if (block != nullptr) *block = d[0].value;
+    MDscEl *d = *dsc;
+    if (names != nullptr) {
+        if (name_mode == MDSC_NAMES_IN_BLOCK) {
+            size_t total = 0;
+            for (short i = 0; i < n; ++i)
+                total += std::strlen(names[i]) + 1;
+            char *blk = static_cast<char *>(std::malloc(total ? total : 1));
+            if (blk == nullptr) {
+                report_no_memory();
+                return 3;
+            }
+            char *p = blk;
+            for (short i = 0; i < n; ++i) {
+                size_t len = std::strlen(names[i]);
+                std::memcpy(p, names[i], len + 1);
+                d[i].name = p;
+                p += len + 1;
+            }
+            if (n > 0)
+                d[0].flags |= MDSC_NAMES_BLOCK;
+            else
+                std::free(blk);
+        } else if (name_mode == MDSC_NAMES_BORROWED) {
+            for (short i = 0; i < n; ++i)
+                d[i].name = const_cast<char *>(names[i]);
+        } else {
+            for (short i = 0; i < n; ++i) {
+                d[i].name = strdup(names[i]);
+                if (d[i].name == nullptr) {
+                    report_no_memory();
+                    return 3;
+                }
+                d[i].flags |= MDSC_NAME_OWNED;
+            }
+        }
     }
-  }
-  return 1;
+    for (short i = 0; i < n; ++i) {
+        short type = types ? types[i] : KDT_STR_TYPE;
+        short want = lengths ? lengths[i] : 0;
+        short len = want;
+        if (check_lengths) {
+            short natural = type_length(type, 0);
+            if (want < 0 || (want != 0 && natural != 0 && want != natural)) {
+                mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
+                return 3;
+            }
+            len = want == 0 ? natural : want;
+        }
+        // A Varchar's value starts with its 2-byte length: one of no length has
+        // no room for it.
+        if (type == KDT_VARCHAR_TYPE && len < 1) {
+            mess_report("S-0208-COMM-INVPARAM", kArea, 1, who);
+            return 3;
+        }
+        d[i].type = static_cast<int8_t>(type);
+        d[i].length = len;
+        d[i].flags &= ~MDSC_PRECISION_MASK;
+    }
+    if (names != nullptr && normalise) {
+        for (short i = 0; i < n; ++i)
+            if (d[i].name != nullptr && !name_is_normal(d[i].name))
+                normalise_name(d[i].name);
+    }
+    if (n > 0 && value_mode != MDSC_VALUES_NONE && d[0].name != nullptr) {
+        if (block != nullptr && *block != nullptr) {
+            MDscValuesLayout(d, *block, nullptr);
+        } else {
+            if (MDscAllocValuesBlock(d, nullptr) != 1)
+                return 3;
+            if (block != nullptr)
+                *block = d[0].value;
+        }
+    }
+    return 1;
 }
 
-short copy_layout(MDscEl** dsc, short name_mode, short value_mode, void** block,
-                  const MDscEl* const* sources, short n, const char* const* new_names,
-                  const char* who) {
-  std::vector<const char*> names(n);
-  std::vector<short> types(n), lengths(n);
-  for (short i = 0; i < n; ++i) {
-    names[i] = new_names ? new_names[i] : sources[i]->name;
-    types[i] = sources[i]->type;
-    lengths[i] = sources[i]->length;
-  }
-  short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
-  short rc = create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(),
-                    false, false, who);
-  if (rc != 1) return rc;
-  MDscEl* d = *dsc;
-  for (short i = 0; i < n; ++i) {
-    d[i].flags |= sources[i]->flags & MDSC_PRECISION_MASK;
-    if (value_mode == MDSC_VALUES_SHARED) d[i].value = sources[i]->value;
-  }
-  return 1;
+short copy_layout(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *const *sources, short n,
+                  const char *const *new_names, const char *who)
+{
+    std::vector<const char *> names(n);
+    std::vector<short> types(n), lengths(n);
+    for (short i = 0; i < n; ++i) {
+        names[i] = new_names ? new_names[i] : sources[i]->name;
+        types[i] = sources[i]->type;
+        lengths[i] = sources[i]->length;
+    }
+    short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
+    short rc = create(dsc, name_mode, vm, block, n, names.data(), types.data(), lengths.data(), false, false, who);
+    if (rc != 1)
+        return rc;
+    MDscEl *d = *dsc;
+    for (short i = 0; i < n; ++i) {
+        d[i].flags |= sources[i]->flags & MDSC_PRECISION_MASK;
+        if (value_mode == MDSC_VALUES_SHARED)
+            d[i].value = sources[i]->value;
+    }
+    return 1;
 }
 
-void normalise(char* name) { normalise_name(name); }
+void normalise(char *name)
+{
+    normalise_name(name);
+}
 
-}  // namespace mdsc_internal
+} // namespace mdsc_internal
 
 // ---- creating and releasing ------------------------------------------------
 
-short MDscAlloc(MDscEl** dsc, short n) {
-  if (n < 0) n = 0;
-  *dsc = static_cast<MDscEl*>(std::calloc(static_cast<size_t>(n) + 1, sizeof(MDscEl)));
-  if (*dsc == nullptr) {
-    report_no_memory();
-    return 3;
-  }
-  return 1;
-}
-
-short MDscCreate(MDscEl** dsc, short name_mode, short value_mode, void** block, short n,
-                 const char* const* names, const short* types, const short* lengths) {
-  TraceScope trace("MDscCreate", 99);
-  return mdsc_internal::create(dsc, name_mode, value_mode, block, n, names, types, lengths, true,
-                               true, "MDscCreate");
-}
-
-short MDscCreateMDsc(MDscEl** dsc, short name_mode, short value_mode, void** block,
-                     const MDscEl* source) {
-  TraceScope trace("MDscCreateMDsc", 99);
-  short n = MDscCount(source);
-  std::vector<const MDscEl*> src(n);
-  for (short i = 0; i < n; ++i) src[i] = &source[i];
-  return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, src.data(), n, nullptr,
-                                    "MDscCreateMDsc");
-}
-
-short MDscCreateList(MDscEl** dsc, short name_mode, short value_mode, void** block, char* text,
-                     const char* const* separators, short separator_count) {
-  TraceScope trace("MDscCreateList", 99);
-  if (separator_count < 2 || separators == nullptr) {
-    mess_report("S-0313-COMM-CAN_NOT_APPLY", kArea, 1, "MDscCreateList");
-    return 3;
-  }
-  if (text == nullptr || *text == '\0') return 1;
-  std::string original = text;
-  short count = 0, rc = 1;
-  StrTokenField* fields = str_tokenize(text, separators, separator_count, &count, &rc);
-  if (rc != 1 || fields == nullptr || count <= 0) {
-    std::free(fields);
-    mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, original.c_str());
-    return 3;
-  }
-  std::vector<const char*> names(count);
-  std::vector<short> types(count, KDT_STR_TYPE), lengths(count);
-  for (short i = 0; i < count; ++i) {
-    names[i] = fields[i].name_offset >= 0 ? text + fields[i].name_offset : "";
-    lengths[i] = fields[i].value_length;
-  }
-  short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
-  // Name mode 2 borrows the names from the split text itself.
-  rc = mdsc_internal::create(dsc, name_mode, vm, block, count, names.data(), types.data(),
-                             lengths.data(), true, true, "MDscCreateList");
-  if (rc == 1 && value_mode != MDSC_VALUES_NONE) {
-    for (short i = 0; i < count && rc == 1; ++i) {
-      if (fields[i].value_length <= 0) continue;
-      rc = MDscSetValueN(*dsc, i, value_mode == MDSC_VALUES_SHARED ? 1 : 0,
-                         text + fields[i].value_offset);
+short MDscAlloc(MDscEl **dsc, short n)
+{
+    if (n < 0)
+        n = 0;
+    *dsc = static_cast<MDscEl *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(MDscEl)));
+    if (*dsc == nullptr) {
+        report_no_memory();
+        return 3;
     }
-  }
-  std::free(fields);
-  return rc;
+    return 1;
 }
 
-short MDscAllocNTL(short n, char*** names, short** types, short** lengths, short** extra) {
-  *names = nullptr;
-  if (n <= 0) return 1;
-  size_t ptrs = sizeof(char*) * static_cast<size_t>(n);
-  size_t shorts = sizeof(short) * static_cast<size_t>(n) * (extra ? 3 : 2);
-  char* blk = static_cast<char*>(std::calloc(1, ptrs + shorts));
-  if (blk == nullptr) {
-    report_no_memory();
-    return 3;
-  }
-  *names = reinterpret_cast<char**>(blk);
-  short* s = reinterpret_cast<short*>(blk + ptrs);
-  if (types) *types = s;
-  if (lengths) *lengths = s + n;
-  if (extra) *extra = s + 2 * n;
-  return 1;
+short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+                 const short *types, const short *lengths)
+{
+    TraceScope trace("MDscCreate", 99);
+    return mdsc_internal::create(dsc, name_mode, value_mode, block, n, names, types, lengths, true, true, "MDscCreate");
+}
+
+short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source)
+{
+    TraceScope trace("MDscCreateMDsc", 99);
+    short n = MDscCount(source);
+    std::vector<const MDscEl *> src(n);
+    for (short i = 0; i < n; ++i)
+        src[i] = &source[i];
+    return mdsc_internal::copy_layout(dsc, name_mode, value_mode, block, src.data(), n, nullptr, "MDscCreateMDsc");
+}
+
+short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
+                     const char *const *separators, short separator_count)
+{
+    TraceScope trace("MDscCreateList", 99);
+    if (separator_count < 2 || separators == nullptr) {
+        mess_report("S-0313-COMM-CAN_NOT_APPLY", kArea, 1, "MDscCreateList");
+        return 3;
+    }
+    if (text == nullptr || *text == '\0')
+        return 1;
+    std::string original = text;
+    short count = 0, rc = 1;
+    StrTokenField *fields = str_tokenize(text, separators, separator_count, &count, &rc);
+    if (rc != 1 || fields == nullptr || count <= 0) {
+        std::free(fields);
+        mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, original.c_str());
+        return 3;
+    }
+    std::vector<const char *> names(count);
+    std::vector<short> types(count, KDT_STR_TYPE), lengths(count);
+    for (short i = 0; i < count; ++i) {
+        names[i] = fields[i].name_offset >= 0 ? text + fields[i].name_offset : "";
+        lengths[i] = fields[i].value_length;
+    }
+    short vm = value_mode == MDSC_VALUES_SHARED ? MDSC_VALUES_NONE : value_mode;
+    // Name mode 2 borrows the names from the split text itself.
+    rc = mdsc_internal::create(dsc, name_mode, vm, block, count, names.data(), types.data(), lengths.data(), true, true,
+                               "MDscCreateList");
+    if (rc == 1 && value_mode != MDSC_VALUES_NONE) {
+        for (short i = 0; i < count && rc == 1; ++i) {
+            if (fields[i].value_length <= 0)
+                continue;
+            rc = MDscSetValueN(*dsc, i, value_mode == MDSC_VALUES_SHARED ? 1 : 0, text + fields[i].value_offset);
+        }
+    }
+    std::free(fields);
+    return rc;
+}
+
+short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra)
+{
+    *names = nullptr;
+    if (n <= 0)
+        return 1;
+    size_t ptrs = sizeof(char *) * static_cast<size_t>(n);
+    size_t shorts = sizeof(short) * static_cast<size_t>(n) * (extra ? 3 : 2);
+    char *blk = static_cast<char *>(std::calloc(1, ptrs + shorts));
+    if (blk == nullptr) {
+        report_no_memory();
+        return 3;
+    }
+    *names = reinterpret_cast<char **>(blk);
+    short *s = reinterpret_cast<short *>(blk + ptrs);
+    if (types)
+        *types = s;
+    if (lengths)
+        *lengths = s + n;
+    if (extra)
+        *extra = s + 2 * n;
+    return 1;
 }
 
 namespace {
 
-void free_values(MDscEl* d) {
-  if (d == nullptr || d[0].name == nullptr) return;
-  if (d[0].flags & MDSC_VALUES_BLOCK) {
-    std::free(d[0].value);
-    d[0].flags &= ~MDSC_VALUES_BLOCK;
-    for (MDscEl* e = d; e->name; ++e) {
-      if (e != d && (e->flags & MDSC_VALUE_OWNED)) std::free(e->value);
-      e->value = nullptr;
-      e->flags &= ~MDSC_VALUE_OWNED;
+void free_values(MDscEl *d)
+{
+    if (d == nullptr || d[0].name == nullptr)
+        return;
+    if (d[0].flags & MDSC_VALUES_BLOCK) {
+        std::free(d[0].value);
+        d[0].flags &= ~MDSC_VALUES_BLOCK;
+        for (MDscEl *e = d; e->name; ++e) {
+            if (e != d && (e->flags & MDSC_VALUE_OWNED))
+                std::free(e->value);
+            e->value = nullptr;
+            e->flags &= ~MDSC_VALUE_OWNED;
+        }
+        return;
     }
-    return;
-  }
-  for (MDscEl* e = d; e->name; ++e) {
-    if (e->flags & MDSC_VALUE_OWNED) std::free(e->value);
-    e->value = nullptr;
-    e->flags &= ~MDSC_VALUE_OWNED;
-  }
-}
-
-void free_names(MDscEl* d) {
-  if (d == nullptr || d[0].name == nullptr) return;
-  short n = MDscCount(d);
-  if (d[0].flags & MDSC_NAMES_BLOCK) {
-    char* blk = d[0].name;
-    for (short i = 1; i < n; ++i)
-      if (d[i].flags & MDSC_NAME_OWNED) std::free(d[i].name);
-    std::free(blk);
-    d[0].flags &= ~MDSC_NAMES_BLOCK;
-    for (short i = 0; i < n; ++i) {
-      d[i].name = nullptr;
-      d[i].flags &= ~MDSC_NAME_OWNED;
+    for (MDscEl *e = d; e->name; ++e) {
+        if (e->flags & MDSC_VALUE_OWNED)
+            std::free(e->value);
+        e->value = nullptr;
+        e->flags &= ~MDSC_VALUE_OWNED;
     }
-    return;
-  }
-  // Names are released back to front: the first null name ends the scan.
-  for (short i = n - 1; i >= 0; --i) {
-    if (d[i].flags & MDSC_NAME_OWNED) {
-      std::free(d[i].name);
-      d[i].name = nullptr;
-      d[i].flags &= ~MDSC_NAME_OWNED;
+}
+
+void free_names(MDscEl *d)
+{
+    if (d == nullptr || d[0].name == nullptr)
+        return;
+    short n = MDscCount(d);
+    if (d[0].flags & MDSC_NAMES_BLOCK) {
+        char *blk = d[0].name;
+        for (short i = 1; i < n; ++i)
+            if (d[i].flags & MDSC_NAME_OWNED)
+                std::free(d[i].name);
+        std::free(blk);
+        d[0].flags &= ~MDSC_NAMES_BLOCK;
+        for (short i = 0; i < n; ++i) {
+            d[i].name = nullptr;
+            d[i].flags &= ~MDSC_NAME_OWNED;
+        }
+        return;
     }
-  }
+    // Names are released back to front: the first null name ends the scan.
+    for (short i = n - 1; i >= 0; --i) {
+        if (d[i].flags & MDSC_NAME_OWNED) {
+            std::free(d[i].name);
+            d[i].name = nullptr;
+            d[i].flags &= ~MDSC_NAME_OWNED;
+        }
+    }
 }
 
-}  // namespace
+} // namespace
 
-void MDscFree(MDscEl* dsc, short free_array) {
-  if (dsc == nullptr) return;
-  free_values(dsc);
-  free_names(dsc);
-  if (free_array) std::free(dsc);
+void MDscFree(MDscEl *dsc, short free_array)
+{
+    if (dsc == nullptr)
+        return;
+    free_values(dsc);
+    free_names(dsc);
+    if (free_array)
+        std::free(dsc);
 }
 
-short MDscFreeValues(MDscEl* dsc) {
-  TraceScope trace("MDscFreeValues", 99);
-  free_values(dsc);
-  return 1;
+short MDscFreeValues(MDscEl *dsc)
+{
+    TraceScope trace("MDscFreeValues", 99);
+    free_values(dsc);
+    return 1;
 }
 
-short MDscFreeNames(MDscEl* dsc) {
-  TraceScope trace("MDscFreeNames", 99);
-  free_names(dsc);
-  return 1;
+short MDscFreeNames(MDscEl *dsc)
+{
+    TraceScope trace("MDscFreeNames", 99);
+    free_names(dsc);
+    return 1;
 }
 
-void MDscClear(MDscEl* dsc, short n) {
-  if (dsc == nullptr || n < 0) return;
-  std::memset(dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
+void MDscClear(MDscEl *dsc, short n)
+{
+    if (dsc == nullptr || n < 0)
+        return;
+    std::memset(dsc, 0, sizeof(MDscEl) * (static_cast<size_t>(n) + 1));
 }
 
-short MDscCopyToFarHeap(MDscEl**, short) { return 1; }
+short MDscCopyToFarHeap(MDscEl **, short)
+{
+    return 1;
+}
 
 // ---- counting and layout ---------------------------------------------------
 
-short MDscCount(const MDscEl* dsc) {
-  if (dsc == nullptr) return 0;
-  short n = 0;
-  while (n < 32767 && dsc[n].name != nullptr) ++n;
-  return n;
+short MDscCount(const MDscEl *dsc)
+{
+    if (dsc == nullptr)
+        return 0;
+    short n = 0;
+    while (n < 32767 && dsc[n].name != nullptr)
+        ++n;
+    return n;
 }
 
-int32_t MDscSize(const MDscEl* dsc) {
-  TraceScope trace("MDscSize", 50);
-  if (dsc == nullptr) return 0;
-  short n = MDscCount(dsc);
-  int32_t size = static_cast<int32_t>(sizeof(MDscEl)) * (n + 1);
-  for (short i = 0; i < n; ++i) {
-    size += static_cast<int32_t>(std::strlen(dsc[i].name)) + 1;
-    if (dsc[i].value != nullptr) size += mdsc_value_capacity(dsc[i]);
-  }
-  return size;
+int32_t MDscSize(const MDscEl *dsc)
+{
+    TraceScope trace("MDscSize", 50);
+    if (dsc == nullptr)
+        return 0;
+    short n = MDscCount(dsc);
+    int32_t size = static_cast<int32_t>(sizeof(MDscEl)) * (n + 1);
+    for (short i = 0; i < n; ++i) {
+        size += static_cast<int32_t>(std::strlen(dsc[i].name)) + 1;
+        if (dsc[i].value != nullptr)
+            size += mdsc_value_capacity(dsc[i]);
+    }
+    return size;
 }
 
-int32_t MDscValuesLayout(MDscEl* dsc, void* block, short* largest_alignment) {
-  if (dsc == nullptr) {
-    if (largest_alignment) *largest_alignment = 1;
-    return 0;
-  }
-  return layout(dsc, static_cast<char*>(block), dsc, -1, nullptr, largest_alignment);
+int32_t MDscValuesLayout(MDscEl *dsc, void *block, short *largest_alignment)
+{
+    if (dsc == nullptr) {
+        if (largest_alignment)
+            *largest_alignment = 1;
+        return 0;
+    }
+    return layout(dsc, static_cast<char *>(block), dsc, -1, nullptr, largest_alignment);
 }
 
-short MDscAllocValuesBlock(MDscEl* dsc, int32_t* size) {
-  if (dsc == nullptr || dsc[0].name == nullptr) {
-    if (size) *size = 0;
+short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size)
+{
+    if (dsc == nullptr || dsc[0].name == nullptr) {
+        if (size)
+            *size = 0;
+        return 1;
+    }
+    int32_t bytes = MDscValuesLayout(dsc, nullptr, nullptr);
+    void *blk = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);
+    if (blk == nullptr) {
+        report_no_memory();
+        return 3;
+    }
+    for (MDscEl *e = dsc; e->name; ++e)
+        if (e->flags & MDSC_VALUE_OWNED)
+            std::free(e->value);
+    MDscValuesLayout(dsc, blk, nullptr);
+    dsc[0].flags |= MDSC_VALUES_BLOCK;
+    for (MDscEl *e = dsc; e->name; ++e) {
+        e->flags &= ~MDSC_VALUE_OWNED;
+        ValueSetEmpty(e->type, e->value);
+    }
+    if (size)
+        *size = bytes;
     return 1;
-  }
-  int32_t bytes = MDscValuesLayout(dsc, nullptr, nullptr);
-  void* blk = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);
-  if (blk == nullptr) {
-    report_no_memory();
-    return 3;
-  }
-  for (MDscEl* e = dsc; e->name; ++e)
-    if (e->flags & MDSC_VALUE_OWNED) std::free(e->value);
-  MDscValuesLayout(dsc, blk, nullptr);
-  dsc[0].flags |= MDSC_VALUES_BLOCK;
-  for (MDscEl* e = dsc; e->name; ++e) {
-    e->flags &= ~MDSC_VALUE_OWNED;
-    ValueSetEmpty(e->type, e->value);
-  }
-  if (size) *size = bytes;
-  return 1;
 }
 
-int32_t MDscValueOffsetN(const MDscEl* dsc, short n) {
-  if (dsc == nullptr || n < 0 || n >= MDscCount(dsc)) return -1;
-  if ((dsc[0].flags & MDSC_VALUES_BLOCK) && dsc[n].value != nullptr)
-    return static_cast<int32_t>(static_cast<const char*>(dsc[n].value) -
-                                static_cast<const char*>(dsc[0].value));
-  int32_t off = -1;
-  layout(dsc, nullptr, nullptr, n, &off, nullptr);
-  return off;
+int32_t MDscValueOffsetN(const MDscEl *dsc, short n)
+{
+    if (dsc == nullptr || n < 0 || n >= MDscCount(dsc))
+        return -1;
+    if ((dsc[0].flags & MDSC_VALUES_BLOCK) && dsc[n].value != nullptr)
+        return static_cast<int32_t>(static_cast<const char *>(dsc[n].value) - static_cast<const char *>(dsc[0].value));
+    int32_t off = -1;
+    layout(dsc, nullptr, nullptr, n, &off, nullptr);
+    return off;
 }
 
-int32_t MDscValueOffset(const MDscEl* dsc, const char* name) {
-  short i = -1;
-  MDscFindValue(dsc, name, &i);
-  if (i < 0) return -1;
-  return MDscValueOffsetN(dsc, i);
+int32_t MDscValueOffset(const MDscEl *dsc, const char *name)
+{
+    short i = -1;
+    MDscFindValue(dsc, name, &i);
+    if (i < 0)
+        return -1;
+    return MDscValueOffsetN(dsc, i);
 }
 
 // ---- lookup ----------------------------------------------------------------
 
 namespace {
 
-void copy_cut(char* dst, const char* src, size_t len) {
-  if (len > 32) len = static_cast<size_t>(utf8_fit(src, 32));
-  std::memcpy(dst, src, len);
-  dst[len] = '\0';
+void copy_cut(char *dst, const char *src, size_t len)
+{
+    if (len > 32)
+        len = static_cast<size_t>(utf8_fit(src, 32));
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
 }
 
 struct Split {
-  char alias[33];
-  char cls[33];
-  const char* field;
+    char alias[33];
+    char cls[33];
+    const char *field;
 };
 
-void split_alias(const char* name, Split& s) {
-  MDscAliasOfComplexName(nullptr, name, s.alias, s.cls, &s.field, 0, nullptr);
+void split_alias(const char *name, Split &s)
+{
+    MDscAliasOfComplexName(nullptr, name, s.alias, s.cls, &s.field, 0, nullptr);
 }
 
-void split_class(const char* name, Split& s) {
-  s.alias[0] = '\0';
-  MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
+void split_class(const char *name, Split &s)
+{
+    s.alias[0] = '\0';
+    MDscClassOfComplexName(nullptr, name, s.cls, &s.field, 0, nullptr);
 }
 
-short complex_scan(const MDscEl* d, const char* name, short exact, short loose) {
-  Split want;
-  split_alias(name, want);
-  Split el;
-  // Scan 1: alias (unless exact), class and field.
-  for (short i = 0; d[i].name; ++i) {
-    split_alias(d[i].name, el);
-    if (std::strcmp(el.cls, want.cls) != 0 || std::strcmp(el.field, want.field) != 0) continue;
-    if (exact || std::strcmp(el.alias, want.alias) == 0) return i;
-  }
-  // Scan 2: aliases dropped; one side with a class, the other without.
-  Split want2;
-  split_class(name, want2);
-  for (short i = 0; d[i].name; ++i) {
-    split_class(d[i].name, el);
-    if (std::strcmp(el.field, want2.field) != 0) continue;
-    if ((el.cls[0] == '\0') != (want2.cls[0] == '\0')) return i;
-  }
-  if (!loose) return -1;
-  if (want.alias[0] != '\0') {
-    // Scan 3: elements without alias.
+short complex_scan(const MDscEl *d, const char *name, short exact, short loose)
+{
+    Split want;
+    split_alias(name, want);
+    Split el;
+    // Scan 1: alias (unless exact), class and field.
     for (short i = 0; d[i].name; ++i) {
-      split_alias(d[i].name, el);
-      if (el.alias[0] != '\0' || std::strcmp(el.field, want.field) != 0) continue;
-      if (el.cls[0] == '\0' || std::strcmp(el.cls, want.cls) == 0) return i;
+        split_alias(d[i].name, el);
+        if (std::strcmp(el.cls, want.cls) != 0 || std::strcmp(el.field, want.field) != 0)
+            continue;
+        if (exact || std::strcmp(el.alias, want.alias) == 0)
+            return i;
     }
-  } else {
-    // Scan 4: elements with an alias.
+    // Scan 2: aliases dropped; one side with a class, the other without.
+    Split want2;
+    split_class(name, want2);
     for (short i = 0; d[i].name; ++i) {
-      split_alias(d[i].name, el);
-      if (el.alias[0] == '\0' || std::strcmp(el.field, want.field) != 0) continue;
-      if (want.cls[0] == '\0' || std::strcmp(el.cls, want.cls) == 0) return i;
+        split_class(d[i].name, el);
+        if (std::strcmp(el.field, want2.field) != 0)
+            continue;
+        if ((el.cls[0] == '\0') != (want2.cls[0] == '\0'))
+            return i;
     }
-  }
-  return -1;
-}
-
-}  // namespace
-
-void* MDscFindValue(const MDscEl* dsc, const char* name, short* index) {
-  TraceScope trace("MDscFindValue", 150);
-  if (index) *index = -1;
-  if (dsc == nullptr || name == nullptr) return nullptr;
-  size_t len = std::strlen(name);
-  while (len > 0 && name[len - 1] == ' ') --len;
-  char local[128];
-  std::string heap;
-  char* key = local;
-  if (len >= sizeof local) {
-    heap.assign(name, len);
-    key = heap.data();
-  } else {
-    std::memcpy(local, name, len);
-    local[len] = '\0';
-  }
-  for (size_t i = 0; i < len; ++i)
-    if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
-
-  const ProcSettings* st = settings_get();
-  short found = -1;
-  if (st->complex_names_exact == 0 && st->complex_names_loose == 0) {
-    for (short i = 0; dsc[i].name != nullptr; ++i) {
-      if (dsc[i].name[0] == key[0] && std::strcmp(dsc[i].name, key) == 0) {
-        found = i;
-        break;
-      }
-    }
-  } else {
-    found = complex_scan(dsc, key, st->complex_names_exact, st->complex_names_loose);
-  }
-  if (found < 0) return nullptr;
-  if (index) *index = found;
-  return dsc[found].value;
-}
-
-short MDscClassOfComplexName(const char* default_class, const char* name, char* class_buf,
-                             const char** field, short, short* no_class) {
-  TraceScope trace("MDscClassOfComplexName", 150);
-  char alias[33];
-  return MDscAliasOfComplexName(default_class, name, alias, class_buf, field, 0, no_class);
-}
-
-short MDscAliasOfComplexName(const char* default_class, const char* name, char* alias_buf,
-                             char* class_buf, const char** field, short, short* no_class) {
-  TraceScope trace("MDscAliasOfComplexName", 150);
-  if (name == nullptr) name = "";
-  const char* colon = std::strchr(name, ':');
-  if (colon != nullptr) {
-    const char* dot = static_cast<const char*>(std::memchr(name, '.', colon - name));
-    if (dot != nullptr) {
-      copy_cut(alias_buf, name, dot - name);
-      copy_cut(class_buf, dot + 1, colon - dot - 1);
+    if (!loose)
+        return -1;
+    if (want.alias[0] != '\0') {
+        // Scan 3: elements without alias.
+        for (short i = 0; d[i].name; ++i) {
+            split_alias(d[i].name, el);
+            if (el.alias[0] != '\0' || std::strcmp(el.field, want.field) != 0)
+                continue;
+            if (el.cls[0] == '\0' || std::strcmp(el.cls, want.cls) == 0)
+                return i;
+        }
     } else {
-      alias_buf[0] = '\0';
-      copy_cut(class_buf, name, colon - name);
+        // Scan 4: elements with an alias.
+        for (short i = 0; d[i].name; ++i) {
+            split_alias(d[i].name, el);
+            if (el.alias[0] == '\0' || std::strcmp(el.field, want.field) != 0)
+                continue;
+            if (want.cls[0] == '\0' || std::strcmp(el.cls, want.cls) == 0)
+                return i;
+        }
     }
-    if (field) *field = colon + 1;
-    if (no_class) *no_class = 0;
-  } else {
-    alias_buf[0] = '\0';
-    if (default_class) copy_cut(class_buf, default_class, std::strlen(default_class));
-    else class_buf[0] = '\0';
-    if (field) *field = name;
-    if (no_class) *no_class = 1;
-  }
-  return 1;
+    return -1;
+}
+
+} // namespace
+
+void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
+{
+    TraceScope trace("MDscFindValue", 150);
+    if (index)
+        *index = -1;
+    if (dsc == nullptr || name == nullptr)
+        return nullptr;
+    size_t len = std::strlen(name);
+    while (len > 0 && name[len - 1] == ' ')
+        --len;
+    char local[128];
+    std::string heap;
+    char *key = local;
+    if (len >= sizeof local) {
+        heap.assign(name, len);
+        key = heap.data();
+    } else {
+        std::memcpy(local, name, len);
+        local[len] = '\0';
+    }
+    for (size_t i = 0; i < len; ++i)
+        if (key[i] >= 'a' && key[i] <= 'z')
+            key[i] = static_cast<char>(key[i] - 'a' + 'A');
+
+    const ProcSettings *st = settings_get();
+    short found = -1;
+    if (st->complex_names_exact == 0 && st->complex_names_loose == 0) {
+        for (short i = 0; dsc[i].name != nullptr; ++i) {
+            if (dsc[i].name[0] == key[0] && std::strcmp(dsc[i].name, key) == 0) {
+                found = i;
+                break;
+            }
+        }
+    } else {
+        found = complex_scan(dsc, key, st->complex_names_exact, st->complex_names_loose);
+    }
+    if (found < 0)
+        return nullptr;
+    if (index)
+        *index = found;
+    return dsc[found].value;
+}
+
+short MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field, short,
+                             short *no_class)
+{
+    TraceScope trace("MDscClassOfComplexName", 150);
+    char alias[33];
+    return MDscAliasOfComplexName(default_class, name, alias, class_buf, field, 0, no_class);
+}
+
+short MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                             const char **field, short, short *no_class)
+{
+    TraceScope trace("MDscAliasOfComplexName", 150);
+    if (name == nullptr)
+        name = "";
+    const char *colon = std::strchr(name, ':');
+    if (colon != nullptr) {
+        const char *dot = static_cast<const char *>(std::memchr(name, '.', colon - name));
+        if (dot != nullptr) {
+            copy_cut(alias_buf, name, dot - name);
+            copy_cut(class_buf, dot + 1, colon - dot - 1);
+        } else {
+            alias_buf[0] = '\0';
+            copy_cut(class_buf, name, colon - name);
+        }
+        if (field)
+            *field = colon + 1;
+        if (no_class)
+            *no_class = 0;
+    } else {
+        alias_buf[0] = '\0';
+        if (default_class)
+            copy_cut(class_buf, default_class, std::strlen(default_class));
+        else
+            class_buf[0] = '\0';
+        if (field)
+            *field = name;
+        if (no_class)
+            *no_class = 1;
+    }
+    return 1;
 }
 
 // ---- setting values --------------------------------------------------------
@@ -546,210 +643,251 @@ namespace {
 
 // Gives an element without storage an owned, zeroed buffer of its capacity;
 // false (reported) when memory runs out.
-bool has_storage(MDscEl& el, int cap) {
-  if (el.value != nullptr) return true;
-  el.value = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
-  if (el.value == nullptr) {
-    report_no_memory();
-    return false;
-  }
-  el.flags |= MDSC_VALUE_OWNED;
-  return true;
+bool has_storage(MDscEl &el, int cap)
+{
+    if (el.value != nullptr)
+        return true;
+    el.value = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
+    if (el.value == nullptr) {
+        report_no_memory();
+        return false;
+    }
+    el.flags |= MDSC_VALUE_OWNED;
+    return true;
 }
 
 // Points the element at a caller's value, freeing a buffer it owned.
-void borrow_value(MDscEl& el, const void* value) {
-  if (el.flags & MDSC_VALUE_OWNED) {
-    std::free(el.value);
-    el.flags &= ~MDSC_VALUE_OWNED;
-  }
-  el.value = const_cast<void*>(value);
+void borrow_value(MDscEl &el, const void *value)
+{
+    if (el.flags & MDSC_VALUE_OWNED) {
+        std::free(el.value);
+        el.flags &= ~MDSC_VALUE_OWNED;
+    }
+    el.value = const_cast<void *>(value);
 }
 
 // Copies value into element n's storage (allocating an owned buffer if needed).
-short copy_into(MDscEl& el, const void* value) {
-  int cap = mdsc_value_capacity(el);
-  if (!has_storage(el, cap)) return 3;
-  if (el.value == value) return 1;
-  if (el.type == KDT_VARCHAR_TYPE) {
-    varchar_set(el.value, cap, get_short_unaligned(value), varchar_text(value));
-  } else if (type_is_text(el.type)) {
-    const char* src = static_cast<const char*>(value);
-    int n = utf8_fit(src, el.length);
-    std::memmove(el.value, src, static_cast<size_t>(n));
-    static_cast<char*>(el.value)[n] = '\0';
-  } else {
-    std::memmove(el.value, value, static_cast<size_t>(cap));
-  }
-  return 1;
+short copy_into(MDscEl &el, const void *value)
+{
+    int cap = mdsc_value_capacity(el);
+    if (!has_storage(el, cap))
+        return 3;
+    if (el.value == value)
+        return 1;
+    if (el.type == KDT_VARCHAR_TYPE) {
+        varchar_set(el.value, cap, get_short_unaligned(value), varchar_text(value));
+    } else if (type_is_text(el.type)) {
+        const char *src = static_cast<const char *>(value);
+        int n = utf8_fit(src, el.length);
+        std::memmove(el.value, src, static_cast<size_t>(n));
+        static_cast<char *>(el.value)[n] = '\0';
+    } else {
+        std::memmove(el.value, value, static_cast<size_t>(cap));
+    }
+    return 1;
 }
 
 // The element a setter is given: false (reported for `who`) without a
 // descriptor or with a negative position.
-bool settable(const MDscEl* dsc, short n, const char* who) {
-  if (dsc == nullptr) {
-    mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
-    return false;
-  }
-  if (n < 0) {
-    mess_report("S-0020-INVALID_VALUE", kArea, 2, "attr_no", who);
-    return false;
-  }
-  return true;
+bool settable(const MDscEl *dsc, short n, const char *who)
+{
+    if (dsc == nullptr) {
+        mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
+        return false;
+    }
+    if (n < 0) {
+        mess_report("S-0020-INVALID_VALUE", kArea, 2, "attr_no", who);
+        return false;
+    }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-short MDscSetValueN(MDscEl* dsc, short n, short borrow, const void* value) {
-  TraceScope trace("MDscSetValueN", 99);
-  if (!settable(dsc, n, "MDscSetValueN")) return 3;
-  MDscEl& el = dsc[n];
-  if (borrow == 0 || (dsc[0].flags & MDSC_VALUES_BLOCK)) {
-    if (value == nullptr) return MDscFreeValueN(dsc, n);
-    return copy_into(el, value);
-  }
-  borrow_value(el, value);
-  return 1;
-}
-
-short MDscSetValue(MDscEl* dsc, const char* name, short borrow, const void* value) {
-  TraceScope trace("MDscSetValue", 99);
-  short i = -1;
-  MDscFindValue(dsc, name, &i);
-  if (i < 0) return 1;
-  return MDscSetValueN(dsc, i, borrow, value);
-}
-
-short MDscSetValueTypeN(MDscEl* dsc, short n, short source_type, short borrow,
-                        const void* value) {
-  TraceScope trace("MDscSetValueTypeN", 99);
-  if (!settable(dsc, n, "MDscSetValueTypeN")) return 3;
-  MDscEl& el = dsc[n];
-  bool block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
-  if (!block && borrow && source_type == el.type && !type_is_text(el.type)) {
+short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value)
+{
+    TraceScope trace("MDscSetValueN", 99);
+    if (!settable(dsc, n, "MDscSetValueN"))
+        return 3;
+    MDscEl &el = dsc[n];
+    if (borrow == 0 || (dsc[0].flags & MDSC_VALUES_BLOCK)) {
+        if (value == nullptr)
+            return MDscFreeValueN(dsc, n);
+        return copy_into(el, value);
+    }
     borrow_value(el, value);
     return 1;
-  }
-  if (value == nullptr) return MDscFreeValueN(dsc, n);
-  int cap = mdsc_value_capacity(el);
-  if (!has_storage(el, cap)) return 3;
-  short rc;
-  if (el.value == value) {
-    rc = 1;
-  } else {
-    rc = FBAS_Conv_Value(value, source_type, 0, 6, el.value, el.type, static_cast<short>(cap),
-                         nullptr);
-  }
-  if (rc != 1) {
-    mess_report("E-0221-COMM-INVCONVERSION", "Files Control", 2, type_display_name(el.type),
-                el.name);
-    return 3;
-  }
-  return 1;
 }
 
-short MDscSetValueType(MDscEl* dsc, const char* name, short source_type, short borrow,
-                       const void* value) {
-  TraceScope trace("MDscSetValueType", 99);
-  short i = -1;
-  MDscFindValue(dsc, name, &i);
-  if (i < 0) return 1;
-  return MDscSetValueTypeN(dsc, i, source_type, borrow, value);
+short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value)
+{
+    TraceScope trace("MDscSetValue", 99);
+    short i = -1;
+    MDscFindValue(dsc, name, &i);
+    if (i < 0)
+        return 1;
+    return MDscSetValueN(dsc, i, borrow, value);
 }
 
-short MDscFreeValueN(MDscEl* dsc, short n) {
-  if (dsc == nullptr || n < 0) return 1;
-  MDscEl& el = dsc[n];
-  if (el.flags & MDSC_VALUE_OWNED) {
-    std::free(el.value);
-    el.value = nullptr;
-    el.flags &= ~MDSC_VALUE_OWNED;
-  } else if (el.value != nullptr) {
-    ValueSetEmpty(el.type, el.value);
-  }
-  return 1;
+short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value)
+{
+    TraceScope trace("MDscSetValueTypeN", 99);
+    if (!settable(dsc, n, "MDscSetValueTypeN"))
+        return 3;
+    MDscEl &el = dsc[n];
+    bool block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
+    if (!block && borrow && source_type == el.type && !type_is_text(el.type)) {
+        borrow_value(el, value);
+        return 1;
+    }
+    if (value == nullptr)
+        return MDscFreeValueN(dsc, n);
+    int cap = mdsc_value_capacity(el);
+    if (!has_storage(el, cap))
+        return 3;
+    short rc;
+    if (el.value == value) {
+        rc = 1;
+    } else {
+        rc = FBAS_Conv_Value(value, source_type, 0, 6, el.value, el.type, static_cast<short>(cap), nullptr);
+    }
+    if (rc != 1) {
+        mess_report("E-0221-COMM-INVCONVERSION", "Files Control", 2, type_display_name(el.type), el.name);
+        return 3;
+    }
+    return 1;
 }
 
-short MDscFreeValueByName(MDscEl* dsc, const char* name) {
-  short i = -1;
-  MDscFindValue(dsc, name, &i);
-  if (i >= 0) MDscFreeValueN(dsc, i);
-  return 1;
+short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value)
+{
+    TraceScope trace("MDscSetValueType", 99);
+    short i = -1;
+    MDscFindValue(dsc, name, &i);
+    if (i < 0)
+        return 1;
+    return MDscSetValueTypeN(dsc, i, source_type, borrow, value);
+}
+
+short MDscFreeValueN(MDscEl *dsc, short n)
+{
+    if (dsc == nullptr || n < 0)
+        return 1;
+    MDscEl &el = dsc[n];
+    if (el.flags & MDSC_VALUE_OWNED) {
+        std::free(el.value);
+        el.value = nullptr;
+        el.flags &= ~MDSC_VALUE_OWNED;
+    } else if (el.value != nullptr) {
+        ValueSetEmpty(el.type, el.value);
+    }
+    return 1;
+}
+
+short MDscFreeValueByName(MDscEl *dsc, const char *name)
+{
+    short i = -1;
+    MDscFindValue(dsc, name, &i);
+    if (i >= 0)
+        MDscFreeValueN(dsc, i);
+    return 1;
 }
 
 // ---- emptiness -------------------------------------------------------------
 
-short MDscSetEmpty(MDscEl* dsc) {
-  TraceScope trace("MDscSetEmpty", 50);
-  if (dsc == nullptr) return 1;
-  for (short i = 0; dsc[i].name; ++i) MDscFreeValueN(dsc, i);
-  return 1;
+short MDscSetEmpty(MDscEl *dsc)
+{
+    TraceScope trace("MDscSetEmpty", 50);
+    if (dsc == nullptr)
+        return 1;
+    for (short i = 0; dsc[i].name; ++i)
+        MDscFreeValueN(dsc, i);
+    return 1;
 }
 
-short MDscSetEmptyAll(MDscEl* dsc) {
-  if (dsc == nullptr) return 0;
-  short i = 0;
-  for (; dsc[i].name; ++i)
-    if (dsc[i].value) ValueSetEmpty(dsc[i].type, dsc[i].value);
-  return i;
+short MDscSetEmptyAll(MDscEl *dsc)
+{
+    if (dsc == nullptr)
+        return 0;
+    short i = 0;
+    for (; dsc[i].name; ++i)
+        if (dsc[i].value)
+            ValueSetEmpty(dsc[i].type, dsc[i].value);
+    return i;
 }
 
-short MDscSetZeroAll(MDscEl* dsc) {
-  if (dsc == nullptr) return 1;
-  for (short i = 0; dsc[i].name; ++i)
-    if (dsc[i].value) ValueSetZero(dsc[i].type, dsc[i].value);
-  return 1;
+short MDscSetZeroAll(MDscEl *dsc)
+{
+    if (dsc == nullptr)
+        return 1;
+    for (short i = 0; dsc[i].name; ++i)
+        if (dsc[i].value)
+            ValueSetZero(dsc[i].type, dsc[i].value);
+    return 1;
 }
 
-short MDscSetEmpty_Part(MDscEl** dsc, const MDscEl* part) {
-  TraceScope trace("MDscSetEmpty_Part", 50);
-  if (*dsc == nullptr)
-    return MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, part);
-  if (part == nullptr) return 1;
-  for (short i = 0; part[i].name; ++i) MDscFreeValueByName(*dsc, part[i].name);
-  return 1;
+short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part)
+{
+    TraceScope trace("MDscSetEmpty_Part", 50);
+    if (*dsc == nullptr)
+        return MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, part);
+    if (part == nullptr)
+        return 1;
+    for (short i = 0; part[i].name; ++i)
+        MDscFreeValueByName(*dsc, part[i].name);
+    return 1;
 }
 
-short MDscIfEmptyEl(const MDscEl* dsc, short n) {
-  TraceScope trace("MDscIfEmptyEl", 50);
-  if (dsc == nullptr || n < 0) return 1;
-  return IfEmpty(dsc[n].type, dsc[n].value);
+short MDscIfEmptyEl(const MDscEl *dsc, short n)
+{
+    TraceScope trace("MDscIfEmptyEl", 50);
+    if (dsc == nullptr || n < 0)
+        return 1;
+    return IfEmpty(dsc[n].type, dsc[n].value);
 }
 
-short MDscIfEmpty(const MDscEl* dsc) {
-  TraceScope trace("MDscIfEmpty", 50);
-  if (dsc == nullptr) return 1;
-  for (short i = 0; dsc[i].name; ++i)
-    if (!IfEmpty(dsc[i].type, dsc[i].value)) return 0;
-  return 1;
+short MDscIfEmpty(const MDscEl *dsc)
+{
+    TraceScope trace("MDscIfEmpty", 50);
+    if (dsc == nullptr)
+        return 1;
+    for (short i = 0; dsc[i].name; ++i)
+        if (!IfEmpty(dsc[i].type, dsc[i].value))
+            return 0;
+    return 1;
 }
 
 // ---- reading values from a stream ------------------------------------------
 
-short MDscGetFromFile(MDscEl* dsc, FILE* in, FILE* prompt) {
-  TraceScope trace("MDscGetFromFile", 99);
-  if (dsc == nullptr) return 1;
-  free_values(dsc);
-  if (in == nullptr) in = stdin;
-  for (short i = 0; dsc[i].name; ++i) {
-    if (prompt != MDSC_NO_PROMPT) {
-      std::fprintf(prompt ? prompt : stdout, "Enter %s :\n", dsc[i].name);
+short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt)
+{
+    TraceScope trace("MDscGetFromFile", 99);
+    if (dsc == nullptr)
+        return 1;
+    free_values(dsc);
+    if (in == nullptr)
+        in = stdin;
+    for (short i = 0; dsc[i].name; ++i) {
+        if (prompt != MDSC_NO_PROMPT) {
+            std::fprintf(prompt ? prompt : stdout, "Enter %s :\n", dsc[i].name);
+        }
+        char line[257];
+        if (std::fgets(line, sizeof line, in) == nullptr)
+            return i > 0 ? 1 : 5;
+        size_t len = std::strlen(line);
+        if (len > 0 && line[len - 1] != '\n') {
+            // A longer line is cut (on a character boundary); its rest is not
+            // taken for the next element.
+            int c;
+            while ((c = std::fgetc(in)) != EOF && c != '\n') {
+            }
+            len = static_cast<size_t>(utf8_fit(line, 255));
+            line[len] = '\0';
+        }
+        while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r'))
+            line[--len] = '\0';
+        short rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
+        if (rc != 1)
+            return rc;
     }
-    char line[257];
-    if (std::fgets(line, sizeof line, in) == nullptr) return i > 0 ? 1 : 5;
-    size_t len = std::strlen(line);
-    if (len > 0 && line[len - 1] != '\n') {
-      // A longer line is cut (on a character boundary); its rest is not
-      // taken for the next element.
-      int c;
-      while ((c = std::fgetc(in)) != EOF && c != '\n') {
-      }
-      len = static_cast<size_t>(utf8_fit(line, 255));
-      line[len] = '\0';
-    }
-    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-    short rc = MDscSetValueTypeN(dsc, i, KDT_STR_TYPE, 0, line);
-    if (rc != 1) return rc;
-  }
-  return 1;
+    return 1;
 }

@@ -41,14 +41,14 @@
 #include "core/types.h"
 
 struct MDscEl {
-  char* name;      // upper-cased, no trailing blanks; null only in the terminator
-  int8_t type;     // type code (core/types.h)
-  uint32_t flags;  // ownership bits and precision
-  int16_t length;  // declared length; characters for the text codes
-  void* value;     // the value, or null when the element has none
+    char *name;     // upper-cased, no trailing blanks; null only in the terminator
+    int8_t type;    // type code (core/types.h)
+    uint32_t flags; // ownership bits and precision
+    int16_t length; // declared length; characters for the text codes
+    void *value;    // the value, or null when the element has none
 };
 
-using MDsc = MDscEl*;
+using MDsc = MDscEl *;
 
 inline constexpr uint32_t MDSC_NAME_OWNED = 0x1;
 inline constexpr uint32_t MDSC_NAMES_BLOCK = 0x2;
@@ -67,74 +67,74 @@ inline constexpr short MDSC_VALUES_IN_BLOCK = 1;
 inline constexpr short MDSC_VALUES_SHARED = 2;
 
 // MDscGetFromFile: pass as prompt stream to write no prompts.
-inline FILE* const MDSC_NO_PROMPT = reinterpret_cast<FILE*>(1);
+inline FILE *const MDSC_NO_PROMPT = reinterpret_cast<FILE *>(1);
 
 // Bytes a value of the element occupies: length, +1 for the text codes.
-inline int mdsc_value_capacity(const MDscEl& el) {
-  return el.length + (type_is_text(el.type) ? 1 : 0);
+inline int mdsc_value_capacity(const MDscEl &el)
+{
+    return el.length + (type_is_text(el.type) ? 1 : 0);
 }
 // Precision bits of an element.
-inline int mdsc_precision(const MDscEl& el) {
-  return static_cast<int>((el.flags & MDSC_PRECISION_MASK) >> MDSC_PRECISION_SHIFT);
+inline int mdsc_precision(const MDscEl &el)
+{
+    return static_cast<int>((el.flags & MDSC_PRECISION_MASK) >> MDSC_PRECISION_SHIFT);
 }
 
 // ---- creating and releasing ------------------------------------------------
-short MDscAlloc(MDscEl** dsc, short n);
+short MDscAlloc(MDscEl **dsc, short n);
 // names[i] in mode 2 are normalised in place (only written when they change).
-short MDscCreate(MDscEl** dsc, short name_mode, short value_mode, void** block, short n,
-                 const char* const* names, const short* types, const short* lengths);
-short MDscCreateMDsc(MDscEl** dsc, short name_mode, short value_mode, void** block,
-                     const MDscEl* source);
+short MDscCreate(MDscEl **dsc, short name_mode, short value_mode, void **block, short n, const char *const *names,
+                 const short *types, const short *lengths);
+short MDscCreateMDsc(MDscEl **dsc, short name_mode, short value_mode, void **block, const MDscEl *source);
 // text is split in place; value mode 2 borrows values pointing into it.
-short MDscCreateList(MDscEl** dsc, short name_mode, short value_mode, void** block, char* text,
-                     const char* const* separators, short separator_count);
+short MDscCreateList(MDscEl **dsc, short name_mode, short value_mode, void **block, char *text,
+                     const char *const *separators, short separator_count);
 // One zeroed allocation owned by *names (free(*names) releases all).
-short MDscAllocNTL(short n, char*** names, short** types, short** lengths, short** extra);
-void MDscFree(MDscEl* dsc, short free_array);
-short MDscFreeValues(MDscEl* dsc);
-short MDscFreeNames(MDscEl* dsc);
-void MDscClear(MDscEl* dsc, short n);
-short MDscCopyToFarHeap(MDscEl** dsc, short flag);
+short MDscAllocNTL(short n, char ***names, short **types, short **lengths, short **extra);
+void MDscFree(MDscEl *dsc, short free_array);
+short MDscFreeValues(MDscEl *dsc);
+short MDscFreeNames(MDscEl *dsc);
+void MDscClear(MDscEl *dsc, short n);
+short MDscCopyToFarHeap(MDscEl **dsc, short flag);
 
 // ---- counting and layout ---------------------------------------------------
-short MDscCount(const MDscEl* dsc);
-int32_t MDscSize(const MDscEl* dsc);
-int32_t MDscValuesLayout(MDscEl* dsc, void* block, short* largest_alignment);
-short MDscAllocValuesBlock(MDscEl* dsc, int32_t* size);
-int32_t MDscValueOffsetN(const MDscEl* dsc, short n);
-int32_t MDscValueOffset(const MDscEl* dsc, const char* name);
+short MDscCount(const MDscEl *dsc);
+int32_t MDscSize(const MDscEl *dsc);
+int32_t MDscValuesLayout(MDscEl *dsc, void *block, short *largest_alignment);
+short MDscAllocValuesBlock(MDscEl *dsc, int32_t *size);
+int32_t MDscValueOffsetN(const MDscEl *dsc, short n);
+int32_t MDscValueOffset(const MDscEl *dsc, const char *name);
 
 // ---- lookup ----------------------------------------------------------------
 // Value pointer of the matching element (may be null) and its index (-1 and
 // null when nothing matches). index may be null.
-void* MDscFindValue(const MDscEl* dsc, const char* name, short* index);
+void *MDscFindValue(const MDscEl *dsc, const char *name, short *index);
 // Complex names ALIAS.CLASS:FIELD. Buffers hold 33 bytes (32 characters + NUL).
 // *field points into name. unused has no effect. no_class may be null.
-short MDscClassOfComplexName(const char* default_class, const char* name, char* class_buf,
-                             const char** field, short unused, short* no_class);
-short MDscAliasOfComplexName(const char* default_class, const char* name, char* alias_buf,
-                             char* class_buf, const char** field, short unused, short* no_class);
+short MDscClassOfComplexName(const char *default_class, const char *name, char *class_buf, const char **field,
+                             short unused, short *no_class);
+short MDscAliasOfComplexName(const char *default_class, const char *name, char *alias_buf, char *class_buf,
+                             const char **field, short unused, short *no_class);
 
 // ---- setting values --------------------------------------------------------
-short MDscSetValueN(MDscEl* dsc, short n, short borrow, const void* value);
-short MDscSetValue(MDscEl* dsc, const char* name, short borrow, const void* value);
-short MDscSetValueTypeN(MDscEl* dsc, short n, short source_type, short borrow, const void* value);
-short MDscSetValueType(MDscEl* dsc, const char* name, short source_type, short borrow,
-                       const void* value);
-short MDscFreeValueN(MDscEl* dsc, short n);
-short MDscFreeValueByName(MDscEl* dsc, const char* name);
+short MDscSetValueN(MDscEl *dsc, short n, short borrow, const void *value);
+short MDscSetValue(MDscEl *dsc, const char *name, short borrow, const void *value);
+short MDscSetValueTypeN(MDscEl *dsc, short n, short source_type, short borrow, const void *value);
+short MDscSetValueType(MDscEl *dsc, const char *name, short source_type, short borrow, const void *value);
+short MDscFreeValueN(MDscEl *dsc, short n);
+short MDscFreeValueByName(MDscEl *dsc, const char *name);
 
 // ---- emptiness -------------------------------------------------------------
-short MDscSetEmpty(MDscEl* dsc);
-short MDscSetEmptyAll(MDscEl* dsc);  // returns the element count
-short MDscSetZeroAll(MDscEl* dsc);
-short MDscSetEmpty_Part(MDscEl** dsc, const MDscEl* part);
-short MDscIfEmptyEl(const MDscEl* dsc, short n);
-short MDscIfEmpty(const MDscEl* dsc);
+short MDscSetEmpty(MDscEl *dsc);
+short MDscSetEmptyAll(MDscEl *dsc); // returns the element count
+short MDscSetZeroAll(MDscEl *dsc);
+short MDscSetEmpty_Part(MDscEl **dsc, const MDscEl *part);
+short MDscIfEmptyEl(const MDscEl *dsc, short n);
+short MDscIfEmpty(const MDscEl *dsc);
 
 // ---- reading values from a stream ------------------------------------------
 // in/prompt null mean stdin/stdout; prompt MDSC_NO_PROMPT writes no prompts.
-short MDscGetFromFile(MDscEl* dsc, FILE* in, FILE* prompt);
+short MDscGetFromFile(MDscEl *dsc, FILE *in, FILE *prompt);
 
 // The derived builders and comparison are in core/mdsc_derive.h; editing and
 // value copying in core/mdsc_edit.h.

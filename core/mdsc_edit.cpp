@@ -19,461 +19,534 @@
 
 namespace {
 
-constexpr const char* kArea = "Objects_Control";
+constexpr const char *kArea = "Objects_Control";
 
-short no_memory() {
-  mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-  return 3;
+short no_memory()
+{
+    mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+    return 3;
 }
 
-short null_mdsc(const char* who) {
-  mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
-  return 3;
+short null_mdsc(const char *who)
+{
+    mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, who);
+    return 3;
 }
 
 // Copies a value into dst by the element's rules: at most length characters
 // and a NUL for String and KDT_SQL_TYPE; length bytes (+1 for Varchar) else.
-void copy_value_bytes(const MDscEl& el, void* dst, const void* src) {
-  if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
-    const char* s = static_cast<const char*>(src);
-    int n = utf8_fit(s, el.length);
-    std::memcpy(dst, s, static_cast<size_t>(n));
-    static_cast<char*>(dst)[n] = '\0';
-  } else {
-    std::memcpy(dst, src, static_cast<size_t>(mdsc_value_capacity(el)));
-  }
+void copy_value_bytes(const MDscEl &el, void *dst, const void *src)
+{
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+        const char *s = static_cast<const char *>(src);
+        int n = utf8_fit(s, el.length);
+        std::memcpy(dst, s, static_cast<size_t>(n));
+        static_cast<char *>(dst)[n] = '\0';
+    } else {
+        std::memcpy(dst, src, static_cast<size_t>(mdsc_value_capacity(el)));
+    }
 }
 
 // A names block holding the names of d[0..n) in order, pointed into by d.
 // Returns the block (caller frees the old one) or null.
-char* build_names_block(MDscEl* d, short n, const std::vector<std::string>* replacement) {
-  size_t total = 0;
-  for (short i = 0; i < n; ++i)
-    total += (replacement ? (*replacement)[i].size() : std::strlen(d[i].name)) + 1;
-  char* blk = static_cast<char*>(std::malloc(total ? total : 1));
-  if (blk == nullptr) return nullptr;
-  char* p = blk;
-  std::vector<char*> where(n);
-  for (short i = 0; i < n; ++i) {
-    const char* s = replacement ? (*replacement)[i].c_str() : d[i].name;
-    size_t len = std::strlen(s);
-    std::memcpy(p, s, len + 1);
-    where[i] = p;
-    p += len + 1;
-  }
-  for (short i = 0; i < n; ++i) d[i].name = where[i];
-  return blk;
+char *build_names_block(MDscEl *d, short n, const std::vector<std::string> *replacement)
+{
+    size_t total = 0;
+    for (short i = 0; i < n; ++i)
+        total += (replacement ? (*replacement)[i].size() : std::strlen(d[i].name)) + 1;
+    char *blk = static_cast<char *>(std::malloc(total ? total : 1));
+    if (blk == nullptr)
+        return nullptr;
+    char *p = blk;
+    std::vector<char *> where(n);
+    for (short i = 0; i < n; ++i) {
+        const char *s = replacement ? (*replacement)[i].c_str() : d[i].name;
+        size_t len = std::strlen(s);
+        std::memcpy(p, s, len + 1);
+        where[i] = p;
+        p += len + 1;
+    }
+    for (short i = 0; i < n; ++i)
+        d[i].name = where[i];
+    return blk;
 }
 
 // Appends m elements (taken from src[0..m), names already settled in
 // new_names) after the n elements of *dsc. values: for each new element the
 // value to copy (or borrow) or null.
-short append_elements(MDscEl** dsc, short grow, const std::vector<MDscEl>& add,
-                      const std::vector<std::string>& new_names, const std::vector<const void*>& values,
-                      short borrow, bool borrow_means_share) {
-  MDscEl* old = *dsc;
-  short n = MDscCount(old);
-  short m = static_cast<short>(add.size());
-  if (n + m > 32767) {
-    mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscAddEl");
-    return 3;
-  }
-  MDscEl* d = old;
-  if (grow) {
-    d = static_cast<MDscEl*>(std::calloc(static_cast<size_t>(n + m) + 1, sizeof(MDscEl)));
-    if (d == nullptr) return no_memory();
-    std::memcpy(d, old, sizeof(MDscEl) * static_cast<size_t>(n));
-  }
-  // The records as they were, to put back when an allocation fails.
-  std::vector<MDscEl> saved(old, old + n);
-  auto fail = [&]() {
+short append_elements(MDscEl **dsc, short grow, const std::vector<MDscEl> &add,
+                      const std::vector<std::string> &new_names, const std::vector<const void *> &values, short borrow,
+                      bool borrow_means_share)
+{
+    MDscEl *old = *dsc;
+    short n = MDscCount(old);
+    short m = static_cast<short>(add.size());
+    if (n + m > 32767) {
+        mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscAddEl");
+        return 3;
+    }
+    MDscEl *d = old;
     if (grow) {
-      std::free(d);
-    } else {
-      std::memcpy(old, saved.data(), sizeof(MDscEl) * static_cast<size_t>(n));
-      std::memset(old + n, 0, sizeof(MDscEl) * (static_cast<size_t>(m) + 1));
+        d = static_cast<MDscEl *>(std::calloc(static_cast<size_t>(n + m) + 1, sizeof(MDscEl)));
+        if (d == nullptr)
+            return no_memory();
+        std::memcpy(d, old, sizeof(MDscEl) * static_cast<size_t>(n));
     }
-    return no_memory();
-  };
-  for (short j = 0; j < m; ++j) {
-    d[n + j] = add[j];
-    d[n + j].flags = add[j].flags & MDSC_PRECISION_MASK;
-    d[n + j].name = nullptr;
-    d[n + j].value = nullptr;
-  }
-  d[n + m] = MDscEl{};
-  // Names.
-  const bool names_block = n > 0 && (old[0].flags & MDSC_NAMES_BLOCK);
-  char* old_names_block = names_block ? old[0].name : nullptr;
-  std::vector<char*> single(m, nullptr);
-  char* new_names_block = nullptr;
-  if (names_block) {
-    std::vector<std::string> all;
-    for (short i = 0; i < n; ++i) all.emplace_back(old[i].name);
-    for (short j = 0; j < m; ++j) all.push_back(new_names[j]);
-    // Build in a scratch copy so a failure leaves the old pointers intact.
-    std::vector<MDscEl> scratch(static_cast<size_t>(n + m) + 1);
-    new_names_block = build_names_block(scratch.data(), static_cast<short>(n + m), &all);
-    if (new_names_block == nullptr) return fail();
-    for (short i = 0; i < n + m; ++i) d[i].name = scratch[i].name;
-  } else {
+    // The records as they were, to put back when an allocation fails.
+    std::vector<MDscEl> saved(old, old + n);
+    auto fail = [&]() {
+        if (grow) {
+            std::free(d);
+        } else {
+            std::memcpy(old, saved.data(), sizeof(MDscEl) * static_cast<size_t>(n));
+            std::memset(old + n, 0, sizeof(MDscEl) * (static_cast<size_t>(m) + 1));
+        }
+        return no_memory();
+    };
     for (short j = 0; j < m; ++j) {
-      single[j] = strdup(new_names[j].c_str());
-      if (single[j] == nullptr) {
-        for (short k = 0; k < j; ++k) std::free(single[k]);
-        return fail();
-      }
+        d[n + j] = add[j];
+        d[n + j].flags = add[j].flags & MDSC_PRECISION_MASK;
+        d[n + j].name = nullptr;
+        d[n + j].value = nullptr;
     }
-  }
-  // Values.
-  const bool values_block = n > 0 && (old[0].flags & MDSC_VALUES_BLOCK);
-  void* old_values_block = values_block ? old[0].value : nullptr;
-  std::vector<void*> owned(m, nullptr);
-  bool ok = true;
-  if (values_block) {
-    int32_t old_size = MDscValuesLayout(old, nullptr, nullptr);
-    // Lay out the grown list on a scratch copy of the records.
-    std::vector<MDscEl> scratch(d, d + n + m + 1);
-    for (short i = 0; i < n + m; ++i)
-      if (scratch[i].name == nullptr) scratch[i].name = const_cast<char*>("");
-    int32_t size = MDscValuesLayout(scratch.data(), nullptr, nullptr);
-    char* blk = static_cast<char*>(std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1));
-    if (blk == nullptr) {
-      ok = false;
+    d[n + m] = MDscEl{};
+    // Names.
+    const bool names_block = n > 0 && (old[0].flags & MDSC_NAMES_BLOCK);
+    char *old_names_block = names_block ? old[0].name : nullptr;
+    std::vector<char *> single(m, nullptr);
+    char *new_names_block = nullptr;
+    if (names_block) {
+        std::vector<std::string> all;
+        for (short i = 0; i < n; ++i)
+            all.emplace_back(old[i].name);
+        for (short j = 0; j < m; ++j)
+            all.push_back(new_names[j]);
+        // Build in a scratch copy so a failure leaves the old pointers intact.
+        std::vector<MDscEl> scratch(static_cast<size_t>(n + m) + 1);
+        new_names_block = build_names_block(scratch.data(), static_cast<short>(n + m), &all);
+        if (new_names_block == nullptr)
+            return fail();
+        for (short i = 0; i < n + m; ++i)
+            d[i].name = scratch[i].name;
     } else {
-      MDscValuesLayout(scratch.data(), blk, nullptr);
-      std::memcpy(blk, old_values_block, static_cast<size_t>(old_size));
-      for (short i = 0; i < n + m; ++i) d[i].value = scratch[i].value;
-      for (short j = 0; j < m; ++j) {
-        if (values[j]) copy_value_bytes(d[n + j], d[n + j].value, values[j]);
-        else ValueSetEmpty(d[n + j].type, d[n + j].value);
-      }
+        for (short j = 0; j < m; ++j) {
+            single[j] = strdup(new_names[j].c_str());
+            if (single[j] == nullptr) {
+                for (short k = 0; k < j; ++k)
+                    std::free(single[k]);
+                return fail();
+            }
+        }
     }
-  } else {
-    for (short j = 0; j < m && ok; ++j) {
-      if (values[j] == nullptr) continue;
-      if (borrow && borrow_means_share) {
-        d[n + j].value = const_cast<void*>(values[j]);
-        continue;
-      }
-      int cap = mdsc_value_capacity(d[n + j]);
-      owned[j] = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
-      if (owned[j] == nullptr) {
-        ok = false;
-        break;
-      }
-      copy_value_bytes(d[n + j], owned[j], values[j]);
-      d[n + j].value = owned[j];
-      d[n + j].flags |= MDSC_VALUE_OWNED;
+    // Values.
+    const bool values_block = n > 0 && (old[0].flags & MDSC_VALUES_BLOCK);
+    void *old_values_block = values_block ? old[0].value : nullptr;
+    std::vector<void *> owned(m, nullptr);
+    bool ok = true;
+    if (values_block) {
+        int32_t old_size = MDscValuesLayout(old, nullptr, nullptr);
+        // Lay out the grown list on a scratch copy of the records.
+        std::vector<MDscEl> scratch(d, d + n + m + 1);
+        for (short i = 0; i < n + m; ++i)
+            if (scratch[i].name == nullptr)
+                scratch[i].name = const_cast<char *>("");
+        int32_t size = MDscValuesLayout(scratch.data(), nullptr, nullptr);
+        char *blk = static_cast<char *>(std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1));
+        if (blk == nullptr) {
+            ok = false;
+        } else {
+            MDscValuesLayout(scratch.data(), blk, nullptr);
+            std::memcpy(blk, old_values_block, static_cast<size_t>(old_size));
+            for (short i = 0; i < n + m; ++i)
+                d[i].value = scratch[i].value;
+            for (short j = 0; j < m; ++j) {
+                if (values[j])
+                    copy_value_bytes(d[n + j], d[n + j].value, values[j]);
+                else
+                    ValueSetEmpty(d[n + j].type, d[n + j].value);
+            }
+        }
+    } else {
+        for (short j = 0; j < m && ok; ++j) {
+            if (values[j] == nullptr)
+                continue;
+            if (borrow && borrow_means_share) {
+                d[n + j].value = const_cast<void *>(values[j]);
+                continue;
+            }
+            int cap = mdsc_value_capacity(d[n + j]);
+            owned[j] = std::calloc(1, cap > 0 ? static_cast<size_t>(cap) : 1);
+            if (owned[j] == nullptr) {
+                ok = false;
+                break;
+            }
+            copy_value_bytes(d[n + j], owned[j], values[j]);
+            d[n + j].value = owned[j];
+            d[n + j].flags |= MDSC_VALUE_OWNED;
+        }
     }
-  }
-  if (!ok) {
-    for (void* p : owned) std::free(p);
-    std::free(new_names_block);
-    for (char* p : single) std::free(p);
-    return fail();
-  }
-  // Commit.
-  if (names_block) std::free(old_names_block);
-  else for (short j = 0; j < m; ++j) {
-      d[n + j].name = single[j];
-      d[n + j].flags |= MDSC_NAME_OWNED;
+    if (!ok) {
+        for (void *p : owned)
+            std::free(p);
+        std::free(new_names_block);
+        for (char *p : single)
+            std::free(p);
+        return fail();
     }
-  if (values_block) {
-    std::free(old_values_block);
-    d[0].flags |= MDSC_VALUES_BLOCK;
-  }
-  if (grow && old != d) std::free(old);
-  *dsc = d;
-  return 1;
+    // Commit.
+    if (names_block)
+        std::free(old_names_block);
+    else
+        for (short j = 0; j < m; ++j) {
+            d[n + j].name = single[j];
+            d[n + j].flags |= MDSC_NAME_OWNED;
+        }
+    if (values_block) {
+        std::free(old_values_block);
+        d[0].flags |= MDSC_VALUES_BLOCK;
+    }
+    if (grow && old != d)
+        std::free(old);
+    *dsc = d;
+    return 1;
 }
 
 // One element copy under the rules of the copy family.
-short copy_element(MDscEl* target, short ti, const MDscEl* source, short si, short borrow) {
-  const MDscEl& s = source[si];
-  const MDscEl& t = target[ti];
-  if (s.value == nullptr) return MDscFreeValueN(target, ti);
-  if (s.type == t.type && s.length == t.length) return MDscSetValueN(target, ti, borrow, s.value);
-  return MDscSetValueTypeN(target, ti, s.type, borrow, s.value);
+short copy_element(MDscEl *target, short ti, const MDscEl *source, short si, short borrow)
+{
+    const MDscEl &s = source[si];
+    const MDscEl &t = target[ti];
+    if (s.value == nullptr)
+        return MDscFreeValueN(target, ti);
+    if (s.type == t.type && s.length == t.length)
+        return MDscSetValueN(target, ti, borrow, s.value);
+    return MDscSetValueTypeN(target, ti, s.type, borrow, s.value);
 }
 
-}  // namespace
+} // namespace
 
 // ---- changing the shape ----------------------------------------------------
 
-short MDscAddEl(MDscEl** dsc, short grow, const char* name, short type, short length, short borrow,
-                const void* value) {
-  TraceScope trace("MDscAddEl", 99);
-  if (name == nullptr) name = "";
-  if (*dsc == nullptr) {
-    const char* names[] = {name};
-    short types[] = {type};
-    short lengths[] = {length};
-    if (borrow && value) {
-      void* block = const_cast<void*>(value);
-      return MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 1, names, types, lengths);
-    }
-    short rc = MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-    if (rc == 1 && value) rc = MDscSetValueN(*dsc, 0, 0, value);
-    return rc;
-  }
-  std::string n = name;
-  mdsc_internal::normalise(n.data());
-  n.resize(std::strlen(n.c_str()));
-  MDscEl el{};
-  el.type = static_cast<int8_t>(type);
-  el.length = length;
-  return append_elements(dsc, grow, {el}, {n}, {value}, borrow, true);
-}
-
-short MDscMerge(MDscEl** dsc, short grow, short borrow, const MDscEl* source) {
-  TraceScope trace("MDscMerge", 99);
-  short m = MDscCount(source);
-  if (*dsc == nullptr) {
-    short rc = MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, borrow ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK,
-                              nullptr, source);
-    if (rc == 1 && !borrow) rc = MDscCopyValuesByOrder(*dsc, source, 0);
-    return rc;
-  }
-  if (m == 0) return 1;
-  std::vector<MDscEl> add(source, source + m);
-  std::vector<std::string> names;
-  std::vector<const void*> values;
-  for (short j = 0; j < m; ++j) {
-    names.emplace_back(source[j].name);
-    values.push_back(source[j].value);
-  }
-  return append_elements(dsc, grow, add, names, values, borrow, true);
-}
-
-short MDscDeleteEl(MDscEl* dsc, const char* const* names, short count) {
-  TraceScope trace("MDscDeleteEl", 99);
-  if (dsc == nullptr || names == nullptr) return 1;
-  for (short k = 0; k < count; ++k) {
-    short n = MDscCount(dsc);
-    if (n == 0) break;
-    short idx = -1;
-    MDscFindValue(dsc, names[k], &idx);
-    if (idx < 0) continue;
-    const bool names_block = (dsc[0].flags & MDSC_NAMES_BLOCK) != 0;
-    const bool values_block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
-    // Lay the remaining values out in a new block first: on failure nothing changes.
-    void* new_block = nullptr;
-    std::vector<MDscEl> rest;
-    if (values_block && n > 1) {
-      for (short i = 0; i < n; ++i)
-        if (i != idx) rest.push_back(dsc[i]);
-      rest.push_back(MDscEl{});
-      int32_t size = MDscValuesLayout(rest.data(), nullptr, nullptr);
-      new_block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
-      if (new_block == nullptr) return no_memory();
-      MDscValuesLayout(rest.data(), new_block, nullptr);
-      short r = 0;
-      for (short i = 0; i < n; ++i) {
-        if (i == idx) continue;
-        std::memcpy(rest[r].value, dsc[i].value, static_cast<size_t>(mdsc_value_capacity(dsc[i])));
-        ++r;
-      }
-    }
-    MDscEl gone = dsc[idx];
-    if (gone.flags & MDSC_NAME_OWNED) std::free(gone.name);
-    if (gone.flags & MDSC_VALUE_OWNED) std::free(gone.value);
-    if (values_block) {
-      std::free(dsc[0].value);
-      short r = 0;
-      for (short i = 0; i < n; ++i)
-        if (i != idx) dsc[i].value = n > 1 ? rest[r++].value : nullptr;
-    }
-    if (idx == 0 && names_block) {
-      char* blk = dsc[0].name;
-      if (n > 1) {
-        std::memmove(blk, dsc[1].name, std::strlen(dsc[1].name) + 1);
-        dsc[1].name = blk;
-      } else {
-        std::free(blk);
-      }
-    }
-    std::memmove(dsc + idx, dsc + idx + 1, sizeof(MDscEl) * static_cast<size_t>(n - idx));
-    if (n > 1) {
-      if (names_block) dsc[0].flags |= MDSC_NAMES_BLOCK;
-      if (values_block) dsc[0].flags |= MDSC_VALUES_BLOCK;
-    }
-  }
-  return 1;
-}
-
-short MDscChangeNameN(MDscEl* dsc, const char* new_name, short borrow, short n) {
-  TraceScope trace("MDscChangeNameN", 50);
-  if (dsc == nullptr) return null_mdsc("MDscChangeNameN");
-  if (n < 0 || n >= MDscCount(dsc)) {
-    mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscChangeNameN");
-    return 3;
-  }
-  MDscEl& el = dsc[n];
-  if (dsc[0].flags & MDSC_NAMES_BLOCK) {
-    short count = MDscCount(dsc);
-    if (new_name != nullptr && std::strlen(new_name) <= std::strlen(el.name)) {
-      std::memmove(el.name, new_name, std::strlen(new_name) + 1);
-      return 1;
-    }
-    std::vector<std::string> all;
-    for (short i = 0; i < count; ++i) all.emplace_back(i == n ? (new_name ? new_name : "") : dsc[i].name);
-    if (new_name == nullptr) {
-      // Ending the descriptor at n: the remaining names become owned singly.
-      std::vector<char*> copies;
-      for (short i = 0; i < n; ++i) {
-        char* c = strdup(all[i].c_str());
-        if (c == nullptr) {
-          for (char* p : copies) std::free(p);
-          return no_memory();
+short MDscAddEl(MDscEl **dsc, short grow, const char *name, short type, short length, short borrow, const void *value)
+{
+    TraceScope trace("MDscAddEl", 99);
+    if (name == nullptr)
+        name = "";
+    if (*dsc == nullptr) {
+        const char *names[] = {name};
+        short types[] = {type};
+        short lengths[] = {length};
+        if (borrow && value) {
+            void *block = const_cast<void *>(value);
+            return MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 1, names, types, lengths);
         }
-        copies.push_back(c);
-      }
-      std::free(dsc[0].name);
-      dsc[0].flags &= ~MDSC_NAMES_BLOCK;
-      for (short i = 0; i < count; ++i) {
-        dsc[i].name = i < n ? copies[i] : nullptr;
-        if (i < n) dsc[i].flags |= MDSC_NAME_OWNED;
-      }
-      return 1;
+        short rc = MDscCreate(dsc, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+        if (rc == 1 && value)
+            rc = MDscSetValueN(*dsc, 0, 0, value);
+        return rc;
     }
-    char* old = dsc[0].name;
-    std::vector<MDscEl> scratch(static_cast<size_t>(count) + 1);
-    char* blk = build_names_block(scratch.data(), count, &all);
-    if (blk == nullptr) return no_memory();
-    for (short i = 0; i < count; ++i) dsc[i].name = scratch[i].name;
-    std::free(old);
-    return 1;
-  }
-  if (new_name == nullptr) {
-    if (el.flags & MDSC_NAME_OWNED) std::free(el.name);
-    el.name = nullptr;
-    el.flags &= ~MDSC_NAME_OWNED;
-    return 1;
-  }
-  if (borrow) {
-    if (el.flags & MDSC_NAME_OWNED) std::free(el.name);
-    el.name = const_cast<char*>(new_name);
-    el.flags &= ~MDSC_NAME_OWNED;
-    return 1;
-  }
-  size_t len = std::strlen(new_name);
-  if (el.flags & MDSC_NAME_OWNED) {
-    if (len > std::strlen(el.name)) {
-      char* grown = static_cast<char*>(std::realloc(el.name, len + 1));
-      if (grown == nullptr) return no_memory();
-      el.name = grown;
-    }
-    std::memmove(el.name, new_name, len + 1);
-    return 1;
-  }
-  char* copy = strdup(new_name);
-  if (copy == nullptr) return no_memory();
-  el.name = copy;
-  el.flags |= MDSC_NAME_OWNED;
-  return 1;
+    std::string n = name;
+    mdsc_internal::normalise(n.data());
+    n.resize(std::strlen(n.c_str()));
+    MDscEl el{};
+    el.type = static_cast<int8_t>(type);
+    el.length = length;
+    return append_elements(dsc, grow, {el}, {n}, {value}, borrow, true);
 }
 
-short MDscChangeElDef(MDscEl* dsc, short n, short type, short length) {
-  TraceScope trace("MDscChangeElDef", 99);
-  if (dsc == nullptr) return null_mdsc("MDscChangeElDef");
-  if (dsc[0].flags & MDSC_VALUES_BLOCK) {
-    mess_report("S-0257-COMM-INV_CHNG_EL_DEFN", kArea, 0);
-    return 3;
-  }
-  MDscEl& el = dsc[n];
-  int old_cap = mdsc_value_capacity(el);
-  el.type = static_cast<int8_t>(type);
-  el.length = type_length(type, length);
-  // An owned buffer must hold the new capacity, or later writes run past it.
-  int cap = mdsc_value_capacity(el);
-  if ((el.flags & MDSC_VALUE_OWNED) && cap > old_cap) {
-    void* grown = std::realloc(el.value, static_cast<size_t>(cap));
-    if (grown == nullptr) return no_memory();
-    std::memset(static_cast<char*>(grown) + old_cap, 0, static_cast<size_t>(cap - old_cap));
-    el.value = grown;
-  }
-  return 1;
-}
-
-short MDscSetAfterPoint(MDscEl* dsc, const char* name, short digits) {
-  TraceScope trace("MDscSetAfterPoint", 99);
-  short i = -1;
-  MDscFindValue(dsc, name, &i);
-  if (i < 0) return 5;
-  dsc[i].flags = (dsc[i].flags & ~MDSC_PRECISION_MASK) |
-                 ((static_cast<uint32_t>(digits) & 0xF) << MDSC_PRECISION_SHIFT);
-  return 1;
-}
-
-short MDscRenameElements(MDscEl* dsc, const MDscEl* table) {
-  TraceScope trace("MDscRenameElements", 99);
-  short n = MDscCount(dsc);
-  std::vector<std::string> names;
-  bool renamed = false;
-  for (short i = 0; i < n; ++i) {
-    short k = -1;
-    MDscFindValue(table, dsc[i].name, &k);
-    if (k >= 0 && table[k].type == KDT_STR_TYPE && table[k].value != nullptr) {
-      names.emplace_back(static_cast<const char*>(table[k].value));
-      renamed = true;
-    } else {
-      names.emplace_back(dsc[i].name);
+short MDscMerge(MDscEl **dsc, short grow, short borrow, const MDscEl *source)
+{
+    TraceScope trace("MDscMerge", 99);
+    short m = MDscCount(source);
+    if (*dsc == nullptr) {
+        short rc = MDscCreateMDsc(dsc, MDSC_NAMES_IN_BLOCK, borrow ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, nullptr,
+                                  source);
+        if (rc == 1 && !borrow)
+            rc = MDscCopyValuesByOrder(*dsc, source, 0);
+        return rc;
     }
-  }
-  if (!renamed) return 1;
-  std::vector<MDscEl> scratch(static_cast<size_t>(n) + 1);
-  char* blk = build_names_block(scratch.data(), n, &names);
-  if (blk == nullptr) return no_memory();
-  MDscFreeNames(dsc);
-  for (short i = 0; i < n; ++i) {
-    dsc[i].name = scratch[i].name;
-    dsc[i].flags &= ~MDSC_NAME_OWNED;
-  }
-  dsc[0].flags |= MDSC_NAMES_BLOCK;
-  return 1;
+    if (m == 0)
+        return 1;
+    std::vector<MDscEl> add(source, source + m);
+    std::vector<std::string> names;
+    std::vector<const void *> values;
+    for (short j = 0; j < m; ++j) {
+        names.emplace_back(source[j].name);
+        values.push_back(source[j].value);
+    }
+    return append_elements(dsc, grow, add, names, values, borrow, true);
+}
+
+short MDscDeleteEl(MDscEl *dsc, const char *const *names, short count)
+{
+    TraceScope trace("MDscDeleteEl", 99);
+    if (dsc == nullptr || names == nullptr)
+        return 1;
+    for (short k = 0; k < count; ++k) {
+        short n = MDscCount(dsc);
+        if (n == 0)
+            break;
+        short idx = -1;
+        MDscFindValue(dsc, names[k], &idx);
+        if (idx < 0)
+            continue;
+        const bool names_block = (dsc[0].flags & MDSC_NAMES_BLOCK) != 0;
+        const bool values_block = (dsc[0].flags & MDSC_VALUES_BLOCK) != 0;
+        // Lay the remaining values out in a new block first: on failure nothing changes.
+        void *new_block = nullptr;
+        std::vector<MDscEl> rest;
+        if (values_block && n > 1) {
+            for (short i = 0; i < n; ++i)
+                if (i != idx)
+                    rest.push_back(dsc[i]);
+            rest.push_back(MDscEl{});
+            int32_t size = MDscValuesLayout(rest.data(), nullptr, nullptr);
+            new_block = std::calloc(1, size > 0 ? static_cast<size_t>(size) : 1);
+            if (new_block == nullptr)
+                return no_memory();
+            MDscValuesLayout(rest.data(), new_block, nullptr);
+            short r = 0;
+            for (short i = 0; i < n; ++i) {
+                if (i == idx)
+                    continue;
+                std::memcpy(rest[r].value, dsc[i].value, static_cast<size_t>(mdsc_value_capacity(dsc[i])));
+                ++r;
+            }
+        }
+        MDscEl gone = dsc[idx];
+        if (gone.flags & MDSC_NAME_OWNED)
+            std::free(gone.name);
+        if (gone.flags & MDSC_VALUE_OWNED)
+            std::free(gone.value);
+        if (values_block) {
+            std::free(dsc[0].value);
+            short r = 0;
+            for (short i = 0; i < n; ++i)
+                if (i != idx)
+                    dsc[i].value = n > 1 ? rest[r++].value : nullptr;
+        }
+        if (idx == 0 && names_block) {
+            char *blk = dsc[0].name;
+            if (n > 1) {
+                std::memmove(blk, dsc[1].name, std::strlen(dsc[1].name) + 1);
+                dsc[1].name = blk;
+            } else {
+                std::free(blk);
+            }
+        }
+        std::memmove(dsc + idx, dsc + idx + 1, sizeof(MDscEl) * static_cast<size_t>(n - idx));
+        if (n > 1) {
+            if (names_block)
+                dsc[0].flags |= MDSC_NAMES_BLOCK;
+            if (values_block)
+                dsc[0].flags |= MDSC_VALUES_BLOCK;
+        }
+    }
+    return 1;
+}
+
+short MDscChangeNameN(MDscEl *dsc, const char *new_name, short borrow, short n)
+{
+    TraceScope trace("MDscChangeNameN", 50);
+    if (dsc == nullptr)
+        return null_mdsc("MDscChangeNameN");
+    if (n < 0 || n >= MDscCount(dsc)) {
+        mess_report("S-0208-COMM-INVPARAM", kArea, 1, "MDscChangeNameN");
+        return 3;
+    }
+    MDscEl &el = dsc[n];
+    if (dsc[0].flags & MDSC_NAMES_BLOCK) {
+        short count = MDscCount(dsc);
+        if (new_name != nullptr && std::strlen(new_name) <= std::strlen(el.name)) {
+            std::memmove(el.name, new_name, std::strlen(new_name) + 1);
+            return 1;
+        }
+        std::vector<std::string> all;
+        for (short i = 0; i < count; ++i)
+            all.emplace_back(i == n ? (new_name ? new_name : "") : dsc[i].name);
+        if (new_name == nullptr) {
+            // Ending the descriptor at n: the remaining names become owned singly.
+            std::vector<char *> copies;
+            for (short i = 0; i < n; ++i) {
+                char *c = strdup(all[i].c_str());
+                if (c == nullptr) {
+                    for (char *p : copies)
+                        std::free(p);
+                    return no_memory();
+                }
+                copies.push_back(c);
+            }
+            std::free(dsc[0].name);
+            dsc[0].flags &= ~MDSC_NAMES_BLOCK;
+            for (short i = 0; i < count; ++i) {
+                dsc[i].name = i < n ? copies[i] : nullptr;
+                if (i < n)
+                    dsc[i].flags |= MDSC_NAME_OWNED;
+            }
+            return 1;
+        }
+        char *old = dsc[0].name;
+        std::vector<MDscEl> scratch(static_cast<size_t>(count) + 1);
+        char *blk = build_names_block(scratch.data(), count, &all);
+        if (blk == nullptr)
+            return no_memory();
+        for (short i = 0; i < count; ++i)
+            dsc[i].name = scratch[i].name;
+        std::free(old);
+        return 1;
+    }
+    if (new_name == nullptr) {
+        if (el.flags & MDSC_NAME_OWNED)
+            std::free(el.name);
+        el.name = nullptr;
+        el.flags &= ~MDSC_NAME_OWNED;
+        return 1;
+    }
+    if (borrow) {
+        if (el.flags & MDSC_NAME_OWNED)
+            std::free(el.name);
+        el.name = const_cast<char *>(new_name);
+        el.flags &= ~MDSC_NAME_OWNED;
+        return 1;
+    }
+    size_t len = std::strlen(new_name);
+    if (el.flags & MDSC_NAME_OWNED) {
+        if (len > std::strlen(el.name)) {
+            char *grown = static_cast<char *>(std::realloc(el.name, len + 1));
+            if (grown == nullptr)
+                return no_memory();
+            el.name = grown;
+        }
+        std::memmove(el.name, new_name, len + 1);
+        return 1;
+    }
+    char *copy = strdup(new_name);
+    if (copy == nullptr)
+        return no_memory();
+    el.name = copy;
+    el.flags |= MDSC_NAME_OWNED;
+    return 1;
+}
+
+short MDscChangeElDef(MDscEl *dsc, short n, short type, short length)
+{
+    TraceScope trace("MDscChangeElDef", 99);
+    if (dsc == nullptr)
+        return null_mdsc("MDscChangeElDef");
+    if (dsc[0].flags & MDSC_VALUES_BLOCK) {
+        mess_report("S-0257-COMM-INV_CHNG_EL_DEFN", kArea, 0);
+        return 3;
+    }
+    MDscEl &el = dsc[n];
+    int old_cap = mdsc_value_capacity(el);
+    el.type = static_cast<int8_t>(type);
+    el.length = type_length(type, length);
+    // An owned buffer must hold the new capacity, or later writes run past it.
+    int cap = mdsc_value_capacity(el);
+    if ((el.flags & MDSC_VALUE_OWNED) && cap > old_cap) {
+        void *grown = std::realloc(el.value, static_cast<size_t>(cap));
+        if (grown == nullptr)
+            return no_memory();
+        std::memset(static_cast<char *>(grown) + old_cap, 0, static_cast<size_t>(cap - old_cap));
+        el.value = grown;
+    }
+    return 1;
+}
+
+short MDscSetAfterPoint(MDscEl *dsc, const char *name, short digits)
+{
+    TraceScope trace("MDscSetAfterPoint", 99);
+    short i = -1;
+    MDscFindValue(dsc, name, &i);
+    if (i < 0)
+        return 5;
+    dsc[i].flags =
+        (dsc[i].flags & ~MDSC_PRECISION_MASK) | ((static_cast<uint32_t>(digits) & 0xF) << MDSC_PRECISION_SHIFT);
+    return 1;
+}
+
+short MDscRenameElements(MDscEl *dsc, const MDscEl *table)
+{
+    TraceScope trace("MDscRenameElements", 99);
+    short n = MDscCount(dsc);
+    std::vector<std::string> names;
+    bool renamed = false;
+    for (short i = 0; i < n; ++i) {
+        short k = -1;
+        MDscFindValue(table, dsc[i].name, &k);
+        if (k >= 0 && table[k].type == KDT_STR_TYPE && table[k].value != nullptr) {
+            names.emplace_back(static_cast<const char *>(table[k].value));
+            renamed = true;
+        } else {
+            names.emplace_back(dsc[i].name);
+        }
+    }
+    if (!renamed)
+        return 1;
+    std::vector<MDscEl> scratch(static_cast<size_t>(n) + 1);
+    char *blk = build_names_block(scratch.data(), n, &names);
+    if (blk == nullptr)
+        return no_memory();
+    MDscFreeNames(dsc);
+    for (short i = 0; i < n; ++i) {
+        dsc[i].name = scratch[i].name;
+        dsc[i].flags &= ~MDSC_NAME_OWNED;
+    }
+    dsc[0].flags |= MDSC_NAMES_BLOCK;
+    return 1;
 }
 
 // ---- copying values --------------------------------------------------------
 
-short MDscCopyValues(MDscEl* target, const MDscEl* source, short borrow) {
-  TraceScope trace("MDscCopyValues", 99);
-  if (target == nullptr || source == nullptr) return 1;
-  short rc = 1;
-  for (short i = 0; target[i].name; ++i) {
-    short s = -1;
-    MDscFindValue(source, target[i].name, &s);
-    if (s < 0) continue;
-    rc = copy_element(target, i, source, s, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+short MDscCopyValues(MDscEl *target, const MDscEl *source, short borrow)
+{
+    TraceScope trace("MDscCopyValues", 99);
+    if (target == nullptr || source == nullptr)
+        return 1;
+    short rc = 1;
+    for (short i = 0; target[i].name; ++i) {
+        short s = -1;
+        MDscFindValue(source, target[i].name, &s);
+        if (s < 0)
+            continue;
+        rc = copy_element(target, i, source, s, borrow);
+        if (rc != 1)
+            return rc;
+    }
+    return rc;
 }
 
-short MDscCopyValuesByOrder(MDscEl* target, const MDscEl* source, short borrow) {
-  TraceScope trace("MDscCopyValuesByOrder", 99);
-  if (target == nullptr || source == nullptr) return 1;
-  short rc = 1;
-  for (short i = 0; target[i].name && source[i].name; ++i) {
-    rc = copy_element(target, i, source, i, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+short MDscCopyValuesByOrder(MDscEl *target, const MDscEl *source, short borrow)
+{
+    TraceScope trace("MDscCopyValuesByOrder", 99);
+    if (target == nullptr || source == nullptr)
+        return 1;
+    short rc = 1;
+    for (short i = 0; target[i].name && source[i].name; ++i) {
+        rc = copy_element(target, i, source, i, borrow);
+        if (rc != 1)
+            return rc;
+    }
+    return rc;
 }
 
-short MDscCopyValuesWithOffset(MDscEl* target, const MDscEl* source, short borrow, short offset) {
-  TraceScope trace("MDscCopyValuesWithOffset", 99);
-  if (target == nullptr || source == nullptr) return null_mdsc("MDscCopyValuesWithOffset");
-  short tn = MDscCount(target), sn = MDscCount(source);
-  short t0 = offset >= 0 ? offset : 0;
-  short s0 = offset >= 0 ? 0 : static_cast<short>(-offset);
-  if (offset >= 0 ? tn < offset : sn < -offset) return 1;
-  short rc = 1;
-  for (short t = t0, s = s0; t < tn && s < sn; ++t, ++s) {
-    rc = copy_element(target, t, source, s, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+short MDscCopyValuesWithOffset(MDscEl *target, const MDscEl *source, short borrow, short offset)
+{
+    TraceScope trace("MDscCopyValuesWithOffset", 99);
+    if (target == nullptr || source == nullptr)
+        return null_mdsc("MDscCopyValuesWithOffset");
+    short tn = MDscCount(target), sn = MDscCount(source);
+    short t0 = offset >= 0 ? offset : 0;
+    short s0 = offset >= 0 ? 0 : static_cast<short>(-offset);
+    if (offset >= 0 ? tn < offset : sn < -offset)
+        return 1;
+    short rc = 1;
+    for (short t = t0, s = s0; t < tn && s < sn; ++t, ++s) {
+        rc = copy_element(target, t, source, s, borrow);
+        if (rc != 1)
+            return rc;
+    }
+    return rc;
 }
 
 namespace {
@@ -482,63 +555,72 @@ namespace {
 // element copied into target element i; otherwise it names the target element
 // that source element i is copied into. Negative entries are passed over; an
 // entry past the named descriptor's end, or no list at all, is refused.
-short copy_by_positions(const char* name, MDscEl* target, const MDscEl* source, short borrow,
-                        const short* positions, short count, bool by_source) {
-  if (target == nullptr || source == nullptr) return null_mdsc(name);
-  short tn = MDscCount(target), sn = MDscCount(source);
-  short walked = by_source ? tn : sn;  // the descriptor the list runs along
-  short named = by_source ? sn : tn;   // the descriptor its entries point into
-  short limit = count <= 0 ? walked : count;
-  short rc = 1;
-  for (short i = 0; i < limit && i < walked; ++i) {
-    if (positions == nullptr) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
-      return 3;
+short copy_by_positions(const char *name, MDscEl *target, const MDscEl *source, short borrow, const short *positions,
+                        short count, bool by_source)
+{
+    if (target == nullptr || source == nullptr)
+        return null_mdsc(name);
+    short tn = MDscCount(target), sn = MDscCount(source);
+    short walked = by_source ? tn : sn; // the descriptor the list runs along
+    short named = by_source ? sn : tn;  // the descriptor its entries point into
+    short limit = count <= 0 ? walked : count;
+    short rc = 1;
+    for (short i = 0; i < limit && i < walked; ++i) {
+        if (positions == nullptr) {
+            mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
+            return 3;
+        }
+        short p = positions[i];
+        if (p < 0)
+            continue;
+        if (p >= named) {
+            mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
+            return 3;
+        }
+        rc = by_source ? copy_element(target, i, source, p, borrow) : copy_element(target, p, source, i, borrow);
+        if (rc != 1)
+            return rc;
     }
-    short p = positions[i];
-    if (p < 0) continue;
-    if (p >= named) {
-      mess_report("S-0208-COMM-INVPARAM", kArea, 1, name);
-      return 3;
-    }
-    rc = by_source ? copy_element(target, i, source, p, borrow) : copy_element(target, p, source, i, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+    return rc;
 }
 
-}  // namespace
+} // namespace
 
-short MDscCopyValuesBySrcPos(MDscEl* target, const MDscEl* source, short borrow,
-                             const short* positions, short count) {
-  TraceScope trace("MDscCopyValuesBySrcPos", 99);
-  return copy_by_positions("MDscCopyValuesBySrcPos", target, source, borrow, positions, count, true);
+short MDscCopyValuesBySrcPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
+{
+    TraceScope trace("MDscCopyValuesBySrcPos", 99);
+    return copy_by_positions("MDscCopyValuesBySrcPos", target, source, borrow, positions, count, true);
 }
 
-short MDscCopyValuesByTrgPos(MDscEl* target, const MDscEl* source, short borrow,
-                             const short* positions, short count) {
-  TraceScope trace("MDscCopyValuesByTrgPos", 99);
-  return copy_by_positions("MDscCopyValuesByTrgPos", target, source, borrow, positions, count, false);
+short MDscCopyValuesByTrgPos(MDscEl *target, const MDscEl *source, short borrow, const short *positions, short count)
+{
+    TraceScope trace("MDscCopyValuesByTrgPos", 99);
+    return copy_by_positions("MDscCopyValuesByTrgPos", target, source, borrow, positions, count, false);
 }
 
-short MDscCopyNoNull(MDscEl* target, const MDscEl* source, short borrow, short by_order,
-                     short skip_empty) {
-  TraceScope trace("MDscCopyNoNull", 99);
-  if (target == nullptr || source == nullptr) return 1;
-  short sn = MDscCount(source);
-  short rc = 1;
-  for (short i = 0; target[i].name; ++i) {
-    short s = -1;
-    if (by_order) {
-      if (i >= sn) break;
-      s = i;
-    } else {
-      MDscFindValue(source, target[i].name, &s);
+short MDscCopyNoNull(MDscEl *target, const MDscEl *source, short borrow, short by_order, short skip_empty)
+{
+    TraceScope trace("MDscCopyNoNull", 99);
+    if (target == nullptr || source == nullptr)
+        return 1;
+    short sn = MDscCount(source);
+    short rc = 1;
+    for (short i = 0; target[i].name; ++i) {
+        short s = -1;
+        if (by_order) {
+            if (i >= sn)
+                break;
+            s = i;
+        } else {
+            MDscFindValue(source, target[i].name, &s);
+        }
+        if (s < 0 || source[s].value == nullptr)
+            continue;
+        if (skip_empty && IfEmpty(source[s].type, source[s].value))
+            continue;
+        rc = copy_element(target, i, source, s, borrow);
+        if (rc != 1)
+            return rc;
     }
-    if (s < 0 || source[s].value == nullptr) continue;
-    if (skip_empty && IfEmpty(source[s].type, source[s].value)) continue;
-    rc = copy_element(target, i, source, s, borrow);
-    if (rc != 1) return rc;
-  }
-  return rc;
+    return rc;
 }

@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-void *PRL_Alloc(std::size_t size);                 // zero-filled, or NULL
+void *PRL_Alloc(std::size_t size); // zero-filled, or NULL
 void PRL_Free(void *block);
-void *PRL_ReAlloc(void *block, std::size_t size);  // NULL block: fresh allocation
+void *PRL_ReAlloc(void *block, std::size_t size); // NULL block: fresh allocation
 void *PRL_MemCpy(void *destination, const void *source, std::size_t size);
 void *PRL_MemSet(void *destination, int value, std::size_t size);
 char *PRL_StrCpy(char *destination, const char *source);

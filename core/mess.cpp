@@ -42,11 +42,26 @@ MessArgs make_args(int argc, const char *a1, const char *a2, const char *a3, con
 void class_bits(char letter, int *shown, int *buffered)
 {
     switch (letter) {
-    case 'S': *shown = MESS_SHOW_S; *buffered = MESS_BUF_S; return;
-    case 'E': *shown = MESS_SHOW_E; *buffered = MESS_BUF_E; return;
-    case 'W': *shown = MESS_SHOW_W; *buffered = MESS_BUF_W; return;
-    case 'I': *shown = MESS_SHOW_I; *buffered = MESS_BUF_I; return;
-    default: *shown = 0; *buffered = 0; return;
+    case 'S':
+        *shown = MESS_SHOW_S;
+        *buffered = MESS_BUF_S;
+        return;
+    case 'E':
+        *shown = MESS_SHOW_E;
+        *buffered = MESS_BUF_E;
+        return;
+    case 'W':
+        *shown = MESS_SHOW_W;
+        *buffered = MESS_BUF_W;
+        return;
+    case 'I':
+        *shown = MESS_SHOW_I;
+        *buffered = MESS_BUF_I;
+        return;
+    default:
+        *shown = 0;
+        *buffered = 0;
+        return;
     }
 }
 
@@ -84,8 +99,8 @@ int mess_init(const char *install_dir)
     const struct {
         const char *file;
         MessKind kind;
-    } files[] = {{"notific.txt", MessKind::Notification}, {"errors.txt", MessKind::Error},
-                 {"question.txt", MessKind::Question}};
+    } files[] = {
+        {"notific.txt", MessKind::Notification}, {"errors.txt", MessKind::Error}, {"question.txt", MessKind::Question}};
     for (const auto &f : files) {
         MessCatalogue &cat = mess_catalogue(f.kind);
         if (mess_load_catalogue((folder + f.file).c_str(), &cat.entries, &cat.direction) != 1) {
@@ -97,14 +112,14 @@ int mess_init(const char *install_dir)
     return 1;
 }
 
-int mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2,
-                const char *a3, const char *a4, const char *a5)
+int mess_report(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
+                const char *a4, const char *a5)
 {
     if (!code)
         code = "";
     MessLine lines[MESS_MAX_LINES];
-    const int count = mess_lay_out(MessKind::Error, code, area, MESS_LIMIT_LONG, 1,
-                                   make_args(argc, a1, a2, a3, a4, a5), lines);
+    const int count =
+        mess_lay_out(MessKind::Error, code, area, MESS_LIMIT_LONG, 1, make_args(argc, a1, a2, a3, a4, a5), lines);
 
     const ProcSettings *s = settings_get();
     const bool buffering = s->buffer_top != s->buffer_bottom;
@@ -121,8 +136,8 @@ int mess_report(const char *code, const char *area, int argc, const char *a1, co
     return 3;
 }
 
-void display_notification(const char *code, const char *area, int argc, const char *a1, const char *a2,
-                          const char *a3, const char *a4)
+void display_notification(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
+                          const char *a4)
 {
     if (settings_get()->notifications_on != 1)
         return;
@@ -133,8 +148,8 @@ void display_notification(const char *code, const char *area, int argc, const ch
         display_not_int(lines, count);
 }
 
-int display_question(const char *code, const char *area, int argc, const char *a1, const char *a2,
-                     const char *a3, const char *a4)
+int display_question(const char *code, const char *area, int argc, const char *a1, const char *a2, const char *a3,
+                     const char *a4)
 {
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_LONG, 0,
@@ -142,8 +157,8 @@ int display_question(const char *code, const char *area, int argc, const char *a
     return display_qst_int ? display_qst_int(lines, count) : 3;
 }
 
-int display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc,
-                           const char *a1, const char *a2, const char *a3, const char *a4, const char *a5)
+int display_question_reply(void *parent, int *reply, const char *code, const char *area, int argc, const char *a1,
+                           const char *a2, const char *a3, const char *a4, const char *a5)
 {
     MessLine lines[MESS_MAX_LINES];
     const int count = mess_lay_out(MessKind::Question, code ? code : "", area, MESS_LIMIT_SHORT, 0,
@@ -169,8 +184,8 @@ void mess_layout(const char *code, const char *area, MessLine *lines, short *cou
         *count = static_cast<short>(n);
 }
 
-void mess_write_to_file(const char *path, const char *code, const char *area, int argc, const char *a1,
-                        const char *a2, const char *a3, const char *a4, const char *a5)
+void mess_write_to_file(const char *path, const char *code, const char *area, int argc, const char *a1, const char *a2,
+                        const char *a3, const char *a4, const char *a5)
 {
     MessLine lines[MESS_MAX_LINES];
     bool found = false;

@@ -27,15 +27,21 @@
 #include <string>
 #include <vector>
 
-constexpr int MESS_LINE_LEN = 80;     // bytes per line slot (79 characters and NUL)
-constexpr int MESS_MAX_LINES = 50;    // slots per message, header included
+constexpr int MESS_LINE_LEN = 80;  // bytes per line slot (79 characters and NUL)
+constexpr int MESS_MAX_LINES = 50; // slots per message, header included
 constexpr int MESS_CODE_LEN = 34;
 constexpr int MESS_TEXT_LEN = 499;
 
 typedef char MessLine[MESS_LINE_LEN];
 
 // Reply values of display_qst_reply_int1.
-enum MessReply { MESS_REPLY_YES = 0, MESS_REPLY_ALL = 1, MESS_REPLY_NO = 2, MESS_REPLY_CANCEL = 3, MESS_REPLY_CONTINUE = 4 };
+enum MessReply {
+    MESS_REPLY_YES = 0,
+    MESS_REPLY_ALL = 1,
+    MESS_REPLY_NO = 2,
+    MESS_REPLY_CANCEL = 3,
+    MESS_REPLY_CONTINUE = 4
+};
 
 // Buffering mode bits per class.
 constexpr int MESS_SHOW_S = 2, MESS_BUF_S = 1;
@@ -47,7 +53,7 @@ constexpr int MESS_SHOW_I = 128, MESS_BUF_I = 64;
 extern int (*display_error_int)(const MessLine *lines, int count);
 extern int (*display_err_string)(const char *text);
 extern int (*display_not_int)(const MessLine *lines, int count);
-extern int (*display_qst_int)(const MessLine *lines, int count);   // 1 yes, 3 no
+extern int (*display_qst_int)(const MessLine *lines, int count); // 1 yes, 3 no
 extern int (*display_qst_reply_int1)(void *parent, int *reply, const MessLine *lines, int count);
 extern void (*get_focus_int)();
 extern int (*mess_proj)(const char *text);
@@ -70,9 +76,8 @@ struct MessEntry {
 int mess_load_catalogue(const char *path, std::vector<MessEntry> *table, char *direction);
 
 // Reports a message from the error catalogue. Always returns 3.
-int mess_report(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
-                const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
-                const char *a5 = nullptr);
+int mess_report(const char *code, const char *area, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr,
+                const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr);
 
 // Shows a notification (only while settings notifications_on is 1).
 void display_notification(const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
@@ -92,9 +97,9 @@ void mess_layout(const char *code, const char *area, MessLine *lines, short *cou
                  const char *a1 = nullptr, const char *a2 = nullptr, const char *a3 = nullptr,
                  const char *a4 = nullptr);
 // Appends the message's line slots to a file.
-void mess_write_to_file(const char *path, const char *code, const char *area, int argc = 0,
-                        const char *a1 = nullptr, const char *a2 = nullptr, const char *a3 = nullptr,
-                        const char *a4 = nullptr, const char *a5 = nullptr);
+void mess_write_to_file(const char *path, const char *code, const char *area, int argc = 0, const char *a1 = nullptr,
+                        const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
+                        const char *a5 = nullptr);
 
 // Buffering levels. Classes are texts of class letters, e.g. "IWES".
 int MESS_SetBuffering(const char *buffer_classes, const char *show_classes);

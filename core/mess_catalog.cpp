@@ -141,8 +141,8 @@ std::string mess_substitute(const std::string &text, std::size_t limit, const Me
     return out;
 }
 
-int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start,
-                 const MessArgs &args, MessLine *lines, bool *found)
+int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start, const MessArgs &args,
+                 MessLine *lines, bool *found)
 {
     const std::string header = str_rtrimmed(code) + "  " + (area ? area : "");
     put_line(lines, 0, header);

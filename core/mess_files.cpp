@@ -94,8 +94,7 @@ void register_removal()
 
 void log_file_failure(const char *call, const std::string &path, int err)
 {
-    const std::string text = std::string("E-3056-COMM-ERR_RETURNED  ") + call + " " + path + ": " +
-                             std::strerror(err);
+    const std::string text = std::string("E-3056-COMM-ERR_RETURNED  ") + call + " " + path + ": " + std::strerror(err);
     errlog_write(text.c_str());
 }
 
@@ -103,7 +102,11 @@ void log_file_failure(const char *call, const std::string &path, int err)
 struct Fd {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
-    ~Fd() { if (fd >= 0) ::close(fd); }
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
 };
@@ -155,9 +158,14 @@ int mode_bits(const char *buffer_classes, const char *show_classes)
 {
     const std::string buffered = buffer_classes ? buffer_classes : "";
     const std::string shown = show_classes ? show_classes : "";
-    const struct { char letter; int show; int buf; } classes[] = {
-        {'S', MESS_SHOW_S, MESS_BUF_S}, {'E', MESS_SHOW_E, MESS_BUF_E},
-        {'W', MESS_SHOW_W, MESS_BUF_W}, {'I', MESS_SHOW_I, MESS_BUF_I}};
+    const struct {
+        char letter;
+        int show;
+        int buf;
+    } classes[] = {{'S', MESS_SHOW_S, MESS_BUF_S},
+                   {'E', MESS_SHOW_E, MESS_BUF_E},
+                   {'W', MESS_SHOW_W, MESS_BUF_W},
+                   {'I', MESS_SHOW_I, MESS_BUF_I}};
     int mode = 0;
     for (const auto &c : classes) {
         const bool show = shown.find(c.letter) != std::string::npos;

@@ -31,8 +31,8 @@ const MessEntry *mess_find(MessKind kind, const char *code);
 std::string mess_substitute(const std::string &text, std::size_t limit, const MessArgs &args);
 // Header into slot 0, the laid-out text from slot `start`; returns the line
 // count. found tells whether the code has an entry.
-int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start,
-                 const MessArgs &args, MessLine *lines, bool *found = nullptr);
+int mess_lay_out(MessKind kind, const char *code, const char *area, std::size_t limit, int start, const MessArgs &args,
+                 MessLine *lines, bool *found = nullptr);
 
 // Hands lines to display_error_int, or to standard error when no display
 // set is installed.

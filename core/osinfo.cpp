@@ -18,10 +18,10 @@ const struct {
     const char *name;
     int32_t code;
 } kOSTable[] = {
-    {"UnknownOSType", 0x00000000},    {"Windows3_xx", 0x01000000},  {"Windows3_1", 0x01040500},
-    {"Windows3_11", 0x01040600},      {"Windows3_1Win32s", 0x01040501}, {"Windows95_xx", 0x02000000},
-    {"Windows95", 0x02020200},        {"WindowsNT_xx", 0x03000000}, {"WindowsNT_3_xx", 0x03040000},
-    {"WindowsNT_3_51", 0x03043300},   {"WindowsNT_4_xx", 0x03050000}, {"WindowsNT_4_0", 0x03050100},
+    {"UnknownOSType", 0x00000000},  {"Windows3_xx", 0x01000000},      {"Windows3_1", 0x01040500},
+    {"Windows3_11", 0x01040600},    {"Windows3_1Win32s", 0x01040501}, {"Windows95_xx", 0x02000000},
+    {"Windows95", 0x02020200},      {"WindowsNT_xx", 0x03000000},     {"WindowsNT_3_xx", 0x03040000},
+    {"WindowsNT_3_51", 0x03043300}, {"WindowsNT_4_xx", 0x03050000},   {"WindowsNT_4_0", 0x03050100},
     {"UNIX_xx", 0x04000000},
 };
 
@@ -30,7 +30,7 @@ void copy_cut(char *target, size_t size, const std::string &text)
     std::snprintf(target, size, "%s", text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 int FBAS_GetOS(FBAS_OSDescription *d)
 {

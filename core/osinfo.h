@@ -8,13 +8,13 @@
 #include <cstdint>
 
 struct FBAS_OSDescription {
-    char platform[21];      // platform name
-    char major[11];         // major version
-    char minor[11];         // minor version
-    char build[11];         // build number
-    char name_major[41];    // name and major version
-    char name_version[51];  // the same with "." and the minor version
-    char full[61];          // the same with " Build " and the build number
+    char platform[21];     // platform name
+    char major[11];        // major version
+    char minor[11];        // minor version
+    char build[11];        // build number
+    char name_major[41];   // name and major version
+    char name_version[51]; // the same with "." and the minor version
+    char full[61];         // the same with " Build " and the build number
 };
 
 // Fills the description; 1, or 3 without a description record.

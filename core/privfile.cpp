@@ -17,9 +17,8 @@ int private_open(const char *path, int flags)
         return -1;
     }
     const bool truncate = (flags & O_TRUNC) != 0;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                                    (flags & O_APPEND),
-                          0600);
+    const int fd =
+        ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (flags & O_APPEND), 0600);
     if (fd < 0)
         return -1;
     struct stat st {};

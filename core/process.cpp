@@ -56,7 +56,7 @@ bool file_exists(const char *path)
     return path && *path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 int run_Win32(const char *command_line, int interpreter, int no_wait)
 {
@@ -78,7 +78,7 @@ int run_Win32(const char *command_line, int interpreter, int no_wait)
     const bool java = command.find("java") != std::string::npos;
     if (java && java_running()) {
         if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != 1)
-            return 1;  // the user keeps the gateway that runs
+            return 1; // the user keeps the gateway that runs
     }
     pid_t pid = 0;
     int rc = proc_start(args, no_wait != 0, &pid);
@@ -133,7 +133,7 @@ int display_from_file(const char *path)
                 kept += line[i];
         text += kept + "\n";
         ++count;
-        if (!whole) {  // skip the rest of an over-long line
+        if (!whole) { // skip the rest of an over-long line
             int c;
             while ((c = std::fgetc(f)) != EOF && c != '\n') {
             }
@@ -164,7 +164,7 @@ int with_companions(Start start)
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 int call_system(const char *command_line, int no_wait)
 {

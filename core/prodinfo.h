@@ -7,7 +7,7 @@
 
 const char *get_hardware_name();
 const char *get_os_name();
-const char *get_product_name();       // "VeskZUV"
+const char *get_product_name(); // "VeskZUV"
 const char *get_product_version();
 const char *get_product_build_no();
 const char *get_product_build_date(); // month, day and year

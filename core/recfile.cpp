@@ -41,10 +41,16 @@ constexpr const char *kArea = "Files Control";
 constexpr const char *kEndTable = "*EndTable*";
 
 short g_layout = 0;
-char *g_line_buffer = nullptr;  // process-wide line buffer (1024 bytes)
+char *g_line_buffer = nullptr; // process-wide line buffer (1024 bytes)
 
-const char *name_value_separator(short layout) { return layout == 1 ? ":" : "="; }
-const char *field_separator(short layout) { return layout == 0 ? "," : "\n"; }
+const char *name_value_separator(short layout)
+{
+    return layout == 1 ? ":" : "=";
+}
+const char *field_separator(short layout)
+{
+    return layout == 0 ? "," : "\n";
+}
 
 // ---- writing ---------------------------------------------------------------
 
@@ -194,7 +200,10 @@ bool read_line(FILE *file, std::string *line, std::string *raw, int *rc)
     return true;
 }
 
-bool blank_only(const std::string &line) { return line.find_first_not_of(" \t") == std::string::npos; }
+bool blank_only(const std::string &line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
 
 // The next record: 1, 5 at the end of the file, 3 on failure. *tail gets
 // the lines of a last record that has no "*EndTable*" line.
@@ -484,11 +493,17 @@ int rewrite(const char *path, Keep keep)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-void FLST_SwitchFileFormat(short layout) { g_layout = layout; }
+void FLST_SwitchFileFormat(short layout)
+{
+    g_layout = layout;
+}
 
-short FLST_GetFileFormat() { return g_layout; }
+short FLST_GetFileFormat()
+{
+    return g_layout;
+}
 
 int FLST_GetBufferIO()
 {
@@ -547,7 +562,10 @@ int FLST_PutComment(FILE *file, const char *text)
     return write_text(file, std::string("# ") + (text ? text : "") + "\n");
 }
 
-int FLST_PutEmpty(FILE *file) { return write_text(file, "\n"); }
+int FLST_PutEmpty(FILE *file)
+{
+    return write_text(file, "\n");
+}
 
 int FLST_PutRecord(const char *path, const MDscEl *descr, const char *title_name, const char *title_value)
 {
@@ -799,7 +817,7 @@ int FLST_DeleteRecordsByExp(const char *path, const char *expression, const MDsc
         }
         MDscOwner owned(copy);
         if (CALC_Compute(text.c_str(), owned.get()) != 1)
-            return 1;  // a record whose expression fails is kept
+            return 1; // a record whose expression fails is kept
         short index = -1;
         const void *value = MDscFindValue(owned.get(), "EXPR_RESULT", &index);
         if (!value || IfEmpty(KDT_SHORT_TYPE, value) || *static_cast<const int16_t *>(value) == 0)

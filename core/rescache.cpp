@@ -35,7 +35,7 @@ struct Limits {
 };
 
 constexpr Limits kLimits[RSRC_TYPES_NUM] = {
-    {1, -1, 65525}, {0, 160, -1}, {0, 50, -1},  {0, 20, -1},    {0, 100, -1}, {0, 300, -1}, {0, -1, -1},
+    {1, -1, 65525}, {0, 160, -1}, {0, 50, -1},    {0, 20, -1},    {0, 100, -1}, {0, 300, -1}, {0, -1, -1},
     {0, 100, -1},   {0, 700, -1}, {0, 20, 10240}, {0, 20, 10240}, {0, -1, -1},  {0, 150, -1}, {0, 50, -1},
 };
 
@@ -57,7 +57,10 @@ void owner_cut(const char *owner, char out[kOwnerMax + 1])
         std::strncpy(out, owner, kOwnerMax);
 }
 
-LockNode &lock_at(int32_t ref) { return g_locks[static_cast<size_t>(ref - 1)]; }
+LockNode &lock_at(int32_t ref)
+{
+    return g_locks[static_cast<size_t>(ref - 1)];
+}
 
 void release_locks(RsrcSlot *slot)
 {
@@ -74,7 +77,10 @@ RsrcSlot *slot_at(RsrcType *t, short i)
     return reinterpret_cast<RsrcSlot *>(t->slots + static_cast<std::ptrdiff_t>(i) * t->slot_size);
 }
 
-char *entry_at(RsrcType *t, short i) { return reinterpret_cast<char *>(slot_at(t, i)) + t->entry_offset; }
+char *entry_at(RsrcType *t, short i)
+{
+    return reinterpret_cast<char *>(slot_at(t, i)) + t->entry_offset;
+}
 
 BinTrContext tree_context(const RsrcType *t)
 {
@@ -85,7 +91,10 @@ BinTrContext tree_context(const RsrcType *t)
     return ctx;
 }
 
-bool registered(const RsrcType *t) { return t->entry_size > 0; }
+bool registered(const RsrcType *t)
+{
+    return t->entry_size > 0;
+}
 
 // Checks the type number and, when asked, the registration; reports failures.
 RsrcType *checked_type(short type, bool need_registered)
@@ -146,7 +155,10 @@ bool over_limit(RsrcType *t)
     return t->max_memory != -1 && RsrcTotalMem(t) >= t->max_memory;
 }
 
-bool grows_by_slot(const RsrcType *t) { return t->lock_mode != 0 || t->max_entries == -1; }
+bool grows_by_slot(const RsrcType *t)
+{
+    return t->lock_mode != 0 || t->max_entries == -1;
+}
 
 // Resizes the buffer of a type that grows one slot at a time.
 bool resize_slots(RsrcType *t, int slots)
@@ -228,7 +240,8 @@ int32_t RsrcTotalMem(const RsrcType *t)
     int32_t total = static_cast<int32_t>(t->count) * t->slot_size;
     if (t->free_callback) {
         for (short i = 0; i < t->count; ++i)
-            total += reinterpret_cast<const RsrcSlot *>(t->slots + static_cast<std::ptrdiff_t>(i) * t->slot_size)->extra;
+            total +=
+                reinterpret_cast<const RsrcSlot *>(t->slots + static_cast<std::ptrdiff_t>(i) * t->slot_size)->extra;
     }
     return total;
 }

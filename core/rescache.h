@@ -23,19 +23,19 @@ using RsrcFreeCallback = void (*)(void *entry);
 
 // Slot header; the entry follows at the type's entry offset.
 struct RsrcSlot {
-    short left;      // key tree
+    short left; // key tree
     short right;
-    short newer;     // recency list
+    short newer; // recency list
     short older;
-    int32_t extra;   // bytes the entry holds outside its slot
-    int32_t locks;   // head of the owner lock list (pool index + 1, 0 for none)
+    int32_t extra; // bytes the entry holds outside its slot
+    int32_t locks; // head of the owner lock list (pool index + 1, 0 for none)
 };
 
 struct RsrcType {
     short lock_mode;
-    short max_entries;   // -1: no limit
-    int32_t max_memory;  // -1: no limit
-    short entry_size;    // 0 or less: not registered
+    short max_entries;  // -1: no limit
+    int32_t max_memory; // -1: no limit
+    short entry_size;   // 0 or less: not registered
     short slot_size;
     short entry_offset;
     short key_offset;

@@ -29,7 +29,7 @@ namespace {
 struct KeySchedule {
     std::array<unsigned char, 256> forward{};
     std::array<unsigned char, 256> inverse{};
-    std::vector<unsigned char> stream;  // 512 bytes of key stream
+    std::vector<unsigned char> stream; // 512 bytes of key stream
 };
 
 std::unique_ptr<std::string> g_key;
@@ -115,7 +115,7 @@ int hex_value(char c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 const std::string &scramble_key()
 {
@@ -123,7 +123,7 @@ const std::string &scramble_key()
         static const std::string none;
         auto key = std::make_unique<std::string>();
         if (keyfile_read(*key) != 1)
-            return none;  // not kept: the next use reads (and reports) again
+            return none; // not kept: the next use reads (and reports) again
         g_key = std::move(key);
     }
     return *g_key;
@@ -193,7 +193,7 @@ char *pswd_unscramble(char *buffer, int size)
         int hi = hex_value(buffer[2 * i]);
         int lo = hi < 0 ? -1 : hex_value(buffer[2 * i + 1]);
         if (lo < 0)
-            break;  // not hexadecimal: the rest stays unusable, as the caller finds out
+            break; // not hexadecimal: the rest stays unusable, as the caller finds out
         bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
     }
     unscramble_bytes(*s, bytes.data(), n);

@@ -57,8 +57,7 @@ char *pswd_unscramble(char *buffer, int size);
 // the user's name (USER_NAME as stored, trailing blanks cut) as the tweak; a
 // log-in check encodes what was typed the same way and compares the stored
 // forms; renaming a user means storing the password afresh.
-char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode,
-                         const char *tweak = nullptr);
+char *str_revers_encrypt(const char *text, int length, const char *alphabet, int mode, const char *tweak = nullptr);
 
 // The installation key in force (read once per process from the key file):
 // 32 bytes, or empty when the key file is missing or refused (reported).

@@ -86,7 +86,7 @@ void settings_init()
     fresh.buffer_bottom = s->buffer_bottom;
     fresh.buffer_top = s->buffer_top;
     fresh.last_inserted = s->last_inserted;
-    fresh.intrf_file_name = s->intrf_file_name;  // made once per process
+    fresh.intrf_file_name = s->intrf_file_name; // made once per process
     *s = fresh;
 
     load_keyboard_map();

@@ -18,7 +18,7 @@ struct QueryDescrEl {
     char table[33];
     char column[33];
     char unused;
-    char typed;      // non-zero: value designates an MDscEl whose type, length and value are used
+    char typed; // non-zero: value designates an MDscEl whose type, length and value are used
     void *value;
 };
 

@@ -57,7 +57,10 @@ int str_rtrim(char *text)
     return static_cast<int>(n);
 }
 
-int FBAS_rtrim(char *text) { return str_rtrim(text); }
+int FBAS_rtrim(char *text)
+{
+    return str_rtrim(text);
+}
 
 void str_rtrim(std::string &text)
 {
@@ -89,7 +92,10 @@ void str_ltrim(char *text)
         std::memmove(text, text + skip, std::strlen(text + skip) + 1);
 }
 
-void FBAS_ltrim(char *text) { str_ltrim(text); }
+void FBAS_ltrim(char *text)
+{
+    str_ltrim(text);
+}
 
 int str_remove_blanks(char *text)
 {
@@ -246,7 +252,10 @@ void str_conv_heb(char *text)
     std::memcpy(text, converted.data(), n);
 }
 
-void FBAS_ConvHeb(char *text) { str_conv_heb(text); }
+void FBAS_ConvHeb(char *text)
+{
+    str_conv_heb(text);
+}
 
 char str_last_char(char *text)
 {
@@ -312,8 +321,14 @@ char *skip_blanks(char *text)
     return const_cast<char *>(skip_blanks(static_cast<const char *>(text)));
 }
 
-const char *rotating_copy_a(const char *text) { return rotating_copy(g_ring_a, text); }
-const char *rotating_copy_b(const char *text) { return rotating_copy(g_ring_b, text); }
+const char *rotating_copy_a(const char *text)
+{
+    return rotating_copy(g_ring_a, text);
+}
+const char *rotating_copy_b(const char *text)
+{
+    return rotating_copy(g_ring_b, text);
+}
 
 void shift_buff(void *buffer, int capacity, int size, int used, int shift)
 {

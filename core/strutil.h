@@ -12,7 +12,7 @@
 #include <string>
 
 // Trimming and cleaning (in place).
-int str_rtrim(char *text);              // new length
+int str_rtrim(char *text); // new length
 int FBAS_rtrim(char *text);
 // Drops trailing blanks (spaces only) of a string in place.
 void str_rtrim(std::string &text);
@@ -21,8 +21,8 @@ std::string str_rtrimmed(const char *text);
 std::string str_rtrimmed(std::string text);
 void str_ltrim(char *text);
 void FBAS_ltrim(char *text);
-int str_remove_blanks(char *text);      // new length
-void str_remove_ctrl(char *text);       // drops characters below 32
+int str_remove_blanks(char *text); // new length
+void str_remove_ctrl(char *text);  // drops characters below 32
 char *str_upper(char *text);
 char *str_lower(char *text);
 void str_upper_copy(const char *source, char *destination);
@@ -48,14 +48,14 @@ char *str_istr(const char *text, const char *part);
 void str_conv_heb(char *text);
 void FBAS_ConvHeb(char *text);
 
-char str_last_char(char *text);         // trims trailing blanks first
+char str_last_char(char *text); // trims trailing blanks first
 // Position after the last non-blank character; *more is 1 when blanks follow.
 int str_content_end(const char *text, short *more);
 int is_yes_char(char c);
-int str_is_digits(const char *text);    // 1 or 0 (1 for an empty text)
-int str_is_decimal(const char *text);   // 1 or 3
+int str_is_digits(const char *text);  // 1 or 0 (1 for an empty text)
+int str_is_decimal(const char *text); // 1 or 3
 void int_to_text(char *out, long value);
-void real_to_text(char *out, double value);   // "%.4f", at most 14 characters; out >= 15 bytes
+void real_to_text(char *out, double value); // "%.4f", at most 14 characters; out >= 15 bytes
 const char *skip_blanks(const char *text);
 char *skip_blanks(char *text);
 

@@ -21,49 +21,65 @@
 
 namespace {
 
-constexpr const char* kArea = "Common Functions";
+constexpr const char *kArea = "Common Functions";
 
-bool is_blank_class(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool is_tight(char c) { return c == ',' || c == '.' || c == '/' || c == ':' || c == ';'; }
+bool is_blank_class(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+bool is_tight(char c)
+{
+    return c == ',' || c == '.' || c == '/' || c == ':' || c == ';';
+}
 
-}  // namespace
+} // namespace
 
-short str_squeeze_blanks(char* text, short count, short precision) {
-  if (text == nullptr) return 0;
-  size_t old_len = std::strlen(text);
-  size_t n = count > 0 ? std::min(static_cast<size_t>(count), old_len) : old_len;
-  size_t w = 0;
-  bool last_blank = true;  // as if a blank had just been written
-  long last_point = -1;
-  for (size_t r = 0; r < n; ++r) {
-    char c = text[r];
-    if (c == '\0') break;
-    if (is_blank_class(c)) {
-      if (!last_blank) {
-        text[w++] = ' ';
-        last_blank = true;
-      }
-      continue;
+short str_squeeze_blanks(char *text, short count, short precision)
+{
+    if (text == nullptr)
+        return 0;
+    size_t old_len = std::strlen(text);
+    size_t n = count > 0 ? std::min(static_cast<size_t>(count), old_len) : old_len;
+    size_t w = 0;
+    bool last_blank = true; // as if a blank had just been written
+    long last_point = -1;
+    for (size_t r = 0; r < n; ++r) {
+        char c = text[r];
+        if (c == '\0')
+            break;
+        if (is_blank_class(c)) {
+            if (!last_blank) {
+                text[w++] = ' ';
+                last_blank = true;
+            }
+            continue;
+        }
+        if (is_tight(c) && last_blank && w > 0 && text[w - 1] == ' ')
+            --w;
+        if (c == '.')
+            last_point = static_cast<long>(w);
+        text[w++] = c;
+        last_blank = false;
     }
-    if (is_tight(c) && last_blank && w > 0 && text[w - 1] == ' ') --w;
-    if (c == '.') last_point = static_cast<long>(w);
-    text[w++] = c;
-    last_blank = false;
-  }
-  if (w > 0 && last_blank && text[w - 1] == ' ') --w;
-  if (precision > 0 && last_point >= 0 && static_cast<size_t>(last_point) < w) {
-    bool digits_only = true;
-    for (size_t i = static_cast<size_t>(last_point) + 1; i < w; ++i)
-      if (text[i] < '0' || text[i] > '9') digits_only = false;
-    if (digits_only) {
-      while (w > static_cast<size_t>(last_point) + 1 && text[w - 1] == '0') --w;
-      if (w == static_cast<size_t>(last_point) + 1) --w;
+    if (w > 0 && last_blank && text[w - 1] == ' ')
+        --w;
+    if (precision > 0 && last_point >= 0 && static_cast<size_t>(last_point) < w) {
+        bool digits_only = true;
+        for (size_t i = static_cast<size_t>(last_point) + 1; i < w; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                digits_only = false;
+        if (digits_only) {
+            while (w > static_cast<size_t>(last_point) + 1 && text[w - 1] == '0')
+                --w;
+            if (w == static_cast<size_t>(last_point) + 1)
+                --w;
+        }
     }
-  }
-  if (count <= 0) {
-    for (size_t i = w; i < old_len; ++i) text[i] = '\0';
-  }
-  return static_cast<short>(w);
+    if (count <= 0) {
+        for (size_t i = w; i < old_len; ++i)
+            text[i] = '\0';
+    }
+    return static_cast<short>(w);
 }
 
 // ---- tokenizing ------------------------------------------------------------
@@ -82,290 +98,325 @@ namespace {
 enum class FieldState { Name, Value, Quoted, Bracketed, Closed, Ended, Error };
 
 struct Tokenizer {
-  char* text;
-  size_t len;
-  std::vector<std::string> nv;  // name/value separators
-  std::string fieldsep;
-  bool squeeze;
-  bool blanks_significant = false;
+    char *text;
+    size_t len;
+    std::vector<std::string> nv; // name/value separators
+    std::string fieldsep;
+    bool squeeze;
+    bool blanks_significant = false;
 
-  bool is_fieldsep(char c) const { return c != '\0' && fieldsep.find(c) != std::string::npos; }
-  bool starts_nv(char c) const {
-    for (const auto& s : nv)
-      if (!s.empty() && s[0] == c) return true;
-    return false;
-  }
+    bool is_fieldsep(char c) const { return c != '\0' && fieldsep.find(c) != std::string::npos; }
+    bool starts_nv(char c) const
+    {
+        for (const auto &s : nv)
+            if (!s.empty() && s[0] == c)
+                return true;
+        return false;
+    }
 };
 
-}  // namespace
+} // namespace
 
-StrTokenField* str_tokenize(char* text, const char* const* separators, short count,
-                            short* field_count, short* result) {
-  TraceScope trace("str_tokenize", 99);
-  short dummy_count = 0, dummy_result = 0;
-  if (!field_count) field_count = &dummy_count;
-  if (!result) result = &dummy_result;
-  *field_count = 0;
-  *result = 1;
-  if (text == nullptr || *text == '\0') return nullptr;
-  int nsep = count < 0 ? -count : count;
-  if (nsep < 1 || separators == nullptr || std::strlen(text) > 32000) {
-    *result = 3;
-    return nullptr;
-  }
-  Tokenizer tk;
-  tk.text = text;
-  tk.len = std::strlen(text);
-  for (int i = 0; i < nsep - 1; ++i) tk.nv.emplace_back(separators[i] ? separators[i] : "");
-  tk.fieldsep = separators[nsep - 1] ? separators[nsep - 1] : "";
-  tk.squeeze = count > 0;
-  tk.blanks_significant = tk.fieldsep.find_first_of(" \t") != std::string::npos;
-  for (const auto& s : tk.nv)
-    if (!s.empty() && s.find_first_not_of(" \t") == std::string::npos) tk.blanks_significant = true;
+StrTokenField *str_tokenize(char *text, const char *const *separators, short count, short *field_count, short *result)
+{
+    TraceScope trace("str_tokenize", 99);
+    short dummy_count = 0, dummy_result = 0;
+    if (!field_count)
+        field_count = &dummy_count;
+    if (!result)
+        result = &dummy_result;
+    *field_count = 0;
+    *result = 1;
+    if (text == nullptr || *text == '\0')
+        return nullptr;
+    int nsep = count < 0 ? -count : count;
+    if (nsep < 1 || separators == nullptr || std::strlen(text) > 32000) {
+        *result = 3;
+        return nullptr;
+    }
+    Tokenizer tk;
+    tk.text = text;
+    tk.len = std::strlen(text);
+    for (int i = 0; i < nsep - 1; ++i)
+        tk.nv.emplace_back(separators[i] ? separators[i] : "");
+    tk.fieldsep = separators[nsep - 1] ? separators[nsep - 1] : "";
+    tk.squeeze = count > 0;
+    tk.blanks_significant = tk.fieldsep.find_first_of(" \t") != std::string::npos;
+    for (const auto &s : tk.nv)
+        if (!s.empty() && s.find_first_not_of(" \t") == std::string::npos)
+            tk.blanks_significant = true;
 
-  std::vector<StrTokenField> out;
-  size_t pos = 0;
-  bool ended_by_sep = false;
-  while (pos < tk.len) {
-    size_t start = pos;
-    std::string name, value;
-    FieldState state = tk.nv.empty() ? FieldState::Value : FieldState::Name;
-    int sep_index = -2;        // the output's code: -2 no separator, -1 bracketed, else its index
-    bool was_quoted = false;   // the value came quoted: kept as it is
-    bool content = false;      // something other than blanks was seen
-    while (pos < tk.len && state != FieldState::Ended && state != FieldState::Error) {
-      char c = text[pos];
-      // Blanks around a separator are not part of a name or value when
-      // blanks themselves separate.
-      if (tk.blanks_significant && state != FieldState::Quoted && (c == ' ' || c == '\t')) {
-        size_t j = pos;
-        while (j < tk.len && (text[j] == ' ' || text[j] == '\t')) ++j;
-        if (j >= tk.len) {
-          pos = j;
-          break;
+    std::vector<StrTokenField> out;
+    size_t pos = 0;
+    bool ended_by_sep = false;
+    while (pos < tk.len) {
+        size_t start = pos;
+        std::string name, value;
+        FieldState state = tk.nv.empty() ? FieldState::Value : FieldState::Name;
+        int sep_index = -2;      // the output's code: -2 no separator, -1 bracketed, else its index
+        bool was_quoted = false; // the value came quoted: kept as it is
+        bool content = false;    // something other than blanks was seen
+        while (pos < tk.len && state != FieldState::Ended && state != FieldState::Error) {
+            char c = text[pos];
+            // Blanks around a separator are not part of a name or value when
+            // blanks themselves separate.
+            if (tk.blanks_significant && state != FieldState::Quoted && (c == ' ' || c == '\t')) {
+                size_t j = pos;
+                while (j < tk.len && (text[j] == ' ' || text[j] == '\t'))
+                    ++j;
+                if (j >= tk.len) {
+                    pos = j;
+                    break;
+                }
+                if (tk.is_fieldsep(text[j]) || (state == FieldState::Name && tk.starts_nv(text[j]))) {
+                    pos = j;
+                    continue;
+                }
+            }
+            if (state == FieldState::Quoted) {
+                if (c == '\'' && pos + 1 < tk.len && text[pos + 1] == '\'') {
+                    value += '\'';
+                    pos += 2;
+                } else if (c == '\'') {
+                    state = FieldState::Closed;
+                    ++pos;
+                } else {
+                    value += c;
+                    ++pos;
+                }
+                continue;
+            }
+            if (state == FieldState::Closed) {
+                if (tk.is_fieldsep(c))
+                    state = FieldState::Ended;
+                else if (c != ' ')
+                    state = FieldState::Error;
+                if (state != FieldState::Error)
+                    ++pos;
+                continue;
+            }
+            const bool in_name = state == FieldState::Name;
+            if (tk.squeeze && c == ' ' && (in_name ? name.empty() : value.empty())) {
+                ++pos;
+                continue;
+            }
+            if (state == FieldState::Value && value.empty() && c == '\'') {
+                state = FieldState::Quoted;
+                was_quoted = content = true;
+                ++pos;
+                continue;
+            }
+            if (state == FieldState::Name) {
+                if (c == '(') {
+                    state = FieldState::Bracketed;
+                    sep_index = -1;
+                    content = true;
+                    ++pos;
+                    continue;
+                }
+                bool matched = false;
+                for (size_t k = 0; k < tk.nv.size() && !matched; ++k) {
+                    const std::string &s = tk.nv[k];
+                    if (!s.empty() && std::strncmp(text + pos, s.c_str(), s.size()) == 0) {
+                        sep_index = static_cast<int>(k);
+                        state = FieldState::Value;
+                        content = matched = true;
+                        pos += s.size();
+                    }
+                }
+                if (matched)
+                    continue;
+            }
+            if (state == FieldState::Bracketed) {
+                if (c == ')') {
+                    state = FieldState::Closed;
+                    ++pos;
+                } else if (tk.is_fieldsep(c)) {
+                    state = FieldState::Error;
+                } else {
+                    value += c;
+                    ++pos;
+                }
+                continue;
+            }
+            if (tk.is_fieldsep(c)) {
+                state = FieldState::Ended;
+                ++pos;
+                continue;
+            }
+            (in_name ? name : value) += c;
+            if (c != ' ')
+                content = true;
+            ++pos;
         }
-        if (tk.is_fieldsep(text[j]) || (state == FieldState::Name && tk.starts_nv(text[j]))) {
-          pos = j;
-          continue;
+        ended_by_sep = state == FieldState::Ended;
+        if (state == FieldState::Error || state == FieldState::Quoted || state == FieldState::Bracketed) {
+            *field_count = static_cast<short>(out.size());
+            *result = 3;
+            return nullptr;
         }
-      }
-      if (state == FieldState::Quoted) {
-        if (c == '\'' && pos + 1 < tk.len && text[pos + 1] == '\'') {
-          value += '\'';
-          pos += 2;
-        } else if (c == '\'') {
-          state = FieldState::Closed;
-          ++pos;
+        if (!ended_by_sep && !content)
+            break; // only spaces up to the end of the text
+        // Settle the name and value texts.
+        if (tk.squeeze || tk.blanks_significant)
+            name = str_rtrimmed(name);
+        if (!was_quoted && (tk.squeeze || tk.blanks_significant))
+            value = str_rtrimmed(value);
+        // Write them back into the field's own span.
+        StrTokenField f{};
+        size_t w = start;
+        if (!name.empty()) {
+            f.name_offset = static_cast<int16_t>(w);
+            std::memcpy(text + w, name.data(), name.size());
+            text[w + name.size()] = '\0';
+            if (tk.squeeze)
+                f.name_length = str_squeeze_blanks(text + w, static_cast<short>(name.size()), 0);
+            else
+                f.name_length = static_cast<int16_t>(name.size());
+            text[w + f.name_length] = '\0';
+            w += name.size() + 1;
         } else {
-          value += c;
-          ++pos;
+            f.name_offset = -1;
+            f.name_length = 0;
         }
-        continue;
-      }
-      if (state == FieldState::Closed) {
-        if (tk.is_fieldsep(c)) state = FieldState::Ended;
-        else if (c != ' ') state = FieldState::Error;
-        if (state != FieldState::Error) ++pos;
-        continue;
-      }
-      const bool in_name = state == FieldState::Name;
-      if (tk.squeeze && c == ' ' && (in_name ? name.empty() : value.empty())) {
-        ++pos;
-        continue;
-      }
-      if (state == FieldState::Value && value.empty() && c == '\'') {
-        state = FieldState::Quoted;
-        was_quoted = content = true;
-        ++pos;
-        continue;
-      }
-      if (state == FieldState::Name) {
-        if (c == '(') {
-          state = FieldState::Bracketed;
-          sep_index = -1;
-          content = true;
-          ++pos;
-          continue;
-        }
-        bool matched = false;
-        for (size_t k = 0; k < tk.nv.size() && !matched; ++k) {
-          const std::string& s = tk.nv[k];
-          if (!s.empty() && std::strncmp(text + pos, s.c_str(), s.size()) == 0) {
-            sep_index = static_cast<int>(k);
-            state = FieldState::Value;
-            content = matched = true;
-            pos += s.size();
-          }
-        }
-        if (matched) continue;
-      }
-      if (state == FieldState::Bracketed) {
-        if (c == ')') {
-          state = FieldState::Closed;
-          ++pos;
-        } else if (tk.is_fieldsep(c)) {
-          state = FieldState::Error;
+        if (value.empty() && sep_index == -2 && !name.empty()) {
+            f.value_offset = static_cast<int16_t>(w - 1); // the name's terminating NUL
+            f.value_length = 0;
         } else {
-          value += c;
-          ++pos;
+            f.value_offset = static_cast<int16_t>(w);
+            std::memcpy(text + w, value.data(), value.size());
+            text[w + value.size()] = '\0';
+            if (tk.squeeze && !was_quoted)
+                f.value_length = str_squeeze_blanks(text + w, static_cast<short>(value.size()), 0);
+            else
+                f.value_length = static_cast<int16_t>(value.size());
+            text[w + f.value_length] = '\0';
         }
-        continue;
-      }
-      if (tk.is_fieldsep(c)) {
-        state = FieldState::Ended;
-        ++pos;
-        continue;
-      }
-      (in_name ? name : value) += c;
-      if (c != ' ') content = true;
-      ++pos;
+        f.separator = static_cast<int8_t>(sep_index);
+        out.push_back(f);
     }
-    ended_by_sep = state == FieldState::Ended;
-    if (state == FieldState::Error || state == FieldState::Quoted || state == FieldState::Bracketed) {
-      *field_count = static_cast<short>(out.size());
-      *result = 3;
-      return nullptr;
+    if (ended_by_sep) {
+        StrTokenField f{};
+        f.name_offset = -1;
+        f.value_offset = static_cast<int16_t>(tk.len);
+        f.separator = -2;
+        out.push_back(f);
     }
-    if (!ended_by_sep && !content) break;  // only spaces up to the end of the text
-    // Settle the name and value texts.
-    if (tk.squeeze || tk.blanks_significant) name = str_rtrimmed(name);
-    if (!was_quoted && (tk.squeeze || tk.blanks_significant)) value = str_rtrimmed(value);
-    // Write them back into the field's own span.
-    StrTokenField f{};
-    size_t w = start;
-    if (!name.empty()) {
-      f.name_offset = static_cast<int16_t>(w);
-      std::memcpy(text + w, name.data(), name.size());
-      text[w + name.size()] = '\0';
-      if (tk.squeeze) f.name_length = str_squeeze_blanks(text + w, static_cast<short>(name.size()), 0);
-      else f.name_length = static_cast<int16_t>(name.size());
-      text[w + f.name_length] = '\0';
-      w += name.size() + 1;
-    } else {
-      f.name_offset = -1;
-      f.name_length = 0;
+    *field_count = static_cast<short>(out.size());
+    if (out.empty())
+        return nullptr;
+    auto *table = static_cast<StrTokenField *>(std::malloc(sizeof(StrTokenField) * out.size()));
+    if (table == nullptr) {
+        mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+        *result = 3;
+        return nullptr;
     }
-    if (value.empty() && sep_index == -2 && !name.empty()) {
-      f.value_offset = static_cast<int16_t>(w - 1);  // the name's terminating NUL
-      f.value_length = 0;
-    } else {
-      f.value_offset = static_cast<int16_t>(w);
-      std::memcpy(text + w, value.data(), value.size());
-      text[w + value.size()] = '\0';
-      if (tk.squeeze && !was_quoted)
-        f.value_length = str_squeeze_blanks(text + w, static_cast<short>(value.size()), 0);
-      else f.value_length = static_cast<int16_t>(value.size());
-      text[w + f.value_length] = '\0';
-    }
-    f.separator = static_cast<int8_t>(sep_index);
-    out.push_back(f);
-  }
-  if (ended_by_sep) {
-    StrTokenField f{};
-    f.name_offset = -1;
-    f.value_offset = static_cast<int16_t>(tk.len);
-    f.separator = -2;
-    out.push_back(f);
-  }
-  *field_count = static_cast<short>(out.size());
-  if (out.empty()) return nullptr;
-  auto* table = static_cast<StrTokenField*>(std::malloc(sizeof(StrTokenField) * out.size()));
-  if (table == nullptr) {
-    mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-    *result = 3;
-    return nullptr;
-  }
-  std::memcpy(table, out.data(), sizeof(StrTokenField) * out.size());
-  return table;
+    std::memcpy(table, out.data(), sizeof(StrTokenField) * out.size());
+    return table;
 }
 
 // ---- wildcards -------------------------------------------------------------
 
-short str_wildcard_match(const char* text, const char* pattern, const char* wildcards) {
-  if (text == nullptr) text = "";
-  if (pattern == nullptr) pattern = "";
-  char many = wildcards && wildcards[0] ? wildcards[0] : '*';
-  char one = wildcards && wildcards[0] && wildcards[1] ? wildcards[1] : '?';
-  // A run is a stretch of literals after a many-character wildcard; at most
-  // 19 of them may be pending.
-  int runs = 0;
-  for (const char* p = pattern; *p; ++p)
-    if (*p == many && p[1] != '\0' && p[1] != many) ++runs;
-  if (runs > 19) return 0;
-  size_t t = 0, p = 0;
-  size_t tn = std::strlen(text), pn = std::strlen(pattern);
-  long star = -1;
-  size_t mark = 0;
-  while (t < tn) {
-    if (p < pn && pattern[p] == many) {
-      star = static_cast<long>(p++);
-      mark = t;
-    } else if (p < pn && (pattern[p] == one || pattern[p] == text[t])) {
-      ++t;
-      ++p;
-    } else if (star >= 0) {
-      p = static_cast<size_t>(star) + 1;
-      t = ++mark;
-    } else {
-      return 0;
+short str_wildcard_match(const char *text, const char *pattern, const char *wildcards)
+{
+    if (text == nullptr)
+        text = "";
+    if (pattern == nullptr)
+        pattern = "";
+    char many = wildcards && wildcards[0] ? wildcards[0] : '*';
+    char one = wildcards && wildcards[0] && wildcards[1] ? wildcards[1] : '?';
+    // A run is a stretch of literals after a many-character wildcard; at most
+    // 19 of them may be pending.
+    int runs = 0;
+    for (const char *p = pattern; *p; ++p)
+        if (*p == many && p[1] != '\0' && p[1] != many)
+            ++runs;
+    if (runs > 19)
+        return 0;
+    size_t t = 0, p = 0;
+    size_t tn = std::strlen(text), pn = std::strlen(pattern);
+    long star = -1;
+    size_t mark = 0;
+    while (t < tn) {
+        if (p < pn && pattern[p] == many) {
+            star = static_cast<long>(p++);
+            mark = t;
+        } else if (p < pn && (pattern[p] == one || pattern[p] == text[t])) {
+            ++t;
+            ++p;
+        } else if (star >= 0) {
+            p = static_cast<size_t>(star) + 1;
+            t = ++mark;
+        } else {
+            return 0;
+        }
     }
-  }
-  while (p < pn && pattern[p] == many) ++p;
-  return p == pn ? 1 : 0;
+    while (p < pn && pattern[p] == many)
+        ++p;
+    return p == pn ? 1 : 0;
 }
 
 // ---- growing buffers and temporary lists -----------------------------------
 
-short add_buffer(char** buffer, int32_t* length, const char* text, int32_t* capacity,
-                 int32_t step) {
-  if (text == nullptr) return 1;
-  size_t tl = std::strlen(text);
-  long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
-  if (need > 32767) {
-    mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
-    return RC_FAILED;
-  }
-  if (*buffer == nullptr || *capacity < need) {
-    long long cap = static_cast<long long>(*capacity) + (step > 0 ? step : 0);
-    if (cap < need) cap = need;
-    char* grown;
-    if (*buffer == nullptr || *capacity == 0) {
-      grown = static_cast<char*>(std::calloc(1, static_cast<size_t>(cap)));
-      if (grown && *buffer && *length > 0) std::memcpy(grown, *buffer, static_cast<size_t>(*length));
-      if (grown && *buffer) std::free(*buffer);
-    } else {
-      grown = static_cast<char*>(std::realloc(*buffer, static_cast<size_t>(cap)));
+short add_buffer(char **buffer, int32_t *length, const char *text, int32_t *capacity, int32_t step)
+{
+    if (text == nullptr)
+        return 1;
+    size_t tl = std::strlen(text);
+    long long need = static_cast<long long>(*length) + static_cast<long long>(tl) + 1;
+    if (need > 32767) {
+        mess_report("S-0218-COMM-TOO_LONG_STRING", kArea, 0);
+        return RC_FAILED;
     }
-    if (grown == nullptr) {
-      mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-      return RC_FAILED;
+    if (*buffer == nullptr || *capacity < need) {
+        long long cap = static_cast<long long>(*capacity) + (step > 0 ? step : 0);
+        if (cap < need)
+            cap = need;
+        char *grown;
+        if (*buffer == nullptr || *capacity == 0) {
+            grown = static_cast<char *>(std::calloc(1, static_cast<size_t>(cap)));
+            if (grown && *buffer && *length > 0)
+                std::memcpy(grown, *buffer, static_cast<size_t>(*length));
+            if (grown && *buffer)
+                std::free(*buffer);
+        } else {
+            grown = static_cast<char *>(std::realloc(*buffer, static_cast<size_t>(cap)));
+        }
+        if (grown == nullptr) {
+            mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+            return RC_FAILED;
+        }
+        *buffer = grown;
+        *capacity = static_cast<int32_t>(cap);
     }
-    *buffer = grown;
-    *capacity = static_cast<int32_t>(cap);
-  }
-  std::memcpy(*buffer + *length, text, tl + 1);
-  *length += static_cast<int32_t>(tl);
-  return 1;
+    std::memcpy(*buffer + *length, text, tl + 1);
+    *length += static_cast<int32_t>(tl);
+    return 1;
 }
 
-short add_to_temp_list(TempListNode** list, const void* record, int32_t size) {
-  if (size < 0) size = 0;
-  auto* node = static_cast<TempListNode*>(std::calloc(1, sizeof(TempListNode) + static_cast<size_t>(size)));
-  if (node == nullptr) {
-    mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
-    return RC_FAILED;
-  }
-  if (record != nullptr && size > 0) std::memcpy(node->record(), record, static_cast<size_t>(size));
-  TempListNode** link = list;
-  while (*link != nullptr) link = &(*link)->next;
-  *link = node;
-  return 1;
+short add_to_temp_list(TempListNode **list, const void *record, int32_t size)
+{
+    if (size < 0)
+        size = 0;
+    auto *node = static_cast<TempListNode *>(std::calloc(1, sizeof(TempListNode) + static_cast<size_t>(size)));
+    if (node == nullptr) {
+        mess_report("S-0200-COMM-NOMEMORY", kArea, 0);
+        return RC_FAILED;
+    }
+    if (record != nullptr && size > 0)
+        std::memcpy(node->record(), record, static_cast<size_t>(size));
+    TempListNode **link = list;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = node;
+    return 1;
 }
 
-void temp_list_free(TempListNode* first) {
-  while (first != nullptr) {
-    TempListNode* next = first->next;
-    std::free(first);
-    first = next;
-  }
+void temp_list_free(TempListNode *first)
+{
+    while (first != nullptr) {
+        TempListNode *next = first->next;
+        std::free(first);
+        first = next;
+    }
 }

@@ -49,7 +49,7 @@ int tmpname_create(char *name)
         return -1;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string candidate = pattern;
-        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC);   // O_EXCL, mode 0600
+        const int fd = ::mkostemp(candidate.data(), O_CLOEXEC); // O_EXCL, mode 0600
         if (fd >= 0) {
             std::snprintf(name, TMPNAME_MAX, "%s", candidate.c_str());
             return fd;

@@ -77,9 +77,17 @@ short trace_get_mode()
     if (debug[0] && debug[1] && read_short(debug + 1, &level) && level != -2)
         g_ring.trace_level = level;
     switch (debug[0]) {
-    case 'N': case 'n': g_ring.trace_mode = 0; break;
-    case 'Y': case 'y': g_ring.trace_mode = 2; break;
-    default: g_ring.trace_mode = 1; break;
+    case 'N':
+    case 'n':
+        g_ring.trace_mode = 0;
+        break;
+    case 'Y':
+    case 'y':
+        g_ring.trace_mode = 2;
+        break;
+    default:
+        g_ring.trace_mode = 1;
+        break;
     }
     return g_ring.trace_mode;
 }
@@ -165,8 +173,7 @@ short spec_debug_enabled()
     return (v && (std::strcmp(v, "Y") == 0 || std::strcmp(v, "y") == 0)) ? 1 : 0;
 }
 
-void spec_debug_log(const char *file, const char *t1, const char *t2, const char *t3,
-                    const char *t4, const char *t5)
+void spec_debug_log(const char *file, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5)
 {
     if (!spec_debug_enabled() || !file || !*file)
         return;
@@ -180,8 +187,7 @@ void spec_debug_log(const char *file, const char *t1, const char *t2, const char
     FILE *f = private_fopen(path.c_str(), "a");
     if (!f)
         return;
-    std::fprintf(f, "%s %s %s %s %s\n", t1 ? t1 : "", t2 ? t2 : "", t3 ? t3 : "", t4 ? t4 : "",
-                 t5 ? t5 : "");
+    std::fprintf(f, "%s %s %s %s %s\n", t1 ? t1 : "", t2 ? t2 : "", t3 ? t3 : "", t4 ? t4 : "", t5 ? t5 : "");
     std::fclose(f);
 }
 

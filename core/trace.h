@@ -59,8 +59,7 @@ std::string trace_listing();
 short spec_debug_enabled();
 // Appends the five texts joined by blanks as one line to the named file in the
 // work directory, when spec_debug_enabled() and the name is not empty.
-void spec_debug_log(const char *file, const char *t1, const char *t2, const char *t3,
-                    const char *t4, const char *t5);
+void spec_debug_log(const char *file, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5);
 
 // Empties the ring and forgets the mode, so that the next call reads
 // "VPDM_DEBUG" again. For tests only.
@@ -70,17 +69,17 @@ void trace_reset();
 namespace trace_detail {
 
 struct Slot {
-    const char *name;                 // the literal, or `copy` for a run-time name
+    const char *name; // the literal, or `copy` for a run-time name
     unsigned char level;
     char copy[TRACE_NAME_LEN + 1];
 };
 
 struct Ring {
     Slot slots[TRACE_SLOTS];
-    short top = 0;                    // the slot the next push fills
-    short count = 0;                  // slots holding names (0 to 60)
-    short trace_mode = -1;            // -1 until "VPDM_DEBUG" is read
-    short trace_level = -2;           // -2 until "VPDM_DEBUG" is read
+    short top = 0;          // the slot the next push fills
+    short count = 0;        // slots holding names (0 to 60)
+    short trace_mode = -1;  // -1 until "VPDM_DEBUG" is read
+    short trace_level = -2; // -2 until "VPDM_DEBUG" is read
 };
 
 inline Ring g_ring;
@@ -140,10 +139,7 @@ public:
     {
         trace_detail::push_literal(level, name.text());
     }
-    TraceScope(TraceCopy, const char *name, int level = TRACE_LEVEL_FUNC)
-    {
-        trace_enter_lvl(level, name);
-    }
+    TraceScope(TraceCopy, const char *name, int level = TRACE_LEVEL_FUNC) { trace_enter_lvl(level, name); }
     ~TraceScope() { trace_detail::pop(); }
     TraceScope(const TraceScope &) = delete;
     TraceScope &operator=(const TraceScope &) = delete;

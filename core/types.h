@@ -48,13 +48,16 @@ extern const int16_t kdt_empty_db_id;
 extern const int32_t kdt_empty_object_id;
 
 // Display names indexed by code (KDT_DATA_TYPES_NUM + 1 entries).
-extern const char* const kdt_type_names[KDT_DATA_TYPES_NUM + 1];
+extern const char *const kdt_type_names[KDT_DATA_TYPES_NUM + 1];
 
 // Name of a type as messages print it; "" for a code outside the table.
-const char* type_display_name(short type);
+const char *type_display_name(short type);
 
 // True for the text codes 0, 1, 2.
-inline bool type_is_text(short type) { return type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE; }
+inline bool type_is_text(short type)
+{
+    return type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE;
+}
 
 // Alignment of a value of the type inside a values block (1, 2, 4 or 8).
 short type_alignment(short type);
@@ -63,22 +66,22 @@ short type_alignment(short type);
 short type_length(short type, short length);
 
 // Writes the type's empty value at value (codes 0, 14..17: untouched).
-void ValueSetEmpty(short type, void* value);
+void ValueSetEmpty(short type, void *value);
 
 // Writes the type's zero value at value (codes 0, 14..17: untouched).
-void ValueSetZero(short type, void* value);
+void ValueSetZero(short type, void *value);
 
 // 1 when the value is empty (null pointer, or the type's empty marker), else 0.
-short IfEmpty(short type, const void* value);
+short IfEmpty(short type, const void *value);
 
 // Bytes of s (NUL-terminated or up to max) that fit in max bytes without
 // splitting a UTF-8 character: a cut never leaves half a character behind.
-int utf8_fit(const char* s, int max);
+int utf8_fit(const char *s, int max);
 
 // Varchar access. The length prefix may sit at any address.
-short get_short_unaligned(const void* value);
-char* varchar_text(void* value);
-const char* varchar_text(const void* value);
+short get_short_unaligned(const void *value);
+char *varchar_text(void *value);
+const char *varchar_text(const void *value);
 // Stores min(length, size-2) bytes of text after the length; size counts the
 // 2-byte length. Reports S-0212-COMM-INVALID_VARCHAR for a null value or size < 2.
-void* varchar_set(void* value, int size, int length, const char* text);
+void *varchar_set(void *value, int size, int length, const char *text);

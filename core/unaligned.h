@@ -8,13 +8,15 @@
 #include <cstring>
 
 template <typename T>
-T unaligned_load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+T unaligned_load(const void *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
 template <typename T>
-void unaligned_store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
+void unaligned_store(void *p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
 }

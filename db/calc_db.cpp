@@ -27,23 +27,29 @@ namespace {
 
 constexpr const char *kArea = "Dynamic_SQL";
 
-void set_name(char (&field)[33], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
+void set_name(char (&field)[33], const char *text)
+{
+    std::snprintf(field, sizeof field, "%s", text);
+}
 
 } // namespace
 
 short FSQL_CalcCount(const char *table, const char *const *columns, const char *const *values, int n, int *result)
 {
     TraceScope trace("FSQL_CalcCount", TRACE_LEVEL_LIB);
-    if (!esql_connected()) return mess_report("S-0017-COMM-NO_DATABASE", "COUNT");
+    if (!esql_connected())
+        return mess_report("S-0017-COMM-NO_DATABASE", "COUNT");
     const std::string name = table != nullptr ? table : "";
     if (n <= 0 || columns == nullptr || values == nullptr || result == nullptr || !esql_valid_identifier(name))
         return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
     for (int k = 0; k < n; ++k)
         if (columns[k] == nullptr || !esql_valid_identifier(columns[k]))
             return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "COUNT");
-    if (FSQL_TableExists(name.c_str()) != 1) return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
+    if (FSQL_TableExists(name.c_str()) != 1)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
     const SQLDA *description = FSQL_GetDescription(name.c_str());
-    if (description == nullptr) return 3;
+    if (description == nullptr)
+        return 3;
 
     std::string text = "SELECT COUNT(*) FROM " + name + " WHERE";
     std::vector<QueryDescrEl> list;
@@ -52,7 +58,8 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     for (int k = 0; k < n; ++k) {
         char column[33];
         set_name(column, columns[k]);
-        if (FSQL_find_attribute(name.c_str(), column, description, nullptr, nullptr, nullptr) != 1) return 3;
+        if (FSQL_find_attribute(name.c_str(), column, description, nullptr, nullptr, nullptr) != 1)
+            return 3;
         text += (k > 0 ? " AND " : " ") + std::string(column) + " = &" + std::to_string(k + 1);
         const char *value = values[k] != nullptr ? values[k] : "";
         types.push_back("C" + std::to_string(std::strlen(value) + 1));
@@ -69,7 +76,8 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
     int32_t count = 0;
     short rows = 0;
     short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, list.data(), &count, &rows, 4, 1);
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
     *result = rows == 1 ? count : 0;
     return 1;
 }
@@ -77,8 +85,10 @@ short FSQL_CalcCount(const char *table, const char *const *columns, const char *
 short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
 {
     TraceScope trace("FSQL_ProjectSupervisor", TRACE_LEVEL_LIB);
-    if (!esql_connected()) return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
-    if (supervisor == nullptr || size <= 0) return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "CheckSupervisor");
+    if (!esql_connected())
+        return mess_report("S-0017-COMM-NO_DATABASE", "CheckSupervisor");
+    if (supervisor == nullptr || size <= 0)
+        return mess_report("S-0208-COMM-INVPARAM", kArea, 1, "CheckSupervisor");
     supervisor[0] = '\0';
     const std::string project = project_id != nullptr ? project_id : "";
     QueryDescrEl values[2] = {};
@@ -91,10 +101,12 @@ short FSQL_ProjectSupervisor(const char *project_id, char *supervisor, int size)
     set_name(sel[0].column, "SUPERVISOR");
     char found[64] = {};
     short rows = 0;
-    short rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values, found,
-                                              &rows, 0, 1);
-    if (rc == 5 || (rc == 1 && rows == 0)) return 5;
-    if (rc != 1) return 3;
+    short rc = FSQL_select_to_buffer_flexible("SELECT SUPERVISOR FROM PROJECT WHERE PROJECT_ID = &1", sel, values,
+                                              found, &rows, 0, 1);
+    if (rc == 5 || (rc == 1 && rows == 0))
+        return 5;
+    if (rc != 1)
+        return 3;
     std::snprintf(supervisor, static_cast<size_t>(size), "%s", found);
     return 1;
 }

@@ -46,20 +46,24 @@ constexpr short kArrayKind = 20;
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 void upper_in_place(char *s)
 {
-    for (; s && *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+    for (; s && *s; ++s)
+        *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
 }
 
 std::string cut32(const char *s)
 {
     std::string out = s ? s : "";
-    if (out.size() > 32) out.resize(32);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.size() > 32)
+        out.resize(32);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return upper(out);
 }
 
@@ -68,7 +72,8 @@ std::string class_of(const MDscEl *classes, const std::string &alias)
 {
     short idx = -1;
     const void *v = classes ? MDscFindValue(classes, alias.c_str(), &idx) : nullptr;
-    if (idx >= 0 && v && *static_cast<const char *>(v)) return cut32(static_cast<const char *>(v));
+    if (idx >= 0 && v && *static_cast<const char *>(v))
+        return cut32(static_cast<const char *>(v));
     return alias;
 }
 
@@ -87,15 +92,16 @@ short substitute(const std::string &templ, const std::vector<std::pair<std::stri
         list[i].value = map[i].second.c_str();
     }
     char *text = str_param_subst(templ.c_str(), list.data(), PARAM_KEEP_UNRESOLVED | PARAM_IGNORE_CASE);
-    if (!text) return no_memory();
+    if (!text)
+        return no_memory();
     out = text;
     std::free(text);
     return 1;
 }
 
 struct Expansion {
-    short entry;     // index in the select list
-    short first;     // first element in the descriptor
+    short entry; // index in the select list
+    short first; // first element in the descriptor
     short count;
 };
 
@@ -154,22 +160,28 @@ short create_sel_list_mdsc(SelListEl *sel, const MDscEl *classes, MDscEl **out, 
             ClassStructure *st = nullptr;
             ClassAttr *a = nullptr;
             short rc = get_class_structure(cls.c_str(), &st);
-            if (rc == 1) rc = get_attr_descr_local(st, col.c_str(), &a, nullptr, 0);
-            if (rc == 3) return rc;
+            if (rc == 1)
+                rc = get_attr_descr_local(st, col.c_str(), &a, nullptr, 0);
+            if (rc == 3)
+                return rc;
             if (rc != 1 || !a)
-                return static_cast<short>(mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str()));
-            short prec = (a->ATTR_TYPE >= KDT_FLOAT_TYPE && a->ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a->AFTER_POINT & 0xF) : 0;
+                return static_cast<short>(
+                    mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, col.c_str(), alias.c_str()));
+            short prec =
+                (a->ATTR_TYPE >= KDT_FLOAT_TYPE && a->ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a->AFTER_POINT & 0xF) : 0;
             add(col, a->ATTR_TYPE, a->VALUE_LEN, prec);
         }
     }
     std::vector<const char *> ptrs;
-    for (const std::string &n : names) ptrs.push_back(n.c_str());
+    for (const std::string &n : names)
+        ptrs.push_back(n.c_str());
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
                           ptrs.data(), types.data(), lengths.data());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (size_t i = 0; i < names.size(); ++i)
-        (*out)[i].flags = ((*out)[i].flags & ~MDSC_PRECISION_MASK) |
-                          (static_cast<uint32_t>(precisions[i]) << MDSC_PRECISION_SHIFT);
+        (*out)[i].flags =
+            ((*out)[i].flags & ~MDSC_PRECISION_MASK) | (static_cast<uint32_t>(precisions[i]) << MDSC_PRECISION_SHIFT);
     return 1;
 }
 
@@ -190,12 +202,15 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
         while (at != std::string::npos && at > 0 &&
                (std::isalnum(static_cast<unsigned char>(up[at - 1])) || up[at - 1] == '_'))
             at = up.find(star, at + 1);
-        if (at == std::string::npos || (from != std::string::npos && at > from)) continue;
+        if (at == std::string::npos || (from != std::string::npos && at > from))
+            continue;
         std::string columns;
         for (short k = 0; k < x.count; ++k) {
             std::string name = dsc[x.first + k].name;
-            if (size_t colon = name.rfind(':'); colon != std::string::npos) name.erase(0, colon + 1);
-            if (k > 0) columns += ',';
+            if (size_t colon = name.rfind(':'); colon != std::string::npos)
+                name.erase(0, colon + 1);
+            if (k > 0)
+                columns += ',';
             columns += sel[x.entry].table + std::string(".") + name;
         }
         text.replace(at, star.size(), columns);
@@ -211,15 +226,18 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
     str_squeeze_blanks(buf.data(), 0, 0);
     std::string text = upper(buf.data());
     size_t at = text.find(" ORDER BY ");
-    if (at == std::string::npos) return 1;
+    if (at == std::string::npos)
+        return 1;
     std::string list = text.substr(at + 10);
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
         std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         start = comma == std::string::npos ? list.size() + 1 : comma + 1;
-        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
-        if (item.empty()) continue;
+        while (!item.empty() && item.front() == ' ')
+            item.erase(item.begin());
+        if (item.empty())
+            continue;
         short desc = (" " + item).find(" DESC") != std::string::npos ? 1 : 0;
         std::string name = item.substr(0, item.find(' '));
         std::string qual, col = name;
@@ -239,7 +257,8 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
             for (short e = 0; sel[e].column[0]; ++e) {
                 const Expansion *ex = nullptr;
                 for (const Expansion &x : expansions)
-                    if (x.entry == e) ex = &x;
+                    if (x.entry == e)
+                        ex = &x;
                 if (qual == sel[e].table) {
                     if (col == sel[e].column) {
                         pos = static_cast<short>(e + shift);
@@ -247,14 +266,18 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
                     }
                     if (ex) {
                         for (short k = 0; k < ex->count; ++k)
-                            if (col == dsc[ex->first + k].name) pos = static_cast<short>(ex->first + k);
-                        if (pos >= 0) break;
+                            if (col == dsc[ex->first + k].name)
+                                pos = static_cast<short>(ex->first + k);
+                        if (pos >= 0)
+                            break;
                     }
                 }
-                if (ex) shift = static_cast<short>(shift + ex->count - 1);
+                if (ex)
+                    shift = static_cast<short>(shift + ex->count - 1);
             }
         }
-        if (pos < 0) return static_cast<short>(mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str()));
+        if (pos < 0)
+            return static_cast<short>(mess_report("S-0428-TRANS-SYNTAXERRORINORDERBY", kArea, 1, col.c_str()));
         keys.push_back({pos, desc});
     }
     return 1;
@@ -266,12 +289,14 @@ short next_sub_class(DynSelect *ds, std::string &text)
     bool carried_out = true;
     for (DynSelectClass &c : ds->classes) {
         if (c.descendants < 0) {
-            char (*list)[33] = nullptr;
+            char(*list)[33] = nullptr;
             int16_t n = 0;
             short rc = get_class_hierarchy(c.cls, &list, &n, 1, 0);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             std::unique_ptr<char[][33]> own(list);
-            for (int16_t k = 0; k < n; ++k) c.subs.emplace_back(cut32(list[k]));
+            for (int16_t k = 0; k < n; ++k)
+                c.subs.emplace_back(cut32(list[k]));
             c.descendants = n;
         }
         if (c.position == c.descendants) {
@@ -284,24 +309,30 @@ short next_sub_class(DynSelect *ds, std::string &text)
         carried_out = false;
         break;
     }
-    if (carried_out) return 5;
+    if (carried_out)
+        return 5;
     std::vector<std::pair<std::string, std::string>> map;
-    for (const DynSelectClass &c : ds->classes) map.emplace_back(c.alias, c.table);
+    for (const DynSelectClass &c : ds->classes)
+        map.emplace_back(c.alias, c.table);
     return substitute(ds->semi_template, map, text);
 }
 
 void copy_row(MDscEl *dest, const MDscEl *row, short borrow, short copy_mode, const short *targets, short *rc)
 {
-    if (copy_mode == 0) *rc = MDscCopyValues(dest, row, borrow);
-    else if (targets) *rc = MDscCopyValuesByTrgPos(dest, row, borrow, targets, MDscCount(row));
-    else *rc = MDscCopyValuesByOrder(dest, row, borrow);
+    if (copy_mode == 0)
+        *rc = MDscCopyValues(dest, row, borrow);
+    else if (targets)
+        *rc = MDscCopyValuesByTrgPos(dest, row, borrow, targets, MDscCount(row));
+    else
+        *rc = MDscCopyValuesByOrder(dest, row, borrow);
 }
 
 // A work-file row: the layout's values in one block the reader owns.
 short make_reader(const MDscEl *layout, WorkFileReader **reader)
 {
     auto *r = new (std::nothrow) WorkFileReader;
-    if (!r) return no_memory();
+    if (!r)
+        return no_memory();
     short rc = MDscCreateMDsc(&r->row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
     if (rc != 1) {
         delete r;
@@ -309,7 +340,8 @@ short make_reader(const MDscEl *layout, WorkFileReader **reader)
     }
     short largest = 1;
     int32_t size = MDscValuesLayout(r->row, nullptr, &largest);
-    if (largest < 1) largest = 1;
+    if (largest < 1)
+        largest = 1;
     size = (size + largest - 1) / largest * largest;
     r->block = static_cast<char *>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
     if (!r->block) {
@@ -328,22 +360,26 @@ short select_to_file(const char *text, SQLDA *in, const MDscEl *layout, short op
 {
     WorkFileReader *w = nullptr;
     short rc = make_reader(layout, &w);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::unique_ptr<WorkFileReader, void (*)(WorkFileReader *)> guard(w, [](WorkFileReader *p) { fetch_close(&p); });
-    w->file = private_fopen(path.c_str(), "w");  // rows: never through a planted link, 0600
-    if (!w->file) return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str()));
+    w->file = private_fopen(path.c_str(), "w"); // rows: never through a planted link, 0600
+    if (!w->file)
+        return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, path.c_str()));
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text, in, layout, kWorkFileKind, open_mode, &cur);
     MDscEl *row = nullptr;
     while (rc == 1 && (rc = FetchDB(&row, cur)) == 1) {
         rc = MDscCopyValuesByOrder(w->row, row, 0);
-        if (rc == 1 && std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) !=
-                           static_cast<size_t>(w->row_length))
+        if (rc == 1 &&
+            std::fwrite(w->block, 1, static_cast<size_t>(w->row_length), w->file) != static_cast<size_t>(w->row_length))
             rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
     }
     close_cursor(&cur);
-    if (rc == 5) rc = 1;
-    if (std::fclose(w->file) != 0 && rc == 1) rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+    if (rc == 5)
+        rc = 1;
+    if (std::fclose(w->file) != 0 && rc == 1)
+        rc = static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
     w->file = nullptr;
     return rc;
 }
@@ -354,15 +390,18 @@ short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &key
 {
     WorkFileReader *ra = nullptr, *rb = nullptr;
     short rc = make_reader(layout, &ra);
-    if (rc == 1) rc = make_reader(layout, &rb);
+    if (rc == 1)
+        rc = make_reader(layout, &rb);
     auto closer = [](WorkFileReader *p) { fetch_close(&p); };
     std::unique_ptr<WorkFileReader, decltype(closer)> ga(ra, closer), gb(rb, closer);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     ra->file = std::fopen(a.c_str(), "rb");
     rb->file = std::fopen(b.c_str(), "rb");
     FILE *o = private_fopen(out.c_str(), "w");
     std::unique_ptr<FILE, int (*)(FILE *)> go(o, [](FILE *f) { return f ? std::fclose(f) : 0; });
-    if (!ra->file || !rb->file || !o) return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
+    if (!ra->file || !rb->file || !o)
+        return static_cast<short>(mess_report("S-0416-TRANS-OPENWORKFILEERROR", kArea));
     size_t len = static_cast<size_t>(ra->row_length);
     bool has_a = std::fread(ra->block, 1, len, ra->file) == len;
     bool has_b = std::fread(rb->block, 1, len, rb->file) == len;
@@ -372,25 +411,31 @@ short merge_files(const MDscEl *layout, const std::vector<DynSelectSortKey> &key
             for (const DynSelectSortKey &k : keys) {
                 short c = FieldCompareSameType(ra->row[k.position].value, rb->row[k.position].value,
                                                ra->row[k.position].type);
-                if (c == 0) continue;
+                if (c == 0)
+                    continue;
                 take_a = k.descending ? c > 0 : c < 0;
                 break;
             }
         }
         WorkFileReader *src = take_a ? ra : rb;
-        if (std::fwrite(src->block, 1, len, o) != len) return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
-        if (take_a) has_a = std::fread(ra->block, 1, len, ra->file) == len;
-        else has_b = std::fread(rb->block, 1, len, rb->file) == len;
+        if (std::fwrite(src->block, 1, len, o) != len)
+            return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+        if (take_a)
+            has_a = std::fread(ra->block, 1, len, ra->file) == len;
+        else
+            has_b = std::fread(rb->block, 1, len, rb->file) == len;
     }
     FILE *f = go.release();
-    if (std::fclose(f) != 0) return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
+    if (std::fclose(f) != 0)
+        return static_cast<short>(mess_report("S-0407-TRANS-IOERROR", kArea));
     return 1;
 }
 
 std::string temp_name()
 {
     char buf[TMPNAME_MAX + 1] = {};
-    if (!FBAS_tmpnamProcUnique(buf)) return "";
+    if (!FBAS_tmpnamProcUnique(buf))
+        return "";
     return buf;
 }
 
@@ -399,7 +444,8 @@ short ordered_select(DynSelect *ds, const std::string &first_text)
     std::string a = temp_name(), b = temp_name(), c = temp_name();
     if (a.empty() || b.empty() || c.empty()) {
         for (const std::string *p : {&a, &b, &c})
-            if (!p->empty()) std::remove(p->c_str());
+            if (!p->empty())
+                std::remove(p->c_str());
         return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
     }
     ds->work_path = a;
@@ -407,7 +453,8 @@ short ordered_select(DynSelect *ds, const std::string &first_text)
     std::string text;
     while (rc == 1 && (rc = next_sub_class(ds, text)) == 1) {
         rc = select_to_file(text.c_str(), ds->in, ds->sel, ds->open_mode, b);
-        if (rc == 1) rc = merge_files(ds->sel, ds->keys, a, b, c);
+        if (rc == 1)
+            rc = merge_files(ds->sel, ds->keys, a, b, c);
         if (rc == 1) {
             std::swap(a, c);
             ds->work_path = a;
@@ -415,10 +462,12 @@ short ordered_select(DynSelect *ds, const std::string &first_text)
     }
     std::remove(b.c_str());
     std::remove(c.c_str());
-    if (rc != 5) return rc;
+    if (rc != 5)
+        return rc;
     WorkFileReader *r = nullptr;
     rc = make_reader(ds->sel, &r);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     r->file = std::fopen(a.c_str(), "rb");
     if (!r->file) {
         fetch_close(&r);
@@ -435,21 +484,27 @@ short next_row(DynSelect *ds, MDscEl **row)
 {
     if (ds->reader) {
         size_t len = static_cast<size_t>(ds->reader->row_length);
-        if (std::fread(ds->reader->block, 1, len, ds->reader->file) != len) return 5;
+        if (std::fread(ds->reader->block, 1, len, ds->reader->file) != len)
+            return 5;
         *row = ds->reader->row;
         return 1;
     }
     for (;;) {
-        if (!ds->cursor) return 5;
+        if (!ds->cursor)
+            return 5;
         short rc = FetchDB(row, ds->cursor);
-        if (rc != 5) return rc;
-        if (ds->semi_template.empty()) return 5;
+        if (rc != 5)
+            return rc;
+        if (ds->semi_template.empty())
+            return 5;
         close_cursor(&ds->cursor);
         std::string text;
         rc = next_sub_class(ds, text);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = SelectTransaction(text.c_str(), ds->in, ds->sel, ds->kind, ds->open_mode, &ds->cursor);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
 }
 
@@ -465,9 +520,11 @@ short ClassesSubstitution(const char *templ, char **result, const MDscEl *classe
     }
     std::string out;
     short rc = substitute(templ ? templ : "", map, out);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     *result = static_cast<char *>(std::malloc(out.size() + 1));
-    if (!*result) return no_memory();
+    if (!*result)
+        return no_memory();
     std::memcpy(*result, out.c_str(), out.size() + 1);
     return 1;
 }
@@ -476,15 +533,18 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
                  short open_mode, DynSelect **handle)
 {
     TraceScope trace("OpenCursor", TRACE_LEVEL_LIB);
-    if (*handle) return static_cast<short>(mess_report("S-0005-TRANS-CURSORNOCLOSED", kArea));
+    if (*handle)
+        return static_cast<short>(mess_report("S-0005-TRANS-CURSORNOCLOSED", kArea));
     auto *ds = new (std::nothrow) DynSelect;
-    if (!ds) return no_memory();
+    if (!ds)
+        return no_memory();
     ds->open_mode = open_mode;
     ds->kind = kind;
     short rc = [&]() -> short {
         std::vector<Expansion> expansions;
         short r = create_sel_list_mdsc(sel, classes, &ds->sel, expansions);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         ds->sel_count = MDscCount(ds->sel);
         std::string semi = templ ? templ : "";
         name_star_columns(semi, sel, ds->sel, expansions);
@@ -494,18 +554,22 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
                 upper_in_place(values[i].column);
             }
             r = FSQL_WhereChange(semi, values, classes, &ds->in);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
         }
         bool any_sub = false;
         for (short i = 0; classes && classes[i].name && !any_sub; ++i)
             any_sub = test_class_hierarchy(class_of(classes, cut32(classes[i].name)).c_str(), 0) != 0;
         char *text = nullptr;
         r = ClassesSubstitution(semi.c_str(), &text, classes);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         std::unique_ptr<char, decltype(&std::free)> own(text, &std::free);
-        if (!any_sub) return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
+        if (!any_sub)
+            return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
         r = order_by_analysis(templ ? templ : "", sel, ds->sel, expansions, ds->keys);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         ds->semi_template = semi;
         for (short i = 0; classes[i].name; ++i) {
             DynSelectClass c{};
@@ -516,7 +580,8 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
             c.descendants = -1;
             ds->classes.push_back(std::move(c));
         }
-        if (ds->keys.empty()) return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
+        if (ds->keys.empty())
+            return SelectTransaction(text, ds->in, ds->sel, kind, open_mode, &ds->cursor);
         return ordered_select(ds, text);
     }();
     if (rc != 1) {
@@ -530,10 +595,12 @@ short OpenCursor(const char *templ, SelListEl *sel, QueryDescrEl *values, const 
 short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *targets, DynSelect **handle)
 {
     TraceScope trace("ExecFetch", TRACE_LEVEL_LIB);
-    if (!handle || !*handle) return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch"));
+    if (!handle || !*handle)
+        return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetch"));
     MDscEl *row = nullptr;
     short rc = next_row(*handle, &row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     copy_row(dest, row, borrow, copy_mode, targets, &rc);
     return rc;
 }
@@ -541,15 +608,19 @@ short ExecFetch(MDscEl *dest, short borrow, short copy_mode, const short *target
 short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *parts)
 {
     TraceScope trace("ExecFetchPart", TRACE_LEVEL_LIB);
-    if (!handle || !*handle) return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetchPart"));
-    if (n > 8) return static_cast<short>(mess_report("S-0008-TRANS-TOOMANYPARTS", kArea));
+    if (!handle || !*handle)
+        return static_cast<short>(mess_report("S-0006-TRANS-INVCURSOR", kArea, 1, "ExecFetchPart"));
+    if (n > 8)
+        return static_cast<short>(mess_report("S-0008-TRANS-TOOMANYPARTS", kArea));
     MDscEl *row = nullptr;
     short rc = next_row(*handle, &row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short offset = 0;
     short columns = MDscCount(row);
     for (short p = 0; rc == 1 && p < n && offset < columns; ++p) {
-        if (!parts[p]) continue;
+        if (!parts[p])
+            continue;
         short m = MDscCount(parts[p]);
         for (short k = 0; rc == 1 && k < m && row[offset + k].name; ++k) {
             const MDscEl &src = row[offset + k];
@@ -563,15 +634,18 @@ short ExecFetchPart(short borrow, DynSelect **handle, short n, MDscEl *const *pa
 void ExecCloseCursor(DynSelect **handle)
 {
     TraceScope trace("ExecCloseCursor", TRACE_LEVEL_LIB);
-    if (!handle || !*handle) return;
+    if (!handle || !*handle)
+        return;
     DynSelect *ds = *handle;
     char owner[16];
     std::snprintf(owner, sizeof owner, "C#%d", ds->cursor ? FSQL_CursorKind(ds->cursor) : 0);
     UDTP_FrameFree(owner);
-    if (ds->sel) MDscFree(ds->sel, 1);
+    if (ds->sel)
+        MDscFree(ds->sel, 1);
     close_cursor(&ds->cursor);
     fetch_close(&ds->reader);
-    if (!ds->work_path.empty()) std::remove(ds->work_path.c_str());
+    if (!ds->work_path.empty())
+        std::remove(ds->work_path.c_str());
     FSQL_FreeSQLDA(ds->in);
     delete ds;
     *handle = nullptr;
@@ -579,11 +653,15 @@ void ExecCloseCursor(DynSelect **handle)
 
 void fetch_close(WorkFileReader **reader)
 {
-    if (!reader || !*reader) return;
+    if (!reader || !*reader)
+        return;
     WorkFileReader *r = *reader;
-    if (r->file) std::fclose(r->file);
-    if (!r->temp_path.empty()) std::remove(r->temp_path.c_str());
-    if (r->row) MDscFree(r->row, 1);
+    if (r->file)
+        std::fclose(r->file);
+    if (!r->temp_path.empty())
+        std::remove(r->temp_path.c_str());
+    if (r->row)
+        MDscFree(r->row, 1);
     std::free(r->block);
     delete r;
     *reader = nullptr;
@@ -596,10 +674,12 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
     if (!*reader) {
         bool temporary = !path || !*path;
         std::string file = temporary ? temp_name() : std::string(path);
-        if (file.empty()) return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
+        if (file.empty())
+            return static_cast<short>(mess_report("S-0421-TRANS-TMPFILENOTOPENED", kArea, 1, "work file"));
         short rc = select_to_file(text, in, dest, open_mode, file);
         if (rc != 1 || !temporary) {
-            if (temporary) std::remove(file.c_str());
+            if (temporary)
+                std::remove(file.c_str());
             return rc;
         }
         rc = make_reader(dest, reader);
@@ -622,7 +702,8 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
     }
     short rc = 1;
     copy_row(dest, r->row, borrow, copy_mode, nullptr, &rc);
-    if (rc != 1) fetch_close(reader);
+    if (rc != 1)
+        fetch_close(reader);
     return rc;
 }
 
@@ -631,7 +712,8 @@ namespace {
 int32_t total_capacity(const Array *a)
 {
     int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+    for (short i = 0; i < a->extra_count; ++i)
+        n += a->extra_blocks[i].rows;
     return n;
 }
 
@@ -644,7 +726,8 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     TraceScope trace("SelectToArray", TRACE_LEVEL_LIB);
     DynSelect *ds = nullptr;
     short rc = OpenCursor(text, sel, values, classes, kArrayKind, open_mode, &ds);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::unique_ptr<DynSelect *, void (*)(DynSelect **)> closer(&ds, ExecCloseCursor);
     const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
 
@@ -656,43 +739,61 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     } else {
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         grows = !buffer && rows > 0;
         int32_t initial = rows;
-        if (grows && limit > 0 && limit < rows && shrink) initial = limit;
+        if (grows && limit > 0 && limit < rows && shrink)
+            initial = limit;
         rc = static_cast<short>(ArrayCreateAdv(array, copy, 1, 1, buffer, initial, 0));
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     Array *arr = *array;
     // A buffered Array without growth holds at most its free rows.
     int32_t cap = limit > 0 ? limit : INT32_MAX;
     int type = ArrayInternalType(arr);
-    if (step == 0 && (type == 1 || type == 2)) cap = std::min(cap, total_capacity(arr) - arr->row_count);
-    if (cap < 0) cap = 0;
+    if (step == 0 && (type == 1 || type == 2))
+        cap = std::min(cap, total_capacity(arr) - arr->row_count);
+    if (cap < 0)
+        cap = 0;
 
     MDscEl *row = nullptr;
     rc = MDscCreateMDsc(&row, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, layout);
-    std::unique_ptr<MDscEl, void (*)(MDscEl *)> row_guard(row, [](MDscEl *d) { if (d) MDscFree(d, 1); });
-    if (rc != 1) return rc;
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> row_guard(row, [](MDscEl *d) {
+        if (d)
+            MDscFree(d, 1);
+    });
+    if (rc != 1)
+        return rc;
     MDscEl *key = nullptr;
     if (distinct) {
         std::vector<short> positions;
         for (short k = 0; distinct[k].name; ++k) {
             short idx = -1;
             MDscFindValue(row, distinct[k].name, &idx);
-            if (idx >= 0) positions.push_back(idx);
+            if (idx >= 0)
+                positions.push_back(idx);
         }
         rc = MDscCreateMDscPart(&key, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row, positions.data(),
                                 static_cast<short>(positions.size()));
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    std::unique_ptr<MDscEl, void (*)(MDscEl *)> key_guard(key, [](MDscEl *d) { if (d) MDscFree(d, 1); });
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> key_guard(key, [](MDscEl *d) {
+        if (d)
+            MDscFree(d, 1);
+    });
     MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
     if (targets) {
         rc = MDscCreateMDsc(&placed, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    std::unique_ptr<MDscEl, void (*)(MDscEl *)> placed_guard(placed, [](MDscEl *d) { if (d) MDscFree(d, 1); });
+    std::unique_ptr<MDscEl, void (*)(MDscEl *)> placed_guard(placed, [](MDscEl *d) {
+        if (d)
+            MDscFree(d, 1);
+    });
 
     int32_t n = 0;
     int32_t fetched = 0;
@@ -700,29 +801,35 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     while (rc == 1) {
         MDscEl *src = nullptr;
         rc = next_row(ds, &src);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         ++fetched;
         rc = MDscCopyValuesByOrder(row, src, 0);
-        if (rc != 1) break;
-        if (key && MDscCount(key) > 0 && ArraySearch(arr, key) == 1) continue;
+        if (rc != 1)
+            break;
+        if (key && MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
+            continue;
         if (n >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", kSqlArea);
             break;
         }
         if (grows && step > 0 && arr->free_rows == nullptr) {
             rc = static_cast<short>(ArraySizeChange(arr, arr->row_count + step));
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
         }
         if (placed) {
             MDscSetEmptyAll(placed);
             rc = MDscCopyValuesByTrgPos(placed, row, 0, targets, MDscCount(row));
-            if (rc == 1) rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
+            if (rc == 1)
+                rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
         } else {
             rc = static_cast<short>(ArrayAddRow(arr, row, by_order));
         }
         ++n;
     }
-    if (rc == 5) rc = fetched > 0 ? 1 : 5;
+    if (rc == 5)
+        rc = fetched > 0 ? 1 : 5;
     if (rc == 1 && grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr))
         rc = static_cast<short>(ArraySizeChange(arr, arr->row_count));
     char count[16];
@@ -738,7 +845,8 @@ namespace {
 void end_select(short rc, short end_mode)
 {
     if (rc == 1 || rc == 5) {
-        if (end_mode & TRANS_END_COMMIT) trans_commit();
+        if (end_mode & TRANS_END_COMMIT)
+            trans_commit();
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK)) {
         trans_rollback();
     }
@@ -785,7 +893,8 @@ short class_select(const char *cls, MDscEl *key, const MDscEl *select, short ope
         v.value = &key[i];
         values.push_back(v);
         bool no_case = !exact && key[i].type == KDT_STR_TYPE;
-        if (no_case && key[i].value) upper_in_place(static_cast<char *>(key[i].value));
+        if (no_case && key[i].value)
+            upper_in_place(static_cast<char *>(key[i].value));
         char piece[128];
         std::snprintf(piece, sizeof piece, no_case ? " %s UPPER(%s.%s)=&%d" : " %s %s.%s=&%d", i ? "AND" : "WHERE",
                       alias.c_str(), col.c_str(), i + 1);
@@ -805,7 +914,8 @@ short class_select(const char *cls, MDscEl *key, const MDscEl *select, short ope
     if (rc == 1)
         rc = SelectToArray(text.c_str(), sel.data(), values.size() > 1 ? values.data() : nullptr, classes, open_mode,
                            array, distinct, limit, step, shrink, buffer, rows, targets);
-    if (classes) MDscFree(classes, 1);
+    if (classes)
+        MDscFree(classes, 1);
     end_select(rc, end_mode);
     MESS_GetFocus();
     return rc;
@@ -818,8 +928,8 @@ short ETRN_SelectFromClassSimple(const char *cls, MDscEl *key, const MDscEl *sel
                                  int32_t rows, const short *targets, short exact, short end_mode)
 {
     TraceScope trace("ETRN_SelectFromClassSimple", TRACE_LEVEL_LIB);
-    return class_select(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows, targets,
-                        exact, false, nullptr, end_mode);
+    return class_select(cls, key, select, open_mode, array, distinct, limit, step, shrink, buffer, rows, targets, exact,
+                        false, nullptr, end_mode);
 }
 
 short ETRN_SelectFromClass(const char *cls, MDscEl *key, const MDscEl *select, short open_mode, Array **array,
@@ -844,6 +954,6 @@ short ETRN_SelectFromClassWithCond(const char *cls, const MDscEl *key, const MDs
                                    short end_mode)
 {
     TraceScope trace("ETRN_SelectFromClassWithCond", TRACE_LEVEL_LIB);
-    return class_select(cls, const_cast<MDscEl *>(key), select, open_mode, array, distinct, limit, step, shrink,
-                        buffer, rows, targets, 1, true, condition, end_mode);
+    return class_select(cls, const_cast<MDscEl *>(key), select, open_mode, array, distinct, limit, step, shrink, buffer,
+                        rows, targets, 1, true, condition, end_mode);
 }

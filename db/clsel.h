@@ -52,10 +52,10 @@ struct WorkFileReader {
 struct DynSelectClass {
     char alias[33];
     char cls[33];
-    char table[33];                 // the class itself or one of its subclasses
-    short position;                 // subclasses used so far
-    short descendants;              // -1 until computed
-    std::vector<std::string> subs;  // the subclasses, all levels
+    char table[33];                // the class itself or one of its subclasses
+    short position;                // subclasses used so far
+    short descendants;             // -1 until computed
+    std::vector<std::string> subs; // the subclasses, all levels
 };
 
 struct DynSelectSortKey {
@@ -64,12 +64,12 @@ struct DynSelectSortKey {
 };
 
 struct DynSelect {
-    std::string semi_template;      // kept when some class has subclasses
-    MDscEl *sel = nullptr;          // select-list descriptor (moves to the reader in an ordered select)
+    std::string semi_template; // kept when some class has subclasses
+    MDscEl *sel = nullptr;     // select-list descriptor (moves to the reader in an ordered select)
     SqlCursor *cursor = nullptr;
     WorkFileReader *reader = nullptr;
     SQLDA *in = nullptr;
-    std::string work_path;          // merged work file, removed at close
+    std::string work_path; // merged work file, removed at close
     short sel_count = 0;
     short kind = 0;
     std::vector<DynSelectClass> classes;

@@ -131,8 +131,8 @@ short DICT_GetAccess(const char *key, char *text, std::size_t size, short flags)
 // User-defined types.
 short UDTP_GetMDscById(const char *type_name, const char *owner, short flags, short value_id, MDscEl **dsc,
                        short *position);
-short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial,
-                         MDscEl **dsc, short *position);
+short UDTP_GetMDscByMDsc(const char *type_name, const char *owner, short flags, const MDscEl *partial, MDscEl **dsc,
+                         short *position);
 short UDTP_GetNoById_Simple(const char *type_name, short value_id);
 short UDTP_CheckValues(const char *cls, const MDscEl *object, short dependence);
 void UDTP_FrameFree(const char *owner);

@@ -16,25 +16,29 @@ namespace {
 int32_t total_capacity(const Array *a)
 {
     int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+    for (short i = 0; i < a->extra_count; ++i)
+        n += a->extra_blocks[i].rows;
     return n;
 }
 
 bool same_names(const MDscEl *a, const MDscEl *b)
 {
-    if (MDscCount(a) != MDscCount(b)) return false;
+    if (MDscCount(a) != MDscCount(b))
+        return false;
     for (short i = 0; a[i].name != nullptr; ++i)
-        if (std::strcmp(a[i].name, b[i].name) != 0) return false;
+        if (std::strcmp(a[i].name, b[i].name) != 0)
+            return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
-short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array,
-                        int32_t max_rows, int32_t growth, short shrink, const MDscEl *key, short new_array)
+short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open_mode, Array *array, int32_t max_rows,
+                        int32_t growth, short shrink, const MDscEl *key, short new_array)
 {
     TraceScope trace("ArraySelectAppend", TRACE_LEVEL_LIB);
-    if (array == nullptr) return mess_report("S-0260-COMM-NULL_MDSC", "Dynamic_SQL", 1, "ArraySelectAppend");
+    if (array == nullptr)
+        return mess_report("S-0260-COMM-NULL_MDSC", "Dynamic_SQL", 1, "ArraySelectAppend");
     MDscEl *layout = ArrayGetMDsc(array);
     MDscEl *described = nullptr;
     short by_order = 1;
@@ -52,34 +56,45 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     MDscEl *row_key = nullptr;
     SqlCursor *cursor = nullptr;
     short r = create_dyn_sel_list(layout, &sel);
-    if (r == 1) r = MDscCreateMDsc(&row, 0, 1, nullptr, layout);
+    if (r == 1)
+        r = MDscCreateMDsc(&row, 0, 1, nullptr, layout);
     if (r == 1 && key != nullptr) {
         r = MDscCreateMDsc(&row_key, 0, 0, nullptr, key);
         for (short k = 0; r == 1 && row_key[k].name != nullptr; ++k)
             row_key[k].value = MDscFindValue(row, row_key[k].name, nullptr);
     }
-    if (r == 1) r = open_cursor_base(text, sel, values, 17, &cursor, open_mode, 1);
+    if (r == 1)
+        r = open_cursor_base(text, sel, values, 17, &cursor, open_mode, 1);
     bool grows = ArrayInternalType(array) == 2;
     int32_t capacity = total_capacity(array);
-    if (grows && max_rows > 0 && max_rows < capacity && shrink) capacity = max_rows;
-    if (capacity < max_rows && growth <= 0) max_rows = capacity;
+    if (grows && max_rows > 0 && max_rows < capacity && shrink)
+        capacity = max_rows;
+    if (capacity < max_rows && growth <= 0)
+        max_rows = capacity;
     int32_t fetched = 0;
     if (r == 1) {
         for (;;) {
-            if (max_rows > 0 && fetched >= max_rows) break;
+            if (max_rows > 0 && fetched >= max_rows)
+                break;
             r = exec_fetch(row[0].value, 0, cursor);
-            if (r != 1) break;
+            if (r != 1)
+                break;
             ++fetched;
-            if (row_key != nullptr && ArraySearch(array, row_key) == 1) continue;
+            if (row_key != nullptr && ArraySearch(array, row_key) == 1)
+                continue;
             if (grows && growth > 0 && array->free_rows == nullptr) {
                 r = static_cast<short>(ArraySizeChange(array, array->row_count + growth));
-                if (r != 1) break;
+                if (r != 1)
+                    break;
             }
             r = static_cast<short>(ArrayAddRow(array, row, by_order));
-            if (r != 1) break;
+            if (r != 1)
+                break;
         }
-        if (r == 5) r = fetched > 0 ? 1 : 5;
-        else if (r == 1 && fetched == 0) r = 5;
+        if (r == 5)
+            r = fetched > 0 ? 1 : 5;
+        else if (r == 1 && fetched == 0)
+            r = 5;
         close_cursor(&cursor);
     }
     if (r == 1 && grows && shrink && array->row_count > 0 && array->row_count < total_capacity(array))
@@ -106,9 +121,11 @@ short ArraySelect(const char *text, const QueryDescrEl *values, short open_mode,
             return r;
         }
         int32_t rows = capacity;
-        if (buffer == nullptr && capacity > 0 && max_rows > 0 && max_rows < capacity && shrink) rows = max_rows;
+        if (buffer == nullptr && capacity > 0 && max_rows > 0 && max_rows < capacity && shrink)
+            rows = max_rows;
         r = static_cast<short>(ArrayCreateAdv(array, layout, 1, 1, buffer, rows, 0));
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         new_array = 1;
     }
     return ArraySelectAppend(text, values, open_mode, *array, max_rows, growth, shrink, nullptr, new_array);

@@ -12,9 +12,9 @@ namespace fsql {
 struct ConnectParts {
     std::string user;
     std::string password;
-    std::string database;   // what the engine connects to, "@server" included
+    std::string database; // what the engine connects to, "@server" included
     std::string server;
-    bool has_login = false; // a "/" was present: user (and password) given
+    bool has_login = false;   // a "/" was present: user (and password) given
     bool no_database = false; // "/" without a following "@"
 };
 
@@ -35,4 +35,4 @@ std::string connect_text_shown(const std::string &text);
 // PGPASSWORD, ~/.pgpass or a service file, as libpq does.
 std::string connect_arg_take(char *arg);
 
-}  // namespace fsql
+} // namespace fsql

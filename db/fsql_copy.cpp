@@ -29,18 +29,22 @@ class IntegerInput {
 public:
     explicit IntegerInput(SQLDA *in) : in_(in)
     {
-        if (in_ == nullptr) return;
+        if (in_ == nullptr)
+            return;
         codes_.reserve(static_cast<size_t>(in_->sqld));
         for (int i = 0; i < in_->sqld; ++i) {
             int16_t &code = in_->sqlvar[i].sqltype;
             codes_.push_back(code);
-            if (code == FSQL_CODE_SHORT) code = ESQL_SMINT;
-            else if (code == FSQL_CODE_LONG) code = ESQL_INT;
+            if (code == FSQL_CODE_SHORT)
+                code = ESQL_SMINT;
+            else if (code == FSQL_CODE_LONG)
+                code = ESQL_INT;
         }
     }
     ~IntegerInput()
     {
-        for (size_t i = 0; i < codes_.size(); ++i) in_->sqlvar[i].sqltype = codes_[i];
+        for (size_t i = 0; i < codes_.size(); ++i)
+            in_->sqlvar[i].sqltype = codes_[i];
     }
     IntegerInput(const IntegerInput &) = delete;
     IntegerInput &operator=(const IntegerInput &) = delete;
@@ -53,9 +57,12 @@ private:
 // Data for an element without a value: a zeroed place, as a new area holds.
 char g_zero[16] = {};
 
-}  // namespace
+} // namespace
 
-bool FSQL_CopySupported(const char *table) { return esql_copy_supported(table); }
+bool FSQL_CopySupported(const char *table)
+{
+    return esql_copy_supported(table);
+}
 
 namespace {
 
@@ -63,12 +70,14 @@ namespace {
 short copy_result()
 {
     short result = FSQL_MapSqlStatus();
-    if (result == 5) result = 1; // no rows: nothing to load
-    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    if (result == 5)
+        result = 1; // no rows: nothing to load
+    if (result == 0)
+        mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
 }
 
-}  // namespace
+} // namespace
 
 short FSQL_CopyIn(const char *table, const std::vector<std::string> &columns, SQLDA *in, long rows)
 {
@@ -115,7 +124,8 @@ short FsqlValuesArea::bind(const MDscEl *values, long count)
         v.sqlname = el.name;
         v.sqldata = el.value != nullptr ? static_cast<char *>(el.value) : g_zero;
         if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
-            v.sqllen = static_cast<int32_t>(strnlen(v.sqldata, static_cast<size_t>(el.value != nullptr ? mdsc_value_capacity(el) : 1)));
+            v.sqllen = static_cast<int32_t>(
+                strnlen(v.sqldata, static_cast<size_t>(el.value != nullptr ? mdsc_value_capacity(el) : 1)));
     }
     sqlda_.sqld = static_cast<int16_t>(count);
     sqlda_.sqlvar = vars_.data();

@@ -57,19 +57,30 @@ struct SlotNames {
 const SlotNames *slot_names(short slot)
 {
     static const SlotNames names[] = {
-        {"c1", "s1_%ld"}, {"c2", "s2_%ld"}, {"cd1", "sd1_%ld"}, {"cd2", "sd2_%ld"},
-        {"spec_c", "spec_s%ld"}, {"spec_c_ext", "spec_s_ext%ld"}, {"spec_cd", "spec_sd%ld"}, {"spec_cd1", "spec_sd1_%ld"},
+        {"c1", "s1_%ld"},          {"c2", "s2_%ld"},
+        {"cd1", "sd1_%ld"},        {"cd2", "sd2_%ld"},
+        {"spec_c", "spec_s%ld"},   {"spec_c_ext", "spec_s_ext%ld"},
+        {"spec_cd", "spec_sd%ld"}, {"spec_cd1", "spec_sd1_%ld"},
     };
     switch (slot) {
-    case 1: return &names[0];
-    case 2: return &names[1];
-    case 3: return &names[2];
-    case 4: return &names[3];
-    case 17: return &names[4];
-    case 18: return &names[5];
-    case 19: return &names[6];
-    case 20: return &names[7];
-    default: return nullptr;
+    case 1:
+        return &names[0];
+    case 2:
+        return &names[1];
+    case 3:
+        return &names[2];
+    case 4:
+        return &names[3];
+    case 17:
+        return &names[4];
+    case 18:
+        return &names[5];
+    case 19:
+        return &names[6];
+    case 20:
+        return &names[7];
+    default:
+        return nullptr;
     }
 }
 
@@ -79,7 +90,7 @@ struct ValueShape {
     std::string column;
     bool typed;
     bool has_value;
-    short type;     // typed entries with a value: the descriptor element's type and length
+    short type; // typed entries with a value: the descriptor element's type and length
     short length;
 };
 
@@ -91,7 +102,7 @@ struct LayoutShape {
 
 struct KeptOpen {
     bool valid = false;
-    bool descr = false;          // kept by SelectTransaction (output layout, no select list)
+    bool descr = false; // kept by SelectTransaction (output layout, no select list)
     SqlCursor *borrower = nullptr;
     std::vector<LayoutShape> layout;
     MDscEl *dsc = nullptr;
@@ -122,7 +133,8 @@ std::vector<const void *> g_refill_values;
 
 void free_areas(SQLDA *out, char *row_buffer, SqlCursorPart *part_table, SqlConversion *conv)
 {
-    if (out != nullptr && out->sqld > 0) out->sqlvar[0].sqldata = nullptr;  // the row buffer, freed below
+    if (out != nullptr && out->sqld > 0)
+        out->sqlvar[0].sqldata = nullptr; // the row buffer, freed below
     FSQL_FreeSQLDA(out);
     std::free(row_buffer);
     std::free(part_table);
@@ -133,7 +145,7 @@ void forget_kept(KeptOpen &k)
 {
     fsql_free_kept_input(&k.plan.input);
     if (k.borrower != nullptr) {
-        k.borrower->kept = 0;   // the open cursor frees its areas at the close
+        k.borrower->kept = 0; // the open cursor frees its areas at the close
     } else {
         free_areas(k.out, k.row_buffer, k.part_table, k.conv);
         MDscFree(k.dsc, 1);
@@ -148,19 +160,23 @@ bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, con
         return false;
     size_t i = 0;
     for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
-        if (i >= k.sel.size() || k.sel[i].first != e->table || k.sel[i].second != e->column) return false;
+        if (i >= k.sel.size() || k.sel[i].first != e->table || k.sel[i].second != e->column)
+            return false;
     }
-    if (i != k.sel.size()) return false;
+    if (i != k.sel.size())
+        return false;
     i = 0;
     for (const QueryDescrEl *e = values; e != nullptr && e->table[0] != '\0'; ++e, ++i) {
-        if (i >= k.values.size()) return false;
+        if (i >= k.values.size())
+            return false;
         const ValueShape &v = k.values[i];
         if (v.typed != (e->typed != 0) || v.has_value != (e->value != nullptr) || v.table != e->table ||
             v.column != e->column)
             return false;
         if (v.typed && v.has_value) {
             const auto *src = static_cast<const MDscEl *>(e->value);
-            if (src->type != v.type || src->length != v.length) return false;
+            if (src->type != v.type || src->length != v.length)
+                return false;
         }
     }
     return i == k.values.size();
@@ -168,7 +184,8 @@ bool kept_matches(const KeptOpen &k, const char *text, const SelListEl *sel, con
 
 bool descr_matches(const KeptOpen &k, const char *text, const MDscEl *layout)
 {
-    if (!k.valid || !k.descr || k.borrower != nullptr || k.text != text) return false;
+    if (!k.valid || !k.descr || k.borrower != nullptr || k.text != text)
+        return false;
     size_t i = 0;
     for (const MDscEl *e = layout; e != nullptr && e->name != nullptr; ++e, ++i) {
         if (i >= k.layout.size() || k.layout[i].type != e->type || k.layout[i].length != e->length ||
@@ -182,7 +199,8 @@ void remember_key(KeptOpen &k, const char *text, const SelListEl *sel, const Que
 {
     k.text = text;
     k.has_sel = sel != nullptr;
-    for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e) k.sel.emplace_back(e->table, e->column);
+    for (const SelListEl *e = sel; e != nullptr && e->table[0] != '\0'; ++e)
+        k.sel.emplace_back(e->table, e->column);
     for (const QueryDescrEl *e = values; e != nullptr && e->table[0] != '\0'; ++e) {
         ValueShape v{e->table, e->column, e->typed != 0, e->value != nullptr, 0, 0};
         if (v.typed && v.has_value) {
@@ -202,16 +220,24 @@ size_t row_buffer_size(const SqlCursor *c, short rows)
     size_t size = static_cast<size_t>(c->record_length > 0 ? c->record_length : 1);
     for (int i = 0; c->out != nullptr && i < c->out->sqld; ++i) {
         const EsqlVar &v = c->out->sqlvar[i];
-        if (v.sqlind == nullptr) continue;
+        if (v.sqlind == nullptr)
+            continue;
         size_t end = static_cast<size_t>(reinterpret_cast<const char *>(v.sqlind + rows) - c->row_buffer);
-        if (end > size) size = end;
+        if (end > size)
+            size = end;
     }
     return size;
 }
 
-short slot_of_kind(short kind) { return kind > 18 ? static_cast<short>(kind - 2) : kind; }
+short slot_of_kind(short kind)
+{
+    return kind > 18 ? static_cast<short>(kind - 2) : kind;
+}
 
-bool trace_full() { return trace_get_mode() == 2; }
+bool trace_full()
+{
+    return trace_get_mode() == 2;
+}
 
 void log_statement(const char *text, const SQLDA *in)
 {
@@ -220,13 +246,17 @@ void log_statement(const char *text, const SQLDA *in)
 
 void free_cursor(SqlCursor *c)
 {
-    if (c == nullptr) return;
+    if (c == nullptr)
+        return;
     free_areas(c->out, c->row_buffer, c->part_table, c->conv);
     MDscFree(c->dsc, 1);
     std::free(c);
 }
 
-short round_up(short v, short a) { return a > 1 ? static_cast<short>((v + a - 1) / a * a) : v; }
+short round_up(short v, short a)
+{
+    return a > 1 ? static_cast<short>((v + a - 1) / a * a) : v;
+}
 
 // FSQL_SelectsCompare on a text already normalised, for a slot in range.
 void compare_saved(short slot, const std::string &norm, short *reuse)
@@ -245,18 +275,24 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
                            const std::string *normalised = nullptr)
 {
     TraceScope trace("open_cursor_internal", TRACE_LEVEL_LIB);
-    if (g_counter >= FSQL_COUNTER_WRAP) g_counter = 0;
-    if (trace_full()) log_statement(text, in);
-    if (std::getenv("SQL_PRINT_SEL") != nullptr || std::getenv("SQL_PRINT_ALL") != nullptr) print_query(text, in);
+    if (g_counter >= FSQL_COUNTER_WRAP)
+        g_counter = 0;
+    if (trace_full())
+        log_statement(text, in);
+    if (std::getenv("SQL_PRINT_SEL") != nullptr || std::getenv("SQL_PRINT_ALL") != nullptr)
+        print_query(text, in);
     FSQL_BeginTransaction(open_mode);
     c->state_at_open = FSQL_GetTransState();
     c->kind = kind;
     short slot = slot_of_kind(kind);
     short reuse = 0;
     short result = 1;
-    if (normalised != nullptr && slot >= 1 && slot <= 20) compare_saved(slot, *normalised, &reuse);
-    else result = FSQL_SelectsCompare(slot, text, &reuse);
-    if (result != 1) return result;
+    if (normalised != nullptr && slot >= 1 && slot <= 20)
+        compare_saved(slot, *normalised, &reuse);
+    else
+        result = FSQL_SelectsCompare(slot, text, &reuse);
+    if (result != 1)
+        return result;
     const SlotNames *names = slot_names(slot);
     if (names == nullptr) {
         char buf[16];
@@ -278,7 +314,8 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
         } else {
             if (newly) {
                 if (s.statement[0] != '\0') {
-                    if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(old);
+                    if (EsqlId *old = esql_lookup(s.statement, ESQL_FOR_FREE))
+                        esql_free(old);
                 }
                 std::snprintf(s.statement, sizeof s.statement, names->statement, g_counter++);
                 esql_prepare(esql_lookup(s.statement, ESQL_FOR_STATEMENT), text);
@@ -301,18 +338,23 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
         }
     }
     if (result == 1) {
-        if (c->state_at_open == TRANS_READ) FSQL_ChangeReadCursorCount(1);
+        if (c->state_at_open == TRANS_READ)
+            FSQL_ChangeReadCursorCount(1);
         return 1;
     }
     s.open = 0;
     g_saved[slot].clear();
     if (newly && s.statement[0] != '\0') {
-        if (EsqlId *failed = esql_lookup(s.statement, ESQL_FOR_FREE)) esql_free(failed);
+        if (EsqlId *failed = esql_lookup(s.statement, ESQL_FOR_FREE))
+            esql_free(failed);
         s.statement[0] = '\0';
     }
-    if (!trace_full()) log_statement(text, in);
-    if (result != 0 && (c->state_at_open == TRANS_READ || result == 3)) trans_rollback();
-    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    if (!trace_full())
+        log_statement(text, in);
+    if (result != 0 && (c->state_at_open == TRANS_READ || result == 3))
+        trans_rollback();
+    if (result == 0)
+        mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
     return result;
 }
 
@@ -322,7 +364,8 @@ short open_cursor_internal(const char *text, SQLDA *in, SqlCursor *c, short kind
 SqlCursor *borrow_kept(KeptOpen &k)
 {
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
-    if (c == nullptr) return nullptr;
+    if (c == nullptr)
+        return nullptr;
     c->out = k.out;
     c->row_buffer = k.row_buffer;
     c->conv = k.conv;
@@ -331,7 +374,8 @@ SqlCursor *borrow_kept(KeptOpen &k)
     c->rows_per_fetch = 1;
     c->kept = 1;
     k.borrower = c;
-    if (c->row_buffer != nullptr) std::memset(c->row_buffer, 0, k.row_size);
+    if (c->row_buffer != nullptr)
+        std::memset(c->row_buffer, 0, k.row_size);
     return c;
 }
 
@@ -357,7 +401,8 @@ short fetch_row(SqlCursor *c)
     int n = out != nullptr ? out->sqld : 0;
     if (c->conv == nullptr && n > 0) {
         c->conv = static_cast<SqlConversion *>(std::calloc(static_cast<size_t>(n), sizeof(SqlConversion)));
-        if (c->conv == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        if (c->conv == nullptr)
+            return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     for (int i = 0; i < n; ++i) {
         EsqlVar &v = out->sqlvar[i];
@@ -384,14 +429,17 @@ short fetch_row(SqlCursor *c)
             v.sqltype = c->conv[i].code;
             v.sqllen = v.sqltype == FSQL_CODE_SHORT ? 2 : 4;
             v.sqldata = c->conv[i].data;
-            if (!fetched) continue;
+            if (!fetched)
+                continue;
             if (v.sqltype == FSQL_CODE_SHORT) {
                 int16_t x;
-                if (esql_decimal_to_short(&c->conv[i].dec, &x) != 0) x = KDT_EMPTY_SHORT;
+                if (esql_decimal_to_short(&c->conv[i].dec, &x) != 0)
+                    x = KDT_EMPTY_SHORT;
                 std::memcpy(v.sqldata, &x, 2);
             } else {
                 int32_t x;
-                if (esql_decimal_to_long(&c->conv[i].dec, &x) != 0) x = KDT_EMPTY_LONG;
+                if (esql_decimal_to_long(&c->conv[i].dec, &x) != 0)
+                    x = KDT_EMPTY_LONG;
                 std::memcpy(v.sqldata, &x, 4);
             }
         } else if (v.sqltype == FSQL_CODE_CHAR) {
@@ -399,28 +447,48 @@ short fetch_row(SqlCursor *c)
         }
     }
     short r = FSQL_MapSqlStatus();
-    if (r == 5 && fetched) r = 1;
-    if (r != 1) return r;
+    if (r == 5 && fetched)
+        r = 1;
+    if (r != 1)
+        return r;
     c->rows_in_block = 1;
     c->current_row = 1;
     for (int i = 0; i < n; ++i) {
         EsqlVar &v = out->sqlvar[i];
-        if (v.sqlind == nullptr || *v.sqlind >= 0) continue;
+        if (v.sqlind == nullptr || *v.sqlind >= 0)
+            continue;
         switch (v.sqltype) {
-        case FSQL_CODE_SHORT: { int16_t x = KDT_EMPTY_SHORT; std::memcpy(v.sqldata, &x, 2); break; }
-        case FSQL_CODE_LONG: { int32_t x = KDT_EMPTY_LONG; std::memcpy(v.sqldata, &x, 4); break; }
-        case FSQL_CODE_FLOAT:
-            if (v.sqllen == 4) { float x = KDT_EMPTY_FLOAT; std::memcpy(v.sqldata, &x, 4); }
-            else { double x = KDT_EMPTY_DOUBLE; std::memcpy(v.sqldata, &x, 8); }
+        case FSQL_CODE_SHORT: {
+            int16_t x = KDT_EMPTY_SHORT;
+            std::memcpy(v.sqldata, &x, 2);
             break;
-        case FSQL_CODE_VARCHAR: v.sqldata[0] = v.sqldata[1] = 0; break;
-        default: v.sqldata[0] = '\0'; break;
+        }
+        case FSQL_CODE_LONG: {
+            int32_t x = KDT_EMPTY_LONG;
+            std::memcpy(v.sqldata, &x, 4);
+            break;
+        }
+        case FSQL_CODE_FLOAT:
+            if (v.sqllen == 4) {
+                float x = KDT_EMPTY_FLOAT;
+                std::memcpy(v.sqldata, &x, 4);
+            } else {
+                double x = KDT_EMPTY_DOUBLE;
+                std::memcpy(v.sqldata, &x, 8);
+            }
+            break;
+        case FSQL_CODE_VARCHAR:
+            v.sqldata[0] = v.sqldata[1] = 0;
+            break;
+        default:
+            v.sqldata[0] = '\0';
+            break;
         }
     }
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 // ---- saved statements ----------------------------------------------------------
 
@@ -438,7 +506,8 @@ short FSQL_SelectsCompare(short slot, const char *text, short *reuse)
 
 void FSQL_FreeSavedSelects()
 {
-    for (std::string &s : g_saved) s.clear();
+    for (std::string &s : g_saved)
+        s.clear();
 }
 
 const char *fsql_slot_statement(short slot)
@@ -448,29 +517,47 @@ const char *fsql_slot_statement(short slot)
 
 void fsql_forget_kept_opens()
 {
-    for (KeptOpen &k : g_kept) forget_kept(k);
+    for (KeptOpen &k : g_kept)
+        forget_kept(k);
 }
 
 void fsql_reset_slots()
 {
     fsql_forget_kept_opens();
-    for (Slot &s : g_slots) s = Slot{};
+    for (Slot &s : g_slots)
+        s = Slot{};
     g_ex_statement[0] = '\0';
     FSQL_FreeSavedSelects();
 }
 
-void FSQL_SetGroupAlignSign(short on) { g_group_align = on; }
-short FSQL_GetGroupAlignSign() { return g_group_align; }
+void FSQL_SetGroupAlignSign(short on)
+{
+    g_group_align = on;
+}
+short FSQL_GetGroupAlignSign()
+{
+    return g_group_align;
+}
 
-short FSQL_CursorRecordLength(const SqlCursor *c) { return c != nullptr ? c->record_length : 0; }
-MDscEl *FSQL_CursorMDsc(const SqlCursor *c) { return c != nullptr ? c->dsc : nullptr; }
-short FSQL_CursorKind(const SqlCursor *c) { return c != nullptr ? c->kind : 0; }
+short FSQL_CursorRecordLength(const SqlCursor *c)
+{
+    return c != nullptr ? c->record_length : 0;
+}
+MDscEl *FSQL_CursorMDsc(const SqlCursor *c)
+{
+    return c != nullptr ? c->dsc : nullptr;
+}
+short FSQL_CursorKind(const SqlCursor *c)
+{
+    return c != nullptr ? c->kind : 0;
+}
 
 // ---- layout --------------------------------------------------------------------
 
 short modify_descriptor(SqlCursor *c, short rows)
 {
-    if (rows < 1) rows = 1;
+    if (rows < 1)
+        rows = 1;
     SQLDA *out = c->out;
     int n = out != nullptr ? out->sqld : 0;
     std::vector<long> offsets(static_cast<size_t>(n));
@@ -481,7 +568,8 @@ short modify_descriptor(SqlCursor *c, short rows)
         EsqlVar &v = out->sqlvar[i];
         SqlCursorPart *p = nullptr;
         if (c->part_table != nullptr) {
-            while (part < c->parts - 1 && i > c->part_table[part].last) ++part;
+            while (part < c->parts - 1 && i > c->part_table[part].last)
+                ++part;
             p = &c->part_table[part];
         }
         if (p != nullptr && p->alignment > 1 && i == p->first && rows == 1) {
@@ -494,7 +582,8 @@ short modify_descriptor(SqlCursor *c, short rows)
             bytes_buf = static_cast<long>(v.sqllen) * rows + 1;
         } else {
             short a = fsql_column_alignment(v.sqltype, v.sqllen);
-            if (a > m) m = a;
+            if (a > m)
+                m = a;
             r = (r + a - 1) / a * a;
             b = (b + a - 1) / a * a;
             bytes_rec = v.sqllen;
@@ -509,15 +598,18 @@ short modify_descriptor(SqlCursor *c, short rows)
         }
     }
     long record = (r + m - 1) / m * m;
-    if (record > 32767) return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
+    if (record > 32767)
+        return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
     c->record_length = static_cast<short>(record);
     c->record_alignment = m;
     short ia = m > 1 ? m : 2;
     long ind = (b + ia - 1) / ia * ia;
     long size = ind + 2L * rows * n;
-    if (size < record) size = record;
+    if (size < record)
+        size = record;
     c->row_buffer = static_cast<char *>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
-    if (c->row_buffer == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (c->row_buffer == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     for (int i = 0; i < n; ++i) {
         out->sqlvar[i].sqldata = c->row_buffer + offsets[i];
         out->sqlvar[i].sqlind = reinterpret_cast<int16_t *>(c->row_buffer + ind + 2L * rows * i);
@@ -542,20 +634,23 @@ short open_kept(KeptOpen &k, const QueryDescrEl *values, short kind, short open_
         return RC_FAILED;
     }
     SqlCursor *c = borrow_kept(k);
-    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (c == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     c->part_table = k.part_table;
     c->parts = k.parts;
     return open_borrowed(k, c, k.rewritten.c_str(), k.plan.input.sqlda, kind, open_mode, cursor);
 }
 
-}  // namespace
+} // namespace
 
 short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind,
                        SqlCursor **cursor, short open_mode, short rows)
 {
     TraceScope trace("open_cursor_base", TRACE_LEVEL_LIB);
-    if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
-    if (rows < 1) rows = 1;
+    if (*cursor != nullptr)
+        return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    if (rows < 1)
+        rows = 1;
     short slot = slot_of_kind(kind);
     bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
     if (keep) {
@@ -565,7 +660,8 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
             return open_kept(k, values, kind, open_mode, cursor);
     }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
-    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (c == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     std::string rewritten;
     SQLDA *in = nullptr;
     FsqlInputPlan plan;
@@ -575,7 +671,8 @@ short open_cursor_base(const char *text, const SelListEl *sel, const QueryDescrE
     } else {
         r = open_cursor_internal(rewritten.c_str(), in, c, kind, open_mode);
     }
-    if (!keep) FSQL_FreeSQLDA(in);   // else the plan's
+    if (!keep)
+        FSQL_FreeSQLDA(in); // else the plan's
     if (r != 1) {
         fsql_free_kept_input(&plan.input);
         free_cursor(c);
@@ -620,7 +717,8 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
                         SqlCursor **cursor)
 {
     TraceScope trace("SelectTransaction", TRACE_LEVEL_LIB);
-    if (*cursor != nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    if (*cursor != nullptr)
+        return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
     short slot = slot_of_kind(static_cast<short>(kind + 2));
     bool keep = text != nullptr && slot >= 1 && slot <= 20 && slot_names(slot) != nullptr;
     if (keep && descr_matches(g_kept[slot], text, layout) && !g_slots[slot].open &&
@@ -628,15 +726,18 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
         // The layout, output SQLDA and row buffer of the last open of this text.
         KeptOpen &k = g_kept[slot];
         SqlCursor *c = borrow_kept(k);
-        if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        if (c == nullptr)
+            return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
         c->dsc = k.dsc;
         c->parts = 1;
         return open_borrowed(k, c, text, in, static_cast<short>(kind + 2), open_mode, cursor);
     }
     auto *c = static_cast<SqlCursor *>(std::calloc(1, sizeof(SqlCursor)));
-    if (c == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (c == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     short r = MDscCreateMDsc(&c->dsc, 0, 0, nullptr, layout);
-    if (r == 1) r = FSQL_CreateSQLDAByMDsc(layout, &c->out, 0, 1);
+    if (r == 1)
+        r = FSQL_CreateSQLDAByMDsc(layout, &c->out, 0, 1);
     if (r == 1) {
         short m = 1;
         int32_t size = MDscValuesLayout(c->dsc, nullptr, &m);
@@ -679,19 +780,26 @@ short SelectTransaction(const char *text, SQLDA *in, const MDscEl *layout, short
 short exec_fetch(void *record, short length, SqlCursor *c)
 {
     TraceScope trace("exec_fetch", TRACE_LEVEL_LIB);
-    if (c == nullptr) return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
-    if (length > 0 && length < c->record_length) return mess_report("E-0009-TRANS-SMALLRECBUF", "Dynamic_SQL");
+    if (c == nullptr)
+        return mess_report("S-0005-TRNS-CURSORNOCLOSED", "Dynamic_SQL");
+    if (length > 0 && length < c->record_length)
+        return mess_report("E-0009-TRANS-SMALLRECBUF", "Dynamic_SQL");
     short r = fetch_row(c);
-    if (r != 1) return r;
-    if (record != nullptr) std::memcpy(record, c->row_buffer, static_cast<size_t>(c->record_length));
-    else FSQL_MDscToResults(c);
+    if (r != 1)
+        return r;
+    if (record != nullptr)
+        std::memcpy(record, c->row_buffer, static_cast<size_t>(c->record_length));
+    else
+        FSQL_MDscToResults(c);
     return 1;
 }
 
 void FSQL_MDscToResults(SqlCursor *c)
 {
-    if (c->dsc == nullptr || c->out == nullptr) return;
-    for (int i = 0; c->dsc[i].name != nullptr && i < c->out->sqld; ++i) c->dsc[i].value = c->out->sqlvar[i].sqldata;
+    if (c->dsc == nullptr || c->out == nullptr)
+        return;
+    for (int i = 0; c->dsc[i].name != nullptr && i < c->out->sqld; ++i)
+        c->dsc[i].value = c->out->sqlvar[i].sqldata;
 }
 
 short FetchDB(MDscEl **out, SqlCursor *c)
@@ -701,20 +809,23 @@ short FetchDB(MDscEl **out, SqlCursor *c)
     return r;
 }
 
-short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7,
-                          void *b8)
+short exec_fetch_to_parts(SqlCursor *c, void *b1, void *b2, void *b3, void *b4, void *b5, void *b6, void *b7, void *b8)
 {
-    if (c != nullptr && c->parts > 8) return mess_report("S-0008-TRANS-TOOMANYPARTS", "Dynamic_SQL");
+    if (c != nullptr && c->parts > 8)
+        return mess_report("S-0008-TRANS-TOOMANYPARTS", "Dynamic_SQL");
     short r = exec_fetch(nullptr, 0, c);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     void *buffers[8] = {b1, b2, b3, b4, b5, b6, b7, b8};
     if (c->parts <= 1 || c->part_table == nullptr) {
-        if (b1 != nullptr) std::memcpy(b1, c->row_buffer, static_cast<size_t>(c->record_length));
+        if (b1 != nullptr)
+            std::memcpy(b1, c->row_buffer, static_cast<size_t>(c->record_length));
         return 1;
     }
     for (short k = 0; k < c->parts; ++k) {
         char *dst = static_cast<char *>(buffers[7 - k]);
-        if (dst == nullptr) continue;
+        if (dst == nullptr)
+            continue;
         long off = 0;
         for (short i = c->part_table[k].first; i <= c->part_table[k].last; ++i) {
             EsqlVar &v = c->out->sqlvar[i];
@@ -738,12 +849,14 @@ void FSQL_FreeCursorSQLDA(SqlCursor *, short, short) {}
 void close_cursor(SqlCursor **cursor)
 {
     TraceScope trace("close_cursor", TRACE_LEVEL_LIB);
-    if (cursor == nullptr || *cursor == nullptr) return;
+    if (cursor == nullptr || *cursor == nullptr)
+        return;
     SqlCursor *c = *cursor;
     short slot = slot_of_kind(c->kind);
     if (slot >= 1 && slot <= 20) {
         Slot &s = g_slots[slot];
-        if (!s.open) mess_report("Cursor already closed", "SQL ERROR");
+        if (!s.open)
+            mess_report("Cursor already closed", "SQL ERROR");
         s.open = 0;
         s.fetched = 0;
         if (const SlotNames *names = slot_names(slot)) {
@@ -751,7 +864,8 @@ void close_cursor(SqlCursor **cursor)
             esql_close(id);
         }
     }
-    if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0) FSQL_ChangeReadCursorCount(0);
+    if (c->state_at_open == TRANS_READ && FSQL_GetReadCursorCount() > 0)
+        FSQL_ChangeReadCursorCount(0);
     if (c->kept && slot >= 1 && slot <= 20 && g_kept[slot].borrower == c) {
         // The areas go back to the slot for the next open of the same text.
         KeptOpen &k = g_kept[slot];
@@ -773,11 +887,14 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
                                  short *count, short record_length, short max_rows, short open_mode)
 {
     TraceScope trace("FSQL_select_to_buffer_base", TRACE_LEVEL_LIB);
-    if (count != nullptr) *count = 0;
-    if (buffer == nullptr) return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
+    if (count != nullptr)
+        *count = 0;
+    if (buffer == nullptr)
+        return mess_report("S-0425-TRNS-BUFFER_NOT_DEF", "Dynamic_SQL");
     SqlCursor *c = nullptr;
     short r = open_cursor_base(text, sel, values, 17, &c, open_mode, 1);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     short len = record_length;
     if (len > 0 && (len < c->record_length || len % c->record_alignment != 0)) {
         char buf[16];
@@ -785,16 +902,21 @@ short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const Q
         close_cursor(&c);
         return mess_report("E-0010-TRNS-INVRECLEN", "Dynamic_SQL", 1, buf);
     }
-    if (len == 0) len = c->record_length;
+    if (len == 0)
+        len = c->record_length;
     short n = 0;
     while (n < max_rows) {
         r = exec_fetch(static_cast<char *>(buffer) + static_cast<long>(n) * len, 0, c);
-        if (r != 1) break;
+        if (r != 1)
+            break;
         ++n;
     }
-    if (r == 5 && n > 0) r = 1;
-    if (n == max_rows && r == 1) r = 1;
-    if (count != nullptr) *count = n;
+    if (r == 5 && n > 0)
+        r = 1;
+    if (n == max_rows && r == 1)
+        r = 1;
+    if (count != nullptr)
+        *count = n;
     close_cursor(&c);
     return r;
 }
@@ -820,10 +942,13 @@ short FSQL_select_to_buffer_flexible(const char *t, const SelListEl *s, const Qu
 short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short end_mode)
 {
     TraceScope trace("NoSelectTransaction", TRACE_LEVEL_LIB);
-    if (g_ex_counter >= FSQL_COUNTER_WRAP) g_ex_counter = 0;
+    if (g_ex_counter >= FSQL_COUNTER_WRAP)
+        g_ex_counter = 0;
     std::string copy = text != nullptr ? text : "";
-    if (trace_full()) log_statement(copy.c_str(), in);
-    if (std::getenv("SQL_PRINT_ALL") != nullptr) print_query(copy.c_str(), in);
+    if (trace_full())
+        log_statement(copy.c_str(), in);
+    if (std::getenv("SQL_PRINT_ALL") != nullptr)
+        print_query(copy.c_str(), in);
     FSQL_BeginTransaction(OPEN_UPDATE);
     short result = 1;
     if (in != nullptr) {
@@ -837,16 +962,19 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
             bool prepared = true;
             if (!reuse || g_ex_statement[0] == '\0') {
                 if (g_ex_statement[0] != '\0') {
-                    if (EsqlId *old = esql_lookup(g_ex_statement, ESQL_FOR_FREE)) esql_free(old);
+                    if (EsqlId *old = esql_lookup(g_ex_statement, ESQL_FOR_FREE))
+                        esql_free(old);
                 }
                 std::snprintf(g_ex_statement, sizeof g_ex_statement, "ex_stmt%ld", g_ex_counter++);
                 prepared = esql_prepare(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), copy.c_str()) == 0;
             }
-            if (prepared) esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
+            if (prepared)
+                esql_execute(esql_lookup(g_ex_statement, ESQL_FOR_STATEMENT), in, nullptr);
             if (!prepared || esql_status() < 0) {
                 g_saved[6].clear();
                 if (!prepared) {
-                    if (EsqlId *failed = esql_lookup(g_ex_statement, ESQL_FOR_FREE)) esql_free(failed);
+                    if (EsqlId *failed = esql_lookup(g_ex_statement, ESQL_FOR_FREE))
+                        esql_free(failed);
                     g_ex_statement[0] = '\0';
                 }
             }
@@ -854,12 +982,16 @@ short NoSelectTransaction(const char *text, SQLDA *in, short map_status, short e
     } else {
         esql_execute_immediate(copy.c_str());
     }
-    if (result == 1 && map_status) result = FSQL_MapSqlStatus();
+    if (result == 1 && map_status)
+        result = FSQL_MapSqlStatus();
     if ((end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK) && result == 1)
         result = trans_commit();
-    else if (end_mode == TRANS_END_COMMIT && result != 1) trans_rollback();
-    if (result == 0) mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
-    if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1)) log_statement(copy.c_str(), in);
+    else if (end_mode == TRANS_END_COMMIT && result != 1)
+        trans_rollback();
+    if (result == 0)
+        mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL", 1, FSQL_LastErrorText());
+    if (result != 1 && !trace_full() && (result != 4 || get_sql_log_flag() == 1))
+        log_statement(copy.c_str(), in);
     return result;
 }
 
@@ -878,7 +1010,13 @@ short exec_text(const char *text, const QueryDescrEl *values, short map)
     FSQL_FreeSQLDA(in);
     return r;
 }
-}  // namespace
+} // namespace
 
-short FSQL_exec_immediately(const char *text, const QueryDescrEl *values) { return exec_text(text, values, 1); }
-short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values) { return exec_text(text, values, 0); }
+short FSQL_exec_immediately(const char *text, const QueryDescrEl *values)
+{
+    return exec_text(text, values, 1);
+}
+short FSQL_exec_immed_no_stat(const char *text, const QueryDescrEl *values)
+{
+    return exec_text(text, values, 0);
+}

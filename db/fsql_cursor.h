@@ -43,8 +43,8 @@ struct SqlCursorPart {
 };
 
 struct SqlConversion {
-    int16_t code;        // the column's own code (2 or 4); 0 for other columns
-    char *data;          // its own data place
+    int16_t code; // the column's own code (2 or 4); 0 for other columns
+    char *data;   // its own data place
     EsqlDecimal dec;
 };
 
@@ -63,7 +63,7 @@ struct SqlCursor {
     short current_row;
     int32_t rows_fetched;
     SqlConversion *conv;
-    short kept;          // the output areas are lent by the slot (given back at the close)
+    short kept; // the output areas are lent by the slot (given back at the close)
 };
 
 short open_cursor(const char *text, const SelListEl *sel, const QueryDescrEl *values, short kind, SqlCursor **cursor);
@@ -102,10 +102,10 @@ struct SqlCursorOwner {
 
 short FSQL_select_to_buffer(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                             short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values,
-                                     void *buffer, short *count, short record_length, short max_rows);
-short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values,
-                                     void *buffer, short *count, short record_length, short max_rows);
+short FSQL_select_to_buffer_readonly(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                                     short *count, short record_length, short max_rows);
+short FSQL_select_to_buffer_flexible(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
+                                     short *count, short record_length, short max_rows);
 short FSQL_select_to_buffer_base(const char *text, const SelListEl *sel, const QueryDescrEl *values, void *buffer,
                                  short *count, short record_length, short max_rows, short open_mode);
 

@@ -11,7 +11,8 @@ bool digits(const char *text, std::size_t at, std::size_t count, int *value)
 {
     int v = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
+        if (text[i] < '0' || text[i] > '9')
+            return false;
         v = v * 10 + (text[i] - '0');
     }
     *value = v;
@@ -25,12 +26,14 @@ int days_in_month(int year, int month)
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
-}  // namespace
+} // namespace
 
 bool fsql_datetime_form(const char *text, std::size_t n)
 {
-    if (text == nullptr) return false;
-    while (n > 0 && text[n - 1] == ' ') --n;
+    if (text == nullptr)
+        return false;
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
     if (n != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
         return false;
     int year, month, day, hour, minute, second;
@@ -38,15 +41,18 @@ bool fsql_datetime_form(const char *text, std::size_t n)
         !digits(text, 11, 2, &hour) || !digits(text, 14, 2, &minute) || !digits(text, 17, 2, &second))
         return false;
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month) && hour <= 23 &&
-           minute <= 59 && second <= 59;
+        minute <= 59 && second <= 59;
 }
 
 short FSQL_CheckDateTimeInput(const char *column, const char *text, std::size_t n)
 {
-    if (fsql_datetime_form(text, n)) return 1;
+    if (fsql_datetime_form(text, n))
+        return 1;
     std::string shown = text != nullptr ? std::string(text, n) : std::string();
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    if (shown.size() > 40) shown.resize(40);
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    if (shown.size() > 40)
+        shown.resize(40);
     return static_cast<short>(
         mess_report("E-0701-TRANS-INV_DATETIME", "Dynamic_SQL", 2, shown.c_str(), column != nullptr ? column : ""));
 }

@@ -46,7 +46,8 @@ SelListEl sel_el(const char *table, const char *column)
 // The engine's clock as 14 digits YYYYMMDDHHMMSS; false on any failure.
 bool engine_clock(std::string &digits)
 {
-    if (!esql_connected()) return false;
+    if (!esql_connected())
+        return false;
     char text[32] = "";
     int16_t ind = 0;
     EsqlVar var{};
@@ -56,10 +57,12 @@ bool engine_clock(std::string &digits)
     var.sqlind = &ind;
     var.sqlname = const_cast<char *>("NOW");
     EsqlSqlda out{1, &var};
-    if (esql_execute_text("SELECT CURRENT YEAR TO SECOND", nullptr, &out) != 0 || ind < 0) return false;
+    if (esql_execute_text("SELECT CURRENT YEAR TO SECOND", nullptr, &out) != 0 || ind < 0)
+        return false;
     digits.clear();
     for (const char *p = text; *p; ++p)
-        if (std::isdigit(static_cast<unsigned char>(*p))) digits += *p;
+        if (std::isdigit(static_cast<unsigned char>(*p)))
+            digits += *p;
     return digits.size() >= 14 && digits[0] != '0';
 }
 
@@ -75,7 +78,8 @@ std::string local_clock()
 
 bool check_name(const std::string &name)
 {
-    if (esql_valid_identifier(name)) return true;
+    if (esql_valid_identifier(name))
+        return true;
     mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, name.c_str());
     return false;
 }
@@ -84,40 +88,56 @@ std::string column_type_text(const MDscEl &el)
 {
     char buf[48];
     switch (el.type) {
-    case KDT_SQL_TYPE: case KDT_STR_TYPE: case KDT_VARCHAR_TYPE:
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+    case KDT_VARCHAR_TYPE:
         std::snprintf(buf, sizeof buf, " CHAR(%d) NOT NULL", el.length);
         return buf;
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE:
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
         std::snprintf(buf, sizeof buf, " DECIMAL(%d,0) NOT NULL", 5);
         return buf;
-    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE:
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
         std::snprintf(buf, sizeof buf, " DECIMAL(%d) NOT NULL", 10);
         return buf;
-    case KDT_FLOAT_TYPE: case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE:
+    case KDT_FLOAT_TYPE:
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+    case KDT_DOUBLE_TYPE:
         return " FLOAT NOT NULL";
     default:
         return "";
     }
 }
 
-}  // namespace
+} // namespace
 
-void fsql_forget_db_id() { g_db_id = -1; }
+void fsql_forget_db_id()
+{
+    g_db_id = -1;
+}
 
 short FSQL_GetDB_ID()
 {
     TraceScope trace("FSQL_GetDB_ID", TRACE_LEVEL_LIB);
-    if (g_db_id != -1) return g_db_id;
+    if (g_db_id != -1)
+        return g_db_id;
     FSQL_exec_immed_no_stat(" SET LOCK MODE TO NOT WAIT", nullptr);
     FSQL_exec_immed_no_stat(" DELETE FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID > 1", nullptr);
     FSQL_exec_immed_no_stat(" SET LOCK MODE TO WAIT 30", nullptr);
     SelListEl sel[2] = {sel_el("ZZ_MAX_ID", "DATABASE_ID"), SelListEl{}};
     int16_t id = -1;
     short n = 0;
-    short r = FSQL_select_to_buffer("SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1", sel, nullptr, &id, &n,
-                                    0, 1);
-    if (r == 1 && n == 1) g_db_id = id;
-    else if (r == 5 || (r == 1 && n == 0)) mess_report("S-0406-TRANS-INVOBJIDTABLE", "Dynamic Transactions");
+    short r =
+        FSQL_select_to_buffer("SELECT DATABASE_ID FROM ZZ_MAX_ID WHERE MAX_OBJECT_ID = 1", sel, nullptr, &id, &n, 0, 1);
+    if (r == 1 && n == 1)
+        g_db_id = id;
+    else if (r == 5 || (r == 1 && n == 0))
+        mess_report("S-0406-TRANS-INVOBJIDTABLE", "Dynamic Transactions");
     return g_db_id;
 }
 
@@ -130,7 +150,8 @@ short FSQL_NewObjID(ObjectId *id)
     esql_execute_immediate(" INSERT INTO ZZ_MAX_ID VALUES ( 0 , - 1 )");
     int32_t serial = esql_ca()->sqlerrd[1];
     short r = FSQL_MapSqlStatus();
-    if (r == 1) id->ZZ_ID = serial;
+    if (r == 1)
+        id->ZZ_ID = serial;
     return r;
 }
 
@@ -144,19 +165,21 @@ short FSQL_TransLogPut(const ObjectId *id, const char *cls, short operation, con
     std::snprintf(cls_buf, sizeof cls_buf, "%s", cls != nullptr ? cls : "");
     std::snprintf(user_buf, sizeof user_buf, "%s", user != nullptr ? user : "");
     QueryDescrEl values[6] = {
-        value_el("CONST_NAME", "I4", &zz_id), value_el("CONST_NAME", "I2", &db_id),
-        value_el("CONST_NAME", "I2", &op),    value_el("CONST_NAME", "C32", cls_buf),
+        value_el("CONST_NAME", "I4", &zz_id),    value_el("CONST_NAME", "I2", &db_id),
+        value_el("CONST_NAME", "I2", &op),       value_el("CONST_NAME", "C32", cls_buf),
         value_el("CONST_NAME", "C20", user_buf), QueryDescrEl{},
     };
     short r = FSQL_exec_immediately("INSERT INTO ZZ_TRANS_LOG VALUES(&1,&2,&3,&4,CURRENT,&5)", values);
-    if (r == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) r = trans_commit();
+    if (r == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK))
+        r = trans_commit();
     return r;
 }
 
 short FSQL_GetUpdTrnsLog()
 {
     short value = 0;
-    if (fsql_setup_short == nullptr || fsql_setup_short("UPD_TRNS_LOG", &value) != 1) return 0;
+    if (fsql_setup_short == nullptr || fsql_setup_short("UPD_TRNS_LOG", &value) != 1)
+        return 0;
     return value == KDT_EMPTY_SHORT ? 0 : value;
 }
 
@@ -164,20 +187,24 @@ short FSQL_GetServerDateTime(char **date, char **time)
 {
     TraceScope trace("FSQL_GetServerDateTime", TRACE_LEVEL_LIB);
     std::string digits;
-    if (!engine_clock(digits)) digits = local_clock();
+    if (!engine_clock(digits))
+        digits = local_clock();
     std::snprintf(g_date, sizeof g_date, "%.8s", digits.c_str());
     std::snprintf(g_time, sizeof g_time, "%.6s", digits.c_str() + 8);
-    if (date != nullptr) *date = g_date;
-    if (time != nullptr) *time = g_time;
+    if (date != nullptr)
+        *date = g_date;
+    if (time != nullptr)
+        *time = g_time;
     return 1;
 }
 
 char *FSQL_COMM_Get_SysTime()
 {
     std::string digits;
-    if (!engine_clock(digits)) digits = local_clock();
+    if (!engine_clock(digits))
+        digits = local_clock();
     long seconds = std::atol(digits.substr(8, 2).c_str()) * 3600 + std::atol(digits.substr(10, 2).c_str()) * 60 +
-                   std::atol(digits.substr(12, 2).c_str());
+        std::atol(digits.substr(12, 2).c_str());
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.8s%05ld", digits.c_str(), seconds);
     return strdup(buf);
@@ -192,9 +219,11 @@ short FSQL_COMM_Get_ChangeInObj(int32_t date, int32_t time, const char *cls, int
     char cls_buf[33];
     std::snprintf(cls_buf, sizeof cls_buf, "%s", cls != nullptr ? cls : "");
     QueryDescrEl values[5] = {
-        value_el("CONST_NAME", "C19", moment), value_el("CONST_NAME", "C32", cls_buf),
+        value_el("CONST_NAME", "C19", moment),
+        value_el("CONST_NAME", "C32", cls_buf),
         value_el("CONST_NAME", "I4", zz_id > 0 ? &zz_id : nullptr),
-        value_el("CONST_NAME", "I2", zz_id > 0 && db_zz_id > 0 ? &db_zz_id : nullptr), QueryDescrEl{},
+        value_el("CONST_NAME", "I2", zz_id > 0 && db_zz_id > 0 ? &db_zz_id : nullptr),
+        QueryDescrEl{},
     };
     SelListEl sel[2] = {sel_el("CONST_NAME", "COUNT"), SelListEl{}};
     int32_t count = 0;
@@ -209,16 +238,21 @@ short FSQL_CreateTableByMDsc(const MDscEl *dsc, const char *table, short system_
 {
     TraceScope trace("FSQL_CreateTableByMDsc", TRACE_LEVEL_LIB);
     std::string name = table != nullptr ? table : "";
-    if (!check_name(name)) return RC_FAILED;
+    if (!check_name(name))
+        return RC_FAILED;
     if (FSQL_TableExists(name.c_str()))
         return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", "table create", 1, name.c_str());
     std::string text = "CREATE TABLE " + name + " (";
-    if (system_columns) text += "ZZ_ID  DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ";
+    if (system_columns)
+        text += "ZZ_ID  DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ";
     for (short i = 0; dsc != nullptr && dsc[i].name != nullptr; ++i) {
-        if (!check_name(dsc[i].name)) return RC_FAILED;
+        if (!check_name(dsc[i].name))
+            return RC_FAILED;
         std::string type = column_type_text(dsc[i]);
-        if (type.empty()) return mess_report("S-0007-TRANS-INVCONSTTYPE", "table create", 1, dsc[i].name);
-        if (i > 0) text += ", ";
+        if (type.empty())
+            return mess_report("S-0007-TRANS-INVCONSTTYPE", "table create", 1, dsc[i].name);
+        if (i > 0)
+            text += ", ";
         text += dsc[i].name + type;
     }
     text += ")";
@@ -235,21 +269,27 @@ short FSQL_CreateIndexForClass(const char *table, const FsqlIndexRec *indexes, s
 {
     TraceScope trace("FSQL_CreateIndexForClass", TRACE_LEVEL_LIB);
     std::string t = table != nullptr ? table : "";
-    if (!check_name(t)) return RC_FAILED;
+    if (!check_name(t))
+        return RC_FAILED;
     for (short k = 0; k < count; ++k) {
         const FsqlIndexRec &rec = indexes[k];
-        if (!check_name(rec.name)) return RC_FAILED;
+        if (!check_name(rec.name))
+            return RC_FAILED;
         std::string text = "CREATE ";
-        if (rec.unique == 1) text += "UNIQUE ";
+        if (rec.unique == 1)
+            text += "UNIQUE ";
         text += "INDEX " + std::string(rec.name) + " ON " + t + " (";
         for (short c = 0; c < rec.count; ++c) {
-            if (!check_name(rec.columns[c])) return RC_FAILED;
-            if (c > 0) text += ",";
+            if (!check_name(rec.columns[c]))
+                return RC_FAILED;
+            if (c > 0)
+                text += ",";
             text += rec.columns[c];
         }
         text += ")";
         short r = FSQL_exec_immediately(text.c_str(), nullptr);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
     }
     return 1;
 }
@@ -260,17 +300,23 @@ short FSQL_GetIndex(const char *name, short suffix, short *count, char ***column
     *count = 0;
     *columns = nullptr;
     std::string index = name != nullptr ? name : "";
-    if (suffix == 1) index += "_IDX";
-    if (!esql_valid_identifier(index)) return 1;
+    if (suffix == 1)
+        index += "_IDX";
+    if (!esql_valid_identifier(index))
+        return 1;
     std::string table;
     EsqlIndexInfo info;
-    if (esql_index_info(index.c_str(), &table, &info) != 0) return 1;
-    if (info.columns.empty()) return 5;
+    if (esql_index_info(index.c_str(), &table, &info) != 0)
+        return 1;
+    if (info.columns.empty())
+        return 5;
     size_t n = info.columns.size() > 16 ? 16 : info.columns.size();
     size_t size = n * sizeof(char *);
-    for (size_t i = 0; i < n; ++i) size += info.columns[i].size() + 1;
+    for (size_t i = 0; i < n; ++i)
+        size += info.columns[i].size() + 1;
     char **block = static_cast<char **>(std::calloc(1, size));
-    if (block == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+    if (block == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
     char *text = reinterpret_cast<char *>(block + n);
     for (size_t i = 0; i < n; ++i) {
         block[i] = text;
@@ -290,10 +336,13 @@ short FSQL_CountIndex(const char *table, char ***names, short **unique, short *c
     *count = 0;
     std::vector<EsqlIndexInfo> indexes;
     std::string t = table != nullptr ? table : "";
-    if (!esql_valid_identifier(t)) return 5;
+    if (!esql_valid_identifier(t))
+        return 5;
     int32_t status = esql_table_indexes(t.c_str(), &indexes);
-    if (status == 100 || (status == 0 && indexes.empty())) return 5;
-    if (status != 0) return FSQL_MapSqlStatus();
+    if (status == 100 || (status == 0 && indexes.empty()))
+        return 5;
+    if (status != 0)
+        return FSQL_MapSqlStatus();
     size_t n = indexes.size();
     char **list = static_cast<char **>(std::calloc(n, sizeof(char *)));
     short *flags = static_cast<short *>(std::calloc(n, sizeof(short)));
@@ -312,7 +361,19 @@ short FSQL_CountIndex(const char *table, char ***names, short **unique, short *c
     return 1;
 }
 
-int FSQL_GetMaxTextLen() { return 2000; }
-const char *FSQL_GetDBProductName() { return "Informix"; }
-const char *FSQL_GetDBVersion() { return "v7.22"; }
-const char *FSQL_GetDBTag() { return "INF72"; }
+int FSQL_GetMaxTextLen()
+{
+    return 2000;
+}
+const char *FSQL_GetDBProductName()
+{
+    return "Informix";
+}
+const char *FSQL_GetDBVersion()
+{
+    return "v7.22";
+}
+const char *FSQL_GetDBTag()
+{
+    return "INF72";
+}

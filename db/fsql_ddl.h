@@ -19,8 +19,8 @@ struct ObjectId {
 // An index to create on a class table.
 struct FsqlIndexRec {
     char name[33];
-    short unique;           // 1 = unique
-    char (*columns)[33];    // column names
+    short unique;        // 1 = unique
+    char (*columns)[33]; // column names
     short count;
 };
 

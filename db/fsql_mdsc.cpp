@@ -32,7 +32,8 @@ void set_precision(MDscEl *dsc, short float_precision)
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -40,17 +41,17 @@ short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std:
              std::vector<short> &types, std::vector<short> &lengths)
 {
     std::vector<char *> ptrs;
-    for (std::string &n : names) ptrs.push_back(n.data());
+    for (std::string &n : names)
+        ptrs.push_back(n.data());
     // Borrowed names (mode 2) would point into this function's strings: copy them.
     short mode = name_mode == 2 ? 1 : name_mode;
     return MDscCreate(dsc, mode, value_mode, block, static_cast<short>(names.size()), ptrs.data(), types.data(),
                       lengths.data());
 }
 
-}  // namespace
+} // namespace
 
-short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *s,
-                      const char *prefix)
+short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **block, const SQLDA *s, const char *prefix)
 {
     TraceScope trace("MDscCreateSQLDA", TRACE_LEVEL_LIB);
     std::vector<std::string> names;
@@ -66,9 +67,11 @@ short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **bl
         lengths.push_back(length);
     }
     short r = create(dsc, name_mode, value_mode == 1 ? 1 : 0, block, names, types, lengths);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     if (value_mode == 2)
-        for (int i = 0; i < s->sqld; ++i) (*dsc)[i].value = s->sqlvar[i].sqldata;
+        for (int i = 0; i < s->sqld; ++i)
+            (*dsc)[i].value = s->sqlvar[i].sqldata;
     set_precision(*dsc, 6);
     return 1;
 }
@@ -77,7 +80,8 @@ short MDscCreateDB(MDscEl **dsc, short name_mode, short value_mode, void **block
 {
     TraceScope trace("MDscCreateDB", TRACE_LEVEL_LIB);
     SQLDA *d = FSQL_GetDescription(table);
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     const char *prefix = settings_get()->complex_names_exact ? table : nullptr;
     return MDscCreateSQLDA(dsc, name_mode, value_mode, block, d, prefix);
 }
@@ -91,7 +95,8 @@ short MDscCreateSelect(MDscEl **dsc, short name_mode, short value_mode, void **b
         mess_report("S-0001-TRANS-DBERROR", "Dynamic SQL");
         return 0;
     }
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     r = MDscCreateSQLDA(dsc, name_mode, value_mode == 2 ? 0 : value_mode, block, s, nullptr);
     FSQL_FreeSQLDA(s);
     return r;
@@ -104,7 +109,8 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
     bool exact = settings_get()->complex_names_exact != 0;
     std::string tab = str_rtrimmed(table != nullptr ? table : "");
     SQLDA *current = FSQL_GetDescription(tab.c_str());
-    if (current == nullptr) return 3;
+    if (current == nullptr)
+        return 3;
     std::string current_table = tab;
     std::vector<std::string> names;
     std::vector<short> types, lengths;
@@ -122,7 +128,8 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         std::string field_name = field != nullptr ? str_rtrimmed(field) : "";
         if (!cls_name.empty() && upper(cls_name) != upper(current_table)) {
             current = FSQL_GetDescription(cls_name.c_str());
-            if (current == nullptr) return 3;
+            if (current == nullptr)
+                return 3;
             current_table = cls_name;
         }
         short type = -1, length = 0;
@@ -139,13 +146,15 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
             type = KDT_STR_TYPE;
             length = 32;
         }
-        if (is_float(type)) has_float = true;
+        if (is_float(type))
+            has_float = true;
         names.push_back(name);
         types.push_back(type);
         lengths.push_back(length);
     }
     short r = create(dsc, name_mode, value_mode, block, names, types, lengths);
-    if (r == 1 && has_float) set_precision(*dsc, 4);
+    if (r == 1 && has_float)
+        set_precision(*dsc, 4);
     return r;
 }
 
@@ -155,7 +164,8 @@ short MDscCreateIdent(MDscEl **dsc, short name_mode, short value_mode, void **bl
     short n = 0;
     char **columns = nullptr;
     short r = FSQL_GetIndex(table, 1, &n, &columns);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     r = MDscCreateDB_Part(dsc, name_mode, value_mode, block, table, n, const_cast<const char *const *>(columns));
     std::free(columns);
     return r;
@@ -165,16 +175,29 @@ short create_dyn_sel_list(const MDscEl *dsc, SelListEl **list)
 {
     short n = MDscCount(dsc);
     auto *out = static_cast<SelListEl *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(SelListEl)));
-    if (out == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (out == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     for (short i = 0; i < n; ++i) {
         std::strcpy(out[i].table, FSQL_CONST_NAME);
         out[i].flag = 1;
         switch (dsc[i].type) {
-        case KDT_SHORT_TYPE: std::strcpy(out[i].column, "I2"); break;
-        case KDT_LONG_TYPE: std::strcpy(out[i].column, "I4"); break;
-        case KDT_FLOAT_TYPE: std::strcpy(out[i].column, "F4"); break;
-        case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: std::strcpy(out[i].column, "F8"); break;
-        default: std::snprintf(out[i].column, sizeof out[i].column, "C%d", dsc[i].length); break;
+        case KDT_SHORT_TYPE:
+            std::strcpy(out[i].column, "I2");
+            break;
+        case KDT_LONG_TYPE:
+            std::strcpy(out[i].column, "I4");
+            break;
+        case KDT_FLOAT_TYPE:
+            std::strcpy(out[i].column, "F4");
+            break;
+        case KDT_CURRENCY_TYPE:
+        case KDT_ANGLE_TYPE:
+        case KDT_DOUBLE_TYPE:
+            std::strcpy(out[i].column, "F8");
+            break;
+        default:
+            std::snprintf(out[i].column, sizeof out[i].column, "C%d", dsc[i].length);
+            break;
         }
     }
     *list = out;

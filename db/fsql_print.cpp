@@ -20,21 +20,26 @@ bool g_statement_file_failed = false;
 
 FILE *statement_file()
 {
-    if (g_statement_file != nullptr || g_statement_file_failed) return g_statement_file;
+    if (g_statement_file != nullptr || g_statement_file_failed)
+        return g_statement_file;
     std::string path = fsql_statement_file_path();
     // Never through a link planted under the name: its target would be cut.
     g_statement_file = private_fopen(path.c_str(), "w");
-    if (g_statement_file == nullptr) g_statement_file_failed = true;
+    if (g_statement_file == nullptr)
+        g_statement_file_failed = true;
     return g_statement_file;
 }
 
 std::string value_form(const EsqlVar &v)
 {
-    if (fsql_is_secret_column(v.sqlname)) return "'*****'";
-    if (v.sqldata == nullptr) return "''";
+    if (fsql_is_secret_column(v.sqlname))
+        return "'*****'";
+    if (v.sqldata == nullptr)
+        return "''";
     char buf[64];
     switch (v.sqltype) {
-    case 2: case 4:
+    case 2:
+    case 4:
         if (v.sqllen == 2) {
             std::snprintf(buf, sizeof buf, "'%d'", unaligned_load<int16_t>(v.sqldata));
         } else {
@@ -49,33 +54,38 @@ std::string value_form(const EsqlVar &v)
         }
         return buf;
     default:
-        return "'" + std::string(v.sqldata, strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)) + "'";
+        return "'" + std::string(v.sqldata, strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)) +
+            "'";
     }
 }
 
-}  // namespace
+} // namespace
 
 bool fsql_is_secret_column(const char *name)
 {
-    if (name == nullptr) return false;
+    if (name == nullptr)
+        return false;
     std::string upper;
-    for (const char *p = name; *p; ++p) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char *p = name; *p; ++p)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return upper.find("PASSW") != std::string::npos || upper.find("PASSWD") != std::string::npos ||
-           upper.find("PWD") != std::string::npos;
+        upper.find("PWD") != std::string::npos;
 }
 
 std::string fsql_statement_file_path()
 {
     const char *dir = std::getenv("VPDM_WRK_DIR");
     std::string path = dir != nullptr && *dir ? dir : ".";
-    if (path.back() != '/') path += '/';
+    if (path.back() != '/')
+        path += '/';
     return path + std::to_string(static_cast<long>(::getpid())) + "-sql.log";
 }
 
 void print_query(const char *text, const SQLDA *in)
 {
     FILE *f = statement_file();
-    if (f == nullptr || text == nullptr) return;
+    if (f == nullptr || text == nullptr)
+        return;
     std::string out;
     int column = 0;
     for (const char *p = text; *p; ++p) {
@@ -101,8 +111,10 @@ void FSQL_PrintSQLDA(const SQLDA *s, FILE *stream)
     for (int i = 0; i < s->sqld; ++i) {
         const EsqlVar &v = s->sqlvar[i];
         std::fprintf(f, "#%2d  %32s   %3d   %3d   null_v(address)=%08lx", i, v.sqlname != nullptr ? v.sqlname : "",
-                     v.sqltype, static_cast<int>(v.sqllen), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqlind)));
-        if (v.sqlind != nullptr) std::fprintf(f, "  null_v(value)=%d", *v.sqlind);
+                     v.sqltype, static_cast<int>(v.sqllen),
+                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqlind)));
+        if (v.sqlind != nullptr)
+            std::fprintf(f, "  null_v(value)=%d", *v.sqlind);
         std::fprintf(f, "\n");
         std::fflush(f);
         if (v.sqldata == nullptr) {
@@ -110,28 +122,38 @@ void FSQL_PrintSQLDA(const SQLDA *s, FILE *stream)
             std::fflush(f);
             continue;
         }
-        std::fprintf(f, "   address: %lx   data = |", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqldata)));
+        std::fprintf(f, "   address: %lx   data = |",
+                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v.sqldata)));
         if (fsql_is_secret_column(v.sqlname)) {
             std::fprintf(f, "*****");
         } else {
             switch (v.sqltype) {
-            case 2: case 4:
-                if (v.sqllen == 2) std::fprintf(f, "%d", unaligned_load<int16_t>(v.sqldata));
-                else std::fprintf(f, "%ld", static_cast<long>(unaligned_load<int32_t>(v.sqldata)));
+            case 2:
+            case 4:
+                if (v.sqllen == 2)
+                    std::fprintf(f, "%d", unaligned_load<int16_t>(v.sqldata));
+                else
+                    std::fprintf(f, "%ld", static_cast<long>(unaligned_load<int32_t>(v.sqldata)));
                 break;
             case 3:
-                if (v.sqllen == 8) std::fprintf(f, "%lf", unaligned_load<double>(v.sqldata));
-                else std::fprintf(f, "%f", static_cast<double>(unaligned_load<float>(v.sqldata)));
+                if (v.sqllen == 8)
+                    std::fprintf(f, "%lf", unaligned_load<double>(v.sqldata));
+                else
+                    std::fprintf(f, "%f", static_cast<double>(unaligned_load<float>(v.sqldata)));
                 break;
             case 13: {
                 int16_t n = unaligned_load<int16_t>(v.sqldata);
-                if (n > v.sqllen) n = static_cast<int16_t>(v.sqllen);
+                if (n > v.sqllen)
+                    n = static_cast<int16_t>(v.sqllen);
                 std::fprintf(f, "%d - ", n);
-                for (int k = 0; k < n; ++k) std::fprintf(f, "%02x", static_cast<unsigned char>(v.sqldata[2 + k]));
+                for (int k = 0; k < n; ++k)
+                    std::fprintf(f, "%02x", static_cast<unsigned char>(v.sqldata[2 + k]));
                 break;
             }
             default:
-                std::fprintf(f, "%.*s", static_cast<int>(strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)), v.sqldata);
+                std::fprintf(f, "%.*s",
+                             static_cast<int>(strnlen(v.sqldata, static_cast<size_t>(v.sqllen > 0 ? v.sqllen : 0) + 1)),
+                             v.sqldata);
             }
         }
         std::fprintf(f, "|\n");
@@ -144,7 +166,8 @@ std::string fsql_sqlda_dump(const SQLDA *s)
     char *buf = nullptr;
     size_t size = 0;
     FILE *f = ::open_memstream(&buf, &size);
-    if (f == nullptr) return "";
+    if (f == nullptr)
+        return "";
     FSQL_PrintSQLDA(s, f);
     std::fclose(f);
     std::string out(buf != nullptr ? buf : "", size);

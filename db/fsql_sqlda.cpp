@@ -42,22 +42,27 @@ char g_select_statement[19] = "";
 std::string description_key(const char *table)
 {
     std::string key = table != nullptr ? table : "";
-    if (key.size() > 32) key.resize(32);
+    if (key.size() > 32)
+        key.resize(32);
     return key;
 }
 
 void trim_upper(char *name)
 {
     size_t n = std::strlen(name);
-    while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
-    for (size_t i = 0; i < n; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    while (n > 0 && name[n - 1] == ' ')
+        name[--n] = '\0';
+    for (size_t i = 0; i < n; ++i)
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
 }
 
 bool same_trimmed(const char *a, const char *b)
 {
     size_t la = std::strlen(a), lb = std::strlen(b);
-    while (la > 0 && a[la - 1] == ' ') --la;
-    while (lb > 0 && b[lb - 1] == ' ') --lb;
+    while (la > 0 && a[la - 1] == ' ')
+        --la;
+    while (lb > 0 && b[lb - 1] == ' ')
+        --lb;
     return la == lb && std::memcmp(a, b, la) == 0;
 }
 
@@ -65,18 +70,34 @@ bool same_trimmed(const char *a, const char *b)
 void recode_engine_column(EsqlVar &v)
 {
     switch (v.sqltype) {
-    case ESQL_SMINT: v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; break;
-    case ESQL_INT: case ESQL_SERIAL: case ESQL_DATE: v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; break;
-    case ESQL_SMFLOAT: v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 4; break;
-    case ESQL_DATETIME: v.sqltype = FSQL_CODE_CHAR; v.sqllen = 19; break;
-    default: break;
+    case ESQL_SMINT:
+        v.sqltype = FSQL_CODE_SHORT;
+        v.sqllen = 2;
+        break;
+    case ESQL_INT:
+    case ESQL_SERIAL:
+    case ESQL_DATE:
+        v.sqltype = FSQL_CODE_LONG;
+        v.sqllen = 4;
+        break;
+    case ESQL_SMFLOAT:
+        v.sqltype = FSQL_CODE_FLOAT;
+        v.sqllen = 4;
+        break;
+    case ESQL_DATETIME:
+        v.sqltype = FSQL_CODE_CHAR;
+        v.sqllen = 19;
+        break;
+    default:
+        break;
     }
 }
 
 SQLDA *copy_described(const std::vector<EsqlColumnInfo> &cols, int name_size)
 {
     SQLDA *s = fsql_alloc_sqlda(static_cast<int>(cols.size()), name_size);
-    if (s == nullptr) return nullptr;
+    if (s == nullptr)
+        return nullptr;
     for (size_t i = 0; i < cols.size(); ++i) {
         EsqlVar &v = s->sqlvar[i];
         v.sqltype = cols[i].type;
@@ -88,35 +109,56 @@ SQLDA *copy_described(const std::vector<EsqlColumnInfo> &cols, int name_size)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 short FSQL_SqlTypeOfKdt(short kdt)
 {
     switch (kdt) {
-    case KDT_SQL_TYPE: case KDT_STR_TYPE: return FSQL_CODE_CHAR;
-    case KDT_VARCHAR_TYPE: return FSQL_CODE_VARCHAR;
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: return FSQL_CODE_SHORT;
-    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: return FSQL_CODE_LONG;
-    case KDT_FLOAT_TYPE: case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: return FSQL_CODE_FLOAT;
-    default: return -1;
+    case KDT_SQL_TYPE:
+    case KDT_STR_TYPE:
+        return FSQL_CODE_CHAR;
+    case KDT_VARCHAR_TYPE:
+        return FSQL_CODE_VARCHAR;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        return FSQL_CODE_SHORT;
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        return FSQL_CODE_LONG;
+    case KDT_FLOAT_TYPE:
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+    case KDT_DOUBLE_TYPE:
+        return FSQL_CODE_FLOAT;
+    default:
+        return -1;
     }
 }
 
 short FSQL_KdtTypeOfSql(short code, int32_t length)
 {
     switch (code) {
-    case FSQL_CODE_SHORT: case FSQL_CODE_LONG: case FSQL_CODE_DECIMAL:
+    case FSQL_CODE_SHORT:
+    case FSQL_CODE_LONG:
+    case FSQL_CODE_DECIMAL:
         return length == 2 ? KDT_SHORT_TYPE : KDT_LONG_TYPE;
-    case FSQL_CODE_FLOAT: return length == 4 ? KDT_FLOAT_TYPE : KDT_DOUBLE_TYPE;
-    case FSQL_CODE_VARCHAR: return KDT_VARCHAR_TYPE;
-    default: return KDT_STR_TYPE;
+    case FSQL_CODE_FLOAT:
+        return length == 4 ? KDT_FLOAT_TYPE : KDT_DOUBLE_TYPE;
+    case FSQL_CODE_VARCHAR:
+        return KDT_VARCHAR_TYPE;
+    default:
+        return KDT_STR_TYPE;
     }
 }
 
 void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length)
 {
     short t = FSQL_KdtTypeOfSql(code, length);
-    if (t == KDT_VARCHAR_TYPE) t = KDT_STR_TYPE;
+    if (t == KDT_VARCHAR_TYPE)
+        t = KDT_STR_TYPE;
     *type = t;
     *out_length = static_cast<short>(length);
 }
@@ -124,10 +166,14 @@ void MDscTypeLenDB(short code, int32_t length, short *type, short *out_length)
 short fsql_column_alignment(short code, int32_t length)
 {
     switch (code) {
-    case FSQL_CODE_SHORT: return 2;
-    case FSQL_CODE_LONG: return 4;
-    case FSQL_CODE_FLOAT: return length == 4 ? 4 : 8;
-    default: return 1;
+    case FSQL_CODE_SHORT:
+        return 2;
+    case FSQL_CODE_LONG:
+        return 4;
+    case FSQL_CODE_FLOAT:
+        return length == 4 ? 4 : 8;
+    default:
+        return 1;
     }
 }
 
@@ -136,23 +182,27 @@ short FSQL_MaxAlignment(const SQLDA *d)
     short m = 1;
     for (int i = 0; d != nullptr && i < d->sqld; ++i) {
         short a = fsql_column_alignment(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen);
-        if (a > m) m = a;
+        if (a > m)
+            m = a;
     }
     return m;
 }
 
 void fsql_copy_name(char *dst, size_t size, const char *src)
 {
-    if (size == 0) return;
+    if (size == 0)
+        return;
     size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
-    if (n > 0) std::memcpy(dst, src, n);
+    if (n > 0)
+        std::memcpy(dst, src, n);
     dst[n] = '\0';
 }
 
 SQLDA *fsql_alloc_sqlda(int n, int name_size)
 {
     auto *s = static_cast<SQLDA *>(std::calloc(1, sizeof(SQLDA)));
-    if (s == nullptr) return nullptr;
+    if (s == nullptr)
+        return nullptr;
     s->sqld = static_cast<int16_t>(n);
     if (n > 0) {
         s->sqlvar = static_cast<EsqlVar *>(std::calloc(static_cast<size_t>(n), sizeof(EsqlVar)));
@@ -173,10 +223,13 @@ SQLDA *fsql_alloc_sqlda(int n, int name_size)
 
 void FSQL_FreeSQLDA(SQLDA *s)
 {
-    if (s == nullptr) return;
+    if (s == nullptr)
+        return;
     if (s->sqlvar != nullptr) {
-        if (s->sqld > 0) std::free(s->sqlvar[0].sqldata);
-        for (int i = 0; i < s->sqld; ++i) std::free(s->sqlvar[i].sqlname);
+        if (s->sqld > 0)
+            std::free(s->sqlvar[0].sqldata);
+        for (int i = 0; i < s->sqld; ++i)
+            std::free(s->sqlvar[i].sqlname);
         std::free(s->sqlvar);
     }
     std::free(s);
@@ -192,17 +245,18 @@ short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void 
     short n = s->sqld;
     short r = 1;
     for (short i = 0; r == 1 && i < n; ++i) {
-        if (values[i] == nullptr) continue;
+        if (values[i] == nullptr)
+            continue;
         short type = types != nullptr ? types[i].type : tmp[i].type;
-        r = type == tmp[i].type ? MDscSetValueN(tmp, i, 0, values[i])
-                                : MDscSetValueTypeN(tmp, i, type, 0, values[i]);
+        r = type == tmp[i].type ? MDscSetValueN(tmp, i, 0, values[i]) : MDscSetValueTypeN(tmp, i, type, 0, values[i]);
     }
     for (short i = 0; i < n; ++i) {
         EsqlVar &v = s->sqlvar[i];
         const MDscEl &el = tmp[i];
         v.sqldata = static_cast<char *>(el.value);
         v.sqllen = el.length;
-        if (el.type != KDT_STR_TYPE) continue;
+        if (el.type != KDT_STR_TYPE)
+            continue;
         if (std::strchr(v.sqldata, '%') == nullptr) {
             size_t len = std::strlen(v.sqldata);
             if (len < static_cast<size_t>(el.length)) {
@@ -220,7 +274,8 @@ short fill_copied_values(SQLDA *s, MDscEl *tmp, const MDscEl *types, const void 
 short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscEl **keep)
 {
     *out = nullptr;
-    if (rows < 1) rows = 1;
+    if (rows < 1)
+        rows = 1;
     short n = MDscCount(dsc);
     MDscEl *tmp = nullptr;
     if (MDscCreateMDsc(&tmp, keep != nullptr ? 0 : 2, 0, nullptr, dsc) != 1) {
@@ -229,7 +284,8 @@ short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscE
     }
     short largest = 1;
     int32_t size = MDscValuesLayout(tmp, nullptr, &largest);
-    if (largest < 2) largest = 2;
+    if (largest < 2)
+        largest = 2;
     size_t values = static_cast<size_t>(size) * (copy ? 1 : static_cast<size_t>(rows));
     values = (values + largest - 1) / largest * largest;
     size_t total = values + (copy ? 0 : 2u * static_cast<size_t>(rows) * static_cast<size_t>(n));
@@ -250,18 +306,23 @@ short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscE
         v.sqllen = el.length;
         v.sqltype = FSQL_SqlTypeOfKdt(el.type);
         fsql_copy_name(v.sqlname, 33, el.name != nullptr ? el.name : "");
-        if (!copy) v.sqlind = reinterpret_cast<int16_t *>(block + values + 2u * static_cast<size_t>(rows) * i);
+        if (!copy)
+            v.sqlind = reinterpret_cast<int16_t *>(block + values + 2u * static_cast<size_t>(rows) * i);
     }
     short r = 1;
     if (copy && n > 0) {
         // Values are copied element by element, converted where the types differ.
         std::vector<const void *> given(static_cast<size_t>(n));
-        for (short i = 0; i < n; ++i) given[i] = dsc[i].value;
+        for (short i = 0; i < n; ++i)
+            given[i] = dsc[i].value;
         r = fill_copied_values(s, tmp, dsc, given.data());
     }
-    if (n == 0) std::free(block);   // nowhere to keep it: a column-less area has no data
-    if (r != 1 || keep == nullptr) MDscFree(tmp, 1);
-    else *keep = tmp;
+    if (n == 0)
+        std::free(block); // nowhere to keep it: a column-less area has no data
+    if (r != 1 || keep == nullptr)
+        MDscFree(tmp, 1);
+    else
+        *keep = tmp;
     if (r != 1) {
         FSQL_FreeSQLDA(s);
         return 3;
@@ -272,7 +333,7 @@ short create_sqlda(const MDscEl *dsc, SQLDA **out, short copy, short rows, MDscE
 
 unsigned long g_description_generation = 0;
 
-}  // namespace
+} // namespace
 
 short FSQL_CreateSQLDAByMDsc(const MDscEl *dsc, SQLDA **out, short copy, short rows)
 {
@@ -284,11 +345,13 @@ short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
 {
     *kept = FsqlKeptInput{};
     short r = create_sqlda(dsc, &kept->sqlda, 1, 1, &kept->layout);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     if (kept->sqlda->sqld > 0) {
         short largest = 1;
         int32_t size = MDscValuesLayout(kept->layout, nullptr, &largest);
-        if (largest < 2) largest = 2;
+        if (largest < 2)
+            largest = 2;
         kept->block = kept->sqlda->sqlvar[0].sqldata;
         kept->block_size = (static_cast<size_t>(size) + largest - 1) / largest * largest;
     }
@@ -297,7 +360,8 @@ short fsql_keep_input(const MDscEl *dsc, FsqlKeptInput *kept)
 
 short fsql_refill_input(FsqlKeptInput *kept, const void *const *values)
 {
-    if (kept->sqlda == nullptr || kept->sqlda->sqld == 0) return 1;
+    if (kept->sqlda == nullptr || kept->sqlda->sqld == 0)
+        return 1;
     std::memset(kept->block, 0, kept->block_size);
     return fill_copied_values(kept->sqlda, kept->layout, nullptr, values);
 }
@@ -309,16 +373,21 @@ void fsql_free_kept_input(FsqlKeptInput *kept)
     *kept = FsqlKeptInput{};
 }
 
-unsigned long fsql_description_generation() { return g_description_generation; }
+unsigned long fsql_description_generation()
+{
+    return g_description_generation;
+}
 
 // ---- decimal exchange -------------------------------------------------------
 
 FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
 {
-    if (s == nullptr) return;
+    if (s == nullptr)
+        return;
     int integers = 0;
     for (int i = 0; i < s->sqld; ++i)
-        if (s->sqlvar[i].sqltype == FSQL_CODE_SHORT || s->sqlvar[i].sqltype == FSQL_CODE_LONG) ++integers;
+        if (s->sqlvar[i].sqltype == FSQL_CODE_SHORT || s->sqlvar[i].sqltype == FSQL_CODE_LONG)
+            ++integers;
     if (integers > kInline) {
         try {
             more_.resize(static_cast<size_t>(integers - kInline));
@@ -329,7 +398,8 @@ FsqlDecimalInput::FsqlDecimalInput(SQLDA *s) : sqlda_(s)
     }
     for (int i = 0; i < s->sqld; ++i) {
         EsqlVar &v = s->sqlvar[i];
-        if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG) continue;
+        if (v.sqltype != FSQL_CODE_SHORT && v.sqltype != FSQL_CODE_LONG)
+            continue;
         Saved &kept = saved(count_++);
         kept = Saved{i, v.sqltype, v.sqllen, v.sqldata, EsqlDecimal{}};
         int rc;
@@ -369,11 +439,20 @@ void FSQL_AfterDescribe(SQLDA *s)
 {
     for (int i = 0; s != nullptr && i < s->sqld; ++i) {
         EsqlVar &v = s->sqlvar[i];
-        if (v.sqlname != nullptr) trim_upper(v.sqlname);
-        if (v.sqltype != FSQL_CODE_DECIMAL) continue;
-        if (v.sqllen == 1280) { v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; }
-        else if (v.sqllen == 2560) { v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; }
-        else { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 8; }
+        if (v.sqlname != nullptr)
+            trim_upper(v.sqlname);
+        if (v.sqltype != FSQL_CODE_DECIMAL)
+            continue;
+        if (v.sqllen == 1280) {
+            v.sqltype = FSQL_CODE_SHORT;
+            v.sqllen = 2;
+        } else if (v.sqllen == 2560) {
+            v.sqltype = FSQL_CODE_LONG;
+            v.sqllen = 4;
+        } else {
+            v.sqltype = FSQL_CODE_FLOAT;
+            v.sqllen = 8;
+        }
     }
 }
 
@@ -382,17 +461,20 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
     TraceScope trace("FSQL_GetDescription_int", TRACE_LEVEL_LIB);
     std::string key = description_key(table);
     auto it = g_descriptions.find(key);
-    if (it != g_descriptions.end()) return it->second;
+    if (it != g_descriptions.end())
+        return it->second;
     std::vector<EsqlColumnInfo> cols;
     std::string name = key;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
     int32_t status = esql_valid_identifier(name) ? esql_table_columns(name.c_str(), &cols) : 100;
     if (status == -908 || status == -1012) {
         FSQL_MapSqlStatus();
         return nullptr;
     }
     if (status != 0 || cols.empty()) {
-        if (report) mess_report("S-0004-TRANS-TABNOTFOUND", "Dynamic_SQL", 1, key.c_str());
+        if (report)
+            mess_report("S-0004-TRANS-TABNOTFOUND", "Dynamic_SQL", 1, key.c_str());
         return nullptr;
     }
     SQLDA *s = copy_described(cols, 19);
@@ -406,7 +488,8 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
     for (const EsqlColumnInfo &c : cols)
         if (c.type == ESQL_DATETIME) {
             std::string upper = c.name;
-            for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char &ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             datetimes.push_back(upper);
         }
     return s;
@@ -414,33 +497,47 @@ SQLDA *FSQL_GetDescription_int(const char *table, short report)
 
 bool FSQL_IsDateTimeColumn(const char *table, const char *column)
 {
-    if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME)) return false;
+    if (table == nullptr || column == nullptr || same_trimmed(table, FSQL_CONST_NAME))
+        return false;
     const std::string key = description_key(table);
-    if (g_no_table.count(key) != 0) return false;
+    if (g_no_table.count(key) != 0)
+        return false;
     if (FSQL_GetDescription_int(table, 0) == nullptr) {
-        if (esql_connected()) g_no_table.insert(key);
+        if (esql_connected())
+            g_no_table.insert(key);
         return false;
     }
     auto it = g_datetime_columns.find(key);
-    if (it == g_datetime_columns.end() || it->second.empty()) return false;
+    if (it == g_datetime_columns.end() || it->second.empty())
+        return false;
     std::string upper = column;
-    while (!upper.empty() && upper.back() == ' ') upper.pop_back();
-    for (char &ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    while (!upper.empty() && upper.back() == ' ')
+        upper.pop_back();
+    for (char &ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (const std::string &c : it->second)
-        if (c == upper) return true;
+        if (c == upper)
+            return true;
     return false;
 }
 
-SQLDA *FSQL_GetDescription(const char *table) { return FSQL_GetDescription_int(table, 1); }
+SQLDA *FSQL_GetDescription(const char *table)
+{
+    return FSQL_GetDescription_int(table, 1);
+}
 
-short FSQL_TableExists(const char *table) { return FSQL_GetDescription_int(table, 0) != nullptr ? 1 : 0; }
+short FSQL_TableExists(const char *table)
+{
+    return FSQL_GetDescription_int(table, 0) != nullptr ? 1 : 0;
+}
 
 void FSQL_FreeDescription(const char *table)
 {
     ++g_description_generation;
     g_no_table.erase(description_key(table));
     auto it = g_descriptions.find(description_key(table));
-    if (it == g_descriptions.end()) return;
+    if (it == g_descriptions.end())
+        return;
     FSQL_FreeSQLDA(it->second);
     g_datetime_columns.erase(it->first);
     g_descriptions.erase(it);
@@ -449,7 +546,8 @@ void FSQL_FreeDescription(const char *table)
 void FSQL_FreeAllDescriptions()
 {
     ++g_description_generation;
-    for (auto &d : g_descriptions) FSQL_FreeSQLDA(d.second);
+    for (auto &d : g_descriptions)
+        FSQL_FreeSQLDA(d.second);
     g_descriptions.clear();
     g_datetime_columns.clear();
     g_no_table.clear();
@@ -461,21 +559,25 @@ short describe_select(const char *text, SQLDA **out)
     *out = nullptr;
     std::string copy = text != nullptr ? text : "";
     std::string upper = copy;
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     size_t where = upper.find(" WHERE ");
     if (where != std::string::npos) {
         size_t end = std::string::npos;
         for (const char *word : {" ORDER ", " GROUP ", " HAVING "}) {
             size_t p = upper.find(word, where + 1);
-            if (p != std::string::npos && (end == std::string::npos || p < end)) end = p;
+            if (p != std::string::npos && (end == std::string::npos || p < end))
+                end = p;
         }
         copy = copy.substr(0, where) + (end == std::string::npos ? "" : copy.substr(end));
     }
     short reuse = 0;
-    if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != 1) return 3;
+    if (FSQL_SelectsCompare(7, copy.c_str(), &reuse) != 1)
+        return 3;
     if (!reuse || g_select_statement[0] == '\0') {
         if (g_select_statement[0] != '\0') {
-            if (EsqlId *old = esql_lookup(g_select_statement, ESQL_FOR_FREE)) esql_free(old);
+            if (EsqlId *old = esql_lookup(g_select_statement, ESQL_FOR_FREE))
+                esql_free(old);
         }
         std::snprintf(g_select_statement, sizeof g_select_statement, "s8_%ld", g_select_counter++);
         EsqlId *id = esql_lookup(g_select_statement, ESQL_FOR_STATEMENT);
@@ -492,8 +594,10 @@ short describe_select(const char *text, SQLDA **out)
     EsqlSqlda *described = nullptr;
     esql_describe(id, &described);
     short r = FSQL_MapSqlStatus();
-    if (r != 1) return r;
-    if (described == nullptr) return 0;
+    if (r != 1)
+        return r;
+    if (described == nullptr)
+        return 0;
     if (described->sqld > 100)
         return mess_report("E-3042-COMM-TOO_LARGE_RECORD", "Dynamic_SQL");
     std::vector<EsqlColumnInfo> cols(static_cast<size_t>(described->sqld));
@@ -503,7 +607,8 @@ short describe_select(const char *text, SQLDA **out)
         cols[i].length = described->sqlvar[i].sqllen;
     }
     SQLDA *s = copy_described(cols, 33);
-    if (s == nullptr) return 0;
+    if (s == nullptr)
+        return 0;
     *out = s;
     return 1;
 }
@@ -511,12 +616,16 @@ short describe_select(const char *text, SQLDA **out)
 short FSQL_find_attribute(const char *table, char *column, const SQLDA *d, short *position, short *code,
                           int32_t *length)
 {
-    for (char *p = column; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char *p = column; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     for (int i = 0; d != nullptr && i < d->sqld; ++i) {
         if (same_trimmed(d->sqlvar[i].sqlname, column)) {
-            if (position) *position = static_cast<short>(i);
-            if (code) *code = d->sqlvar[i].sqltype;
-            if (length) *length = d->sqlvar[i].sqllen;
+            if (position)
+                *position = static_cast<short>(i);
+            if (code)
+                *code = d->sqlvar[i].sqltype;
+            if (length)
+                *length = d->sqlvar[i].sqllen;
             return 1;
         }
     }
@@ -535,12 +644,14 @@ short get_db_attribute_type(const char *table, const char *column, short *type, 
             return 1;
         }
         SQLDA *d = FSQL_GetDescription_int(t, 0);
-        if (d == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
+        if (d == nullptr)
+            return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
         char col[64];
         std::snprintf(col, sizeof col, "%s", column != nullptr ? column : "");
         short pos, code;
         int32_t len;
-        if (FSQL_find_attribute(t, col, d, &pos, &code, &len) != 1) return 3;
+        if (FSQL_find_attribute(t, col, d, &pos, &code, &len) != 1)
+            return 3;
         *type = FSQL_KdtTypeOfSql(code, len);
         *length = static_cast<short>(len);
         return 1;
@@ -554,16 +665,30 @@ short get_db_attribute_type(const char *table, const char *column, short *type, 
             *length = static_cast<short>(n);
             return 1;
         }
-    } else if (c == "I2") { *type = KDT_SHORT_TYPE; *length = 2; return 1; }
-    else if (c == "I4") { *type = KDT_LONG_TYPE; *length = 4; return 1; }
-    else if (c == "F4") { *type = KDT_FLOAT_TYPE; *length = 4; return 1; }
-    else if (c == "F8") { *type = KDT_DOUBLE_TYPE; *length = 8; return 1; }
+    } else if (c == "I2") {
+        *type = KDT_SHORT_TYPE;
+        *length = 2;
+        return 1;
+    } else if (c == "I4") {
+        *type = KDT_LONG_TYPE;
+        *length = 4;
+        return 1;
+    } else if (c == "F4") {
+        *type = KDT_FLOAT_TYPE;
+        *length = 4;
+        return 1;
+    } else if (c == "F8") {
+        *type = KDT_DOUBLE_TYPE;
+        *length = 8;
+        return 1;
+    }
     return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t);
 }
 
 SQLDA *FSQL_GetDummySQLDA()
 {
-    if (g_dummy == nullptr) g_dummy = fsql_alloc_sqlda(1, 33);
+    if (g_dummy == nullptr)
+        g_dummy = fsql_alloc_sqlda(1, 33);
     return g_dummy;
 }
 

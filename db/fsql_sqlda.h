@@ -93,14 +93,14 @@ private:
         int16_t code;
         int32_t length;
         char *data;
-        EsqlDecimal dec;   // the SQLDA points here during the call: never moved
+        EsqlDecimal dec; // the SQLDA points here during the call: never moved
     };
     static constexpr int kInline = 8;
     SQLDA *sqlda_;
     bool ok_ = true;
     int count_ = 0;
     Saved inline_[kInline];
-    std::vector<Saved> more_;   // sized once, for areas of more integer columns
+    std::vector<Saved> more_; // sized once, for areas of more integer columns
     Saved &saved(int i) { return i < kInline ? inline_[i] : more_[static_cast<size_t>(i - kInline)]; }
 };
 
@@ -115,8 +115,8 @@ void FSQL_FreeAllDescriptions();
 void FSQL_AfterDescribe(SQLDA *sqlda);
 short describe_select(const char *text, SQLDA **out);
 short get_db_attribute_type(const char *table, const char *column, short *type, short *length);
-short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position,
-                          short *code, int32_t *length);
+short FSQL_find_attribute(const char *table, char *column, const SQLDA *description, short *position, short *code,
+                          int32_t *length);
 SQLDA *FSQL_GetDummySQLDA();
 void FSQL_FreeResources();
 

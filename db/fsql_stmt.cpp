@@ -20,14 +20,16 @@ namespace {
 short count_values(const QueryDescrEl *values)
 {
     short n = 0;
-    for (const QueryDescrEl *el = values; el != nullptr && el->table[0] != '\0'; ++el) ++n;
+    for (const QueryDescrEl *el = values; el != nullptr && el->table[0] != '\0'; ++el)
+        ++n;
     return n;
 }
 
 bool is_const(const char *table)
 {
     size_t n = std::strlen(table);
-    while (n > 0 && table[n - 1] == ' ') --n;
+    while (n > 0 && table[n - 1] == ' ')
+        --n;
     return n == std::strlen(FSQL_CONST_NAME) && strncasecmp(table, FSQL_CONST_NAME, n) == 0;
 }
 
@@ -35,10 +37,21 @@ bool is_const(const char *table)
 std::string const_type_text(short type, short length)
 {
     switch (type) {
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: return "I2";
-    case KDT_OBJECT_ID_TYPE: case KDT_LONG_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE: return "I4";
-    case KDT_FLOAT_TYPE: return "F4";
-    case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: case KDT_DOUBLE_TYPE: return "F8";
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+    case KDT_TIME_TYPE:
+        return "I2";
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_LONG_TYPE:
+    case KDT_DATE_TYPE:
+    case KDT_TIME_STAMP_TYPE:
+        return "I4";
+    case KDT_FLOAT_TYPE:
+        return "F4";
+    case KDT_CURRENCY_TYPE:
+    case KDT_ANGLE_TYPE:
+    case KDT_DOUBLE_TYPE:
+        return "F8";
     default: {
         std::string text = "C";
         text += std::to_string(length);
@@ -61,7 +74,8 @@ short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const 
     SQLDA *old = cursor->out;
     int old_n = old != nullptr ? old->sqld : 0;
     SQLDA *s = fsql_alloc_sqlda(old_n + static_cast<int>(cols.size()), 33);
-    if (s == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (s == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     for (int i = 0; i < old_n; ++i) {
         s->sqlvar[i].sqltype = old->sqlvar[i].sqltype;
         s->sqlvar[i].sqllen = old->sqlvar[i].sqllen;
@@ -78,7 +92,7 @@ short append_columns(SqlCursor *cursor, const std::vector<EsqlVar> &cols, const 
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
 {
@@ -91,25 +105,28 @@ short FSQL_CreQueryDescrEl(QueryDescrEl *el, const MDscEl *source, short borrow)
     }
     size_t size = static_cast<size_t>(source->length) + (type_is_text(source->type) ? 1 : 0);
     void *copy = std::calloc(size > 0 ? size : 1, 1);
-    if (copy == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
-    if (source->value != nullptr) std::memcpy(copy, source->value, size);
+    if (copy == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+    if (source->value != nullptr)
+        std::memcpy(copy, source->value, size);
     el->value = copy;
     return 1;
 }
 
 const void *fsql_input_value(const QueryDescrEl &el)
 {
-    if (!el.typed) return el.value;
+    if (!el.typed)
+        return el.value;
     return el.value != nullptr ? static_cast<const MDscEl *>(el.value)->value : nullptr;
 }
 
 namespace {
 
-short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in,
-                   FsqlInputPlan *plan)
+short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in, FsqlInputPlan *plan)
 {
     *in = nullptr;
-    if (text.find('&') == std::string::npos) return 1;
+    if (text.find('&') == std::string::npos)
+        return 1;
     short count = count_values(values);
     auto numbered_has_value = [&](long n) { return n >= 1 && n <= count && values[n - 1].value != nullptr; };
     if (text.find('[') != std::string::npos) {
@@ -121,21 +138,26 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
             if (m.numbered) {
                 has = numbered_has_value(m.number);
             } else {
-                if (dsc == nullptr) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+                if (dsc == nullptr)
+                    return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
                 short idx = -1;
                 MDscFindValue(dsc, m.name.c_str(), &idx);
                 has = idx >= 0;
             }
-            if (m.outside && !has) return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
+            if (m.outside && !has)
+                return mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL");
         }
         std::string rebuilt;
         auto has_value = [&](const fsql::Marker &m) {
-            if (m.numbered) return numbered_has_value(m.number);
+            if (m.numbered)
+                return numbered_has_value(m.number);
             short idx = -1;
-            if (dsc != nullptr) MDscFindValue(dsc, m.name.c_str(), &idx);
+            if (dsc != nullptr)
+                MDscFindValue(dsc, m.name.c_str(), &idx);
             return idx >= 0;
         };
-        if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok) return 3;
+        if (fsql::expand_sections(text, has_value, rebuilt) != fsql::SectionResult::ok)
+            return 3;
         text = rebuilt;
     }
     std::vector<fsql::Marker> markers;
@@ -146,15 +168,18 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
     std::string out;
     size_t done = 0;
     for (const fsql::Marker &m : markers) {
-        if (!m.numbered) continue;
-        if (m.number < 1 || m.number > count) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+        if (!m.numbered)
+            continue;
+        if (m.number < 1 || m.number > count)
+            return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
         const QueryDescrEl &el = values[m.number - 1];
         InputColumn col;
         col.name = el.column;
         std::string table = el.table;
         if (el.typed) {
             const auto *src = static_cast<const MDscEl *>(el.value);
-            if (src == nullptr) return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+            if (src == nullptr)
+                return mess_report("S-0420-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
             col.type = src->type;
             col.length = src->length;
             col.value = src->value;
@@ -166,7 +191,8 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
                 if (v != nullptr && idx >= 0 && type_is_text(dsc[idx].type) && !IfEmpty(dsc[idx].type, v))
                     table = static_cast<const char *>(v);
             }
-            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != 1) return 3;
+            if (get_db_attribute_type(table.c_str(), el.column, &col.type, &col.length) != 1)
+                return 3;
             col.value = el.value;
         }
         // A text bound for a DATETIME column has one form on every engine.
@@ -182,7 +208,8 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
         out += FSQL_GetParamMarker();
         done = m.pos + m.len;
     }
-    if (inputs.empty()) return 1;
+    if (inputs.empty())
+        return 1;
     out.append(text, done, std::string::npos);
     text = out;
 
@@ -195,14 +222,16 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
         types.push_back(c.type);
         lengths.push_back(c.length);
     }
-    for (std::string &s : name_store) names.push_back(s.data());
+    for (std::string &s : name_store)
+        names.push_back(s.data());
     MDscEl *tmp = nullptr;
-    short r = MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(),
-                         lengths.data());
+    short r =
+        MDscCreate(&tmp, 0, 0, nullptr, static_cast<short>(inputs.size()), names.data(), types.data(), lengths.data());
     if (r == 1) {
         // A text value shorter than its column is copied up to its terminator;
         // numbers are copied by their size.
-        for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = const_cast<void *>(inputs[i].value);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            tmp[i].value = const_cast<void *>(inputs[i].value);
         if (plan != nullptr) {
             r = fsql_keep_input(tmp, &plan->input);
             if (r == 1) {
@@ -212,13 +241,14 @@ short where_change(std::string &text, const QueryDescrEl *values, const MDscEl *
         } else {
             r = FSQL_CreateSQLDAByMDsc(tmp, in, 1, 1);
         }
-        for (size_t i = 0; i < inputs.size(); ++i) tmp[i].value = nullptr;
+        for (size_t i = 0; i < inputs.size(); ++i)
+            tmp[i].value = nullptr;
     }
     MDscFree(tmp, 1);
     return r;
 }
 
-}  // namespace
+} // namespace
 
 short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDscEl *dsc, SQLDA **in)
 {
@@ -229,7 +259,8 @@ short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDsc
 short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
 {
     TraceScope trace("add_to_descriptor", TRACE_LEVEL_LIB);
-    for (char *p = entry->column; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char *p = entry->column; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     std::vector<EsqlVar> cols;
     std::vector<std::string> names;
     int position = (cursor->out != nullptr ? cursor->out->sqld : 0) + 1;
@@ -237,11 +268,19 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
         short type = 0, length = 0;
         std::string c = entry->column;
         EsqlVar v{};
-        if (c == "COUNT" || c == "I4") { v.sqltype = FSQL_CODE_LONG; v.sqllen = 4; }
-        else if (c == "I2") { v.sqltype = FSQL_CODE_SHORT; v.sqllen = 2; }
-        else if (c == "F8") { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 8; }
-        else if (c == "F4") { v.sqltype = FSQL_CODE_FLOAT; v.sqllen = 4; }
-        else if (c.size() > 1 && c[0] == 'C') {
+        if (c == "COUNT" || c == "I4") {
+            v.sqltype = FSQL_CODE_LONG;
+            v.sqllen = 4;
+        } else if (c == "I2") {
+            v.sqltype = FSQL_CODE_SHORT;
+            v.sqllen = 2;
+        } else if (c == "F8") {
+            v.sqltype = FSQL_CODE_FLOAT;
+            v.sqllen = 8;
+        } else if (c == "F4") {
+            v.sqltype = FSQL_CODE_FLOAT;
+            v.sqllen = 4;
+        } else if (c.size() > 1 && c[0] == 'C') {
             char *end = nullptr;
             long n = std::strtol(c.c_str() + 1, &end, 10);
             if (*end != '\0' || n <= 0 || n > 32766)
@@ -258,7 +297,8 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
         return append_columns(cursor, cols, names);
     }
     SQLDA *d = FSQL_GetDescription(entry->table);
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     if (std::strcmp(entry->column, "*") == 0) {
         for (int i = 0; i < d->sqld; ++i) {
             cols.push_back(d->sqlvar[i]);
@@ -268,45 +308,52 @@ short add_to_descriptor(SelListEl *entry, SqlCursor *cursor)
     }
     short pos = 0, code = 0;
     int32_t len = 0;
-    if (FSQL_find_attribute(entry->table, entry->column, d, &pos, &code, &len) != 1) return 3;
+    if (FSQL_find_attribute(entry->table, entry->column, d, &pos, &code, &len) != 1)
+        return 3;
     cols.push_back(d->sqlvar[pos]);
     names.push_back(d->sqlvar[pos].sqlname);
     return append_columns(cursor, cols, names);
 }
 
-short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
-                      SQLDA **in, SqlCursor *cursor, short rows)
+short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
+                      SqlCursor *cursor, short rows)
 {
     return fsql_build_statement_kept(text, sel, values, out, in, cursor, rows, nullptr);
 }
 
-short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values,
-                                std::string *out, SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan)
+short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                                SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan)
 {
     TraceScope trace("build_statement", TRACE_LEVEL_LIB);
     *in = nullptr;
     *out = text != nullptr ? text : "";
-    if (sel != nullptr && cursor == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL");
+    if (sel != nullptr && cursor == nullptr)
+        return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL");
     short r;
     {
         TraceScope where("FSQL_WhereChange", TRACE_LEVEL_LIB);
         r = where_change(*out, values, nullptr, in, plan);
     }
-    if (r != 1) return r;
-    if (sel == nullptr || cursor == nullptr) return 1;
+    if (r != 1)
+        return r;
+    if (sel == nullptr || cursor == nullptr)
+        return 1;
     short p = 0;
-    for (const SelListEl *e = sel; e->table[0] != '\0'; ++e) ++p;
+    for (const SelListEl *e = sel; e->table[0] != '\0'; ++e)
+        ++p;
     cursor->parts = p;
     if (p > 1) {
         cursor->part_table = static_cast<SqlCursorPart *>(std::calloc(static_cast<size_t>(p), sizeof(SqlCursorPart)));
-        if (cursor->part_table == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        if (cursor->part_table == nullptr)
+            return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
         short next = 0;
         for (short k = 0; k < p; ++k) {
             SqlCursorPart &part = cursor->part_table[k];
             short n = 1;
             if (std::strcmp(sel[k].column, "*") == 0 && !is_const(sel[k].table)) {
                 SQLDA *d = FSQL_GetDescription_int(sel[k].table, 0);
-                if (d == nullptr) return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, sel[k].table);
+                if (d == nullptr)
+                    return mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, sel[k].table);
                 n = d->sqld;
                 part.alignment = FSQL_GetGroupAlignSign() ? FSQL_MaxAlignment(d) : 0;
             }
@@ -319,7 +366,8 @@ short fsql_build_statement_kept(const char *text, const SelListEl *sel, const Qu
     for (short k = 0; k < p; ++k) {
         SelListEl entry = sel[k];
         r = add_to_descriptor(&entry, cursor);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
     }
     return modify_descriptor(cursor, rows < 1 ? 1 : rows);
 }

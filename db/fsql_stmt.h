@@ -27,8 +27,8 @@ short FSQL_WhereChange(std::string &text, const QueryDescrEl *values, const MDsc
 
 // Copies the text and rewrites it; with a select list and a cursor builds the
 // cursor's output SQLDA, part table and row buffer. 1 or 3.
-short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
-                      SQLDA **in, SqlCursor *cursor, short rows);
+short build_statement(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out, SQLDA **in,
+                      SqlCursor *cursor, short rows);
 // The input side of a rewritten text kept for re-use: the input SQLDA (owned
 // here, not by the caller) and, per input column, the value-list entry its
 // value comes from.
@@ -39,8 +39,8 @@ struct FsqlInputPlan {
 
 // build_statement that keeps the input SQLDA in *plan (then *in is
 // plan->input.sqlda and stays the plan's). 1 or 3.
-short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values,
-                                std::string *out, SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan);
+short fsql_build_statement_kept(const char *text, const SelListEl *sel, const QueryDescrEl *values, std::string *out,
+                                SQLDA **in, SqlCursor *cursor, short rows, FsqlInputPlan *plan);
 // The value of an input column for a value-list entry (a typed entry's
 // descriptor value).
 const void *fsql_input_value(const QueryDescrEl &el);

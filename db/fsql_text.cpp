@@ -13,22 +13,31 @@
 
 namespace {
 
-bool is_name_start(unsigned char c) { return std::isalpha(c) || c == '_'; }
-bool is_name_char(unsigned char c) { return std::isalnum(c) || c == '_'; }
+bool is_name_start(unsigned char c)
+{
+    return std::isalpha(c) || c == '_';
+}
+bool is_name_char(unsigned char c)
+{
+    return std::isalnum(c) || c == '_';
+}
 
 // Reads the marker that starts at text[i] == '&'; false for an ordinary "&".
 bool read_marker(const std::string &text, size_t i, fsql::Marker &m)
 {
     size_t j = i + 1;
-    if (j >= text.size()) return false;
+    if (j >= text.size())
+        return false;
     unsigned char c = static_cast<unsigned char>(text[j]);
     if (std::isdigit(c)) {
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+            ++j;
         m.numbered = true;
         std::string digits = text.substr(i + 1, j - i - 1);
         m.number = digits.size() > 9 ? -1 : std::strtol(digits.c_str(), nullptr, 10);
     } else if (is_name_start(c)) {
-        while (j < text.size() && is_name_char(static_cast<unsigned char>(text[j]))) ++j;
+        while (j < text.size() && is_name_char(static_cast<unsigned char>(text[j])))
+            ++j;
         m.numbered = false;
         m.number = 0;
     } else {
@@ -52,7 +61,8 @@ struct Expander {
         while (i < text.size()) {
             char c = text[i];
             if (c == '\\') {
-                if (i + 1 < text.size()) out += text[i + 1];
+                if (i + 1 < text.size())
+                    out += text[i + 1];
                 i += 2;
                 continue;
             }
@@ -63,8 +73,10 @@ struct Expander {
                 ++depth;
                 fsql::SectionResult r = run(i, inner, inner_valued);
                 --depth;
-                if (r != fsql::SectionResult::ok) return r;
-                if (i >= text.size() || text[i] != ']') return fsql::SectionResult::unclosed_open;
+                if (r != fsql::SectionResult::ok)
+                    return r;
+                if (i >= text.size() || text[i] != ']')
+                    return fsql::SectionResult::unclosed_open;
                 ++i;
                 if (inner_valued > 0) {
                     out += inner;
@@ -73,15 +85,18 @@ struct Expander {
                 continue;
             }
             if (c == ']') {
-                if (depth == 0) return fsql::SectionResult::unbalanced_close;
-                return fsql::SectionResult::ok;   // caller consumes it
+                if (depth == 0)
+                    return fsql::SectionResult::unbalanced_close;
+                return fsql::SectionResult::ok; // caller consumes it
             }
             fsql::Marker m{};
             if (c == '&' && read_marker(text, i, m)) {
                 m.outside = depth == 0;
                 bool v = has_value(m);
-                if (v || depth == 0) out.append(text, i, m.len);
-                if (v) ++valued;
+                if (v || depth == 0)
+                    out.append(text, i, m.len);
+                if (v)
+                    ++valued;
                 i += m.len;
                 continue;
             }
@@ -92,7 +107,7 @@ struct Expander {
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace fsql {
 
@@ -102,10 +117,18 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
     int depth = 0;
     for (size_t i = 0; i < text.size();) {
         char c = text[i];
-        if (c == '\\') { i += 2; continue; }
-        if (c == '[') { ++depth; ++i; continue; }
+        if (c == '\\') {
+            i += 2;
+            continue;
+        }
+        if (c == '[') {
+            ++depth;
+            ++i;
+            continue;
+        }
         if (c == ']') {
-            if (--depth < 0) return SectionResult::unbalanced_close;
+            if (--depth < 0)
+                return SectionResult::unbalanced_close;
             ++i;
             continue;
         }
@@ -121,8 +144,7 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out)
     return SectionResult::ok;
 }
 
-SectionResult expand_sections(const std::string &text,
-                              const std::function<bool(const Marker &)> &has_value,
+SectionResult expand_sections(const std::string &text, const std::function<bool(const Marker &)> &has_value,
                               std::string &out)
 {
     out.clear();
@@ -143,8 +165,10 @@ std::string normalise_statement(const std::string &text)
             pending_blank = !out.empty();
             continue;
         }
-        if (std::strchr(",./:;", c) != nullptr) pending_blank = false;
-        if (pending_blank) out += ' ';
+        if (std::strchr(",./:;", c) != nullptr)
+            pending_blank = false;
+        if (pending_blank)
+            out += ' ';
         pending_blank = false;
         if (c == '\'' || c == '"') {
             // A quoted literal or name is kept byte for byte; a doubled quote
@@ -152,7 +176,10 @@ std::string normalise_statement(const std::string &text)
             size_t j = i + 1;
             for (; j < text.size(); ++j) {
                 if (text[j] == static_cast<char>(c)) {
-                    if (j + 1 < text.size() && text[j + 1] == static_cast<char>(c)) { ++j; continue; }
+                    if (j + 1 < text.size() && text[j + 1] == static_cast<char>(c)) {
+                        ++j;
+                        continue;
+                    }
                     break;
                 }
             }
@@ -167,20 +194,23 @@ std::string normalise_statement(const std::string &text)
 
 bool valid_identifier(const std::string &name)
 {
-    return esql_valid_identifier(name);   // one rule for every layer
+    return esql_valid_identifier(name); // one rule for every layer
 }
 
-}  // namespace fsql
+} // namespace fsql
 
 short FSQL_WildCard(char *text, char **like, short *wildcard)
 {
     *like = nullptr;
     *wildcard = 0;
-    if (text == nullptr) text = const_cast<char *>("");
+    if (text == nullptr)
+        text = const_cast<char *>("");
     {
         size_t n = std::strlen(text);
-        while (n > 0 && text[n - 1] == ' ') --n;
-        if (n == 2 && text[0] == '"' && text[1] == '"') std::strcpy(text, " ");
+        while (n > 0 && text[n - 1] == ' ')
+            --n;
+        if (n == 2 && text[0] == '"' && text[1] == '"')
+            std::strcpy(text, " ");
     }
     size_t len = std::strlen(text);
     char *out = static_cast<char *>(std::calloc(2 * len + 2, 1));
@@ -189,20 +219,34 @@ short FSQL_WildCard(char *text, char **like, short *wildcard)
     }
     bool has_wild = false;
     for (size_t i = 0; i < len; ++i) {
-        if (text[i] == '\\') { ++i; continue; }
-        if (text[i] == '*' || text[i] == '?') { has_wild = true; break; }
+        if (text[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (text[i] == '*' || text[i] == '?') {
+            has_wild = true;
+            break;
+        }
     }
     size_t o = 0;
     for (size_t i = 0; i < len; ++i) {
         char c = text[i];
         if (c == '\\') {
-            if (i + 1 < len) out[o++] = text[++i];
+            if (i + 1 < len)
+                out[o++] = text[++i];
             continue;
         }
         if (has_wild) {
-            if (c == '*') { out[o++] = '%'; continue; }
-            if (c == '?') { out[o++] = '_'; continue; }
-            if (c == '%' || c == '_' || c == '/') out[o++] = '/';
+            if (c == '*') {
+                out[o++] = '%';
+                continue;
+            }
+            if (c == '?') {
+                out[o++] = '_';
+                continue;
+            }
+            if (c == '%' || c == '_' || c == '/')
+                out[o++] = '/';
         }
         out[o++] = c;
     }
@@ -211,6 +255,15 @@ short FSQL_WildCard(char *text, char **like, short *wildcard)
     return 1;
 }
 
-const char *FSQL_GetLikeEscape(short op) { return op >= 2 ? " escape '/'" : ""; }
-const char *FSQL_GetColumnFunc() { return ""; }
-const char *FSQL_GetParamMarker() { return "?"; }
+const char *FSQL_GetLikeEscape(short op)
+{
+    return op >= 2 ? " escape '/'" : "";
+}
+const char *FSQL_GetColumnFunc()
+{
+    return "";
+}
+const char *FSQL_GetParamMarker()
+{
+    return "?";
+}

@@ -23,12 +23,12 @@ namespace fsql {
 // One marker occurrence of a statement text: "&" followed by digits (numbered)
 // or by a name that starts with a letter or underscore (named).
 struct Marker {
-    size_t pos;         // offset of the "&"
-    size_t len;         // "&" and the name
+    size_t pos; // offset of the "&"
+    size_t len; // "&" and the name
     bool numbered;
-    long number;        // numbered markers only
-    std::string name;   // the text after "&"
-    bool outside;       // stands outside every optional section
+    long number;      // numbered markers only
+    std::string name; // the text after "&"
+    bool outside;     // stands outside every optional section
 };
 
 enum class SectionResult { ok, unbalanced_close, unclosed_open };
@@ -42,8 +42,7 @@ SectionResult list_markers(const std::string &text, std::vector<Marker> &out);
 // content; inside a kept section a marker without value is dropped. Outside
 // sections every character is kept. A backslash gives the next character
 // literally and disappears, as in the text templates.
-SectionResult expand_sections(const std::string &text,
-                              const std::function<bool(const Marker &)> &has_value,
+SectionResult expand_sections(const std::string &text, const std::function<bool(const Marker &)> &has_value,
                               std::string &out);
 
 // The form in which two statement texts are compared for re-use of a prepared
@@ -57,4 +56,4 @@ std::string normalise_statement(const std::string &text);
 // layer's esql_valid_identifier).
 bool valid_identifier(const std::string &name);
 
-}  // namespace fsql
+} // namespace fsql

@@ -45,33 +45,51 @@ void copy_field(char *dst, size_t size, const std::string &src)
     std::snprintf(dst, size, "%s", src.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void FSQL_SetTransState(short state)
 {
     g_state = state;
-    if (state == TRANS_IDLE) MESS_DisplayTransMessages();
+    if (state == TRANS_IDLE)
+        MESS_DisplayTransMessages();
 }
 
-short FSQL_GetTransState() { return g_state; }
+short FSQL_GetTransState()
+{
+    return g_state;
+}
 
 short FSQL_BeginTransaction(short open_mode)
 {
-    if (open_mode == OPEN_UPDATE) g_state = TRANS_CHANGES;
-    else if (open_mode == OPEN_READONLY) g_state = TRANS_READ;
-    else if (g_state == TRANS_IDLE) g_state = TRANS_READ;
+    if (open_mode == OPEN_UPDATE)
+        g_state = TRANS_CHANGES;
+    else if (open_mode == OPEN_READONLY)
+        g_state = TRANS_READ;
+    else if (g_state == TRANS_IDLE)
+        g_state = TRANS_READ;
     return 1;
 }
 
 void FSQL_ChangeReadCursorCount(short up)
 {
-    if (up) ++g_read_cursors;
-    else if (g_read_cursors > 0) --g_read_cursors;
+    if (up)
+        ++g_read_cursors;
+    else if (g_read_cursors > 0)
+        --g_read_cursors;
 }
-short FSQL_GetReadCursorCount() { return g_read_cursors; }
-void FSQL_ResetReadCursorCount() { g_read_cursors = 0; }
+short FSQL_GetReadCursorCount()
+{
+    return g_read_cursors;
+}
+void FSQL_ResetReadCursorCount()
+{
+    g_read_cursors = 0;
+}
 
-const char *FSQL_LastErrorText() { return g_last_error; }
+const char *FSQL_LastErrorText()
+{
+    return g_last_error;
+}
 
 void FSQL_LogSqlError()
 {
@@ -79,20 +97,31 @@ void FSQL_LogSqlError()
     std::snprintf(g_last_error, sizeof g_last_error, "error # %ld     %s", static_cast<long>(ca->sqlcode), ca->sqlerrm);
     trans_rollback();
     errlog_write(g_last_error);
-    if (mess_proj_pause != nullptr) mess_proj_pause(g_last_error);
+    if (mess_proj_pause != nullptr)
+        mess_proj_pause(g_last_error);
 }
 
 short FSQL_MapSqlStatus()
 {
     int32_t status = esql_status();
     switch (status) {
-    case 0: case -22234: return 1;
-    case 100: return 5;
-    case -239: case -268: return 4;
-    case -143: case -263: trans_rollback(); return 6;
-    case -1012: case -908: {
+    case 0:
+    case -22234:
+        return 1;
+    case 100:
+        return 5;
+    case -239:
+    case -268:
+        return 4;
+    case -143:
+    case -263:
+        trans_rollback();
+        return 6;
+    case -1012:
+    case -908: {
         ProcSettings *s = settings_get();
-        if (!s->library_mode) FSQL_LogSqlError();
+        if (!s->library_mode)
+            FSQL_LogSqlError();
         s->db_connected = 0;
         s->session_open = 0;
         if (!s->library_mode) {
@@ -109,14 +138,24 @@ short FSQL_MapSqlStatus()
 
 void FSQL_ReportResult(short result)
 {
-    if (result == 0 || result == 1) return;
+    if (result == 0 || result == 1)
+        return;
     trans_rollback();
     switch (result) {
-    case 3: break;
-    case 4: mess_report("E-0002-TRANS-DUPLICATED_KEY", "Dynamic_SQL"); break;
-    case 5: mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "Dynamic_SQL"); break;
-    case 6: mess_report("S-0400-TRANS-DEADLOCK", "Dynamic_SQL"); break;
-    case 7: mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL"); break;
+    case 3:
+        break;
+    case 4:
+        mess_report("E-0002-TRANS-DUPLICATED_KEY", "Dynamic_SQL");
+        break;
+    case 5:
+        mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "Dynamic_SQL");
+        break;
+    case 6:
+        mess_report("S-0400-TRANS-DEADLOCK", "Dynamic_SQL");
+        break;
+    case 7:
+        mess_report("E-0003-TRANS-MODIFYCONFLICT", "Dynamic_SQL");
+        break;
     default: {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%d", result);
@@ -135,10 +174,13 @@ short FSQL_Savepoint(short op, const char *name)
 short trans_commit()
 {
     TraceScope trace("trans_commit", TRACE_LEVEL_LIB);
-    if (g_state == TRANS_IDLE) return 1;
+    if (g_state == TRANS_IDLE)
+        return 1;
     int32_t status = esql_commit_work();
-    if (status == 0) esql_begin_work();
-    else esql_ca()->sqlcode = status;
+    if (status == 0)
+        esql_begin_work();
+    else
+        esql_ca()->sqlcode = status;
     short r = FSQL_MapSqlStatus();
     if (r == 1) {
         FSQL_FreeSavedSelects();
@@ -167,7 +209,8 @@ short trans_connect(const char *text)
     ProcSettings *settings = settings_get();
     std::string given = text != nullptr ? text : "";
     fsql::ConnectParts parts = fsql::split_connect_text(given);
-    if (parts.no_database) return mess_report("S-0017-COMM-NO_DATABASE", "");
+    if (parts.no_database)
+        return mess_report("S-0017-COMM-NO_DATABASE", "");
     EsqlLogin *login = esql_login();
     if (parts.has_login) {
         if (parts.user.size() > 18 || parts.password.size() > 18)
@@ -175,7 +218,8 @@ short trans_connect(const char *text)
         copy_field(login->user, sizeof login->user, parts.user);
         copy_field(login->password, sizeof login->password, parts.password);
     }
-    if (!parts.server.empty()) copy_field(login->server, sizeof login->server, parts.server);
+    if (!parts.server.empty())
+        copy_field(login->server, sizeof login->server, parts.server);
     int32_t status = esql_connect(parts.database.c_str());
     std::memset(login->password, 0, sizeof login->password);
     if (status == -908 || status == -1012) {

@@ -30,7 +30,8 @@ constexpr int kMaxExisting = 20;
 std::string rtrim(const char *text)
 {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
@@ -46,13 +47,14 @@ short text_params(MDscEl **dsc, const std::vector<std::string> &values)
         std::string name = "P" + std::to_string(i + 1);
         short len = static_cast<short>(values[i].size() > 0 ? values[i].size() : 1);
         short rc = MDscAddEl(dsc, 1, name.c_str(), KDT_STR_TYPE, len, 0, values[i].c_str());
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
 
-const char *const kMaskColumns[] = {"MASK_ID",  "DEFAULT_SIGN", "READY_FLAG", "CLASS_NAME",    "PRIMARY_SIGN",
-                                    "KEY_NAME", "KEY_LENGTH",   "MASK",       "ALP_MASK",      "MIN_MASK",
+const char *const kMaskColumns[] = {"MASK_ID",  "DEFAULT_SIGN",  "READY_FLAG",  "CLASS_NAME", "PRIMARY_SIGN",
+                                    "KEY_NAME", "KEY_LENGTH",    "MASK",        "ALP_MASK",   "MIN_MASK",
                                     "MAX_MASK", "USER_MAX_MASK", "CURRENT_KEY", "REF_MASK_ID"};
 const short kMaskTypes[] = {KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_SHORT_TYPE, KDT_STR_TYPE, KDT_SHORT_TYPE,
                             KDT_STR_TYPE, KDT_SHORT_TYPE, KDT_STR_TYPE,   KDT_STR_TYPE, KDT_STR_TYPE,
@@ -63,7 +65,8 @@ constexpr short kMaskColumnCount = 14;
 std::string mask_select(const char *where)
 {
     std::string text = "SELECT ";
-    for (short i = 0; i < kMaskColumnCount; ++i) text += std::string(i ? ", " : "") + kMaskColumns[i];
+    for (short i = 0; i < kMaskColumnCount; ++i)
+        text += std::string(i ? ", " : "") + kMaskColumns[i];
     return text + " FROM ZZ_MASK WHERE " + where;
 }
 
@@ -75,7 +78,8 @@ std::string text_of(const MDscEl &el)
 int16_t short_of(const MDscEl &el)
 {
     int16_t v = 0;
-    if (el.value != nullptr) std::memcpy(&v, el.value, sizeof v);
+    if (el.value != nullptr)
+        std::memcpy(&v, el.value, sizeof v);
     return v == KDT_EMPTY_SHORT ? 0 : v;
 }
 
@@ -110,19 +114,24 @@ short select_first(const std::string &text, const std::vector<std::string> &para
                         kMaskTypes, kMaskLengths);
         layout = mask_layout.d;
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1) return rc;
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
+        return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout, 1, OPEN_FLEXIBLE, &cursor);
     if (rc == 1) {
         MDscEl *r = nullptr;
         rc = FetchDB(&r, cursor);
-        if (rc == 1 && row != nullptr) fill_row(r, row);
-        if (rc == 1 && first_text != nullptr) *first_text = text_of(r[0]);
+        if (rc == 1 && row != nullptr)
+            fill_row(r, row);
+        if (rc == 1 && first_text != nullptr)
+            *first_text = text_of(r[0]);
         close_cursor(&cursor);
     }
-    if (in != nullptr) FSQL_FreeSQLDA(in);
+    if (in != nullptr)
+        FSQL_FreeSQLDA(in);
     return rc;
 }
 
@@ -135,32 +144,40 @@ short select_texts(const std::string &text, const std::vector<std::string> &para
     short lengths[] = {width};
     MDscOwner in_dsc, layout;
     short rc = text_params(&in_dsc.d, params);
-    if (rc == 1) rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreate(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 1, names, types, lengths);
+    if (rc != 1)
+        return rc;
     SQLDA *in = nullptr;
-    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1) return rc;
+    if (in_dsc.d != nullptr && (rc = FSQL_CreateSQLDAByMDsc(in_dsc.d, &in, 1, 1)) != 1)
+        return rc;
     SqlCursor *cursor = nullptr;
     rc = SelectTransaction(text.c_str(), in, layout.d, 1, OPEN_FLEXIBLE, &cursor);
     if (rc == 1) {
         MDscEl *r = nullptr;
-        while ((rc = FetchDB(&r, cursor)) == 1) out->push_back(text_of(r[0]));
+        while ((rc = FetchDB(&r, cursor)) == 1)
+            out->push_back(text_of(r[0]));
         close_cursor(&cursor);
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
     }
-    if (in != nullptr) FSQL_FreeSQLDA(in);
+    if (in != nullptr)
+        FSQL_FreeSQLDA(in);
     return rc;
 }
 
 short element_index(const MDscEl *d, const std::string &name)
 {
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
-        if (name == d[i].name) return i;
+        if (name == d[i].name)
+            return i;
     return -1;
 }
 
 std::string element_text(const MDscEl *d, short i)
 {
-    return i >= 0 && d[i].value != nullptr && type_is_text(d[i].type) ? rtrim(static_cast<const char *>(d[i].value)) : "";
+    return i >= 0 && d[i].value != nullptr && type_is_text(d[i].type) ? rtrim(static_cast<const char *>(d[i].value))
+                                                                      : "";
 }
 
 std::string list_text(Array *list, int32_t row, const char *name)
@@ -174,7 +191,8 @@ std::string list_text(Array *list, int32_t row, const char *name)
 short project_mask_id(const char *project, const char *cls, const char *key_name, std::string *mask_id)
 {
     std::string p = rtrim(project);
-    if (p.empty()) return 5;
+    if (p.empty())
+        return 5;
     const char *names[] = {"MASK_ID"};
     short types[] = {KDT_STR_TYPE};
     short lengths[] = {15};
@@ -207,24 +225,31 @@ short lock_mask(const char *project, const char *cls, const char *key_name)
     short rc = project_mask_id(project, cls, key_name, &id);
     if (rc == 1) {
         std::string c = rtrim(cls), k = rtrim(key_name);
-        return exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND CLASS_NAME=&2 AND KEY_NAME=&3",
-                           {value_el("MASK_ID", id), value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
+        return exec_update(
+            "UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE MASK_ID=&1 AND CLASS_NAME=&2 AND KEY_NAME=&3",
+            {value_el("MASK_ID", id), value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
     }
-    if (rc != 5) return rc;
+    if (rc != 5)
+        return rc;
     std::string c = rtrim(cls), k = rtrim(key_name);
-    return exec_update("UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE CLASS_NAME=&1 AND KEY_NAME=&2 AND DEFAULT_SIGN=1",
-                       {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
+    return exec_update(
+        "UPDATE ZZ_MASK SET CURRENT_KEY=CURRENT_KEY WHERE CLASS_NAME=&1 AND KEY_NAME=&2 AND DEFAULT_SIGN=1",
+        {value_el("CLASS_NAME", c), value_el("KEY_NAME", k)});
 }
 
 short set_key_length(const char *cls, const char *key_name, MaskRow *row)
 {
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return RC_FAILED;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
+        return RC_FAILED;
     row->KEY_LENGTH = static_cast<short>(length + 1);
     return 1;
 }
 
-void discard_messages() { settings_get()->trans_msg_length = 0; }
+void discard_messages()
+{
+    settings_get()->trans_msg_length = 0;
+}
 
 short key_exists(const char *cls, const char *key_name, const std::string &key)
 {
@@ -257,7 +282,8 @@ short next_key(const char *cls, const char *key_name, const MaskRow &m, const st
             *out = current;
             return 1;
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     *too_many_existing = true;
     return RC_FAILED;
@@ -276,7 +302,8 @@ short get_mask(const char *project, const char *cls, const char *key_name, MaskR
     else if (rc == 5)
         rc = select_first(mask_select("CLASS_NAME=? AND KEY_NAME=? AND DEFAULT_SIGN=1"), {rtrim(cls), rtrim(key_name)},
                           nullptr, nullptr, row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return set_key_length(cls, key_name, row);
 }
 
@@ -284,7 +311,8 @@ short get_mask_by_id(const char *mask_id, const char *cls, const char *key_name,
 {
     TraceScope trace("get_mask_by_id");
     short rc = select_first(mask_select("MASK_ID=?"), {rtrim(mask_id)}, nullptr, nullptr, row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return set_key_length(cls, key_name, row);
 }
 
@@ -313,7 +341,8 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
         }
         short rc = get_mask(project, cls, key_name, &m);
         if (rc != 1) {
-            if (rc == 5 && report_missing == 1) mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
+            if (rc == 5 && report_missing == 1)
+                mess_report("W-1013-COMM-FINDNOMASK", "", 2, rtrim(cls).c_str(), rtrim(key_name).c_str());
             return rc;
         }
     } else {
@@ -325,9 +354,12 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
     bool too_many = false;
     short rc = check_mask_len(static_cast<short>(m.KEY_LENGTH - 1), cls, key_name, m.MASK, m.ALP_MASK, m.MIN_MASK,
                               m.MAX_MASK, m.CURRENT_KEY);
-    if (rc == 1) rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
-    if (too_many) return static_cast<short>(mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str()));
-    if (rc != 1 && rc != 3) return rc; // a database failure: no fall-over
+    if (rc == 1)
+        rc = next_key(cls, key_name, m, base, major_group, &generated, &too_many);
+    if (too_many)
+        return static_cast<short>(mess_report("E-1020-MASK-DUPIDENT", "", 1, rtrim(cls).c_str()));
+    if (rc != 1 && rc != 3)
+        return rc; // a database failure: no fall-over
     if (rc != 1 && depth == -1) {
         int32_t count = 0;
         std::string c = rtrim(cls), k = rtrim(key_name);
@@ -335,7 +367,8 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
             depth = static_cast<short>(count - 1);
     }
     if (rc == 1) {
-        if (lock == 1 && (rc = save_gen_name(m.MASK_ID, generated.c_str())) != 1) return rc;
+        if (lock == 1 && (rc = save_gen_name(m.MASK_ID, generated.c_str())) != 1)
+            return rc;
     } else if (depth > 0 && m.REF_MASK_ID[0] != '\0') {
         MaskRow next{};
         if (get_mask_by_id(m.REF_MASK_ID, cls, key_name, &next) == 1) {
@@ -345,15 +378,18 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
                 if (convert_to_fullmask(full.data(), m.MASK, m.KEY_LENGTH) == 1)
                     used_up = used_up.substr(0, static_cast<size_t>(get_major_group_number(full.data())));
             }
-            if (base_key != nullptr && !used_up.empty() && base.compare(0, used_up.size(), used_up) == 0) base_key[0] = '\0';
+            if (base_key != nullptr && !used_up.empty() && base.compare(0, used_up.size(), used_up) == 0)
+                base_key[0] = '\0';
             // The mask that really issues the key is handed back, so that a give-back reaches it.
             return SystemGenName(cls, key_name, mask_id, base_key, key, project, &next, major_group, report_missing,
                                  lock, static_cast<short>(depth - 1));
         }
     }
-    if (rc != 1) return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID));
+    if (rc != 1)
+        return static_cast<short>(mess_report("W-1014-COMM-ERRMASK", "", 2, m.MASK, m.MASK_ID));
     copy_text(key, MASK_TEXT_LEN + 1, generated);
-    if (m.PRIMARY_SIGN == 1 && base_key != nullptr) copy_text(base_key, MASK_TEXT_LEN + 1, m.CURRENT_KEY);
+    if (m.PRIMARY_SIGN == 1 && base_key != nullptr)
+        copy_text(base_key, MASK_TEXT_LEN + 1, m.CURRENT_KEY);
     discard_messages();
     return 1;
 }
@@ -376,12 +412,15 @@ short unsave_gen_name(const char *mask_id, const char *previous_key, const char 
     }
     if (rc == 1 || rc == 5) {
         rc = 1;
-        if (end_mode & TRANS_END_COMMIT) rc = trans_commit();
+        if (end_mode & TRANS_END_COMMIT)
+            rc = trans_commit();
     } else if (!(end_mode & TRANS_END_NO_ROLLBACK) && rc != 6) {
         trans_rollback();
     }
-    if (rc == 0) mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
-    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
+    if (rc == 0)
+        mess_report("S-0001-TRANS-DBERROR", kGiveBackArea);
+    if (rc == 6)
+        mess_report("E-0001-TRANS-DEADLOCK", kGiveBackArea);
     return rc;
 }
 
@@ -391,21 +430,26 @@ short DCOM_MSK_BuildAttrList(const char *cls, short /*cursor_kind*/, Array **lis
     *list = nullptr;
     std::vector<std::string> keys;
     short rc = select_texts("SELECT KEY_NAME FROM ZZ_MASK_SERV WHERE CLASS_NAME=?", {rtrim(cls)}, 32, &keys);
-    if (rc != 1 || keys.empty()) return rc;
+    if (rc != 1 || keys.empty())
+        return rc;
     const char *names[] = {"KEY_NAME", "MASK_ID"};
     short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
     short lengths[] = {32, 61};
     MDscEl *layout = nullptr;
     rc = MDscCreate(&layout, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (ArrayCreateAdv(list, layout, 1, 1, nullptr, static_cast<int32_t>(keys.size()), 0) != 1)
         return RC_FAILED; // the layout went with the failure
     for (const std::string &key : keys) {
         MDscOwner row;
         rc = MDscCreate(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 2, names, types, lengths);
-        if (rc == 1) rc = MDscSetValueN(row.d, 0, 0, key.c_str());
-        if (rc == 1) rc = MDscSetValueN(row.d, 1, 0, "");
-        if (rc == 1) rc = static_cast<short>(ArrayAddRow(*list, row.d, 1));
+        if (rc == 1)
+            rc = MDscSetValueN(row.d, 0, 0, key.c_str());
+        if (rc == 1)
+            rc = MDscSetValueN(row.d, 1, 0, "");
+        if (rc == 1)
+            rc = static_cast<short>(ArrayAddRow(*list, row.d, 1));
         if (rc != 1) {
             ArrayMDscToBase(*list);
             ArrayFree(*list, 1);
@@ -424,8 +468,10 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
     *new_values = nullptr;
     *previous_keys = nullptr;
     short rc = MDscCreateMDsc(new_values, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
-    if (rc == 1) rc = MDscCreateMDsc(previous_keys, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
-    if (rc != 1 || list == nullptr) return rc;
+    if (rc == 1)
+        rc = MDscCreateMDsc(previous_keys, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object);
+    if (rc != 1 || list == nullptr)
+        return rc;
     std::string project = rtrim(GetCurrentProject());
     for (int32_t row = 0; row < list->row_count;) {
         std::string key_name = list_text(list, row, "KEY_NAME");
@@ -444,29 +490,37 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
             continue;
         }
         rc = MDscSetValueTypeN(object, i, KDT_STR_TYPE, 0, key);
-        if (rc == 1) rc = static_cast<short>(ArraySetValue(list, row, "MASK_ID", id));
+        if (rc == 1)
+            rc = static_cast<short>(ArraySetValue(list, row, "MASK_ID", id));
         ArrayMDscToBase(list);
-        if (rc == 1) rc = MDscSetValueTypeN(*previous_keys, i, KDT_STR_TYPE, 0, base);
-        if (rc == 1) rc = MDscSetValueTypeN(*new_values, i, KDT_STR_TYPE, 0, key);
-        if (rc != 1) return rc;
-        if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != 1) return rc;
+        if (rc == 1)
+            rc = MDscSetValueTypeN(*previous_keys, i, KDT_STR_TYPE, 0, base);
+        if (rc == 1)
+            rc = MDscSetValueTypeN(*new_values, i, KDT_STR_TYPE, 0, key);
+        if (rc != 1)
+            return rc;
+        if (settings_get()->commit_generated_keys == 1 && (rc = trans_commit()) != 1)
+            return rc;
         ++row;
     }
     return 1;
 }
 
-short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys,
-                                Array *list, TransEndMode end_mode)
+short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
+                                TransEndMode end_mode)
 {
     TraceScope trace("DCOM_MSK_CheckMaskSetting");
-    if (list == nullptr) return 1;
+    if (list == nullptr)
+        return 1;
     for (int32_t row = 0; row < list->row_count; ++row) {
         std::string key_name = list_text(list, row, "KEY_NAME");
         std::string mask_id = list_text(list, row, "MASK_ID");
         ArrayMDscToBase(list);
         std::string generated = element_text(new_values, element_index(new_values, key_name));
-        if (generated.empty()) continue;
-        if (saved != nullptr && element_text(saved, element_index(saved, key_name)) == generated) continue;
+        if (generated.empty())
+            continue;
+        if (saved != nullptr && element_text(saved, element_index(saved, key_name)) == generated)
+            continue;
         std::string previous = element_text(previous_keys, element_index(previous_keys, key_name));
         unsave_gen_name(mask_id.c_str(), previous.c_str(), generated.c_str(), end_mode);
     }
@@ -477,7 +531,8 @@ short generate_new_id_mask(const char *cls, const char *key_name, char **key, ch
 {
     TraceScope trace("generate_new_id_mask");
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return RC_FAILED;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
+        return RC_FAILED;
     *key = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1 + MASK_TEXT_LEN, 1));
     *mask_id = static_cast<char *>(std::calloc(17, 1));
     if (*key == nullptr || *mask_id == nullptr) {
@@ -489,7 +544,8 @@ short generate_new_id_mask(const char *cls, const char *key_name, char **key, ch
     char base[MASK_TEXT_LEN + 1] = {};
     char out[MASK_TEXT_LEN + 1] = {};
     short rc = SystemGenName(cls, key_name, *mask_id, base, out, "", nullptr, 0, 0, lock, -1);
-    if (rc == 1) std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
+    if (rc == 1)
+        std::snprintf(*key, static_cast<size_t>(length) + 1, "%s", out);
     return rc;
 }
 
@@ -497,7 +553,8 @@ short DCOM_MSK_GetSysGenSign(const char *cls)
 {
     TraceScope trace("DCOM_MSK_GetSysGenSign");
     int16_t sign = 0;
-    if (STUP_GetValue("SYS_GEN_VALUES_SIGN", &sign, KDT_SHORT_TYPE, 2, cls) != 1 || sign == KDT_EMPTY_SHORT) return 0;
+    if (STUP_GetValue("SYS_GEN_VALUES_SIGN", &sign, KDT_SHORT_TYPE, 2, cls) != 1 || sign == KDT_EMPTY_SHORT)
+        return 0;
     return sign;
 }
 
@@ -507,9 +564,12 @@ short DCOM_ChkFindNumber(const char *find_number)
     std::string text = find_number != nullptr ? find_number : "";
     long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return static_cast<short>(mess_report("E-9016-NOT-NUMERIC-FIND-NO", "Check Find Number"));
-        if (value < 100000000) value = value * 10 + (c - '0');
+        if (c < '0' || c > '9')
+            return static_cast<short>(mess_report("E-9016-NOT-NUMERIC-FIND-NO", "Check Find Number"));
+        if (value < 100000000)
+            value = value * 10 + (c - '0');
     }
-    if (value <= 0) return static_cast<short>(mess_report("E-9015-ZERO-FIND-NO", "Check Find Number"));
+    if (value <= 0)
+        return static_cast<short>(mess_report("E-9015-ZERO-FIND-NO", "Check Find Number"));
     return 1;
 }

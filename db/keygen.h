@@ -56,8 +56,7 @@ short SystemGenName(const char *cls, const char *key_name, char *mask_id, char *
                     const char *project, const MaskRow *row, short major_group, short report_missing, short lock,
                     short depth);
 short save_gen_name(const char *mask_id, const char *key);
-short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key,
-                      TransEndMode end_mode);
+short unsave_gen_name(const char *mask_id, const char *previous_key, const char *generated_key, TransEndMode end_mode);
 
 // Generated-key list: an Array of KEY_NAME (String 32) and MASK_ID (String
 // 61), one row per key of the class that a mask fills for a new object.
@@ -74,8 +73,8 @@ short DCOM_MSK_SetValuesByMask(const char *cls, MDscEl *object, MDscEl **new_val
                                Array *list);
 // Gives back every generated key the saved object (null: not saved) does
 // not hold. Always 1.
-short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys,
-                                Array *list, TransEndMode end_mode);
+short DCOM_MSK_CheckMaskSetting(const MDscEl *saved, const MDscEl *new_values, const MDscEl *previous_keys, Array *list,
+                                TransEndMode end_mode);
 
 // One key with no project, no report of a missing mask and no base key; the
 // texts are malloc'ed (key: the key attribute's length plus one; mask id: 17).

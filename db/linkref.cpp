@@ -34,7 +34,8 @@ short link_loop(const char *link_cls)
 std::vector<std::string> names_of(const MDscEl *dsc)
 {
     std::vector<std::string> out;
-    for (short i = 0; dsc && dsc[i].name; ++i) out.emplace_back(dsc[i].name);
+    for (short i = 0; dsc && dsc[i].name; ++i)
+        out.emplace_back(dsc[i].name);
     return out;
 }
 
@@ -52,7 +53,8 @@ short pick(const MDscEl *source, const std::vector<short> &positions, MDscEl **o
     }
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(names.size()),
                           names.data(), types.data(), lengths.data());
-    if (rc == 1) rc = MDscCopyValues(*out, source, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(*out, source, 0);
     return rc;
 }
 
@@ -64,7 +66,8 @@ std::string store_values_key(const MDscEl *dsc)
     for (short i = 0; dsc && dsc[i].name; ++i) {
         key += '\x1f';
         const MDscEl &e = dsc[i];
-        if (store::el_empty(dsc, i)) continue;
+        if (store::el_empty(dsc, i))
+            continue;
         if (e.type == KDT_VARCHAR_TYPE) {
             short n = get_short_unaligned(e.value);
             std::string t(static_cast<const char *>(e.value) + 2, static_cast<size_t>(n));
@@ -74,10 +77,12 @@ std::string store_values_key(const MDscEl *dsc)
         } else {
             char buf[64];
             long v = store::el_long(dsc, e.name, 0);
-            if (e.type == KDT_FLOAT_TYPE) std::snprintf(buf, sizeof buf, "%.9g", *static_cast<const float *>(e.value));
+            if (e.type == KDT_FLOAT_TYPE)
+                std::snprintf(buf, sizeof buf, "%.9g", *static_cast<const float *>(e.value));
             else if (e.type == KDT_DOUBLE_TYPE || e.type == KDT_CURRENCY_TYPE || e.type == KDT_ANGLE_TYPE)
                 std::snprintf(buf, sizeof buf, "%.17g", *static_cast<const double *>(e.value));
-            else std::snprintf(buf, sizeof buf, "%ld", v);
+            else
+                std::snprintf(buf, sizeof buf, "%ld", v);
             key += buf;
         }
     }
@@ -91,11 +96,13 @@ short store_identifier_references(const char *cls, const IdentRec *ident, ClassR
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     ClassRefRec *refs = nullptr;
     int16_t nrefs = 0;
     rc = referenced_classes(cls, &refs, &nrefs);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     std::vector<ClassRefRec> hits;
     for (int16_t i = 0; i < nrefs; ++i)
         for (int16_t k = 0; k < nkeys; ++k)
@@ -103,7 +110,8 @@ short store_identifier_references(const char *cls, const IdentRec *ident, ClassR
                 hits.push_back(refs[i]);
                 break;
             }
-    if (hits.empty()) return 1;
+    if (hits.empty())
+        return 1;
     *rows = new ClassRefRec[hits.size()];
     std::copy(hits.begin(), hits.end(), *rows);
     *count = static_cast<short>(hits.size());
@@ -118,8 +126,9 @@ short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDsc
     const ClassRefRec &s = rows[start];
     for (short j = start; j < count; ++j) {
         const ClassRefRec &r = rows[j];
-        if (j > start && !(s.ATTR_REF_GROUP != 0 && r.ATTR_REF_GROUP == s.ATTR_REF_GROUP &&
-                           store::same_name(r.CLASS_REFERENCE, s.CLASS_REFERENCE) && r.ATTR_REFERENCE[0]))
+        if (j > start &&
+            !(s.ATTR_REF_GROUP != 0 && r.ATTR_REF_GROUP == s.ATTR_REF_GROUP &&
+              store::same_name(r.CLASS_REFERENCE, s.CLASS_REFERENCE) && r.ATTR_REFERENCE[0]))
             break;
         names.emplace_back(store::trimmed(r.ATTR_NAME));
         if (!r.ATTR_REFERENCE[0]) {
@@ -128,7 +137,8 @@ short create_MDsc_by_ref(const ClassRefRec *rows, short count, short start, MDsc
         }
     }
     std::vector<const char *> ptrs;
-    for (const std::string &n : names) ptrs.push_back(n.c_str());
+    for (const std::string &n : names)
+        ptrs.push_back(n.c_str());
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, s.CLASS_ID,
                                 static_cast<short>(ptrs.size()), ptrs.data());
 }
@@ -140,7 +150,8 @@ short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(link_cls, &rows, &count);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     std::vector<std::string> targets;
     std::string target_cls;
     std::string by_identity;
@@ -152,8 +163,10 @@ short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
         by_identity.clear();
         const ClassRefRec *row = nullptr;
         for (int16_t j = 0; j < count && !row; ++j)
-            if (store::same_name(rows[j].ATTR_NAME, ref[i].name)) row = &rows[j];
-        if (!row) return not_consistent();
+            if (store::same_name(rows[j].ATTR_NAME, ref[i].name))
+                row = &rows[j];
+        if (!row)
+            return not_consistent();
         target_cls = row->CLASS_REFERENCE;
         if (row->ATTR_REFERENCE[0]) {
             targets.emplace_back(store::trimmed(row->ATTR_REFERENCE));
@@ -164,7 +177,8 @@ short create_MDsc_via_ref(const char *link_cls, MDscEl **out, const MDscEl *ref)
         }
     }
     std::vector<const char *> ptrs;
-    for (const std::string &n : targets) ptrs.push_back(n.c_str());
+    for (const std::string &n : targets)
+        ptrs.push_back(n.c_str());
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, target_cls.c_str(),
                                 static_cast<short>(ptrs.size()), ptrs.data());
 }
@@ -179,12 +193,14 @@ short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl 
     short count = 0;
     short rc = store_identifier_references(link_cls, ident, &raw, &count);
     std::unique_ptr<ClassRefRec[]> rows(raw);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short found_s = -1, found_j = -1;
     short s = 0, cur = 0;
     while (found_s < 0 && s < count) {
         for (short j = static_cast<short>(s + 1); j < count; ++j) {
-            if (!store::same_name(rows[j].CLASS_REFERENCE, rows[cur].CLASS_REFERENCE)) continue;
+            if (!store::same_name(rows[j].CLASS_REFERENCE, rows[cur].CLASS_REFERENCE))
+                continue;
             if (rows[cur].ATTR_REF_GROUP != 0 && rows[j].ATTR_REF_GROUP == rows[cur].ATTR_REF_GROUP &&
                 rows[j].ATTR_REFERENCE[0] && rows[cur].ATTR_REFERENCE[0]) {
                 cur = j; // still the reference that began at s
@@ -194,13 +210,16 @@ short same_class_references(const char *link_cls, const IdentRec *ident, MDscEl 
             found_j = j;
             break;
         }
-        if (found_s >= 0) break;
+        if (found_s >= 0)
+            break;
         s = static_cast<short>(cur + 1);
         cur = s;
     }
-    if (found_s < 0) return required ? not_consistent() : 1;
+    if (found_s < 0)
+        return required ? not_consistent() : 1;
     rc = create_MDsc_by_ref(rows.get(), count, found_s, first);
-    if (rc == 1) rc = create_MDsc_by_ref(rows.get(), count, found_j, second);
+    if (rc == 1)
+        rc = create_MDsc_by_ref(rows.get(), count, found_j, second);
     return rc;
 }
 
@@ -210,14 +229,19 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
     *same = 0;
     MDscOwner a, b;
     short rc = create_MDsc_via_ref(link_cls, &a.d, first);
-    if (rc == 1) rc = create_MDsc_via_ref(link_cls, &b.d, *second);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = create_MDsc_via_ref(link_cls, &b.d, *second);
+    if (rc != 1)
+        return rc;
     std::vector<std::string> an = names_of(a.d), bn = names_of(b.d);
     bool all = an.size() == bn.size();
-    for (size_t i = 0; all && i < an.size(); ++i) all = store::has_el(b.d, an[i].c_str());
-    for (size_t i = 0; all && i < bn.size(); ++i) all = store::has_el(a.d, bn[i].c_str());
+    for (size_t i = 0; all && i < an.size(); ++i)
+        all = store::has_el(b.d, an[i].c_str());
+    for (size_t i = 0; all && i < bn.size(); ++i)
+        all = store::has_el(a.d, bn[i].c_str());
     *same = all ? 1 : 0;
-    if (!all || MDscCount(*second) != static_cast<short>(an.size())) return 1;
+    if (!all || MDscCount(*second) != static_cast<short>(an.size()))
+        return 1;
     std::vector<short> order;
     bool moved = false;
     for (size_t i = 0; i < an.size(); ++i) {
@@ -225,11 +249,13 @@ short test_and_order(const char *link_cls, MDscEl *first, MDscEl **second, short
         order.push_back(j);
         moved = moved || j != static_cast<short>(i);
     }
-    if (!moved) return 1;
+    if (!moved)
+        return 1;
     MDscEl *rebuilt = nullptr;
     rc = pick(*second, order, &rebuilt);
     if (rc != 1) {
-        if (rebuilt) MDscFree(rebuilt, 1);
+        if (rebuilt)
+            MDscFree(rebuilt, 1);
         return rc;
     }
     MDscFree(*second, 1);
@@ -246,9 +272,11 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
     std::vector<MDscEl *> stack;
     MDscEl *first = nullptr;
     short rc = MDscCreateMDsc(&first, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, current);
-    if (rc == 1) rc = MDscCopyValues(first, current, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(first, current, 0);
     if (rc != 1) {
-        if (first) MDscFree(first, 1);
+        if (first)
+            MDscFree(first, 1);
         return rc;
     }
     stack.push_back(first);
@@ -258,16 +286,19 @@ short link_recurs(const char *link_cls, const char *table, const MDscEl *start, 
         // Condition: the upper-end columns with X's values by position.
         MDscOwner cond;
         rc = MDscCreateMDsc(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, start);
-        if (rc == 1) rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
+        if (rc == 1)
+            rc = MDscCopyValuesByOrder(cond.d, x.d, 0);
         std::vector<MDscEl *> rows;
-        if (rc == 1) rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
+        if (rc == 1)
+            rc = store::read_rows(SQL_KIND_SELECT_DISTINCT, table, cond.d, x.d, &rows);
         for (size_t i = 0; rc == 1 && i < rows.size(); ++i) {
             std::string key = store_values_key(rows[i]);
             if (key == target) {
                 rc = link_loop(link_cls);
                 break;
             }
-            if (!visited.insert(key).second) continue;
+            if (!visited.insert(key).second)
+                continue;
             stack.push_back(rows[i]);
             rows[i] = nullptr;
         }
@@ -282,61 +313,80 @@ short link_select_recurs(const char *link_cls, const char *table, MDscEl **upper
     TraceScope trace("link_select_recurs");
     MDscOwner ut, lt;
     short rc = create_MDsc_via_ref(link_cls, &ut.d, *upper);
-    if (rc == 1) rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = create_MDsc_via_ref(link_cls, &lt.d, *lower);
+    if (rc != 1)
+        return rc;
     // Target names by position for the two sides (by-identity pairs expand to
     // two positions, which match the side descriptors' X and DB_X).
     std::vector<short> up, low;
     short un = MDscCount(*upper), ln = MDscCount(*lower);
     for (short i = 0; i < MDscCount(ut.d) && i < un; ++i) {
         short j = store::find_el(lt.d, ut.d[i].name);
-        if (j < 0 || j >= ln) continue;
+        if (j < 0 || j >= ln)
+            continue;
         up.push_back(i);
         low.push_back(j);
     }
     MDscEl *nu = nullptr, *nl = nullptr;
     rc = pick(*upper, up, &nu);
-    if (rc == 1) rc = pick(*lower, low, &nl);
+    if (rc == 1)
+        rc = pick(*lower, low, &nl);
     if (rc != 1) {
-        if (nu) MDscFree(nu, 1);
-        if (nl) MDscFree(nl, 1);
+        if (nu)
+            MDscFree(nu, 1);
+        if (nl)
+            MDscFree(nl, 1);
         return rc;
     }
     MDscFree(*upper, 1);
     MDscFree(*lower, 1);
     *upper = nu;
     *lower = nl;
-    if (store_values_key(*upper) == store_values_key(*lower)) return link_loop(link_cls);
+    if (store_values_key(*upper) == store_values_key(*lower))
+        return link_loop(link_cls);
     return link_recurs(link_cls, table, *upper, *lower);
 }
 
 short test_hierarhical(const char *link_cls, const IdentRec *ident, const MDscEl *object)
 {
     TraceScope trace("test_hierarhical");
-    if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) return 1;
+    if (!ident || ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
+        return 1;
     std::string table = store::trimmed(ident->INDEX_TABLE);
-    if (table.empty()) table = store::class_key(link_cls);
+    if (table.empty())
+        table = store::class_key(link_cls);
     MDscOwner p, c;
     short rc = same_class_references(link_cls, ident, &p.d, &c.d, 1);
     short same = 0;
-    if (rc == 1) rc = test_and_order(link_cls, p.d, &c.d, &same);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = test_and_order(link_cls, p.d, &c.d, &same);
+    if (rc != 1)
+        return rc;
     // The by-position order of a two-column by-identity side equals its
     // target order, so the values go in by name.
     MDscEl *pv = nullptr, *cv = nullptr;
     rc = MDscCreateMDsc(&pv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, p.d);
-    if (rc == 1) rc = MDscCreateMDsc(&cv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, c.d);
+    if (rc == 1)
+        rc = MDscCreateMDsc(&cv, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, c.d);
     p.reset(pv);
     c.reset(cv);
-    if (rc == 1) rc = MDscCopyValues(p.d, object, 0);
-    if (rc == 1) rc = MDscCopyValues(c.d, object, 0);
-    if (rc != 1) return rc;
-    if (store_values_key(p.d) == store_values_key(c.d)) return link_loop(link_cls);
+    if (rc == 1)
+        rc = MDscCopyValues(p.d, object, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(c.d, object, 0);
+    if (rc != 1)
+        return rc;
+    if (store_values_key(p.d) == store_values_key(c.d))
+        return link_loop(link_cls);
     short direction = 0;
     short sr = store::setup_short("CHK_DIRECTION", &direction);
-    if (sr != 1 || direction == KDT_EMPTY_SHORT) direction = 0;
-    if (direction == 0) return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
-    if (direction == 1) return link_select_recurs(link_cls, table.c_str(), &c.d, &p.d);
+    if (sr != 1 || direction == KDT_EMPTY_SHORT)
+        direction = 0;
+    if (direction == 0)
+        return link_select_recurs(link_cls, table.c_str(), &p.d, &c.d);
+    if (direction == 1)
+        return link_select_recurs(link_cls, table.c_str(), &c.d, &p.d);
     return 1;
 }
 
@@ -345,8 +395,11 @@ short store_swap_references(const char *cls, const IdentRec *, const MDscEl *rec
     *mirror = nullptr;
     MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, record);
-    if (rc == 1) rc = MDscCopyValues(copy.d, record, 0);
-    if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);
-    if (rc == 1) *mirror = copy.release();
+    if (rc == 1)
+        rc = MDscCopyValues(copy.d, record, 0);
+    if (rc == 1)
+        rc = ETRN_SwapReferences(copy.d, cls);
+    if (rc == 1)
+        *mirror = copy.release();
     return rc;
 }

@@ -21,9 +21,9 @@ namespace {
 constexpr const char *kGenArea = "Generating new mask";
 
 struct MaskPos {
-    char ch = ' ';      // the fixed character, '?' or '*'
-    bool var = false;   // a variable position
-    bool star = false;  // part of the star run
+    char ch = ' ';     // the fixed character, '?' or '*'
+    bool var = false;  // a variable position
+    bool star = false; // part of the star run
     short group = 0;
 };
 
@@ -44,11 +44,15 @@ std::string without_blanks(const char *text)
 {
     std::string s;
     for (const char *p = text != nullptr ? text : ""; *p; ++p)
-        if (*p != ' ' && *p != '\t') s += *p;
+        if (*p != ' ' && *p != '\t')
+            s += *p;
     return s;
 }
 
-std::string one_char(char c) { return std::string(1, c); }
+std::string one_char(char c)
+{
+    return std::string(1, c);
+}
 
 short report(const char *code, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr)
 {
@@ -103,28 +107,35 @@ std::vector<std::string> group_alphabets(const std::string &alp)
 std::string group_alphabet(const std::string &alp, short n)
 {
     std::vector<std::string> groups = group_alphabets(alp);
-    if (n > 0 && n <= static_cast<short>(groups.size())) return groups[n - 1];
+    if (n > 0 && n <= static_cast<short>(groups.size()))
+        return groups[n - 1];
     std::string whole;
     for (char c : alp)
-        if (c != '[' && c != ']') whole += c;
+        if (c != '[' && c != ']')
+            whole += c;
     return whole;
 }
 
-bool given(char c) { return c != ' ' && c != '\0'; }
+bool given(char c)
+{
+    return c != ' ' && c != '\0';
+}
 
 std::string fit(const char *text, size_t n)
 {
     std::string s = text != nullptr ? text : "";
     s.resize(n, ' ');
     for (char &c : s)
-        if (c == '\0') c = ' ';
+        if (c == '\0')
+            c = ' ';
     return s;
 }
 
 std::string plain_of(const std::vector<MaskPos> &pos)
 {
     std::string s;
-    for (const MaskPos &p : pos) s += p.ch;
+    for (const MaskPos &p : pos)
+        s += p.ch;
     return s;
 }
 
@@ -138,7 +149,8 @@ struct Mask {
 
     char first_of(size_t i) const
     {
-        if (given(min[i])) return min[i];
+        if (given(min[i]))
+            return min[i];
         std::string a = group_alphabet(alp, pos[i].group);
         return a.empty() ? ' ' : a[0];
     }
@@ -159,14 +171,18 @@ Mask make_mask(const char *full_mask, const char *full_alphabet, const char *min
 short fits(const std::string &key_text, const Mask &m)
 {
     std::string key = rtrim(key_text.c_str());
-    if (key.size() > m.plain.size()) return report("E-1013-MASK-KEYLONG", 1, key.c_str());
+    if (key.size() > m.plain.size())
+        return report("E-1013-MASK-KEYLONG", 1, key.c_str());
     for (size_t i = key.size(); i < m.plain.size(); ++i)
-        if (!m.pos[i].star) return report("E-1015-MASK-KEYSHORT", 1, key.c_str());
+        if (!m.pos[i].star)
+            return report("E-1015-MASK-KEYSHORT", 1, key.c_str());
     for (size_t i = key.size(); i-- > 0;) {
         char c = key[i];
-        bool bad = m.pos[i].var ? (given(m.min[i]) && c < m.min[i]) || (given(m.max[i]) && c > m.max[i])
-                                : c != m.pos[i].ch;
-        if (bad) return static_cast<short>(mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str()));
+        bool bad =
+            m.pos[i].var ? (given(m.min[i]) && c < m.min[i]) || (given(m.max[i]) && c > m.max[i]) : c != m.pos[i].ch;
+        if (bad)
+            return static_cast<short>(
+                mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 2, one_char(c).c_str(), key.c_str()));
     }
     return 1;
 }
@@ -178,7 +194,8 @@ std::string first_key(const Mask &m)
     for (size_t i = 0; i < m.pos.size(); ++i) {
         const MaskPos &p = m.pos[i];
         if (p.star) {
-            if (!in_star) out += m.first_of(i);
+            if (!in_star)
+                out += m.first_of(i);
             in_star = true;
             continue;
         }
@@ -193,16 +210,19 @@ short successor(const std::string &key_text, const Mask &m, short major, short k
 {
     std::string k = rtrim(key_text.c_str());
     size_t n = k.size();
-    if (n == 0) return report("E-9004-MASK-NO_MORE_MASK");
+    if (n == 0)
+        return report("E-9004-MASK-NO_MORE_MASK");
     short last_group = m.pos[n - 1].group;
     short carry = 1;
     for (size_t i = n; i-- > 0 && carry;) {
         const MaskPos &p = m.pos[i];
         if (p.group > major) {
-            if (p.var) k[i] = m.first_of(i);
+            if (p.var)
+                k[i] = m.first_of(i);
         } else if (p.var) {
             char c = next_char(k[i], m.max[i], m.min[i], group_alphabet(m.alp, p.group).c_str(), &carry);
-            if (c == '\0') return 3;
+            if (c == '\0')
+                return 3;
             k[i] = c;
         }
         bool star_follows = n < m.plain.size() && m.pos[n].star && static_cast<int>(n) < key_buf_len - 1;
@@ -212,7 +232,8 @@ short successor(const std::string &key_text, const Mask &m, short major, short k
             carry = 0;
         }
     }
-    if (carry) return report("E-9004-MASK-NO_MORE_MASK");
+    if (carry)
+        return report("E-9004-MASK-NO_MORE_MASK");
     *out = rtrim(k.c_str());
     return 1;
 }
@@ -232,10 +253,12 @@ short full_alp(const char *alp_rule, char *out)
     std::string result;
     std::vector<std::string> seen(1);
     auto emit = [&](char c) -> short {
-        if (seen.back().find(c) != std::string::npos) return report("E-1018-MASK-TWICEINRULE", 1, one_char(c).c_str());
+        if (seen.back().find(c) != std::string::npos)
+            return report("E-1018-MASK-TWICEINRULE", 1, one_char(c).c_str());
         seen.back() += c;
         result += c;
-        if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN)) return report("E-1016-MASK-RULELONG");
+        if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN))
+            return report("E-1016-MASK-RULELONG");
         return 1;
     };
     for (size_t i = 0; i < s.size(); ++i) {
@@ -244,7 +267,8 @@ short full_alp(const char *alp_rule, char *out)
             seen.emplace_back();
             result += c;
         } else if (c == ']') {
-            if (seen.size() > 1) seen.pop_back();
+            if (seen.size() > 1)
+                seen.pop_back();
             result += c;
         } else if (c == '.') {
             continue;
@@ -252,19 +276,25 @@ short full_alp(const char *alp_rule, char *out)
             return report("E-1001-MASK-ERRSYMRULE", 1, one_char(c).c_str());
         } else if (i + 3 < s.size() && s[i + 1] == '.' && s[i + 2] == '.') {
             char last = s[i + 3];
-            if (!is_alnum(last)) return report("E-1001-MASK-ERRSYMRULE", 1, one_char(last).c_str());
-            if (static_cast<unsigned char>(last) <= static_cast<unsigned char>(c)) return report("E-1015-MASK-WRONGORDER");
+            if (!is_alnum(last))
+                return report("E-1001-MASK-ERRSYMRULE", 1, one_char(last).c_str());
+            if (static_cast<unsigned char>(last) <= static_cast<unsigned char>(c))
+                return report("E-1015-MASK-WRONGORDER");
             int given_chars = 0;
-            for (int x = static_cast<unsigned char>(c); x <= static_cast<unsigned char>(last) && given_chars < MASK_RANGE_MAX; ++x) {
-                if (!is_alnum(static_cast<char>(x))) continue;
-                if (emit(static_cast<char>(x)) != 1) return 3;
+            for (int x = static_cast<unsigned char>(c);
+                 x <= static_cast<unsigned char>(last) && given_chars < MASK_RANGE_MAX; ++x) {
+                if (!is_alnum(static_cast<char>(x)))
+                    continue;
+                if (emit(static_cast<char>(x)) != 1)
+                    return 3;
                 ++given_chars;
             }
             i += 3;
         } else if (emit(c) != 1) {
             return 3;
         }
-        if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN)) return report("E-1016-MASK-RULELONG");
+        if (result.size() > static_cast<size_t>(MASK_FULL_ALP_LEN))
+            return report("E-1016-MASK-RULELONG");
     }
     std::memcpy(out, result.c_str(), result.size() + 1);
     return 1;
@@ -285,15 +315,18 @@ short convert_to_fullmask(char *out, const char *pattern, short key_buf_len)
             continue;
         } else {
             if (c == '*') {
-                if (p.find_first_not_of(']', i + 1) != std::string::npos) return report("E-1006-MASK-STARATEND");
+                if (p.find_first_not_of(']', i + 1) != std::string::npos)
+                    return report("E-1006-MASK-STARATEND");
                 star = i;
             }
             ++positions;
         }
     }
     int room = key_buf_len - 1;
-    if (positions > room) return report("E-1007-MASK-MASKLONG");
-    if (star != std::string::npos) p.insert(star, static_cast<size_t>(room - positions), '*');
+    if (positions > room)
+        return report("E-1007-MASK-MASKLONG");
+    if (star != std::string::npos)
+        p.insert(star, static_cast<size_t>(room - positions), '*');
     std::memcpy(out, p.c_str(), p.size() + 1);
     return 1;
 }
@@ -310,26 +343,35 @@ short match_paragraph(const char *pattern, const char *alp_rule)
         char c = p[i];
         State &s = state.back();
         if (c == '?' || c == '*') {
-            if (s == GROUPS) return report("E-9003-MASK-WILDCARD_NOT_IN_GROUP");
+            if (s == GROUPS)
+                return report("E-9003-MASK-WILDCARD_NOT_IN_GROUP");
             if (s == NONE) {
                 s = VARS;
                 size_t stop = a.find_first_of("[]", r);
-                if (stop == std::string::npos) stop = a.size();
-                if (stop == r) return report("E-9011-MASK-NO_MATCH_GROUP_ALPH");
+                if (stop == std::string::npos)
+                    stop = a.size();
+                if (stop == r)
+                    return report("E-9011-MASK-NO_MATCH_GROUP_ALPH");
                 r = stop;
             }
         } else if (c == '[') {
-            if (s == VARS) return report("E-9003-MASK-WILDCARD_NOT_IN_GROUP");
-            if (r >= a.size() || a[r] != '[') return report("E-9008-MASK-GROUPS_NOT_MATCH");
+            if (s == VARS)
+                return report("E-9003-MASK-WILDCARD_NOT_IN_GROUP");
+            if (r >= a.size() || a[r] != '[')
+                return report("E-9008-MASK-GROUPS_NOT_MATCH");
             s = GROUPS;
             ++r;
-            if (state.size() > 9) return report("E-9007-MASK-TOO_MANY_GROUPS");
+            if (state.size() > 9)
+                return report("E-9007-MASK-TOO_MANY_GROUPS");
             state.push_back(NONE);
         } else if (c == ']') {
-            if (state.size() == 1) return report("E-9009-MASK-UNOPEN_PARAGRAPH_CLOSE");
-            if (s == NONE) return report("E-9010-MASK-GROUP_HAS_NO_WILDCARD");
+            if (state.size() == 1)
+                return report("E-9009-MASK-UNOPEN_PARAGRAPH_CLOSE");
+            if (s == NONE)
+                return report("E-9010-MASK-GROUP_HAS_NO_WILDCARD");
             state.pop_back();
-            if (r >= a.size() || a[r] != ']') return report("E-9008-MASK-GROUPS_NOT_MATCH");
+            if (r >= a.size() || a[r] != ']')
+                return report("E-9008-MASK-GROUPS_NOT_MATCH");
             ++r;
         } else if (c == '/') {
             if (i + 1 >= p.size() || (p[i + 1] != '[' && p[i + 1] != ']' && p[i + 1] != '/'))
@@ -337,9 +379,12 @@ short match_paragraph(const char *pattern, const char *alp_rule)
             ++i;
         }
     }
-    if (state.size() > 1) return report("E-9002-MASK-PARAGRAPH_NOT_CLOSED");
-    if (state[0] == NONE) return report("E-1008-MASK-MASKEMPTY");
-    if (r < a.size()) return report("E-9008-MASK-GROUPS_NOT_MATCH");
+    if (state.size() > 1)
+        return report("E-9002-MASK-PARAGRAPH_NOT_CLOSED");
+    if (state[0] == NONE)
+        return report("E-1008-MASK-MASKEMPTY");
+    if (r < a.size())
+        return report("E-9008-MASK-GROUPS_NOT_MATCH");
     return 1;
 }
 
@@ -376,7 +421,8 @@ char next_char(char c, char max, char min, const char *group_alp, short *carry)
             *carry = 1;
             return wrap;
         }
-        if (given(max) && a[i] == max) break;
+        if (given(max) && a[i] == max)
+            break;
     }
     mess_report("W-1002-MASK-ERRSYMKEY", kGenArea, 1, one_char(c).c_str());
     return '\0';
@@ -386,7 +432,10 @@ short get_major_group_number(const char *full_mask)
 {
     std::string m = full_mask != nullptr ? full_mask : "";
     // Tokens: 'o' open, 'c' close, 'v' variable (with its position), 'f' fixed.
-    struct Tok { char kind; size_t pos; };
+    struct Tok {
+        char kind;
+        size_t pos;
+    };
     std::vector<Tok> toks;
     size_t pos = 0;
     bool any_group = false;
@@ -404,7 +453,8 @@ short get_major_group_number(const char *full_mask)
             toks.push_back({(c == '?' || c == '*') ? 'v' : 'f', pos++});
         }
     }
-    if (!any_group) return 0;
+    if (!any_group)
+        return 0;
     std::vector<MaskPos> lay = layout(m);
     int depth = 0;
     bool left_last = false;
@@ -413,7 +463,8 @@ short get_major_group_number(const char *full_mask)
         if (k.kind == 'c') {
             ++depth;
         } else if (k.kind == 'o') {
-            if (--depth == 0) left_last = true;
+            if (--depth == 0)
+                left_last = true;
         } else if (k.kind == 'v' && left_last) {
             return lay[k.pos].group;
         }
@@ -422,14 +473,15 @@ short get_major_group_number(const char *full_mask)
 }
 
 short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
-                    const char *max_mask, const char *current_key, const char *start_key, char *out,
-                    short major_group)
+                    const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group)
 {
     TraceScope trace("gen_mask_inst");
     char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(alp_rule, alp) != 1) return 3;
+    if (full_alp(alp_rule, alp) != 1)
+        return 3;
     std::vector<char> full(full_mask_room(pattern, key_buf_len));
-    if (convert_to_fullmask(full.data(), pattern, key_buf_len) != 1) return 3;
+    if (convert_to_fullmask(full.data(), pattern, key_buf_len) != 1)
+        return 3;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     std::string current = rtrim(current_key);
     std::string start = rtrim(start_key);
@@ -438,16 +490,22 @@ short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule
         return static_cast<short>(1);
     };
     if (current.empty()) {
-        if (start.empty()) return put(first_key(m));
-        if (static_cast<int>(start.size()) >= key_buf_len) return report("E-9006-MASK-FIRST_KEY_TO_LONG", 1, start.c_str());
+        if (start.empty())
+            return put(first_key(m));
+        if (static_cast<int>(start.size()) >= key_buf_len)
+            return report("E-9006-MASK-FIRST_KEY_TO_LONG", 1, start.c_str());
         return put(start);
     }
-    if (!start.empty() && current == start) return put(first_key(m));
-    if (fits(current, m) != 1) return 3;
+    if (!start.empty() && current == start)
+        return put(first_key(m));
+    if (fits(current, m) != 1)
+        return 3;
     short major = major_group ? get_major_group_number(m.full.c_str()) : 32767;
     std::string next;
-    if (successor(current, m, major, key_buf_len, &next) != 1) return 3;
-    if (!start.empty() && next == start && successor(next, m, major, key_buf_len, &next) != 1) return 3;
+    if (successor(current, m, major, key_buf_len, &next) != 1)
+        return 3;
+    if (!start.empty() && next == start && successor(next, m, major, key_buf_len, &next) != 1)
+        return 3;
     return put(next);
 }
 
@@ -464,39 +522,50 @@ short check_mask_len(short key_len, const char *cls, const char *key_name, const
 {
     TraceScope trace("check_mask");
     std::string rule = without_blanks(alp_rule);
-    if (rule.empty()) return report("E-1009-MASK-RULEEMPTY");
+    if (rule.empty())
+        return report("E-1009-MASK-RULEEMPTY");
     char alp[MASK_FULL_ALP_LEN + 2];
-    if (full_alp(rule.c_str(), alp) != 1) return 3;
+    if (full_alp(rule.c_str(), alp) != 1)
+        return 3;
     std::string p = rtrim(pattern);
-    if (p.empty()) return report("E-1008-MASK-MASKEMPTY");
-    if (key_len < 1 || static_cast<int>(layout(p).size()) > key_len) return report("E-1007-MASK-MASKLONG");
+    if (p.empty())
+        return report("E-1008-MASK-MASKEMPTY");
+    if (key_len < 1 || static_cast<int>(layout(p).size()) > key_len)
+        return report("E-1007-MASK-MASKLONG");
     size_t first_star = p.find('*');
     if (first_star != std::string::npos && p.find('*', first_star + 1) != std::string::npos)
         return report("E-1006-MASK-STARATEND");
     std::vector<char> full(full_mask_room(p.c_str(), static_cast<short>(key_len + 1)));
-    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != 1) return 3;
+    if (convert_to_fullmask(full.data(), p.c_str(), static_cast<short>(key_len + 1)) != 1)
+        return 3;
     Mask m = make_mask(full.data(), alp, min_mask, max_mask);
     for (size_t i = 0; i < m.pos.size(); ++i)
-        if (given(m.min[i]) && given(m.max[i]) && m.max[i] < m.min[i]) return report("E-1005-MASK-MINMAX");
+        if (given(m.min[i]) && given(m.max[i]) && m.max[i] < m.min[i])
+            return report("E-1005-MASK-MINMAX");
     for (size_t i = 0; i < m.pos.size(); ++i) {
-        if (!m.pos[i].star) continue;
+        if (!m.pos[i].star)
+            continue;
         if (given(m.min[i])) {
             std::string a = group_alphabet(m.alp, m.pos[i].group);
-            if (a.find(m.min[i]) == std::string::npos || m.min[i] == m.max[i]) return report("E-1005-MASK-MINMAX");
+            if (a.find(m.min[i]) == std::string::npos || m.min[i] == m.max[i])
+                return report("E-1005-MASK-MINMAX");
         }
         break;
     }
-    if (match_paragraph(p.c_str(), rule.c_str()) != 1) return 3;
+    if (match_paragraph(p.c_str(), rule.c_str()) != 1)
+        return 3;
     std::string current = rtrim(current_key);
-    if (!current.empty() && fits(current, m) != 1) return 3;
+    if (!current.empty() && fits(current, m) != 1)
+        return 3;
     return S_check_numeric_reqired(cls, key_name, rule.c_str());
 }
 
-short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
-                 const char *min_mask, const char *max_mask, const char *current_key)
+short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
+                 const char *max_mask, const char *current_key)
 {
     TraceScope trace("check_mask");
     short type = 0, length = 0;
-    if (get_db_attribute_type(cls, key_name, &type, &length) != 1) return 3;
+    if (get_db_attribute_type(cls, key_name, &type, &length) != 1)
+        return 3;
     return check_mask_len(length, cls, key_name, pattern, alp_rule, min_mask, max_mask, current_key);
 }

@@ -24,19 +24,19 @@
 
 #include <cstddef>
 
-inline constexpr int MASK_TEXT_LEN = 60;        // MASK, MIN_MASK, MAX_MASK, CURRENT_KEY
-inline constexpr int MASK_RULE_LEN = 100;       // ALP_MASK
-inline constexpr int MASK_FULL_ALP_LEN = 1023;  // expanded alphabet rule
-inline constexpr int MASK_RANGE_MAX = 910;      // characters one range may give
+inline constexpr int MASK_TEXT_LEN = 60;       // MASK, MIN_MASK, MAX_MASK, CURRENT_KEY
+inline constexpr int MASK_RULE_LEN = 100;      // ALP_MASK
+inline constexpr int MASK_FULL_ALP_LEN = 1023; // expanded alphabet rule
+inline constexpr int MASK_RANGE_MAX = 910;     // characters one range may give
 
 // Checks a mask definition and the key last issued against it (current may
 // be empty). The key length is the key attribute's length (class metadata,
 // else the table's description).
-short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
-                 const char *min_mask, const char *max_mask, const char *current_key);
+short check_mask(const char *cls, const char *key_name, const char *pattern, const char *alp_rule, const char *min_mask,
+                 const char *max_mask, const char *current_key);
 // The same with the key attribute's length given.
-short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern,
-                     const char *alp_rule, const char *min_mask, const char *max_mask, const char *current_key);
+short check_mask_len(short key_len, const char *cls, const char *key_name, const char *pattern, const char *alp_rule,
+                     const char *min_mask, const char *max_mask, const char *current_key);
 
 // Expands the alphabet rule (blanks ignored) into out (MASK_FULL_ALP_LEN + 1 bytes).
 short full_alp(const char *alp_rule, char *out);
@@ -62,7 +62,6 @@ short get_major_group_number(const char *full_mask);
 // The key that follows current_key into out (room for key_buf_len bytes).
 // start_key is USER_MAX_MASK, the key numbering starts from (may be empty).
 short gen_mask_inst(short key_buf_len, const char *pattern, const char *alp_rule, const char *min_mask,
-                    const char *max_mask, const char *current_key, const char *start_key, char *out,
-                    short major_group);
+                    const char *max_mask, const char *current_key, const char *start_key, char *out, short major_group);
 // The dataset revision is numbered by digits only: its rule must be "0..9".
 short S_check_numeric_reqired(const char *cls, const char *key_name, const char *alp_rule);

@@ -43,9 +43,11 @@ constexpr short kKeyLen = 15, kNameLen = 40, kDescrLen = 60;
 std::string host_name()
 {
     for (const char *var : {"VPDM_NETNODE", "COMPUTERNAME"})
-        if (const char *v = std::getenv(var); v != nullptr && *v != '\0') return v;
+        if (const char *v = std::getenv(var); v != nullptr && *v != '\0')
+            return v;
     char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0) return "";
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return "";
     return buf;
 }
 
@@ -59,11 +61,15 @@ std::string trimmed(const char *text, size_t size)
 MDscEl *entry_descr()
 {
     DataObj *obj = FRM_CurrObjGet(nullptr, kEntry, -1);
-    if (obj == nullptr || obj->kind != OBJ_ENTITY) return nullptr;
+    if (obj == nullptr || obj->kind != OBJ_ENTITY)
+        return nullptr;
     return static_cast<Entity *>(obj)->descr;
 }
 
-void set_name(char (&field)[33], const char *text) { std::snprintf(field, sizeof field, "%s", text); }
+void set_name(char (&field)[33], const char *text)
+{
+    std::snprintf(field, sizeof field, "%s", text);
+}
 
 // The declared length of an element, or 0 when the descriptor lacks it.
 short element_length(const MDscEl *d, const char *name)
@@ -77,7 +83,8 @@ short element_length(const MDscEl *d, const char *name)
 short set_if_present(MDscEl *d, const char *name, const std::string &text)
 {
     const short length = element_length(d, name);
-    if (length <= 0) return 1;
+    if (length <= 0)
+        return 1;
     return MDscSetValueType(d, name, KDT_STR_TYPE, 0, text.substr(0, static_cast<size_t>(length)).c_str());
 }
 
@@ -86,7 +93,8 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
 {
     std::string upper = host;
     str_rtrim(upper);
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string type = "C" + std::to_string(upper.size() + 1);
     QueryDescrEl values[3] = {};
     for (int i = 0; i < 2; ++i) {
@@ -106,8 +114,10 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
         "SELECT NETNODE_KEY, NETNODE_NAME, DESCRIPTION FROM NETNODE WHERE UPPER(RTRIM(NETNODE_KEY)) = &1 OR "
         "UPPER(RTRIM(NETNODE_NAME)) = &2 ORDER BY NETNODE_KEY",
         sel, values, rec, &rows, sizeof rec, 1);
-    if (rc == 5 || (rc == 1 && rows == 0)) return 5;
-    if (rc != 1) return rc == 0 ? 3 : rc;
+    if (rc == 5 || (rc == 1 && rows == 0))
+        return 5;
+    if (rc != 1)
+        return rc == 0 ? 3 : rc;
     *key = trimmed(rec, kKeyLen + 1);
     *name = trimmed(rec + kKeyLen + 1, kNameLen + 1);
     *descr = trimmed(rec + kKeyLen + 1 + kNameLen + 1, kDescrLen + 1);
@@ -119,13 +129,15 @@ short read_row(const std::string &host, std::string *key, std::string *name, std
 short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
 {
     TraceScope trace("ECOM_ResetCurNND");
-    if (dsc == nullptr) return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_ResetCurNND");
+    if (dsc == nullptr)
+        return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_ResetCurNND");
     MDscEl *existing = entry_descr();
     MDscOwner owned;
     MDscEl *&made = owned.d;
     if (existing == nullptr) {
         short rc = MDscCreateDB(&made, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, kEntry);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     MDscEl *d = existing != nullptr ? existing : made;
     MDscSetEmptyAll(d);
@@ -134,17 +146,20 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
         return 5;
     }
     std::string host = host_name();
-    if (host.empty()) return mess_report("E-0203-COMM-SETENVVAR", "COMM", 1, "VPDM_NETNODE");
-    const short cut = element_length(d, "NETNODE_NAME") > 0 ? element_length(d, "NETNODE_NAME")
-                                                             : element_length(d, "NETNODE_KEY");
+    if (host.empty())
+        return mess_report("E-0203-COMM-SETENVVAR", "COMM", 1, "VPDM_NETNODE");
+    const short cut =
+        element_length(d, "NETNODE_NAME") > 0 ? element_length(d, "NETNODE_NAME") : element_length(d, "NETNODE_KEY");
     host = host.substr(0, static_cast<size_t>(cut));
     str_rtrim(host);
 
     std::string key, name, descr;
     short rc = read_row(host, &key, &name, &descr);
-    if (rc != 1 && rc != 5) return rc;
+    if (rc != 1 && rc != 5)
+        return rc;
     const bool found = rc == 1;
-    if (!found) key = name = descr = host;
+    if (!found)
+        key = name = descr = host;
     if ((rc = set_if_present(d, "NETNODE_KEY", key)) != 1 || (rc = set_if_present(d, "NETNODE_NAME", name)) != 1 ||
         (rc = set_if_present(d, "DESCRIPTION", descr)) != 1)
         return rc;
@@ -160,11 +175,13 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
         return 1;
     }
     Entity *e = EntityCreate(kEntry, &made, 1);
-    if (e == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "COMM");
+    if (e == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "COMM");
     made = nullptr;
     rc = FRM_CurrObjSet(nullptr, kEntry, e);
     EntityFree(e, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     *dsc = entry_descr();
     return *dsc != nullptr ? 1 : 3;
 }
@@ -172,7 +189,8 @@ short ECOM_ResetCurNND(MDscEl **dsc, short insert_mode)
 short ECOM_GetCurNND(MDscEl **dsc, short flag)
 {
     TraceScope trace("ECOM_GetCurNND");
-    if (dsc == nullptr) return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_GetCurNND");
+    if (dsc == nullptr)
+        return mess_report("S-0208-COMM-INVPARAM", "COMM", 1, "ECOM_GetCurNND");
     if (MDscEl *d = entry_descr()) {
         *dsc = d;
         return 1;

@@ -44,7 +44,8 @@ bool has_index_tables(const ClassIdentRec *ids, short count)
 {
     for (short i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
-        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == 1 && !store::trimmed(ident->INDEX_TABLE).empty()) return true;
+        if (get_ident(ids[i].IDENTIFIER_ID, &ident) == 1 && !store::trimmed(ident->INDEX_TABLE).empty())
+            return true;
     }
     return false;
 }
@@ -64,13 +65,18 @@ short read_mirror(const char *cls, const IdentRec *main_ident, const MDscEl *rec
     *mirror = nullptr;
     MDscOwner swapped, key, full;
     short rc = store_swap_references(cls, main_ident, record, &swapped.d);
-    if (rc == 1) rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc == 1) rc = MDscCopyValues(key.d, swapped.d, 0);
-    if (rc == 1) rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(key.d, swapped.d, 0);
+    if (rc == 1)
+        rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
+    if (rc != 1)
+        return rc;
     std::vector<MDscEl *> rows;
     rc = store::read_rows(SQL_KIND_SELECT, cls, key.d, full.d, &rows);
-    if (rc == 1 && rows.empty()) rc = 5;
+    if (rc == 1 && rows.empty())
+        rc = 5;
     if (rc == 1) {
         *mirror = rows[0];
         rows[0] = nullptr;
@@ -105,10 +111,13 @@ short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, shor
     short rc = store::identity_descr(&where.d, id);
     for (short i = 0; rc == 1 && i < count; ++i) {
         IdentRec *ident = nullptr;
-        if (get_ident(idents[i].IDENTIFIER_ID, &ident) != 1) continue;
-        if (store::trimmed(ident->INDEX_TABLE).empty()) continue;
+        if (get_ident(idents[i].IDENTIFIER_ID, &ident) != 1)
+            continue;
+        if (store::trimmed(ident->INDEX_TABLE).empty())
+            continue;
         rc = store::run_statement(SQL_KIND_DELETE, ident->INDEX_TABLE, where.d, nullptr);
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
     }
     return rc;
 }
@@ -120,31 +129,40 @@ short delete_ref_from_other_class(const char *cls, const MDscEl *record, short r
     std::vector<ClassRefRec> rows(rows_in, rows_in + count);
     *end = static_cast<short>(store::group_end(rows, static_cast<size_t>(start)));
     const ClassRefRec &first = rows[static_cast<size_t>(start)];
-    if (first.ATTR_REF_TYPE == 1) return 1;
+    if (first.ATTR_REF_TYPE == 1)
+        return 1;
     size_t size = static_cast<size_t>(*end - start);
-    if (size > kMaxGroupRows) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
+    if (size > kMaxGroupRows)
+        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
     MDscOwner cond;
-    short rc = store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record,
-                                            &cond.d);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    short rc =
+        store::referencing_condition(rows, static_cast<size_t>(start), static_cast<size_t>(*end), record, &cond.d);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     if (first.ATTR_REFERENCE[0]) {
         // The referenced values must designate this object alone.
         MDscOwner referenced;
         for (size_t i = static_cast<size_t>(start); i < static_cast<size_t>(*end); ++i) {
             short j = store::find_el(record, rows[i].ATTR_REFERENCE);
-            if (j < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            if (j < 0)
+                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             rc = MDscAddEl(&referenced.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
         short ident = 0, match = -1;
         rc = is_identifier(cls, referenced.d, &ident, &match);
-        if (rc == 3) return rc;
+        if (rc == 3)
+            return rc;
         if (!(ident != 0 && match >= 0)) {
             int32_t n = 0;
             rc = test_object(cls, 0, referenced.d, 2, &n, TRANS_END_CALLER);
-            if (rc != 1 && rc != 5) return rc;
-            if (n != 1) return 1;
+            if (rc != 1 && rc != 5)
+                return rc;
+            if (n != 1)
+                return 1;
         }
     }
     rc = ETRN_DeleteGroup(first.CLASS_ID, 1, cond.d, reference_mode, TRANS_END_CALLER, 0, 1);
@@ -156,10 +174,12 @@ short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, 
     TraceScope trace("rfrnt_delete");
     std::vector<ClassRefRec> all;
     short rc = store::referencing_rows(cls, &all);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::vector<ClassRefRec> rows;
     for (const ClassRefRec &r : all)
-        if (reference_type == -1 || r.ATTR_REF_TYPE == reference_type) rows.push_back(r);
+        if (reference_type == -1 || r.ATTR_REF_TYPE == reference_type)
+            rows.push_back(r);
     for (size_t s = 0; rc == 1 && s < rows.size();) {
         short end = 0;
         rc = delete_ref_from_other_class(cls, record, reference_mode, rows.data(), static_cast<short>(rows.size()),
@@ -169,8 +189,8 @@ short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, 
     return rc;
 }
 
-short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, short reference_mode,
-                     short end_mode, short ask)
+short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
+                     short ask)
 {
     TraceScope trace("ETRN_DeleteObj");
     const short log_switch = FSQL_GetUpdTrnsLog();
@@ -182,31 +202,39 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
         ClassCtlgRec *row = nullptr;
         ObjectId id{};
         short rc = find_ident(cls, this_class_only, key, &row, &id);
-        if (rc != 1) return rc;
-        if (!row) return static_cast<short>(mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea));
+        if (rc != 1)
+            return rc;
+        if (!row)
+            return static_cast<short>(mess_report("E-0011-TRANS-DELETENOTIDENTIFIE", kArea));
         std::snprintf(cls, sizeof cls, "%s", store::class_key(row->CLASS_ID).c_str());
         if (g_delete_auth) {
             rc = store_authorised(cls, store::has_el(key, "REVISION") ? 4 : 3, 0, key);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
         MDscOwner by_id;
         const MDscEl *where = key;
-        if (id.ZZ_ID == 0) store::identity_of(key, &id);
+        if (id.ZZ_ID == 0)
+            store::identity_of(key, &id);
         if (id.ZZ_ID != 0) {
             rc = store::identity_descr(&by_id.d, id);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             where = by_id.d;
         }
         ClassIdentRec *ids = nullptr;
         short nids = 0;
-        if (get_idents(cls, &ids, &nids) != 1) return RC_FAILED;
+        if (get_idents(cls, &ids, &nids) != 1)
+            return RC_FAILED;
         std::vector<ClassRefRec> referencing;
         rc = store::referencing_rows(cls, &referencing);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         const bool referenced = !referencing.empty();
         IdentRec *main_ident = nullptr;
         short m = get_main_ident(cls, &main_ident);
-        if (m == 3) return m;
+        if (m == 3)
+            return m;
         const bool symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
 
         int attempts = 0;
@@ -214,67 +242,87 @@ short ETRN_DeleteObj(const char *cls_in, short this_class_only, const MDscEl *ke
             ++attempts;
             rc = 1;
             if (!referenced && id.ZZ_ID != 0 && !symmetric) {
-                if (has_index_tables(ids, nids)) rc = identifiers_delete(where, ids, nids);
-                if (rc == 1) rc = run_delete(cls, where);
-                if (rc == 1) rc = log_if(log_switch, id, cls);
+                if (has_index_tables(ids, nids))
+                    rc = identifiers_delete(where, ids, nids);
+                if (rc == 1)
+                    rc = run_delete(cls, where);
+                if (rc == 1)
+                    rc = log_if(log_switch, id, cls);
                 continue;
             }
             MDscOwner full;
             rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             std::vector<MDscEl *> rows;
             rc = store::read_rows(SQL_KIND_SELECT, cls, where, full.d, &rows);
-            std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows,
-                                                                                            store::free_rows);
-            if (rc != 1) continue;
-            if (rows.empty()) return 5;
+            std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
+            if (rc != 1)
+                continue;
+            if (rows.empty())
+                return 5;
             const MDscEl *record = rows[0];
             ObjectId rid{};
-            if (!store::identity_of(record, &rid)) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            if (!store::identity_of(record, &rid))
+                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             MDscOwner rwhere;
             rc = store::identity_descr(&rwhere.d, rid);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             if (referenced && reference_mode == DEL_REF_CASCADE_ALL && ask) {
                 // Lists the referencing objects and asks; no ends the delete.
                 short answer = test_ref_from_other_obj(cls, record, 1, REF_MODE_QUESTION);
-                if (answer != 1 && answer != 5) return answer == 3 ? 3 : answer;
+                if (answer != 1 && answer != 5)
+                    return answer == 3 ? 3 : answer;
             }
             if (referenced) {
                 static const short kMode0[] = {4, 5};
                 static const short kOthers[] = {0, 1, 2, 4, 5, 6};
                 const short *types = reference_mode == DEL_REF_REFUSE ? kMode0 : kOthers;
                 size_t n = reference_mode == DEL_REF_REFUSE ? 2 : 6;
-                for (size_t t = 0; rc == 1 && t < n; ++t) rc = rfrnt_delete(cls, record, reference_mode, types[t]);
-                if (rc != 1) continue;
+                for (size_t t = 0; rc == 1 && t < n; ++t)
+                    rc = rfrnt_delete(cls, record, reference_mode, types[t]);
+                if (rc != 1)
+                    continue;
             }
             if (referenced && reference_mode != DEL_REF_CASCADE_ALL) {
                 // Objects still referencing it refuse the delete (reported).
                 short r = test_ref_from_other_obj(cls, record, 0, REF_MODE_REPORT);
                 rc = r == 1 ? 2 : r == 5 ? 1 : r;
-                if (rc != 1) continue;
+                if (rc != 1)
+                    continue;
             }
             if (symmetric) {
                 MDscOwner mirror;
                 rc = read_mirror(cls, main_ident, record, &mirror.d);
-                if (rc != 1) continue;
+                if (rc != 1)
+                    continue;
                 ObjectId mid{};
                 store::identity_of(mirror.d, &mid);
                 MDscOwner mwhere;
                 rc = store::identity_descr(&mwhere.d, mid);
-                if (rc == 1) rc = identifiers_delete(mirror.d, ids, nids);
-                if (rc == 1) rc = run_delete(cls, mwhere.d);
-                if (rc == 1) rc = log_if(log_switch, mid, cls);
-                if (rc != 1) continue;
+                if (rc == 1)
+                    rc = identifiers_delete(mirror.d, ids, nids);
+                if (rc == 1)
+                    rc = run_delete(cls, mwhere.d);
+                if (rc == 1)
+                    rc = log_if(log_switch, mid, cls);
+                if (rc != 1)
+                    continue;
             }
             rc = identifiers_delete(record, ids, nids);
-            if (rc == 1) rc = run_delete(cls, rwhere.d);
-            if (rc == 1) rc = log_if(log_switch, rid, cls);
+            if (rc == 1)
+                rc = run_delete(cls, rwhere.d);
+            if (rc == 1)
+                rc = log_if(log_switch, rid, cls);
         } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
-        if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+        if (rc == 6)
+            mess_report("E-0001-TRANS-DEADLOCK", kArea);
         return rc;
     };
     short rc = body();
-    if (rc == 2) rc = 3;
+    if (rc == 2)
+        rc = 3;
     return txn.finish(rc, nullptr, {5});
 }
 
@@ -291,7 +339,8 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
     short nids = 0;
     short rc = get_idents(cls.c_str(), &ids, &nids);
     std::vector<ClassRefRec> referencing;
-    if (rc == 1) rc = store::referencing_rows(cls.c_str(), &referencing);
+    if (rc == 1)
+        rc = store::referencing_rows(cls.c_str(), &referencing);
     ObjectId id{};
     const bool by_identity = store::identity_of(condition, &id);
     const bool has_subs = test_class_hierarchy(cls.c_str(), 0) != 0;
@@ -304,9 +353,12 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
         failure = 1;
         if (referencing.empty() && !has_subs && by_identity && !has_index_tables(ids, nids)) {
             rc = store_authorised(cls.c_str(), action, 0, condition);
-            if (rc == 1) rc = run_delete(cls.c_str(), condition);
-            if (rc == 1) rc = log_if(log_switch, id, cls.c_str());
-            if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+            if (rc == 1)
+                rc = run_delete(cls.c_str(), condition);
+            if (rc == 1)
+                rc = log_if(log_switch, id, cls.c_str());
+            if (rc == 6)
+                mess_report("E-0001-TRANS-DEADLOCK", kArea);
             break;
         }
         short ident = 0, match = -1;
@@ -316,11 +368,12 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
         }
         std::vector<std::string> tables{cls};
         if (!this_class_only) {
-            char (*subs)[33] = nullptr;
+            char(*subs)[33] = nullptr;
             int16_t ns = 0;
             if (get_class_hierarchy(cls.c_str(), &subs, &ns, 1, 0) == 1) {
                 std::unique_ptr<char[][33]> own(subs);
-                for (int16_t i = 0; i < ns; ++i) tables.emplace_back(store::class_key(subs[i]));
+                for (int16_t i = 0; i < ns; ++i)
+                    tables.emplace_back(store::class_key(subs[i]));
             }
         }
         const short object_mode = per_object == 1 ? 0 : end_mode;
@@ -328,36 +381,46 @@ short ETRN_DeleteGroup(const char *cls_in, short this_class_only, const MDscEl *
             MDscOwner ident_cols;
             rc = ETRN_MDscCreateObjID(&ident_cols.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, nullptr);
             std::vector<MDscEl *> found;
-            if (rc == 1) rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);
+            if (rc == 1)
+                rc = store::read_rows(SQL_KIND_SELECT, table.c_str(), condition, ident_cols.d, &found);
             std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&found, store::free_rows);
             const short saved_auth = g_delete_auth;
             for (MDscEl *one : found) {
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
                 if (g_delete_auth) {
                     rc = store_authorised(table.c_str(), action, 0, one);
                     g_delete_auth = 0;
-                    if (rc != 1) break;
+                    if (rc != 1)
+                        break;
                 }
                 short r = ETRN_DeleteObj(table.c_str(), 1, one, reference_mode, object_mode, ask);
                 if (end_mode == TRANS_END_COMMIT && per_object == 0) {
-                    if (r != 1 && failure == 1) failure = r;
+                    if (r != 1 && failure == 1)
+                        failure = r;
                 } else if (r != 1 && r != 5) {
                     rc = r;
                 }
             }
             g_delete_auth = saved_auth;
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
         }
-        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested) continue;
-        if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
+        if (rc == 6 && attempts < store::kMaxAttempts && end_mode == TRANS_END_COMMIT && !nested)
+            continue;
+        if (rc == 6)
+            mess_report("E-0001-TRANS-DEADLOCK", kArea);
         break;
     }
-    if (rc == 5) rc = 1;
-    if (rc == 1 && failure != 1) rc = failure;
+    if (rc == 5)
+        rc = 1;
+    if (rc == 1 && failure != 1)
+        rc = failure;
     if (!nested) {
         if (rc == 1 && (end_mode == TRANS_END_COMMIT || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             short c = trans_commit();
-            if (c != 1) rc = c;
+            if (c != 1)
+                rc = c;
         } else if (rc != 1 && (end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK)) {
             trans_rollback();
         }

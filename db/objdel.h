@@ -30,9 +30,9 @@ struct MDscEl;
 
 // Reference modes of a delete (see above).
 enum DeleteRefMode : short {
-    DEL_REF_REFUSE = 0,        // cascade types 4 and 5 only; other referencing objects refuse
-    DEL_REF_CASCADE = 1,       // cascade types 0, 2, 4, 5, 6; what remains refuses
-    DEL_REF_CASCADE_ALL = 2,   // as 1 without refusal; with the ask flag the user confirms first
+    DEL_REF_REFUSE = 0,      // cascade types 4 and 5 only; other referencing objects refuse
+    DEL_REF_CASCADE = 1,     // cascade types 0, 2, 4, 5, 6; what remains refuses
+    DEL_REF_CASCADE_ALL = 2, // as 1 without refusal; with the ask flag the user confirms first
 };
 
 short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, short reference_mode, short end_mode,
@@ -40,8 +40,8 @@ short ETRN_DeleteObj(const char *cls, short this_class_only, const MDscEl *key, 
 short ETRN_DeleteGroup(const char *cls, short this_class_only, const MDscEl *condition, short reference_mode,
                        short end_mode, short ask, short per_object);
 short rfrnt_delete(const char *cls, const MDscEl *record, short reference_mode, short reference_type);
-short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode,
-                                  const ClassRefRec *rows, short count, short start, short *end);
+short delete_ref_from_other_class(const char *cls, const MDscEl *record, short reference_mode, const ClassRefRec *rows,
+                                  short count, short start, short *end);
 short identifiers_delete(const MDscEl *record, const ClassIdentRec *idents, short count);
 
 // The authorisation switch of deletes.

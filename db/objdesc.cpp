@@ -41,7 +41,8 @@ bool prefix_mode()
 std::string upper(const char *s)
 {
     std::string out = s ? s : "";
-    for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     str_rtrim(out);
     return out;
 }
@@ -66,13 +67,15 @@ short build(MDscEl **dsc, short name_mode, short value_mode, void **block, const
         types.push_back(d.type);
         lengths.push_back(d.length);
     }
-    if (name_mode == MDSC_NAMES_BORROWED) name_mode = MDSC_NAMES_IN_BLOCK;
+    if (name_mode == MDSC_NAMES_BORROWED)
+        name_mode = MDSC_NAMES_IN_BLOCK;
     short rc = MDscCreate(dsc, name_mode, value_mode, block, static_cast<short>(defs.size()), names.data(),
                           types.data(), lengths.data());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (size_t i = 0; i < defs.size(); ++i) {
         (*dsc)[i].flags = ((*dsc)[i].flags & ~MDSC_PRECISION_MASK) |
-                          (static_cast<uint32_t>(defs[i].precision) << MDSC_PRECISION_SHIFT);
+            (static_cast<uint32_t>(defs[i].precision) << MDSC_PRECISION_SHIFT);
     }
     return 1;
 }
@@ -105,7 +108,8 @@ short part_defs(const char *cls, short n, const char *const *names, std::vector<
             defs.push_back(from_attr(name, *a));
             continue;
         }
-        if (rc == 3) return 3;
+        if (rc == 3)
+            return 3;
         if (attr == "ZZ_CLASS_ID") {
             defs.push_back({name, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0});
             continue;
@@ -129,13 +133,17 @@ short ident_keys(const char *cls, short ident_no, std::vector<std::string> &keys
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(key, &ids, &count);
-    if (rc != 1) return rc;
-    if (ident_no < 0 || ident_no >= count) return static_cast<short>(mess_report("S-0242-COMM-INV_IDENT_NO", kArea));
+    if (rc != 1)
+        return rc;
+    if (ident_no < 0 || ident_no >= count)
+        return static_cast<short>(mess_report("S-0242-COMM-INV_IDENT_NO", kArea));
     KeyInIdRec *k = nullptr;
     int16_t kc = 0;
     rc = get_keys_in_id(ids[ident_no].IDENTIFIER_ID, &k, &kc);
-    if (rc == 3) return rc;
-    for (int16_t i = 0; i < kc; ++i) keys.emplace_back(k[i].ATTR_NAME);
+    if (rc == 3)
+        return rc;
+    for (int16_t i = 0; i < kc; ++i)
+        keys.emplace_back(k[i].ATTR_NAME);
     return 1;
 }
 
@@ -143,7 +151,8 @@ short part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const ch
                         const std::vector<std::string> &names)
 {
     std::vector<const char *> ptrs;
-    for (const std::string &s : names) ptrs.push_back(s.c_str());
+    for (const std::string &s : names)
+        ptrs.push_back(s.c_str());
     return MDscCreateDBObj_Part(dsc, nm, vm, block, cls, static_cast<short>(ptrs.size()), ptrs.data());
 }
 
@@ -152,9 +161,11 @@ short part_from_strings(MDscEl **dsc, short nm, short vm, void **block, const ch
 void obj_class_key(const char *cls, char key[33])
 {
     std::memset(key, 0, 33);
-    if (!cls) return;
+    if (!cls)
+        return;
     size_t n = std::min<size_t>(std::strlen(cls), 32);
-    for (size_t i = 0; i < n; ++i) key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[i])));
+    for (size_t i = 0; i < n; ++i)
+        key[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[i])));
     str_rtrim(key);
 }
 
@@ -164,14 +175,16 @@ short MDscCreateDBPref(MDscEl **dsc, short name_mode, short value_mode, void **b
     TraceScope trace("MDscCreateDBPref", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::string pre = prefix ? prefix : "";
     std::vector<ElemDef> defs;
     if (with_identity) {
         defs.push_back({pre + "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
         defs.push_back({pre + "DB_ZZ_ID", KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0});
     }
-    for (int16_t i = 0; i < st->count; ++i) defs.push_back(from_attr(pre + st->attrs[i].ATTR_NAME, st->attrs[i]));
+    for (int16_t i = 0; i < st->count; ++i)
+        defs.push_back(from_attr(pre + st->attrs[i].ATTR_NAME, st->attrs[i]));
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
@@ -194,17 +207,18 @@ short MDscCreateDBObj_Part(MDscEl **dsc, short name_mode, short value_mode, void
     TraceScope trace("MDscCreateDBObj_Part", TRACE_LEVEL_LIB);
     std::vector<ElemDef> defs;
     short rc = part_defs(cls, n, names, defs);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return build(dsc, name_mode, value_mode, block, defs);
 }
 
-short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls,
-                         short ident_no)
+short MDscCreateIdentObj(MDscEl **dsc, short name_mode, short value_mode, void **block, const char *cls, short ident_no)
 {
     TraceScope trace("MDscCreateIdentObj", TRACE_LEVEL_LIB);
     std::vector<std::string> keys;
     short rc = ident_keys(cls, ident_no, keys);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return part_from_strings(dsc, name_mode, value_mode, block, cls, keys);
 }
 
@@ -230,11 +244,14 @@ short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const 
     *first = -1;
     std::string x = (name && *name) ? upper(name) : "ZZ_ID";
     std::string partner = (name && *name) ? "DB_" + x.substr(0, 29) : "DB_ZZ_ID";
-    if (!dsc) return 5;
+    if (!dsc)
+        return 5;
     MDscFindValue(dsc, x.c_str(), first);
-    if (*first < 0) return 5;
+    if (*first < 0)
+        return 5;
     MDscFindValue(dsc, partner.c_str(), second);
-    if (*second < 0) return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
+    if (*second < 0)
+        return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
     return 1;
 }
 
@@ -245,18 +262,24 @@ short ETRN_FindObjectID(const MDscEl *dsc, ObjectId *id, const char *name)
     id->DB_ZZ_ID = 0;
     short a = -1, b = -1;
     short rc = ETRN_FindObjectIDNo(dsc, &a, &b, name);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // Read through a typed copy so that any stored element type converts.
     MDscEl *pair = nullptr;
     short made = ETRN_MDscCreateObjID(&pair, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
     if (made != 1) {
-        if (pair) MDscFree(pair, 1);
+        if (pair)
+            MDscFree(pair, 1);
         return made;
     }
-    if (dsc[a].value) MDscSetValueTypeN(pair, 0, dsc[a].type, 0, dsc[a].value);
-    if (dsc[b].value) MDscSetValueTypeN(pair, 1, dsc[b].type, 0, dsc[b].value);
-    if (pair[0].value && !IfEmpty(KDT_OBJECT_ID_TYPE, pair[0].value)) std::memcpy(&id->ZZ_ID, pair[0].value, 4);
-    if (pair[1].value && !IfEmpty(KDT_DB_ID_TYPE, pair[1].value)) std::memcpy(&id->DB_ZZ_ID, pair[1].value, 2);
+    if (dsc[a].value)
+        MDscSetValueTypeN(pair, 0, dsc[a].type, 0, dsc[a].value);
+    if (dsc[b].value)
+        MDscSetValueTypeN(pair, 1, dsc[b].type, 0, dsc[b].value);
+    if (pair[0].value && !IfEmpty(KDT_OBJECT_ID_TYPE, pair[0].value))
+        std::memcpy(&id->ZZ_ID, pair[0].value, 4);
+    if (pair[1].value && !IfEmpty(KDT_DB_ID_TYPE, pair[1].value))
+        std::memcpy(&id->DB_ZZ_ID, pair[1].value, 2);
     MDscFree(pair, 1);
     return 1;
 }
@@ -267,13 +290,17 @@ short ETRN_MDscCreateMDscID(MDscEl **dsc, short name_mode, short value_mode, voi
     TraceScope trace("ETRN_MDscCreateMDscID", TRACE_LEVEL_LIB);
     short pos[2] = {-1, -1};
     short rc = ETRN_FindObjectIDNo(source, &pos[0], &pos[1], name);
-    if (rc == 5) return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
-    if (rc != 1) return rc;
-    if (name_mode == MDSC_NAMES_BORROWED) name_mode = MDSC_NAMES_IN_BLOCK;
+    if (rc == 5)
+        return static_cast<short>(mess_report("S-0427-TRANS-NO_COMPLETE_OBJ_ID", kTransArea));
+    if (rc != 1)
+        return rc;
+    if (name_mode == MDSC_NAMES_BORROWED)
+        name_mode = MDSC_NAMES_IN_BLOCK;
     rc = MDscCreateMDscPart(dsc, name_mode, value_mode, block, source, pos, 2);
     if (rc == 1 && value_mode == MDSC_VALUES_IN_BLOCK) {
         for (short i = 0; i < 2; ++i)
-            if (source[pos[i]].value) MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
+            if (source[pos[i]].value)
+                MDscSetValueTypeN(*dsc, i, source[pos[i]].type, 0, source[pos[i]].value);
     }
     return rc;
 }
@@ -284,11 +311,13 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
     TraceScope trace("ETRN_MDscCreateReference", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     ClassAttr *a = nullptr;
     short pos = -1;
     rc = get_attr_descr_local(st, upper(attr).c_str(), &a, &pos, 1);
-    if (rc != 1) return rc == 5 ? 3 : rc;
+    if (rc != 1)
+        return rc == 5 ? 3 : rc;
     char key[33];
     obj_class_key(cls, key);
     if (!a || !a->CLASS_REFERENCE[0])
@@ -299,9 +328,11 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
     std::string ref_class = upper(a->CLASS_REFERENCE);
     for (int16_t i = 0; i < st->count; ++i) {
         const ClassAttr &b = st->attrs[i];
-        bool member = (&b == a) || (a->ATTR_REF_GROUP != 0 && b.ATTR_REF_GROUP == a->ATTR_REF_GROUP &&
-                                    b.CLASS_REFERENCE[0] && upper(b.CLASS_REFERENCE) == ref_class);
-        if (!member) continue;
+        bool member = (&b == a) ||
+            (a->ATTR_REF_GROUP != 0 && b.ATTR_REF_GROUP == a->ATTR_REF_GROUP && b.CLASS_REFERENCE[0] &&
+             upper(b.CLASS_REFERENCE) == ref_class);
+        if (!member)
+            continue;
         defs.push_back({own_names ? b.ATTR_NAME : upper(b.ATTR_REFERENCE), b.ATTR_TYPE, b.VALUE_LEN, 0});
     }
     return build(dsc, name_mode, value_mode, block, defs);
@@ -312,16 +343,19 @@ short MDscCreateOrderBy(MDscEl **dsc, short name_mode, short value_mode, void **
     TraceScope trace("MDscCreateOrderBy", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // Positions that repeat keep the attributes' class order among themselves.
     std::vector<std::pair<short, std::string>> placed;
     for (int16_t i = 0; i < st->count; ++i)
-        if (st->attrs[i].ORDERED_BY_DEFAULT >= 1) placed.emplace_back(st->attrs[i].ORDERED_BY_DEFAULT, st->attrs[i].ATTR_NAME);
-    if (placed.empty()) return MDscCreateIdentObj(dsc, name_mode, value_mode, block, cls, 0);
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto &l, const auto &r) { return l.first < r.first; });
+        if (st->attrs[i].ORDERED_BY_DEFAULT >= 1)
+            placed.emplace_back(st->attrs[i].ORDERED_BY_DEFAULT, st->attrs[i].ATTR_NAME);
+    if (placed.empty())
+        return MDscCreateIdentObj(dsc, name_mode, value_mode, block, cls, 0);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &l, const auto &r) { return l.first < r.first; });
     std::vector<std::string> names;
-    for (auto &p : placed) names.push_back(p.second);
+    for (auto &p : placed)
+        names.push_back(p.second);
     return part_from_strings(dsc, name_mode, value_mode, block, cls, names);
 }
 
@@ -331,17 +365,22 @@ short MDscCreateDsplByDflt(MDscEl **dsc, short name_mode, short value_mode, void
     TraceScope trace("MDscCreateDsplByDflt", TRACE_LEVEL_LIB);
     ClassStructure *st = nullptr;
     short rc = structure_of(cls, &st);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short bits = selector & 3;
     if (bits == 2) {
         bool any = false;
-        for (int16_t i = 0; i < st->count; ++i) any = any || (st->attrs[i].DSPLY_BY_DFLT & 2);
-        if (!any) bits = 1;
+        for (int16_t i = 0; i < st->count; ++i)
+            any = any || (st->attrs[i].DSPLY_BY_DFLT & 2);
+        if (!any)
+            bits = 1;
     }
     std::vector<std::string> names;
     for (int16_t i = 0; i < st->count; ++i)
-        if (st->attrs[i].DSPLY_BY_DFLT & bits) names.emplace_back(st->attrs[i].ATTR_NAME);
-    if (names.empty()) return MDscCreateDBObj(dsc, name_mode, value_mode, block, 0, cls);
+        if (st->attrs[i].DSPLY_BY_DFLT & bits)
+            names.emplace_back(st->attrs[i].ATTR_NAME);
+    if (names.empty())
+        return MDscCreateDBObj(dsc, name_mode, value_mode, block, 0, cls);
     return part_from_strings(dsc, name_mode, value_mode, block, cls, names);
 }
 
@@ -355,7 +394,9 @@ short MDscCompareIdent(const MDscEl *first, const MDscEl *second, const char *cl
         MDscCreateIdentObj(&b, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) == 1 &&
         MDscCopyValues(a, first, 0) == 1 && MDscCopyValues(b, second, 0) == 1)
         result = MDscCompare(a, b, 0);
-    if (a) MDscFree(a, 1);
-    if (b) MDscFree(b, 1);
+    if (a)
+        MDscFree(a, 1);
+    if (b)
+        MDscFree(b, 1);
     return result;
 }

@@ -27,7 +27,8 @@ constexpr const char *kArea = "Dynamic Transactions";
 bool holds(const MDscEl *obj, const char *name)
 {
     short idx = -1;
-    if (obj) MDscFindValue(obj, name, &idx);
+    if (obj)
+        MDscFindValue(obj, name, &idx);
     return idx >= 0;
 }
 
@@ -53,7 +54,8 @@ std::string title_of(const char *cls, const char *element)
 
 std::string value_text(const MDscEl &el)
 {
-    if (!el.value) return "";
+    if (!el.value)
+        return "";
     if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
         std::string s = static_cast<const char *>(el.value);
         str_rtrim(s);
@@ -64,7 +66,8 @@ std::string value_text(const MDscEl &el)
     if (MDscAddEl(&tmp, 1, "V", KDT_STR_TYPE, 64, 0, nullptr) == 1 &&
         MDscSetValueTypeN(tmp, 0, el.type, 0, el.value) == 1 && tmp[0].value)
         out = static_cast<const char *>(tmp[0].value);
-    if (tmp) MDscFree(tmp, 1);
+    if (tmp)
+        MDscFree(tmp, 1);
     str_rtrim(out);
     return out;
 }
@@ -72,7 +75,8 @@ std::string value_text(const MDscEl &el)
 char *dup(const std::string &s)
 {
     char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
 }
 
@@ -96,8 +100,8 @@ short ETRN_DfltDescriptionName(const char *cls, char *result)
     return 5;
 }
 
-short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr,
-                             const MDscEl *object, short retrieve, char **result)
+short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
+                             short retrieve, char **result)
 {
     TraceScope trace("ETRN_ObjectDesignation");
     *result = nullptr;
@@ -107,11 +111,14 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     if (pattern && *pattern) {
         MDscOwner rec;
         short rc = MDscCreateDBObj(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, key);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = db_retrieve(key, 0, object, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 3 || rc == 0 || rc == 6) return rc;
+        if (rc == 3 || rc == 0 || rc == 6)
+            return rc;
         char *text = mgen_MDsc(pattern, rc == 1 ? rec.d : object, 0);
-        if (!text) return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
+        if (!text)
+            return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
         *result = text;
         return 1;
     }
@@ -121,28 +128,35 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
     MDscOwner show;
     bool titled = false;
     short rc = MDscCreateIdentObj(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 0);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     if (rc != 1 && show.d) {
         MDscFree(show.d, 1);
         show.d = nullptr;
     }
     char descr[33] = {};
-    if (description_attr && *description_attr) std::snprintf(descr, sizeof descr, "%s", description_attr);
-    else ETRN_DfltDescriptionName(key, descr);
+    if (description_attr && *description_attr)
+        std::snprintf(descr, sizeof descr, "%s", description_attr);
+    else
+        ETRN_DfltDescriptionName(key, descr);
     if (descr[0] && !holds(show.d, descr)) {
         rc = MDscAddEl(&show.d, 1, descr, KDT_STR_TYPE, 32, 0, nullptr);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     if (!show.d || !show.d[0].name) {
-        if (show.d) MDscFree(show.d, 1);
+        if (show.d)
+            MDscFree(show.d, 1);
         show.d = nullptr;
         rc = MDscCreateDsplByDflt(&show.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, 2);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         titled = true;
     }
 
     bool all_held = true;
-    for (short i = 0; show.d[i].name; ++i) all_held = all_held && holds(object, show.d[i].name);
+    for (short i = 0; show.d[i].name; ++i)
+        all_held = all_held && holds(object, show.d[i].name);
     const MDscEl *source = show.d;
     MDscOwner shown_part;
     if (all_held) {
@@ -153,19 +167,21 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
             MDscOwner ident;
             bool has_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, 0) == 1;
             bool by_key = has_ident && ident.d;
-            for (short i = 0; by_key && ident.d[i].name; ++i) by_key = holds(object, ident.d[i].name);
+            for (short i = 0; by_key && ident.d[i].name; ++i)
+                by_key = holds(object, ident.d[i].name);
             MDscOwner id;
             const MDscEl *lookup = nullptr;
             if (by_key) {
                 lookup = object;
             } else if (holds(object, "ZZ_ID") && holds(object, "DB_ZZ_ID") &&
-                       ETRN_MDscCreateMDscID(&id.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object, nullptr) ==
-                           1) {
+                       ETRN_MDscCreateMDscID(&id.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object,
+                                             nullptr) == 1) {
                 lookup = id.d;
             }
             if (lookup) {
                 rc = db_retrieve(key, 0, lookup, show.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-                if (rc != 1 && rc != 5) return rc;
+                if (rc != 1 && rc != 5)
+                    return rc;
                 read = rc == 1;
             }
         }
@@ -173,13 +189,15 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
             // Only what the object holds; all of its elements when it holds none of them.
             std::vector<short> positions;
             for (short i = 0; show.d[i].name; ++i)
-                if (holds(object, show.d[i].name)) positions.push_back(i);
+                if (holds(object, show.d[i].name))
+                    positions.push_back(i);
             if (positions.empty()) {
                 source = object;
             } else {
                 rc = MDscCreateMDscPart(&shown_part.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, show.d,
                                         positions.data(), static_cast<short>(positions.size()));
-                if (rc != 1) return rc;
+                if (rc != 1)
+                    return rc;
                 MDscCopyValues(shown_part.d, object, 0);
                 source = shown_part.d;
             }
@@ -188,12 +206,15 @@ short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *d
 
     std::string text;
     for (short i = 0; source && source[i].name; ++i) {
-        if (i > 0) text += titled ? "," : " ";
+        if (i > 0)
+            text += titled ? "," : " ";
         std::string title = title_of(key, source[i].name);
-        if (titled) text += title + "=";
+        if (titled)
+            text += title + "=";
         text += title + ":" + value_text(source[i]);
     }
     *result = dup(text);
-    if (!*result) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    if (!*result)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
     return 1;
 }

@@ -17,5 +17,5 @@ struct MDscEl;
 short ETRN_DfltDescriptionName(const char *cls, char *result);
 
 // *result is malloc'ed; the caller frees it.
-short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr,
-                             const MDscEl *object, short retrieve, char **result);
+short ETRN_ObjectDesignation(const char *cls, const char *pattern, const char *description_attr, const MDscEl *object,
+                             short retrieve, char **result);

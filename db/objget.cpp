@@ -34,14 +34,14 @@
 namespace {
 
 constexpr const char *kArea = "Dynamic Transactions";
-constexpr short kRetrieveKind = 1;  // SelectTransaction kinds: object reads
-constexpr short kIndexKind = 2;     //                          index-table and count reads
-
+constexpr short kRetrieveKind = 1; // SelectTransaction kinds: object reads
+constexpr short kIndexKind = 2;    //                          index-table and count reads
 
 bool has_element(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
-    if (dsc) MDscFindValue(dsc, name, &idx);
+    if (dsc)
+        MDscFindValue(dsc, name, &idx);
     return idx >= 0;
 }
 
@@ -59,7 +59,8 @@ void end_read(short rc, short end_mode)
         trans_rollback();
         return;
     }
-    if (end_mode & TRANS_END_COMMIT) trans_commit();
+    if (end_mode & TRANS_END_COMMIT)
+        trans_commit();
 }
 
 // Runs a select built by sql_create and fetches its first row into row.
@@ -69,9 +70,11 @@ short select_first(const char *table, const MDscEl *where, const MDscEl *select_
     std::string text;
     SqldaOwner in;
     short rc = sql_create(SQL_KIND_SELECT, table, &text, &in.s, where, select_list, nullptr, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kind, open_mode, &cur.c);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return FetchDB(row, cur.c);
 }
 
@@ -79,20 +82,22 @@ short select_first(const char *table, const MDscEl *where, const MDscEl *select_
 short id_descriptor(MDscEl **out, const ObjectId &id)
 {
     short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
     return MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
 }
 
 } // namespace
 
-short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key,
-                           short zz_id_pos, char *cls, ObjectId *id)
+short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
+                           char *cls, ObjectId *id)
 {
     TraceScope trace("search_in_identifier");
     IdentRec *ident = nullptr;
     short rc = get_ident(ident_id, &ident);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner cond;
     if (zz_id_pos >= 0) {
         rc = ETRN_MDscCreateMDscID(&cond.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, nullptr);
@@ -101,26 +106,31 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
             KeyInIdRec *k = nullptr;
             int16_t kc = 0;
             rc = get_keys_in_id(ident_id, &k, &kc);
-            if (rc == 3) return rc;
+            if (rc == 3)
+                return rc;
             keys = k;
             key_count = kc;
         }
         rc = identifier_descr(&cond.d, ident->CLASS_ID, keys, key_count);
-        if (rc == 1) rc = MDscCopyValues(cond.d, key, 0);
+        if (rc == 1)
+            rc = MDscCopyValues(cond.d, key, 0);
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     MDscOwner sel;
     const char *names[] = {"ZZ_ID", "DB_ZZ_ID", "ZZ_CLASS_ID"};
     const short types[] = {KDT_OBJECT_ID_TYPE, KDT_DB_ID_TYPE, KDT_STR_TYPE};
     const short lengths[] = {OBJ_ZZ_ID_LEN, OBJ_DB_ZZ_ID_LEN, OBJ_CLASS_ID_LEN};
     rc = MDscCreate(&sel.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 3, names, types, lengths);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     SqlCursorOwner cur;
     MDscEl *row = nullptr;
     rc = select_first(ident->INDEX_TABLE, cond.d, sel.d, kIndexKind, OPEN_FLEXIBLE, cur, &row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (id) {
         id->ZZ_ID = row[0].value ? *static_cast<const int32_t *>(row[0].value) : 0;
         id->DB_ZZ_ID = row[1].value ? *static_cast<const int16_t *>(row[1].value) : 0;
@@ -133,9 +143,12 @@ short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_cou
 short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id)
 {
     TraceScope trace("find_ident");
-    if (row) *row = nullptr;
-    if (!key) return 5;
-    if (id) *id = ObjectId{0, 0};
+    if (row)
+        *row = nullptr;
+    if (!key)
+        return 5;
+    if (id)
+        *id = ObjectId{0, 0};
     char own[33];
     obj_class_key(cls, own);
     std::snprintf(cls, 33, "%s", own);
@@ -143,24 +156,32 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(cls, &ids, &count);
-    if (rc == 3) return rc;
-    if (rc != 1) count = 0;
+    if (rc == 3)
+        return rc;
+    if (rc != 1)
+        count = 0;
 
     auto answer = [&](const char *name) -> short {
         ClassCtlgRec *r = nullptr;
         short found = get_class(name, &r);
-        if (found != 1) return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
-        if (row) *row = r;
+        if (found != 1)
+            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+        if (row)
+            *row = r;
         return 1;
     };
 
     if (has_element(key, "ZZ_ID")) {
-        if (this_class_only || !has_subclasses(cls)) return answer(cls);
-        if (count == 0) return static_cast<short>(mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea));
+        if (this_class_only || !has_subclasses(cls))
+            return answer(cls);
+        if (count == 0)
+            return static_cast<short>(mess_report("W-1043-TRANS-ISNOTIMPLEMENTED", kArea));
         IdentRec *ident = nullptr;
         rc = get_ident(ids[0].IDENTIFIER_ID, &ident);
-        if (rc != 1) return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
-        if (!ident->INDEX_TABLE[0]) return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+        if (rc != 1)
+            return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+        if (!ident->INDEX_TABLE[0])
+            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
         short zz = -1;
         MDscFindValue(key, "ZZ_ID", &zz);
         rc = search_in_identifier(ids[0].IDENTIFIER_ID, nullptr, 0, key, zz, cls, id);
@@ -171,20 +192,27 @@ short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgR
         KeyInIdRec *k = nullptr;
         int16_t kc = 0;
         rc = get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc);
-        if (rc == 3) return rc;
-        if (kc == 0) continue;
+        if (rc == 3)
+            return rc;
+        if (kc == 0)
+            continue;
         bool complete = true;
-        for (int16_t j = 0; j < kc && complete; ++j) complete = has_element(key, k[j].ATTR_NAME);
-        if (!complete) continue;
-        if (this_class_only) return answer(cls);
+        for (int16_t j = 0; j < kc && complete; ++j)
+            complete = has_element(key, k[j].ATTR_NAME);
+        if (!complete)
+            continue;
+        if (this_class_only)
+            return answer(cls);
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc != 1) return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
+        if (rc != 1)
+            return rc == 5 ? static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea)) : rc;
         if (ident->INDEX_TABLE[0]) {
             rc = search_in_identifier(ids[i].IDENTIFIER_ID, k, kc, key, -1, cls, id);
             return rc == 1 ? answer(cls) : rc;
         }
-        if (has_subclasses(cls)) return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
+        if (has_subclasses(cls))
+            return static_cast<short>(mess_report("S-0413-TRANS-NOTCONSISTENTDB", kArea));
         return answer(cls);
     }
     return 1; // no identifier complete in the key: no catalogue row
@@ -197,11 +225,13 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
     *udt_fields = nullptr;
     short n = MDscCount(result);
     *map = static_cast<short *>(std::calloc(static_cast<size_t>(n) + 1, sizeof(short)));
-    if (!*map) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    if (!*map)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
     std::vector<std::string> columns;
     auto column_pos = [&](const std::string &c) -> short {
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == c) return static_cast<short>(i);
+            if (columns[i] == c)
+                return static_cast<short>(i);
         columns.push_back(c);
         return static_cast<short>(columns.size() - 1);
     };
@@ -210,11 +240,13 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
         char cls_buf[33] = {};
         const char *field = nullptr;
         MDscClassOfComplexName(cls, result[i].name, cls_buf, &field, 0, nullptr);
-        if (cls_buf[0] && std::strcmp(cls_buf, cls) != 0) continue; // another class: untouched
+        if (cls_buf[0] && std::strcmp(cls_buf, cls) != 0)
+            continue; // another class: untouched
         std::string f = field ? field : "";
         if (f.find('.') != std::string::npos) {
             short rc = MDscAddEl(udt_fields, 1, f.c_str(), result[i].type, result[i].length, 0, nullptr);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             (*map)[i] = static_cast<short>(~udt_count);
             ++udt_count;
         } else {
@@ -225,9 +257,11 @@ short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list
         std::string f = (*udt_fields)[u].name;
         column_pos(f.substr(0, f.find('.')));
     }
-    if (columns.empty()) return 1;
+    if (columns.empty())
+        return 1;
     std::vector<const char *> names;
-    for (const std::string &c : columns) names.push_back(c.c_str());
+    for (const std::string &c : columns)
+        names.push_back(c.c_str());
     return MDscCreateDBObj_Part(select_list, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls,
                                 static_cast<short>(names.size()), names.data());
 }
@@ -261,10 +295,12 @@ short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields)
         } else {
             rc = ETRN_MDscCreateMDscID(&lookup.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row, nullptr);
         }
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner want;
         rc = MDscAddEl(&want.d, 1, wanted.c_str(), udt_fields[u].type, udt_fields[u].length, 0, nullptr);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         if (!MDscIfEmpty(lookup.d)) {
             short found = UDTP_GetMDscByMDsc(a->CLASS_REFERENCE, "C#", 0, lookup.d, &want.d, nullptr);
             if (found == 5) {
@@ -288,37 +324,46 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
     TraceScope trace("db_retrieve");
     char name[33];
     obj_class_key(cls, name);
-    if (real_cls) real_cls[0] = '\0';
+    if (real_cls)
+        real_cls[0] = '\0';
     short rc = [&]() -> short {
         ClassCtlgRec *row = nullptr;
         ObjectId id{0, 0};
         short r = find_ident(name, this_class_only, key, &row, &id);
-        if (r != 1) return r;
-        if (!row) return static_cast<short>(mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea));
+        if (r != 1)
+            return r;
+        if (!row)
+            return static_cast<short>(mess_report("S-0419-TRANS-RETRIEVENOTIDENTIFIER", kArea));
         MDscOwner by_id;
         const MDscEl *cond = key;
         if (id.ZZ_ID != 0) {
             r = id_descriptor(&by_id.d, id);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
             cond = by_id.d;
         }
         char real[33];
         obj_class_key(row->CLASS_ID, real);
-        if (real_cls) std::snprintf(real_cls, 33, "%s", real);
+        if (real_cls)
+            std::snprintf(real_cls, 33, "%s", real);
 
         MDscOwner sel, udt;
         short *raw_map = nullptr;
         r = descr_division(real, result, &sel.d, &udt.d, &raw_map);
         std::unique_ptr<short, decltype(&std::free)> map(raw_map, &std::free);
-        if (r != 1) return r;
-        if (!sel.d) return 1; // nothing of this class asked for
+        if (r != 1)
+            return r;
+        if (!sel.d)
+            return 1; // nothing of this class asked for
         SqlCursorOwner cur;
         MDscEl *fetched = nullptr;
         r = select_first(real, cond, sel.d, kRetrieveKind, open_mode, cur, &fetched);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         if (udt.d) {
             r = descr_post(real, fetched, udt.d);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
         }
         short n = MDscCount(result);
         for (short i = 0; r == 1 && i < n; ++i) {
@@ -337,12 +382,13 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
     return rc;
 }
 
-short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id,
-                            char *real_cls, short end_mode)
+short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
+                            short end_mode)
 {
     TraceScope trace("ETRN_Rtrv_GetObjectID");
     *id = ObjectId{0, 0};
-    if (real_cls) real_cls[0] = '\0';
+    if (real_cls)
+        real_cls[0] = '\0';
     short a = -1, b = -1;
     if (object) {
         MDscFindValue(object, "ZZ_ID", &a);
@@ -350,19 +396,25 @@ short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl
     }
     if (a >= 0 && b >= 0 && (this_class_only || !real_cls)) {
         ETRN_FindObjectID(object, id, nullptr);
-        if (id->ZZ_ID > 0) return 1;
+        if (id->ZZ_ID > 0)
+            return 1;
     }
-    if (!object) return 5;
+    if (!object)
+        return 5;
     MDscOwner key, result;
     short positions[2] = {a, b};
     short excl = 0;
     for (short p : positions)
-        if (p >= 0) positions[excl++] = p;
+        if (p >= 0)
+            positions[excl++] = p;
     short rc = MDscCreateMDscExclude(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, object, positions, excl);
-    if (rc == 1) rc = ETRN_MDscCreateObjID(&result.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = ETRN_MDscCreateObjID(&result.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
+    if (rc != 1)
+        return rc;
     rc = db_retrieve(cls, this_class_only, key.d, result.d, real_cls, OPEN_FLEXIBLE, end_mode);
-    if (rc == 1) ETRN_FindObjectID(result.d, id, nullptr);
+    if (rc == 1)
+        ETRN_FindObjectID(result.d, id, nullptr);
     return rc;
 }
 
@@ -378,7 +430,8 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
         SqldaOwner in;
         if (condition) {
             short r = sql_create(SQL_KIND_WHERE, name, &where, &in.s, condition, nullptr, nullptr, 0);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
         }
         std::vector<std::string> tables{name};
         if (!this_class_only) {
@@ -387,7 +440,8 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             ClassCtlgRec *row = nullptr;
             ObjectId id{0, 0};
             short r = find_ident(found, 0, condition, &row, &id);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
             if (row && id.ZZ_ID != 0) {
                 *count = 1;
                 return 1;
@@ -395,10 +449,11 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
             if (row) {
                 tables = {found};
             } else {
-                char (*subs)[33] = nullptr;
+                char(*subs)[33] = nullptr;
                 int16_t ns = 0;
                 r = get_class_hierarchy(name, &subs, &ns, 1, 0);
-                if (r != 1) return r;
+                if (r != 1)
+                    return r;
                 std::unique_ptr<char[][33]> own(subs);
                 short ident = 0, match = 0;
                 if (ns > 0 && is_identifier(name, condition, &ident, &match) == 1 && match == -1 && ident != 0) {
@@ -416,25 +471,31 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
                             b = MDscAddEl(&bound.d, 1, el, KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, c);
                         }
                         text += ")";
-                        if (b != 1) return b;
+                        if (b != 1)
+                            return b;
                         SqldaOwner in2;
                         b = FSQL_CreateSQLDAByMDsc(bound.d, &in2.s, 1, 1);
-                        if (b != 1) return b;
+                        if (b != 1)
+                            return b;
                         MDscOwner counter;
                         const char *nm[] = {"COUNTER"};
                         const short ty[] = {KDT_LONG_TYPE};
                         const short le[] = {4};
                         b = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
-                        if (b != 1) return b;
+                        if (b != 1)
+                            return b;
                         SqlCursorOwner cur;
                         b = SelectTransaction(text.c_str(), in2.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
                         MDscEl *row2 = nullptr;
-                        if (b == 1) b = FetchDB(&row2, cur.c);
-                        if (b == 1 && row2[0].value) *count = *static_cast<const int32_t *>(row2[0].value);
+                        if (b == 1)
+                            b = FetchDB(&row2, cur.c);
+                        if (b == 1 && row2[0].value)
+                            *count = *static_cast<const int32_t *>(row2[0].value);
                         return b == 5 ? 1 : b;
                     }
                 }
-                for (int16_t s = 0; s < ns; ++s) tables.emplace_back(subs[s]);
+                for (int16_t s = 0; s < ns; ++s)
+                    tables.emplace_back(subs[s]);
             }
         }
         MDscOwner counter;
@@ -442,22 +503,30 @@ short test_object(const char *cls, short this_class_only, const MDscEl *conditio
         const short ty[] = {KDT_LONG_TYPE};
         const short le[] = {4};
         short r = MDscCreate(&counter.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, nm, ty, le);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         for (const std::string &t : tables) {
-            if (limit >= 0 && *count != 0 && *count >= limit) break;
-            if (!esql_valid_identifier(t)) return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str()));
+            if (limit >= 0 && *count != 0 && *count >= limit)
+                break;
+            if (!esql_valid_identifier(t))
+                return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, t.c_str()));
             std::string text = "SELECT count(*) FROM " + t + " " + where;
             SqlCursorOwner cur;
             r = SelectTransaction(text.c_str(), in.s, counter.d, kIndexKind, OPEN_FLEXIBLE, &cur.c);
             MDscEl *row = nullptr;
-            if (r == 1) r = FetchDB(&row, cur.c);
-            if (r == 5) r = 1;
-            if (r != 1) return r;
-            if (row[0].value) *count += *static_cast<const int32_t *>(row[0].value);
+            if (r == 1)
+                r = FetchDB(&row, cur.c);
+            if (r == 5)
+                r = 1;
+            if (r != 1)
+                return r;
+            if (row[0].value)
+                *count += *static_cast<const int32_t *>(row[0].value);
         }
         return 1;
     }();
-    if (rc == 1 && *count == 0 && !condition && !this_class_only) rc = 5;
+    if (rc == 1 && *count == 0 && !condition && !this_class_only)
+        rc = 5;
     end_read(rc, end_mode);
     return rc;
 }
@@ -467,21 +536,27 @@ namespace {
 short key_column_select(const char *table, bool count_only, void *buffer, short record_length, short max_rows,
                         short *rows, int n, va_list ap)
 {
-    if (n < 0 || n > 4) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records"));
+    if (n < 0 || n > 4)
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "count_records"));
     std::string tab = table ? table : "";
-    if (!esql_valid_identifier(tab)) return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str()));
+    if (!esql_valid_identifier(tab))
+        return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, tab.c_str()));
     // Without pairs a read of whole rows would take the entire table: refused.
-    if (!count_only && n == 0) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+    if (!count_only && n == 0)
+        return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
     std::string text = count_only ? "SELECT count(*) FROM " + tab + " " : "SELECT * FROM " + tab + " WHERE ";
     std::vector<QueryDescrEl> values(static_cast<size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
         const char *col = va_arg(ap, const char *);
         void *val = va_arg(ap, void *);
         std::string c = col ? col : "";
-        if (!esql_valid_identifier(c)) return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str()));
+        if (!esql_valid_identifier(c))
+            return static_cast<short>(mess_report("S-0002-TRNS-DYNSYNTAX", "Dynamic_SQL", 1, c.c_str()));
         char piece[64];
-        if (i == 0) std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
-        else std::snprintf(piece, sizeof piece, "AND %s=&%d ", c.c_str(), i + 1);
+        if (i == 0)
+            std::snprintf(piece, sizeof piece, "%s%s=&1 ", count_only ? "WHERE " : "", c.c_str());
+        else
+            std::snprintf(piece, sizeof piece, "AND %s=&%d ", c.c_str(), i + 1);
         text += piece;
         sql_list_name(values[i], tab.c_str(), c.c_str());
         values[i].value = val;
@@ -515,8 +590,10 @@ short record_exists(const char *table, int n, ...)
     short rows = 0;
     short rc = key_column_select(table, true, &count, static_cast<short>(sizeof(int32_t)), 1, &rows, n, ap);
     va_end(ap);
-    if (rc == 5) return 5;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 5;
+    if (rc != 1)
+        return rc;
     return count > 0 ? 1 : 5;
 }
 
@@ -528,6 +605,7 @@ short get_records(const char *table, void *buffer, short max_rows, int n, ...)
     short rows = 0;
     short rc = key_column_select(table, false, buffer, 0, max_rows, &rows, n, ap);
     va_end(ap);
-    if (rc == 1 && rows == 0) return 5;
+    if (rc == 1 && rows == 0)
+        return 5;
     return rc;
 }

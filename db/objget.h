@@ -24,8 +24,8 @@ struct KeyInIdRec;
 
 // cls is a 33-byte variable that may be replaced by the subclass holding the object.
 short find_ident(char *cls, short this_class_only, const MDscEl *key, ClassCtlgRec **row, ObjectId *id);
-short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key,
-                           short zz_id_pos, char *cls, ObjectId *id);
+short search_in_identifier(short ident_id, const KeyInIdRec *keys, short key_count, const MDscEl *key, short zz_id_pos,
+                           char *cls, ObjectId *id);
 
 // Reads the object the key designates into the result descriptor's elements
 // (plain attributes, CLASS:ATTR of the real class, ATTR.FIELD of a
@@ -35,12 +35,11 @@ short db_retrieve(const char *cls, short this_class_only, const MDscEl *key, MDs
 
 // The two halves of db_retrieve's result mapping. *map gets one entry per
 // result element: >0 1-based select position, <0 ~index in *udt_fields, 0 not read.
-short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields,
-                     short **map);
+short descr_division(const char *cls, const MDscEl *result, MDscEl **select_list, MDscEl **udt_fields, short **map);
 short descr_post(const char *cls, const MDscEl *row, MDscEl *udt_fields);
 
-short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id,
-                            char *real_cls, short end_mode);
+short ETRN_Rtrv_GetObjectID(const char *cls, short this_class_only, const MDscEl *object, ObjectId *id, char *real_cls,
+                            short end_mode);
 
 // Counts the objects matching the condition (null: all) in the class and,
 // unless this_class_only, its subclasses; stops once the total reaches a

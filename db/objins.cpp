@@ -43,7 +43,8 @@ std::string title_of(const char *key, const char *fallback)
     char text[256] = {};
     if (key && *key && DICT_GetAccess(key, text, sizeof text, 2) == 1) {
         std::string t = store::trimmed(text);
-        if (!t.empty()) return t;
+        if (!t.empty())
+            return t;
     }
     return store::trimmed(fallback);
 }
@@ -65,12 +66,15 @@ short report_duplicate(const ClassCtlgRec *row, const MDscEl *record)
 short check_key_text(const MDscEl &el, const char *cls)
 {
     const char *text = static_cast<const char *>(el.value);
-    if (!text) return 1;
+    if (!text)
+        return 1;
     std::string seen;
     for (const char *p = text; *p; ++p) {
-        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos) continue;
+        if (!std::strchr(kSpecial, *p) || seen.find(*p) != std::string::npos)
+            continue;
         seen += *p;
-        if (inv_char_allowed(*p, cls)) continue;
+        if (inv_char_allowed(*p, cls))
+            continue;
         char ch[2] = {*p, '\0'};
         return static_cast<short>(mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", kArea, 3, ch, el.name, cls));
     }
@@ -81,9 +85,10 @@ short check_key_text(const MDscEl &el, const char *cls)
 short set_systime(MDscEl *record, short index, const MDscEl *object)
 {
     short rev = store::find_el(object, "REVISION");
-    if (rev < 0 || !object[rev].value) return 1;
-    std::string revision = type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value))
-                                                          : std::string();
+    if (rev < 0 || !object[rev].value)
+        return 1;
+    std::string revision =
+        type_is_text(object[rev].type) ? store::trimmed(static_cast<const char *>(object[rev].value)) : std::string();
     long status = store::el_long(object, "STATUS", -1);
     std::string text = (status == 7 || status == 8 ? "0-" : "V-") + revision;
     int room = record[index].length;
@@ -99,16 +104,19 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
         MDscEl &el = record[i];
         std::string name = store::class_key(el.name);
         short rc = 1;
-        if (name == "ZZ_ID" || name == "DB_ZZ_ID") continue;
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID")
+            continue;
         if (name == "ZZ_COUNTER") {
             int16_t zero = 0;
             rc = MDscSetValueTypeN(record, i, KDT_SHORT_TYPE, 0, &zero);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             continue;
         }
         if (name == "ZZ_SYSTIME") {
             rc = set_systime(record, i, object);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             continue;
         }
         short j = store::find_el(object, el.name);
@@ -121,11 +129,13 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
             std::fill(buffer.begin(), buffer.end(), 0);
             if (get_default(cls, el.name, el.type, el.length, 0, &inherited, buffer.data()) == 1) {
                 rc = MDscSetValueN(record, i, 0, buffer.data());
-                if (rc == 1 && j >= 0) rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
+                if (rc == 1 && j >= 0)
+                    rc = MDscSetValueTypeN(object, j, el.type, 0, buffer.data());
                 filled = rc == 1 && !store::el_empty(record, i);
             }
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         if (!filled) {
             ClassAttr *attr = nullptr;
             if (get_attr_descriptor(cls, el.name, &attr, 0) == 1 && attr->MANDATORY) {
@@ -139,7 +149,8 @@ short fill_record(const char *cls, MDscEl *record, MDscEl *object, const MDscEl 
         }
         if (filled && type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE && store::has_el(key0, el.name)) {
             rc = check_key_text(el, cls);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     }
     return 1;
@@ -152,7 +163,8 @@ short insert_row(const ClassCtlgRec *row, const char *cls, const MDscEl *record,
 {
     display_notification("N-0004-COMM-ADD", store::kNoteArea);
     short rc = store::run_statement(SQL_KIND_INSERT, cls, record, nullptr);
-    if (rc == 4 && report_duplicates) return report_duplicate(row, record);
+    if (rc == 4 && report_duplicates)
+        return report_duplicate(row, record);
     if (rc == 1 && log_switch) {
         ObjectId id{};
         store::identity_of(record, &id);
@@ -169,7 +181,8 @@ short inv_char_allowed(char ch, const char *cls)
     std::string path = "inv_char.dat";
     if (get_fdir(dir) == 1) {
         path = dir;
-        if (!path.empty() && path.back() != '/') path += '/';
+        if (!path.empty() && path.back() != '/')
+            path += '/';
         path += "inv_char.dat";
     }
     if (access(path.c_str(), R_OK) != 0) {
@@ -193,26 +206,33 @@ short insert_to_ident_table(const ClassCtlgRec *row, const MDscEl *record, const
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
-    if (rc == 3) return rc;
-    if (count == 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+    if (rc == 3)
+        return rc;
+    if (count == 0)
+        return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
     MDscOwner index_row;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(record, keys[k].ATTR_NAME);
-        if (j < 0) return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
+        if (j < 0)
+            return static_cast<short>(mess_report("S-0405-TRANS-INVIDENTIFIER", kArea, 1, row->CLASS_NAME));
         rc = MDscAddEl(&index_row.d, 1, record[j].name, record[j].type, record[j].length, 0, record[j].value);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         index_row.d[k].flags |= record[j].flags & MDSC_PRECISION_MASK;
     }
     std::string cls = store::class_key(row->CLASS_ID);
     rc = MDscAddEl(&index_row.d, 1, "ZZ_CLASS_ID", KDT_STR_TYPE, OBJ_CLASS_ID_LEN, 0, cls.c_str());
     if (rc == 1)
-        rc = MDscAddEl(&index_row.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0, store::el_value(record, "ZZ_ID"));
+        rc =
+            MDscAddEl(&index_row.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0, store::el_value(record, "ZZ_ID"));
     if (rc == 1)
         rc = MDscAddEl(&index_row.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0,
                        store::el_value(record, "DB_ZZ_ID"));
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = store::run_statement(SQL_KIND_INSERT, ident->INDEX_TABLE, index_row.d, nullptr);
-    if (rc == 4 && report_duplicates) return report_duplicate(row, record);
+    if (rc == 4 && report_duplicates)
+        return report_duplicate(row, record);
     return rc;
 }
 
@@ -224,36 +244,47 @@ short insert_identifiers(const ClassCtlgRec *row, MDscEl *record, ObjectId *id, 
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(cls.c_str(), &ids, &count);
-    if (rc == 3) return rc;
-    if (rc != 1) count = 0;
+    if (rc == 3)
+        return rc;
+    if (rc != 1)
+        count = 0;
     std::vector<IdentRec *> idents;
     for (int16_t i = 0; i < count; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc == 3) return rc;
-        if (rc == 1) idents.push_back(ident);
+        if (rc == 3)
+            return rc;
+        if (rc == 1)
+            idents.push_back(ident);
     }
     if (check_links)
         for (IdentRec *ident : idents) {
-            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL) continue;
+            if (ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL)
+                continue;
             rc = test_hierarhical(cls.c_str(), ident, record);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     rc = FSQL_NewObjID(id);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short zz = store::find_el(record, "ZZ_ID"), db = store::find_el(record, "DB_ZZ_ID");
-    if (zz >= 0) rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
-    if (rc == 1 && db >= 0) rc = MDscSetValueTypeN(record, db, KDT_DB_ID_TYPE, 0, &id->DB_ZZ_ID);
+    if (zz >= 0)
+        rc = MDscSetValueTypeN(record, zz, KDT_OBJECT_ID_TYPE, 0, &id->ZZ_ID);
+    if (rc == 1 && db >= 0)
+        rc = MDscSetValueTypeN(record, db, KDT_DB_ID_TYPE, 0, &id->DB_ZZ_ID);
     for (IdentRec *ident : idents) {
-        if (rc != 1) break;
-        if (!ident->INDEX_TABLE[0] || store::trimmed(ident->INDEX_TABLE).empty()) continue;
+        if (rc != 1)
+            break;
+        if (!ident->INDEX_TABLE[0] || store::trimmed(ident->INDEX_TABLE).empty())
+            continue;
         rc = insert_to_ident_table(row, record, ident, report_duplicates);
     }
     return rc;
 }
 
-short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode,
-                     short report_duplicates, short check_refs, short check_dependent)
+short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, short end_mode, short report_duplicates,
+                     short check_refs, short check_dependent)
 {
     TraceScope trace("ETRN_InsertObj");
     const short log_switch = FSQL_GetUpdTrnsLog();
@@ -262,21 +293,26 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
 
     ClassCtlgRec *row = nullptr;
     short rc = get_class(cls.c_str(), &row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner record, key0;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
     if (rc == 1) {
         short k = MDscCreateIdentObj(&key0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0);
-        if (k == 3) rc = 3;
+        if (k == 3)
+            rc = 3;
     }
-    if (rc == 1) rc = fill_record(cls.c_str(), record.d, object, key0.d);
-    if (rc == 1) rc = store_authorised(cls.c_str(), 1, 1, record.d);
+    if (rc == 1)
+        rc = fill_record(cls.c_str(), record.d, object, key0.d);
+    if (rc == 1)
+        rc = store_authorised(cls.c_str(), 1, 1, record.d);
 
     IdentRec *main_ident = nullptr;
     bool symmetric = false;
     if (rc == 1) {
         short m = get_main_ident(cls.c_str(), &main_ident);
-        if (m == 3) rc = 3;
+        if (m == 3)
+            rc = 3;
         symmetric = m == 1 && main_ident->LINK_TYPE == LINK_TYPE_SYMMETRIC;
     }
 
@@ -289,23 +325,29 @@ short ETRN_InsertObj(const char *cls_in, MDscEl *object, short test_ident_refs, 
                 short r = test_ref_to_other_obj(cls.c_str(), record.d, test_ident_refs);
                 rc = r == 5 ? 3 : r;
             }
-            if (rc == 1) rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
-            if (rc == 1) rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
+            if (rc == 1)
+                rc = EFFE_Consistancy(record.d, cls.c_str(), 0, end_mode);
+            if (rc == 1)
+                rc = UDTP_CheckValues(cls.c_str(), record.d, check_dependent) == 1 ? 1 : 3;
             if (rc == 1 && symmetric) {
                 MDscOwner mirror;
                 ObjectId mirror_id{};
                 rc = store_swap_references(cls.c_str(), main_ident, record.d, &mirror.d);
-                if (rc == 1) rc = insert_identifiers(row, mirror.d, &mirror_id, report_duplicates, check_refs);
-                if (rc == 1) rc = insert_row(row, cls.c_str(), mirror.d, report_duplicates, log_switch);
+                if (rc == 1)
+                    rc = insert_identifiers(row, mirror.d, &mirror_id, report_duplicates, check_refs);
+                if (rc == 1)
+                    rc = insert_row(row, cls.c_str(), mirror.d, report_duplicates, log_switch);
             }
             if (rc == 1) {
                 ObjectId id{};
                 rc = insert_identifiers(row, record.d, &id, report_duplicates, check_refs);
-                if (rc == 1) rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
+                if (rc == 1)
+                    rc = insert_row(row, cls.c_str(), record.d, report_duplicates, log_switch);
             }
         } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
-    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
+    if (rc == 6)
+        mess_report("E-0001-TRANS-DEADLOCK", kArea, 1, row ? row->CLASS_NAME : cls.c_str());
 
     if (rc == 1) {
         ProcSettings *s = settings_get();
@@ -326,8 +368,11 @@ short ETRN_SaveSymmetric(const char *cls, const MDscEl *object, short test_ident
     TraceScope trace("ETRN_SaveSymmetric");
     MDscOwner copy;
     short rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, object);
-    if (rc == 1) rc = MDscCopyValuesByOrder(copy.d, object, 0);
-    if (rc == 1) rc = ETRN_SwapReferences(copy.d, cls);
-    if (rc == 1) rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
-    return rc == 4 ? 1 : rc;  // the link in that direction is there already
+    if (rc == 1)
+        rc = MDscCopyValuesByOrder(copy.d, object, 0);
+    if (rc == 1)
+        rc = ETRN_SwapReferences(copy.d, cls);
+    if (rc == 1)
+        rc = ETRN_InsertObj(cls, copy.d, test_ident_refs, end_mode, 0, 1, 1);
+    return rc == 4 ? 1 : rc; // the link in that direction is there already
 }

@@ -29,7 +29,6 @@
 
 namespace {
 
-
 constexpr const char *kArea = "Dynamic Transactions";
 constexpr size_t kQuestionMax = 6600;
 constexpr short kMaxGroupRows = 20;
@@ -40,7 +39,8 @@ std::string g_question;
 short group_end(const ClassRefRec *rows, short count, short first)
 {
     short last = first;
-    if (rows[first].ATTR_REF_GROUP == 0) return last;
+    if (rows[first].ATTR_REF_GROUP == 0)
+        return last;
     while (last + 1 < count && rows[last + 1].ATTR_REF_GROUP == rows[first].ATTR_REF_GROUP &&
            std::strcmp(rows[last + 1].CLASS_ID, rows[first].CLASS_ID) == 0)
         ++last;
@@ -72,8 +72,10 @@ short reference_views(const ClassRefRec &row, MDscOwner &own, MDscOwner &theirs)
     if (rc == 1)
         rc = ETRN_MDscCreateReference(&own.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID,
                                       row.ATTR_NAME, 1);
-    if (rc != 1) return rc;
-    for (short i = 0; own.d[i].name && theirs.d[i].name; ++i) own.d[i].value = theirs.d[i].value;
+    if (rc != 1)
+        return rc;
+    for (short i = 0; own.d[i].name && theirs.d[i].name; ++i)
+        own.d[i].value = theirs.d[i].value;
     return 1;
 }
 
@@ -92,22 +94,27 @@ short build_referencing_list(const char *cls, ClassRefRec **rows, short *count)
     char key[33];
     obj_class_key(cls, key);
     std::vector<std::string> classes{key};
-    char (*parents)[33] = nullptr;
+    char(*parents)[33] = nullptr;
     int16_t np = 0;
     short rc = get_class_hierarchy(key, &parents, &np, 1, 1);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     std::unique_ptr<char[][33]> own(parents);
-    for (int16_t i = 0; i < np; ++i) classes.emplace_back(str_rtrimmed(parents[i]));
+    for (int16_t i = 0; i < np; ++i)
+        classes.emplace_back(str_rtrimmed(parents[i]));
     std::vector<ClassRefRec> all;
     for (const std::string &c : classes) {
         ClassRefRec *list = nullptr;
         int16_t n = 0;
         rc = referencing_classes(c.c_str(), &list, &n);
-        if (rc == 3) return rc;
-        for (int16_t i = 0; i < n; ++i) all.push_back(list[i]);
+        if (rc == 3)
+            return rc;
+        for (int16_t i = 0; i < n; ++i)
+            all.push_back(list[i]);
         delete[] list;
     }
-    if (all.empty()) return 1;
+    if (all.empty())
+        return 1;
     *rows = new ClassRefRec[all.size()];
     std::copy(all.begin(), all.end(), *rows);
     *count = static_cast<short>(all.size());
@@ -119,13 +126,16 @@ short test_referencing(const char *cls)
     TraceScope trace("test_referencing");
     char key[33];
     obj_class_key(cls, key);
-    if (is_referenced_class(key)) return 1;
-    char (*parents)[33] = nullptr;
+    if (is_referenced_class(key))
+        return 1;
+    char(*parents)[33] = nullptr;
     int16_t np = 0;
-    if (get_class_hierarchy(key, &parents, &np, 1, 1) != 1) return 0;
+    if (get_class_hierarchy(key, &parents, &np, 1, 1) != 1)
+        return 0;
     std::unique_ptr<char[][33]> own(parents);
     for (int16_t i = 0; i < np; ++i)
-        if (is_referenced_class(str_rtrimmed(parents[i]).c_str())) return 1;
+        if (is_referenced_class(str_rtrimmed(parents[i]).c_str()))
+            return 1;
     return 0;
 }
 
@@ -137,25 +147,33 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
     const ClassRefRec &row = rows[first];
     bool last_group = *last == count - 1;
     short rc = [&]() -> short {
-        if ((row.ATTR_REF_TYPE == 1 && !type1) || row.ATTR_REF_TYPE == 3) return 5;
+        if ((row.ATTR_REF_TYPE == 1 && !type1) || row.ATTR_REF_TYPE == 3)
+            return 5;
         MDscOwner own, theirs;
         short r = reference_views(row, own, theirs);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         r = MDscCopyValues(theirs.d, object, 0);
-        if (r != 1) return r;
+        if (r != 1)
+            return r;
         int32_t n = 0;
         r = test_object(row.CLASS_ID, 0, own.d, 1, &n, TRANS_END_NO_ROLLBACK);
-        if (r == 5 || (r == 1 && n == 0)) return 5;
-        if (r != 1) return r;
+        if (r == 5 || (r == 1 && n == 0))
+            return 5;
+        if (r != 1)
+            return r;
         int32_t same = 0;
         r = test_object(cls, 0, theirs.d, 2, &same, TRANS_END_NO_ROLLBACK);
-        if (r != 1 && r != 5) return r;
-        if (same > 1) return 5; // another object still satisfies the reference
+        if (r != 1 && r != 5)
+            return r;
+        if (same > 1)
+            return 5; // another object still satisfies the reference
         std::string designations;
         if (!(mode == REF_MODE_QUESTION && (row.ATTR_REF_TYPE == 4 || row.ATTR_REF_TYPE == 5))) {
             MDscOwner select;
             r = MDscCreateIdentObj(&select.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.CLASS_ID, 0);
-            if (r != 1) return r;
+            if (r != 1)
+                return r;
             Array *arr = nullptr;
             r = ETRN_SelectFromClass(row.CLASS_ID, own.d, select.d, OPEN_FLEXIBLE, &arr, nullptr, 1, 1, 0, nullptr, 1,
                                      nullptr, TRANS_END_NO_ROLLBACK);
@@ -163,27 +181,34 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
                 MDscEl *first_row = nullptr;
                 r = static_cast<short>(ArrayCopyFromRow(arr, 0, &first_row, 0, 0));
                 char *text = nullptr;
-                if (r == 1) r = ETRN_ObjectDesignation(row.CLASS_ID, nullptr, nullptr, first_row, 0, &text);
-                if (r == 1 && text) designations = std::string(text) + "\n";
+                if (r == 1)
+                    r = ETRN_ObjectDesignation(row.CLASS_ID, nullptr, nullptr, first_row, 0, &text);
+                if (r == 1 && text)
+                    designations = std::string(text) + "\n";
                 std::free(text);
-                if (first_row) MDscFree(first_row, 1);
+                if (first_row)
+                    MDscFree(first_row, 1);
             }
             if (arr) {
                 ArrayMDscToBase(arr);
                 ArrayFree(arr, 1);
             }
-            if (r != 1 && r != 5) return r;
-            if (designations.size() >= kQuestionMax) designations.resize(kQuestionMax - 1);
+            if (r != 1 && r != 5)
+                return r;
+            if (designations.size() >= kQuestionMax)
+                designations.resize(kQuestionMax - 1);
         }
         if (mode != REF_MODE_QUESTION) {
             mess_report("E-0007-TRANS-REFERENCED_OBJ", kArea, 2, row.CLASS_ID, designations.c_str());
             return 1;
         }
         std::string add = str_rtrimmed(row.CLASS_ID) + "\n" + designations;
-        if (g_question.size() + add.size() < kQuestionMax) g_question += add;
+        if (g_question.size() + add.size() < kQuestionMax)
+            g_question += add;
         return 5;
     }();
-    if (mode == REF_MODE_QUESTION && last_group && (rc == 5 || rc == 1)) return ask_question();
+    if (mode == REF_MODE_QUESTION && last_group && (rc == 5 || rc == 1))
+        return ask_question();
     return rc;
 }
 
@@ -194,7 +219,8 @@ short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1
     short count = 0;
     short rc = build_referencing_list(cls, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = 5;
     for (short i = 0; rc == 5 && i < count; ++i) {
         short last = i;
@@ -211,7 +237,8 @@ short object_exists(const char *cls, const MDscEl *key)
 {
     int32_t n = 0;
     const short rc = test_object(cls, 0, key, 1, &n, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5) return rc;
+    if (rc != 1 && rc != 5)
+        return rc;
     return n > 0 ? 1 : 5;
 }
 
@@ -222,14 +249,15 @@ short db_test_ObjID(const char *cls, const ObjectId *id)
     TraceScope trace("db_test_ObjID");
     MDscOwner d;
     short rc = ETRN_MDscCreateObjID(&d.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscSetValueN(d.d, 0, 0, &id->ZZ_ID);
     MDscSetValueN(d.d, 1, 0, &id->DB_ZZ_ID);
     return object_exists(cls, d.d);
 }
 
-short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
-                              short count, short first, short *last)
+short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
+                              short first, short *last)
 {
     TraceScope trace("test_ref_to_other_class");
     *last = group_end(rows, count, first);
@@ -237,38 +265,48 @@ short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag,
     short size = static_cast<short>(*last - first + 1);
     // A user-defined type value is no object of a class; its values are
     // checked by the type cache.
-    if (row.ATTR_REF_TYPE == 2) return 1;
+    if (row.ATTR_REF_TYPE == 2)
+        return 1;
     const int16_t *user_type = GetCurrentUserType();
-    if (row.ATTR_REF_TYPE == 3 && user_type && *user_type == -1) return 1;
+    if (row.ATTR_REF_TYPE == 3 && user_type && *user_type == -1)
+        return 1;
     if (size == 1 && !row.ATTR_REFERENCE[0]) {
-        if (!flag) return 1;
+        if (!flag)
+            return 1;
         ObjectId id{0, 0};
         short rc = ETRN_FindObjectID(object, &id, row.ATTR_NAME);
         if (rc == 5)
             return static_cast<short>(mess_report("E-0005-TRANS-REFERENCE_NOT_FOUND", kArea, 1, row.ATTR_NAME));
-        if (rc != 1) return rc;
-        if (id.ZZ_ID == 0) return 1;
+        if (rc != 1)
+            return rc;
+        if (id.ZZ_ID == 0)
+            return 1;
         return db_test_ObjID(row.CLASS_REFERENCE, &id);
     }
     if (size > kMaxGroupRows)
         return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", kArea, 1, cls));
     std::vector<const char *> names;
-    for (short i = first; i <= *last; ++i) names.push_back(rows[i].ATTR_REFERENCE);
+    for (short i = first; i <= *last; ++i)
+        names.push_back(rows[i].ATTR_REFERENCE);
     MDscOwner ref;
     short rc = MDscCreateDBObj_Part(&ref.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, row.CLASS_REFERENCE,
                                     size, names.data());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscSetEmptyAll(ref.d);
     bool any_set = false;
     for (short i = 0; i < size; ++i) {
         short idx = -1;
         const void *v = MDscFindValue(object, rows[first + i].ATTR_NAME, &idx);
-        if (idx < 0 || !v) continue;
+        if (idx < 0 || !v)
+            continue;
         rc = MDscSetValueTypeN(ref.d, i, object[idx].type, 0, v);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         any_set = true;
     }
-    if (!any_set || MDscIfEmpty(ref.d)) return 1;
+    if (!any_set || MDscIfEmpty(ref.d))
+        return 1;
     return object_exists(row.CLASS_REFERENCE, ref.d);
 }
 
@@ -280,8 +318,10 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(key, &rows, &count);
-    if (rc == 5 || count == 0) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5 || count == 0)
+        return 1;
+    if (rc != 1)
+        return rc;
     rc = 1;
     for (short i = 0; rc == 1 && i < count; ++i) {
         short last = i;
@@ -291,8 +331,10 @@ short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag)
             if (std::strcmp(str_rtrimmed(r.ATTR_NAME).c_str(), "AREA_KEY") == 0) {
                 short idx = -1;
                 const void *v = MDscFindValue(object, "AREA_KEY", &idx);
-                std::string area = idx >= 0 && v && object[idx].type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(v)) : "";
-                return static_cast<short>(mess_report("E-4015-UNKNOWN_WORK_AREA", "test_ref_to_other_obj", 1, area.c_str()));
+                std::string area =
+                    idx >= 0 && v && object[idx].type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(v)) : "";
+                return static_cast<short>(
+                    mess_report("E-4015-UNKNOWN_WORK_AREA", "test_ref_to_other_obj", 1, area.c_str()));
             }
             char *designation = nullptr;
             short d = ETRN_ObjectDesignation(key, nullptr, nullptr, object, 0, &designation);
@@ -316,24 +358,29 @@ short references_from_identifier(const char *cls, short ident_id, ClassRefRec **
     KeyInIdRec *keys = nullptr;
     int16_t nk = 0;
     short rc = get_keys_in_id(ident_id, &keys, &nk);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     ClassRefRec *refs = nullptr;
     int16_t nr = 0;
     rc = referenced_classes(key, &refs, &nr);
-    if (rc != 1 || nr == 0) return rc == 3 ? 3 : 5;
+    if (rc != 1 || nr == 0)
+        return rc == 3 ? 3 : 5;
     auto is_key = [&](const char *attr) {
         std::string a = str_rtrimmed(attr);
         for (int16_t k = 0; k < nk; ++k)
-            if (a == str_rtrimmed(keys[k].ATTR_NAME)) return true;
+            if (a == str_rtrimmed(keys[k].ATTR_NAME))
+                return true;
         return false;
     };
     std::vector<ClassRefRec> taken;
     for (short i = 0; i < nr; ++i) {
         short last = group_end(refs, nr, i);
         bool whole = true;
-        for (short j = i; j <= last; ++j) whole = whole && refs[j].ATTR_REF_TYPE != 2 && is_key(refs[j].ATTR_NAME);
+        for (short j = i; j <= last; ++j)
+            whole = whole && refs[j].ATTR_REF_TYPE != 2 && is_key(refs[j].ATTR_NAME);
         if (whole)
-            for (short j = i; j <= last; ++j) taken.push_back(refs[j]);
+            for (short j = i; j <= last; ++j)
+                taken.push_back(refs[j]);
         i = last;
     }
     if (!taken.empty()) {
@@ -353,7 +400,8 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
     ClassRefRec *rows = nullptr;
     short count = 0;
     short rc = get_main_ident(key, &ident);
-    if (rc == 1) rc = references_from_identifier(key, ident->IDENTIFIER_ID, &rows, &count);
+    if (rc == 1)
+        rc = references_from_identifier(key, ident->IDENTIFIER_ID, &rows, &count);
     std::unique_ptr<ClassRefRec[]> own(rows);
     // Two groups that reference one class.
     short a = -1, b = -1;
@@ -370,37 +418,52 @@ short ETRN_SwapReferences(MDscEl *object, const char *cls)
         }
         i = li;
     }
-    if (rc == 3) return RC_FAILED;
-    if (a < 0 || b < 0) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
+    if (rc == 3)
+        return RC_FAILED;
+    if (a < 0 || b < 0)
+        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     MDscOwner ra, rb, ta, tb;
     rc = ETRN_MDscCreateReference(&ra.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[a].ATTR_NAME, 1);
-    if (rc == 1) rc = ETRN_MDscCreateReference(&rb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[b].ATTR_NAME, 1);
+    if (rc == 1)
+        rc = ETRN_MDscCreateReference(&rb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key, rows[b].ATTR_NAME,
+                                      1);
     // the referenced names give the common order of the two references
-    if (rc == 1) rc = ETRN_MDscCreateReference(&ta.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[a].ATTR_NAME, 0);
-    if (rc == 1) rc = ETRN_MDscCreateReference(&tb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[b].ATTR_NAME, 0);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = ETRN_MDscCreateReference(&ta.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[a].ATTR_NAME, 0);
+    if (rc == 1)
+        rc = ETRN_MDscCreateReference(&tb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, key, rows[b].ATTR_NAME, 0);
+    if (rc != 1)
+        return rc;
     short n = MDscCount(ra.d);
-    if (n != MDscCount(rb.d)) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
+    if (n != MDscCount(rb.d))
+        return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     std::vector<short> order(static_cast<size_t>(n), -1); // rb position for each ra position
     for (short i = 0; i < n; ++i)
         for (short j = 0; j < n; ++j)
-            if (std::strcmp(ta.d[i].name, tb.d[j].name) == 0) order[static_cast<size_t>(i)] = j;
+            if (std::strcmp(ta.d[i].name, tb.d[j].name) == 0)
+                order[static_cast<size_t>(i)] = j;
     for (short o : order)
-        if (o < 0) return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
+        if (o < 0)
+            return static_cast<short>(mess_report("S-0422-TRANS-TOOMANYREFERENCES", "References Control", 1, key));
     MDscCopyValues(ra.d, object, 0);
     MDscCopyValues(rb.d, object, 0);
     MDscOwner na, nb;
     rc = MDscCreateMDsc(&na.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ra.d);
-    if (rc == 1) rc = MDscCreateMDsc(&nb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rb.d);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreateMDsc(&nb.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, rb.d);
+    if (rc != 1)
+        return rc;
     for (short i = 0; rc == 1 && i < n; ++i) {
         short j = order[static_cast<size_t>(i)];
         const MDscEl &from_b = rb.d[j];
         const MDscEl &from_a = ra.d[i];
         rc = from_b.value ? MDscSetValueTypeN(na.d, i, from_b.type, 0, from_b.value) : MDscFreeValueN(na.d, i);
-        if (rc == 1) rc = from_a.value ? MDscSetValueTypeN(nb.d, j, from_a.type, 0, from_a.value) : MDscFreeValueN(nb.d, j);
+        if (rc == 1)
+            rc = from_a.value ? MDscSetValueTypeN(nb.d, j, from_a.type, 0, from_a.value) : MDscFreeValueN(nb.d, j);
     }
-    if (rc == 1) rc = MDscCopyValues(object, na.d, 0);
-    if (rc == 1) rc = MDscCopyValues(object, nb.d, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(object, na.d, 0);
+    if (rc == 1)
+        rc = MDscCopyValues(object, nb.d, 0);
     return rc;
 }

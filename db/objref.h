@@ -34,8 +34,8 @@ short test_ref_from_other_class(const char *cls, const MDscEl *object, short typ
                                 short count, short first, short *last, short mode);
 short test_ref_from_other_obj(const char *cls, const MDscEl *object, short type1, short mode);
 
-short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows,
-                              short count, short first, short *last);
+short test_ref_to_other_class(const char *cls, const MDscEl *object, short flag, const ClassRefRec *rows, short count,
+                              short first, short *last);
 short db_test_ObjID(const char *cls, const ObjectId *id);
 short test_ref_to_other_obj(const char *cls, const MDscEl *object, short flag);
 

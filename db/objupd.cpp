@@ -55,7 +55,8 @@ struct ValuesHolder {
     ~ValuesHolder() { restore(); }
     void restore()
     {
-        if (current && current != own) MDscFree(current, 1);
+        if (current && current != own)
+            MDscFree(current, 1);
         current = own;
     }
 };
@@ -64,15 +65,18 @@ short effectivity(const MDscEl *stored, ValuesHolder &values, const char *cls, s
 {
     MDscEl *v = values.current;
     short rc = EFFE_UpdateConsist(stored, &v, cls, end_mode);
-    if (rc == 2) return 1;
-    if (rc == 1 && v != values.current) values.current = v;
+    if (rc == 2)
+        return 1;
+    if (rc == 1 && v != values.current)
+        values.current = v;
     return rc;
 }
 
 short counter_of(const MDscEl *dsc, long *value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
-    if (i < 0) return 5;
+    if (i < 0)
+        return 5;
     *value = store::el_long(dsc, "ZZ_COUNTER", 0);
     return 1;
 }
@@ -80,7 +84,8 @@ short counter_of(const MDscEl *dsc, long *value)
 short set_counter(MDscEl *dsc, long value)
 {
     short i = store::find_el(dsc, "ZZ_COUNTER");
-    if (i < 0) return 1;
+    if (i < 0)
+        return 1;
     int32_t v = static_cast<int32_t>(value);
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &v);
 }
@@ -98,12 +103,16 @@ short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, cons
 {
     MDscOwner cond;
     short rc = store::referenced_condition(rows, g.start, g.end, changed_record, &cond.d);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     int32_t count = 0;
     rc = test_object(rows[g.start].CLASS_REFERENCE, 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 && rc != 5) return rc;
-    if (count > 0) return 1;
+    if (rc != 1 && rc != 5)
+        return rc;
+    if (count > 0)
+        return 1;
     if (rows[g.start].ATTR_REF_TYPE == 3) {
         MDscOwner before;
         if (store::referenced_condition(rows, g.start, g.end, stored, &before.d) == 1 &&
@@ -112,8 +121,8 @@ short check_outgoing(const char *cls, const std::vector<ClassRefRec> &rows, cons
     }
     const ClassRefRec &last = rows[g.end - 1];
     std::string designation = store::designation(cls, changed_record);
-    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, designation.c_str(), last.CLASS_ID,
-                                          last.ATTR_NAME, last.CLASS_REFERENCE));
+    return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", kArea, 4, designation.c_str(),
+                                          last.CLASS_ID, last.ATTR_NAME, last.CLASS_REFERENCE));
 }
 
 short run_update(const char *cls, const MDscEl *values, const MDscEl *where, short report_duplicates,
@@ -134,21 +143,25 @@ short update_ident(const IdentRec *ident, const MDscEl *identity, const MDscEl *
     KeyInIdRec *keys = nullptr;
     int16_t count = 0;
     short rc = get_keys_in_id(ident->IDENTIFIER_ID, &keys, &count);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     MDscOwner set;
     for (int16_t k = 0; k < count; ++k) {
         short j = store::find_el(new_values, keys[k].ATTR_NAME);
-        if (j < 0) continue;
-        rc = MDscAddEl(&set.d, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0,
-                       new_values[j].value);
-        if (rc != 1) return rc;
+        if (j < 0)
+            continue;
+        rc = MDscAddEl(&set.d, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0, new_values[j].value);
+        if (rc != 1)
+            return rc;
     }
-    if (!set.d) return 1;
+    if (!set.d)
+        return 1;
     MDscOwner where;
     ObjectId id{};
     store::identity_of(identity, &id);
     rc = store::identity_descr(&where.d, id);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
     rc = store::run_statement(SQL_KIND_UPDATE, ident->INDEX_TABLE, where.d, set.d);
     MESS_GetFocus();
@@ -165,12 +178,15 @@ short S_ETRN_Upd_IsRefToChngdId(const char *cls, MDscEl **changed, const MDscEl 
     bool any = false;
     for (short i = start; i < *end; ++i) {
         short j = store::find_el(new_values, rows[i].ATTR_REFERENCE);
-        if (!rows[i].ATTR_REFERENCE[0] || j < 0) continue;
+        if (!rows[i].ATTR_REFERENCE[0] || j < 0)
+            continue;
         any = true;
-        if (store::has_el(*changed, new_values[j].name)) continue;
-        short rc = MDscAddEl(changed, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0,
-                             new_values[j].value);
-        if (rc != 1) return rc;
+        if (store::has_el(*changed, new_values[j].name))
+            continue;
+        short rc =
+            MDscAddEl(changed, 1, new_values[j].name, new_values[j].type, new_values[j].length, 0, new_values[j].value);
+        if (rc != 1)
+            return rc;
     }
     return any ? 1 : 5;
 }
@@ -185,10 +201,12 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
     for (short i = start; i < end; ++i) {
         const char *ref = rows[i].ATTR_REFERENCE;
         short o = store::find_el(old_values, ref);
-        if (o < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        if (o < 0)
+            return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
         ClassAttr *attr = nullptr;
         short rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = MDscAddEl(&key.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
         if (rc == 1 && old_values[o].value)
             rc = MDscSetValueTypeN(key.d, static_cast<short>(MDscCount(key.d) - 1), old_values[o].type, 0,
@@ -200,10 +218,13 @@ short S_ETRN_Upd_ChngReference(const MDscEl *old_values, const MDscEl *new_value
                 rc = MDscSetValueTypeN(values.d, static_cast<short>(MDscCount(values.d) - 1), new_values[n].type, 0,
                                        new_values[n].value);
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    if (!values.d) return 1;
-    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK, report_duplicates);
+    if (!values.d)
+        return 1;
+    short rc = ETRN_UpdateObj(rows[start].CLASS_ID, 0, key.d, values.d, UPD_REF_CARRY_OVER, TRANS_END_NO_ROLLBACK,
+                              report_duplicates);
     return rc == 5 ? 1 : rc;
 }
 
@@ -216,16 +237,16 @@ struct UpdatePlan {
     short log_switch = 0;
     ClassCtlgRec *catalogue = nullptr;
     ObjectId where_id{};
-    bool by_identity = false;                 // the condition is one identity
-    std::vector<IdentRec *> index_changes;    // identifiers whose index rows change
-    std::vector<IdentRec *> loop_tests;       // hierarchical links to test for loops
-    bool link_flag = false;                   // a link end changes
-    std::vector<ClassRefRec> referencing;     // other classes' references to this one
-    std::vector<Group> kept_in;               // ... those on changed attributes
-    std::vector<ClassRefRec> outgoing;        // this class's references
-    std::vector<Group> kept_out;              // ... those that change
+    bool by_identity = false;              // the condition is one identity
+    std::vector<IdentRec *> index_changes; // identifiers whose index rows change
+    std::vector<IdentRec *> loop_tests;    // hierarchical links to test for loops
+    bool link_flag = false;                // a link end changes
+    std::vector<ClassRefRec> referencing;  // other classes' references to this one
+    std::vector<Group> kept_in;            // ... those on changed attributes
+    std::vector<ClassRefRec> outgoing;     // this class's references
+    std::vector<Group> kept_out;           // ... those that change
     long wanted_counter = 0;
-    bool with_counter = false;                // the new values ask for the counter check
+    bool with_counter = false; // the new values ask for the counter check
 
     // Nothing around the row needs maintenance: one UPDATE by identity.
     bool direct() const
@@ -245,23 +266,30 @@ short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new
     ClassIdentRec *ids = nullptr;
     int16_t nids = 0;
     short rc = get_identifiers(cls, &ids, &nids);
-    if (rc == RC_FAILED) return rc;
-    if (rc != RC_OK) nids = 0;
+    if (rc == RC_FAILED)
+        return rc;
+    if (rc != RC_OK)
+        nids = 0;
     plan.by_identity = store::identity_of(condition, &plan.where_id);
 
     for (int16_t i = 0; i < nids; ++i) {
         IdentRec *ident = nullptr;
         rc = get_ident(ids[i].IDENTIFIER_ID, &ident);
-        if (rc == RC_FAILED) return rc;
-        if (rc != RC_OK) continue;
-        if (ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL) plan.loop_tests.push_back(ident);
+        if (rc == RC_FAILED)
+            return rc;
+        if (rc != RC_OK)
+            continue;
+        if (ident->LINK_TYPE == LINK_TYPE_HIERARCHICAL)
+            plan.loop_tests.push_back(ident);
         KeyInIdRec *keys = nullptr;
         int16_t nkeys = 0;
-        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED) return RC_FAILED;
+        if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == RC_FAILED)
+            return RC_FAILED;
         const bool indexed = !store::trimmed(ident->INDEX_TABLE).empty();
         bool touched = false;
         for (int16_t k = 0; k < nkeys; ++k) {
-            if (!in_values(new_values, keys[k].ATTR_NAME)) continue;
+            if (!in_values(new_values, keys[k].ATTR_NAME))
+                continue;
             touched = true;
             if (!indexed && ident->LINK_TYPE != LINK_TYPE_HIERARCHICAL && ident->LINK_TYPE != LINK_TYPE_SYMMETRIC)
                 continue;
@@ -270,35 +298,41 @@ short plan_update(const char *cls_in, const MDscEl *condition, const MDscEl *new
                 attr->ATTR_REF_TYPE != 2)
                 plan.link_flag = true;
         }
-        if (touched && indexed) plan.index_changes.push_back(ident);
+        if (touched && indexed)
+            plan.index_changes.push_back(ident);
     }
 
     // Groups of other classes that reference changed attributes.
     rc = store::referencing_rows(cls, &plan.referencing);
-    if (rc != RC_OK) return rc;
+    if (rc != RC_OK)
+        return rc;
     const auto &referencing = plan.referencing;
     for (size_t s = 0; s < referencing.size(); s = store::group_end(referencing, s)) {
         size_t e = store::group_end(referencing, s);
         bool keep = false;
         for (size_t i = s; i < e && !keep; ++i)
             keep = in_values(new_values, referencing[i].ATTR_REFERENCE) &&
-                   (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
-        if (keep) plan.kept_in.push_back({s, e});
+                (referencing[i].ATTR_REF_TYPE != 1 || reference_mode == UPD_REF_REFUSE_ALL);
+        if (keep)
+            plan.kept_in.push_back({s, e});
     }
     // The class's own references that change.
     rc = store::referenced_rows(cls, &plan.outgoing);
-    if (rc != RC_OK) return rc;
+    if (rc != RC_OK)
+        return rc;
     const auto &outgoing = plan.outgoing;
     for (size_t s = 0; s < outgoing.size(); s = store::group_end(outgoing, s)) {
         size_t e = store::group_end(outgoing, s);
         bool keep = false;
         for (size_t i = s; i < e && !keep; ++i) {
             const ClassRefRec &r = outgoing[i];
-            if (r.ATTR_REF_TYPE == 2 || (r.ATTR_REF_TYPE == 1 && r.ATTR_REFERENCE[0])) continue;
+            if (r.ATTR_REF_TYPE == 2 || (r.ATTR_REF_TYPE == 1 && r.ATTR_REFERENCE[0]))
+                continue;
             std::string db = "DB_" + store::trimmed(r.ATTR_NAME).substr(0, 29);
             keep = in_values(new_values, r.ATTR_NAME) || (!r.ATTR_REFERENCE[0] && in_values(new_values, db.c_str()));
         }
-        if (keep) plan.kept_out.push_back({s, e});
+        if (keep)
+            plan.kept_out.push_back({s, e});
     }
     plan.with_counter = counter_of(new_values, &plan.wanted_counter) == RC_OK;
     return RC_OK;
@@ -312,12 +346,17 @@ short update_direct(const UpdatePlan &plan, const MDscEl *condition, MDscEl *new
     ValuesHolder values(new_values);
     MDscOwner both, where;
     short rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, new_values, condition);
-    if (rc == RC_OK) rc = store_authorised(cls, 2, 0, both.d);
-    if (rc == RC_OK) rc = effectivity(condition, values, cls, end_mode);
-    if (rc == RC_OK) rc = store::identity_descr(&where.d, plan.where_id);
-    if (rc == RC_OK) rc = run_update(cls, values.current, where.d, report_duplicates, plan.catalogue);
+    if (rc == RC_OK)
+        rc = store_authorised(cls, 2, 0, both.d);
+    if (rc == RC_OK)
+        rc = effectivity(condition, values, cls, end_mode);
+    if (rc == RC_OK)
+        rc = store::identity_descr(&where.d, plan.where_id);
+    if (rc == RC_OK)
+        rc = run_update(cls, values.current, where.d, report_duplicates, plan.catalogue);
     values.restore();
-    if (rc == RC_OK && plan.log_switch) rc = store::log_entry(plan.where_id, cls, 2);
+    if (rc == RC_OK && plan.log_switch)
+        rc = store::log_entry(plan.where_id, cls, 2);
     return rc;
 }
 
@@ -326,7 +365,7 @@ struct RowUpdate {
     UpdatePlan &plan;
     MDscEl *new_values;
     ValuesHolder &values;
-    MDscEl *changed;                // the changed identifier's values, for carried-over references
+    MDscEl *changed;                  // the changed identifier's values, for carried-over references
     const std::vector<bool> &cascade; // per kept_in group: carried over (else tested or deleted)
     short reference_mode;
     short report_duplicates;
@@ -344,26 +383,33 @@ short update_row(RowUpdate &u, MDscEl *stored)
     // The row as it will be.
     MDscOwner after;
     short rc = MDscCreateMDsc(&after.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, stored);
-    if (rc == RC_OK) rc = MDscCopyValues(after.d, stored, 0);
-    if (rc == RC_OK) rc = MDscCopyValues(after.d, u.new_values, 0);
-    if (rc != RC_OK) return rc;
+    if (rc == RC_OK)
+        rc = MDscCopyValues(after.d, stored, 0);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(after.d, u.new_values, 0);
+    if (rc != RC_OK)
+        return rc;
     if (plan.link_flag)
         for (IdentRec *ident : plan.loop_tests)
-            if (rc == RC_OK) rc = test_hierarhical(cls, ident, after.d);
-    if (rc != RC_OK) return rc;
+            if (rc == RC_OK)
+                rc = test_hierarhical(cls, ident, after.d);
+    if (rc != RC_OK)
+        return rc;
     ObjectId id{};
     store::identity_of(stored, &id);
     MDscOwner identity;
     rc = store::identity_descr(&identity.d, id);
     const auto &referencing = plan.referencing;
     for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
-        if (u.cascade[g]) continue;
+        if (u.cascade[g])
+            continue;
         if (u.reference_mode == UPD_REF_DELETE) {
             short end = 0;
             rc = delete_ref_from_other_class(cls, stored, u.reference_mode, referencing.data(),
                                              static_cast<short>(referencing.size()),
                                              static_cast<short>(plan.kept_in[g].start), &end);
-            if (rc == RC_NOT_FOUND) rc = RC_OK;
+            if (rc == RC_NOT_FOUND)
+                rc = RC_OK;
         } else {
             short last = 0;
             short r = test_ref_from_other_class(cls, stored, u.reference_mode == UPD_REF_REFUSE_ALL ? 1 : 0,
@@ -374,41 +420,54 @@ short update_row(RowUpdate &u, MDscEl *stored)
         }
     }
     for (IdentRec *ident : plan.index_changes)
-        if (rc == RC_OK) rc = update_ident(ident, identity.d, u.new_values);
-    if (rc != RC_OK) return rc;
+        if (rc == RC_OK)
+            rc = update_ident(ident, identity.d, u.new_values);
+    if (rc != RC_OK)
+        return rc;
     // The counter: compared here and again by the UPDATE's condition.
     MDscOwner where;
     rc = MDscCreateMDsc(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, identity.d);
-    if (rc == RC_OK) rc = MDscCopyValues(where.d, identity.d, 0);
+    if (rc == RC_OK)
+        rc = MDscCopyValues(where.d, identity.d, 0);
     long stored_counter = 0;
     const bool counted = plan.with_counter && counter_of(stored, &stored_counter) == RC_OK;
     if (rc == RC_OK && counted) {
-        if (stored_counter != plan.wanted_counter) return report_conflict();
+        if (stored_counter != plan.wanted_counter)
+            return report_conflict();
         int32_t c = static_cast<int32_t>(stored_counter);
         rc = MDscAddEl(&where.d, 1, "ZZ_COUNTER", KDT_LONG_TYPE, 4, 0, &c);
-        if (rc == RC_OK) rc = set_counter(u.new_values, stored_counter + 1);
+        if (rc == RC_OK)
+            rc = set_counter(u.new_values, stored_counter + 1);
     }
     for (const Group &g : plan.kept_out)
-        if (rc == RC_OK) rc = check_outgoing(cls, plan.outgoing, g, stored, after.d);
-    if (rc != RC_OK) return rc;
+        if (rc == RC_OK)
+            rc = check_outgoing(cls, plan.outgoing, g, stored, after.d);
+    if (rc != RC_OK)
+        return rc;
     MDscOwner both;
     rc = MDscCreateMDscUnion(&both.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, identity.d, u.new_values);
-    if (rc == RC_OK) rc = store_authorised(cls, 2, 0, both.d);
-    if (rc == RC_OK) rc = effectivity(identity.d, u.values, cls, u.end_mode);
+    if (rc == RC_OK)
+        rc = store_authorised(cls, 2, 0, both.d);
+    if (rc == RC_OK)
+        rc = effectivity(identity.d, u.values, cls, u.end_mode);
     if (rc == RC_OK) {
         display_notification("N-0002-COMM-UPDATE", store::kNoteArea);
         rc = store::run_statement(SQL_KIND_UPDATE, cls, where.d, u.values.current);
-        if (rc == RC_NOT_FOUND && counted) rc = report_conflict(); // changed since it was read
+        if (rc == RC_NOT_FOUND && counted)
+            rc = report_conflict(); // changed since it was read
     }
     u.values.restore();
     for (size_t g = 0; rc == RC_OK && g < plan.kept_in.size(); ++g) {
-        if (!u.cascade[g]) continue;
+        if (!u.cascade[g])
+            continue;
         rc = S_ETRN_Upd_ChngReference(stored, u.new_values, u.changed, referencing.data(),
                                       static_cast<short>(plan.kept_in[g].start),
                                       static_cast<short>(plan.kept_in[g].end), u.report_duplicates);
     }
-    if (rc == RC_OK && plan.log_switch) rc = store::log_entry(id, cls, 2);
-    if (rc != RC_OK) return rc;
+    if (rc == RC_OK && plan.log_switch)
+        rc = store::log_entry(id, cls, 2);
+    if (rc != RC_OK)
+        return rc;
     plan.wanted_counter = stored_counter + 1;
     return RC_OK;
 }
@@ -421,7 +480,8 @@ short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values,
     const char *cls = plan.cls.c_str();
     MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-    if (rc != RC_OK) return rc;
+    if (rc != RC_OK)
+        return rc;
     MDscOwner changed;
     std::vector<bool> cascade(plan.kept_in.size(), false);
     if (reference_mode == UPD_REF_CARRY_OVER)
@@ -430,20 +490,25 @@ short update_rows(UpdatePlan &plan, const MDscEl *condition, MDscEl *new_values,
             rc = S_ETRN_Upd_IsRefToChngdId(cls, &changed.d, new_values, plan.referencing.data(),
                                            static_cast<short>(plan.referencing.size()),
                                            static_cast<short>(plan.kept_in[g].start), &end);
-            if (rc == RC_FAILED) return rc;
+            if (rc == RC_FAILED)
+                return rc;
             cascade[g] = rc == RC_OK;
         }
     std::vector<MDscEl *> rows;
     rc = store::read_rows(SQL_KIND_SELECT, cls, condition, record.d, &rows);
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-    if (rc != RC_OK) return rc;
-    if (rows.empty()) return RC_NOT_FOUND;
+    if (rc != RC_OK)
+        return rc;
+    if (rows.empty())
+        return RC_NOT_FOUND;
 
     ValuesHolder values(new_values);
     RowUpdate u{plan, new_values, values, changed.d, cascade, reference_mode, report_duplicates, end_mode};
     for (MDscEl *stored : rows)
-        if ((rc = update_row(u, stored)) != RC_OK) break;
-    if (rc != RC_OK && plan.with_counter) set_counter(new_values, plan.wanted_counter);
+        if ((rc = update_row(u, stored)) != RC_OK)
+            break;
+    if (rc != RC_OK && plan.with_counter)
+        set_counter(new_values, plan.wanted_counter);
     return rc;
 }
 
@@ -455,8 +520,10 @@ short update_subclass(const char *cls_in, const MDscEl *condition, MDscEl *new_v
     TraceScope trace("update_subclass", TRACE_LEVEL_LIB);
     UpdatePlan plan;
     short rc = plan_update(cls_in, condition, new_values, reference_mode, plan);
-    if (rc != RC_OK) return rc;
-    if (plan.direct()) return update_direct(plan, condition, new_values, report_duplicates, end_mode);
+    if (rc != RC_OK)
+        return rc;
+    if (plan.direct())
+        return update_direct(plan, condition, new_values, report_duplicates, end_mode);
     return update_rows(plan, condition, new_values, reference_mode, report_duplicates, end_mode);
 }
 
@@ -481,15 +548,15 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
         rc = static_cast<short>(mess_report("S-0415-TRANS-OBJECTIDINUPDATE", kArea));
     for (short i = 0; rc == 1 && new_values && new_values[i].name; ++i) {
         ClassAttr *attr = nullptr;
-        if (store::same_name(new_values[i].name, "ZZ_COUNTER")) continue;
+        if (store::same_name(new_values[i].name, "ZZ_COUNTER"))
+            continue;
         rc = get_attr_descriptor(cls, new_values[i].name, &attr, 1);
-        if (rc == 1 && attr->MANDATORY && store::el_empty(new_values, i))
-        {
+        if (rc == 1 && attr->MANDATORY && store::el_empty(new_values, i)) {
             std::string designation = store::designation(cls, key);
             rc = designation.empty()
-                     ? static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name))
-                     : static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls,
-                                                      new_values[i].name, designation.c_str()));
+                ? static_cast<short>(mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", kArea, 2, cls, new_values[i].name))
+                : static_cast<short>(mess_report("E-0013-TRANS-MNDT_FLD_EMPTY_DSC", kArea, 3, cls, new_values[i].name,
+                                                 designation.c_str()));
         }
     }
 
@@ -499,7 +566,8 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
         do {
             ++attempts;
             updated = false;
-            if (with_counter) set_counter(new_values, caller_counter);
+            if (with_counter)
+                set_counter(new_values, caller_counter);
             if (row) {
                 MDscOwner by_id;
                 const MDscEl *cond = key;
@@ -507,32 +575,39 @@ short ETRN_UpdateObj(const char *cls_in, short this_class_only, const MDscEl *ke
                     rc = store::identity_descr(&by_id.d, id);
                     cond = by_id.d;
                 }
-                if (rc == 1) rc = update_subclass(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates,
-                                                  end_mode);
+                if (rc == 1)
+                    rc = update_subclass(row->CLASS_ID, cond, new_values, reference_mode, report_duplicates, end_mode);
                 updated = rc == 1;
             } else {
                 rc = update_subclass(cls, key, new_values, reference_mode, report_duplicates, end_mode);
                 updated = rc == 1;
-                if (rc == 5) rc = 1;
-                char (*subs)[33] = nullptr;
+                if (rc == 5)
+                    rc = 1;
+                char(*subs)[33] = nullptr;
                 int16_t ns = 0;
                 if (rc == 1 && !this_class_only) {
                     rc = get_class_hierarchy(cls, &subs, &ns, 1, 0);
-                    if (rc != 1 && rc != 5) break;
+                    if (rc != 1 && rc != 5)
+                        break;
                     rc = 1;
                 }
                 std::unique_ptr<char[][33]> own(subs);
                 for (int16_t i = 0; rc == 1 && i < ns; ++i) {
                     rc = update_subclass(subs[i], key, new_values, reference_mode, report_duplicates, end_mode);
                     updated = updated || rc == 1;
-                    if (rc == 5) rc = 1;
+                    if (rc == 5)
+                        rc = 1;
                 }
             }
-            if (rc == 5) rc = 1;
+            if (rc == 5)
+                rc = 1;
         } while (rc == 6 && attempts < store::kMaxAttempts && end_mode != TRANS_END_CALLER && !txn.nested());
     }
-    if (rc == 6) mess_report("E-0001-TRANS-DEADLOCK", kArea);
-    if (rc == 1 && !updated) rc = 5;
-    if (rc != 1 && with_counter) set_counter(new_values, caller_counter);
+    if (rc == 6)
+        mess_report("E-0001-TRANS-DEADLOCK", kArea);
+    if (rc == 1 && !updated)
+        rc = 5;
+    if (rc != 1 && with_counter)
+        set_counter(new_values, caller_counter);
     return txn.finish(rc, "N-0205-TRANS-NO_UPDATE");
 }

@@ -26,10 +26,10 @@ struct IdentRec;
 // Reference modes of an update: what happens when a changed attribute is
 // referenced by objects of other classes.
 enum UpdateRefMode : short {
-    UPD_REF_REFUSE_ALL = 0,    // refused (result 2), references of type 1 counted too
-    UPD_REF_REFUSE = 1,        // refused (result 2), references of type 1 not counted
-    UPD_REF_DELETE = 2,        // the referencing objects are deleted
-    UPD_REF_CARRY_OVER = 3,    // the referencing objects get the new values
+    UPD_REF_REFUSE_ALL = 0, // refused (result 2), references of type 1 counted too
+    UPD_REF_REFUSE = 1,     // refused (result 2), references of type 1 not counted
+    UPD_REF_DELETE = 2,     // the referencing objects are deleted
+    UPD_REF_CARRY_OVER = 3, // the referencing objects get the new values
 };
 
 short ETRN_UpdateObj(const char *cls, short this_class_only, const MDscEl *key, MDscEl *new_values,

@@ -30,7 +30,8 @@ constexpr const char *kDefaultPattern = "[(&old) AND] (&new)";
 std::string upper(const char *s)
 {
     std::string out = s ? s : "";
-    for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -43,7 +44,8 @@ void set_record(TemplateValue &rec, const char *name, const char *value)
 char *dup_text(const std::string &s)
 {
     char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
 }
 
@@ -56,23 +58,25 @@ short no_memory()
 
 void MSEL_FreeTemplate(QueryTemplate *tmpl)
 {
-    if (!tmpl) return;
+    if (!tmpl)
+        return;
     std::free(tmpl->text);
     std::free(tmpl->values);
-    if (tmpl->aliases) MDscFree(tmpl->aliases, 1);
+    if (tmpl->aliases)
+        MDscFree(tmpl->aliases, 1);
     *tmpl = QueryTemplate{};
 }
 
 short msel_value_count(const QueryDescrEl *values)
 {
     short n = 0;
-    while (values && values[n].table[0]) ++n;
+    while (values && values[n].table[0])
+        ++n;
     return n;
 }
 
 short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stored, QueryTemplate *result,
-                      const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values,
-                      char **from_additions)
+                      const MDscEl *mapping, TemplateValue *subst, QueryDescrEl **renamed_values, char **from_additions)
 {
     TraceScope trace("MSEL_ChangeFrom", TRACE_LEVEL_LIB);
     *renamed_values = nullptr;
@@ -87,13 +91,15 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
         set_record(subst[i], al.name, al.name); // maps to itself unless renamed below
         short m = -1;
         void *target = MDscFindValue(mapping, al.name, &m);
-        if (m < 0) continue;
+        if (m < 0)
+            continue;
         const char *to = target ? static_cast<const char *>(target) : "";
         if (*to) {
             std::string to_upper = upper(to);
             short k = -1;
             MDscFindValue(new_select->aliases, to_upper.c_str(), &k);
-            if (k < 0) return static_cast<short>(mess_report("S-0236-COMM-INV_ALIAS_RENAME", kArea, 1, to));
+            if (k < 0)
+                return static_cast<short>(mess_report("S-0236-COMM-INV_ALIAS_RENAME", kArea, 1, to));
             if (std::strcmp(to_upper.c_str(), al.name) != 0) {
                 set_record(subst[i], al.name, new_select->aliases[k].name);
                 renamed = true;
@@ -109,7 +115,8 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
     for (short i : carried) {
         const MDscEl &al = stored->aliases[i];
         if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != 1) {
-            if (out) MDscFree(out, 1);
+            if (out)
+                MDscFree(out, 1);
             return 3;
         }
     }
@@ -117,7 +124,8 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
     for (short i = 0; i < n_new; ++i) {
         const MDscEl &al = new_select->aliases[i];
         if (MDscAddEl(&out, 1, al.name, al.type, al.length, 0, al.value) != 1) {
-            if (out) MDscFree(out, 1);
+            if (out)
+                MDscFree(out, 1);
             return 3;
         }
     }
@@ -125,13 +133,15 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
 
     if (!additions.empty()) {
         *from_additions = dup_text(additions);
-        if (!*from_additions) return no_memory();
+        if (!*from_additions)
+            return no_memory();
     }
 
     if (renamed) {
         short nv = msel_value_count(stored->values);
         auto *copy = static_cast<QueryDescrEl *>(std::calloc(static_cast<size_t>(nv) + 1, sizeof(QueryDescrEl)));
-        if (!copy) return no_memory();
+        if (!copy)
+            return no_memory();
         for (short v = 0; v < nv; ++v) {
             copy[v] = stored->values[v];
             std::string table = upper(copy[v].table);
@@ -147,9 +157,8 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
     return 1;
 }
 
-short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases,
-                       const QueryDescrEl *stored_values, QueryDescrEl **result_values,
-                       TemplateValue *marker_records, char (*marker_texts)[12])
+short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
+                       QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12])
 {
     TraceScope trace("MSEL_ChangeQuery", TRACE_LEVEL_LIB);
     *result_values = nullptr;
@@ -158,17 +167,22 @@ short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_alia
     for (short v = 0; v < n_stored; ++v) {
         const char *table = stored_values[v].table;
         // A constant value names no alias.
-        if (std::strcmp(table, FSQL_CONST_NAME) == 0) continue;
+        if (std::strcmp(table, FSQL_CONST_NAME) == 0)
+            continue;
         std::string t = upper(table);
         short k = -1;
         MDscFindValue(result_aliases, t.c_str(), &k);
-        if (k < 0) return static_cast<short>(mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, table));
+        if (k < 0)
+            return static_cast<short>(mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, table));
     }
-    auto *out = static_cast<QueryDescrEl *>(
-        std::calloc(static_cast<size_t>(n_new) + n_stored + 1, sizeof(QueryDescrEl)));
-    if (!out) return no_memory();
-    for (short v = 0; v < n_new; ++v) out[v] = new_values[v];
-    for (short v = 0; v < n_stored; ++v) out[n_new + v] = stored_values[v];
+    auto *out =
+        static_cast<QueryDescrEl *>(std::calloc(static_cast<size_t>(n_new) + n_stored + 1, sizeof(QueryDescrEl)));
+    if (!out)
+        return no_memory();
+    for (short v = 0; v < n_new; ++v)
+        out[v] = new_values[v];
+    for (short v = 0; v < n_stored; ++v)
+        out[n_new + v] = stored_values[v];
     for (short v = 0; v < n_stored; ++v) {
         char name[12];
         std::snprintf(name, sizeof name, "%d", v + 1);
@@ -183,12 +197,13 @@ short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char *
 {
     TraceScope trace("MSEL_ChangeConditions", TRACE_LEVEL_LIB);
     *result_text = str_param_subst(conditions ? conditions : "", subst, PARAM_IGNORE_CASE);
-    if (!*result_text) return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, conditions));
+    if (!*result_text)
+        return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, conditions));
     return 1;
 }
 
-short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern,
-                       const char *from_additions, QueryTemplate *result)
+short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
+                       QueryTemplate *result)
 {
     TraceScope trace("MSEL_NewTemplate", TRACE_LEVEL_LIB);
     const std::string text = new_text ? new_text : "";
@@ -199,9 +214,11 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
     size_t tail = std::string::npos;
     for (const char *word : {" ORDER ", " GROUP ", " HAVING "}) {
         size_t p = up.find(word, search_from);
-        if (p != std::string::npos && (tail == std::string::npos || p < tail)) tail = p;
+        if (p != std::string::npos && (tail == std::string::npos || p < tail))
+            tail = p;
     }
-    if (tail == std::string::npos) tail = text.size();
+    if (tail == std::string::npos)
+        tail = text.size();
     std::string out;
     if (where != std::string::npos) {
         std::string old = text.substr(where + 7, tail - (where + 7));
@@ -209,14 +226,16 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
         set_record(vals[0], "old", old.c_str());
         set_record(vals[1], "new", conditions ? conditions : "");
         char *joined = str_param_subst(pattern && *pattern ? pattern : kDefaultPattern, vals, PARAM_IGNORE_CASE);
-        if (!joined) return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
+        if (!joined)
+            return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", kArea, 1, pattern));
         out = text.substr(0, where) + adds + " WHERE " + joined + text.substr(tail);
         std::free(joined);
     } else {
         out = text.substr(0, tail) + adds + " WHERE " + (conditions ? conditions : "") + text.substr(tail);
     }
     result->text = dup_text(out);
-    if (!result->text) return no_memory();
+    if (!result->text)
+        return no_memory();
     return 1;
 }
 
@@ -235,13 +254,16 @@ short MSEL_ChangeSelect(const QueryTemplate *new_select, const QueryTemplate *st
 
     short rc = MSEL_ChangeFrom(new_select, stored, result, mapping, subst.data(), &renamed, &from_adds);
     if (rc == 1)
-        rc = MSEL_ChangeQuery(new_select->values, result->aliases, renamed ? renamed : stored->values,
-                              &result->values, subst.data() + n_alias, marker_texts.data());
-    if (rc == 1) rc = MSEL_ChangeConditions(stored->text, subst.data(), &conditions);
-    if (rc == 1) rc = MSEL_NewTemplate(new_select->text, conditions, pattern, from_adds, result);
+        rc = MSEL_ChangeQuery(new_select->values, result->aliases, renamed ? renamed : stored->values, &result->values,
+                              subst.data() + n_alias, marker_texts.data());
+    if (rc == 1)
+        rc = MSEL_ChangeConditions(stored->text, subst.data(), &conditions);
+    if (rc == 1)
+        rc = MSEL_NewTemplate(new_select->text, conditions, pattern, from_adds, result);
     std::free(renamed);
     std::free(from_adds);
     std::free(conditions);
-    if (rc != 1) MSEL_FreeTemplate(result);
+    if (rc != 1)
+        MSEL_FreeTemplate(result);
     return rc == 1 ? 1 : 3;
 }

@@ -49,14 +49,13 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
 // Value step: the result's value list (new values, then stored ones) and the
 // renumbering of the stored markers into marker_records (one per stored
 // value; their value texts are written into marker_texts, 12 bytes each).
-short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases,
-                       const QueryDescrEl *stored_values, QueryDescrEl **result_values,
-                       TemplateValue *marker_records, char (*marker_texts)[12]);
+short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_aliases, const QueryDescrEl *stored_values,
+                       QueryDescrEl **result_values, TemplateValue *marker_records, char (*marker_texts)[12]);
 
 // Conditions step: the stored conditions with aliases and markers replaced.
 short MSEL_ChangeConditions(const char *conditions, TemplateValue *subst, char **result_text);
 
 // Template step: the new select with the conditions joined into its WHERE
 // clause and the FROM additions behind its FROM list.
-short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern,
-                       const char *from_additions, QueryTemplate *result);
+short MSEL_NewTemplate(const char *new_text, const char *conditions, const char *pattern, const char *from_additions,
+                       QueryTemplate *result);

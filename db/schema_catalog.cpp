@@ -5,18 +5,18 @@
 
 #include "core/strutil.h"
 
-const SchemaTable* SCHEMA_FindTable(std::string_view name)
+const SchemaTable *SCHEMA_FindTable(std::string_view name)
 {
-    for (const SchemaTable& table : SCHEMA_Tables())
+    for (const SchemaTable &table : SCHEMA_Tables())
         if (str_icmp(table.name, std::string(name).c_str()) == 0)
             return &table;
     return nullptr;
 }
 
-const SchemaIndex* SCHEMA_IdentityIndex(const SchemaTable& table)
+const SchemaIndex *SCHEMA_IdentityIndex(const SchemaTable &table)
 {
     const std::string wanted = std::string(table.name) + "_zz";
-    for (const SchemaIndex& index : table.indexes)
+    for (const SchemaIndex &index : table.indexes)
         if (str_icmp(index.name, wanted.c_str()) == 0)
             return &index;
     return nullptr;

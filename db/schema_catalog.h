@@ -16,37 +16,37 @@
 #include <vector>
 
 enum class SchemaType {
-    Decimal10,  // DECIMAL(10,0): long integers, dates YYYYMMDD
-    Decimal5,   // DECIMAL(5,0): short integers, codes, flags
-    Double,     // DOUBLE PRECISION
-    Char,       // CHAR(length), blank-padded
-    DateTime,   // DATETIME YEAR TO SECOND
+    Decimal10, // DECIMAL(10,0): long integers, dates YYYYMMDD
+    Decimal5,  // DECIMAL(5,0): short integers, codes, flags
+    Double,    // DOUBLE PRECISION
+    Char,      // CHAR(length), blank-padded
+    DateTime,  // DATETIME YEAR TO SECOND
 };
 
 struct SchemaColumn {
-    const char* name;
+    const char *name;
     SchemaType type;
-    int length;  // CHAR only
+    int length; // CHAR only
 };
 
 struct SchemaIndex {
-    const char* name;
+    const char *name;
     bool unique;
-    std::vector<const char*> columns;
+    std::vector<const char *> columns;
 };
 
 struct SchemaTable {
-    const char* name;
+    const char *name;
     std::vector<SchemaColumn> columns;
     std::vector<SchemaIndex> indexes;
 };
 
 // All tables of the schema, in creation order.
-const std::vector<SchemaTable>& SCHEMA_Tables();
+const std::vector<SchemaTable> &SCHEMA_Tables();
 
 // The table of that name, compared ignoring case; nullptr when there is none.
-const SchemaTable* SCHEMA_FindTable(std::string_view name);
+const SchemaTable *SCHEMA_FindTable(std::string_view name);
 
 // The identity index of a table (named after the table with the ending
 // "_zz"), or nullptr for a table without one.
-const SchemaIndex* SCHEMA_IdentityIndex(const SchemaTable& table);
+const SchemaIndex *SCHEMA_IdentityIndex(const SchemaTable &table);

@@ -14,22 +14,22 @@
 
 namespace {
 
-constexpr const char* kArea = "Database schema";
+constexpr const char *kArea = "Database schema";
 
 // Runs the statements in the transaction of the connection (beginning one
 // when none is open) and commits it; on the first failure rolls back and
 // reports it. Either way a transaction is open again afterwards. 1 or 3.
-int runStatements(const std::vector<std::string>& statements, short seedId)
+int runStatements(const std::vector<std::string> &statements, short seedId)
 {
     esql_begin_work();
-    auto fail = [](const std::string& text) {
+    auto fail = [](const std::string &text) {
         const std::string status = std::to_string(esql_status());
         const std::string object = esql_ca()->sqlerrm;
         esql_rollback_work();
         esql_begin_work();
         return mess_report("E-7100-SCHEMA-STMT_FAILED", kArea, 3, text.c_str(), status.c_str(), object.c_str());
     };
-    for (const std::string& text : statements)
+    for (const std::string &text : statements)
         if (esql_execute_immediate(text.c_str()) < 0)
             return fail(text);
     if (seedId >= 1) {
@@ -44,32 +44,32 @@ int runStatements(const std::vector<std::string>& statements, short seedId)
     return 1;
 }
 
-void appendTable(const SchemaTable& table, std::vector<std::string>& statements)
+void appendTable(const SchemaTable &table, std::vector<std::string> &statements)
 {
     statements.push_back(SCHEMA_CreateTableText(table));
-    for (const SchemaIndex& index : table.indexes)
+    for (const SchemaIndex &index : table.indexes)
         statements.push_back(SCHEMA_CreateIndexText(table, index));
 }
 
-}  // namespace
+} // namespace
 
 int SCHEMA_CreateAll(short databaseId)
 {
     // The server routines come first, from the installation folder or its bin.
-    if (const char* install = std::getenv("VPDM_DIR"); install != nullptr && *install != '\0') {
+    if (const char *install = std::getenv("VPDM_DIR"); install != nullptr && *install != '\0') {
         const std::string folder = install;
         esql_begin_work();
         SCHEMA_CreateProcedures(SCHEMA_FindFileIgnoringCase("time.pro", folder).empty() ? folder + "/bin" : folder);
     }
     std::vector<std::string> statements;
-    for (const SchemaTable& table : SCHEMA_Tables())
+    for (const SchemaTable &table : SCHEMA_Tables())
         appendTable(table, statements);
     return runStatements(statements, databaseId);
 }
 
-int SCHEMA_CreateTable(const char* name)
+int SCHEMA_CreateTable(const char *name)
 {
-    const SchemaTable* table = SCHEMA_FindTable(name);
+    const SchemaTable *table = SCHEMA_FindTable(name);
     if (table == nullptr)
         return 5;
     std::vector<std::string> statements;
@@ -80,7 +80,7 @@ int SCHEMA_CreateTable(const char* name)
 int SCHEMA_DropAll()
 {
     std::vector<std::string> statements;
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         bool exists = false;
         if (esql_table_exists(table.name, &exists) < 0) {
             const std::string status = std::to_string(esql_status());

@@ -18,7 +18,7 @@ int SCHEMA_CreateAll(short databaseId);
 
 // Creates the one table of that name (ignoring case) with its indexes. 1, 3
 // after reporting a failed statement, 5 when the schema has no such table.
-int SCHEMA_CreateTable(const char* name);
+int SCHEMA_CreateTable(const char *name);
 
 // Drops every table of the schema that exists. 1, or 3 after reporting.
 int SCHEMA_DropAll();

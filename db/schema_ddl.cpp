@@ -7,28 +7,33 @@
 
 #include <cstring>
 
-const char* const SCHEMA_SEED_ROW_TEXT = " INSERT INTO ZZ_MAX_ID VALUES ( 1 , ? )";
-const char* const SCHEMA_SEED_SERIAL_TEXT = " ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL";
+const char *const SCHEMA_SEED_ROW_TEXT = " INSERT INTO ZZ_MAX_ID VALUES ( 1 , ? )";
+const char *const SCHEMA_SEED_SERIAL_TEXT = " ALTER TABLE ZZ_MAX_ID MODIFY MAX_OBJECT_ID SERIAL";
 
-std::string SCHEMA_TypeText(const SchemaColumn& column)
+std::string SCHEMA_TypeText(const SchemaColumn &column)
 {
     switch (column.type) {
-    case SchemaType::Decimal10: return "DECIMAL(10,0)";
-    case SchemaType::Decimal5: return "DECIMAL(5,0)";
-    case SchemaType::Double: return "DOUBLE PRECISION";
-    case SchemaType::DateTime: return "DATETIME YEAR TO SECOND";
-    case SchemaType::Char: return "CHAR(" + std::to_string(column.length) + ")";
+    case SchemaType::Decimal10:
+        return "DECIMAL(10,0)";
+    case SchemaType::Decimal5:
+        return "DECIMAL(5,0)";
+    case SchemaType::Double:
+        return "DOUBLE PRECISION";
+    case SchemaType::DateTime:
+        return "DATETIME YEAR TO SECOND";
+    case SchemaType::Char:
+        return "CHAR(" + std::to_string(column.length) + ")";
     }
     return {};
 }
 
-std::string SCHEMA_CreateTableText(const SchemaTable& table)
+std::string SCHEMA_CreateTableText(const SchemaTable &table)
 {
     std::string text = "CREATE TABLE ";
     text += table.name;
     text += " (";
-    const char* separator = " ";
-    for (const SchemaColumn& column : table.columns) {
+    const char *separator = " ";
+    for (const SchemaColumn &column : table.columns) {
         text += separator;
         if (std::strcmp(column.name, "ZZ_ID") == 0)
             text += "zz_id";
@@ -45,15 +50,15 @@ std::string SCHEMA_CreateTableText(const SchemaTable& table)
     return text;
 }
 
-std::string SCHEMA_CreateIndexText(const SchemaTable& table, const SchemaIndex& index)
+std::string SCHEMA_CreateIndexText(const SchemaTable &table, const SchemaIndex &index)
 {
     std::string text = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
     text += index.name;
     text += " ON ";
     text += table.name;
     text += " (";
-    const char* separator = " ";
-    for (const char* column : index.columns) {
+    const char *separator = " ";
+    for (const char *column : index.columns) {
         text += separator;
         text += column;
         separator = ", ";
@@ -62,7 +67,7 @@ std::string SCHEMA_CreateIndexText(const SchemaTable& table, const SchemaIndex& 
     return text;
 }
 
-std::string SCHEMA_DropTableText(const SchemaTable& table)
+std::string SCHEMA_DropTableText(const SchemaTable &table)
 {
     return std::string(" DROP TABLE ") + table.name;
 }

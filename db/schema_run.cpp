@@ -6,9 +6,9 @@
 #include "db/schema_server.h"
 #include "db/schema_tool.h"
 
-bool SCHEMA_RunStart(int argc, char** argv, std::string& database)
+bool SCHEMA_RunStart(int argc, char **argv, std::string &database)
 {
-    SchemaToolState& state = SCHEMA_ToolState();
+    SchemaToolState &state = SCHEMA_ToolState();
     if (!SCHEMA_ProcedureFilesPresent())
         return false;
 
@@ -23,7 +23,7 @@ bool SCHEMA_RunStart(int argc, char** argv, std::string& database)
     return true;
 }
 
-bool SCHEMA_RunConnect(const std::string& database)
+bool SCHEMA_RunConnect(const std::string &database)
 {
     SCHEMA_ServerConnect(database);
     if (SCHEMA_ServerStatus() == 0)

@@ -9,7 +9,7 @@
 #include "db/schema_tool.h"
 #include "platform/esql/esql.h"
 
-void SCHEMA_ServerConnect(const std::string& database)
+void SCHEMA_ServerConnect(const std::string &database)
 {
     esql_connect(database.c_str());
 }
@@ -30,19 +30,19 @@ void SCHEMA_ServerDisconnect()
         esql_disconnect();
 }
 
-void SCHEMA_ServerExecute(const std::string& text)
+void SCHEMA_ServerExecute(const std::string &text)
 {
     esql_execute_immediate(text.c_str());
 }
 
-int SCHEMA_ServerExecuteShort(const std::string& text, short value)
+int SCHEMA_ServerExecuteShort(const std::string &text, short value)
 {
     int16_t data = value;
     int16_t indicator = 0;
     EsqlVar var;
     var.sqltype = ESQL_SMINT;
     var.sqllen = sizeof data;
-    var.sqldata = reinterpret_cast<char*>(&data);
+    var.sqldata = reinterpret_cast<char *>(&data);
     var.sqlind = &indicator;
     EsqlSqlda in;
     in.sqld = 1;
@@ -65,9 +65,9 @@ std::string SCHEMA_ServerEngine()
     return esql_engine_name();
 }
 
-void SCHEMA_CreateProcedures(const std::string& folder)
+void SCHEMA_CreateProcedures(const std::string &folder)
 {
-    for (const char* name : {"time.pro", "upper.pro"}) {
+    for (const char *name : {"time.pro", "upper.pro"}) {
         const std::string path = SCHEMA_FindFileIgnoringCase(name, folder);
         if (path.empty())
             continue;
@@ -82,7 +82,7 @@ void SCHEMA_CreateProcedures(const std::string& folder)
 
 bool check_and_commit(bool mayGoOn)
 {
-    SchemaToolState& state = SCHEMA_ToolState();
+    SchemaToolState &state = SCHEMA_ToolState();
     auto report = [] {
         const std::string entry = SCHEMA_ErrorText(esql_status(), esql_ca()->sqlerrm);
         SCHEMA_LogAppend(entry);

@@ -9,17 +9,17 @@
 #include <string>
 
 // Connects to the database by name (the interface decides the engine).
-void SCHEMA_ServerConnect(const std::string& database);
+void SCHEMA_ServerConnect(const std::string &database);
 void SCHEMA_ServerBegin();
 void SCHEMA_ServerCommit();
 void SCHEMA_ServerDisconnect();
 
 // Executes a statement at once.
-void SCHEMA_ServerExecute(const std::string& text);
+void SCHEMA_ServerExecute(const std::string &text);
 
 // Executes a statement with one short-integer parameter; the status of the
 // call (negative on an error).
-int SCHEMA_ServerExecuteShort(const std::string& text, short value);
+int SCHEMA_ServerExecuteShort(const std::string &text, short value);
 
 // Status of the last call: 0 ok, 100 no row, negative an error.
 long SCHEMA_ServerStatus();
@@ -34,7 +34,7 @@ std::string SCHEMA_ServerEngine();
 // folder, the current one when empty) for the connected engine; a missing
 // file is passed over and the results are not checked (a routine that exists
 // already leaves the run going).
-void SCHEMA_CreateProcedures(const std::string& folder = {});
+void SCHEMA_CreateProcedures(const std::string &folder = {});
 
 // The statement check after each statement of the tools: reports a failed
 // statement on the console and in the log; otherwise prints "Committing... ",

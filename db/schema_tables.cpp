@@ -5,7 +5,11 @@
 // and the DDL of both engines is derived from it (schema_ddl.cpp), so a table
 // is described here and nowhere else. ZZ_MAX_ID is listed with MAX_OBJECT_ID
 // as DECIMAL(10,0); the seeding turns it into a serial column afterwards.
+// The layout of one line per table name and column stays as it is: the data
+// generators of data/base read the table list from this file.
 #include "db/schema_catalog.h"
+
+// clang-format off
 
 const std::vector<SchemaTable>& SCHEMA_Tables()
 {
@@ -3338,3 +3342,4 @@ const std::vector<SchemaTable>& SCHEMA_Tables()
     };
     return tables;
 }
+// clang-format on

@@ -11,7 +11,7 @@
 
 #include "core/strutil.h"
 
-SchemaToolState& SCHEMA_ToolState()
+SchemaToolState &SCHEMA_ToolState()
 {
     static SchemaToolState state;
     return state;
@@ -23,7 +23,7 @@ void SCHEMA_Print(std::string_view text)
     std::fflush(stdout);
 }
 
-bool SCHEMA_NameTooLong(const std::string& name, size_t limit, const char* what)
+bool SCHEMA_NameTooLong(const std::string &name, size_t limit, const char *what)
 {
     if (name.size() <= limit)
         return false;
@@ -32,7 +32,7 @@ bool SCHEMA_NameTooLong(const std::string& name, size_t limit, const char* what)
     return true;
 }
 
-bool SCHEMA_ReadLine(std::string& line)
+bool SCHEMA_ReadLine(std::string &line)
 {
     line.clear();
     int c;
@@ -44,7 +44,7 @@ bool SCHEMA_ReadLine(std::string& line)
     return !line.empty();
 }
 
-std::string SCHEMA_PromptLine(const char* prompt)
+std::string SCHEMA_PromptLine(const char *prompt)
 {
     SCHEMA_Print(prompt);
     std::string line;
@@ -59,7 +59,7 @@ bool SCHEMA_IsYes(std::string_view answer)
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-bool SCHEMA_EqualsIgnoringCase(const std::string& a, const std::string& b)
+bool SCHEMA_EqualsIgnoringCase(const std::string &a, const std::string &b)
 {
     return str_icmp(a.c_str(), b.c_str()) == 0;
 }
@@ -68,11 +68,11 @@ namespace {
 
 bool logSwitchedOff()
 {
-    const std::string& name = SCHEMA_ToolState().logFile;
+    const std::string &name = SCHEMA_ToolState().logFile;
     return name.empty() || name[0] == '-';
 }
 
-}  // namespace
+} // namespace
 
 void SCHEMA_LogReset()
 {
@@ -84,22 +84,22 @@ void SCHEMA_LogAppend(std::string_view entry)
 {
     if (logSwitchedOff())
         return;
-    std::FILE* file = private_fopen(SCHEMA_ToolState().logFile.c_str(), "a");
+    std::FILE *file = private_fopen(SCHEMA_ToolState().logFile.c_str(), "a");
     if (file == nullptr)
         return;
     std::fwrite(entry.data(), 1, entry.size(), file);
     std::fclose(file);
 }
 
-std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string& folder)
+std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string &folder)
 {
     const std::string prefix = folder.empty() ? std::string() : folder + "/";
     if (access((prefix + std::string(name)).c_str(), R_OK) == 0)
         return prefix + std::string(name);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
     if (!dir)
         return {};
-    while (const dirent* entry = readdir(dir.get())) {
+    while (const dirent *entry = readdir(dir.get())) {
         const std::string path = prefix + entry->d_name;
         if (SCHEMA_EqualsIgnoringCase(entry->d_name, std::string(name)) && access(path.c_str(), R_OK) == 0)
             return path;
@@ -111,7 +111,8 @@ bool SCHEMA_ProcedureFilesPresent()
 {
     if (!SCHEMA_FindFileIgnoringCase("Time.pro").empty() && !SCHEMA_FindFileIgnoringCase("Upper.pro").empty())
         return true;
-    SCHEMA_Print("Cannot find the files: Time.pro or Upper.pro. \n You should run the create from the bin directory of VeskZUV");
+    SCHEMA_Print(
+        "Cannot find the files: Time.pro or Upper.pro. \n You should run the create from the bin directory of VeskZUV");
     return false;
 }
 

@@ -22,7 +22,7 @@ struct SchemaToolState {
     bool failed = false;
 };
 
-SchemaToolState& SCHEMA_ToolState();
+SchemaToolState &SCHEMA_ToolState();
 
 // Exit codes of create and delete.
 enum : int {
@@ -37,23 +37,23 @@ inline constexpr size_t SCHEMA_MAX_LOG_NAME = 127;
 inline constexpr size_t SCHEMA_MAX_TABLE_NAME = 59;
 
 // True, after saying so on the console, when the name is longer than the limit.
-bool SCHEMA_NameTooLong(const std::string& name, size_t limit, const char* what);
+bool SCHEMA_NameTooLong(const std::string &name, size_t limit, const char *what);
 
 // Prints the text as it is and flushes, so a prompt shows before input is read.
 void SCHEMA_Print(std::string_view text);
 
 // Reads one line from the console without its line end; false at end of input.
-bool SCHEMA_ReadLine(std::string& line);
+bool SCHEMA_ReadLine(std::string &line);
 
 // Prints the prompt and reads a line, cutting trailing blanks, tabs, carriage
 // returns and line feeds. End of input gives an empty text.
-std::string SCHEMA_PromptLine(const char* prompt);
+std::string SCHEMA_PromptLine(const char *prompt);
 
 // The first character is 'y' or 'Y'.
 bool SCHEMA_IsYes(std::string_view answer);
 
 // Equal ignoring case, by the system's case-insensitive comparison.
-bool SCHEMA_EqualsIgnoringCase(const std::string& a, const std::string& b);
+bool SCHEMA_EqualsIgnoringCase(const std::string &a, const std::string &b);
 
 // Removes the log file at the start of a run, unless the log is switched off.
 void SCHEMA_LogReset();
@@ -63,7 +63,7 @@ void SCHEMA_LogAppend(std::string_view entry);
 
 // The path of a file of the folder (the current one when empty) whose name
 // equals `name` ignoring case ("Time.pro" finds "time.pro"); empty when none.
-std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string& folder = {});
+std::string SCHEMA_FindFileIgnoringCase(std::string_view name, const std::string &folder = {});
 
 // Checks that both procedure files are in the current folder; prints the
 // missing-files message when one is not.

@@ -26,7 +26,8 @@ int16_t g_user_type = 0;
 std::string rtrim(const char *text)
 {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
@@ -34,7 +35,8 @@ std::string rtrim(const char *text)
 short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
 {
     Entity *e = EntityCreate(entity_name, dsc, 1);
-    if (e == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
+    if (e == nullptr)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
     short rc = FRM_CurrObjSet(nullptr, entry, e);
     EntityFree(e, 1);
     return rc;
@@ -43,7 +45,8 @@ short store_entry(const char *entry, const char *entity_name, MDscEl **dsc)
 MDscEl *entry_descr(const char *entry)
 {
     DataObj *obj = FRM_CurrObjGet(nullptr, entry, -1);
-    if (obj == nullptr || obj->kind != OBJ_ENTITY) return nullptr;
+    if (obj == nullptr || obj->kind != OBJ_ENTITY)
+        return nullptr;
     return static_cast<Entity *>(obj)->descr;
 }
 
@@ -63,17 +66,21 @@ short read_short(const MDscEl *d, const char *name, int16_t *out)
 {
     short i = -1;
     const void *v = MDscFindValue(d, name, &i);
-    if (v == nullptr || i < 0) return 5;
+    if (v == nullptr || i < 0)
+        return 5;
     short status = 0;
     (void)status;
     int16_t value = 0;
-    if (d[i].type == KDT_SHORT_TYPE || d[i].type == KDT_DB_ID_TYPE) std::memcpy(&value, v, sizeof value);
+    if (d[i].type == KDT_SHORT_TYPE || d[i].type == KDT_DB_ID_TYPE)
+        std::memcpy(&value, v, sizeof value);
     else if (d[i].type == KDT_LONG_TYPE || d[i].type == KDT_OBJECT_ID_TYPE) {
         int32_t l = 0;
         std::memcpy(&l, v, sizeof l);
         value = static_cast<int16_t>(l);
-    } else return 5;
-    if (value == KDT_EMPTY_SHORT) return 5;
+    } else
+        return 5;
+    if (value == KDT_EMPTY_SHORT)
+        return 5;
     *out = value;
     return 1;
 }
@@ -89,7 +96,8 @@ short SetCurrentUser(const char *user_name, const char *project_id)
     std::string project = rtrim(project_id);
     MDscOwner key, record;
     short rc = text_key(&key.d, "USER_NAME", name);
-    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
+    if (rc == 1)
+        rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     if (rc != 1) {
         g_user_type = -1;
         return rc;
@@ -109,19 +117,25 @@ short SetCurrentUser(const char *user_name, const char *project_id)
             MDscOwner up;
             const char *cols[] = {"USER_TYPE"};
             rc = text_key(&key.d, "PROJECT_ID", project);
-            if (rc == 1) rc = MDscCreateDBObj_Part(&up.d, 0, 0, nullptr, "USER_PROJECT", 1, cols);
-            if (rc == 1) rc = db_retrieve("USER_PROJECT", 1, key.d, up.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-            if (rc == 1 && read_short(up.d, "USER_TYPE", &type) != 1) type = -1;
+            if (rc == 1)
+                rc = MDscCreateDBObj_Part(&up.d, 0, 0, nullptr, "USER_PROJECT", 1, cols);
+            if (rc == 1)
+                rc = db_retrieve("USER_PROJECT", 1, key.d, up.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+            if (rc == 1 && read_short(up.d, "USER_TYPE", &type) != 1)
+                type = -1;
         }
         if (max_type == 7) {
             type = 7;
-            if (rc == 5) rc = 1;
+            if (rc == 5)
+                rc = 1;
         }
     }
     g_user_type = rc == 1 ? type : -1;
     short stored = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (stored == 1) stored = store_entry("USERS", "CurrUser", &record.d);
-    if (stored == 1) stored = SetCurrentDB_ID();
+    if (stored == 1)
+        stored = store_entry("USERS", "CurrUser", &record.d);
+    if (stored == 1)
+        stored = SetCurrentDB_ID();
     return stored != 1 ? stored : rc;
 }
 
@@ -133,9 +147,12 @@ short SetCurrentStartupUser()
     MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = 7;
-    if (rc == 1) rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (rc == 1) rc = store_entry("USERS", "CurrUser", &record.d);
-    if (rc == 1) rc = SetCurrentDB_ID();
+    if (rc == 1)
+        rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    if (rc == 1)
+        rc = store_entry("USERS", "CurrUser", &record.d);
+    if (rc == 1)
+        rc = SetCurrentDB_ID();
     return rc;
 }
 
@@ -149,8 +166,10 @@ short SetCurrentNoUser()
     MDscOwner record;
     short rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "USERS");
     g_user_type = -1;
-    if (rc == 1) rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
-    if (rc == 1) rc = store_entry("USERS", "CurrUser", &record.d);
+    if (rc == 1)
+        rc = MDscAddEl(&record.d, 1, "USER_TYPE", KDT_SHORT_TYPE, 2, 0, &g_user_type);
+    if (rc == 1)
+        rc = store_entry("USERS", "CurrUser", &record.d);
     return rc;
 }
 
@@ -167,8 +186,10 @@ short SetCurrentProject(const char *project_id)
     }
     MDscOwner key;
     short rc = text_key(&key.d, "PROJECT_ID", project);
-    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "PROJECT");
+    if (rc != 1)
+        return rc;
     rc = db_retrieve("PROJECT", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
         mess_report("E-0112-COMM-NOT_FOUND", "", 1, project.c_str());
@@ -198,16 +219,23 @@ short ECOM_InitConfig(int32_t config_id)
         // The configuration id goes to CONFIG_ID when the identifier has it, else to its first key.
         short at = 0;
         for (short i = 0; key.d[i].name != nullptr; ++i)
-            if (std::strcmp(key.d[i].name, "CONFIG_ID") == 0) at = i;
+            if (std::strcmp(key.d[i].name, "CONFIG_ID") == 0)
+                at = i;
         rc = MDscSetValueTypeN(key.d, at, KDT_LONG_TYPE, 0, &config_id);
     }
-    if (rc == 1) rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "BASE_CONFIG");
-    if (rc == 1) rc = db_retrieve("BASE_CONFIG", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreateDBObj(&record.d, 0, 0, nullptr, 1, "BASE_CONFIG");
+    if (rc == 1)
+        rc = db_retrieve("BASE_CONFIG", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
     return store_entry("BASE_CONFIG", "CurrConfig", &record.d);
 }
 
-const char *GetCurrentUser() { return static_cast<const char *>(entry_value("USERS", "USER_NAME")); }
+const char *GetCurrentUser()
+{
+    return static_cast<const char *>(entry_value("USERS", "USER_NAME"));
+}
 
 int16_t *GetCurrentUserType()
 {
@@ -215,18 +243,28 @@ int16_t *GetCurrentUserType()
     return v != nullptr ? v : &g_user_type;
 }
 
-const char *GetCurrentPassword() { return static_cast<const char *>(entry_value("USERS", "PASSWORD")); }
+const char *GetCurrentPassword()
+{
+    return static_cast<const char *>(entry_value("USERS", "PASSWORD"));
+}
 
-const char *GetCurrentProject() { return static_cast<const char *>(entry_value("PROJECT", "PROJECT_ID")); }
+const char *GetCurrentProject()
+{
+    return static_cast<const char *>(entry_value("PROJECT", "PROJECT_ID"));
+}
 
-const char *GetCurrentOsLogin() { return std::getenv("USERNAME"); }
+const char *GetCurrentOsLogin()
+{
+    return std::getenv("USERNAME");
+}
 
 const char *GetCurrentHost()
 {
     static std::string host;
     // With a database the entry is made for this host on first use.
     MDscEl *node = entry_descr("NETNODE");
-    if (node == nullptr && settings_get()->db_connected && ECOM_GetCurNND(&node, 1) != 1) node = nullptr;
+    if (node == nullptr && settings_get()->db_connected && ECOM_GetCurNND(&node, 1) != 1)
+        node = nullptr;
     host = rtrim(node != nullptr ? static_cast<const char *>(MDscFindValue(node, "NETNODE_KEY", nullptr)) : nullptr);
     return host.c_str();
 }
@@ -234,6 +272,7 @@ const char *GetCurrentHost()
 short GetCurrLinkEffMode()
 {
     int16_t mode = -1;
-    if (STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr) != 1 || mode == KDT_EMPTY_SHORT) return -1;
+    if (STUP_GetValue("EFFE_MODE", &mode, KDT_SHORT_TYPE, 2, nullptr) != 1 || mode == KDT_EMPTY_SHORT)
+        return -1;
     return mode;
 }

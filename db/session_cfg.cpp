@@ -36,16 +36,19 @@ constexpr const char *kField = "DATABASE";
 short cfg_path(std::string *path)
 {
     char dir[512] = {};
-    if (get_fdir(dir) != 1) return 3;
+    if (get_fdir(dir) != 1)
+        return 3;
     std::string p = dir;
-    if (!p.empty() && p.back() != '/') p += '/';
+    if (!p.empty() && p.back() != '/')
+        p += '/';
     *path = p + SESSION_CFG_FILE;
     return 1;
 }
 
 short report_call(const char *call, const std::string &path, int error)
 {
-    return static_cast<short>(mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error)));
+    return static_cast<short>(
+        mess_report("E-3056-COMM-ERR_RETURNED", "Session", 3, call, path.c_str(), std::strerror(error)));
 }
 
 // Switches the record layout for one scope.
@@ -58,12 +61,14 @@ struct Layout2 {
 short append_end_line(const char *path)
 {
     FILE *file = std::fopen(path, "ab");
-    if (file == nullptr) return report_call("fopen", path, errno);
+    if (file == nullptr)
+        return report_call("fopen", path, errno);
     bool ok = std::fputs("*EndTable*\n", file) >= 0;
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     int error = errno;
-    if (std::fclose(file) != 0) ok = false;
+    if (std::fclose(file) != 0)
+        ok = false;
     return ok ? 1 : report_call("write", path, error);
 }
 
@@ -73,9 +78,11 @@ short get_db_connection(char **result)
 {
     TraceScope trace("get_db_connection");
     std::string path;
-    if (cfg_path(&path) != 1) return 3;
+    if (cfg_path(&path) != 1)
+        return 3;
     FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 5;
+    if (file == nullptr)
+        return 5;
     MDscOwner record;
     short rc;
     {
@@ -83,16 +90,20 @@ short get_db_connection(char **result)
         rc = static_cast<short>(FLST_GetString(file, &record.d, nullptr, nullptr, 0));
     }
     std::fclose(file);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short index = -1;
     const char *value = static_cast<const char *>(MDscFindValue(record.d, kField, &index));
-    if (value == nullptr) return 1;
+    if (value == nullptr)
+        return 1;
     std::vector<char> buf(value, value + std::strlen(value) + 1);
-    if (pswd_unscramble(buf.data(), static_cast<int>(buf.size())) == nullptr) return 3;
+    if (pswd_unscramble(buf.data(), static_cast<int>(buf.size())) == nullptr)
+        return 3;
     std::string text = buf.data();
     str_rtrim(text);
     char *copy = static_cast<char *>(std::malloc(text.size() + 1));
-    if (copy == nullptr) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
+    if (copy == nullptr)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", "Session"));
     std::memcpy(copy, text.c_str(), text.size() + 1);
     *result = copy;
     return 1;
@@ -102,22 +113,27 @@ short save_db_connection(const char *connect_text)
 {
     TraceScope trace("save_db_connection");
     std::string path;
-    if (cfg_path(&path) != 1) return 3;
+    if (cfg_path(&path) != 1)
+        return 3;
     std::string text = connect_text != nullptr ? connect_text : "";
     // A String of twice the text's length plus one receives the text and is scrambled in place.
     short length = static_cast<short>(2 * text.size() + 1);
     std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     std::memcpy(buf.data(), text.c_str(), text.size());
-    if (pswd_scramble(buf.data(), static_cast<int>(buf.size())) == nullptr) return 3;
+    if (pswd_scramble(buf.data(), static_cast<int>(buf.size())) == nullptr)
+        return 3;
     MDscOwner record;
     short rc = MDscAddEl(&record.d, 1, kField, KDT_STR_TYPE, length, 0, buf.data());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     std::vector<char> tmp(path.begin(), path.end());
-    for (char c : std::string(".XXXXXX")) tmp.push_back(c);
+    for (char c : std::string(".XXXXXX"))
+        tmp.push_back(c);
     tmp.push_back('\0');
     int fd = mkstemp(tmp.data());
-    if (fd < 0) return report_call("mkstemp", path, errno);
+    if (fd < 0)
+        return report_call("mkstemp", path, errno);
     fchmod(fd, 0600);
     close(fd);
     {
@@ -127,9 +143,13 @@ short save_db_connection(const char *connect_text)
     // The record writer leaves the end line out, but a reader of layout 2 only
     // takes a record that one closes: without it the saved connection could
     // never be read back.
-    if (rc == 1) rc = append_end_line(tmp.data());
-    if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0) rc = report_call("rename", path, errno);
-    else if (rc == 1 && !private_sync_folder(path)) return report_call("fsync", path, errno);
-    if (rc != 1) unlink(tmp.data());
+    if (rc == 1)
+        rc = append_end_line(tmp.data());
+    if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0)
+        rc = report_call("rename", path, errno);
+    else if (rc == 1 && !private_sync_folder(path))
+        return report_call("fsync", path, errno);
+    if (rc != 1)
+        unlink(tmp.data());
     return rc;
 }

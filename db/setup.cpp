@@ -34,7 +34,7 @@ struct ClassValues {
 
 struct Store {
     bool present = false;
-    bool per_class = false;         // one descriptor per class
+    bool per_class = false;           // one descriptor per class
     std::vector<ClassValues> classes; // "*" first
 };
 
@@ -43,15 +43,18 @@ Store g_store;
 std::string key_of(const char *text)
 {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string rtrim_of(const char *text)
 {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
@@ -64,20 +67,23 @@ std::string class_of(const char *cls)
 short find_element(const MDscEl *d, const std::string &name)
 {
     for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
-        if (name == d[i].name) return i;
+        if (name == d[i].name)
+            return i;
     return -1;
 }
 
 ClassValues *class_entry(const std::string &cls)
 {
     for (ClassValues &c : g_store.classes)
-        if (c.cls == cls) return &c;
+        if (c.cls == cls)
+            return &c;
     return nullptr;
 }
 
 void make_present()
 {
-    if (g_store.present) return;
+    if (g_store.present)
+        return;
     g_store.present = true;
     g_store.per_class = false;
     g_store.classes.clear();
@@ -89,8 +95,10 @@ void make_present()
 short put(MDscEl **values, const std::string &name, const MDscEl &el)
 {
     short i = find_element(*values, name);
-    if (i < 0) return MDscAddEl(values, 1, name.c_str(), el.type, el.length, 0, el.value);
-    if (el.value == nullptr) return MDscFreeValueN(*values, i);
+    if (i < 0)
+        return MDscAddEl(values, 1, name.c_str(), el.type, el.length, 0, el.value);
+    if (el.value == nullptr)
+        return MDscFreeValueN(*values, i);
     return MDscSetValueTypeN(*values, i, el.type, 0, el.value);
 }
 
@@ -105,7 +113,8 @@ short insert(const MDscEl &el, const char *cls)
         // STUP_ObjReorg: the general values become the "*" entry of a per-class store.
         g_store.per_class = true;
     }
-    if (!g_store.per_class) return put(&g_store.classes[0].values, name, el);
+    if (!g_store.per_class)
+        return put(&g_store.classes[0].values, name, el);
     ClassValues *entry = class_entry(k);
     if (entry == nullptr) {
         g_store.classes.push_back({k, nullptr});
@@ -126,9 +135,11 @@ const MDscEl *find(const char *name, const char *cls)
     std::string k = class_of(cls);
     if (ClassValues *entry = class_entry(k)) {
         short i = find_element(entry->values, n);
-        if (i >= 0) return &entry->values[i];
+        if (i >= 0)
+            return &entry->values[i];
     }
-    if (k == "*") return nullptr;
+    if (k == "*")
+        return nullptr;
     ClassValues *general = class_entry("*");
     short i = general != nullptr ? find_element(general->values, n) : -1;
     return i >= 0 ? &general->values[i] : nullptr;
@@ -136,7 +147,8 @@ const MDscEl *find(const char *name, const char *cls)
 
 short ensure_loaded()
 {
-    if (g_store.present) return 1;
+    if (g_store.present)
+        return 1;
     return STUP_LoadValues();
 }
 
@@ -162,7 +174,8 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
     }
     SqlCursor *cursor = nullptr;
     short rc = open_cursor_flexible(text.c_str(), sel, values.data(), 17, &cursor);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // Three CHAR(32) columns: the fetched record holds them as texts of 33 bytes each.
     constexpr int kCol = 33;
     if (FSQL_CursorRecordLength(cursor) != 3 * kCol) {
@@ -172,7 +185,8 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
     char record[3 * kCol + 1] = {};
     while ((rc = exec_fetch(record, sizeof record - 1, cursor)) == 1) {
         std::string name = key_of(std::string(record, kCol).c_str());
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         std::string value = std::string(record + kCol, kCol).c_str();
         str_rtrim(value);
         std::string cls = key_of(std::string(record + 2 * kCol, kCol).c_str());
@@ -183,7 +197,8 @@ short load_try(const char *table, const std::vector<const char *> &columns, cons
         el.type = KDT_STR_TYPE;
         el.length = kCol - 1;
         el.value = value.data();
-        if ((rc = insert(el, cls.c_str())) != 1) break;
+        if ((rc = insert(el, cls.c_str())) != 1)
+            break;
         ++*rows;
     }
     close_cursor(&cursor);
@@ -214,7 +229,8 @@ short STUP_LoadValues()
     make_present();
     const char *project = GetCurrentProject();
     std::string p = rtrim_of(project);
-    if (p.empty()) p = "*";
+    if (p.empty())
+        p = "*";
     std::string u = rtrim_of(GetCurrentUser());
     const int16_t *type = GetCurrentUserType();
     bool no_rights = type == nullptr || *type == -1;
@@ -224,27 +240,36 @@ short STUP_LoadValues()
         base_tries = {{"*", "*"}};
     } else {
         base_tries.push_back({p, u});
-        if (p != "*") base_tries.push_back({"*", u});
+        if (p != "*")
+            base_tries.push_back({"*", u});
         base_tries.push_back({p, "*"});
-        if (p != "*") base_tries.push_back({"*", "*"});
+        if (p != "*")
+            base_tries.push_back({"*", "*"});
     }
     int rows = 0;
     for (const auto &keys : base_tries) {
         short rc = load_try("BASE_CONFIG", {"PROJECT_ID", "USER_NAME"}, keys, &rows);
-        if (rc != 1) return rc;
-        if (rows > 0) break;
+        if (rc != 1)
+            return rc;
+        if (rows > 0)
+            break;
     }
     std::vector<std::string> proj_tries;
-    if (no_rights || p == "*") proj_tries = {"*"};
-    else proj_tries = {p, "*"};
+    if (no_rights || p == "*")
+        proj_tries = {"*"};
+    else
+        proj_tries = {p, "*"};
     for (const std::string &key : proj_tries) {
         short rc = load_try("PROJ_CONFIG", {"PROJECT_ID"}, {key}, &rows);
-        if (rc != 1) return rc;
-        if (rows > 0) break;
+        if (rc != 1)
+            return rc;
+        if (rows > 0)
+            break;
     }
     for (const char *table : {"SYS_CONFIG", "CBOM_CONFIG"}) {
         short rc = load_try(table, {}, {}, &rows);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -253,17 +278,20 @@ short STUP_GetValue(const char *name, void *result, short type, short length, co
 {
     TraceScope trace("STUP_GetValue");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present) return rc;
+    if (rc != 1 && !g_store.present)
+        return rc;
     const MDscEl *el = find(name, cls);
-    if (el == nullptr) return 5;
+    if (el == nullptr)
+        return 5;
     if (el->value == nullptr) {
         ValueSetEmpty(type, result);
         return 1;
     }
     short status = 0;
-    rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result, type,
-                         length, &status);
-    if (rc != 1) mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "Setup", 1, key_of(name).c_str());
+    rc = FBAS_Conv_Value(el->value, el->type, el->length, static_cast<short>(mdsc_precision(*el)), result, type, length,
+                         &status);
+    if (rc != 1)
+        mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "Setup", 1, key_of(name).c_str());
     return rc;
 }
 
@@ -271,9 +299,11 @@ short STUP_GetMDsc(const char *name, MDscEl *element, const char *cls)
 {
     TraceScope trace("STUP_GetMDsc");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present) return rc;
+    if (rc != 1 && !g_store.present)
+        return rc;
     const MDscEl *el = find(name, cls);
-    if (el == nullptr) return 5;
+    if (el == nullptr)
+        return 5;
     *element = *el;
     return 1;
 }
@@ -296,7 +326,8 @@ short STUP_SetValueMDsc(const MDscEl *dsc, const char *cls)
     if (dsc == nullptr || dsc[0].name == nullptr)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "setup", 1, "STUP_SetValueMDsc"));
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present) return rc;
+    if (rc != 1 && !g_store.present)
+        return rc;
     return insert(dsc[0], cls);
 }
 
@@ -304,10 +335,12 @@ short STUP_DelValue(const char *name, const char *cls)
 {
     TraceScope trace("STUP_Delete");
     short rc = ensure_loaded();
-    if (rc != 1 && !g_store.present) return rc;
+    if (rc != 1 && !g_store.present)
+        return rc;
     std::string n = key_of(name);
     ClassValues *entry = g_store.per_class ? class_entry(class_of(cls)) : &g_store.classes[0];
-    if (entry == nullptr || find_element(entry->values, n) < 0) return 5;
+    if (entry == nullptr || find_element(entry->values, n) < 0)
+        return 5;
     const char *names[] = {n.c_str()};
     return MDscDeleteEl(entry->values, names, 1);
 }
@@ -315,7 +348,8 @@ short STUP_DelValue(const char *name, const char *cls)
 void STUP_Free()
 {
     TraceScope trace("STUP_Free");
-    for (ClassValues &c : g_store.classes) MDscFree(c.values, 1);
+    for (ClassValues &c : g_store.classes)
+        MDscFree(c.values, 1);
     g_store = Store{};
     UDTP_FreeDfltTemplate();
 }

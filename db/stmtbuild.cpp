@@ -39,7 +39,8 @@ short check_columns(const MDscEl *dsc)
 {
     for (short i = 0; present(dsc) && dsc[i].name; ++i) {
         std::string col = stmt_column_name(dsc[i].name);
-        if (!esql_valid_identifier(col)) return bad_name(dsc[i].name);
+        if (!esql_valid_identifier(col))
+            return bad_name(dsc[i].name);
     }
     return 1;
 }
@@ -50,7 +51,8 @@ short append_list(std::string &text, const MDscEl *dsc, const char *sep, short k
     char *buf = nullptr;
     short used = 0, capacity = 0;
     short rc = values_list_creation(&buf, dsc, sep, kind, &used, &capacity, 128);
-    if (rc == 1 && buf) text.append(buf, static_cast<size_t>(used));
+    if (rc == 1 && buf)
+        text.append(buf, static_cast<size_t>(used));
     std::free(buf);
     return rc;
 }
@@ -68,7 +70,8 @@ short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
     }
     short rc = MDscCreate(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, static_cast<short>(els.size()),
                           names.data(), types.data(), lengths.data());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (size_t i = 0; i < els.size(); ++i) {
         (*out)[i].value = els[i]->value; // borrowed: no ownership bit
         (*out)[i].flags = ((*out)[i].flags & ~MDSC_PRECISION_MASK) | (els[i]->flags & MDSC_PRECISION_MASK);
@@ -78,7 +81,8 @@ short bound_values(MDscEl **out, const std::vector<const MDscEl *> &els)
 
 void add_all(std::vector<const MDscEl *> &out, const MDscEl *dsc)
 {
-    for (short i = 0; present(dsc) && dsc[i].name; ++i) out.push_back(&dsc[i]);
+    for (short i = 0; present(dsc) && dsc[i].name; ++i)
+        out.push_back(&dsc[i]);
 }
 
 } // namespace
@@ -87,32 +91,43 @@ std::string stmt_column_name(const char *element_name)
 {
     std::string name = element_name ? element_name : "";
     size_t colon = name.rfind(':');
-    if (colon != std::string::npos) name = name.substr(colon + 1);
+    if (colon != std::string::npos)
+        name = name.substr(colon + 1);
     return name;
 }
 
-short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used,
-                           short *capacity, short step)
+short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used, short *capacity,
+                           short step)
 {
     TraceScope trace("values_list_creation", TRACE_LEVEL_LIB);
-    if (!dsc) return 1;
+    if (!dsc)
+        return 1;
     std::string piece;
     for (short i = 0; dsc[i].name; ++i) {
-        if (i > 0) piece += sep ? sep : "";
+        if (i > 0)
+            piece += sep ? sep : "";
         std::string col = stmt_column_name(dsc[i].name);
-        if (kind == VLIST_NAMES) piece += col;
-        else if (kind == VLIST_MARKERS) piece += "?";
-        else piece += col + "=?";
+        if (kind == VLIST_NAMES)
+            piece += col;
+        else if (kind == VLIST_MARKERS)
+            piece += "?";
+        else
+            piece += col + "=?";
     }
     int need = *used + static_cast<int>(piece.size()) + 1;
-    if (need > kMaxStatement) return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
+    if (need > kMaxStatement)
+        return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
     if (!*buffer || need > *capacity) {
         int cap = (*buffer ? *capacity : 0) + (step > 0 ? step : 128);
-        if (cap < need) cap = need;
-        if (cap > kMaxStatement) cap = kMaxStatement;
+        if (cap < need)
+            cap = need;
+        if (cap > kMaxStatement)
+            cap = kMaxStatement;
         char *grown = static_cast<char *>(std::realloc(*buffer, static_cast<size_t>(cap)));
-        if (!grown) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
-        if (!*buffer) grown[0] = '\0';
+        if (!grown)
+            return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+        if (!*buffer)
+            grown[0] = '\0';
         *buffer = grown;
         *capacity = static_cast<short>(cap);
     }
@@ -131,27 +146,33 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         obj_class_key(cls, key);
         ClassStructure *st = nullptr;
         short rc = get_class_structure(key, &st);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     std::string tab = table ? table : "";
-    if (!esql_valid_identifier(tab)) return bad_name(tab);
-    if (check_columns(where) != 1 || check_columns(record) != 1) return 3;
+    if (!esql_valid_identifier(tab))
+        return bad_name(tab);
+    if (check_columns(where) != 1 || check_columns(record) != 1)
+        return 3;
 
     std::string out;
     std::vector<const MDscEl *> bound;
     short rc = 1;
     switch (kind) {
     case SQL_KIND_INSERT:
-        if (!present(where)) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+        if (!present(where))
+            return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
         out = "INSERT INTO " + tab + " (";
         rc = append_list(out, where, ", ", VLIST_NAMES);
         out += ") VALUES (";
-        if (rc == 1) rc = append_list(out, where, ", ", VLIST_MARKERS);
+        if (rc == 1)
+            rc = append_list(out, where, ", ", VLIST_MARKERS);
         out += ")";
         add_all(bound, where);
         break;
     case SQL_KIND_UPDATE:
-        if (!present(record)) return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+        if (!present(record))
+            return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
         out = "UPDATE " + tab + " SET ";
         rc = append_list(out, record, ", ", VLIST_ASSIGN);
         add_all(bound, record);
@@ -164,7 +185,8 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     case SQL_KIND_DELETE:
     case SQL_KIND_WHERE:
         // A delete or a condition without elements would reach every row.
-        if (!present(where)) return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
+        if (!present(where))
+            return static_cast<short>(mess_report("S-0424-TRANS-WHERE_IS_EMPTY", kArea));
         out = kind == SQL_KIND_DELETE ? "DELETE FROM " + tab + " WHERE " : " WHERE ";
         rc = append_list(out, where, " AND ", VLIST_ASSIGN);
         add_all(bound, where);
@@ -174,7 +196,8 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
         break;
     case SQL_KIND_SELECT:
     case SQL_KIND_SELECT_DISTINCT:
-        if (!present(record)) return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
+        if (!present(record))
+            return static_cast<short>(mess_report("S-0412-TRANS-NECESSARY_ATTR", "Dynamic_SQL"));
         out = kind == SQL_KIND_SELECT ? "SELECT " : "SELECT DISTINCT ";
         rc = append_list(out, record, ", ", VLIST_NAMES);
         out += " FROM " + tab;
@@ -187,16 +210,20 @@ short sql_create(short kind, const char *table, std::string *text, SQLDA **sqlda
     default:
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "sql_create"));
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (text->size() + out.size() > static_cast<size_t>(kMaxStatement))
         return static_cast<short>(mess_report("S-0218-COMM-TOO_LONG_STRING", kArea));
     if (!bound.empty()) {
         MDscEl *values = nullptr;
         rc = bound_values(&values, bound);
-        if (rc == 1) rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
-        if (values) MDscFree(values, 1);
+        if (rc == 1)
+            rc = FSQL_CreateSQLDAByMDsc(values, sqlda, 1, 1);
+        if (values)
+            MDscFree(values, 1);
         if (rc != 1) {
-            if (*sqlda) FSQL_FreeSQLDA(*sqlda);
+            if (*sqlda)
+                FSQL_FreeSQLDA(*sqlda);
             *sqlda = nullptr;
             return rc;
         }
@@ -209,7 +236,8 @@ short identifier_descr(MDscEl **out, const char *cls, const KeyInIdRec *keys, sh
 {
     TraceScope trace("identifier_descr", TRACE_LEVEL_LIB);
     std::vector<const char *> names;
-    for (short i = 0; i < count; ++i) names.push_back(keys[i].ATTR_NAME);
+    for (short i = 0; i < count; ++i)
+        names.push_back(keys[i].ATTR_NAME);
     return MDscCreateDBObj_Part(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, count, names.data());
 }
 
@@ -218,14 +246,17 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     TraceScope trace("is_identifier", TRACE_LEVEL_LIB);
     *ident = 0;
     *match = 0;
-    if (!dsc) return 1;
+    if (!dsc)
+        return 1;
     char key[33];
     obj_class_key(cls, key);
     ClassIdentRec *ids = nullptr;
     int16_t count = 0;
     short rc = get_identifiers(key, &ids, &count);
-    if (rc == 3) return 3;
-    if (rc != 1 || count == 0) return 1;
+    if (rc == 3)
+        return 3;
+    if (rc != 1 || count == 0)
+        return 1;
 
     short n = MDscCount(dsc);
     auto has = [&](const char *attr) {
@@ -237,25 +268,32 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     for (int16_t i = 0; i < count; ++i) {
         KeyInIdRec *k = nullptr;
         int16_t kc = 0;
-        if (get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc) == 3) return 3;
-        for (int16_t j = 0; j < kc; ++j) all[static_cast<size_t>(i)].emplace_back(k[j].ATTR_NAME);
+        if (get_keys_in_id(ids[i].IDENTIFIER_ID, &k, &kc) == 3)
+            return 3;
+        for (int16_t j = 0; j < kc; ++j)
+            all[static_cast<size_t>(i)].emplace_back(k[j].ATTR_NAME);
     }
     auto is_key = [&](const std::vector<std::string> &keys, const char *name) {
         std::string col = stmt_column_name(name);
         for (const std::string &k : keys)
-            if (k == col) return true;
+            if (k == col)
+                return true;
         return false;
     };
     // First pass: every key of the identifier is in the descriptor.
     for (int16_t i = 0; i < count; ++i) {
         const auto &keys = all[static_cast<size_t>(i)];
-        if (keys.empty()) continue;
+        if (keys.empty())
+            continue;
         bool all_in = true;
-        for (const std::string &k : keys) all_in = all_in && has(k.c_str());
-        if (!all_in) continue;
+        for (const std::string &k : keys)
+            all_in = all_in && has(k.c_str());
+        if (!all_in)
+            continue;
         *ident = ids[i].IDENTIFIER_ID;
         bool only_keys = true;
-        for (short e = 0; e < n; ++e) only_keys = only_keys && is_key(keys, dsc[e].name);
+        for (short e = 0; e < n; ++e)
+            only_keys = only_keys && is_key(keys, dsc[e].name);
         *match = only_keys ? 0 : 1;
         return 1;
     }
@@ -263,8 +301,10 @@ short is_identifier(const char *cls, const MDscEl *dsc, short *ident, short *mat
     for (int16_t i = 0; i < count; ++i) {
         const auto &keys = all[static_cast<size_t>(i)];
         bool only_keys = true;
-        for (short e = 0; e < n; ++e) only_keys = only_keys && is_key(keys, dsc[e].name);
-        if (!only_keys) continue;
+        for (short e = 0; e < n; ++e)
+            only_keys = only_keys && is_key(keys, dsc[e].name);
+        if (!only_keys)
+            continue;
         *ident = ids[i].IDENTIFIER_ID;
         *match = -1;
         return 1;

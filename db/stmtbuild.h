@@ -42,8 +42,8 @@ inline constexpr short VLIST_ASSIGN = 2;
 // Appends the descriptor's names, markers or NAME=? items, separated by sep,
 // to *buffer (malloc'ed; made when null). *used and *capacity are the text's
 // length and the buffer's size; a statement text stays below 32768 bytes.
-short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used,
-                           short *capacity, short step);
+short values_list_creation(char **buffer, const MDscEl *dsc, const char *sep, short kind, short *used, short *capacity,
+                           short step);
 
 // Appends the statement to *text and makes *sqlda (null when it has no
 // values; free with FSQL_FreeSQLDA). With a class and check set, the class

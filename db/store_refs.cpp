@@ -26,7 +26,8 @@ bool by_identity(const ClassRefRec &r)
 short add_from(MDscEl **out, const char *name, const MDscEl *source, const char *from)
 {
     short i = find_el(source, from);
-    if (i < 0) return 5;
+    if (i < 0)
+        return 5;
     const MDscEl &e = source[i];
     return MDscAddEl(out, 1, name, e.type, e.length, 0, e.value);
 }
@@ -34,7 +35,8 @@ short add_from(MDscEl **out, const char *name, const MDscEl *source, const char 
 bool all_empty(const MDscEl *dsc)
 {
     for (short i = 0; dsc && dsc[i].name; ++i)
-        if (!el_empty(dsc, i)) return false;
+        if (!el_empty(dsc, i))
+            return false;
     return true;
 }
 
@@ -44,19 +46,23 @@ short referencing_rows(const char *cls, std::vector<ClassRefRec> *rows)
 {
     rows->clear();
     std::vector<std::string> classes{class_key(cls)};
-    char (*parents)[33] = nullptr;
+    char(*parents)[33] = nullptr;
     int16_t np = 0;
     short rc = get_class_hierarchy(cls, &parents, &np, 1, 1);
-    if (rc == 3) return rc;
+    if (rc == 3)
+        return rc;
     std::unique_ptr<char[][33]> own(parents);
-    for (int16_t i = 0; i < np; ++i) classes.push_back(class_key(parents[i]));
+    for (int16_t i = 0; i < np; ++i)
+        classes.push_back(class_key(parents[i]));
     for (const std::string &c : classes) {
         ClassRefRec *list = nullptr;
         int16_t n = 0;
         rc = referencing_classes(c.c_str(), &list, &n);
         std::unique_ptr<ClassRefRec[]> hold(list);
-        if (rc == 3) return rc;
-        for (int16_t i = 0; i < n; ++i) rows->push_back(list[i]);
+        if (rc == 3)
+            return rc;
+        for (int16_t i = 0; i < n; ++i)
+            rows->push_back(list[i]);
     }
     std::stable_sort(rows->begin(), rows->end(), [](const ClassRefRec &a, const ClassRefRec &b) {
         int c = std::string(a.CLASS_ID).compare(b.CLASS_ID);
@@ -71,8 +77,10 @@ short referenced_rows(const char *cls, std::vector<ClassRefRec> *rows)
     ClassRefRec *first = nullptr;
     int16_t n = 0;
     short rc = referenced_classes(class_key(cls).c_str(), &first, &n);
-    if (rc == 3) return rc;
-    for (int16_t i = 0; i < n; ++i) rows->push_back(first[i]);
+    if (rc == 3)
+        return rc;
+    for (int16_t i = 0; i < n; ++i)
+        rows->push_back(first[i]);
     return 1;
 }
 
@@ -80,7 +88,8 @@ size_t group_end(const std::vector<ClassRefRec> &rows, size_t start)
 {
     size_t end = start + 1;
     const ClassRefRec &s = rows[start];
-    if (s.ATTR_REF_GROUP == 0 || by_identity(s)) return end;
+    if (s.ATTR_REF_GROUP == 0 || by_identity(s))
+        return end;
     while (end < rows.size() && same_name(rows[end].CLASS_ID, s.CLASS_ID) &&
            rows[end].ATTR_REF_GROUP == s.ATTR_REF_GROUP && !by_identity(rows[end]))
         ++end;
@@ -97,29 +106,36 @@ short referencing_condition(const std::vector<ClassRefRec> &rows, size_t start, 
         MDscOwner names;
         rc = ETRN_MDscCreateReference(&names.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr,
                                       rows[start].CLASS_ID, rows[start].ATTR_NAME, 1);
-        if (rc != 1) return rc;
-        if (!has_el(record, "ZZ_ID")) return 5;
+        if (rc != 1)
+            return rc;
+        if (!has_el(record, "ZZ_ID"))
+            return 5;
         rc = MDscSetValueTypeN(names.d, 0, KDT_OBJECT_ID_TYPE, 0, el_value(record, "ZZ_ID"));
         if (rc == 1 && el_value(record, "DB_ZZ_ID"))
             rc = MDscSetValueTypeN(names.d, 1, KDT_DB_ID_TYPE, 0, el_value(record, "DB_ZZ_ID"));
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         out.reset(names.release());
     } else {
         for (size_t i = start; i < end && rc == 1; ++i) {
             short j = find_el(record, rows[i].ATTR_REFERENCE);
-            if (j < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            if (j < 0)
+                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             // Types of the referencing class.
             ClassAttr *attr = nullptr;
             rc = get_attr_descriptor(rows[i].CLASS_ID, rows[i].ATTR_NAME, &attr, 1);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             rc = MDscAddEl(&out.d, 1, rows[i].ATTR_NAME, attr->ATTR_TYPE, attr->VALUE_LEN, 0, nullptr);
             if (rc == 1 && record[j].value)
                 rc = MDscSetValueTypeN(out.d, static_cast<short>(MDscCount(out.d) - 1), record[j].type, 0,
                                        record[j].value);
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    if (all_empty(out.d)) return 5;
+    if (all_empty(out.d))
+        return 5;
     *cond = out.release();
     return 1;
 }
@@ -133,17 +149,22 @@ short referenced_condition(const std::vector<ClassRefRec> &rows, size_t start, s
     if (by_identity(rows[start])) {
         std::string x = trimmed(rows[start].ATTR_NAME);
         rc = add_from(&out.d, "ZZ_ID", record, x.c_str());
-        if (rc == 1) rc = add_from(&out.d, "DB_ZZ_ID", record, ("DB_" + x.substr(0, 29)).c_str());
-        if (rc != 1) return rc;
+        if (rc == 1)
+            rc = add_from(&out.d, "DB_ZZ_ID", record, ("DB_" + x.substr(0, 29)).c_str());
+        if (rc != 1)
+            return rc;
     } else {
         for (size_t i = start; i < end && rc == 1; ++i) {
             short j = find_el(record, rows[i].ATTR_NAME);
-            if (j < 0) return 5;
+            if (j < 0)
+                return 5;
             rc = MDscAddEl(&out.d, 1, rows[i].ATTR_REFERENCE, record[j].type, record[j].length, 0, record[j].value);
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    if (all_empty(out.d)) return 5;
+    if (all_empty(out.d))
+        return 5;
     *cond = out.release();
     return 1;
 }

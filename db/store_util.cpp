@@ -20,7 +20,6 @@
 #include "db/stmtbuild.h"
 #include "platform/esql/esql.h"
 
-
 namespace store {
 
 namespace {
@@ -30,7 +29,8 @@ constexpr short kReadKind = 20; // SelectTransaction kind of the store's reads (
 std::string trimmed(const char *s)
 {
     std::string out = s ? s : "";
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+        out.pop_back();
     size_t start = out.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : out.substr(start);
 }
@@ -39,7 +39,8 @@ std::string class_key(const char *cls)
 {
     std::string s = cls ? std::string(cls).substr(0, std::min<size_t>(32, std::strlen(cls))) : "";
     s = trimmed(s.c_str());
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -50,10 +51,12 @@ bool same_name(const char *a, const char *b)
 
 short find_el(const MDscEl *dsc, const char *name)
 {
-    if (!dsc || !name) return -1;
+    if (!dsc || !name)
+        return -1;
     std::string want = class_key(name);
     for (short i = 0; dsc[i].name; ++i)
-        if (class_key(dsc[i].name) == want) return i;
+        if (class_key(dsc[i].name) == want)
+            return i;
     return -1;
 }
 
@@ -70,18 +73,23 @@ const void *el_value(const MDscEl *dsc, const char *name)
 
 bool el_empty(const MDscEl *dsc, short index)
 {
-    if (!dsc || index < 0) return true;
+    if (!dsc || index < 0)
+        return true;
     const MDscEl &e = dsc[index];
-    if (!e.value) return true;
-    if (e.type == KDT_VARCHAR_TYPE) return get_short_unaligned(e.value) <= 0;
-    if (type_is_text(e.type)) return static_cast<const char *>(e.value)[0] == '\0';
+    if (!e.value)
+        return true;
+    if (e.type == KDT_VARCHAR_TYPE)
+        return get_short_unaligned(e.value) <= 0;
+    if (type_is_text(e.type))
+        return static_cast<const char *>(e.value)[0] == '\0';
     return IfEmpty(e.type, e.value) != 0;
 }
 
 long el_long(const MDscEl *dsc, const char *name, long dflt)
 {
     short i = find_el(dsc, name);
-    if (i < 0 || el_empty(dsc, i)) return dflt;
+    if (i < 0 || el_empty(dsc, i))
+        return dflt;
     const MDscEl &e = dsc[i];
     switch (e.type) {
     case KDT_SHORT_TYPE:
@@ -116,7 +124,8 @@ short run_statement(short kind, const char *table, const MDscEl *where, const MD
     std::string text;
     SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, record, nullptr, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return NoSelectTransaction(text.c_str(), in.s, 1, TRANS_END_CALLER);
 }
 
@@ -126,18 +135,22 @@ short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl
     std::string text;
     SqldaOwner in;
     short rc = sql_create(kind, table, &text, &in.s, where, select_list, nullptr, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text.c_str(), in.s, select_list, kReadKind, OPEN_FLEXIBLE, &cur);
     while (rc == 1) {
         MDscEl *row = nullptr;
         rc = FetchDB(&row, cur);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, select_list);
-        if (rc == 1) rc = MDscCopyValuesByOrder(copy, row, 0);
+        if (rc == 1)
+            rc = MDscCopyValuesByOrder(copy, row, 0);
         if (rc != 1) {
-            if (copy) MDscFree(copy, 1);
+            if (copy)
+                MDscFree(copy, 1);
             break;
         }
         rows->push_back(copy);
@@ -149,15 +162,18 @@ short read_rows(short kind, const char *table, const MDscEl *where, const MDscEl
 void free_rows(std::vector<MDscEl *> *rows)
 {
     for (MDscEl *r : *rows)
-        if (r) MDscFree(r, 1);
+        if (r)
+            MDscFree(r, 1);
     rows->clear();
 }
 
 bool identity_of(const MDscEl *dsc, ObjectId *id)
 {
     *id = ObjectId{0, 0};
-    if (!dsc || find_el(dsc, "ZZ_ID") < 0) return false;
-    if (ETRN_FindObjectID(dsc, id, nullptr) != 1) return false;
+    if (!dsc || find_el(dsc, "ZZ_ID") < 0)
+        return false;
+    if (ETRN_FindObjectID(dsc, id, nullptr) != 1)
+        return false;
     return id->ZZ_ID != 0;
 }
 
@@ -165,8 +181,10 @@ short identity_descr(MDscEl **out, const ObjectId &id)
 {
     *out = nullptr;
     short rc = ETRN_MDscCreateObjID(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr);
-    if (rc == 1) rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
-    if (rc == 1) rc = MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
+    if (rc == 1)
+        rc = MDscSetValueN(*out, 0, 0, &id.ZZ_ID);
+    if (rc == 1)
+        rc = MDscSetValueN(*out, 1, 0, &id.DB_ZZ_ID);
     return rc;
 }
 
@@ -180,7 +198,8 @@ short setup_short(const char *name, short *value, const char *cls)
 {
     int16_t v = KDT_EMPTY_SHORT;
     short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1) *value = v;
+    if (rc == 1)
+        *value = v;
     return rc;
 }
 
@@ -188,56 +207,69 @@ namespace {
 int g_savepoint_depth = 0; // nested operations under savepoints, for unique names
 } // namespace
 
-StoreTxn::StoreTxn(short end_mode)
-    : end_mode_(end_mode), nested_(FSQL_GetTransState() == TRANS_CHANGES)
+StoreTxn::StoreTxn(short end_mode) : end_mode_(end_mode), nested_(FSQL_GetTransState() == TRANS_CHANGES)
 {
     const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0 && (end_mode_ & TRANS_END_COMMIT) == 0;
-    if (!nested_ || keep_mode) return;
+    if (!nested_ || keep_mode)
+        return;
     const std::string name = "vpdm_store_" + std::to_string(g_savepoint_depth + 1);
     // Without the savepoint the operation behaves as before: a failure in
     // mode 0 rolls back the caller's work with its own.
-    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, name.c_str()) != 1) return;
+    if (FSQL_Savepoint(ESQL_SAVEPOINT_SET, name.c_str()) != 1)
+        return;
     savepoint_ = name;
     ++g_savepoint_depth;
 }
 
-StoreTxn::~StoreTxn() { end_savepoint(false); }
+StoreTxn::~StoreTxn()
+{
+    end_savepoint(false);
+}
 
 bool StoreTxn::end_savepoint(bool rollback)
 {
-    if (savepoint_.empty()) return false;
+    if (savepoint_.empty())
+        return false;
     const std::string name = std::move(savepoint_);
     savepoint_.clear();
     --g_savepoint_depth;
     // A lock or deadlock has rolled everything back already, the savepoint with it.
-    if (FSQL_GetTransState() != TRANS_CHANGES) return false;
-    if (rollback && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, name.c_str()) != 1) return false;
+    if (FSQL_GetTransState() != TRANS_CHANGES)
+        return false;
+    if (rollback && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, name.c_str()) != 1)
+        return false;
     return FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, name.c_str()) == 1 || rollback;
 }
 
 short StoreTxn::finish(short result, const char *failure_note, std::initializer_list<short> ok_results)
 {
     bool ok = result == 1;
-    for (short r : ok_results) ok = ok || result == r;
+    for (short r : ok_results)
+        ok = ok || result == r;
     const bool commit_mode = (end_mode_ & TRANS_END_COMMIT) != 0;
     const bool keep_mode = (end_mode_ & TRANS_END_NO_ROLLBACK) != 0;
     if (ok) {
         end_savepoint(false);
         if (commit_mode && !nested_) {
             short c = trans_commit();
-            if (c != 1) return c;
+            if (c != 1)
+                return c;
         }
         return result;
     }
     // Inside the caller's pending work: only the operation's own work is
     // undone when its savepoint holds; the caller ends the transaction.
     const bool undone = end_savepoint(true);
-    if (commit_mode && nested_) return result; // modes 1 and 3
-    if (keep_mode && !commit_mode) return result; // mode 2
+    if (commit_mode && nested_)
+        return result; // modes 1 and 3
+    if (keep_mode && !commit_mode)
+        return result; // mode 2
     // Rolled back first, shown after: a message that waits for its reader
     // must not hold the locks of a failed transaction.
-    if (!undone) trans_rollback();
-    if (!keep_mode && failure_note) display_notification(failure_note, kNoteArea);
+    if (!undone)
+        trans_rollback();
+    if (!keep_mode && failure_note)
+        display_notification(failure_note, kNoteArea);
     return result;
 }
 
@@ -247,7 +279,8 @@ short (*store_auth_check)(const char *, short, short, const MDscEl *, short) = E
 
 short store_authorised(const char *cls, short action, short new_object, const MDscEl *object)
 {
-    if (!store_auth_check) return 1;
+    if (!store_auth_check)
+        return 1;
     short rc = store_auth_check(cls, action, new_object, object, 1);
     return rc == 1 ? 1 : 3;
 }

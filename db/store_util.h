@@ -113,7 +113,6 @@ private:
 // The authorisation check of an action on an object (ECOM_AUTH_ObjChk of
 // the method engine: 1 insert, 2 update, 3 delete, 4 delete of a revision);
 // set to the method engine's check; null: no check is required (result 1).
-extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object,
-                                 short report);
+extern short (*store_auth_check)(const char *cls, short action, short new_object, const MDscEl *object, short report);
 // Runs the hook above.
 short store_authorised(const char *cls, short action, short new_object, const MDscEl *object);

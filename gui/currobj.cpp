@@ -15,7 +15,10 @@ namespace {
 
 Set *g_global = nullptr;
 
-Set **slot_of(FrmFrame *frame) { return frame != nullptr ? &frame->curr_objects : &g_global; }
+Set **slot_of(FrmFrame *frame)
+{
+    return frame != nullptr ? &frame->curr_objects : &g_global;
+}
 
 // The name as a current object carries it: 32 characters, blanks squeezed, upper case.
 std::string normal_name(const char *name)
@@ -35,14 +38,19 @@ DataObj *find_in(Set *set, const std::string &name)
 DataObj *FRM_CurrObjGet(FrmFrame *frame, const char *name, short depth)
 {
     TraceScope trace("FRM_CurrObjGet");
-    if (name == nullptr) return *slot_of(frame);
+    if (name == nullptr)
+        return *slot_of(frame);
     std::string key = normal_name(name);
-    if (frame == nullptr) return find_in(g_global, key);
-    if (DataObj *obj = find_in(frame->curr_objects, key)) return obj;
+    if (frame == nullptr)
+        return find_in(g_global, key);
+    if (DataObj *obj = find_in(frame->curr_objects, key))
+        return obj;
     int ancestors = 0;
     for (FrmFrame *f = frame->parent; f != nullptr; f = f->parent) {
-        if (depth > 0 && ++ancestors > depth - 1) break;
-        if (DataObj *obj = find_in(f->curr_objects, key)) return obj;
+        if (depth > 0 && ++ancestors > depth - 1)
+            break;
+        if (DataObj *obj = find_in(f->curr_objects, key))
+            return obj;
     }
     return depth < 0 ? find_in(g_global, key) : nullptr;
 }
@@ -54,15 +62,19 @@ short FRM_CurrObjSet(FrmFrame *frame, const char *name, DataObj *obj)
     std::string key = normal_name(name);
     // Copy first: obj may be the very entry that the store replaces.
     DataObj *copy = nullptr;
-    if (obj != nullptr && (copy = ObjCopy(obj)) == nullptr) return 3;
+    if (obj != nullptr && (copy = ObjCopy(obj)) == nullptr)
+        return 3;
     if (*slot != nullptr) {
         while (SetGetAddressByName(*slot, key.c_str()) != nullptr)
-            if (SetDelElByName(*slot, key.c_str()) != 1) break;
+            if (SetDelElByName(*slot, key.c_str()) != 1)
+                break;
     } else if ((*slot = SetCreate(frame != nullptr ? frame->FRM_ID : "")) == nullptr) {
-        if (copy != nullptr) ObjFree(copy, 1);
+        if (copy != nullptr)
+            ObjFree(copy, 1);
         return 3;
     }
-    if (copy == nullptr) return 1;
+    if (copy == nullptr)
+        return 1;
     ObjSetName(copy, key.c_str());
     if (SetAddEl(*slot, copy, 1) != 1) {
         ObjFree(copy, 1);
@@ -75,26 +87,33 @@ void FRM_CurrObjFree(FrmFrame *frame, const char *name)
 {
     TraceScope trace("FRM_CurrObjFree");
     Set *set = *slot_of(frame);
-    if (set == nullptr || name == nullptr) return;
+    if (set == nullptr || name == nullptr)
+        return;
     std::string key = normal_name(name);
-    if (SetGetAddressByName(set, key.c_str()) != nullptr) SetDelElByName(set, key.c_str());
+    if (SetGetAddressByName(set, key.c_str()) != nullptr)
+        SetDelElByName(set, key.c_str());
 }
 
 void FRM_CurrObjFreeAll(FrmFrame *frame)
 {
     TraceScope trace("FRM_CurrObjFreeAll");
     Set **slot = slot_of(frame);
-    if (*slot != nullptr) SetFree(*slot, 1);
+    if (*slot != nullptr)
+        SetFree(*slot, 1);
     *slot = nullptr;
 }
 
-void FRM_CurrObjFreeGlobal() { FRM_CurrObjFreeAll(nullptr); }
+void FRM_CurrObjFreeGlobal()
+{
+    FRM_CurrObjFreeAll(nullptr);
+}
 
 namespace {
 
 short check_modal(FrmFrame *frame)
 {
-    if (frame->modal == 1) return 1;
+    if (frame->modal == 1)
+        return 1;
     return static_cast<short>(mess_report("E-0114-COMM-NOT_MODAL_FRAME", "Frames_Control"));
 }
 
@@ -103,28 +122,36 @@ short check_modal(FrmFrame *frame)
 short FRM_CurrObjTransfer(FrmFrame *frame, const char *name)
 {
     TraceScope trace("FRM_CurrObjTransfer");
-    if (frame == nullptr) return 1;
-    if (check_modal(frame) != 1) return 3;
+    if (frame == nullptr)
+        return 1;
+    if (check_modal(frame) != 1)
+        return 3;
     std::string key = normal_name(name);
     DataObj *obj = find_in(frame->curr_objects, key);
-    if (obj == nullptr) return 1;
+    if (obj == nullptr)
+        return 1;
     short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
-    if (rc == 1) FRM_CurrObjFree(frame, key.c_str());
+    if (rc == 1)
+        FRM_CurrObjFree(frame, key.c_str());
     return rc;
 }
 
 short FRM_CurrObjTransferAll(FrmFrame *frame)
 {
     TraceScope trace("FRM_CurrObjTransferAll");
-    if (frame == nullptr) return 1;
-    if (check_modal(frame) != 1) return 3;
+    if (frame == nullptr)
+        return 1;
+    if (check_modal(frame) != 1)
+        return 3;
     Set *set = frame->curr_objects;
     for (int i = 0; set != nullptr; ++i) {
         DataObj *obj = SetGetAddressByNo(set, i);
-        if (obj == nullptr) break;
+        if (obj == nullptr)
+            break;
         std::string key = obj->name;
         short rc = FRM_CurrObjSet(frame->parent, key.c_str(), obj);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     FRM_CurrObjFreeAll(frame);
     return 1;

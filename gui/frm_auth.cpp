@@ -34,8 +34,8 @@ bool value_text(const MDscEl *descr, const char *name, char *out, std::size_t si
     if (v == nullptr || index < 0)
         return false;
     short status = 0;
-    if (FBAS_Conv_Value(v, descr[index].type, descr[index].length, 0, out, KDT_STR_TYPE,
-                        static_cast<short>(size), &status) != 1 ||
+    if (FBAS_Conv_Value(v, descr[index].type, descr[index].length, 0, out, KDT_STR_TYPE, static_cast<short>(size),
+                        &status) != 1 ||
         status == -1)
         return false;
     str_rtrim(out);

@@ -71,7 +71,10 @@ void put16(unsigned char *p, short v)
     p[1] = static_cast<unsigned char>((v >> 8) & 0xff);
 }
 
-short get16(const unsigned char *p) { return static_cast<short>(p[0] | (p[1] << 8)); }
+short get16(const unsigned char *p)
+{
+    return static_cast<short>(p[0] | (p[1] << 8));
+}
 
 short open_existing()
 {
@@ -84,7 +87,10 @@ short open_existing()
 
 } // namespace
 
-const char *FRM_RSRC_FileName() { return g_rsrc.name.c_str(); }
+const char *FRM_RSRC_FileName()
+{
+    return g_rsrc.name.c_str();
+}
 
 long FRM_RSRC_GetAccess(const char *frame_id, const char *configuration, const char *primary, char *effective)
 {

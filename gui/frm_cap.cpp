@@ -25,7 +25,7 @@ MDscEl *descr_of(DataObj *object)
 bool is_service(const char *name)
 {
     return std::strcmp(name, "ZZ_UPDATE_ROW") == 0 || std::strcmp(name, "ZZ_SEL_MARK") == 0 ||
-           std::strcmp(name, "ZZ_ROW_ID") == 0;
+        std::strcmp(name, "ZZ_ROW_ID") == 0;
 }
 
 // Whether a column is on both sides (the service elements every row carries aside).

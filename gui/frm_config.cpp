@@ -23,8 +23,8 @@ bool ensure_type()
     RsrcType *t = RsrcGetType(CNFG_RSRC_TYPE);
     if (t != nullptr && t->entry_size > 0)
         return true;
-    return RsrcTypeRegistration(CNFG_RSRC_TYPE, sizeof(FrmConfig), alignof(FrmConfig), 0,
-                                sizeof(FrmConfig::frame_id), CNFG_FreeInternal) == 1;
+    return RsrcTypeRegistration(CNFG_RSRC_TYPE, sizeof(FrmConfig), alignof(FrmConfig), 0, sizeof(FrmConfig::frame_id),
+                                CNFG_FreeInternal) == 1;
 }
 
 void squeezed(char *target, std::size_t size, const char *text)
@@ -45,11 +45,20 @@ short evaluate(const char *cond, MethCtx *ctx, short flag, short *holds)
 
 } // namespace
 
-void CNFG_SetConditionHook(CnfgConditionHook hook) { g_hook = hook; }
+void CNFG_SetConditionHook(CnfgConditionHook hook)
+{
+    g_hook = hook;
+}
 
-const char *CNFG_GetPrimary() { return g_primary; }
+const char *CNFG_GetPrimary()
+{
+    return g_primary;
+}
 
-void CNFG_SetPrimary(const char *configuration) { squeezed(g_primary, sizeof g_primary, configuration); }
+void CNFG_SetPrimary(const char *configuration)
+{
+    squeezed(g_primary, sizeof g_primary, configuration);
+}
 
 short CNFG_SelectPrimary(MethCtx *ctx, short trans_flags)
 {

@@ -16,7 +16,10 @@ namespace {
 constexpr const char *kArea = "Frames_Control";
 short g_lookup_messages = 1;
 
-bool same_id(const char *a, const char *b) { return str_rtrimmed(a) == str_rtrimmed(b); }
+bool same_id(const char *a, const char *b)
+{
+    return str_rtrimmed(a) == str_rtrimmed(b);
+}
 
 Array *array_of(FrmObject *object)
 {
@@ -49,8 +52,14 @@ short index_of(FrmObject *object, short found, short *index, short *column)
 
 } // namespace
 
-void FRM_SetLookupMsgSwitch(short on) { g_lookup_messages = on; }
-short FRM_GetLookupMsgSwitch() { return g_lookup_messages; }
+void FRM_SetLookupMsgSwitch(short on)
+{
+    g_lookup_messages = on;
+}
+short FRM_GetLookupMsgSwitch()
+{
+    return g_lookup_messages;
+}
 
 FrmObject *FRM_GetObjByID(const char *obj_id, FrmFrame *frame)
 {

@@ -131,8 +131,8 @@ short load_dyn(const char *frame_id, const char *object_id, const char *class_na
                FrmFrame **out)
 {
     *out = nullptr;
-    return FRM_FrameLoadDyn(frame_id, ctx, 1, FRM_GetRootFrame(), out, nullptr, object_id, class_name ? class_name : "", layout,
-                            1, nullptr, 0);
+    return FRM_FrameLoadDyn(frame_id, ctx, 1, FRM_GetRootFrame(), out, nullptr, object_id, class_name ? class_name : "",
+                            layout, 1, nullptr, 0);
 }
 
 // The list can hold at least rows rows (its internal Array is made again,
@@ -202,8 +202,7 @@ void apply_titles(FrmObject *object, MDscEl *titles, bool value_when_missing)
 // ---- selection from a list ------------------------------------------------------------
 
 short DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name,
-                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out,
-                              MethCtx *ctx)
+                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out, MethCtx *ctx)
 {
     const short rc = load_dyn(or_default(frame_id, "GENERIC_SELECT_FRM"), or_default(list_id, "GENERIC_SELECT_LBOX"),
                               class_name, layout, ctx, out);
@@ -389,8 +388,8 @@ short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const
 short DCOM_Uif_PrepareCheckButtonFrm(const char *frame_id, const char *panel_id, const char *title_field,
                                      const char *title, MDscEl *values, FrmFrame **out)
 {
-    if (load_dyn(or_default(frame_id, "CHK_BUT_FRM"), or_default(panel_id, "CHK_BUT_DETAILS"), nullptr, values,
-                 nullptr, out) != 1 ||
+    if (load_dyn(or_default(frame_id, "CHK_BUT_FRM"), or_default(panel_id, "CHK_BUT_DETAILS"), nullptr, values, nullptr,
+                 out) != 1 ||
         *out == nullptr)
         return 3;
     set_title(*out, or_default(title_field, "CHK_BUT_TIT"), title);
@@ -469,7 +468,7 @@ short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *
     }
     DfltMethodsRec defaults{};
     const bool has_default = EMET_GetDfltMethods("ZZ_UDCDTYPE", &defaults) == 1 && defaults.SELECT_METHOD[0] != '\0' &&
-                             defaults.SELECT_METHOD[0] != ' ';
+        defaults.SELECT_METHOD[0] != ' ';
     // The type references and event rows made here go with the frame.
     const short types = type_names != nullptr ? MDscCount(type_names) : 0;
     for (short i = 0; i < panel->field_count; ++i) {
@@ -502,8 +501,8 @@ short DCOM_Uif_CoiceBoxList(const char *frame_id, const char *panel_id, MDscEl *
     return run_panel(frame, panel, values);
 }
 
-short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                               const char *title, FrmFrame **out, short data_type, short data_length)
+short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
+                               FrmFrame **out, short data_type, short data_length)
 {
     *out = read_frame(or_default(frame_id, "GEN_GET_VALUE_FRM"));
     if (*out == nullptr)
@@ -517,8 +516,8 @@ short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const
     return 1;
 }
 
-short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, const char *title_field,
-                        const char *title, short data_type, short data_length, void *value)
+short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, const char *title_field, const char *title,
+                        short data_type, short data_length, void *value)
 {
     FrmFrame *frame = nullptr;
     if (DCOM_Uif_PrepareEnterFrm(frame_id, panel_id, title_field, title, &frame, data_type, data_length) != 1)
@@ -531,8 +530,8 @@ short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *, cons
         const void *entered = e != nullptr ? MDscFindValue(e->descr, "GET_VALUE_LEVEL", &index) : nullptr;
         if (entered != nullptr && value != nullptr) {
             short status = 0;
-            FBAS_Conv_Value(entered, e->descr[index].type, e->descr[index].length, 0, value, data_type,
-                            data_length, &status);
+            FBAS_Conv_Value(entered, e->descr[index].type, e->descr[index].length, 0, value, data_type, data_length,
+                            &status);
         }
         rc = 1;
     }
@@ -717,7 +716,10 @@ short DCOM_Uif_CloseOnLine()
     return 1;
 }
 
-FrmFrame *DCOM_Uif_OnLineFrame() { return g_online; }
+FrmFrame *DCOM_Uif_OnLineFrame()
+{
+    return g_online;
+}
 
 short DCOM_Uif_InitGeneralInfo()
 {
@@ -737,7 +739,10 @@ short DCOM_Uif_CloseGeneral()
     return 1;
 }
 
-void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame) { g_general = frame; }
+void DCOM_Uif_UpdateGeneralFrm(FrmFrame *frame)
+{
+    g_general = frame;
+}
 
 void DCOM_Uif_UpdateGenInfoFrm(FrmFrame *frame)
 {

@@ -44,8 +44,7 @@ Array *DCOM_Uif_SlctFromList(const char *frame_id, const char *list_id, int32_t 
                              const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
                              short empty_row, short *result);
 short DCOM_Uif_PrepareSlctFrm(const char *frame_id, const char *list_id, const char *class_name,
-                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out,
-                              MethCtx *ctx);
+                              const char *title_field, const char *title, MDscEl *layout, FrmFrame **out, MethCtx *ctx);
 short DCOM_Uif_SlctUDTpFromList(const char *frame_id, const char *list_id, const char *type_name,
                                 const char *title_field, const char *title, Array *preset, const short *excluded,
                                 short excluded_count, MDscEl **out);
@@ -60,8 +59,8 @@ short DCOM_Uif_PrepareChoiceBoxFrm(const char *frame_id, const char *panel_id, c
                                    const char *title, MDscEl *values, FrmFrame **out);
 short DCOM_Uif_EnterInt(const char *frame_id, const char *panel_id, void *reserved, const char *title_field,
                         const char *title, short data_type, short data_length, void *value);
-short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field,
-                               const char *title, FrmFrame **out, short data_type, short data_length);
+short DCOM_Uif_PrepareEnterFrm(const char *frame_id, const char *panel_id, const char *title_field, const char *title,
+                               FrmFrame **out, short data_type, short data_length);
 short DCOM_Uif_PromptDialog(const char *prompt, char *value, short size, short editable, const char *ok_title,
                             const char *cancel_title, const char *help_title, short *answer);
 

@@ -48,7 +48,8 @@ void set_target(MethCtx &ctx, FrmObject *target)
 
 // Whether owner (a field, object or frame, may be null) has a method bound to
 // event_type: found says so, position is its event row.
-template <class Owner> bool bound_method(const Owner *owner, int32_t event_type, short *found, short *position)
+template <class Owner>
+bool bound_method(const Owner *owner, int32_t event_type, short *found, short *position)
 {
     *found = 0;
     if (!owner || FRM_GetMethod(owner->events, owner->event_count, event_type, position) != 1 || *position < 0)

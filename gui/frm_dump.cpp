@@ -20,8 +20,7 @@ void events(std::string &out, const FrmEvent *list, short count, const char *ind
     for (short i = 0; i < count; ++i) {
         const FrmEvent &e = list[i];
         std::snprintf(line, sizeof line, "%sEVENT type=%d cond=%s method=%s activ=%s options=\"%s\"\n", indent,
-                      e.event_type, e.cond_name, e.method_id, e.activ_obj != nullptr ? e.activ_obj->id : "",
-                      e.options);
+                      e.event_type, e.cond_name, e.method_id, e.activ_obj != nullptr ? e.activ_obj->id : "", e.options);
         out += line;
     }
 }
@@ -54,8 +53,8 @@ std::string FRM_DumpFrame(const FrmFrame *frame)
         for (short k = 0; k < o.field_count; ++k) {
             const FrmField &f = o.fields[k];
             std::snprintf(line, sizeof line,
-                          "  FIELD %s name=%s class=%s alias=%s kind=%d type=%d len=%d vis=%d access=%d ref=%s\n",
-                          f.id, f.name, f.cls, f.alias, f.kind, f.data_type, f.data_length, f.visibility, f.access,
+                          "  FIELD %s name=%s class=%s alias=%s kind=%d type=%d len=%d vis=%d access=%d ref=%s\n", f.id,
+                          f.name, f.cls, f.alias, f.kind, f.data_type, f.data_length, f.visibility, f.access,
                           f.ref != nullptr ? f.ref->type_name : "");
             out += line;
             events(out, f.events, f.event_count, "    ");

@@ -156,7 +156,8 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
         f.data_type = row.DATA_TYPE;
         f.title_language = row.TITLE_LANGUAGE;
         f.data_language = row.DATA_LANGUAGE;
-        if (f.kind == FRM_FLD_CHECK_BUTTON || f.kind == FRM_FLD_COMBO_BOX || f.kind == FRM_FLD_CHECK_MENU_ITEM || f.kind == FRM_FLD_RADIO_MENU_ITEM) {
+        if (f.kind == FRM_FLD_CHECK_BUTTON || f.kind == FRM_FLD_COMBO_BOX || f.kind == FRM_FLD_CHECK_MENU_ITEM ||
+            f.kind == FRM_FLD_RADIO_MENU_ITEM) {
             f.data_type = KDT_SHORT_TYPE;
             f.data_length = 2;
         }
@@ -231,14 +232,26 @@ const KindDefaults *kind_defaults(int32_t kind)
     static const KindDefaults mitem{"MITEM_1", "", "MITEM_L_1", ""};
     static const KindDefaults mted{"FLD_TIT_1", "MTED_1", "FLD_TIT_L_1", "MTED_L_1"};
     switch (kind) {
-    case 0: return &activity;
-    case 2: return &tbar;
-    case 3: return &tbut;
-    case 4: case 9: case 10: return &edit;
-    case 5: return &lbox;
-    case 7: case 12: case 13: return &mitem;
-    case 11: return &mted;
-    default: return nullptr;
+    case 0:
+        return &activity;
+    case 2:
+        return &tbar;
+    case 3:
+        return &tbut;
+    case 4:
+    case 9:
+    case 10:
+        return &edit;
+    case 5:
+        return &lbox;
+    case 7:
+    case 12:
+    case 13:
+        return &mitem;
+    case 11:
+        return &mted;
+    default:
+        return nullptr;
     }
 }
 
@@ -373,11 +386,11 @@ short descriptor_fields(const FrmObject &o, const FrmFieldRow &row, const MDscEl
 }
 
 // Makes the new fields of one object from its group of rows and appends them.
-short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n,
-                        const char *class_name, short default_display, short *generated, const DescrSource &source)
+short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, std::size_t n, const char *class_name,
+                        short default_display, short *generated, const DescrSource &source)
 {
     const bool descr_mode = source.descr != nullptr && source.target != nullptr && source.target[0] != '\0' &&
-                            str_cmp_trimmed(source.target, o.id) == 0;
+        str_cmp_trimmed(source.target, o.id) == 0;
     char object_class[33];
     std::snprintf(object_class, sizeof object_class, "%s", o.base_class);
     if (object_class[0] == '\0')
@@ -402,7 +415,7 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
             } else if (descr_mode) {
                 std::snprintf(cls, sizeof cls, "%s",
                               o.base_class[0] != '\0' ? o.base_class
-                              : frame->invoking_obj != nullptr && frame->invoking_obj->base_class[0] != '\0'
+                                  : frame->invoking_obj != nullptr && frame->invoking_obj->base_class[0] != '\0'
                                   ? frame->invoking_obj->base_class
                                   : class_name);
                 std::snprintf(alias, sizeof alias, "%s", id[0] == '@' ? "TRG" : "");
@@ -574,8 +587,7 @@ short fields_from_rows(FrmFrame *frame, const std::vector<FrmFieldRow> &rows, co
                 continue;
             for (const FrmField *s : seen)
                 if (std::strcmp(s->templ_id, f.templ_id) == 0)
-                    return mess_report("E-0130-COMM-SAME_TMPL_REF", kArea, 4, f.id, s->id, frame->FRM_ID,
-                                       f.templ_id);
+                    return mess_report("E-0130-COMM-SAME_TMPL_REF", kArea, 4, f.id, s->id, frame->FRM_ID, f.templ_id);
             seen.push_back(&f);
         }
     for (short i = 0; i < frame->object_count; ++i)
@@ -795,8 +807,8 @@ short FRM_FieldsLoad(FrmFrame *frame, const char *primary, const char *secondary
                 return 3;
         }
     }
-    return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display,
-                            generated, DescrSource{field_descr, target_obj_id}, given_rows != nullptr);
+    return fields_from_rows(frame, rows, aliases, class_name != nullptr ? class_name : "", default_display, generated,
+                            DescrSource{field_descr, target_obj_id}, given_rows != nullptr);
 }
 
 short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
@@ -807,8 +819,8 @@ short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *clas
     const short saved = FRM_GetSaveInFileSign();
     FRM_SetSaveInFileSign(0);
     short generated = 0;
-    short rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated,
-                              &rows, trans_mode);
+    short rc = FRM_FieldsLoad(frame, "", "", target_obj_id, class_name, field_descr, default_display, &generated, &rows,
+                              trans_mode);
     FRM_SetSaveInFileSign(saved);
     for (std::size_t i = 0; rc == 1 && i < rows.size(); ++i) {
         if (i > 0 && std::strcmp(rows[i].FRM_OBJ_ID, rows[i - 1].FRM_OBJ_ID) == 0)
@@ -821,8 +833,7 @@ short FRM_FieldsAdd(FrmFrame *frame, const char *target_obj_id, const char *clas
     return rc;
 }
 
-short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added,
-                       short trans_mode)
+short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *secondary, short *added, short trans_mode)
 {
     TraceScope trace("S_FRM_EventsLoad");
     (void)trans_mode;
@@ -836,7 +847,8 @@ short S_FRM_EventsLoad(FrmFrame *frame, const char *primary, const char *seconda
             frm_cache_read(field_rows, -1) != 1)
             return 3;
     } else {
-        if (frm_read_frame_events(frame->FRM_ID, frame_rows) != 1 || (save && frm_cache_write(frame_rows, nullptr) != 1))
+        if (frm_read_frame_events(frame->FRM_ID, frame_rows) != 1 ||
+            (save && frm_cache_write(frame_rows, nullptr) != 1))
             return 3;
         if (frm_read_object_events(frame->FRM_ID, primary, secondary, object_rows) != 1 ||
             (save && frm_cache_write(object_rows, nullptr) != 1))
@@ -918,7 +930,8 @@ short FRM_FrameAddEvent(FrmObject *object, FrmField *field, const FrmEvent &even
         }
     if (replace == 1)
         return 1;
-    auto *grown = static_cast<FrmEvent *>(std::realloc(*events, sizeof(FrmEvent) * static_cast<std::size_t>(*count + 1)));
+    auto *grown =
+        static_cast<FrmEvent *>(std::realloc(*events, sizeof(FrmEvent) * static_cast<std::size_t>(*count + 1)));
     if (grown == nullptr)
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     grown[*count] = event;

@@ -88,8 +88,8 @@ struct FrmKitHooks {
     void (*set_fld_unc_edit)(FrmField *field, int32_t access) = nullptr;
     // The kit's widget services (combo entries, the file window).
     short (*cbox_load)(FrmField *field) = nullptr;
-    short (*file_win_load)(char *directory, std::size_t directory_size, char *file, std::size_t file_size,
-                           char *path, std::size_t path_size, const char *title, short mode) = nullptr;
+    short (*file_win_load)(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
+                           std::size_t path_size, const char *title, short mode) = nullptr;
     // Moves the old frame's child windows to the new window, which takes the old place.
     void (*replace_frame)(FrmFrame *old_frame, FrmFrame *new_frame) = nullptr;
     // The dialog services forget a frame that closes.

@@ -16,7 +16,10 @@
 namespace {
 
 // Texts compared with their digit runs read as numbers.
-bool numbered_less(const char *a, const char *b) { return str_cmp_numbered(a, b) < 0; }
+bool numbered_less(const char *a, const char *b)
+{
+    return str_cmp_numbered(a, b) < 0;
+}
 
 short special_sort(Array *a, short element, bool descending)
 {
@@ -40,8 +43,7 @@ short special_sort(Array *a, short element, bool descending)
         return 3;
     short rc = 1;
     for (int32_t i = 0; rc == 1 && i < n; ++i) {
-        if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != 1 ||
-            ArrayCopyToRow(a, i, copy->descr, 1) != 1)
+        if (ArrayMDscToRow(copy, order[static_cast<std::size_t>(i)]) != 1 || ArrayCopyToRow(a, i, copy->descr, 1) != 1)
             rc = 3;
         ArrayMDscToBase(copy);
     }

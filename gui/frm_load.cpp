@@ -72,7 +72,7 @@ std::string dictionary_title(const char *key)
 bool in_config(const char *c1, const char *c2, const char *primary, const char *secondary)
 {
     return (std::strcmp(c1, primary) == 0 || std::strcmp(c1, "UNCONFIG") == 0) &&
-           (std::strcmp(c2, secondary) == 0 || std::strcmp(c2, "UNCONFIG") == 0);
+        (std::strcmp(c2, secondary) == 0 || std::strcmp(c2, "UNCONFIG") == 0);
 }
 
 void fill_object(FrmObject &o, const FrmPlaceRow &row, FrmFrame *frame)
@@ -226,14 +226,38 @@ void frm_rtrim_copy(char *target, std::size_t size, const char *text)
     str_rtrim(target);
 }
 
-FrmLoadState &frm_load_state() { return g_state; }
-void FRM_SetTitleSubstHook(FrmTitleSubstHook hook) { g_title_hook = hook != nullptr ? hook : engine_title_substitution; }
-FrmFrame *FRM_GetRootFrame() { return g_root; }
-void FRM_SetRootFrame(FrmFrame *frame) { g_root = frame; }
-void FRM_SetSaveInFileSign(short value) { g_save_in_file = value; }
-short FRM_GetSaveInFileSign() { return g_save_in_file; }
-void FRM_SetTitSubstSign(short value) { settings_get()->title_subst_sign = value; }
-short FRM_GetTitSubstSign() { return settings_get()->title_subst_sign; }
+FrmLoadState &frm_load_state()
+{
+    return g_state;
+}
+void FRM_SetTitleSubstHook(FrmTitleSubstHook hook)
+{
+    g_title_hook = hook != nullptr ? hook : engine_title_substitution;
+}
+FrmFrame *FRM_GetRootFrame()
+{
+    return g_root;
+}
+void FRM_SetRootFrame(FrmFrame *frame)
+{
+    g_root = frame;
+}
+void FRM_SetSaveInFileSign(short value)
+{
+    g_save_in_file = value;
+}
+short FRM_GetSaveInFileSign()
+{
+    return g_save_in_file;
+}
+void FRM_SetTitSubstSign(short value)
+{
+    settings_get()->title_subst_sign = value;
+}
+short FRM_GetTitSubstSign()
+{
+    return settings_get()->title_subst_sign;
+}
 
 short FRM_GetMode(Set *cld)
 {
@@ -252,8 +276,8 @@ short FRM_GetMode(Set *cld)
 }
 
 short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name,
-                       MDscEl *field_descr, short default_display, const char *configuration, short load_flags)
+                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                       short default_display, const char *configuration, short load_flags)
 {
     TraceScope trace("FRM_FrameLoadDyn");
     if (load_flags == 1)
@@ -408,7 +432,10 @@ void FRM_Close(FrmFrame *frame)
         FRM_Free(1, frame, 1);
 }
 
-void FRM_EventsFree(FrmEvent *events) { std::free(events); }
+void FRM_EventsFree(FrmEvent *events)
+{
+    std::free(events);
+}
 
 void FRM_FieldsFree(FrmField *fields, short count)
 {
@@ -562,13 +589,13 @@ short FRM_CreateInternObject(FrmFrame *frame, FrmObject *object)
     }
     MDsc descr = nullptr;
     void *block = nullptr;
-    if (MDscCreate(&descr, 0, (with_values && !table) ? 1 : 0, &block, static_cast<short>(names.size()),
-                   names.data(), types.data(), lengths.data()) != 1)
+    if (MDscCreate(&descr, 0, (with_values && !table) ? 1 : 0, &block, static_cast<short>(names.size()), names.data(),
+                   types.data(), lengths.data()) != 1)
         return 3;
     for (short i = 0; i < object->field_count; ++i) {
         MDscEl &el = descr[service + static_cast<std::size_t>(i)];
         el.flags = (el.flags & ~MDSC_PRECISION_MASK) |
-                   ((static_cast<uint32_t>(object->fields[i].precision) << MDSC_PRECISION_SHIFT) & MDSC_PRECISION_MASK);
+            ((static_cast<uint32_t>(object->fields[i].precision) << MDSC_PRECISION_SHIFT) & MDSC_PRECISION_MASK);
     }
     DataObj *old = object->internal;
     DataObj *fresh = nullptr;

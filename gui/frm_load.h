@@ -27,8 +27,8 @@
 struct MDscEl;
 
 short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
-                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name,
-                       MDscEl *field_descr, short default_display, const char *configuration, short load_flags);
+                       FrmObject *invoking_obj, const char *target_obj_id, const char *class_name, MDscEl *field_descr,
+                       short default_display, const char *configuration, short load_flags);
 short FRM_FrameLoad(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmFrame **out,
                     FrmObject *invoking_obj, short default_display, const char *configuration);
 // Frees the frame, taking it out of the tree; nothing for null.

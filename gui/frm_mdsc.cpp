@@ -29,7 +29,7 @@ short g_alias_names = 0;
 bool is_service(const char *name)
 {
     return std::strcmp(name, "ZZ_UPDATE_ROW") == 0 || std::strcmp(name, "ZZ_SEL_MARK") == 0 ||
-           std::strcmp(name, "ZZ_ROW_ID") == 0;
+        std::strcmp(name, "ZZ_ROW_ID") == 0;
 }
 
 bool complex_switch()
@@ -123,8 +123,14 @@ short restore_current(Array *a, int32_t saved)
 
 } // namespace
 
-void FRM_SetAliasNamesSwitch(short on) { g_alias_names = on; }
-short FRM_GetAliasNamesSwitch() { return g_alias_names; }
+void FRM_SetAliasNamesSwitch(short on)
+{
+    g_alias_names = on;
+}
+short FRM_GetAliasNamesSwitch()
+{
+    return g_alias_names;
+}
 
 short FRM_MDscCreateWithoutServ(MDscEl **out, short name_mode, short value_mode, void **block, const MDscEl *source)
 {
@@ -150,8 +156,8 @@ short FRM_MDscCreateServ(MDscEl **out, short name_mode, short value_mode, void *
     return MDscCreateMDsc(out, name_mode, value_mode, block, temp.data()) == 1 ? 1 : 3;
 }
 
-short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o,
-                          const char *cls, short naming)
+short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void **block, FrmObject *o, const char *cls,
+                          short naming)
 {
     TraceScope trace("FRM_MDscCreateClass");
     const std::vector<short> fields = select_fields(o, cls, naming);
@@ -160,8 +166,7 @@ short FRM_MDscCreateClass(MDscEl **out, short name_mode, short value_mode, void 
     MDsc result = nullptr;
     if (copy_selected(&result, name_mode, value_mode, block, o, fields, naming) != 1)
         return 3;
-    if (naming == 0 && complex_switch() &&
-        FRM_ChangeNamesToComplex(result, name_mode, fields.data(), o) != 1) {
+    if (naming == 0 && complex_switch() && FRM_ChangeNamesToComplex(result, name_mode, fields.data(), o) != 1) {
         MDscFree(result, 1);
         return 3;
     }
@@ -370,10 +375,10 @@ short FRM_GetRefToID(FrmRefID *out, FrmField *field, int32_t row)
     const MDscEl &db_el = descr[svc + (db_field - o->fields)];
     short status = 0;
     rc = id_el.value != nullptr && db_el.value != nullptr &&
-                 FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == 1 &&
-                 FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == 1
-             ? 1
-             : 3;
+            FBAS_Conv_Value(id_el.value, id_el.type, id_el.length, 0, &out->id, KDT_LONG_TYPE, 4, &status) == 1 &&
+            FBAS_Conv_Value(db_el.value, db_el.type, db_el.length, 0, &out->db_id, KDT_SHORT_TYPE, 2, &status) == 1
+        ? 1
+        : 3;
     if (a != nullptr)
         ArrayMDscToBase(a);
     return rc;
@@ -448,7 +453,10 @@ short FRM_GetRefDBIDFld(FrmField *field, FrmField **out)
     return 3;
 }
 
-short FRM_IsRefToUDTp(const FrmField *field) { return field->ref != nullptr ? 1 : 0; }
+short FRM_IsRefToUDTp(const FrmField *field)
+{
+    return field->ref != nullptr ? 1 : 0;
+}
 
 namespace {
 
@@ -552,8 +560,8 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
         short position = 0;
         const short rc = UDTP_GetMDscById(field->ref->type_name, owner, 0, id, &dsc, &position);
         if (rc == 5) {
-            if (const char *s = dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr))
-                                               : nullptr)
+            if (const char *s =
+                    dsc != nullptr ? static_cast<const char *>(MDscFindValue(dsc, "SHORT_DESCR", nullptr)) : nullptr)
                 std::snprintf(text, static_cast<std::size_t>(length), "%s", s);
             MDscFree(dsc, 1);
             return 1;
@@ -574,8 +582,8 @@ short FRM_GetFldStr(FrmFrame *frame, FrmField *field, const void *value, char *t
         std::free(made);
     } else {
         short status = 0;
-        if (FBAS_Conv_Value(value, field->data_type, field->data_length, field->precision, text, KDT_STR_TYPE,
-                            length, &status) != 1)
+        if (FBAS_Conv_Value(value, field->data_type, field->data_length, field->precision, text, KDT_STR_TYPE, length,
+                            &status) != 1)
             return 3;
         if (status == -1)
             text[0] = '\0';

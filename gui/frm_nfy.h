@@ -22,8 +22,8 @@ constexpr int FRM_NFY_COUNT = 23;
 // Entries of the array.
 enum FrmNfySlot : int {
     FRM_NFY_WIN = 0,
-    FRM_NFY_DATA_PANEL = 1,  // data panels and scrolled tree panels; none
-    FRM_NFY_PANEL = 2,       // field panels, plain tree panels, tool bars; none
+    FRM_NFY_DATA_PANEL = 1, // data panels and scrolled tree panels; none
+    FRM_NFY_PANEL = 2,      // field panels, plain tree panels, tool bars; none
     FRM_NFY_TIT = 3,
     FRM_NFY_TBUT = 4,
     FRM_NFY_IAREA = 5,
@@ -36,7 +36,7 @@ enum FrmNfySlot : int {
     FRM_NFY_LBOX_TED = 13,
     FRM_NFY_CHECK = 14,
     FRM_NFY_RBUT = 15,
-    FRM_NFY_RPANEL = 16,     // none
+    FRM_NFY_RPANEL = 16, // none
     FRM_NFY_CBOX = 17,
     FRM_NFY_BROW = 18,
     FRM_NFY_BROW_OVER = 19,
@@ -56,17 +56,17 @@ enum GuiNfyCode : int {
     GUI_NFY_KEY = 108,
     GUI_NFY_FOCUS_OUT = 113,
     GUI_NFY_FOCUS_IN = 114,
-    GUI_NFY_CONFIRM = 115,    // Enter in a text field
+    GUI_NFY_CONFIRM = 115, // Enter in a text field
     GUI_NFY_ENABLED = 121,
     GUI_NFY_DISABLED = 122,
-    GUI_NFY_ACTIVATE = 150,   // a button pressed, a check or radio button chosen
+    GUI_NFY_ACTIVATE = 150, // a button pressed, a check or radio button chosen
     GUI_NFY_POPUP = 152,
     GUI_NFY_WIN_DESTROY = 171,
-    GUI_NFY_CHOSEN = 172,     // a combo-box entry chosen
+    GUI_NFY_CHOSEN = 172, // a combo-box entry chosen
     GUI_NFY_DROPDOWN = 173,
     GUI_NFY_MENU_COMMAND = 194,
-    GUI_NFY_SYS_CLOSE = 195,  // the window's close box
-    GUI_NFY_COMMIT = 210,     // commit a text field as Enter does
+    GUI_NFY_SYS_CLOSE = 195, // the window's close box
+    GUI_NFY_COMMIT = 210,    // commit a text field as Enter does
 };
 
 using GuiNfyHandler = short (*)(void *widget, int code, void *detail);

@@ -25,8 +25,14 @@
 
 namespace {
 
-bool is_panel(int32_t kind) { return frm_kind_is_value_panel(kind); }
-bool is_radio(int32_t kind) { return frm_kind_is_radio_panel(kind); }
+bool is_panel(int32_t kind)
+{
+    return frm_kind_is_value_panel(kind);
+}
+bool is_radio(int32_t kind)
+{
+    return frm_kind_is_radio_panel(kind);
+}
 
 short short_value(const void *v)
 {
@@ -214,7 +220,8 @@ short FRM_EmptyPnl_Update(FrmFrame *, FrmObject *o)
         const void *v = e->descr != nullptr ? e->descr[i + 1].value : nullptr;
         if (f.kind == FRM_FLD_TITLE && frm_kit().panel_set_title_value != nullptr)
             frm_kit().panel_set_title_value(o->widget, static_cast<short>(i + 1),
-                                            v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v) : "");
+                                            v != nullptr && type_is_text(f.data_type) ? static_cast<const char *>(v)
+                                                                                      : "");
         else if (f.kind == FRM_FLD_TEXT_EDIT && frm_kit().panel_set_fld_value != nullptr)
             frm_kit().panel_set_fld_value(o->widget, &o->fields[i], v);
     }

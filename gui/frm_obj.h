@@ -23,8 +23,8 @@ struct Entity;
 short FRM_Fro_AddEl(FrmObject *object, MDscEl *descr, short by_order, short select, short show);
 short FRM_Fro_InsertEl(FrmObject *object, MDscEl *descr, short by_order, int32_t row, short select, short show);
 short FRM_Fro_SetValueByID(FrmObject *object, const char *field_id, const void *value, int32_t row, short show);
-short FRM_Fro_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias,
-                             const void *value, int32_t row, short show);
+short FRM_Fro_SetValueByName(FrmObject *object, const char *attr, const char *cls, const char *alias, const void *value,
+                             int32_t row, short show);
 short FRM_Fro_ClrValueByID(FrmObject *object, const char *field_id, int32_t row, short show);
 short FRM_Fro_DeleteEl(FrmObject *object, int32_t row);
 short FRM_Fro_DeleteSelected(FrmObject *object);
@@ -69,8 +69,8 @@ void *FRM_Fro_GetValueByName(FrmObject *object, const char *attr, const char *cl
 short FRM_Fro_UnloadAll(FrmObject *object, DataObj **out);
 
 short FRM_Pnl_SetValueByID(const char *field_id, FrmObject *object, const void *value, short show);
-short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object,
-                             const void *value, short show);
+short FRM_Pnl_SetValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, const void *value,
+                             short show);
 short FRM_Pnl_ClrValueByID(const char *field_id, FrmObject *object, short show);
 short FRM_Pnl_ClrValueByName(const char *attr, const char *cls, const char *alias, FrmObject *object, short show);
 short FRM_Pnl_SetTitleByID(const char *field_id, FrmObject *object, const char *text, short show);

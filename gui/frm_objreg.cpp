@@ -117,8 +117,7 @@ void BCOM_ObjRegBlkSize(short *count, short *capacity)
         *capacity = static_cast<short>(room());
 }
 
-short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
-                              short trans_mode)
+short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
 {
     int32_t zz_id = 0;
     short db_zz_id = 0;

@@ -17,18 +17,17 @@ struct MDscEl;
 
 struct BcomObjRegRec {
     FrmFrame *frame;
-    int32_t zz_id;     // 0 when the object has none
+    int32_t zz_id; // 0 when the object has none
     short db_zz_id;
     char cls[33];
-    int32_t kind;      // chosen by the registering method
+    int32_t kind; // chosen by the registering method
 };
 
 // Object id from the descriptor (or, when absent there, from the database by
 // the object's identifier); the first record of the same kind and class whose
 // object matches (an id below 1 matches any) has its frame shown: 2. No such
 // record: one is added: 1. 3 on failure.
-short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
-                              short trans_mode);
+short BCOM_ObjectRegistration(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
 short BCOM_ObjRegBlkAddRec(const BcomObjRegRec *record);
 // 1 with the first match in out (may be null), 5 when none.
 short BCOM_ObjRegBlkSrchRec(int32_t kind, const char *cls, int32_t zz_id, short db_zz_id, BcomObjRegRec *out);

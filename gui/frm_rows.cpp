@@ -110,20 +110,26 @@ std::string placed_objects(int first)
 {
     auto m = [first](int k) { return "&" + std::to_string(first + k); };
     return "SELECT ZZ_FRO_LINK.FRM_OBJ_ID FROM ZZ_FRO_LINK WHERE ZZ_FRO_LINK.FRM_ID=" + m(0) +
-           " AND (ZZ_FRO_LINK.CONFIGURATION1=" + m(1) + " OR ZZ_FRO_LINK.CONFIGURATION1=" + m(2) +
-           ") AND (ZZ_FRO_LINK.CONFIGURATION2=" + m(3) + " OR ZZ_FRO_LINK.CONFIGURATION2=" + m(4) + ")";
+        " AND (ZZ_FRO_LINK.CONFIGURATION1=" + m(1) + " OR ZZ_FRO_LINK.CONFIGURATION1=" + m(2) +
+        ") AND (ZZ_FRO_LINK.CONFIGURATION2=" + m(3) + " OR ZZ_FRO_LINK.CONFIGURATION2=" + m(4) + ")";
 }
 
 constexpr const char *kUnconfig = "UNCONFIG";
 
 } // namespace
 
-long frm_rows_statements() { return g_statements; }
+long frm_rows_statements()
+{
+    return g_statements;
+}
 
 namespace {
 
 // The frame definitions come from the local table files in local-table mode.
-bool local_mode() { return settings_get()->ltb_mode != 0; }
+bool local_mode()
+{
+    return settings_get()->ltb_mode != 0;
+}
 
 } // namespace
 
@@ -222,8 +228,8 @@ short frm_read_alias_rows(const char *frame_id, std::vector<FrmAliasRow> &rows)
         return ++g_statements, frm_local_alias_rows(frame_id, rows);
     TraceScope trace("frm_read_alias_rows");
     return fetch_all("SELECT * FROM ZZ_FRMOBJ_CLS WHERE FRM_ID=&1 ORDER BY FRM_OBJ_ID",
-                     select_list({{"ZZ_FRMOBJ_CLS", "*"}}), value_list({{"ZZ_FRMOBJ_CLS", "FRM_ID", frame_id}}),
-                     false, rows);
+                     select_list({{"ZZ_FRMOBJ_CLS", "*"}}), value_list({{"ZZ_FRMOBJ_CLS", "FRM_ID", frame_id}}), false,
+                     rows);
 }
 
 short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows)
@@ -234,8 +240,8 @@ short frm_read_frame_events(const char *frame_id, std::vector<FrmEventRow> &rows
     return fetch_all("SELECT * FROM ZZ_FRAME_EVENT WHERE FLD_USAGE=&1 AND FRM_PART=&2 AND PART_TYPE=0 "
                      "ORDER BY EVENT_TYPE, ORDER_NO",
                      select_list({{"ZZ_FRAME_EVENT", "*"}}),
-                     value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""}, {"ZZ_FRAME_EVENT", "FRM_PART", frame_id}}),
-                     false, rows);
+                     value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""}, {"ZZ_FRAME_EVENT", "FRM_PART", frame_id}}), false,
+                     rows);
 }
 
 short frm_read_object_events(const char *frame_id, const char *primary, const char *secondary,
@@ -247,7 +253,7 @@ short frm_read_object_events(const char *frame_id, const char *primary, const ch
     const std::string text = "SELECT * FROM ZZ_FRAME_EVENT WHERE ZZ_FRAME_EVENT.FLD_USAGE=&1 AND "
                              "ZZ_FRAME_EVENT.PART_TYPE=1 AND (ZZ_FRAME_EVENT.FRM_ID=&2 OR ZZ_FRAME_EVENT.FRM_ID=&3) "
                              "AND ZZ_FRAME_EVENT.FRM_PART IN (" +
-                             placed_objects(4) + ") ORDER BY FRM_PART, EVENT_TYPE, FRM_ID, ORDER_NO";
+        placed_objects(4) + ") ORDER BY FRM_PART, EVENT_TYPE, FRM_ID, ORDER_NO";
     return fetch_all(text.c_str(), select_list({{"ZZ_FRAME_EVENT", "*"}}),
                      value_list({{"ZZ_FRAME_EVENT", "FLD_USAGE", ""},
                                  {"ZZ_FRAME_EVENT", "FRM_ID", ""},

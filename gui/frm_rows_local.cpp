@@ -60,8 +60,8 @@ struct FrfLinkRec {
 
 // The definition part of a field row: from FLD_USAGE to its end.
 constexpr std::size_t kDefinitionOffset = offsetof(FrmFieldRow, FLD_USAGE);
-constexpr std::size_t kDefinitionLength = offsetof(FrmFieldRow, GR_RESOURCE) + sizeof(FrmFieldRow::GR_RESOURCE) -
-                                          kDefinitionOffset;
+constexpr std::size_t kDefinitionLength =
+    offsetof(FrmFieldRow, GR_RESOURCE) + sizeof(FrmFieldRow::GR_RESOURCE) - kDefinitionOffset;
 
 struct Cond {
     const char *column;
@@ -139,7 +139,7 @@ short part_events(const char *usage, const char *part, int16_t part_type, const 
     }
     std::stable_sort(kept.begin(), kept.end(), [](const FrmEventRow &a, const FrmEventRow &b) {
         return std::make_tuple(a.EVENT_TYPE, str_rtrimmed(a.FRM_ID), a.ORDER_NO) <
-               std::make_tuple(b.EVENT_TYPE, str_rtrimmed(b.FRM_ID), b.ORDER_NO);
+            std::make_tuple(b.EVENT_TYPE, str_rtrimmed(b.FRM_ID), b.ORDER_NO);
     });
     out.insert(out.end(), kept.begin(), kept.end());
     return 1;
@@ -304,7 +304,7 @@ short frm_local_field_events(const char *frame_id, const char *primary, const ch
             return 3;
         std::stable_sort(links.begin(), links.end(), [](const FrfLinkRec &a, const FrfLinkRec &b) {
             return std::make_tuple(str_rtrimmed(a.FRM_FLD_ID), str_rtrimmed(a.FLD_USAGE)) <
-                   std::make_tuple(str_rtrimmed(b.FRM_FLD_ID), str_rtrimmed(b.FLD_USAGE));
+                std::make_tuple(str_rtrimmed(b.FRM_FLD_ID), str_rtrimmed(b.FLD_USAGE));
         });
         for (const FrfLinkRec &l : links) {
             std::vector<FrmEventRow> events;

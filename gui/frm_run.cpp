@@ -172,8 +172,8 @@ short FRM_Frm_LoadGUI(FrmFrame *frame)
     return 1;
 }
 
-short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
-                   FrmObject *invoking_obj, short *reply, short source)
+short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
+                   short *reply, short source)
 {
     if (!frame_text)
         return mess_report("S-0200-COMM-NOMEMORY", "Methods");
@@ -417,7 +417,7 @@ short FRM_Fld_FileWinLoad(FrmObject *object, FrmField *field, const char *title,
         get_fdir(product);
         std::snprintf(directory, sizeof directory, "%s", product);
     }
-    struct stat st{};
+    struct stat st {};
     if (mode == 0 && (directory[0] == '\0' || stat(directory, &st) != 0 || !S_ISDIR(st.st_mode)))
         std::snprintf(directory, sizeof directory, ".");
     if (!field->data_widget)

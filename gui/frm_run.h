@@ -25,8 +25,8 @@ constexpr short FRM_SRC_DICTIONARY = 1;
 // Opens a frame: source 1 loads frame id text from the dictionary, other
 // sources load "resource:window" from a resource file; then runs it (modal:
 // the reply that ended the run goes to reply; modeless: reply 1, shown).
-short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
-                   FrmObject *invoking_obj, short *reply, short source);
+short FRM_Frm_Open(const char *frame_text, MethCtx *ctx, short add_to_tree, FrmFrame *parent, FrmObject *invoking_obj,
+                   short *reply, short source);
 FrmFrame *FRM_Frm_ReadDB(const char *frame_id, MethCtx *ctx, short add_to_tree, FrmFrame *parent,
                          FrmObject *invoking_obj, const char *class_name, short default_display);
 FrmFrame *FRM_Frm_LoadDAT(const char *resource, const char *window, short add_to_tree, FrmFrame *parent,

@@ -20,7 +20,10 @@ namespace {
 constexpr short kUpdateMark = 0;
 constexpr short kSelMark = 1;
 
-short call(short (*hook)(void *), void *widget) { return hook != nullptr ? hook(widget) : 3; }
+short call(short (*hook)(void *), void *widget)
+{
+    return hook != nullptr ? hook(widget) : 3;
+}
 
 short go(FrmObject *o, short column, int32_t row)
 {
@@ -162,7 +165,8 @@ short FRM_Tbl_InsertArray(FrmObject *o, Array *source, int32_t row, short select
             return mess_report("S-0207-COMM-INVROWNO", "Array");
         if (ArrayMDscToRow(source, i) != 1)
             return 3;
-        rc = (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == 1 ? 1 : 3;
+        rc =
+            (pos == a->row_count ? ArrayAddRow(a, source->descr, 0) : ArrayInsN(a, pos, source->descr, 0)) == 1 ? 1 : 3;
         ArrayMDscToBase(source);
         if (rc != 1)
             break;
@@ -342,7 +346,7 @@ short FRM_Tbl_DeleteRowGroup(FrmObject *o, MDscEl *key, const char *cls)
         for (short k = 0; match && k < n; ++k) {
             const void *value = ArrayGetValue(a, r, elements[static_cast<std::size_t>(k)]);
             match = value != nullptr && key[k].value != nullptr &&
-                    FieldCompareSameType(key[k].value, value, key[k].type) == 0;
+                FieldCompareSameType(key[k].value, value, key[k].type) == 0;
         }
         if (match)
             rc = FRM_Tbl_DeleteRow(o, r);

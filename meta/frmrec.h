@@ -33,15 +33,15 @@ struct FrmField;
 // Frame-object kinds (FRM_OBJ_TYPE). Kind 3 and codes above 12 are loaded
 // like any other kind but get no widget.
 enum FrmObjKind : int32_t {
-    FRM_KIND_PANEL = 0,        // data panel: one object's fields
-    FRM_KIND_TABLE = 1,        // list table: rows in an Array
-    FRM_KIND_NO_OBJECT = 2,    // no internal object, no widget
+    FRM_KIND_PANEL = 0,     // data panel: one object's fields
+    FRM_KIND_TABLE = 1,     // list table: rows in an Array
+    FRM_KIND_NO_OBJECT = 2, // no internal object, no widget
     FRM_KIND_MENU_BAR = 4,
     FRM_KIND_FIELD_PANEL = 5,
     FRM_KIND_RADIO_PANEL = 6,
-    FRM_KIND_EMPTY_PANEL = 7,  // the frame's window serves as its widget
-    FRM_KIND_BROWSER = 8,      // tree-browser or route-map panel (the kit resource decides)
-    FRM_KIND_BROWSER_2 = 9,    // the same, second code
+    FRM_KIND_EMPTY_PANEL = 7, // the frame's window serves as its widget
+    FRM_KIND_BROWSER = 8,     // tree-browser or route-map panel (the kit resource decides)
+    FRM_KIND_BROWSER_2 = 9,   // the same, second code
     FRM_KIND_TOOL_BAR = 10,
     FRM_KIND_POPUP_MENU = 11,
     FRM_KIND_HRADIO_PANEL = 12 // horizontal radio-button panel
@@ -80,7 +80,7 @@ enum FrmFldKind : int32_t {
     FRM_FLD_ICON_BUTTON = 2,
     FRM_FLD_RADIO_BUTTON = 3,
     FRM_FLD_TEXT_EDIT = 4,
-    FRM_FLD_LIST_COLUMN = 5,   // made for class attributes placed in a list table
+    FRM_FLD_LIST_COLUMN = 5, // made for class attributes placed in a list table
     FRM_FLD_ICON_AREA = 6,
     FRM_FLD_MENU_ITEM = 7,
     FRM_FLD_CHECK_BUTTON = 9,
@@ -93,12 +93,12 @@ enum FrmFldKind : int32_t {
 
 // One event row in memory.
 struct FrmEvent {
-    int32_t event_type;        // EVENT_TYPE
-    char cond_name[10];        // COND_NAME, blanks squeezed; empty: always
-    short built_in;            // BUILT_IN
-    char method_id[16];        // METHOD_ID, blanks squeezed
-    FrmObject *activ_obj;      // ACTIV_FRM_OBJ of this frame, or null
-    char options[128];         // OPTIONS, trailing blanks cut
+    int32_t event_type;   // EVENT_TYPE
+    char cond_name[10];   // COND_NAME, blanks squeezed; empty: always
+    short built_in;       // BUILT_IN
+    char method_id[16];   // METHOD_ID, blanks squeezed
+    FrmObject *activ_obj; // ACTIV_FRM_OBJ of this frame, or null
+    char options[128];    // OPTIONS, trailing blanks cut
 };
 
 // The value-list reference of a field bound to a user-defined type.
@@ -108,13 +108,13 @@ struct FrmRef {
 };
 
 struct FrmField {
-    char usage[16];            // FLD_USAGE, squeezed, upper case
-    char id[33];               // FRM_FLD_ID, squeezed, upper case; names the internal element
-    char templ_id[33];         // TEMPL_FLD_ID
-    char name[33];             // attribute name (upper case)
-    char cls[33];              // class of the attribute, empty for unbound fields
-    char alias[4];             // class alias
-    int32_t kind;              // FRM_FLD_TYPE, an FrmFldKind
+    char usage[16];    // FLD_USAGE, squeezed, upper case
+    char id[33];       // FRM_FLD_ID, squeezed, upper case; names the internal element
+    char templ_id[33]; // TEMPL_FLD_ID
+    char name[33];     // attribute name (upper case)
+    char cls[33];      // class of the attribute, empty for unbound fields
+    char alias[4];     // class alias
+    int32_t kind;      // FRM_FLD_TYPE, an FrmFldKind
     short order_no;
     short mandatory;
     short dflt_text_button;
@@ -123,8 +123,8 @@ struct FrmField {
     int32_t title_just;
     int32_t data_language;
     int32_t data_just;
-    int32_t visibility;        // 0 hidden, 1 disabled, 2 shown
-    int32_t access;            // 0 read-only, 1 editable, 2 editable with default events
+    int32_t visibility; // 0 hidden, 1 disabled, 2 shown
+    int32_t access;     // 0 read-only, 1 editable, 2 editable with default events
     short method_access;
     short data_type;
     short precision;
@@ -135,29 +135,29 @@ struct FrmField {
     short tit_x, tit_y, tit_x_size, tit_y_size;
     int32_t tit_gr_attr;
     char icon[33];
-    FrmRef *ref;               // own reference record, or null
+    FrmRef *ref; // own reference record, or null
     FrmObject *owner;
-    FrmObject *ref_obj;        // REF_FRM_OBJ_ID, or null
+    FrmObject *ref_obj; // REF_FRM_OBJ_ID, or null
     FrmEvent *events;
     short event_count;
     int32_t gr_alloc_type;
     char gr_resource[66];
-    Array *values1;            // combo-box value lists (kit layer)
+    Array *values1; // combo-box value lists (kit layer)
     Array *values2;
     void *data_widget;
     void *title_widget;
     void *icon_widget;
-    FrmRef ref_record;         // storage of `ref`
+    FrmRef ref_record; // storage of `ref`
 };
 
 struct FrmObject {
-    char id[33];               // FRM_OBJ_ID
-    char templ_id[16];         // TEMPL_OBJ_ID
+    char id[33];       // FRM_OBJ_ID
+    char templ_id[16]; // TEMPL_OBJ_ID
     char title[81];
     char base_class[33];
-    int32_t kind;              // FRM_OBJ_TYPE, an FrmObjKind
-    int32_t max_rows;          // MAX_ROW_NO
-    int32_t visibility;        // VISIBLE of the placement; 2 for template placeholders
+    int32_t kind;       // FRM_OBJ_TYPE, an FrmObjKind
+    int32_t max_rows;   // MAX_ROW_NO
+    int32_t visibility; // VISIBLE of the placement; 2 for template placeholders
     short x, y, x_size, y_size;
     char gr_parent_id[16];
     int32_t gr_attr;
@@ -171,12 +171,15 @@ struct FrmObject {
     short field_count;
     FrmEvent *events;
     short event_count;
-    short pending;             // 1: internal object changed, widget not refreshed
-    int32_t row_id_counter;    // last ZZ_ROW_ID handed out
-    DataObj *internal;         // Entity or Array in frame->internal_objects, or null
+    short pending;          // 1: internal object changed, widget not refreshed
+    int32_t row_id_counter; // last ZZ_ROW_ID handed out
+    DataObj *internal;      // Entity or Array in frame->internal_objects, or null
     void *widget;
     // Alias table (database class, alias) of the object in its frame.
-    struct Alias { char cls[33]; char alias[4]; } *aliases;
+    struct Alias {
+        char cls[33];
+        char alias[4];
+    } * aliases;
     short alias_count;
     // A descriptor a method keeps on the object between runs (the copy-BOM
     // methods' manual target keys); owned by those methods, not by the frame.
@@ -184,10 +187,10 @@ struct FrmObject {
 };
 
 struct FrmFrame {
-    char FRM_ID[33];           // frame identifier
-    FrmFrame *parent;          // the frame it was opened under; null for the root
-    short modal;               // 1: a modal frame
-    Set *curr_objects;         // current objects; null until the first store
+    char FRM_ID[33];   // frame identifier
+    FrmFrame *parent;  // the frame it was opened under; null for the root
+    short modal;       // 1: a modal frame
+    Set *curr_objects; // current objects; null until the first store
     char templ_id[16];
     char title[81];
     short x, y, x_size, y_size;
@@ -200,14 +203,14 @@ struct FrmFrame {
     FrmEvent *events;
     short object_count;
     short event_count;
-    Set *internal_objects;     // each object's Entity or Array under its id
-    Set *cld;                  // client data handed to methods run from the frame
-    Array *local_buffer;       // LOCAL cut and paste buffer
+    Set *internal_objects; // each object's Entity or Array under its id
+    Set *cld;              // client data handed to methods run from the frame
+    Array *local_buffer;   // LOCAL cut and paste buffer
     FrmFrame *first_child;
     FrmFrame *next_sibling;
     FrmObject *invoking_obj;
-    MethCtx *invocation_ctx;   // owned copy (method layer), or null
-    MethCtx *caller_ctx;       // not owned
+    MethCtx *invocation_ctx; // owned copy (method layer), or null
+    MethCtx *caller_ctx;     // not owned
     void *window;
     void *nfy_table;
     short closed;

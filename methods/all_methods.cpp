@@ -17,13 +17,14 @@ short METH_RegisterAllMethods()
 {
     using Registration = short (*)();
     static const Registration registrations[] = {
-        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods, TREE_RegisterMethods,
-        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods, CBOM_RegisterMethods,
+        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
+        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
     };
     for (Registration registration : registrations) {
         const short rc = registration();
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }

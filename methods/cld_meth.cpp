@@ -36,7 +36,8 @@ MethCtx *inv_or_self(MethCtx *ctx)
 std::string entity_name(const MethCtx *ctx, const char *option)
 {
     std::string v;
-    if (gen::opt(ctx, option, v) != 1 || gen::blank(v.c_str())) return "PARAM";
+    if (gen::opt(ctx, option, v) != 1 || gen::blank(v.c_str()))
+        return "PARAM";
     return gen::upper(gen::rtrim(v.c_str()));
 }
 
@@ -44,9 +45,11 @@ std::string entity_name(const MethCtx *ctx, const char *option)
 short reset_values(MethCtx *ctx, bool zero)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
-    if (o == nullptr || !frm_kind_is_value_panel(o->kind)) return 3;
+    if (o == nullptr || !frm_kind_is_value_panel(o->kind))
+        return 3;
     MDscEl *d = o->internal != nullptr ? ObjGetMDsc(o->internal) : nullptr;
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     std::string names;
     const bool all = gen::opt(ctx, "FRM_FLD", names) != 1 || gen::blank(names.c_str());
     for (short i = frm_service_count(o); d[i].name != nullptr; ++i) {
@@ -54,10 +57,13 @@ short reset_values(MethCtx *ctx, bool zero)
             std::istringstream words(names);
             std::string w;
             bool named = false;
-            while (words >> w) named = named || gen::upper(w) == d[i].name;
-            if (!named) continue;
+            while (words >> w)
+                named = named || gen::upper(w) == d[i].name;
+            if (!named)
+                continue;
         }
-        if (d[i].value == nullptr) continue;
+        if (d[i].value == nullptr)
+            continue;
         zero ? ValueSetZero(d[i].type, d[i].value) : ValueSetEmpty(d[i].type, d[i].value);
     }
     o->pending = 1;
@@ -70,11 +76,13 @@ short MTHD_AddToCLD(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("MTHD_AddToCLD");
     std::string pairs, ext;
-    if (gen::opt(ctx, "ADD_VAL", pairs) != 1 && gen::opt(inv_or_self(ctx), "ADD_VAL", pairs) != 1) return 1;
+    if (gen::opt(ctx, "ADD_VAL", pairs) != 1 && gen::opt(inv_or_self(ctx), "ADD_VAL", pairs) != 1)
+        return 1;
     if (gen::opt(ctx, "EXT", ext) == 1) {
         std::string joined, part;
         std::istringstream parts(pairs);
-        while (std::getline(parts, part, ',')) joined += (joined.empty() ? "" : ",") + part + ext;
+        while (std::getline(parts, part, ','))
+            joined += (joined.empty() ? "" : ",") + part + ext;
         pairs = joined;
     }
     return DCOM_GEN_AnalizeParam(pairs.c_str(), ctx->cld, entity_name(ctx, "CLD_OBJ").c_str());
@@ -94,16 +102,22 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ParmsIntoCLD");
     constexpr const char *kArea = "METH_ParmsIntoCLD";
     std::string names, set_name, v;
-    if (gen::opt_text(ctx, "PRMSTOCLD", names) != 1) return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "PRMSTOCLD");
-    if (gen::blank(names.c_str())) return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "PRMSTOCLD");
+    if (gen::opt_text(ctx, "PRMSTOCLD", names) != 1)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "PRMSTOCLD");
+    if (gen::blank(names.c_str()))
+        return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "PRMSTOCLD");
     const short has_set = gen::opt_text(ctx, "SETNAME", set_name);
-    if (has_set == 1 && gen::blank(set_name.c_str())) return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "SETNAME");
-    if (has_set != 1) set_name = "PARAM";
+    if (has_set == 1 && gen::blank(set_name.c_str()))
+        return mess_report("E-0264-COMM-OBLIG_PAR_EMPTY", kArea, 1, "SETNAME");
+    if (has_set != 1)
+        set_name = "PARAM";
     const MethCtx *source = nullptr;
     if (gen::opt_text(ctx, "INVK_MTH", v) == 1 && ctx->frame != nullptr && ctx->frame->modal == 1)
         source = ctx->frame->caller_ctx;
-    if (source == nullptr) source = gen::invoking_ctx(ctx);
-    if (source == nullptr) return 5;
+    if (source == nullptr)
+        source = gen::invoking_ctx(ctx);
+    if (source == nullptr)
+        return 5;
     // The values travel as named text values: a quote or a comma in a value
     // stays part of that value.
     MDscOwner values;
@@ -111,7 +125,8 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     std::string name;
     while (words >> name) {
         name = gen::upper(name);
-        if (gen::opt_text(source, name.c_str(), v) != 1) return 5;
+        if (gen::opt_text(source, name.c_str(), v) != 1)
+            return 5;
         if (MDscAddEl(&values.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
             return 3;
     }
@@ -122,14 +137,20 @@ short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectedToCurrent");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
-    if (o == nullptr) return 3;
-    if (o->kind != FRM_KIND_TABLE || frm_array_of(o) == nullptr) return 1;
-    if (ctx->row_count <= 0 || ctx->row_ids == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
+    if (o->kind != FRM_KIND_TABLE || frm_array_of(o) == nullptr)
+        return 1;
+    if (ctx->row_count <= 0 || ctx->row_ids == nullptr)
+        return 3;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(o, ctx->row_ids[0], &row) != 1) return 3;
-    if (ArraySetCurrent(frm_array_of(o), row) != 1) return 3;
+    if (FRM_GetRowNoByRowID(o, ctx->row_ids[0], &row) != 1)
+        return 3;
+    if (ArraySetCurrent(frm_array_of(o), row) != 1)
+        return 3;
     std::string v;
-    if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != 1) ctx->position = static_cast<short>(row);
+    if (gen::opt(ctx, "MTHD_SET_ROW_ID", v) != 1)
+        ctx->position = static_cast<short>(row);
     return 1;
 }
 
@@ -138,18 +159,23 @@ short METH_ArrSetCurrent(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_ArrSetCurrent");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
     Array *a = o != nullptr && o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
-    if (a == nullptr) return 3;
+    if (a == nullptr)
+        return 3;
     std::string v;
     int32_t row = 0;
     if (gen::opt(ctx, "ROW_NO", v) == 1 && !gen::blank(v.c_str())) {
         char *end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
-        if (end == v.c_str() || !gen::blank(end) || n < 0 || n > INT32_MAX) return 3;
+        if (end == v.c_str() || !gen::blank(end) || n < 0 || n > INT32_MAX)
+            return 3;
         row = static_cast<int32_t>(n);
     }
-    if (row >= a->row_count) return 3;
-    if (ArraySetCurrent(a, row) != 1) return 3;
-    if (gen::opt(ctx, "SELECT", v) == 1 && o->widget != nullptr) FRM_Fro_SelectEl(o, row);
+    if (row >= a->row_count)
+        return 3;
+    if (ArraySetCurrent(a, row) != 1)
+        return 3;
+    if (gen::opt(ctx, "SELECT", v) == 1 && o->widget != nullptr)
+        FRM_Fro_SelectEl(o, row);
     return 1;
 }
 
@@ -159,35 +185,44 @@ short METH_SetParentRow(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *o = inv != nullptr ? inv->target : nullptr;
     Array *a = o != nullptr && o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
-    if (a == nullptr || a->row_count == 0) return 3;
-    if (ArraySetCurrent(a, a->row_count - 1) != 1) return 3;
-    if (o->widget != nullptr) FRM_Fro_SelectEl(o, a->row_count - 1);
+    if (a == nullptr || a->row_count == 0)
+        return 3;
+    if (ArraySetCurrent(a, a->row_count - 1) != 1)
+        return 3;
+    if (o->widget != nullptr)
+        FRM_Fro_SelectEl(o, a->row_count - 1);
     return 1;
 }
 
 short METH_AddEmptyRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_AddEmptyRow");
-    if (ctx == nullptr) return 3;
+    if (ctx == nullptr)
+        return 3;
     FrmObject *o = ctx->target;
     if (!gen::blank(ctx->options)) {
         FrmLookupQuiet quiet;
         o = ctx->frame != nullptr ? FRM_GetObjByID(gen::rtrim(ctx->options).c_str(), ctx->frame) : nullptr;
     }
-    if (o == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
     Array *a = o->kind == FRM_KIND_TABLE ? frm_array_of(o) : nullptr;
-    if (a == nullptr) return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Methods", 1, o->id);
+    if (a == nullptr)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", "Methods", 1, o->id);
     if (a->row_count > 0) {
         MDscOwner last;
-        if (FRM_Fro_UnloadEl(o, a->row_count - 1, &last.d) != 1 || last.d == nullptr) return 3;
+        if (FRM_Fro_UnloadEl(o, a->row_count - 1, &last.d) != 1 || last.d == nullptr)
+            return 3;
         bool empty = true;
         for (short i = frm_service_count(o); last.d[i].name != nullptr && empty; ++i)
             empty = last.d[i].value == nullptr || MDscIfEmptyEl(last.d, i) == 1;
-        if (empty) return 1;
+        if (empty)
+            return 1;
     }
     // The columns without the service elements: the new row gets its own marks.
     MDscOwner row;
-    if (FRM_MDscCreateWithoutServ(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, a->descr) != 1) return 3;
+    if (FRM_MDscCreateWithoutServ(&row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, a->descr) != 1)
+        return 3;
     MDscSetEmptyAll(row.d);
     return FRM_Tbl_AddRow(o, row.d, 0, 0, o->widget != nullptr ? 1 : 0);
 }
@@ -207,7 +242,8 @@ short METH_SetZeroValue(MethCtx *ctx, uint16_t)
 short METH_Inf_InitPnl(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Inf_InitPnl");
-    if (ctx == nullptr || ctx->target == nullptr) return 1;
+    if (ctx == nullptr || ctx->target == nullptr)
+        return 1;
     MethCtx *inv = gen::invoking_ctx(ctx);
     const char *id = inv != nullptr && inv->frame != nullptr ? inv->frame->FRM_ID : "";
     return fld::put_value(ctx->target, -1, "INFO", KDT_STR_TYPE, static_cast<short>(std::strlen(id) + 1), id, 1);
@@ -221,11 +257,12 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
     if (gen::opt_text(ctx, "LOG", log) == 1 && !gen::blank(log.c_str())) {
         const char *root_var = std::getenv(gen::opt_text(ctx, "WKFL", v) == 1 ? "VPDM_WF_DIR" : "VPDM_DIR");
         std::error_code ec;
-        const fs::path root = fs::weakly_canonical(root_var != nullptr && *root_var ? fs::path(root_var) : fs::current_path(ec), ec);
+        const fs::path root =
+            fs::weakly_canonical(root_var != nullptr && *root_var ? fs::path(root_var) : fs::current_path(ec), ec);
         const fs::path file = fs::weakly_canonical(root / gen::rtrim(log.c_str()), ec);
         const std::string r = root.string(), f = file.string();
-        const bool inside = !ec && fs::path(log).is_relative() && f.size() > r.size() && f.compare(0, r.size(), r) == 0 &&
-                            (r.back() == '/' || f[r.size()] == '/');
+        const bool inside = !ec && fs::path(log).is_relative() && f.size() > r.size() &&
+            f.compare(0, r.size(), r) == 0 && (r.back() == '/' || f[r.size()] == '/');
         if (!inside) {
             mess_report("W-3141-COMM-LOG_OUTSIDE_FOLDER", "Message Control", 2, log.c_str(), r.c_str());
         } else {
@@ -239,9 +276,11 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
             S_MESS_FreeBuffer(&buffer);
         }
     }
-    if (gen::opt_text(ctx, "END", v) == 1) MESS_ExitBuffering();
+    if (gen::opt_text(ctx, "END", v) == 1)
+        MESS_ExitBuffering();
     std::string buff, disp;
     const bool b = gen::opt_text(ctx, "BUFF", buff) == 1, d = gen::opt_text(ctx, "DISP", disp) == 1;
-    if (b || d) return static_cast<short>(MESS_SetBuffering(buff.c_str(), disp.c_str()));
+    if (b || d)
+        return static_cast<short>(MESS_SetBuffering(buff.c_str(), disp.c_str()));
     return 1;
 }

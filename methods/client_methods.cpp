@@ -9,7 +9,10 @@
 
 namespace {
 
-#define ROW(name, fn) {name, reinterpret_cast<void *>(&fn)}
+#define ROW(name, fn)                                                                                                  \
+    {                                                                                                                  \
+        name, reinterpret_cast<void *>(&fn)                                                                            \
+    }
 const MethTable kClientMethods[] = {
     ROW("LoginCheck", METH_Login),
     ROW("InitProjSlct", METH_InitProjectSelect),

@@ -54,7 +54,8 @@ FrmObject *list_of(MethCtx *ctx)
     std::string id;
     if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
-        if (FrmObject *o = FRM_GetObjByID(gen::upper(gen::rtrim(id.c_str())).c_str(), ctx->frame)) return o;
+        if (FrmObject *o = FRM_GetObjByID(gen::upper(gen::rtrim(id.c_str())).c_str(), ctx->frame))
+            return o;
     }
     return ctx->target;
 }
@@ -65,7 +66,8 @@ std::string query_class(MethCtx *ctx)
     DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;
     const MDscEl *d = q != nullptr && q->kind == OBJ_ENTITY ? ObjGetMDsc(q) : nullptr;
     const std::string cls = d != nullptr ? gen::text_value(d, "TRG_CL") : "";
-    if (cls.empty()) mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY");
+    if (cls.empty())
+        mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY");
     return cls;
 }
 
@@ -91,9 +93,11 @@ short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows)
     const short rc = ArraySelect("SELECT ATTR_NAME, INHERITED, VALUE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1 ORDER BY "
                                  "ATTR_NAME",
                                  bound, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+        if (ArrayMDscToRow(arr.a, i) != 1)
+            return 3;
         ClassDefault r;
         r.attr = str_rtrimmed(gen::text_value(arr.a->descr, "ATTR_NAME"));
         r.inherited = static_cast<short>(std::atoi(gen::text_value(arr.a->descr, "INHERITED").c_str()));
@@ -115,9 +119,11 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
     sql_list_name(bound[0], "ZZ_DFLT_VALS", "CLASS_ID");
     bound[0].value = value.data();
     short rc = FSQL_exec_immed_no_stat("DELETE FROM ZZ_DFLT_VALS WHERE CLASS_ID = &1", bound);
-    if (rc == 5) rc = 1;
+    if (rc == 5)
+        rc = 1;
     for (const ClassDefault &r : rows) {
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner row;
         const int16_t inherited = r.inherited;
         if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", r.attr) != 1 ||
@@ -128,8 +134,10 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
         }
         rc = META_DB_InsertRecord("ZZ_DFLT_VALS", row.d, 2);
     }
-    if (rc == 1) rc = trans_commit() == 1 ? 1 : 3;
-    else trans_rollback();
+    if (rc == 1)
+        rc = trans_commit() == 1 ? 1 : 3;
+    else
+        trans_rollback();
     destroy_defaults_buf();
     return rc == 1 ? 1 : 3;
 }
@@ -142,10 +150,13 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "CLASS");
     cls = gen::upper(gen::rtrim(cls.c_str()));
     FrmObject *list = list_of(ctx);
-    if (list == nullptr) return 3;
+    if (list == nullptr)
+        return 3;
     std::vector<ClassDefault> rows;
-    if (CLSD_Read(cls, rows) != 1) return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1) return 3;
+    if (CLSD_Read(cls, rows) != 1)
+        return 3;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
+        return 3;
     for (const ClassDefault &r : rows) {
         const ClassAttr *a = attr_of(cls, r.attr);
         if (a == nullptr) {
@@ -160,7 +171,8 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
             if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(r.value.c_str())), &d) == 1 &&
                 d != nullptr) {
                 const std::string descr = gen::text_value(d, "SHORT_DESCR");
-                if (descr != "**DELETED**") shown = descr;
+                if (descr != "**DELETED**")
+                    shown = descr;
             }
             MDscFree(d, 1);
         } else if (a->ATTR_TYPE == KDT_DATE_TYPE && !r.value.empty()) {
@@ -176,7 +188,8 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
     }
     // The class travels as a value of QUERY, never pasted into option text.
     MDscOwner query;
-    if (add_text(query, "TRG_CL", cls) != 1 || add_text(query, "CLASS_TIT", cls) != 1 || ctx->cld == nullptr) return 3;
+    if (add_text(query, "TRG_CL", cls) != 1 || add_text(query, "CLASS_TIT", cls) != 1 || ctx->cld == nullptr)
+        return 3;
     return ECOM_GEN_MDscToParam(query.d, ctx->cld, "QUERY");
 }
 
@@ -185,19 +198,23 @@ short METH_InsertDefault(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_InsertDefault");
     FrmObject *list = list_of(ctx);
     const std::string cls = query_class(ctx);
-    if (list == nullptr || cls.empty()) return 3;
+    if (list == nullptr || cls.empty())
+        return 3;
     std::vector<ClassDefault> rows;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         MDscOwner row;
-        if (FRM_Fro_UnloadEl(list, r, &row.d) != 1) return 3;
+        if (FRM_Fro_UnloadEl(list, r, &row.d) != 1)
+            return 3;
         ClassDefault d;
         d.attr = gen::upper(gen::text_value(row.d, "ATTR_NAME"));
         d.inherited = static_cast<short>(std::atoi(gen::text_value(row.d, "INHERITED").c_str()));
         d.value = gen::text_value(row.d, "VALUE");
         const std::string id = gen::text_value(row.d, "VALUE_ID");
-        if (!id.empty() && id != "-32767") d.value = id;
+        if (!id.empty() && id != "-32767")
+            d.value = id;
         const ClassAttr *a = attr_of(cls, d.attr);
-        if (a == nullptr) return mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, d.attr.c_str(), cls.c_str());
+        if (a == nullptr)
+            return mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, d.attr.c_str(), cls.c_str());
         if (a->ATTR_TYPE == KDT_DATE_TYPE && !d.value.empty()) {
             int32_t date = 0;
             if (DATE_ToInternal(d.value.c_str(), &date) != 1)
@@ -206,6 +223,7 @@ short METH_InsertDefault(MethCtx *ctx, uint16_t)
         }
         rows.push_back(std::move(d));
     }
-    if (CLSD_Replace(cls, rows) != 1) return 3;
+    if (CLSD_Replace(cls, rows) != 1)
+        return 3;
     return GEN_CloseFrame(ctx->frame, 1);
 }

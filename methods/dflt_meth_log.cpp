@@ -25,7 +25,10 @@ std::string work_folder()
 
 } // namespace
 
-std::string DFLT_LastUsedFileName(const std::string &classId) { return kPrefix + classId + kSuffix; }
+std::string DFLT_LastUsedFileName(const std::string &classId)
+{
+    return kPrefix + classId + kSuffix;
+}
 
 short DFLT_SetDfltOnLog()
 {
@@ -34,23 +37,30 @@ short DFLT_SetDfltOnLog()
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto &e : std::filesystem::directory_iterator(folder, ec)) {
-        if (!e.is_regular_file(ec)) continue;
+        if (!e.is_regular_file(ec))
+            continue;
         const std::string name = e.path().filename().string();
         const std::size_t p = std::char_traits<char>::length(kPrefix), s = std::char_traits<char>::length(kSuffix);
         if (name.size() > p + s && name.compare(0, p, kPrefix) == 0 && name.compare(name.size() - s, s, kSuffix) == 0)
             names.push_back(name);
     }
-    if (names.empty()) return 5;
+    if (names.empty())
+        return 5;
     std::sort(names.begin(), names.end());
     short rc = 5;
     for (const std::string &name : names) {
         const std::string cls = name.substr(5, name.size() - 5 - 4);
         const short one = DFLT_SetFromFile((folder + name).c_str(), cls.c_str());
-        if (one == 5) continue;
-        if (one != 1) return one;
+        if (one == 5)
+            continue;
+        if (one != 1)
+            return one;
         rc = 1;
     }
     return rc;
 }
 
-short METH_DFLT_SetDfltOnLog(MethCtx *, uint16_t) { return DFLT_SetDfltOnLog(); }
+short METH_DFLT_SetDfltOnLog(MethCtx *, uint16_t)
+{
+    return DFLT_SetDfltOnLog();
+}

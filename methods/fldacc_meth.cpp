@@ -34,9 +34,11 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
     unknown = false;
     std::string ids;
     const short has = gen::opt(ctx, "TRGT_FLD", ids);
-    if (has == 1 && gen::blank(ids.c_str())) return false;
+    if (has == 1 && gen::blank(ids.c_str()))
+        return false;
     if (has != 1 || gen::rtrim(ids.c_str()) == "*") {
-        for (short i = 0; i < o->field_count; ++i) out.push_back(&o->fields[i]);
+        for (short i = 0; i < o->field_count; ++i)
+            out.push_back(&o->fields[i]);
         return true;
     }
     std::istringstream words(ids);
@@ -55,26 +57,34 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
 short set_access(MethCtx *ctx, bool method_access)
 {
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "COMM");
-    if (o == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
     std::string mode_text;
     int32_t mode = 0;
     if (gen::opt(ctx, "MODE", mode_text) == 1) {
         if (gen::blank(mode_text.c_str())) {
             mess_report("E-0120-COMM-SYNTAX_IN_OPTION", "COMM", 1, "MODE");
-            if (!method_access) mess_report("E-0129-COMM-WRONG_METH_OPTION", "COMM", 2, ctx->method_id, "MODE");
+            if (!method_access)
+                mess_report("E-0129-COMM-WRONG_METH_OPTION", "COMM", 2, ctx->method_id, "MODE");
             return 3;
         }
-        if (method_access) mode = std::atoi(mode_text.c_str());
-        else if (mode_text == "UnChangable") mode = 0;
-        else if (mode_text == "Editable") mode = 1;
-        else return mess_report("E-0129-COMM-WRONG_METH_OPTION", "COMM", 2, ctx->method_id, mode_text.c_str());
+        if (method_access)
+            mode = std::atoi(mode_text.c_str());
+        else if (mode_text == "UnChangable")
+            mode = 0;
+        else if (mode_text == "Editable")
+            mode = 1;
+        else
+            return mess_report("E-0129-COMM-WRONG_METH_OPTION", "COMM", 2, ctx->method_id, mode_text.c_str());
     }
     std::vector<FrmField *> fields;
     bool unknown = false;
     const bool ok = target_fields(ctx, o, fields, unknown);
     for (FrmField *f : fields) {
-        if (method_access) f->method_access = static_cast<short>(mode);
-        else FRM_Fld_SetAccess(f, mode, 0);
+        if (method_access)
+            f->method_access = static_cast<short>(mode);
+        else
+            FRM_Fld_SetAccess(f, mode, 0);
     }
     return ok ? 1 : 3;
 }
@@ -85,12 +95,14 @@ short METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_GainFocus");
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", "Generic Methods");
-    if (o == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
     std::string id;
     FrmField *f = ctx->field;
     if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str()))
         f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).substr(0, 32).c_str(), o);
-    if (f == nullptr) return 3;
+    if (f == nullptr)
+        return 3;
     return FRM_Fro_FldGainFocus(f, o);
 }
 
@@ -110,7 +122,8 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_IfCheckBut");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
-    if (o == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
     FrmField *f = nullptr;
     std::string id;
     if (gen::opt(ctx, "FLDS", id) == 1 && !gen::blank(id.c_str())) {
@@ -118,9 +131,11 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
         f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).c_str(), o);
     } else {
         for (short i = 0; i < o->field_count && f == nullptr; ++i)
-            if (o->fields[i].kind == FRM_FLD_CHECK_BUTTON) f = &o->fields[i];
+            if (o->fields[i].kind == FRM_FLD_CHECK_BUTTON)
+                f = &o->fields[i];
     }
-    if (f == nullptr || f->kind != FRM_FLD_CHECK_BUTTON) return 3;
+    if (f == nullptr || f->kind != FRM_FLD_CHECK_BUTTON)
+        return 3;
     const auto *v = static_cast<const int16_t *>(FRM_Pnl_GetValueByID(f->id, o));
     return v != nullptr && *v == 1 ? 1 : 3;
 }
@@ -136,7 +151,8 @@ short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Tbl_ClearByFocus");
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
-    if (o == nullptr || o->kind != FRM_KIND_TABLE || FRM_Fro_GetElNum(o) <= 0) return 3;
+    if (o == nullptr || o->kind != FRM_KIND_TABLE || FRM_Fro_GetElNum(o) <= 0)
+        return 3;
     return FRM_Tbl_DeleteByFocus(o);
 }
 
@@ -155,11 +171,14 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "KEY_FLD", keys) != 1 || gen::blank(keys.c_str()))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     FrmObject *o = ctx->target;
-    if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE) return 3;
+    if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
+        return 3;
     int32_t selected = 0;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(o); ++r)
-        if (FRM_GetRowMark(o, r, 1) == 1) ++selected;
-    if (selected != 1) return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
+        if (FRM_GetRowMark(o, r, 1) == 1)
+            ++selected;
+    if (selected != 1)
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
 
     // The group: FIELD=VALUE pairs separated by blanks, as bound values.
     MDscOwner group;
@@ -167,15 +186,19 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     std::string pair;
     while (words >> pair) {
         const auto eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0) return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
+        if (eq == std::string::npos || eq == 0)
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
         const std::string name = gen::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
-        if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) != 1)
+        if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
+                      value.c_str()) != 1)
             return 3;
     }
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-    if (rc == 1) rc = FRM_MDscCopySelectedRow(ident.d, o, 0);
-    if (rc != 1) return 3;
+    if (rc == 1)
+        rc = FRM_MDscCopySelectedRow(ident.d, o, 0);
+    if (rc != 1)
+        return 3;
 
     const int16_t off = 0, on = 1;
     MDscOwner clear, set;
@@ -183,10 +206,14 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
         MDscAddEl(&set.d, 1, field.c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1)
         return 3;
     rc = ETRN_UpdateObj(cls.c_str(), 0, group.d, clear.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-    if (rc == 1 || rc == 5) rc = ETRN_UpdateObj(cls.c_str(), 0, ident.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
-    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    if (rc == 1 || rc == 5)
+        rc = ETRN_UpdateObj(cls.c_str(), 0, ident.d, set.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
     trans_rollback();
-    if (rc == 5) return mess_report("E-0008-TRNS-NOTFOUND", kArea, 1, gen::text_value(ident.d, ident.d[0].name).c_str());
-    if (rc == 6) return mess_report("E-0001-TRNS-DEADLOCK", kArea);
+    if (rc == 5)
+        return mess_report("E-0008-TRNS-NOTFOUND", kArea, 1, gen::text_value(ident.d, ident.d[0].name).c_str());
+    if (rc == 6)
+        return mess_report("E-0001-TRNS-DEADLOCK", kArea);
     return 3;
 }

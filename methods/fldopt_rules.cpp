@@ -25,7 +25,10 @@ std::map<std::string, std::vector<FldRule>> &cache()
     return rules;
 }
 
-double number(const MDscEl *d, const char *name) { return std::atof(gen::text_value(d, name).c_str()); }
+double number(const MDscEl *d, const char *name)
+{
+    return std::atof(gen::text_value(d, name).c_str());
+}
 
 } // namespace
 
@@ -33,7 +36,8 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
 {
     static const std::vector<FldRule> none;
     *rules = &none;
-    if (cls != "ITEM" && cls != "ITEM_PS_DEF") return 1;
+    if (cls != "ITEM" && cls != "ITEM_PS_DEF")
+        return 1;
     auto it = cache().find(cls);
     if (it != cache().end()) {
         *rules = &it->second;
@@ -51,10 +55,12 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
                                  "ZZ_CLASS_ATTR.CLASS_ID = ZZ_MAPPING.PIRLA_TABLE AND ZZ_CLASS_ATTR.ATTR_NAME = "
                                  "ZZ_MAPPING.PIRLA_FIELD ORDER BY ZZ_MAPPING.PIRLA_FIELD",
                                  bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     std::vector<FldRule> loaded;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count && loaded.size() < kMaxRules; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+        if (ArrayMDscToRow(arr.a, i) != 1)
+            return 3;
         FldRule r;
         r.field = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));
         r.cls = str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_TABLE"));
@@ -69,14 +75,19 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
     return 1;
 }
 
-void FLDO_FreeRules() { cache().clear(); }
+void FLDO_FreeRules()
+{
+    cache().clear();
+}
 
 const FldRule *FLDO_FindRule(const std::vector<FldRule> &rules, const std::string &attr)
 {
     for (const FldRule &r : rules) {
         const int c = std::strcmp(r.field.c_str(), attr.c_str());
-        if (c == 0) return &r;
-        if (c > 0) return nullptr;
+        if (c == 0)
+            return &r;
+        if (c > 0)
+            return nullptr;
     }
     return nullptr;
 }
@@ -85,9 +96,11 @@ std::string FLDO_ValueAfter(const std::string &text, const char *keyword, bool *
 {
     const std::size_t at = text.find(keyword);
     *found = at != std::string::npos;
-    if (!*found) return "";
+    if (!*found)
+        return "";
     std::size_t start = at + std::strlen(keyword);
-    while (start < text.size() && (text[start] == ' ' || text[start] == '=')) ++start;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '='))
+        ++start;
     std::size_t end = text.size();
     for (const char *k : {"DEFAULT", "IF", "THEN", "COMBINATION"}) {
         const std::size_t e = text.find(k, start);
@@ -105,7 +118,8 @@ std::string FLDO_IfCondition(const std::string &text, bool *found)
     const std::size_t i = text.find("IF");
     const std::size_t t = i == std::string::npos ? std::string::npos : text.find("THEN", i + 2);
     *found = t != std::string::npos;
-    if (!*found) return "";
+    if (!*found)
+        return "";
     std::string cond = str_rtrimmed(text.substr(i + 2, std::min(t - i - 2, kMaxValue)));
     cond.erase(0, cond.find_first_not_of(' ') == std::string::npos ? cond.size() : cond.find_first_not_of(' '));
     return cond;

@@ -42,21 +42,25 @@ constexpr const char *kArea = "Methods";
 
 std::string class_of(const MethCtx *ctx, const std::string &given)
 {
-    if (!given.empty()) return given;
+    if (!given.empty())
+        return given;
     return ctx->class_name != nullptr ? gmth::rtrim(ctx->class_name) : "";
 }
 
 // Runs a loaded frame with the modal flag asked for (-1 keeps its own).
 short run_frame(FrmFrame *frame, short modal, short *reply)
 {
-    if (modal >= 0) frame->modal = modal;
+    if (modal >= 0)
+        frame->modal = modal;
     return FRM_Frm_Processing(frame, reply, 1, 1);
 }
 
 short modal_flag(const MethCtx *ctx)
 {
-    if (gmth::has_option(ctx, "MODAL", 2)) return 1;
-    if (gmth::has_option(ctx, "NOMODAL", 2)) return 0;
+    if (gmth::has_option(ctx, "MODAL", 2))
+        return 1;
+    if (gmth::has_option(ctx, "NOMODAL", 2))
+        return 0;
     return -1;
 }
 
@@ -66,13 +70,16 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
     std::string title = given;
     if (title.empty() && !cls.empty()) {
         char *t = nullptr;
-        if (DICT_GetClassTitle(cls.c_str(), &t, 0) == 1 && t != nullptr) title = gmth::rtrim(t);
+        if (DICT_GetClassTitle(cls.c_str(), &t, 0) == 1 && t != nullptr)
+            title = gmth::rtrim(t);
         delete[] t;
     } else if (!title.empty()) {
         char text[81] = "";
-        if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == 1) title = gmth::rtrim(text);
+        if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == 1)
+            title = gmth::rtrim(text);
     }
-    if (!title.empty()) std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
+    if (!title.empty())
+        std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
 }
 
 } // namespace
@@ -84,7 +91,8 @@ short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
     // Loaded and run here (not through the bare opener) so that the frame's
     // open events fill it before it shows.
     FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
-    if (frame == nullptr) return static_cast<short>(mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str()));
+    if (frame == nullptr)
+        return static_cast<short>(mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str()));
     short reply = 1;
     return FRM_Frm_Processing(frame, &reply, 1, 1);
 }
@@ -104,11 +112,14 @@ short METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
     if (gmth::option(ctx, "FRAME", 2, id) != 1)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME"));
     gmth::option(ctx, "DFLT_CLASS", 2, cls);
-    FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
-    if (frame == nullptr) return 3;
+    FrmFrame *frame =
+        FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
+    if (frame == nullptr)
+        return 3;
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
-    if (rc == 1 && reply == 0) return 3;
+    if (rc == 1 && reply == 0)
+        return 3;
     return rc;
 }
 
@@ -132,13 +143,16 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     }
     FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target,
                                      cls.empty() ? nullptr : cls.c_str(), gmth::rtrim(disp_all) == "Y" ? 0 : 1);
-    if (frame == nullptr) return 1; // reported by the loader
+    if (frame == nullptr)
+        return 1; // reported by the loader
     // The calling frame's access mode goes with the details frame.
     std::string mode_text;
     const bool has_mode = gmth::option(ctx, "MODE", 2, mode_text) == 1;
     short mode = 8;
-    if (has_mode) mode = static_cast<short>(std::atoi(mode_text.c_str()));
-    else if (ctx->frame != nullptr) mode = FRM_GetMode(ctx->frame->cld);
+    if (has_mode)
+        mode = static_cast<short>(std::atoi(mode_text.c_str()));
+    else if (ctx->frame != nullptr)
+        mode = FRM_GetMode(ctx->frame->cld);
     if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
@@ -149,7 +163,8 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     set_class_title(frame, cls, gmth::rtrim(title));
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
-    if (rc == 1 && reply == 0 && gmth::has_option(ctx, "CNCL_ERR", 2)) return 3;
+    if (rc == 1 && reply == 0 && gmth::has_option(ctx, "CNCL_ERR", 2))
+        return 3;
     return rc;
 }
 
@@ -157,18 +172,22 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetFldsMode");
     FrmObject *o = ctx->target;
-    if (o == nullptr) return 3;
+    if (o == nullptr)
+        return 3;
     const short mode = ctx->frame != nullptr ? FRM_GetMode(ctx->frame->cld) : 0;
     auto apply_list = [&](const char *option, int32_t access) {
         std::string list;
-        if (gmth::option(ctx, option, 2, list) != 1) return;
+        if (gmth::option(ctx, option, 2, list) != 1)
+            return;
         std::size_t p = 0;
         while (p < list.size()) {
             std::size_t e = list.find(' ', p);
-            if (e == std::string::npos) e = list.size();
+            if (e == std::string::npos)
+                e = list.size();
             const std::string id = list.substr(p, e - p);
             p = e + 1;
-            if (id.empty()) continue;
+            if (id.empty())
+                continue;
             FrmField *f = FRM_GetFldByID(id.c_str(), o);
             if (f == nullptr) {
                 mess_report("E-0126-COMM-WRONG_FIELD_ID", "Generic Method", 1, id.c_str());
@@ -183,7 +202,8 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
         for (short i = 0; i < o->field_count; ++i) {
             FrmField &f = o->fields[i];
             const std::string name = f.name;
-            if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID") FRM_Fld_SetVisibility(&f, 0, 1);
+            if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
+                FRM_Fld_SetVisibility(&f, 0, 1);
             else {
                 f.method_access = 0;
                 FRM_Fld_SetAccess(&f, 0, 1);
@@ -194,7 +214,8 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
         apply_list("EDITABLE_FLDS", 1);
     } else if (mode == 4) {
         for (short i = 0; i < o->field_count; ++i)
-            if (o->fields[i].access == 0 && o->fields[i].method_access == 0) FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
+            if (o->fields[i].access == 0 && o->fields[i].method_access == 0)
+                FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
     } else if (mode == 2 || mode == 5 || mode == 6 || mode == 7) {
         if (!not_all)
             for (short i = 0; i < o->field_count; ++i) {
@@ -245,7 +266,8 @@ short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
     std::string id;
     if (gmth::option(ctx, "FRM_OBJ", 2, id) != 1)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ"));
-    if (FrmObject *o = FRM_GetObjByID(gmth::rtrim(id).c_str(), ctx->frame)) ctx->frame->dflt_activ_obj = o;
+    if (FrmObject *o = FRM_GetObjByID(gmth::rtrim(id).c_str(), ctx->frame))
+        ctx->frame->dflt_activ_obj = o;
     return 1;
 }
 
@@ -253,12 +275,16 @@ short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_CopyCld");
     std::string from = "PARAM", to = "PARAM";
-    if (gmth::option(ctx, "FROM", 2, from) != 1) from = "PARAM";
-    if (gmth::option(ctx, "TO", 2, to) != 1) to = "PARAM";
+    if (gmth::option(ctx, "FROM", 2, from) != 1)
+        from = "PARAM";
+    if (gmth::option(ctx, "TO", 2, to) != 1)
+        to = "PARAM";
     DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, gmth::rtrim(from).c_str()) : nullptr;
-    if (src == nullptr || src->kind != OBJ_ENTITY) return 1;
+    if (src == nullptr || src->kind != OBJ_ENTITY)
+        return 1;
     MDscEl *d = static_cast<Entity *>(src)->descr;
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     return ECOM_GEN_MDscToParam(d, ctx->cld, gmth::rtrim(to).c_str());
 }
 
@@ -274,7 +300,10 @@ short METH_HELP_Quit(MethCtx *ctx, uint16_t)
     return ctx != nullptr && ctx->frame != nullptr ? 1 : 3;
 }
 
-short METH_HelpDisplay(MethCtx *, uint16_t) { return 1; }
+short METH_HelpDisplay(MethCtx *, uint16_t)
+{
+    return 1;
+}
 
 short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
 {
@@ -282,7 +311,8 @@ short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
     const short reply = gmth::reply_code(ctx);
     DCOM_Uif_CloseGeneral();
     FrmFrame *root = FRM_GetRootFrame();
-    if (root == nullptr) return 3;
+    if (root == nullptr)
+        return 3;
     return FRM_Frm_Close(root, reply);
 }
 
@@ -291,7 +321,8 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CallExtDll");
     const char *area = "Dymanic Linkage";
     std::string lib, func, param;
-    if (gmth::option(ctx, "DLL", 0, lib) != 1 || gmth::rtrim(lib).empty()) return 3;
+    if (gmth::option(ctx, "DLL", 0, lib) != 1 || gmth::rtrim(lib).empty())
+        return 3;
     lib = gmth::rtrim(lib);
     const bool has_func = gmth::option(ctx, "FUNC", 0, func) == 1;
     func = gmth::rtrim(func);
@@ -300,17 +331,21 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
     if (lib.find('/') != std::string::npos || lib == "." || lib == "..")
         return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
     std::string dir;
-    if (const char *p = std::getenv("VPDM_PLUGIN_DIR"); p != nullptr && *p) dir = p;
-    else if (const char *d = std::getenv("VPDM_DIR"); d != nullptr && *d) dir = std::string(d) + "/plugins";
+    if (const char *p = std::getenv("VPDM_PLUGIN_DIR"); p != nullptr && *p)
+        dir = p;
+    else if (const char *d = std::getenv("VPDM_DIR"); d != nullptr && *d)
+        dir = std::string(d) + "/plugins";
     std::error_code ec;
     const auto root = std::filesystem::canonical(dir.empty() ? "." : dir, ec);
     std::filesystem::path path;
-    if (!ec) path = std::filesystem::canonical(root / lib, ec);
+    if (!ec)
+        path = std::filesystem::canonical(root / lib, ec);
     const auto rel = ec ? std::filesystem::path() : path.lexically_relative(root);
     if (dir.empty() || ec || rel.empty() || *rel.begin() == "..")
         return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+    if (handle == nullptr)
+        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
     short rc = 1;
     using Entry = int (*)(char *);
     auto entry = has_func && !func.empty() ? reinterpret_cast<Entry>(dlsym(handle, func.c_str())) : nullptr;
@@ -320,8 +355,8 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
         std::string text = param;
         const int value = entry(has_param ? text.data() : nullptr);
         if (value != 0)
-            rc = static_cast<short>(
-                mess_report("E-8003-COMM-DLL_FAILURE", area, 3, std::to_string(value).c_str(), func.c_str(), lib.c_str()));
+            rc = static_cast<short>(mess_report("E-8003-COMM-DLL_FAILURE", area, 3, std::to_string(value).c_str(),
+                                                func.c_str(), lib.c_str()));
     }
     dlclose(handle);
     return rc;
@@ -331,12 +366,15 @@ short METH_ClassListLoad(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ClassListLoad");
     FrmObject *list = ctx->target;
-    if (list == nullptr || frm_array_of(list) == nullptr) return 3;
+    if (list == nullptr || frm_array_of(list) == nullptr)
+        return 3;
     std::string cls;
     gmth::option(ctx, "CLASS", 0, cls);
     cls = gmth::rtrim(cls);
-    if (cls.empty()) cls = gmth::rtrim(list->base_class);
-    if (cls.empty()) return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
+    if (cls.empty())
+        cls = gmth::rtrim(list->base_class);
+    if (cls.empty())
+        return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
     const short rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
     Array *rows = frm_array_of(list);
     if (rows != nullptr && rows->row_count > 0) {
@@ -353,7 +391,8 @@ short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
     FrmObject *panel = ctx->target;
     FrmFrame *frame = ctx->frame;
     FrmObject *source = frame != nullptr ? frame->invoking_obj : nullptr;
-    if (panel == nullptr || source == nullptr) return 1; // opened without a list: nothing to show
+    if (panel == nullptr || source == nullptr)
+        return 1; // opened without a list: nothing to show
     const char *cls = panel->base_class[0] ? panel->base_class : nullptr;
     MDscOwner values;
     short rc = 5;
@@ -364,7 +403,8 @@ short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
         values.d = nullptr;
         rc = FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0);
     }
-    if (rc != 1) return 1;
+    if (rc != 1)
+        return 1;
     rc = FRM_MDscCopyClToCurrRow(values.d, panel, cls, 0);
     FRM_Fro_Refresh(panel);
     return rc;

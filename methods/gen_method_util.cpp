@@ -15,14 +15,16 @@ namespace gmth {
 
 std::string element_text(const MDscEl &el)
 {
-    if (el.value == nullptr) return "";
+    if (el.value == nullptr)
+        return "";
     if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
         return std::string(static_cast<const char *>(el.value),
                            strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
     char buf[128] = "";
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                        sizeof buf - 1, &status) != 1 || status == -1)
+                        sizeof buf - 1, &status) != 1 ||
+        status == -1)
         return "";
     return buf;
 }
@@ -30,11 +32,13 @@ std::string element_text(const MDscEl &el)
 short option(const MethCtx *ctx, const char *name, short mode, std::string &value)
 {
     value.clear();
-    if (ctx == nullptr) return 5;
+    if (ctx == nullptr)
+        return 5;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1) value = element_text(el);
+    if (rc == 1)
+        value = element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -48,13 +52,15 @@ bool has_option(const MethCtx *ctx, const char *name, short mode)
 std::string rtrim(const std::string &text)
 {
     std::string s = text;
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
 std::string upper(std::string text)
 {
-    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -62,7 +68,8 @@ std::string whole_options(const MethCtx *ctx)
 {
     std::string s = ctx != nullptr && ctx->options != nullptr ? ctx->options : "";
     std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
+    if (b == std::string::npos)
+        return "";
     return rtrim(s.substr(b));
 }
 
@@ -71,7 +78,8 @@ short reply_code(const MethCtx *ctx)
     const std::string text = whole_options(ctx);
     char *end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || end == text.c_str()) return 0;
+    if (text.empty() || end == text.c_str())
+        return 0;
     return static_cast<short>(v);
 }
 

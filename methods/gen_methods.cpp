@@ -45,8 +45,10 @@ const short gen_method_count = static_cast<short>(sizeof gen_method_table / size
 
 short GEN_RegisterMethods()
 {
-    if (ADM_RegisterMethods() != 1) return 3;
-    if (QUER_RegisterMethods() != 1) return 3;
+    if (ADM_RegisterMethods() != 1)
+        return 3;
+    if (QUER_RegisterMethods() != 1)
+        return 3;
     const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
     return rc == 1 ? LIST_RegisterMethods() : rc;
 }

@@ -29,8 +29,10 @@ GenLastClose &GEN_LastClose()
 
 short GEN_CloseFrame(FrmFrame *frame, short reply)
 {
-    if (frame == nullptr) return 1;
-    if (gen_frame_hooks().close_frame != nullptr) return gen_frame_hooks().close_frame(frame, reply);
+    if (frame == nullptr)
+        return 1;
+    if (gen_frame_hooks().close_frame != nullptr)
+        return gen_frame_hooks().close_frame(frame, reply);
     frame->closed = 1;
     GEN_LastClose().frame = frame;
     GEN_LastClose().reply = reply;
@@ -46,7 +48,8 @@ short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const M
 
 void GEN_UnregisterFrame(const FrmFrame *frame)
 {
-    if (frame != nullptr && gen_frame_hooks().unregister_frame != nullptr) gen_frame_hooks().unregister_frame(frame);
+    if (frame != nullptr && gen_frame_hooks().unregister_frame != nullptr)
+        gen_frame_hooks().unregister_frame(frame);
 }
 
 namespace gen {
@@ -59,7 +62,8 @@ short opt(const MethCtx *ctx, const char *name, std::string &value)
 short opt_text(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
-    if (ctx == nullptr) return 5;
+    if (ctx == nullptr)
+        return 5;
     return METH_GetOption(ctx, name, value);
 }
 
@@ -87,7 +91,8 @@ bool is_list(const FrmObject *object)
 bool blank(const char *text)
 {
     for (; text != nullptr && *text != '\0'; ++text)
-        if (*text != ' ') return false;
+        if (*text != ' ')
+            return false;
     return true;
 }
 
@@ -98,7 +103,8 @@ std::string rtrim(const char *text)
 
 std::string upper(std::string text)
 {
-    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -119,18 +125,21 @@ std::string text_value(const MDscEl *dsc, const char *name)
 {
     short idx = -1;
     const void *v = MDscFindValue(dsc, name, &idx);
-    if (idx < 0 || v == nullptr) return "";
-    if (dsc[idx].type == KDT_STR_TYPE) return rtrim(static_cast<const char *>(v));
+    if (idx < 0 || v == nullptr)
+        return "";
+    if (dsc[idx].type == KDT_STR_TYPE)
+        return rtrim(static_cast<const char *>(v));
     std::vector<char> buf(static_cast<std::size_t>(std::max<int>(dsc[idx].length, 40)) + 2, '\0');
     short status = 0;
-    FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE,
-                    static_cast<short>(buf.size() - 1), &status);
+    FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE, static_cast<short>(buf.size() - 1),
+                    &status);
     return rtrim(buf.data());
 }
 
 int32_t current_row_id(const MethCtx *ctx)
 {
-    if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count) return -1;
+    if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
+        return -1;
     return ctx->row_ids[ctx->position];
 }
 

@@ -39,10 +39,13 @@ namespace {
 // that opened the invoking context's frame.
 bool chained_opt(const MethCtx *ctx, const char *name, std::string &value)
 {
-    if (gen::opt(ctx, name, value) == 1) return true;
+    if (gen::opt(ctx, name, value) == 1)
+        return true;
     const MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr) return false;
-    if (gen::opt(inv, name, value) == 1) return true;
+    if (inv == nullptr)
+        return false;
+    if (gen::opt(inv, name, value) == 1)
+        return true;
     const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
     return up != nullptr && gen::opt(up, name, value) == 1;
 }
@@ -52,8 +55,10 @@ bool route_found(const MethCtx *ctx)
 {
     std::string value;
     for (const MethCtx *c = ctx; c != nullptr; c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr) {
-        if (gen::opt(c, "ROUTE_ID", value) == 1) return true;
-        if (c->frame == nullptr) break;
+        if (gen::opt(c, "ROUTE_ID", value) == 1)
+            return true;
+        if (c->frame == nullptr)
+            break;
     }
     return false;
 }
@@ -62,7 +67,8 @@ short set_short(MDscEl **dsc, const char *name, short value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
-    if (idx >= 0) return MDscSetValueTypeN(*dsc, idx, KDT_SHORT_TYPE, 0, &value) == 1 ? 1 : 3;
+    if (idx >= 0)
+        return MDscSetValueTypeN(*dsc, idx, KDT_SHORT_TYPE, 0, &value) == 1 ? 1 : 3;
     return MDscAddEl(dsc, 1, name, KDT_SHORT_TYPE, 2, 0, &value) == 1 ? 1 : 3;
 }
 
@@ -70,8 +76,10 @@ short set_short(MDscEl **dsc, const char *name, short value)
 short delete_from(const std::string &cls, const MDscEl *record)
 {
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) return 3;
-    if (MDscCopyValues(key.d, record, 0) != 1) return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    if (MDscCopyValues(key.d, record, 0) != 1)
+        return 3;
     const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
     return rc == 5 ? 1 : rc;
 }
@@ -80,8 +88,10 @@ short delete_from(const std::string &cls, const MDscEl *record)
 short insert_second(const std::string &cls, const MDscEl *record)
 {
     MDscOwner copy;
-    if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1) return 3;
-    if (MDscCopyValues(copy.d, record, 0) != 1) return 3;
+    if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
+        return 3;
+    if (MDscCopyValues(copy.d, record, 0) != 1)
+        return 3;
     const short rc = ETRN_InsertObj(cls.c_str(), copy.d, 0, TRANS_END_CALLER, 0, 1, 1);
     return rc == 4 ? 1 : rc;
 }
@@ -96,20 +106,24 @@ struct RunRow {
 short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InsAllToDB");
-    if (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0) return 1;
+    if (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0)
+        return 1;
     FrmObject *candidates = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *receiving = gen::invoking_obj(ctx);
     std::string value, link2, from_cls;
     const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
     const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && gen::rtrim(value.c_str()) == "1";
-    if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1) link2 = gen::upper(gen::rtrim(link2.c_str()));
+    if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1)
+        link2 = gen::upper(gen::rtrim(link2.c_str()));
     const bool drop_candidates = gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
-    if (gen::opt(ctx, "FROM", from_cls) == 1) from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
+    if (gen::opt(ctx, "FROM", from_cls) == 1)
+        from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
     const bool copy_proj = chained_opt(ctx, "COPY_PROJ", value);
     const bool del_from = copy_proj && chained_opt(ctx, "DEL_FROM", value);
     const bool hierarchy = chained_opt(ctx, "HIERARCHY", value);
-    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx)) return 5;
+    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
+        return 5;
 
     const int32_t first = ctx->position;
     const int32_t last = group != 0 ? ctx->row_count - 1 : ctx->position;
@@ -121,24 +135,28 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             return 3;
     }
     DataObj *attr_obj = SetGetAddressByName(ctx->cld, "ATTR_VALUES");
-    const MDscEl *attr_values = attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr
-                                                                                    : nullptr;
+    const MDscEl *attr_values =
+        attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr : nullptr;
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1) return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
     const std::string link_class = gen::upper(gen::rtrim(lnk));
     std::string target = gen::rtrim(trg);
     target = target.substr(0, target.find(' '));
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
+        return 3;
     char trg_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, target.c_str(), trg_cls) != 1) return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, target.c_str(), trg_cls) != 1)
+        return 3;
 
     MDscOwner src_side;
     if (DCOM_MDscCreateRefToSource(&src_side.d, nullptr, 1, ld.ld, ld.count, link_class.c_str(), ctx->frame, src) != 1)
         return 3;
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != 1)
+        return 3;
     short owner_idx = -1;
     MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
 
@@ -148,55 +166,75 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
         ctx->position = static_cast<short>(pos);
         MDscOwner from, to, record;
         rc = DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), target.c_str());
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         rc = DCOM_Link_GetRefToTrg(ctx, trg_cls, to.d, nullptr);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         // The record: the attribute values, the source (winning over them), the target.
         rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, link_class.c_str());
-        if (rc == 1) MDscSetEmptyAll(record.d);
-        if (rc == 1 && attr_values != nullptr && MDscCopyValues(record.d, attr_values, 0) != 1) rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, src_side.d, 0) != 1) rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, from.d, 0) != 1) rc = 3;
-        if (rc == 1 && owner_idx >= 0) rc = set_short(&record.d, "ZZ_OWNER", copy_proj ? 1 : 0);
-        if (rc != 1) break;
+        if (rc == 1)
+            MDscSetEmptyAll(record.d);
+        if (rc == 1 && attr_values != nullptr && MDscCopyValues(record.d, attr_values, 0) != 1)
+            rc = 3;
+        if (rc == 1 && MDscCopyValues(record.d, src_side.d, 0) != 1)
+            rc = 3;
+        if (rc == 1 && MDscCopyValues(record.d, from.d, 0) != 1)
+            rc = 3;
+        if (rc == 1 && owner_idx >= 0)
+            rc = set_short(&record.d, "ZZ_OWNER", copy_proj ? 1 : 0);
+        if (rc != 1)
+            break;
         if (copy_proj) {
             rc = DCOM_Link_UnsetOwner(record.d, link_class.c_str(), 1, del_from ? 1 : 0);
-            if (rc == 5) rc = 1;
-            if (rc != 1) break;
+            if (rc == 5)
+                rc = 1;
+            if (rc != 1)
+                break;
         }
         if (hierarchy) {
             rc = LINK_AddSubTreeToProject(record.d, link_class.c_str(), del_from ? 1 : 0);
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
         }
         rc = ETRN_InsertObj(link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
         if (rc == 4) { // already linked: the candidate is skipped
             rc = 1;
             continue;
         }
-        if (rc == 1 && symmetric) rc = ETRN_SaveSymmetric(link_class.c_str(), record.d, 0, TRANS_END_CALLER);
-        if (rc == 1 && !from_cls.empty()) rc = delete_from(from_cls, record.d);
-        if (rc == 1 && !link2.empty()) rc = insert_second(link2, record.d);
-        if (rc != 1) break;
+        if (rc == 1 && symmetric)
+            rc = ETRN_SaveSymmetric(link_class.c_str(), record.d, 0, TRANS_END_CALLER);
+        if (rc == 1 && !from_cls.empty())
+            rc = delete_from(from_cls, record.d);
+        if (rc == 1 && !link2.empty())
+            rc = insert_second(link2, record.d);
+        if (rc != 1)
+            break;
         RunRow row{ctx->row_ids[pos], nullptr};
-        if (gen::is_list(receiving)) rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
+        if (gen::is_list(receiving))
+            rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
         done.push_back(row);
     }
-    if (rc == 5) rc = 1;
+    if (rc == 5)
+        rc = 1;
     if (rc == 1) {
         for (const RunRow &r : done) {
-            if (r.shown != nullptr) FRM_Fro_AddEl(receiving, r.shown, 0, 0, 0); // a row that cannot be shown is no failure
+            if (r.shown != nullptr)
+                FRM_Fro_AddEl(receiving, r.shown, 0, 0, 0); // a row that cannot be shown is no failure
             int32_t row = -1;
             if (drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == 1)
                 FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
         // Every failure ends the run as a whole: nothing stored, both lists as they were.
-        if (rc != 3) FSQL_ReportResult(rc);
+        if (rc != 3)
+            FSQL_ReportResult(rc);
         trans_rollback();
         rc = 3;
     }
     for (const RunRow &r : done)
-        if (r.shown != nullptr) MDscFree(r.shown, 1);
+        if (r.shown != nullptr)
+            MDscFree(r.shown, 1);
     DCOM_Link_FreeSavedOwner();
     return rc;
 }
@@ -205,12 +243,15 @@ short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_IsAddAttr");
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1) return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != 1)
+        return 3;
     char **aliases = nullptr;
     short count = 0;
-    if (DCOM_MakeAliasList(trg, &aliases, &count) != 1) return 3;
+    if (DCOM_MakeAliasList(trg, &aliases, &count) != 1)
+        return 3;
     short flag = 0;
     const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
     std::free(aliases);
@@ -221,22 +262,29 @@ short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_ExcludeSelfEnt");
     std::string cls = gen::upper(gen::rtrim(ctx->class_name != nullptr ? ctx->class_name : ""));
-    if (cls.empty() && ctx->target != nullptr) cls = gen::upper(gen::rtrim(ctx->target->base_class));
+    if (cls.empty() && ctx->target != nullptr)
+        cls = gen::upper(gen::rtrim(ctx->target->base_class));
     DataObj *cur = FRM_CurrObjGet(ctx->frame, cls.c_str(), 2);
-    if (cur == nullptr) return 1;
-    if (cur->kind != OBJ_ENTITY || !gen::is_list(ctx->target)) return 3;
+    if (cur == nullptr)
+        return 1;
+    if (cur->kind != OBJ_ENTITY || !gen::is_list(ctx->target))
+        return 3;
     const MDscEl *object = static_cast<Entity *>(cur)->descr;
     // The key of the main identifier without REVISION: every revision goes.
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
     const char *rev = "REVISION";
     short idx = -1;
     MDscFindValue(key.d, rev, &idx);
-    if (idx >= 0 && MDscDeleteEl(key.d, &rev, 1) != 1) return 3;
+    if (idx >= 0 && MDscDeleteEl(key.d, &rev, 1) != 1)
+        return 3;
     MDscSetEmptyAll(key.d);
-    if (MDscCopyValues(key.d, object, 0) != 1) return 3;
+    if (MDscCopyValues(key.d, object, 0) != 1)
+        return 3;
     for (short i = 0; key.d[i].name != nullptr; ++i)
-        if (MDscIfEmptyEl(key.d, i)) return 1; // the object does not say which it is
+        if (MDscIfEmptyEl(key.d, i))
+            return 1; // the object does not say which it is
     FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
     return 1;
 }

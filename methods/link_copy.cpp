@@ -45,9 +45,11 @@ short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj,
     const int32_t half = panel->field_count / 2;
     for (int32_t i = 0; i < 2 * half; ++i) {
         const FrmField &f = panel->fields[i];
-        if (gen::upper(gen::rtrim(f.cls)) != src_cls) continue;
+        if (gen::upper(gen::rtrim(f.cls)) != src_cls)
+            continue;
         const void *value = FRM_Pnl_GetValueByID(f.id, panel);
-        if (value == nullptr) return 3;
+        if (value == nullptr)
+            return 3;
         if (MDscAddEl(i < half ? old_obj : new_obj, 1, gen::upper(gen::rtrim(f.name)).c_str(), f.data_type,
                       f.data_length, 0, value) != 1)
             return 3;
@@ -73,8 +75,10 @@ short add_fields(const std::string &text, MDscEl **where)
     std::string pair;
     while (in >> pair) {
         const std::size_t eq = pair.find('=');
-        if (eq == 0 || eq == std::string::npos) return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "ADD_FLD");
-        if (add_text(where, gen::upper(pair.substr(0, eq)), pair.substr(eq + 1)) != 1) return 3;
+        if (eq == 0 || eq == std::string::npos)
+            return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "ADD_FLD");
+        if (add_text(where, gen::upper(pair.substr(0, eq)), pair.substr(eq + 1)) != 1)
+            return 3;
     }
     return 1;
 }
@@ -88,50 +92,64 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     if (gen::opt(ctx, "OBJ_NAME", obj_name) != 1 || gen::blank(obj_name.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
     FrmObject *panel = FRM_GetObjByID(gen::rtrim(obj_name.c_str()).c_str(), ctx->frame);
-    if (panel == nullptr) return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
-    if (gen::opt(ctx, "ADD_FLD", add_fld) == 3) return 3;
+    if (panel == nullptr)
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
+    if (gen::opt(ctx, "ADD_FLD", add_fld) == 3)
+        return 3;
     if (gen::opt(ctx, "RETURN_CODE", return_code) != 1 || gen::blank(return_code.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "RETURN_CODE");
     const bool to_list = gen::rtrim(return_code.c_str()) == "1";
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1) return 3;
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
     const std::string link_class = gen::upper(gen::rtrim(lnk));
     display_notification("N-0021-TRNS-COPY-LINKS", "TRNS", 1, link_class.c_str());
     LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
+        return 3;
     char src_buf[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_buf) != 1) return 3;
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_buf) != 1)
+        return 3;
     const std::string src_cls = gen::upper(gen::rtrim(src_buf));
     // The first target alias names the member the list rows show.
     std::string first_trg = gen::rtrim(trg);
     first_trg = first_trg.substr(0, first_trg.find(' '));
 
     MDscOwner old_obj, new_obj, old_side, new_side;
-    if (panel_keys(panel, src_cls, &old_obj.d, &new_obj.d) != 1) return 3;
-    if (must_exist(src_cls.c_str(), old_obj.d) != 1 || must_exist(src_cls.c_str(), new_obj.d) != 1) return 3;
+    if (panel_keys(panel, src_cls, &old_obj.d, &new_obj.d) != 1)
+        return 3;
+    if (must_exist(src_cls.c_str(), old_obj.d) != 1 || must_exist(src_cls.c_str(), new_obj.d) != 1)
+        return 3;
     if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, old_obj.d, &old_side.d, nullptr) != 1 ||
         LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, new_obj.d, &new_side.d, nullptr) != 1)
         return 3;
-    if (!add_fld.empty() && add_fields(add_fld, &old_side.d) != 1) return 3;
+    if (!add_fld.empty() && add_fields(add_fld, &old_side.d) != 1)
+        return 3;
 
     // Every source link first: the copies below never run under an open cursor.
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, link_class.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, link_class.c_str()) != 1)
+        return 3;
     short owner_idx = -1;
     MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
     std::vector<MDscEl *> links;
     short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), old_side.d, layout.d, &links);
     std::vector<MDscEl *> list_rows;
     for (MDscEl *link : links) {
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner record;
         rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class.c_str());
-        if (rc == 1 && MDscCopyValues(record.d, link, 0) != 1) rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, new_side.d, 0) != 1) rc = 3;
+        if (rc == 1 && MDscCopyValues(record.d, link, 0) != 1)
+            rc = 3;
+        if (rc == 1 && MDscCopyValues(record.d, new_side.d, 0) != 1)
+            rc = 3;
         const short zero = 0;
-        if (rc == 1 && owner_idx >= 0 && MDscSetValueTypeN(record.d, owner_idx, KDT_SHORT_TYPE, 0, &zero) != 1) rc = 3;
-        if (rc != 1) break;
+        if (rc == 1 && owner_idx >= 0 && MDscSetValueTypeN(record.d, owner_idx, KDT_SHORT_TYPE, 0, &zero) != 1)
+            rc = 3;
+        if (rc != 1)
+            break;
         const bool nested = FSQL_GetTransState() == TRANS_CHANGES;
         if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kSavepoint) != 1) {
             rc = 3;
@@ -140,12 +158,15 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         rc = CLASS_CopyWithReferences(link_class.c_str(), link_class.c_str(), link, record.d, 1, 0, TRANS_END_CALLER);
         if (rc == 4) { // already linked to the new object: only this copy is undone
             display_notification("N-0204-TRANS-NO_ADD", "TRNS");
-            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kSavepoint) != 1) rc = 3;
-            else rc = 1;
+            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kSavepoint) != 1)
+                rc = 3;
+            else
+                rc = 1;
         } else if (rc == 1 && to_list) {
             MDscEl *row = nullptr;
             rc = linkm::list_row(link_class, ld, first_trg.c_str(), record.d, &row);
-            if (row != nullptr) list_rows.push_back(row);
+            if (row != nullptr)
+                list_rows.push_back(row);
         }
         if (rc == 1 && nested && FSQL_GetTransState() == TRANS_CHANGES &&
             FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kSavepoint) != 1)
@@ -156,12 +177,15 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         }
     }
     store::free_rows(&links);
-    if (rc == 1) rc = trans_commit() == 1 ? 1 : 3;
-    if (rc != 1) trans_rollback();
+    if (rc == 1)
+        rc = trans_commit() == 1 ? 1 : 3;
+    if (rc != 1)
+        trans_rollback();
     // Rows reach the list only for copies that were committed.
     MethCtx *inv = gen::invoking_ctx(ctx);
     for (MDscEl *row : list_rows) {
-        if (rc == 1 && inv != nullptr && gen::is_list(inv->target)) FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
+        if (rc == 1 && inv != nullptr && gen::is_list(inv->target))
+            FRM_Fro_AddEl(inv->target, row, 0, 0, 0);
         MDscFree(row, 1);
     }
     return rc == 1 ? 1 : 3;

@@ -79,8 +79,7 @@ const MethTable list_method_table[] = {
 
 short LIST_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(list_method_table,
-                                        static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]),
-                                        METH_TABLE_A);
+    const short rc = METH_RegisterTable(
+        list_method_table, static_cast<short>(sizeof list_method_table / sizeof list_method_table[0]), METH_TABLE_A);
     return rc == 1 ? CBOX_RegisterLoaders() : rc;
 }

@@ -50,7 +50,8 @@ constexpr const char *kOldName = "MSK_OLD_VALUES";
 Set *cld_of(MethCtx *ctx)
 {
     if (ctx->cld == nullptr && ctx->frame != nullptr) {
-        if (ctx->frame->cld == nullptr) ctx->frame->cld = SetCreate("CLD");
+        if (ctx->frame->cld == nullptr)
+            ctx->frame->cld = SetCreate("CLD");
         ctx->cld = ctx->frame->cld;
     }
     return ctx->cld;
@@ -83,7 +84,8 @@ bool eo_status_ok(const std::string &eo_id)
         return false;
     if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "EO", 1, cols) != 1)
         return false;
-    if (db_retrieve("EO", 0, key.d, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1) return false;
+    if (db_retrieve("EO", 0, key.d, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+        return false;
     const std::string status = gen::text_value(rec.d, "STATUS");
     return status == "1" || status == "3" || status == "4" || status == "5";
 }
@@ -92,7 +94,8 @@ short set_value(MDscEl *dsc, const char *name, short type, const void *value)
 {
     short idx = -1;
     MDscFindValue(dsc, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     return MDscSetValueTypeN(dsc, idx, type, 0, value);
 }
 
@@ -101,20 +104,26 @@ short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(cls, &refs, &count) != 1 || refs == nullptr) return 1;
+    if (referenced_classes(cls, &refs, &count) != 1 || refs == nullptr)
+        return 1;
     for (int16_t i = 0; i < count; ++i) {
         const std::string ref_cls = gen::rtrim(refs[i].CLASS_REFERENCE), ref_attr = gen::rtrim(refs[i].ATTR_REFERENCE);
-        if (ref_cls.empty()) continue;
-        if (ref_attr == "EO_ID" && !eo_ok) continue;
+        if (ref_cls.empty())
+            continue;
+        if (ref_attr == "EO_ID" && !eo_ok)
+            continue;
         DataObj *cur = FRM_CurrObjGet(ctx->frame, ref_cls.c_str(), -1);
-        if (cur == nullptr || cur->kind != OBJ_ENTITY) continue;
+        if (cur == nullptr || cur->kind != OBJ_ENTITY)
+            continue;
         const MDscEl *cur_dsc = static_cast<Entity *>(cur)->descr;
         short src = -1, dst = -1;
         const void *v = MDscFindValue(cur_dsc, ref_attr.c_str(), &src);
         MDscFindValue(object, gen::rtrim(refs[i].ATTR_NAME).c_str(), &dst);
-        if (src < 0 || dst < 0 || v == nullptr) continue;
+        if (src < 0 || dst < 0 || v == nullptr)
+            continue;
         const short rc = MDscSetValueTypeN(object, dst, cur_dsc[src].type, 0, v);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -124,7 +133,8 @@ void init_udtp_fields(FrmObject *target)
 {
     for (short f = 0; f < target->field_count; ++f) {
         FrmField &field = target->fields[f];
-        if (field.ref == nullptr || gen::blank(field.ref->type_name)) continue;
+        if (field.ref == nullptr || gen::blank(field.ref->type_name))
+            continue;
         MDscEl *value = nullptr;
         const bool has_zero = UDTP_GetMDscById_Simple(field.ref->type_name, 0, &value) == 1;
         MDscFree(value, 1);
@@ -144,7 +154,8 @@ void drop_revision_key(Array *list)
     for (int32_t r = list->row_count - 1; r >= 0; --r) {
         short f = -1;
         const char *name = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
-        if (name != nullptr && gen::rtrim(name) == "REVISION") ArrayDeleteN(list, r);
+        if (name != nullptr && gen::rtrim(name) == "REVISION")
+            ArrayDeleteN(list, r);
     }
 }
 
@@ -153,7 +164,8 @@ void drop_revision_key(Array *list)
 short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
 {
     MDscOwner names;
-    if (ctx->frame == nullptr) return 1;
+    if (ctx->frame == nullptr)
+        return 1;
     if (CNFG_AttrsForSecondary(ctx->frame->FRM_ID, 6, &names.d, 0) != 1 || names.d == nullptr ||
         names.d[0].name == nullptr)
         return 1;
@@ -167,9 +179,11 @@ short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
             }
         short idx = -1;
         const void *v = MDscFindValue(object, attr.c_str(), &idx);
-        if (idx >= 0 && MDscAddEl(&kept.d, 1, attr.c_str(), object[idx].type, object[idx].length, 0, v) != 1) return 3;
+        if (idx >= 0 && MDscAddEl(&kept.d, 1, attr.c_str(), object[idx].type, object[idx].length, 0, v) != 1)
+            return 3;
     }
-    if (kept.d == nullptr) return 1;
+    if (kept.d == nullptr)
+        return 1;
     MDscEl *d = kept.release();
     return ECOM_AddEntToClientData(cld_of(ctx), d, "UNCH_FLDS") == 1 ? 1 : 3;
 }
@@ -180,8 +194,10 @@ FrmObject *invoking_list(MethCtx *ctx)
     FrmObject *o = gen::invoking_obj(ctx);
     MethCtx *c = gen::invoking_ctx(ctx);
     for (int guard = 0; guard < 64; ++guard) {
-        if (gen::is_list(o)) return o;
-        if (c == nullptr) return nullptr;
+        if (gen::is_list(o))
+            return o;
+        if (c == nullptr)
+            return nullptr;
         o = c->target;
         c = gen::invoking_ctx(c);
     }
@@ -195,9 +211,12 @@ void show_in_list(FrmObject *list, const char *cls, const MDscEl *object, const 
     row = row < 0 ? 0 : row + 1;
     FRM_Fro_UnSelectAll(list, 1);
     MDscOwner empty;
-    if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != 1) return;
-    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != 1) return;
-    if (link != nullptr) FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
+    if (FRM_MDscCreateFldNames(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list) != 1)
+        return;
+    if (FRM_Tbl_InsertRow(list, empty.d, 0, row, 1, 0) != 1)
+        return;
+    if (link != nullptr)
+        FRM_MDscCopyClToRow(const_cast<MDscEl *>(link), list, link_cls, 0, row);
     FRM_MDscCopyClToRow(const_cast<MDscEl *>(object), list, cls, 0, row);
     FrmLookupQuiet quiet;
     if (FRM_GetFldByName("ZZ_ID", cls, "", list) != nullptr && FRM_GetFldByName("DB_ZZ_ID", cls, "", list) != nullptr) {
@@ -217,7 +236,8 @@ bool defaults_agree(const MDscEl *defaults, const MDscEl *unchangeable)
     for (short i = 0; unchangeable != nullptr && unchangeable[i].name != nullptr; ++i) {
         short idx = -1;
         MDscFindValue(defaults, unchangeable[i].name, &idx);
-        if (idx < 0) return false;
+        if (idx < 0)
+            return false;
         if (gen::text_value(defaults, unchangeable[i].name) != gen::text_value(unchangeable, unchangeable[i].name))
             return false;
     }
@@ -235,15 +255,18 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
         return;
     }
     MDscOwner fields;
-    if (class_fields(target, cls, fields) != 1) return;
+    if (class_fields(target, cls, fields) != 1)
+        return;
     if (sign != -1 && DFLT_GetMDsc(&defaults, cls) == 1 && defaults != nullptr) {
         MDscCopyNoNull(fields.d, defaults, 0, 0, 1);
         return;
     }
     std::string keep;
-    if (sign == -1 && gen::opt_text(ctx, "DONT_CLEAR", keep) == 1) return;
+    if (sign == -1 && gen::opt_text(ctx, "DONT_CLEAR", keep) == 1)
+        return;
     MDscSetEmptyAll(fields.d);
-    if (unch != nullptr) MDscCopyValues(fields.d, unch, 0);
+    if (unch != nullptr)
+        MDscCopyValues(fields.d, unch, 0);
     target->pending = 1;
 }
 
@@ -251,7 +274,8 @@ void prepare_next(MethCtx *ctx, FrmObject *target, const char *cls, const MDscEl
 
 short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl **old_values, short replace)
 {
-    if (cld == nullptr) return 3;
+    if (cld == nullptr)
+        return 3;
     if (replace) {
         SetDelElByName(cld, kSysName);
         SetDelElByName(cld, kOldName);
@@ -259,10 +283,13 @@ short add_msk_to_client_data(Set *cld, Array **list, MDscEl **sys_values, MDscEl
     }
     ObjSetName(reinterpret_cast<DataObj *>(*list), kListName);
     short rc = SetAddEl(cld, reinterpret_cast<DataObj *>(*list), 1) == 1 ? 1 : 3;
-    if (rc == 1) *list = nullptr;
-    if (rc == 1) rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == 1 ? 1 : 3;
+    if (rc == 1)
+        *list = nullptr;
+    if (rc == 1)
+        rc = ECOM_AddEntToClientData(cld, *sys_values, kSysName) == 1 ? 1 : 3;
     *sys_values = nullptr;
-    if (rc == 1) rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = ECOM_AddEntToClientData(cld, *old_values, kOldName) == 1 ? 1 : 3;
     *old_values = nullptr;
     return rc;
 }
@@ -272,7 +299,8 @@ short get_msk_from_client_data(Set *cld, Array **list, MDscEl **sys_values, MDsc
     *list = nullptr;
     *sys_values = *old_values = nullptr;
     DataObj *l = cld != nullptr ? SetGetAddressByName(cld, kListName) : nullptr;
-    if (l == nullptr || l->kind != OBJ_ARRAY) return 1;
+    if (l == nullptr || l->kind != OBJ_ARRAY)
+        return 1;
     *sys_values = entity_descr(cld, kSysName);
     *old_values = entity_descr(cld, kOldName);
     if (*sys_values == nullptr || *old_values == nullptr) {
@@ -288,14 +316,16 @@ short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
     Array *list = nullptr;
     MDscEl *sys = nullptr, *old = nullptr;
     const short rc = get_msk_from_client_data(cld, &list, &sys, &old);
-    if (rc != 1 || list == nullptr) return rc;
+    if (rc != 1 || list == nullptr)
+        return rc;
     return DCOM_MSK_CheckMaskSetting(saved, sys, old, list, commit ? TRANS_END_COMMIT : TRANS_END_NO_ROLLBACK);
 }
 
 void COBJ_Aux_CloseFrm(MethCtx *ctx)
 {
     std::string close;
-    if (gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0") return;
+    if (gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0")
+        return;
     GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -305,23 +335,29 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     std::string value;
     const bool no_mask = gen::opt(ctx, "NO_MASK", value) == 1;
     FrmObject *target = ctx->target;
-    if (target == nullptr) return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
+    if (target == nullptr)
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
     if (gen::blank(target->base_class)) {
-        if (gen::blank(ctx->class_name)) return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
+        if (gen::blank(ctx->class_name))
+            return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
         std::snprintf(target->base_class, sizeof target->base_class, "%s", gen::rtrim(ctx->class_name).c_str());
     }
     const std::string cls = gen::rtrim(target->base_class);
 
     short rc = GEN_RegisterObject(ctx->frame, 2, cls.c_str(), nullptr, 0);
-    if (rc != 1 && rc != 2) return rc;
+    if (rc != 1 && rc != 2)
+        return rc;
     ClassCtlgRec *rec = nullptr;
     rc = get_class(cls.c_str(), &rec);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
 
     MDscOwner object;
     rc = class_fields(target, cls.c_str(), object);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     init_udtp_fields(target);
 
     // References to the objects the user works on, and the engineering order.
@@ -329,15 +365,18 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     bool eo_found = gen::opt_text(ctx, "EO_ID", eo) == 1 || gen::opt_text(gen::invoking_ctx(ctx), "EO_ID", eo) == 1;
     const bool eo_ok = eo_found && eo_status_ok(gen::rtrim(eo.c_str()));
     rc = fill_references(ctx, cls.c_str(), object.d, eo_ok);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const int16_t zero = 0;
     set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
-    if (eo_ok) set_value(object.d, "EO_ID", KDT_STR_TYPE, gen::rtrim(eo.c_str()).c_str());
+    if (eo_ok)
+        set_value(object.d, "EO_ID", KDT_STR_TYPE, gen::rtrim(eo.c_str()).c_str());
 
     // Method defaults.
     if (DFLT_GetDefaultSign(cls.c_str()) != -1) {
         MDscEl *defaults = nullptr;
-        if (DFLT_GetMDsc(&defaults, cls.c_str()) == 1 && defaults != nullptr) MDscCopyNoNull(object.d, defaults, 0, 0, 1);
+        if (DFLT_GetMDsc(&defaults, cls.c_str()) == 1 && defaults != nullptr)
+            MDscCopyNoNull(object.d, defaults, 0, 0, 1);
     }
 
     // Revision fields.
@@ -345,46 +384,57 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned) {
         const char *project = GetCurrentProject();
         rc = DVRS_REV_InitRevFields(cls.c_str(), ctx->frame, project != nullptr ? project : "", 0);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
 
     // Keys from the class's masks (the revision mechanism owns REVISION).
     if (DCOM_MSK_GetSysGenSign(cls.c_str()) != 0 && !no_mask) {
         Array *list = nullptr;
         rc = DCOM_MSK_BuildAttrList(cls.c_str(), OPEN_FLEXIBLE, &list);
-        if (rc == 1 && list != nullptr && revisioned) drop_revision_key(list);
+        if (rc == 1 && list != nullptr && revisioned)
+            drop_revision_key(list);
         if (rc == 1 && list != nullptr) {
             MDscEl *generated = nullptr, *previous = nullptr;
             rc = DCOM_MSK_SetValuesByMask(cls.c_str(), object.d, &generated, &previous, list);
             if (rc == 1 && list->row_count > 0) {
                 rc = add_msk_to_client_data(cld_of(ctx), &list, &generated, &previous, 1);
             }
-            if (list != nullptr) ArrayFree(list, 1);
+            if (list != nullptr)
+                ArrayFree(list, 1);
             MDscFree(generated, 1);
             MDscFree(previous, 1);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     }
 
     rc = lock_unchangeable(ctx, target, object.d);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     target->pending = 1;
-    if (gen::opt(ctx, "REFRESH", value) == 1) FRM_Fro_Refresh(target);
+    if (gen::opt(ctx, "REFRESH", value) == 1)
+        FRM_Fro_Refresh(target);
     return rc == 5 ? 1 : rc;
 }
 
 short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
 {
     TraceScope trace("S_AddLinkByInvkMthd");
-    if (link != nullptr) *link = nullptr;
+    if (link != nullptr)
+        *link = nullptr;
     std::string invk;
-    if (gen::opt(ctx, "INVK_LNK", invk) != 1) return 1;
+    if (gen::opt(ctx, "INVK_LNK", invk) != 1)
+        return 1;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string link_cls, trg, src, src_cls;
-    for (auto [name, out] : {std::pair<const char *, std::string *>{"LNK_CL", &link_cls}, {"TRG", &trg}, {"SRC", &src},
+    for (auto [name, out] : {std::pair<const char *, std::string *>{"LNK_CL", &link_cls},
+                             {"TRG", &trg},
+                             {"SRC", &src},
                              {"SRC_CL", &src_cls}}) {
         const short rc = gen::opt(inv, name, *out);
-        if (rc != 1) return rc == 5 ? 1 : rc;
+        if (rc != 1)
+            return rc == 5 ? 1 : rc;
     }
     const std::string cls = gen::rtrim(ctx->class_name);
     LinkDescr *ld = nullptr;
@@ -392,8 +442,10 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     short rc = DQUR_CreateLinkDescriptor(link_cls.c_str(), nullptr, nullptr, &ld, &count);
     char trg_cls[33] = "", src_member[33] = "";
     const std::string trg_alias = gen::upper(gen::rtrim(trg.c_str())), src_alias = gen::upper(gen::rtrim(src.c_str()));
-    if (rc == 1) rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, trg_alias.c_str(), trg_cls);
-    if (rc == 1) rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, src_alias.c_str(), src_member);
+    if (rc == 1)
+        rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, trg_alias.c_str(), trg_cls);
+    if (rc == 1)
+        rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, src_alias.c_str(), src_member);
     if (rc != 1 || gen::rtrim(trg_cls) != cls || gen::rtrim(src_member) != gen::rtrim(src_cls.c_str())) {
         delete[] ld;
         return 3;
@@ -407,11 +459,13 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     MDscOwner record, src_side, trg_side;
     rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_cls.c_str());
     if (rc == 1)
-        rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, src_alias.c_str(), static_cast<Entity *>(source)->descr,
-                                     &src_side.d, nullptr);
-    if (rc == 1) rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, trg_alias.c_str(), object, &trg_side.d, nullptr);
+        rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, src_alias.c_str(),
+                                     static_cast<Entity *>(source)->descr, &src_side.d, nullptr);
+    if (rc == 1)
+        rc = LINK_List_CreateRefMDsc(link_cls.c_str(), ld, count, trg_alias.c_str(), object, &trg_side.d, nullptr);
     delete[] ld;
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscSetEmptyAll(record.d);
     MDscOwner typed;
     if (FRM_MDscCopyClFromCurrRow(&typed.d, MDSC_NAMES_EACH, nullptr, ctx->target, link_cls.c_str(), 0) == 1)
@@ -427,7 +481,8 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
         set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
     }
     rc = ETRN_InsertObj(link_cls.c_str(), record.d, 0, 2, 1, 1, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (link != nullptr && MDscCreateMDsc(link, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, record.d) == 1)
         MDscCopyValues(*link, record.d, 0);
     return 1;
@@ -436,7 +491,8 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
 short COBJ_Aux_InsertDB(MethCtx *ctx)
 {
     TraceScope trace("COBJ_Aux_InsertDB");
-    if (gen::blank(ctx->class_name)) return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
+    if (gen::blank(ctx->class_name))
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
     const std::string cls = gen::rtrim(ctx->class_name);
     std::string link_cls, invk, value;
     const bool has_link = gen::opt(ctx, "LNK_CL", link_cls) == 1;
@@ -445,7 +501,8 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
     const short mode = (no_commit || has_link || has_invk) ? 0 : 1;
     FrmObject *target = ctx->target;
-    if (target == nullptr) return 3;
+    if (target == nullptr)
+        return 3;
     Set *cld = cld_of(ctx);
 
     // What would fail after the store is checked before it.
@@ -464,30 +521,38 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     MDscOwner object;
     short rc = class_copy(target, cls.c_str(), object);
     MDscOwner link;
-    if (rc == 1) rc = ETRN_InsertObj(cls.c_str(), object.d, 1, mode, 1, 1, 1);
+    if (rc == 1)
+        rc = ETRN_InsertObj(cls.c_str(), object.d, 1, mode, 1, 1, 1);
     if (rc == 1 && has_link && link_cls == "LOC_LOC") {
         DataObj *parent = FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
         MDscOwner loc;
         rc = MDscCreateIdentObj(&loc.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "LOC_LOC", 0);
-        if (rc == 1 && (parent == nullptr || parent->kind != OBJ_ENTITY || loc.d == nullptr || loc.d[0].name == nullptr ||
-                        loc.d[1].name == nullptr))
+        if (rc == 1 &&
+            (parent == nullptr || parent->kind != OBJ_ENTITY || loc.d == nullptr || loc.d[0].name == nullptr ||
+             loc.d[1].name == nullptr))
             rc = 3;
         if (rc == 1) {
             short idx = -1, pidx = -1;
             const MDscEl *pd = static_cast<Entity *>(parent)->descr;
             const void *pv = MDscFindValue(pd, "LOCATION_ID", &pidx);
             const void *nv = MDscFindValue(object.d, "LOCATION_ID", &idx);
-            if (pv == nullptr || nv == nullptr) rc = 3;
-            if (rc == 1) rc = MDscSetValueTypeN(loc.d, 0, pd[pidx].type, 0, pv);
-            if (rc == 1) rc = MDscSetValueTypeN(loc.d, 1, object.d[idx].type, 0, nv);
+            if (pv == nullptr || nv == nullptr)
+                rc = 3;
+            if (rc == 1)
+                rc = MDscSetValueTypeN(loc.d, 0, pd[pidx].type, 0, pv);
+            if (rc == 1)
+                rc = MDscSetValueTypeN(loc.d, 1, object.d[idx].type, 0, nv);
         }
         // The link shares the insert's transaction, so a later failure takes both.
-        if (rc == 1) rc = ETRN_InsertObj("LOC_LOC", loc.d, 1, 0, 1, 1, 1);
+        if (rc == 1)
+            rc = ETRN_InsertObj("LOC_LOC", loc.d, 1, 0, 1, 1, 1);
     } else if (rc == 1 && has_link) {
         rc = DCOM_Obj_InsertLink(ctx->frame, cls.c_str(), link_cls.c_str(), object.d, 2);
-        if (rc == 4) rc = 1;
+        if (rc == 4)
+            rc = 1;
     }
-    if (rc == 1) rc = S_AddLinkByInvkMthd(ctx, object.d, &link.d);
+    if (rc == 1)
+        rc = S_AddLinkByInvkMthd(ctx, object.d, &link.d);
 
     if (rc != 1) {
         display_notification("N-0204-TRANS-NO_ADD", "TRNS");
@@ -497,8 +562,10 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     }
 
     // Generated keys that the stored object does not use go back.
-    if (cld != nullptr) gen_give_back_keys(cld, rc == 1 ? object.d : nullptr, no_commit ? 0 : 1);
-    if (rc != 1) return rc;
+    if (cld != nullptr)
+        gen_give_back_keys(cld, rc == 1 ? object.d : nullptr, no_commit ? 0 : 1);
+    if (rc != 1)
+        return rc;
 
     if (gen::on_unless_0(ctx, "IN_FRM")) {
         FrmObject *list = invoking_list(ctx);
@@ -548,6 +615,7 @@ short METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
     std::string cancel;
     const bool cancelled = gen::opt(ctx, "CANCEL", cancel) == 1;
     std::string close;
-    if (!(gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0")) GEN_CloseFrame(ctx->frame, 0);
+    if (!(gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0"))
+        GEN_CloseFrame(ctx->frame, 0);
     return cancelled && rc == 1 ? 3 : rc;
 }

@@ -54,7 +54,8 @@ struct Scratch {
     Scratch &operator=(const Scratch &) = delete;
     ~Scratch()
     {
-        if (frame == nullptr) return;
+        if (frame == nullptr)
+            return;
         GEN_UnregisterFrame(frame);
         frame->invocation_ctx = nullptr; // the tool's own context
         FRM_Free(0, frame, 1);
@@ -68,9 +69,11 @@ short check_tool_target(MethCtx *tool)
     if (tool == nullptr || tool->target == nullptr)
         return mess_report("E-3051-COMM-NO_CURR_OBJ", "S_Tools_CmndDummyMeth");
     if (gen::is_list(tool->target) && gen::current_row_id(tool) < 0) {
-        if (FRM_Fro_GetElNum(tool->target) <= 0) return mess_report("E-0601-FRM-FRO-EMPTY", "S_Tools_CmndDummyMeth");
+        if (FRM_Fro_GetElNum(tool->target) <= 0)
+            return mess_report("E-0601-FRM-FRO-EMPTY", "S_Tools_CmndDummyMeth");
         int32_t id = 0;
-        if (FRM_GetRowID(tool->target, 0, &id) == 1) FRM_SetCurrRowByRowID(tool->target, id);
+        if (FRM_GetRowID(tool->target, 0, &id) == 1)
+            FRM_SetCurrRowByRowID(tool->target, id);
     }
     return 1;
 }
@@ -78,18 +81,22 @@ short check_tool_target(MethCtx *tool)
 short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, short mode, Scratch &s)
 {
     short rc = check_tool_target(tool);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner attrs;
     rc = ident_only ? MDscCreateIdentObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0)
                     : MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     s.cls = cls;
     s.frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
-    if (s.frame == nullptr) return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    if (s.frame == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
     std::snprintf(s.frame->FRM_ID, sizeof s.frame->FRM_ID, "%s", "CMND_FRM");
     s.frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
     s.frame->cld = SetCreate("CLD");
-    if (s.frame->objects == nullptr || s.frame->cld == nullptr) return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    if (s.frame->objects == nullptr || s.frame->cld == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
     s.frame->object_count = 1;
     FrmObject *o = s.panel();
     std::snprintf(o->id, sizeof o->id, "%s", "CMND_FRO");
@@ -99,7 +106,8 @@ short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, shor
     o->frame = s.frame;
     const short n = MDscCount(attrs.d);
     o->fields = static_cast<FrmField *>(std::calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(FrmField)));
-    if (o->fields == nullptr) return mess_report("S-0200-COMM-NOMEMORY", kArea);
+    if (o->fields == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kArea);
     for (short i = 0; i < n; ++i) {
         FrmField &f = o->fields[o->field_count++];
         std::snprintf(f.id, sizeof f.id, "%s", attrs.d[i].name);
@@ -114,7 +122,8 @@ short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, shor
         f.owner = o;
     }
     rc = FRM_CreateInternObject(s.frame, o);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // The scratch frame answers to the tool's context; the tool's own frame
     // object is brought up to date by the tool afterwards.
     s.frame->invocation_ctx = tool;
@@ -137,7 +146,8 @@ short build_scratch(MethCtx *tool, const std::string &cls, bool ident_only, shor
 bool skipped(const char *name, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
-        if (std::strcmp(name, n) == 0) return true;
+        if (std::strcmp(name, n) == 0)
+            return true;
     return false;
 }
 
@@ -146,11 +156,14 @@ short copy_params(const MDscEl *params, FrmObject *panel, bool editable_only, st
 {
     FrmLookupQuiet quiet;
     for (short i = 0; params != nullptr && params[i].name != nullptr; ++i) {
-        if (skipped(params[i].name, skip) || params[i].value == nullptr) continue;
+        if (skipped(params[i].name, skip) || params[i].value == nullptr)
+            continue;
         FrmField *f = FRM_GetFldByID(params[i].name, panel);
-        if (f == nullptr || (editable_only && f->access == 0)) continue;
+        if (f == nullptr || (editable_only && f->access == 0))
+            continue;
         MDscOwner one;
-        if (MDscAddEl(&one.d, 1, f->id, params[i].type, params[i].length, 0, params[i].value) != 1) return 3;
+        if (MDscAddEl(&one.d, 1, f->id, params[i].type, params[i].length, 0, params[i].value) != 1)
+            return 3;
         if (FRM_Pnl_SetValueByMDsc(panel, one.d, 1, nullptr, 0) != 1)
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", kArea, 1, params[i].name);
     }
@@ -171,18 +184,23 @@ short classes_of(const MDscEl *params, const char *fixed_cls, const char *fixed_
 {
     *link_from_params = false;
     bool present = false;
-    if (fixed_cls != nullptr) *cls = fixed_cls;
+    if (fixed_cls != nullptr)
+        *cls = fixed_cls;
     else {
         *cls = param_text(params, "CLASS", &present);
-        if (present && cls->empty()) return mess_report("E-2010-COMM-EMPTY_ATTR_NAME", kArea, 1, "CLASS");
+        if (present && cls->empty())
+            return mess_report("E-2010-COMM-EMPTY_ATTR_NAME", kArea, 1, "CLASS");
     }
-    if (fixed_link != nullptr) *link = fixed_link;
+    if (fixed_link != nullptr)
+        *link = fixed_link;
     else {
         *link = param_text(params, "LNK_CL", &present);
-        if (present && link->empty()) return mess_report("E-2010-COMM-EMPTY_ATTR_NAME", kArea, 1, "LNK_CL");
+        if (present && link->empty())
+            return mess_report("E-2010-COMM-EMPTY_ATTR_NAME", kArea, 1, "LNK_CL");
         *link_from_params = !link->empty();
     }
-    if (cls->empty() && link->empty()) return mess_report("E-0103-TOOL-NO_CLASS_ID", kArea);
+    if (cls->empty() && link->empty())
+        return mess_report("E-0103-TOOL-NO_CLASS_ID", kArea);
     return 1;
 }
 
@@ -191,19 +209,24 @@ short add_member_revisions(MDscEl **params, const std::string &link)
 {
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
-    if (referenced_classes(link.c_str(), &refs, &count) != 1 || refs == nullptr) return 1;
+    if (referenced_classes(link.c_str(), &refs, &count) != 1 || refs == nullptr)
+        return 1;
     for (int16_t i = 0; i < count; ++i) {
-        if (gen::rtrim(refs[i].ATTR_REFERENCE) != "REVISION") continue;
+        if (gen::rtrim(refs[i].ATTR_REFERENCE) != "REVISION")
+            continue;
         const std::string member = gen::rtrim(refs[i].CLASS_REFERENCE), rev_el = gen::rtrim(refs[i].ATTR_NAME);
         for (int16_t j = 0; j < count; ++j) {
-            if (j == i || refs[j].ATTR_REF_GROUP != refs[i].ATTR_REF_GROUP || gen::rtrim(refs[j].CLASS_REFERENCE) != member)
+            if (j == i || refs[j].ATTR_REF_GROUP != refs[i].ATTR_REF_GROUP ||
+                gen::rtrim(refs[j].CLASS_REFERENCE) != member)
                 continue;
             bool present = false;
             param_text(*params, gen::rtrim(refs[j].ATTR_NAME).c_str(), &present);
-            if (!present) continue;
+            if (!present)
+                continue;
             const short rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(), gen::rtrim(refs[j].ATTR_NAME).c_str(),
                                                          rev_el.c_str());
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     }
     return 1;
@@ -217,7 +240,8 @@ std::string project_link(const std::string &cls)
 
 short finish(short rc)
 {
-    if (rc == 1) return trans_commit();
+    if (rc == 1)
+        return trans_commit();
     trans_rollback();
     return rc == 0 ? 3 : rc;
 }
@@ -226,7 +250,8 @@ short finish(short rc)
 bool same_key(const MDscEl *values, const MDscEl *key)
 {
     for (short i = 0; key != nullptr && key[i].name != nullptr; ++i)
-        if (gen::text_value(values, key[i].name) != gen::text_value(key, key[i].name)) return false;
+        if (gen::text_value(values, key[i].name) != gen::text_value(key, key[i].name))
+            return false;
     return true;
 }
 
@@ -234,29 +259,38 @@ bool same_key(const MDscEl *values, const MDscEl *key)
 void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *key, const MDscEl *values)
 {
     FrmObject *t = tool != nullptr ? tool->target : nullptr;
-    if (t == nullptr || gen::rtrim(t->base_class) != cls || key == nullptr) return;
+    if (t == nullptr || gen::rtrim(t->base_class) != cls || key == nullptr)
+        return;
     if (gen::is_list(t)) {
         for (int32_t r = FRM_Fro_GetElNum(t) - 1; r >= 0; --r) {
             MDscOwner row;
-            if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0, r) != 1) continue;
-            if (!same_key(row.d, key)) continue;
-            if (values == nullptr) FRM_Tbl_DeleteRow(t, r);
-            else FRM_MDscCopyClToRow(const_cast<MDscEl *>(values), t, cls.c_str(), 0, r);
+            if (FRM_MDscCopyClFromRow(&row.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0, r) != 1)
+                continue;
+            if (!same_key(row.d, key))
+                continue;
+            if (values == nullptr)
+                FRM_Tbl_DeleteRow(t, r);
+            else
+                FRM_MDscCopyClToRow(const_cast<MDscEl *>(values), t, cls.c_str(), 0, r);
             t->pending = 1;
         }
         return;
     }
     MDscOwner shown;
-    if (FRM_MDscCopyClFromCurrRow(&shown.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0) != 1 || !same_key(shown.d, key))
+    if (FRM_MDscCopyClFromCurrRow(&shown.d, MDSC_NAMES_EACH, nullptr, t, cls.c_str(), 0) != 1 ||
+        !same_key(shown.d, key))
         return;
-    if (values == nullptr) FRM_Pnl_ClearAll(t, 0);
-    else FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
+    if (values == nullptr)
+        FRM_Pnl_ClearAll(t, 0);
+    else
+        FRM_Pnl_SetValueByMDsc(t, const_cast<MDscEl *>(values), 0, cls.c_str(), 0);
 }
 
 short key_of_params(const std::string &cls, const MDscEl *params, bool without_revision, MDscEl **key)
 {
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
     if (without_revision && gen::has_el(ident.d, "REVISION")) {
         const char *name = "REVISION";
         MDscDeleteEl(ident.d, &name, 1);
@@ -274,9 +308,12 @@ short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1) return rc;
-    if (link_from_params && (rc = add_member_revisions(params, link)) != 1) return rc;
-    if (!cls.empty() && link_from_params) return 3;
+    if (rc != 1)
+        return rc;
+    if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
+        return rc;
+    if (!cls.empty() && link_from_params)
+        return 3;
     std::string project;
     if (!cls.empty()) {
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 1);
@@ -290,18 +327,23 @@ short S_Tools_add_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const char *
         rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, link.c_str(), 0);
         cls = link;
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, false, kModeAdd, s);
-    if (rc == 1) rc = METH_Obj_InitAdd(&s.ctx, 0);
-    if (rc == 1) rc = copy_params(*params, s.panel(), true, {"CLASS", "LNK_CL"});
+    if (rc == 1)
+        rc = METH_Obj_InitAdd(&s.ctx, 0);
+    if (rc == 1)
+        rc = copy_params(*params, s.panel(), true, {"CLASS", "LNK_CL"});
     if (rc == 1) {
         const std::string merged = "IN_FRM=0,CLOSE=0" + (project.empty() ? std::string() : ",LNK_CL=" + project);
         rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == 1 ? 1 : 3;
     }
-    if (rc == 1) rc = COBJ_Aux_InsertDB(&s.ctx);
-    else gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
+    if (rc == 1)
+        rc = COBJ_Aux_InsertDB(&s.ctx);
+    else
+        gen_give_back_keys(s.frame != nullptr ? s.frame->cld : nullptr, nullptr, 1);
     return rc == 1 ? 1 : finish(rc);
 }
 
@@ -311,31 +353,42 @@ short S_Tools_update_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1) return rc;
-    if (!cls.empty() && link_from_params) return 3;
-    if (link_from_params && (rc = add_member_revisions(params, link)) != 1) return rc;
+    if (rc != 1)
+        return rc;
+    if (!cls.empty() && link_from_params)
+        return 3;
+    if (link_from_params && (rc = add_member_revisions(params, link)) != 1)
+        return rc;
     // Aliases first, so that the active revision is that of the object they name.
     const bool own_class = !cls.empty();
-    if (!own_class) cls = link;
+    if (!own_class)
+        cls = link;
     rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
     short revisioned = 0;
     if (rc == 1 && own_class && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned)
         rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, false, kModeDelete, s);
     MDscOwner key;
-    if (rc == 1) rc = key_of_params(cls, *params, false, &key.d);
+    if (rc == 1)
+        rc = key_of_params(cls, *params, false, &key.d);
     if (rc == 1) {
         MDscOwner fields;
         rc = FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, s.panel(), cls.c_str(), 0);
-        if (rc == 1) rc = db_retrieve(cls.c_str(), 0, key.d, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) rc = mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
+        if (rc == 1)
+            rc = db_retrieve(cls.c_str(), 0, key.d, fields.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+        if (rc == 5)
+            rc = mess_report("W-0203-COMM-ALREADY_DEL_ROW", kArea);
     }
-    if (rc == 1) rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL"});
-    if (rc == 1) rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == 1 ? 1 : 3;
-    if (rc == 1) rc = METH_Obj_SingleUpdate(&s.ctx, 0);
+    if (rc == 1)
+        rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL"});
+    if (rc == 1)
+        rc = DCOM_GEN_AnalizeParam("UPD_PRNT=0,CLOSE=0", s.frame->cld, "") == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = METH_Obj_SingleUpdate(&s.ctx, 0);
     if (rc == 1) {
         MDscOwner values;
         if (FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, s.panel(), cls.c_str(), 0) == 1)
@@ -351,8 +404,10 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     std::string cls, link;
     bool link_from_params = false;
     short rc = classes_of(*params, fixed_cls, fixed_link, &cls, &link, &link_from_params);
-    if (rc != 1) return rc;
-    if (!cls.empty() && link_from_params) return 3;
+    if (rc != 1)
+        return rc;
+    if (!cls.empty() && link_from_params)
+        return 3;
     bool present = false;
     if (!all_rev) {
         param_text(*params, "ALL_REV", &present);
@@ -360,27 +415,35 @@ short S_Tools_delete_db(MethCtx *ctx, MDscEl **params, MDscEl **intrf, const cha
     }
     std::string project;
     const bool own_class = !cls.empty();
-    if (own_class) project = project_link(cls);
-    else cls = link;
+    if (own_class)
+        project = project_link(cls);
+    else
+        cls = link;
     rc = DCOM_Tools_ReplIntrfAliasByGenID(params, intrf, cls.c_str(), 0);
     short revisioned = 0;
     if (rc == 1 && own_class && !all_rev && DVRS_REV_IfRevMechClass(cls.c_str(), &revisioned) == 1 && revisioned)
         rc = DCOM_Tools_AddActRevToMDsc(params, cls.c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     Scratch s;
     rc = build_scratch(ctx, cls, true, kModeDelete, s);
-    if (rc == 1) rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL", "ALL_REV"});
+    if (rc == 1)
+        rc = copy_params(*params, s.panel(), false, {"CLASS", "LNK_CL", "ALL_REV"});
     if (rc == 1) {
         std::string merged = "DEL_PRNT=0,CLOSE=0";
-        if (!project.empty()) merged += ",LNK_CL=" + project;
-        if (all_rev) merged += ",ALL_REV=1";
+        if (!project.empty())
+            merged += ",LNK_CL=" + project;
+        if (all_rev)
+            merged += ",ALL_REV=1";
         rc = DCOM_GEN_AnalizeParam(merged.c_str(), s.frame->cld, "") == 1 ? 1 : 3;
     }
-    if (rc == 1) rc = METH_Obj_DeleteDB(&s.ctx, 0);
+    if (rc == 1)
+        rc = METH_Obj_DeleteDB(&s.ctx, 0);
     if (rc == 1) {
         MDscOwner key;
-        if (key_of_params(cls, *params, all_rev != 0, &key.d) == 1) refresh_tool_target(ctx, cls, key.d, nullptr);
+        if (key_of_params(cls, *params, all_rev != 0, &key.d) == 1)
+            refresh_tool_target(ctx, cls, key.d, nullptr);
     }
     return finish(rc);
 }
@@ -409,10 +472,13 @@ short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
     constexpr const char *area = "DCOM_Tools_get_act_rev";
     bool present = false;
     const std::string cls = param_text(*params, "CLASS", &present);
-    if (cls.empty()) return mess_report("E-0103-TOOL-NO_CLASS_ID", area);
+    if (cls.empty())
+        return mess_report("E-0103-TOOL-NO_CLASS_ID", area);
     const std::string alias = gen::text_value(*params, "REVISION");
-    if (alias.empty()) return mess_report("E-1032-ATTR-EMPTY", area, 1, "REVISION");
-    if (alias[0] != '&') return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
+    if (alias.empty())
+        return mess_report("E-1032-ATTR-EMPTY", area, 1, "REVISION");
+    if (alias[0] != '&')
+        return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
     MDscOwner without;
     if (MDscCreateMDsc(&without.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, *params) != 1 ||
         MDscCopyValues(without.d, *params, 0) != 1)
@@ -420,14 +486,18 @@ short DCOM_Tools_get_act_rev(MethCtx *, MDscEl **params, MDscEl **intrf)
     const char *rev_name = "REVISION";
     MDscDeleteEl(without.d, &rev_name, 1);
     short rc = DCOM_Tools_ReplIntrfAliasByGenID(&without.d, intrf, cls.c_str(), 0);
-    if (rc == 1) rc = DCOM_Tools_AddActRevToMDsc(&without.d, cls.c_str());
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = DCOM_Tools_AddActRevToMDsc(&without.d, cls.c_str());
+    if (rc != 1)
+        return rc;
     short idx = -1;
     MDscFindValue(*intrf, alias.substr(1).c_str(), &idx);
-    if (idx >= 0) return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
+    if (idx >= 0)
+        return mess_report("S-0235-COMM-INV_ALIAS", area, 1, alias.c_str());
     char rev[34] = "";
     std::snprintf(rev, sizeof rev, "%s", gen::text_value(without.d, "REVISION").c_str());
-    if (MDscAddEl(intrf, 1, alias.substr(1).c_str(), KDT_STR_TYPE, 33, 0, rev) != 1) return 3;
+    if (MDscAddEl(intrf, 1, alias.substr(1).c_str(), KDT_STR_TYPE, 33, 0, rev) != 1)
+        return 3;
     MDscFree(*params, 1);
     *params = without.release();
     return 1;
@@ -447,9 +517,9 @@ struct RevFrom {
 struct Spec {
     const char *routine;
     Kind kind;
-    const char *cls;       // the class, or the link class of link tools
-    const char *project;   // the project link of an add
-    bool masks_first;      // empty keys filled from the masks before the call
+    const char *cls;        // the class, or the link class of link tools
+    const char *project;    // the project link of an add
+    bool masks_first;       // empty keys filled from the masks before the call
     const char *act_rev_of; // "active REVISION of X added"
     RevFrom revs[2];
 };
@@ -476,27 +546,77 @@ constexpr Spec kSpecs[] = {
     {"DCOM_Tools_lnk_dset_dset", Kind::LinkAdd, "DSET_DSET", nullptr, false, nullptr, {}},
     {"DCOM_Tools_lnk_doc_dset", Kind::LinkAdd, "DOC_DATASET", nullptr, false, "DOC", {}},
     {"DCOM_Tools_upl_doc_dset", Kind::LinkUpdate, "DOC_DATASET", nullptr, false, "DOC", {}},
-    {"DCOM_Tools_lnk_doc_doc", Kind::LinkAdd, "DOC_DOC", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_doc_doc",
+     Kind::LinkAdd,
+     "DOC_DOC",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "DOC_KEY", "DOC"}, {"REVISION1", "DOC_KEY1", "DOC"}}},
-    {"DCOM_Tools_lnk_doc_ps", Kind::LinkAdd, "DOC_PS", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_doc_ps",
+     Kind::LinkAdd,
+     "DOC_PS",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "DOC_KEY", "DOC"}, {"REVISION1", "DOC_KEY1", "DOC"}}},
-    {"DCOM_Tools_lnk_doc_item", Kind::LinkAdd, "ITEM_DOC", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_doc_item",
+     Kind::LinkAdd,
+     "ITEM_DOC",
+     nullptr,
+     false,
+     nullptr,
      {{"DOC_REVISION", "DOC_KEY", "DOC"}, {"ITEM_REVISION", "ITEM_KEY", "ITEM"}}},
-    {"DCOM_Tools_lnk_doc_folder", Kind::LinkAdd, "FOLDER_DOC", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_doc_folder",
+     Kind::LinkAdd,
+     "FOLDER_DOC",
+     nullptr,
+     false,
+     nullptr,
      {{"DOC_REVISION", "DOC_KEY", "DOC"}, {"FOLDER_REVISION", "FOLDER_KEY", "FOLDER"}}},
-    {"DCOM_Tools_lnk_item_folder", Kind::LinkAdd, "FOLDER_ITEM", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_item_folder",
+     Kind::LinkAdd,
+     "FOLDER_ITEM",
+     nullptr,
+     false,
+     nullptr,
      {{"ITEM_REVISION", "ITEM_KEY", "ITEM"}, {"FOLDER_REVISION", "FOLDER_KEY", "FOLDER"}}},
-    {"DCOM_Tools_lnk_folder_folder", Kind::LinkAdd, "FOLDER_FOLDER", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_folder_folder",
+     Kind::LinkAdd,
+     "FOLDER_FOLDER",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "FOLDER_KEY", "FOLDER"}, {"REVISION1", "FOLDER_KEY1", "FOLDER"}}},
-    {"DCOM_Tools_lnk_folder_ps", Kind::LinkAdd, "FOLDER_PS", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_folder_ps",
+     Kind::LinkAdd,
+     "FOLDER_PS",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "FOLDER_KEY", "FOLDER"}, {"REVISION1", "FOLDER_KEY1", "FOLDER"}}},
-    {"DCOM_Tools_lnk_item_ps", Kind::LinkAdd, "ITEM_PS_DEF", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_item_ps",
+     Kind::LinkAdd,
+     "ITEM_PS_DEF",
+     nullptr,
+     false,
+     nullptr,
      {{"PARENT_REVISION", "PARENT_ITEM", "ITEM"}, {}}},
     {"DCOM_Tools_lnk_doc_keyword", Kind::LinkAdd, "DOC_KEYWORD", nullptr, false, nullptr, {}},
     {"DCOM_Tools_lnk_item_keyword", Kind::LinkAdd, "ITEM_KEYWORD", nullptr, false, nullptr, {}},
-    {"DCOM_Tools_lnk_doc_location", Kind::LinkAdd, "LOC_DOC", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_doc_location",
+     Kind::LinkAdd,
+     "LOC_DOC",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "DOC_KEY", "LOC_DOC"}, {}}},
-    {"DCOM_Tools_lnk_item_location", Kind::LinkAdd, "LOCATION", nullptr, false, nullptr,
+    {"DCOM_Tools_lnk_item_location",
+     Kind::LinkAdd,
+     "LOCATION",
+     nullptr,
+     false,
+     nullptr,
      {{"REVISION", "ITEM_KEY", "LOCATION"}, {}}},
     {"DCOM_Tools_unl_dset_dset", Kind::LinkDelete, "DSET_DSET", nullptr, false, nullptr, {}},
     {"DCOM_Tools_unl_doc_dset", Kind::LinkDelete, "DOC_DATASET", nullptr, false, nullptr, {}},
@@ -518,20 +638,30 @@ short run_spec(const Spec &spec, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
     TraceScope trace(TRACE_COPY, spec.routine);
     short rc = 1;
-    if (spec.masks_first) rc = DCOM_FillMDscByMaskID(params, spec.cls);
+    if (spec.masks_first)
+        rc = DCOM_FillMDscByMaskID(params, spec.cls);
     if (rc == 1 && spec.act_rev_of != nullptr)
         rc = DCOM_Tools_AddActRevToMDsc(params, spec.act_rev_of);
     for (const RevFrom &r : spec.revs)
-        if (rc == 1 && r.rev_el != nullptr) rc = DCOM_Tools_AddActRevsToMDsc(params, r.cls, r.key_el, r.rev_el);
-    if (rc != 1) return rc;
+        if (rc == 1 && r.rev_el != nullptr)
+            rc = DCOM_Tools_AddActRevsToMDsc(params, r.cls, r.key_el, r.rev_el);
+    if (rc != 1)
+        return rc;
     switch (spec.kind) {
-    case Kind::Add: return S_Tools_add_db(ctx, params, intrf, spec.cls, spec.project);
-    case Kind::Update: return S_Tools_update_db(ctx, params, intrf, spec.cls, nullptr);
-    case Kind::Delete: return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 0);
-    case Kind::DeleteAll: return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 1);
-    case Kind::LinkAdd: return S_Tools_add_db(ctx, params, intrf, "", spec.cls);
-    case Kind::LinkUpdate: return S_Tools_update_db(ctx, params, intrf, "", spec.cls);
-    case Kind::LinkDelete: return S_Tools_delete_db(ctx, params, intrf, "", spec.cls, 0);
+    case Kind::Add:
+        return S_Tools_add_db(ctx, params, intrf, spec.cls, spec.project);
+    case Kind::Update:
+        return S_Tools_update_db(ctx, params, intrf, spec.cls, nullptr);
+    case Kind::Delete:
+        return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 0);
+    case Kind::DeleteAll:
+        return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 1);
+    case Kind::LinkAdd:
+        return S_Tools_add_db(ctx, params, intrf, "", spec.cls);
+    case Kind::LinkUpdate:
+        return S_Tools_update_db(ctx, params, intrf, "", spec.cls);
+    case Kind::LinkDelete:
+        return S_Tools_delete_db(ctx, params, intrf, "", spec.cls, 0);
     }
     return 3;
 }
@@ -602,6 +732,7 @@ const short TOOL_Count = static_cast<short>(sizeof TOOL_Table / sizeof TOOL_Tabl
 ToolFunction TOOL_Find(const char *name)
 {
     for (short i = 0; name != nullptr && i < TOOL_Count; ++i)
-        if (std::strcmp(TOOL_Table[i].name, name) == 0) return TOOL_Table[i].function;
+        if (std::strcmp(TOOL_Table[i].name, name) == 0)
+            return TOOL_Table[i].function;
     return nullptr;
 }

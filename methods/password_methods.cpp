@@ -26,7 +26,8 @@ namespace {
 void wipe(std::string &s)
 {
     volatile char *p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        p[i] = 0;
     s.clear();
 }
 
@@ -51,15 +52,18 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
         return 1;
     }
     short type = 0, width = 0;
-    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type)) return 3;
+    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type))
+        return 3;
     FrmObject *user_obj = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    if (user_obj == nullptr) return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
+    if (user_obj == nullptr)
+        return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
     if (frm_array_of(user_obj) != nullptr)
         return static_cast<short>(mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", area));
     if (gmth::rtrim(user_obj->base_class) != "USERS")
         return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
     MDscOwner user;
-    if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != 1) return 3;
+    if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != 1)
+        return 3;
     short pos = -1;
     MDscFindValue(user.d, "PASSWORD", &pos);
     if (pos < 0)
@@ -72,24 +76,31 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     std::string typed = panel_text(ctx->target, gmth::rtrim(new_fld));
     std::string confirm = panel_text(ctx->target, gmth::rtrim(conf_fld));
     short rc = 1;
-    if (typed.size() > static_cast<std::size_t>(width)) rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));
+    if (typed.size() > static_cast<std::size_t>(width))
+        rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));
     else if (confirm.size() > static_cast<std::size_t>(width))
         rc = static_cast<short>(mess_report("E-0270-COMM-UPDATE_PASSWORD", area));
-    else if (typed != confirm) rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
-    else if (chk_password(typed.c_str()) != 1) rc = 3;
+    else if (typed != confirm)
+        rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
+    else if (chk_password(typed.c_str()) != 1)
+        rc = 3;
     std::string stored;
     if (rc == 1) {
         const void *name = MDscFindValue(user.d, "USER_NAME", nullptr);
         rc = LOGIN_StoredForm(name != nullptr ? static_cast<const char *>(name) : "", typed.c_str(), stored);
-        if (rc != 1) rc = 3;
+        if (rc != 1)
+            rc = 3;
     }
     wipe(typed);
     wipe(confirm);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == 1 ? 1 : 3;
     wipe(stored);
-    if (rc == 1) rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
-    if (rc != 1) return 3;
+    if (rc == 1)
+        rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
+    if (rc != 1)
+        return 3;
     FRM_Fro_Refresh(user_obj);
     settings_get()->checking_password = 0;
     return FRM_Frm_Close(ctx->frame, 1);

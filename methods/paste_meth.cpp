@@ -36,9 +36,12 @@ public:
     }
     void set(DataObj *content)
     {
-        if (DataObj *old = get(); old != nullptr && old != content) ObjFree(old, 1);
-        if (local_) frame_->local_buffer = reinterpret_cast<Array *>(content);
-        else settings_get()->cut_buffer = content;
+        if (DataObj *old = get(); old != nullptr && old != content)
+            ObjFree(old, 1);
+        if (local_)
+            frame_->local_buffer = reinterpret_cast<Array *>(content);
+        else
+            settings_get()->cut_buffer = content;
     }
     bool local() const { return local_; }
 
@@ -52,21 +55,25 @@ private:
 FrmObject *named(const MethCtx *ctx, const char *option, FrmFrame *frame, FrmObject *fallback)
 {
     std::string id;
-    if (gen::opt(ctx, option, id) != 1 || gen::blank(id.c_str())) return fallback;
+    if (gen::opt(ctx, option, id) != 1 || gen::blank(id.c_str()))
+        return fallback;
     return frame != nullptr ? FRM_GetObjByID(gen::rtrim(id.c_str()).c_str(), frame) : nullptr;
 }
 
 short holds_data(FrmObject *o)
 {
     const int32_t n = FRM_Fro_GetElNum(o);
-    if (n < 0) return mess_report("E-0600-FRM-FRO-NULL", "Methods", 1, o->id);
-    if (n == 0) return mess_report("E-0601-FRM-FRO-EMPTY", "Methods", 1, o->id);
+    if (n < 0)
+        return mess_report("E-0600-FRM-FRO-NULL", "Methods", 1, o->id);
+    if (n == 0)
+        return mess_report("E-0601-FRM-FRO-EMPTY", "Methods", 1, o->id);
     return 1;
 }
 
 int32_t rows_in(const DataObj *d)
 {
-    if (d == nullptr) return 0;
+    if (d == nullptr)
+        return 0;
     return d->kind == OBJ_ARRAY ? static_cast<const Array *>(d)->row_count : 1;
 }
 
@@ -76,7 +83,8 @@ DataObj *copy_selected(FrmObject *o, short mode)
     DataObj *copy = nullptr;
     if (o->kind == FRM_KIND_TABLE && o->widget == nullptr && mode == 0) {
         // Without a list box: the marked rows of a copy of the Array.
-        if (o->internal == nullptr || (copy = ObjCopy(o->internal)) == nullptr) return nullptr;
+        if (o->internal == nullptr || (copy = ObjCopy(o->internal)) == nullptr)
+            return nullptr;
         auto *rows = static_cast<Array *>(copy);
         for (int32_t r = rows->row_count - 1; r >= 0; --r)
             if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != 1) {
@@ -87,7 +95,8 @@ DataObj *copy_selected(FrmObject *o, short mode)
         copy = copy != nullptr ? (ObjFree(copy, 1), nullptr) : nullptr;
     }
     if (copy == nullptr || rows_in(copy) == 0) {
-        if (copy != nullptr) ObjFree(copy, 1);
+        if (copy != nullptr)
+            ObjFree(copy, 1);
         return nullptr;
     }
     return copy;
@@ -95,11 +104,13 @@ DataObj *copy_selected(FrmObject *o, short mode)
 
 short delete_selected(FrmObject *o)
 {
-    if (o->kind != FRM_KIND_TABLE || o->widget != nullptr) return FRM_Fro_DeleteSelected(o);
+    if (o->kind != FRM_KIND_TABLE || o->widget != nullptr)
+        return FRM_Fro_DeleteSelected(o);
     for (int32_t r = FRM_Fro_GetElNum(o) - 1; r >= 0; --r)
         if (FRM_GetRowMark(o, r, 1) == 1) {
             const short rc = FRM_Fro_DeleteEl(o, r);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     return 1;
 }
@@ -117,11 +128,13 @@ short paste(DataObj *content, FrmObject *o, int32_t row, short mode, bool select
     const int32_t before = o->kind == FRM_KIND_TABLE ? FRM_Fro_GetElNum(o) : 0;
     const int32_t first = mode == CAP_PASTE_AFTER ? row + 1 : row;
     const short rc = CAP_Fro_Paste(content, o, row, mode, select ? 1 : 0);
-    if (rc != 1 || o->kind != FRM_KIND_TABLE) return rc;
+    if (rc != 1 || o->kind != FRM_KIND_TABLE)
+        return rc;
     const int32_t added = FRM_Fro_GetElNum(o) - before;
     for (int32_t r = first; r < first + added; ++r) {
         FRM_SetRowMark(o, r, 1, select ? 1 : 0);
-        if (o->widget != nullptr) select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r);
+        if (o->widget != nullptr)
+            select ? FRM_Fro_SelectEl(o, r) : FRM_Fro_UnSelectEl(o, r);
     }
     return 1;
 }
@@ -133,20 +146,27 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
     std::string v;
     clear = false;
     select = true;
-    if (gen::opt(ctx, "SELECT", v) != 1) return;
+    if (gen::opt(ctx, "SELECT", v) != 1)
+        return;
     v = gen::upper(gen::rtrim(v.c_str()));
-    if (v == "REPLACE") clear = true;
-    else if (v == "DONOTHING") select = false;
-    else if (v == "DESELECT") clear = true, select = false;
+    if (v == "REPLACE")
+        clear = true;
+    else if (v == "DONOTHING")
+        select = false;
+    else if (v == "DESELECT")
+        clear = true, select = false;
 }
 
 short copy_into_buffer(MethCtx *ctx, FrmObject *source, bool from_db)
 {
     Buffer buffer(ctx);
-    if (source == nullptr) return 1;
-    if (const short rc = holds_data(source); rc != 1) return rc;
+    if (source == nullptr)
+        return 1;
+    if (const short rc = holds_data(source); rc != 1)
+        return rc;
     DataObj *copy = copy_selected(source, from_db ? 1 : 0);
-    if (copy == nullptr) return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
+    if (copy == nullptr)
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     buffer.set(copy);
     return 1;
 }
@@ -157,19 +177,25 @@ short paste_at(MethCtx *ctx, FrmObject *target, bool before)
     bool clear = false, select = true;
     select_mode(ctx, clear, select);
     DataObj *content = buffer.get();
-    if (target == nullptr || content == nullptr) return 1;
+    if (target == nullptr || content == nullptr)
+        return 1;
     int32_t row = -1;
     short mode = CAP_PASTE_AFTER;
     if (target->kind == FRM_KIND_TABLE) {
         const int32_t first = FRM_Fro_GetFirstSelectedElNum(target), last = FRM_Fro_GetLastSelectedElNum(target);
-        if (before && first >= 0) row = first, mode = 0;
-        else if (!before && last >= 0) row = last;
-        else row = FRM_Fro_GetElNum(target) - 1;
-        if (clear) unselect_all(target);
+        if (before && first >= 0)
+            row = first, mode = 0;
+        else if (!before && last >= 0)
+            row = last;
+        else
+            row = FRM_Fro_GetElNum(target) - 1;
+        if (clear)
+            unselect_all(target);
     }
     const short rc = paste(content, target, row, mode, select);
     std::string v;
-    if (rc == 1 && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != 1) buffer.set(nullptr);
+    if (rc == 1 && !before && buffer.local() && gen::opt(ctx, "KEEP_CAP", v) != 1)
+        buffer.set(nullptr);
     return rc;
 }
 
@@ -182,7 +208,8 @@ short METH_Fro_CutSelected(MethCtx *ctx, uint16_t)
     const bool from_db = gen::opt(ctx, "CUT_FROM_DB", v) == 1;
     FrmObject *source = named(ctx, "FROM", ctx->frame, ctx->list_obj);
     const short rc = copy_into_buffer(ctx, source, from_db);
-    if (rc != 1 || source == nullptr) return rc;
+    if (rc != 1 || source == nullptr)
+        return rc;
     return delete_selected(source);
 }
 
@@ -209,7 +236,8 @@ short METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
         FrmLookupQuiet quiet;
         o = named(ctx, "FRM_OBJ", ctx->frame, ctx->target);
     }
-    if (o == nullptr) o = ctx->target;
+    if (o == nullptr)
+        o = ctx->target;
     Buffer buffer(ctx);
     buffer.set(o != nullptr && o->internal != nullptr ? ObjCopy(o->internal) : nullptr);
     return 1;
@@ -240,18 +268,25 @@ namespace {
 short move(MethCtx *ctx, bool up)
 {
     FrmObject *o = ctx != nullptr ? ctx->target : nullptr;
-    if (o == nullptr) return 1;
-    if (const short rc = holds_data(o); rc != 1) return rc;
-    if (o->kind != FRM_KIND_TABLE) return 3;
+    if (o == nullptr)
+        return 1;
+    if (const short rc = holds_data(o); rc != 1)
+        return rc;
+    if (o->kind != FRM_KIND_TABLE)
+        return 3;
     const int32_t first = FRM_Fro_GetFirstSelectedElNum(o), last = FRM_Fro_GetLastSelectedElNum(o);
     const int32_t count = FRM_Fro_GetElNum(o);
-    if (first < 0) return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
+    if (first < 0)
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     // Nothing to move past: the first row up, or the selection down at the end.
-    if (up ? first == 0 : (first >= count - 1 || last >= count - 1)) return 3;
+    if (up ? first == 0 : (first >= count - 1 || last >= count - 1))
+        return 3;
     DataObj *rows = copy_selected(o, 0);
-    if (rows == nullptr) return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
+    if (rows == nullptr)
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
     short rc = delete_selected(o);
-    if (rc == 1) rc = up ? paste(rows, o, first - 1, 0, true) : paste(rows, o, first, CAP_PASTE_AFTER, true);
+    if (rc == 1)
+        rc = up ? paste(rows, o, first - 1, 0, true) : paste(rows, o, first, CAP_PASTE_AFTER, true);
     ObjFree(rows, 1);
     return rc;
 }
@@ -284,16 +319,20 @@ short METH_Fro_CheckCAPEmpty(MethCtx *ctx, uint16_t)
 short METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)
 {
     FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
-    if (target == nullptr) return 3;
+    if (target == nullptr)
+        return 3;
     DataObj *content = Buffer(ctx).get();
-    if (content == nullptr) return 1;
-    if (target->internal == nullptr) return 3;
+    if (content == nullptr)
+        return 1;
+    if (target->internal == nullptr)
+        return 3;
     const MDscEl *a = ObjGetMDsc(content), *b = ObjGetMDsc(target->internal); // names only
     auto within = [](const MDscEl *x, const MDscEl *y) {
         for (short i = 0; x != nullptr && x[i].name != nullptr; ++i) {
             short idx = -1;
             MDscFindValue(y, x[i].name, &idx);
-            if (idx < 0) return false;
+            if (idx < 0)
+                return false;
         }
         return true;
     };

@@ -63,9 +63,9 @@ struct QueryName {
     char qbd;
 };
 constexpr QueryName kQueryNames[] = {
-    {"TITLE", 'R', 'R'},   {"LNK_CL", 'R', 0}, {"ADD_COND", 'O', 'O'}, {"ADD_FROM", 'O', 'O'},
-    {"TRG", 'R', 0},       {"TRG_CL", 0, 'R'}, {"TRG_AL", 0, 'O'},     {"ALL_CLS", 'O', 'O'},
-    {"SON", 'O', 0},       {"PRNT", 'O', 0},   {"SRC", 'O', 0},        {"ORDER_BY", 'O', 'O'},
+    {"TITLE", 'R', 'R'}, {"LNK_CL", 'R', 0}, {"ADD_COND", 'O', 'O'}, {"ADD_FROM", 'O', 'O'},
+    {"TRG", 'R', 0},     {"TRG_CL", 0, 'R'}, {"TRG_AL", 0, 'O'},     {"ALL_CLS", 'O', 'O'},
+    {"SON", 'O', 0},     {"PRNT", 'O', 0},   {"SRC", 'O', 0},        {"ORDER_BY", 'O', 'O'},
 };
 
 bool sql_fragment(const std::string &name)
@@ -75,7 +75,8 @@ bool sql_fragment(const std::string &name)
 
 Set *cld_of(const MethCtx *ctx)
 {
-    if (ctx->cld) return ctx->cld;
+    if (ctx->cld)
+        return ctx->cld;
     return ctx->frame ? ctx->frame->cld : nullptr;
 }
 
@@ -84,22 +85,26 @@ MDscEl *entity_dsc(const MethCtx *ctx, const char *name, bool *wrong_kind = null
 {
     Set *cld = cld_of(ctx);
     DataObj *o = cld ? SetGetAddressByName(cld, name) : nullptr;
-    if (wrong_kind) *wrong_kind = o && o->kind != OBJ_ENTITY;
-    if (!o || o->kind != OBJ_ENTITY) return nullptr;
+    if (wrong_kind)
+        *wrong_kind = o && o->kind != OBJ_ENTITY;
+    if (!o || o->kind != OBJ_ENTITY)
+        return nullptr;
     return static_cast<Entity *>(o)->descr;
 }
 
 MDscEl *query_dsc(const MethCtx *ctx)
 {
     MDscEl *q = entity_dsc(ctx, "QUERY");
-    if (!q) mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+    if (!q)
+        mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
     return q;
 }
 
 bool has(const MDscEl *d, const char *name)
 {
     short idx = -1;
-    if (d) MDscFindValue(d, name, &idx);
+    if (d)
+        MDscFindValue(d, name, &idx);
     return idx >= 0;
 }
 
@@ -111,7 +116,8 @@ std::string val(const MDscEl *d, const char *name)
 // Null for an absent element (the builders take null as "none").
 const char *cval(const MDscEl *d, const char *name, std::string &keep)
 {
-    if (!has(d, name)) return nullptr;
+    if (!has(d, name))
+        return nullptr;
     keep = gen::text_value(d, name);
     return keep.empty() ? nullptr : keep.c_str();
 }
@@ -119,8 +125,8 @@ const char *cval(const MDscEl *d, const char *name, std::string &keep)
 short add_text(MDscEl **d, const char *name, const std::string &value)
 {
     return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == 1
-               ? 1
-               : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+        ? 1
+        : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
 }
 
 // One opening option: the option text of the opening context, then its
@@ -128,9 +134,11 @@ short add_text(MDscEl **d, const char *name, const std::string &value)
 short opening_option(const MethCtx *inv, const char *name, std::string &value)
 {
     value.clear();
-    if (!inv) return 5;
+    if (!inv)
+        return 5;
     short rc = gen::opt_text(inv, name, value);
-    if (rc != 5) return rc;
+    if (rc != 5)
+        return rc;
     rc = gen::opt(inv, name, value);
     if (rc == 1 && sql_fragment(name)) {
         value.clear();
@@ -145,28 +153,38 @@ short prepare(MethCtx *ctx, Kind kind)
     MDscOwner q;
     for (const QueryName &n : kQueryNames) {
         const char take = kind == QBL ? n.qbl : n.qbd;
-        if (!take) continue;
+        if (!take)
+            continue;
         std::string v;
         const short rc = opening_option(inv, n.name, v);
-        if (rc == 3) return 3;
+        if (rc == 3)
+            return 3;
         if (rc == 1) {
-            if (add_text(&q.d, n.name, v) != 1) return 3;
+            if (add_text(&q.d, n.name, v) != 1)
+                return 3;
             continue;
         }
         if (kind != QBL && std::strcmp(n.name, "TRG_CL") == 0) {
             const std::string base = inv && inv->target ? gen::rtrim(inv->target->base_class) : std::string();
-            if (!base.empty() && add_text(&q.d, n.name, base) != 1) return 3;
+            if (!base.empty() && add_text(&q.d, n.name, base) != 1)
+                return 3;
             continue;
         }
-        if (take == 'R') return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", AREA, 1, n.name);
+        if (take == 'R')
+            return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", AREA, 1, n.name);
     }
     Set *cld = cld_of(ctx);
-    if (!cld) return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
-    if (ECOM_AddEntToClientData(cld, q.release(), "QUERY") != 1) return 3;
-    if (kind != QBL || !inv) return 1;
+    if (!cld)
+        return mess_report("S-3123-COMM-QUERY_ABSENT", AREA);
+    if (ECOM_AddEntToClientData(cld, q.release(), "QUERY") != 1)
+        return 3;
+    if (kind != QBL || !inv)
+        return 1;
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(inv, 0, &aliases.d) == 3) return 3;
-    if (aliases.d && MDscCount(aliases.d) > 0) return ECOM_AddEntToClientData(cld, aliases.release(), "ALIASES");
+    if (DCOM_Link_GetExtAliases(inv, 0, &aliases.d) == 3)
+        return 3;
+    if (aliases.d && MDscCount(aliases.d) > 0)
+        return ECOM_AddEntToClientData(cld, aliases.release(), "ALIASES");
     return 1;
 }
 
@@ -175,7 +193,8 @@ FrmObject *query_obj(const MethCtx *ctx, const char *id)
 {
     FrmFrame *f = ctx->frame;
     for (short i = 0; f && i < f->object_count; ++i)
-        if (gen::rtrim(f->objects[i].id) == id) return &f->objects[i];
+        if (gen::rtrim(f->objects[i].id) == id)
+            return &f->objects[i];
     return nullptr;
 }
 
@@ -190,15 +209,23 @@ bool radio_on(const MethCtx *ctx, const char *panel, const char *button)
 short case_flag(const MethCtx *ctx)
 {
     FrmObject *p = query_obj(ctx, "QUERY_CASE");
-    if (!p) return 1;
+    if (!p)
+        return 1;
     const void *v = FRM_Pnl_GetValueByID("CASE_SENSE", p);
     FrmField *f = FRM_GetFldByID("CASE_SENSE", p);
-    if (!v || !f) return 1;
+    if (!v || !f)
+        return 1;
     long n = 0;
     switch (f->data_type) {
-    case KDT_SHORT_TYPE: n = unaligned_load<short>(v); break;
-    case KDT_LONG_TYPE: n = unaligned_load<int32_t>(v); break;
-    default: n = std::atol(static_cast<const char *>(v)); break;
+    case KDT_SHORT_TYPE:
+        n = unaligned_load<short>(v);
+        break;
+    case KDT_LONG_TYPE:
+        n = unaligned_load<int32_t>(v);
+        break;
+    default:
+        n = std::atol(static_cast<const char *>(v));
+        break;
     }
     return n == 1 ? 0 : 1;
 }
@@ -226,7 +253,8 @@ struct Built {
     {
         std::free(statement);
         DQUR_FreeQueryDescr(&values, 0);
-        if (classes) MDscFree(classes, 1);
+        if (classes)
+            MDscFree(classes, 1);
         std::free(sel);
         std::free(columns);
     }
@@ -240,7 +268,8 @@ void under_alias(Built &b, const std::string &cls, const std::string &alias)
     short out = 0;
     for (short i = 0; b.sel[i].alias[0]; ++i) {
         const std::string a = gen::rtrim(b.sel[i].alias);
-        if (a != cls && a != alias) continue;
+        if (a != cls && a != alias)
+            continue;
         b.sel[out] = b.sel[i];
         std::snprintf(b.sel[out].alias, sizeof b.sel[out].alias, "%s", alias.c_str());
         b.columns[out] = b.columns[i];
@@ -271,39 +300,47 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
     if (kind == QBL) {
         bool wrong = false;
         MDscEl *aliases = entity_dsc(ctx, "ALIASES", &wrong);
-        if (wrong) return mess_report("S-0235-COMM-INV_ALIASES", AREA);
+        if (wrong)
+            return mess_report("S-0235-COMM-INV_ALIASES", AREA);
         lnk = val(q, "LNK_CL");
         trg = val(q, "TRG");
         MDscOwner empty;
-        if (!aliases && !all_cls) aliases = empty.d; // no aliases: an empty descriptor
+        if (!aliases && !all_cls)
+            aliases = empty.d; // no aliases: an empty descriptor
         rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : lnk.c_str(), nullptr, aliases, &b.sel, &b.columns);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         if (ctx->target) {
             rc = DQUR_ReadQueryFromScreen(ctx, lnk.c_str(), aliases, trg.c_str(), &conds.c);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
             *with_conditions = true;
         }
         const short flags = lnk == "DOC_DATASET" ? 3 : 1;
         const bool not_linked = radio_on(ctx, "EXIST_RADIO_PNL", "RBUT_NOT_EXIST");
         MethCtx *refs = for_count ? nullptr : inv;
-        rc = not_linked ? DQUR_CreateSelectQBLNotExist(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from,
-                                                       add_cond, nullptr, spec, nullptr, refs, &b.statement,
-                                                       &b.values, &b.classes, flags, case_flag(ctx))
-                        : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond,
-                                               nullptr, spec, nullptr, refs, &b.statement, &b.values, &b.classes,
-                                               flags, case_flag(ctx));
+        rc = not_linked
+            ? DQUR_CreateSelectQBLNotExist(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond,
+                                           nullptr, spec, nullptr, refs, &b.statement, &b.values, &b.classes, flags,
+                                           case_flag(ctx))
+            : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond, nullptr, spec,
+                                   nullptr, refs, &b.statement, &b.values, &b.classes, flags, case_flag(ctx));
     } else {
         trg_cl = val(q, "TRG_CL");
         trg_al = val(q, "TRG_AL");
-        if (trg_al == trg_cl) trg_al.clear();
+        if (trg_al == trg_cl)
+            trg_al.clear();
         const char *order = for_count ? nullptr : cval(q, "ORDER_BY", keep_order);
         rc = DQUR_CreateSelList(ctx, all_cls ? nullptr : trg_cl.c_str(), nullptr, nullptr, &b.sel, &b.columns);
-        if (rc != 1) return rc;
-        if (!trg_al.empty() && !all_cls) under_alias(b, trg_cl, trg_al);
+        if (rc != 1)
+            return rc;
+        if (!trg_al.empty() && !all_cls)
+            under_alias(b, trg_cl, trg_al);
         if (kind == QBD) {
             if (ctx->target) {
                 rc = DQUR_ReadQueryFromScreen(ctx, nullptr, nullptr, trg_cl.c_str(), &conds.c);
-                if (rc != 1) return rc;
+                if (rc != 1)
+                    return rc;
                 *with_conditions = true;
             }
             rc = DQUR_CreateSelectQBD(trg_cl.c_str(), trg_al.empty() ? nullptr : trg_al.c_str(), b.sel, conds.c,
@@ -316,9 +353,11 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
                                        for_count ? nullptr : inv, &b.statement, &b.values, &b.classes, kw, 1);
         }
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short n = 0;
-    while (b.sel[n].alias[0]) ++n;
+    while (b.sel[n].alias[0])
+        ++n;
     b.list.assign(n + 1, SelListEl{});
     for (short i = 0; i < n; ++i)
         sql_list_name(b.list[i], b.sel[i].alias, std::string(b.sel[i].attribute).substr(0, 32).c_str());
@@ -328,9 +367,11 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
 int32_t capacity_of(const Array *a)
 {
     const int kind = ArrayInternalType(a);
-    if (kind != 1 && kind != 2) return INT32_MAX;
+    if (kind != 1 && kind != 2)
+        return INT32_MAX;
     int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+    for (short i = 0; i < a->extra_count; ++i)
+        n += a->extra_blocks[i].rows;
     return n;
 }
 
@@ -356,13 +397,15 @@ void key_part(std::string &key, const MDscEl &el, const void *value)
     std::size_t n = 0;
     if (v && el.type == KDT_STR_TYPE) {
         n = strnlen(v, static_cast<std::size_t>(el.length));
-        while (n > 0 && v[n - 1] == ' ') --n;
+        while (n > 0 && v[n - 1] == ' ')
+            --n;
     } else if (v) {
         n = static_cast<std::size_t>(el.length);
     }
     key += std::to_string(n);
     key += ':';
-    if (v) key.append(v, n);
+    if (v)
+        key.append(v, n);
 }
 
 // The values of a row descriptor from position first on as one text: rows
@@ -370,7 +413,8 @@ void key_part(std::string &key, const MDscEl &el, const void *value)
 std::string row_key(const MDscEl *row, short first)
 {
     std::string key;
-    for (short i = first; row[i].name; ++i) key_part(key, row[i], row[i].value);
+    for (short i = first; row[i].name; ++i)
+        key_part(key, row[i], row[i].value);
     return key;
 }
 
@@ -382,7 +426,8 @@ std::unordered_set<std::string> keys_of(Array *a)
     const MDscEl *layout = ArrayGetMDsc(a);
     for (int32_t r = 0; r < a->row_count; ++r) {
         std::string key;
-        for (short i = 3; layout[i].name; ++i) key_part(key, layout[i], ArrayGetValue(a, r, i));
+        for (short i = 3; layout[i].name; ++i)
+            key_part(key, layout[i], ArrayGetValue(a, r, i));
         out.insert(std::move(key));
     }
     return out;
@@ -393,35 +438,43 @@ std::unordered_set<std::string> keys_of(Array *a)
 short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
 {
     RowKey rk;
-    if (rk.init(target) != 1) return 3;
+    if (rk.init(target) != 1)
+        return 3;
     std::unordered_set<std::string> present;
-    if (skip_present) present = keys_of(target);
+    if (skip_present)
+        present = keys_of(target);
     const int32_t cap = capacity_of(target);
     DynSelect *ds = nullptr;
-    short rc = OpenCursor(b.statement, const_cast<SelListEl *>(b.list.data()), b.values, b.classes, 20,
-                          OPEN_FLEXIBLE, &ds);
-    if (rc != 1) return rc;
+    short rc =
+        OpenCursor(b.statement, const_cast<SelListEl *>(b.list.data()), b.values, b.classes, 20, OPEN_FLEXIBLE, &ds);
+    if (rc != 1)
+        return rc;
     short id_index = -1;
     MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
     int32_t fetched = 0;
     while (true) {
         MDscSetEmptyAll(rk.row.d);
         rc = ExecFetch(rk.row.d, 0, 1, b.columns, &ds);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         ++fetched;
-        if (skip_present && !present.insert(row_key(rk.row.d, 3)).second) continue;
+        if (skip_present && !present.insert(row_key(rk.row.d, 3)).second)
+            continue;
         if (target->row_count >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", AREA);
             rc = 1;
             break;
         }
         const int32_t id = ++list->row_id_counter;
-        if (id_index >= 0) MDscSetValueN(rk.row.d, id_index, 0, &id);
+        if (id_index >= 0)
+            MDscSetValueN(rk.row.d, id_index, 0, &id);
         rc = static_cast<short>(ArrayAddRow(target, rk.row.d, 1));
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     return fetched == 0 ? 5 : 1;
 }
 
@@ -433,8 +486,10 @@ short keep_intersection(Array *rows, Array *found)
     const MDscEl *layout = ArrayGetMDsc(rows);
     for (int32_t r = rows->row_count - 1; r >= 0; --r) {
         std::string key;
-        for (short i = 3; layout[i].name; ++i) key_part(key, layout[i], ArrayGetValue(rows, r, i));
-        if (!wanted.count(key) && ArrayDeleteN(rows, r) != 1) return 3;
+        for (short i = 3; layout[i].name; ++i)
+            key_part(key, layout[i], ArrayGetValue(rows, r, i));
+        if (!wanted.count(key) && ArrayDeleteN(rows, r) != 1)
+            return 3;
     }
     return 1;
 }
@@ -444,10 +499,12 @@ short exec(MethCtx *ctx, Kind kind)
     TraceScope trace("QUER_ExecQuery");
     display_notification("N-0001-COMM-LOAD", AREA);
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
+    if (!q)
+        return 3;
     FrmObject *list = gen::invoking_obj(ctx);
     Array *rows = gen::is_list(list) ? frm_array_of(list) : nullptr;
-    if (!rows) return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, list ? list->id : "");
+    if (!rows)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, list ? list->id : "");
     if (kind == QBL && gen::blank(val(q, "LNK_CL").c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_QBL_ExecQuery", "LNK_CL");
     if (kind != QBL && gen::blank(val(q, "TRG_CL").c_str()))
@@ -455,17 +512,20 @@ short exec(MethCtx *ctx, Kind kind)
 
     Mode mode = rows->row_count > 0 ? APPEND : REPLACE;
     if (query_obj(ctx, "QUERY_RADIO_PNL")) {
-        mode = radio_on(ctx, "QUERY_RADIO_PNL", "RBUT_APPEND")     ? APPEND
-               : radio_on(ctx, "QUERY_RADIO_PNL", "RBUT_INTRSCTN") ? INTERSECT
-                                                                   : REPLACE;
+        mode = radio_on(ctx, "QUERY_RADIO_PNL", "RBUT_APPEND")  ? APPEND
+            : radio_on(ctx, "QUERY_RADIO_PNL", "RBUT_INTRSCTN") ? INTERSECT
+                                                                : REPLACE;
     }
-    if (mode == INTERSECT && rows->row_count == 0) return 1;
+    if (mode == INTERSECT && rows->row_count == 0)
+        return 1;
 
     Built b;
     bool with_conditions = false;
     short rc = build(ctx, kind, q, false, b, &with_conditions);
-    if (rc != 1) return rc;
-    if (with_conditions) savedq_save(ctx, kind); // reported there; the query still runs
+    if (rc != 1)
+        return rc;
+    if (with_conditions)
+        savedq_save(ctx, kind); // reported there; the query still runs
 
     if (mode == INTERSECT) {
         Array *found = nullptr;
@@ -477,7 +537,8 @@ short exec(MethCtx *ctx, Kind kind)
         const int32_t counter = list->row_id_counter;
         rc = load(list, found, b, true);
         list->row_id_counter = counter;
-        if (rc != 3) rc = keep_intersection(rows, found);
+        if (rc != 3)
+            rc = keep_intersection(rows, found);
         ArrayMDscToBase(found);
         ArrayFree(found, 1);
     } else {
@@ -487,7 +548,8 @@ short exec(MethCtx *ctx, Kind kind)
         rc = load(list, rows, b, mode == APPEND);
     }
     list->pending = 1;
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     if (kind != QBL) {
         const std::string n = std::to_string(rows->row_count);
         display_notification("N-0111-COMM-QUERY-PLURAL", AREA, 1, n.c_str());
@@ -535,14 +597,16 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("QUER_Count_ExecQuery");
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
+    if (!q)
+        return 3;
     const Kind kind = has(q, "LNK_CL") ? QBL : qtype(ctx);
     if (kind != QBL && gen::blank(val(q, "TRG_CL").c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_Count_ExecQuery", "TRG_CL");
     Built b;
     bool with_conditions = false;
     short rc = build(ctx, kind, q, true, b, &with_conditions);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // The distinct rows the execute methods load: the same select list under
     // DISTINCT, counted around it.
     const std::string text = QUER_CountStatement(b.statement);
@@ -550,7 +614,8 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
     sql_list_name(sel[0], "QCNT", "COUNT");
     DynSelect *ds = nullptr;
     rc = OpenCursor(text.c_str(), sel, b.values, b.classes, 1, OPEN_FLEXIBLE, &ds);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner out;
     if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != 1) {
         ExecCloseCursor(&ds);
@@ -558,9 +623,11 @@ short QUER_Count_ExecQuery(MethCtx *ctx, uint16_t)
     }
     long count = 0;
     while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == 1)
-        if (out.d[0].value) count += unaligned_load<int32_t>(out.d[0].value);
+        if (out.d[0].value)
+            count += unaligned_load<int32_t>(out.d[0].value);
     ExecCloseCursor(&ds);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%ld", count);
     mess_report("I-0001-COMM-QUERY_COUNT", "QueryCount", 1, buf);
@@ -576,7 +643,8 @@ short QUER_SetClass(MethCtx *ctx, uint16_t)
     std::string name;
     if (t == "QBL") {
         std::string lnk;
-        if (!inv || gen::opt(inv, "LNK_CL", lnk) != 1 || gen::blank(lnk.c_str())) return 5;
+        if (!inv || gen::opt(inv, "LNK_CL", lnk) != 1 || gen::blank(lnk.c_str()))
+            return 5;
         name = "QBL_" + gen::rtrim(lnk.c_str());
     } else if (t == "QBD" || t == "QBKW") {
         name = t + "_" + (inv && inv->class_name ? gen::rtrim(inv->class_name) : std::string());
@@ -590,18 +658,22 @@ short QUER_SetClass(MethCtx *ctx, uint16_t)
 
 short QUER_StopOperation(MethCtx *, uint16_t)
 {
-    if (dqur_stop_panel.set_stop) dqur_stop_panel.set_stop(1);
+    if (dqur_stop_panel.set_stop)
+        dqur_stop_panel.set_stop(1);
     return 1;
 }
 
 short QUER_GetPrntSonAliases(MethCtx *ctx, char *parent_cls, char *son_cls)
 {
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
+    if (!q)
+        return 3;
     bool wrong = false;
     const MDscEl *aliases = entity_dsc(ctx, "ALIASES", &wrong);
-    if (wrong) return mess_report("S-0235-COMM-INV_ALIASES", AREA);
-    if (!has(q, "SON")) return 5;
+    if (wrong)
+        return mess_report("S-0235-COMM-INV_ALIASES", AREA);
+    if (!has(q, "SON"))
+        return 5;
     const std::string lnk = val(q, "LNK_CL");
     auto translate = [&](const char *name, char *out) {
         const std::string alias = val(q, name);
@@ -617,39 +689,52 @@ short QUER_GetAdditionalCond(MethCtx *ctx, const char **add_from, const char **a
 {
     *add_from = *add_cond = nullptr;
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
-    if (has(q, "ADD_FROM")) *add_from = static_cast<const char *>(MDscFindValue(q, "ADD_FROM", nullptr));
-    if (has(q, "ADD_COND")) *add_cond = static_cast<const char *>(MDscFindValue(q, "ADD_COND", nullptr));
+    if (!q)
+        return 3;
+    if (has(q, "ADD_FROM"))
+        *add_from = static_cast<const char *>(MDscFindValue(q, "ADD_FROM", nullptr));
+    if (has(q, "ADD_COND"))
+        *add_cond = static_cast<const char *>(MDscFindValue(q, "ADD_COND", nullptr));
     return 1;
 }
 
 short QUER_SetAdditionalCond(MethCtx *ctx, const char *from_text, const char *cond_text)
 {
-    if (!from_text && !cond_text) return 1;
+    if (!from_text && !cond_text)
+        return 1;
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
+    if (!q)
+        return 3;
     // The new descriptor is complete before it replaces the old entity.
     MDscOwner copy;
     for (short i = 0; q[i].name; ++i) {
         std::string v = gen::text_value(q, q[i].name);
-        if (std::strcmp(q[i].name, "ADD_FROM") == 0 && from_text) v += from_text;
-        if (std::strcmp(q[i].name, "ADD_COND") == 0 && cond_text) v += cond_text;
-        if (add_text(&copy.d, q[i].name, v) != 1) return 3;
+        if (std::strcmp(q[i].name, "ADD_FROM") == 0 && from_text)
+            v += from_text;
+        if (std::strcmp(q[i].name, "ADD_COND") == 0 && cond_text)
+            v += cond_text;
+        if (add_text(&copy.d, q[i].name, v) != 1)
+            return 3;
     }
-    if (from_text && !has(q, "ADD_FROM") && add_text(&copy.d, "ADD_FROM", from_text) != 1) return 3;
-    if (cond_text && !has(q, "ADD_COND") && add_text(&copy.d, "ADD_COND", cond_text) != 1) return 3;
+    if (from_text && !has(q, "ADD_FROM") && add_text(&copy.d, "ADD_FROM", from_text) != 1)
+        return 3;
+    if (cond_text && !has(q, "ADD_COND") && add_text(&copy.d, "ADD_COND", cond_text) != 1)
+        return 3;
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
 short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
 {
     const MDscEl *q = query_dsc(ctx);
-    if (!q) return 3;
+    if (!q)
+        return 3;
     MDscOwner copy;
     for (short i = 0; q[i].name; ++i)
-        if (std::strcmp(q[i].name, "SPEC_COND") != 0 && add_text(&copy.d, q[i].name, gen::text_value(q, q[i].name)) != 1)
+        if (std::strcmp(q[i].name, "SPEC_COND") != 0 &&
+            add_text(&copy.d, q[i].name, gen::text_value(q, q[i].name)) != 1)
             return 3;
-    if (add_text(&copy.d, "SPEC_COND", cond_text ? cond_text : "") != 1) return 3;
+    if (add_text(&copy.d, "SPEC_COND", cond_text ? cond_text : "") != 1)
+        return 3;
     return ECOM_AddEntToClientData(cld_of(ctx), copy.release(), "QUERY");
 }
 
@@ -691,9 +776,8 @@ const MethTable query_method_table[] = {
 
 short QUER_RegisterMethods()
 {
-    const short rc = METH_RegisterTable(query_method_table,
-                                        static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]),
-                                        METH_TABLE_A);
+    const short rc = METH_RegisterTable(
+        query_method_table, static_cast<short>(sizeof query_method_table / sizeof query_method_table[0]), METH_TABLE_A);
     const short prep_rc = SEL_RegisterPrepFunctions();
     return rc == 1 ? prep_rc : rc;
 }

@@ -18,13 +18,13 @@ struct MDscEl;
 
 // The selection preparation record a preparation function fills.
 struct PF_Descr {
-    MDscEl *rename = nullptr;   // element name = target field, value = list column
-    int write_mode = 0;         // 0 append, 1 insert before the current row, 2 overwrite it
-    Array *rows = nullptr;      // rows to offer instead of a class query
-    MDscEl *columns = nullptr;  // the list's columns
-    MDscEl *hidden = nullptr;   // columns not shown
-    MDscEl *titles = nullptr;   // column -> dictionary key of its heading
-    short load_by_class = 0;    // 1: fill the list from the class
+    MDscEl *rename = nullptr;  // element name = target field, value = list column
+    int write_mode = 0;        // 0 append, 1 insert before the current row, 2 overwrite it
+    Array *rows = nullptr;     // rows to offer instead of a class query
+    MDscEl *columns = nullptr; // the list's columns
+    MDscEl *hidden = nullptr;  // columns not shown
+    MDscEl *titles = nullptr;  // column -> dictionary key of its heading
+    short load_by_class = 0;   // 1: fill the list from the class
 };
 void S_InitPF_Descr(PF_Descr *pf);
 void S_FreePF_Descr(PF_Descr *pf);

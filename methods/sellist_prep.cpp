@@ -56,11 +56,13 @@ short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
 {
     if (add_text(&pf->columns, "OPERATION", "", 3) != 1 || add_text(&pf->titles, "OPERATION", "QuerOperTit", 16) != 1)
         return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1) return 3;
+    if (rows_of(pf->columns, &pf->rows) != 1)
+        return 3;
     int32_t id = 0;
     for (const char *op : {"=", "<>", ">=", ">", "<=", "<"}) {
         MDscOwner row;
-        if (add_text(&row.d, "OPERATION", op, 3) != 1 || add_row(pf->rows, row.d, ++id) != 1) return 3;
+        if (add_text(&row.d, "OPERATION", op, 3) != 1 || add_row(pf->rows, row.d, ++id) != 1)
+            return 3;
     }
     pf->write_mode = 2;
     return 1;
@@ -69,17 +71,21 @@ short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *)
 short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
 {
     std::string field;
-    if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str())) field = "DSGN_FLD";
+    if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
+        field = "DSGN_FLD";
     field = gen::upper(gen::rtrim(field.c_str()));
-    if (add_text(&pf->columns, "TYPE_NAME", "", 33) != 1 || add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != 1 ||
+    if (add_text(&pf->columns, "TYPE_NAME", "", 33) != 1 ||
+        add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != 1 ||
         add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != 1)
         return 3;
     Array *found = nullptr;
     const short rc = ArraySelect("SELECT DISTINCT TYPE_NAME FROM ZZ_UDCDTYPE WHERE TYPE_NAME NOT LIKE 'UNCH_%'",
                                  nullptr, OPEN_FLEXIBLE, &found, 0, 20, 1, nullptr, 0);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     if (rows_of(pf->columns, &pf->rows) != 1) {
-        if (found) ArrayFree(found, 1);
+        if (found)
+            ArrayFree(found, 1);
         return 3;
     }
     for (int32_t r = 0; found && r < found->row_count; ++r) {
@@ -91,7 +97,8 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
             return 3;
         }
     }
-    if (found) ArrayFree(found, 1);
+    if (found)
+        ArrayFree(found, 1);
     pf->write_mode = 2;
     return 1;
 }
@@ -100,18 +107,22 @@ short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv ? inv->target : nullptr;
-    if (!list) return 3;
+    if (!list)
+        return 3;
     const short zero = 0;
     if (MDscAddEl(&pf->columns, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
         add_text(&pf->columns, "ATTR_NAME", "", 21) != 1 ||
         MDscAddEl(&pf->hidden, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
         add_text(&pf->titles, "ATTR_NAME", "GenAttrName", 16) != 1 ||
-        add_text(&pf->rename, "ATTR_NO", "ATTR_NO", 33) != 1 || add_text(&pf->rename, "ATTR_NAME", "ATTR_NAME", 33) != 1)
+        add_text(&pf->rename, "ATTR_NO", "ATTR_NO", 33) != 1 ||
+        add_text(&pf->rename, "ATTR_NAME", "ATTR_NAME", 33) != 1)
         return 3;
-    if (rows_of(pf->columns, &pf->rows) != 1) return 3;
+    if (rows_of(pf->columns, &pf->rows) != 1)
+        return 3;
     short no = 0;
     for (short i = 0; i < list->field_count; ++i) {
-        if (list->fields[i].visibility != 2) continue;
+        if (list->fields[i].visibility != 2)
+            continue;
         ++no;
         MDscOwner row;
         if (MDscAddEl(&row.d, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &no) != 1 ||
@@ -140,12 +151,15 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
     std::string target = "SECTION_ID";
     if (ctx->field) {
         const int32_t k = ctx->field->kind;
-        if (k == FRM_FLD_TEXT_EDIT || k == FRM_FLD_LIST_COLUMN || k == FRM_FLD_COMBO_BOX) target = gen::rtrim(ctx->field->id);
+        if (k == FRM_FLD_TEXT_EDIT || k == FRM_FLD_LIST_COLUMN || k == FRM_FLD_COMBO_BOX)
+            target = gen::rtrim(ctx->field->id);
     } else {
         std::string v;
-        if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str())) target = gen::upper(gen::rtrim(v.c_str()));
+        if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
+            target = gen::upper(gen::rtrim(v.c_str()));
     }
-    if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != 1 || add_text(&pf->columns, "SECTION_ID", "", 33) != 1)
+    if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != 1 ||
+        add_text(&pf->columns, "SECTION_ID", "", 33) != 1)
         return 3;
     pf->load_by_class = 1;
     pf->write_mode = 2;
@@ -163,6 +177,7 @@ short SEL_RegisterPrepFunctions()
     };
     short rc = 1;
     for (const auto &[name, fn] : rows)
-        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != 1) rc = 3;
+        if (METH_RegisterNotUnified(name, reinterpret_cast<void *>(fn)) != 1)
+            rc = 3;
     return rc;
 }

@@ -34,13 +34,18 @@ constexpr std::size_t kValueWidth = 32; // PREF_VALUE
 std::string option(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str())) return gen::rtrim(v.c_str());
+    if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+        return gen::rtrim(v.c_str());
     const MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv != nullptr && gen::opt(inv, name, v) == 1 && !gen::blank(v.c_str())) return gen::rtrim(v.c_str());
+    if (inv != nullptr && gen::opt(inv, name, v) == 1 && !gen::blank(v.c_str()))
+        return gen::rtrim(v.c_str());
     return "";
 }
 
-std::string current(const char *value) { return value != nullptr ? gen::rtrim(value) : ""; }
+std::string current(const char *value)
+{
+    return value != nullptr ? gen::rtrim(value) : "";
+}
 
 short add_text(MDscOwner &d, const char *name, const std::string &v)
 {
@@ -64,26 +69,34 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_FillSetup");
     std::string project = option(ctx, "PROJECT_ID");
-    if (project.empty()) project = current(GetCurrentProject());
-    if (project.empty()) project = "*";
+    if (project.empty())
+        project = current(GetCurrentProject());
+    if (project.empty())
+        project = "*";
     std::string user = option(ctx, "USER_NAME");
-    if (user.empty()) user = current(GetCurrentUser());
+    if (user.empty())
+        user = current(GetCurrentUser());
     std::string table = option(ctx, "BASE_CLASS");
-    if (table.empty()) table = "BASE_CONFIG";
+    if (table.empty())
+        table = "BASE_CONFIG";
     table = gen::upper(table);
 
     // The pair travels to the save as values of the PARAM entity.
     {
         MDscOwner pair;
-        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1) return 3;
-        if (ctx->cld != nullptr && ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM") != 1) return 3;
+        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
+            return 3;
+        if (ctx->cld != nullptr && ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM") != 1)
+            return 3;
     }
     const std::string usr_obj = option(ctx, "USR_OBJ");
     if (!usr_obj.empty()) {
         FrmObject *shown = FRM_GetObjByID(usr_obj.c_str(), ctx->frame);
-        if (shown == nullptr) return 3;
+        if (shown == nullptr)
+            return 3;
         MDscOwner pair;
-        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1) return 3;
+        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
+            return 3;
         FrmLookupQuiet quiet;
         FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
     }
@@ -94,13 +107,15 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
         mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
         return 1;
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner general;
     for (const SetupPref &r : rows) {
         if (r.cls != "*") {
             const std::string list_id = r.name + kListSuffix;
             FrmObject *list = FRM_GetObjByID(list_id.c_str(), ctx->frame);
-            if (list == nullptr) return 3;
+            if (list == nullptr)
+                return 3;
             MDscOwner row;
             if (add_text(row, "CLASS_ID", r.cls) != 1 || add_text(row, "VALUE_ID", r.value) != 1 ||
                 FRM_Fro_AddEl(list, row.d, 0, 0, 0) != 1)
@@ -109,8 +124,10 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
             return 3;
         }
     }
-    if (general.d == nullptr || ctx->target == nullptr) return 1;
-    if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != 1) return 3;
+    if (general.d == nullptr || ctx->target == nullptr)
+        return 1;
+    if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != 1)
+        return 3;
     return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : 1;
 }
 
@@ -118,11 +135,14 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SETUP_SaveContenpInfo");
     std::string project = option(ctx, "PROJECT_ID");
-    if (project.empty()) project = current(GetCurrentProject());
+    if (project.empty())
+        project = current(GetCurrentProject());
     std::string user = option(ctx, "USER_NAME");
-    if (user.empty()) user = current(GetCurrentUser());
+    if (user.empty())
+        user = current(GetCurrentUser());
     std::string table = option(ctx, "BASE_CLASS");
-    if (table.empty()) table = "BASE_CONFIG";
+    if (table.empty())
+        table = "BASE_CONFIG";
     table = gen::upper(table);
 
     FrmObject *panel = ctx->target;
@@ -130,32 +150,38 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
         return mess_report("E-2117-COMM-UNDEF_FRAME", kArea, 1, panel != nullptr ? panel->id : "");
     MDscOwner values;
     if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1 || values.d == nullptr)
-        return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame != nullptr ? ctx->frame->FRM_ID : "", panel->id);
+        return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
+                           panel->id);
 
     std::vector<SetupPref> rows;
     for (short i = 0; values.d[i].name != nullptr; ++i) {
         const std::string name = values.d[i].name;
-        if (!is_preference(name)) continue;
+        if (!is_preference(name))
+            continue;
         std::string v = gen::text_value(values.d, values.d[i].name);
-        if (v.size() > kValueWidth) v.resize(kValueWidth);
+        if (v.size() > kValueWidth)
+            v.resize(kValueWidth);
         rows.push_back({"*", name, v});
     }
     for (int32_t k = 0; ctx->frame != nullptr && k < ctx->frame->object_count; ++k) {
         FrmObject *list = &ctx->frame->objects[k];
         const std::string id = list->id;
-        if (!ends_with_suffix(id) || !gen::is_list(list)) continue;
+        if (!ends_with_suffix(id) || !gen::is_list(list))
+            continue;
         const std::string name = id.substr(0, id.size() - std::strlen(kListSuffix));
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             MDscOwner row;
             if (FRM_Fro_UnloadEl(list, r, &row.d) != 1 || row.d == nullptr)
                 return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame->FRM_ID, list->id);
             std::string v = gen::text_value(row.d, "VALUE_ID");
-            if (v.size() > kValueWidth) v.resize(kValueWidth);
+            if (v.size() > kValueWidth)
+                v.resize(kValueWidth);
             rows.push_back({gen::upper(gen::text_value(row.d, "CLASS_ID")), name, v});
         }
     }
     const short rc = STPM_Replace(table, project, user, rows);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (table != "BASE_CONFIG" || user == "*" || user == current(GetCurrentUser())) {
         STUP_Free();
         init_date_mask();
@@ -173,7 +199,8 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
     table = gen::upper(gen::rtrim(table.c_str()));
     MethCtx *opener = gen::invoking_ctx(ctx);
     const std::string cls = opener != nullptr && opener->class_name != nullptr ? gen::rtrim(opener->class_name) : "";
-    if (cls.empty() || ctx->target == nullptr) return 3;
+    if (cls.empty() || ctx->target == nullptr)
+        return 3;
     // The list the object to copy from is selected in: the first list met
     // going up through the frames that opened this one.
     MethCtx *at = ctx;
@@ -189,8 +216,10 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
         }
         at = inv;
     }
-    if (list == nullptr || list_ctx == nullptr || list_ctx->row_ids == nullptr || list_ctx->row_count < 1) return 3;
-    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != 1) return 3;
+    if (list == nullptr || list_ctx == nullptr || list_ctx->row_ids == nullptr || list_ctx->row_count < 1)
+        return 3;
+    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != 1)
+        return 3;
     MDscOwner from, to, ident;
     if (FRM_MDscCopyClFromCurrRow(&from.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
         FRM_MDscCreateClass(&to.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target, cls.c_str(), 0) != 1 ||

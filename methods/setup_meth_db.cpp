@@ -30,7 +30,10 @@ namespace {
 
 constexpr const char *kArea = "Setup";
 
-bool has(const std::string &table, const char *attr) { return is_class_attribute(table.c_str(), attr) == 1; }
+bool has(const std::string &table, const char *attr)
+{
+    return is_class_attribute(table.c_str(), attr) == 1;
+}
 
 short add_text(MDscOwner &d, const char *name, const std::string &v)
 {
@@ -57,10 +60,11 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
 {
     TraceScope trace("STPM_Read");
     rows.clear();
-    if (STPM_CheckTable(table) != 1) return 3;
+    if (STPM_CheckTable(table) != 1)
+        return 3;
     const bool by_user = has(table, "USER_NAME");
     const std::string text = "SELECT CLASS_ID, PREF_NAME, PREF_VALUE FROM " + table + " WHERE PROJECT_ID = &1" +
-                             (by_user ? " AND USER_NAME = &2" : "");
+        (by_user ? " AND USER_NAME = &2" : "");
     const std::pair<std::string, std::string> pairs[] = {{project, user}, {"*", user}, {project, "*"}, {"*", "*"}};
     for (const auto &[p, u] : pairs) {
         std::string pv = p, uv = u;
@@ -73,10 +77,13 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
         }
         ArrayOwner arr;
         const short rc = ArraySelect(text.c_str(), bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-        if (rc != 1 && rc != 5) return 3;
-        if (arr.a == nullptr || arr.a->row_count == 0) continue;
+        if (rc != 1 && rc != 5)
+            return 3;
+        if (arr.a == nullptr || arr.a->row_count == 0)
+            continue;
         for (int32_t i = 0; i < arr.a->row_count; ++i) {
-            if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+            if (ArrayMDscToRow(arr.a, i) != 1)
+                return 3;
             SetupPref r;
             r.cls = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
             r.name = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
@@ -84,8 +91,10 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
             ArrayMDscToBase(arr.a);
             rows.push_back(std::move(r));
         }
-        if (used_project != nullptr) *used_project = p;
-        if (used_user != nullptr) *used_user = u;
+        if (used_project != nullptr)
+            *used_project = p;
+        if (used_user != nullptr)
+            *used_user = u;
         return 1;
     }
     return 5;
@@ -95,19 +104,23 @@ short STPM_Replace(const std::string &table, const std::string &project, const s
                    const std::vector<SetupPref> &rows)
 {
     TraceScope trace("STPM_Replace");
-    if (STPM_CheckTable(table) != 1) return 3;
+    if (STPM_CheckTable(table) != 1)
+        return 3;
     const bool by_user = has(table, "USER_NAME");
     short rc = 1;
     {
         MDscOwner key;
-        if (add_text(key, "PROJECT_ID", project) != 1 || (by_user && add_text(key, "USER_NAME", user) != 1)) rc = 3;
+        if (add_text(key, "PROJECT_ID", project) != 1 || (by_user && add_text(key, "USER_NAME", user) != 1))
+            rc = 3;
         if (rc == 1) {
             rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
-            if (rc == 5) rc = 1;
+            if (rc == 5)
+                rc = 1;
         }
     }
     for (const SetupPref &r : rows) {
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner obj;
         if (add_text(obj, "PROJECT_ID", project) != 1 || (by_user && add_text(obj, "USER_NAME", user) != 1) ||
             add_text(obj, "CLASS_ID", r.cls.empty() ? "*" : r.cls) != 1 || add_text(obj, "PREF_NAME", r.name) != 1 ||
@@ -117,7 +130,8 @@ short STPM_Replace(const std::string &table, const std::string &project, const s
         }
         rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
     }
-    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", kArea));
 }
@@ -127,19 +141,25 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     TraceScope trace("STPM_Copy");
     ClassCtlgRec *rec = nullptr;
     bool ok = fsql::valid_identifier(table) && get_class(table.c_str(), &rec) == 1 && has(table, "PREF_NAME") &&
-              has(table, "PREF_VALUE") && has(table, "CLASS_ID") && !source.empty() && source.size() == target.size();
+        has(table, "PREF_VALUE") && has(table, "CLASS_ID") && !source.empty() && source.size() == target.size();
     for (std::size_t i = 0; ok && i < source.size(); ++i)
-        ok = fsql::valid_identifier(source[i].first) && source[i].first == target[i].first && has(table, source[i].first.c_str());
-    if (!ok) return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str()));
-    if (source == target) return 1;
+        ok = fsql::valid_identifier(source[i].first) && source[i].first == target[i].first &&
+            has(table, source[i].first.c_str());
+    if (!ok)
+        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", "Copy Setup", 1, table.c_str()));
+    if (source == target)
+        return 1;
 
     short rc = 1;
     {
         MDscOwner key;
         for (const auto &[col, value] : target)
-            if (add_text(key, col.c_str(), value) != 1) rc = 3;
-        if (rc == 1) rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
-        if (rc == 5) rc = 1;
+            if (add_text(key, col.c_str(), value) != 1)
+                rc = 3;
+        if (rc == 1)
+            rc = ETRN_DeleteGroup(table.c_str(), 1, key.d, DEL_REF_REFUSE, 2, 0, 1);
+        if (rc == 5)
+            rc = 1;
     }
     std::string text = "SELECT * FROM " + table + " WHERE ";
     std::vector<std::string> values;
@@ -156,7 +176,8 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
     ArrayOwner rows;
     if (rc == 1) {
         const short sel = ArraySelect(text.c_str(), bound.data(), 2, &rows.a, 0, 25, 0, nullptr, 0);
-        if (sel != 1 && sel != 5) rc = 3;
+        if (sel != 1 && sel != 5)
+            rc = 3;
     }
     for (int32_t r = 0; rc == 1 && rows.a != nullptr && r < rows.a->row_count; ++r) {
         if (ArrayMDscToRow(rows.a, r) != 1) {
@@ -167,19 +188,24 @@ short STPM_Copy(const std::string &table, const SetupKey &target, const SetupKey
         for (short i = 0; rc == 1 && rows.a->descr[i].name != nullptr; ++i) {
             const MDscEl &el = rows.a->descr[i];
             const std::string name = el.name;
-            if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER") continue;
+            if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+                continue;
             bool is_key = false;
             for (const auto &[col, value] : target)
                 if (col == name) {
                     is_key = true;
-                    if (add_text(obj, col.c_str(), value) != 1) rc = 3;
+                    if (add_text(obj, col.c_str(), value) != 1)
+                        rc = 3;
                 }
-            if (!is_key && MDscAddEl(&obj.d, 1, el.name, el.type, el.length, 0, el.value) != 1) rc = 3;
+            if (!is_key && MDscAddEl(&obj.d, 1, el.name, el.type, el.length, 0, el.value) != 1)
+                rc = 3;
         }
         ArrayMDscToBase(rows.a);
-        if (rc == 1) rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
+        if (rc == 1)
+            rc = ETRN_InsertObj(table.c_str(), obj.d, 0, 2, 1, 0, 0);
     }
-    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
     trans_rollback();
     return static_cast<short>(mess_report("W-0303-COMM-TRANS_ROLLBACK", "Copy Setup"));
 }
@@ -204,17 +230,18 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
         } else if (ok) {
             ok = get_class(table.c_str(), &rec) == 1 && has(table, pref_name.c_str()) && has(table, "CLASS_ID");
         }
-        if (!ok) return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
+        if (!ok)
+            return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, table.c_str()));
         if (type_mode)
-            text = "SELECT DISTINCT VALUE_ID AS CLASS_ID, SHORT_DESCR AS CLASS_NAME FROM ZZ_UDCDTYPE WHERE " + pref_name +
-                   " = &1 AND ORDER_NO >= 0 ORDER BY CLASS_ID";
+            text = "SELECT DISTINCT VALUE_ID AS CLASS_ID, SHORT_DESCR AS CLASS_NAME FROM ZZ_UDCDTYPE WHERE " +
+                pref_name + " = &1 AND ORDER_NO >= 0 ORDER BY CLASS_ID";
         else if (has(table, "CLASS_NAME"))
             text = "SELECT DISTINCT CLASS_ID, CLASS_NAME FROM " + table + " WHERE " + pref_name +
-                   " = &1 ORDER BY CLASS_ID";
+                " = &1 ORDER BY CLASS_ID";
         else
             text = "SELECT DISTINCT ZZ_CLASS_CTLG.CLASS_ID, ZZ_CLASS_CTLG.CLASS_NAME FROM ZZ_CLASS_CTLG, " + table +
-                   " WHERE " + table + "." + pref_name + " = &1 AND ZZ_CLASS_CTLG.CLASS_ID = " + table +
-                   ".CLASS_ID ORDER BY ZZ_CLASS_CTLG.CLASS_ID";
+                " WHERE " + table + "." + pref_name + " = &1 AND ZZ_CLASS_CTLG.CLASS_ID = " + table +
+                ".CLASS_ID ORDER BY ZZ_CLASS_CTLG.CLASS_ID";
     }
     std::string value = pref_value;
     QueryDescrEl bound[2]{};
@@ -224,9 +251,11 @@ short STPM_ClassChoices(const std::string &table, const std::string &pref_name, 
     }
     ArrayOwner arr;
     const short rc = ArraySelect(text.c_str(), table.empty() ? nullptr : bound, 1, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+        if (ArrayMDscToRow(arr.a, i) != 1)
+            return 3;
         const MDscEl *d = arr.a->descr;
         choices.emplace_back(str_rtrimmed(gen::text_value(d, d[0].name)), str_rtrimmed(gen::text_value(d, d[1].name)));
         ArrayMDscToBase(arr.a);

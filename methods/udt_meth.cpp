@@ -41,23 +41,28 @@ Columns columns(const MethCtx *ctx)
 {
     Columns c;
     std::string v;
-    if (gen::opt(ctx, "UDVAL_ID", v) == 1 && !gen::blank(v.c_str())) c.id = gen::upper(gen::rtrim(v.c_str()));
-    if (gen::opt(ctx, "CODE", v) == 1 && !gen::blank(v.c_str())) c.code = gen::upper(gen::rtrim(v.c_str()));
-    if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str())) c.descr = gen::upper(gen::rtrim(v.c_str()));
+    if (gen::opt(ctx, "UDVAL_ID", v) == 1 && !gen::blank(v.c_str()))
+        c.id = gen::upper(gen::rtrim(v.c_str()));
+    if (gen::opt(ctx, "CODE", v) == 1 && !gen::blank(v.c_str()))
+        c.code = gen::upper(gen::rtrim(v.c_str()));
+    if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
+        c.descr = gen::upper(gen::rtrim(v.c_str()));
     return c;
 }
 
 std::string panel_text(FrmObject *panel, const char *field)
 {
     MDscOwner d;
-    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1) return "";
+    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+        return "";
     return gen::text_value(d.d, field);
 }
 
 std::string row_text(FrmObject *list, int32_t row, const char *field)
 {
     MDscOwner d;
-    if (list == nullptr || row < 0 || FRM_Fro_UnloadEl(list, row, &d.d) != 1) return "";
+    if (list == nullptr || row < 0 || FRM_Fro_UnloadEl(list, row, &d.d) != 1)
+        return "";
     return gen::text_value(d.d, field);
 }
 
@@ -66,7 +71,8 @@ int32_t ctx_row(const MethCtx *ctx, FrmObject *list)
 {
     const int32_t id = gen::current_row_id(ctx);
     int32_t row = -1;
-    if (id < 0 || list == nullptr || FRM_GetRowNoByRowID(list, id, &row) != 1) return -1;
+    if (id < 0 || list == nullptr || FRM_GetRowNoByRowID(list, id, &row) != 1)
+        return -1;
     return row;
 }
 
@@ -86,11 +92,13 @@ std::string title_type(FrmFrame *frame)
 bool panel_values(FrmObject *panel, std::string &code, std::string &descr)
 {
     MDscOwner d;
-    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1) return false;
+    if (panel == nullptr || FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+        return false;
     short n = 0;
     for (short i = 0; d.d[i].name != nullptr && n < 2; ++i) {
         const std::string name = d.d[i].name;
-        if (name.rfind("ZZ_", 0) == 0) continue; // service elements
+        if (name.rfind("ZZ_", 0) == 0)
+            continue; // service elements
         (n == 0 ? code : descr) = gen::text_value(d.d, d.d[i].name);
         ++n;
     }
@@ -102,26 +110,35 @@ std::string squeeze_blanks(const std::string &text)
 {
     std::string out;
     for (char ch : text) {
-        if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+        if (ch == ' ' && (out.empty() || out.back() == ' '))
+            continue;
         out += ch;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
-short show_panel(FrmObject *panel) { return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1; }
+short show_panel(FrmObject *panel)
+{
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+}
 
 // Fills the list with the live values of the type, in their order; the row
 // of show_id (when given) is shown and selected.
 short fill(FrmObject *list, const std::string &type, const Columns &c, int show_id = -1)
 {
-    if (list == nullptr) return 3;
+    if (list == nullptr)
+        return 3;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
-    if (FRM_Fro_GetElNum(list) > 0 && FRM_Tbl_DeleteAll(list, 0) != 1) return 3;
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Tbl_DeleteAll(list, 0) != 1)
+        return 3;
     int32_t at = -1, n = 0;
     for (const UdtValueRow &r : rows) {
-        if (r.order_no < 0) continue;
+        if (r.order_no < 0)
+            continue;
         MDscOwner d;
         const int16_t id = static_cast<int16_t>(r.value_id);
         if (MDscAddEl(&d.d, 1, c.id.c_str(), KDT_SHORT_TYPE, 2, 0, &id) != 1 ||
@@ -129,10 +146,12 @@ short fill(FrmObject *list, const std::string &type, const Columns &c, int show_
             MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != 1 ||
             FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1)
             return 3;
-        if (r.value_id == show_id) at = n;
+        if (r.value_id == show_id)
+            at = n;
         ++n;
     }
-    if (at >= 0 && list->widget != nullptr) FRM_Tbl_ShowRow(list, 0, at, 1);
+    if (at >= 0 && list->widget != nullptr)
+        FRM_Tbl_ShowRow(list, 0, at, 1);
     return 1;
 }
 
@@ -143,8 +162,10 @@ short after_change(MethCtx *ctx, const std::string &type, int show_id)
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmFrame *values_frame = inv != nullptr ? inv->frame : nullptr;
     FrmObject *list = values_frame != nullptr ? FRM_GetObjByID(kList, values_frame) : nullptr;
-    if (list != nullptr && fill(list, type, columns(inv), show_id) != 1) return 3;
-    if (ctx->target != nullptr) FRM_Pnl_ClearAll(ctx->target, 0);
+    if (list != nullptr && fill(list, type, columns(inv), show_id) != 1)
+        return 3;
+    if (ctx->target != nullptr)
+        FRM_Pnl_ClearAll(ctx->target, 0);
     return GEN_CloseFrame(ctx->frame, 1);
 }
 
@@ -165,7 +186,8 @@ short UDTP_FillList(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_FillList");
     std::string type;
-    if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str())) type = header_type(ctx->frame);
+    if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str()))
+        type = header_type(ctx->frame);
     type = gen::rtrim(type.c_str());
     FrmObject *list = FRM_GetObjByID(kList, ctx->frame);
     return fill(list, type, columns(ctx));
@@ -175,7 +197,8 @@ short UDTP_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InitTitle");
     MethCtx *inv = gen::invoking_ctx(ctx);
-    if (inv == nullptr || ctx->target == nullptr) return 3;
+    if (inv == nullptr || ctx->target == nullptr)
+        return 3;
     const std::string type = header_type(inv->frame);
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, "MAIN_TITLE", KDT_STR_TYPE, static_cast<short>(type.size() + 1), 0, type.c_str()) != 1 ||
@@ -188,13 +211,15 @@ short UDTP_InitBar(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InitBar");
     const int16_t *type = GetCurrentUserType();
-    if (type != nullptr && *type >= 6) return 1;
+    if (type != nullptr && *type >= 6)
+        return 1;
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "FRM_FLD");
-    FrmField *f = ctx->target != nullptr ? FRM_GetFldByID(gen::upper(gen::rtrim(field.c_str())).c_str(), ctx->target)
-                                         : nullptr;
-    if (f == nullptr) return 3;
+    FrmField *f =
+        ctx->target != nullptr ? FRM_GetFldByID(gen::upper(gen::rtrim(field.c_str())).c_str(), ctx->target) : nullptr;
+    if (f == nullptr)
+        return 3;
     return FRM_Fld_SetVisibility(f, 1, 0);
 }
 
@@ -203,12 +228,15 @@ short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_InitDisplay");
     bool found = false;
     const int id = selected_value_id(ctx, &found);
-    if (!found || ctx->target == nullptr) return 3;
+    if (!found || ctx->target == nullptr)
+        return 3;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(title_type(ctx->frame), rows) != 1) return 3;
+    if (UDTA_ReadRows(title_type(ctx->frame), rows) != 1)
+        return 3;
     const Columns c = columns(ctx);
     for (const UdtValueRow &r : rows) {
-        if (r.value_id != id) continue;
+        if (r.value_id != id)
+            continue;
         MDscOwner d;
         if (MDscAddEl(&d.d, 1, c.code.c_str(), KDT_STR_TYPE, 7, 0, r.code.c_str()) != 1 ||
             MDscAddEl(&d.d, 1, c.descr.c_str(), KDT_STR_TYPE, 61, 0, r.descr.c_str()) != 1 ||
@@ -218,7 +246,8 @@ short UDTP_InitDisplay(MethCtx *ctx, uint16_t)
         const int16_t v = static_cast<int16_t>(id);
         MDscAddEl(&key.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v);
         const short reg = GEN_RegisterObject(ctx->frame, 0, "ZZ_UDCDTYPE", key.d, FRM_GetMode(ctx->cld));
-        if (reg != 1) return reg;
+        if (reg != 1)
+            return reg;
         return show_panel(ctx->target);
     }
     return 3;
@@ -228,10 +257,12 @@ short UDTP_InsertDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_InsertDB");
     std::string code, descr;
-    if (!panel_values(ctx->target, code, descr)) return 3;
+    if (!panel_values(ctx->target, code, descr))
+        return 3;
     const std::string type = title_type(ctx->frame);
     int id = 0;
-    if (UDTA_InsertValue(type, code, descr, &id) != 1) return 3; // the frame stays open
+    if (UDTA_InsertValue(type, code, descr, &id) != 1)
+        return 3; // the frame stays open
     return after_change(ctx, type, id);
 }
 
@@ -245,17 +276,22 @@ short UDTP_AddDB(MethCtx *ctx, uint16_t)
     if (!panel_values(ctx->target, code, descr) || (gen::blank(code.c_str()) && gen::blank(descr.c_str())))
         return GEN_CloseFrame(ctx->frame, 0) == 1 ? 1 : 3;
     FrmObject *list = inv != nullptr && inv->frame != nullptr ? FRM_GetObjByID(kList, inv->frame) : nullptr;
-    if (list == nullptr) return 3;
+    if (list == nullptr)
+        return 3;
     // The place: the row the values frame's event came with, else the first
     // selected row of the list, else its last row.
     int32_t row = ctx_row(inv, list);
-    if (row < 0) row = FRM_Fro_GetFirstSelectedElNum(list);
-    if (row < 0) row = FRM_Fro_GetElNum(list) - 1;
+    if (row < 0)
+        row = FRM_Fro_GetFirstSelectedElNum(list);
+    if (row < 0)
+        row = FRM_Fro_GetElNum(list) - 1;
     const std::string ref = row_text(list, row, columns(inv).id.c_str());
-    if (row < 0 || ref.empty()) return 3;
+    if (row < 0 || ref.empty())
+        return 3;
     const std::string type = title_type(ctx->frame);
     int id = 0;
-    if (UDTA_AddValue(type, code, descr, std::atoi(ref.c_str()), before, &id) != 1) return 3;
+    if (UDTA_AddValue(type, code, descr, std::atoi(ref.c_str()), before, &id) != 1)
+        return 3;
     return after_change(ctx, type, id);
 }
 
@@ -265,9 +301,11 @@ short UDTP_UpdateDB(MethCtx *ctx, uint16_t)
     std::string code, descr;
     bool found = false;
     const int id = selected_value_id(ctx, &found);
-    if (!found || !panel_values(ctx->target, code, descr)) return 3;
+    if (!found || !panel_values(ctx->target, code, descr))
+        return 3;
     const std::string type = title_type(ctx->frame);
-    if (UDTA_UpdateValue(type, id, squeeze_blanks(code), descr) != 1) return 3;
+    if (UDTA_UpdateValue(type, id, squeeze_blanks(code), descr) != 1)
+        return 3;
     return after_change(ctx, type, id);
 }
 
@@ -280,7 +318,8 @@ short UDTP_DeleteDB(MethCtx *ctx, uint16_t)
     if (found && UDTA_DeleteValue(type, id) == 1) {
         MethCtx *inv = gen::invoking_ctx(ctx);
         FrmObject *list = inv != nullptr && inv->frame != nullptr ? FRM_GetObjByID(kList, inv->frame) : nullptr;
-        if (list != nullptr) fill(list, type, columns(inv));
+        if (list != nullptr)
+            fill(list, type, columns(inv));
     }
     return GEN_CloseFrame(ctx->frame, 1);
 }
@@ -292,13 +331,16 @@ short UDTP_MoveDB(MethCtx *ctx, uint16_t)
     const int32_t row = ctx_row(ctx, list);
     const Columns c = columns(ctx);
     const std::string id = row_text(list, row, c.id.c_str());
-    if (row < 0 || id.empty()) return 3;
+    if (row < 0 || id.empty())
+        return 3;
     std::string swap;
     gen::opt(ctx, "SWAP", swap);
     const bool up = gen::rtrim(swap.c_str()) == "0";
     const std::string type = header_type(ctx->frame);
-    if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != 1) return 3;
-    if (fill(list, type, c, std::atoi(id.c_str())) != 1) return 3;
+    if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != 1)
+        return 3;
+    if (fill(list, type, c, std::atoi(id.c_str())) != 1)
+        return 3;
     const int32_t to = up ? std::max<int32_t>(row - 1, 0) : std::min<int32_t>(row + 1, FRM_Fro_GetElNum(list) - 1);
     return list->widget != nullptr ? FRM_Tbl_SelectRow(list, 0, to) : 1;
 }
@@ -307,13 +349,17 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_Default");
     FrmObject *list = ctx->target;
-    if (list == nullptr) return 3;
+    if (list == nullptr)
+        return 3;
     std::string col = "VALUE_ID";
-    if (gen::opt(ctx, "VALUE_ID", col) != 1 || gen::blank(col.c_str())) col = "VALUE_ID";
+    if (gen::opt(ctx, "VALUE_ID", col) != 1 || gen::blank(col.c_str()))
+        col = "VALUE_ID";
     col = gen::upper(gen::rtrim(col.c_str()));
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
-        if (row_text(list, r, col.c_str()) != "0") continue;
-        if (list->widget != nullptr) return FRM_Tbl_ShowRow(list, 0, r, 1);
+        if (row_text(list, r, col.c_str()) != "0")
+            continue;
+        if (list->widget != nullptr)
+            return FRM_Tbl_ShowRow(list, 0, r, 1);
         return FRM_Fro_SelectEl(list, r);
     }
     return 1;
@@ -322,7 +368,8 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
 short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_CheckSelRow");
-    if (ctx->cld == nullptr) return 3;
+    if (ctx->cld == nullptr)
+        return 3;
     std::string cond;
     const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == 1 && gen::rtrim(cond.c_str()) == "0" ? 0 : 1;
     MDscOwner m;
@@ -332,7 +379,8 @@ short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
     const std::string id = row_text(ctx->target, ctx_row(ctx, ctx->target), columns(ctx).id.c_str());
     const int16_t v = static_cast<int16_t>(std::atoi(id.c_str()));
     MDscOwner d;
-    if (MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v) != 1) return 3;
+    if (MDscAddEl(&d.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &v) != 1)
+        return 3;
     return ECOM_AddEntToClientData(ctx->cld, d.release(), "VALUE_ID");
 }
 
@@ -340,7 +388,8 @@ short UDTP_AddUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_AddUdtp");
     const std::string type = gen::rtrim(panel_text(ctx->target, "TYPE_NAME").c_str());
-    if (UDTA_AddType(type) != 1) return 3; // the frame stays open
+    if (UDTA_AddType(type) != 1)
+        return 3; // the frame stays open
     FrmObject *types = gen::invoking_obj(ctx);
     if (types != nullptr) {
         MDscOwner d;
@@ -355,17 +404,23 @@ short UDTP_DelUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_DelUdtp");
     FrmObject *types = ctx->target;
-    if (types == nullptr || ctx->row_count != 1 || ctx->row_ids == nullptr) return 3;
+    if (types == nullptr || ctx->row_count != 1 || ctx->row_ids == nullptr)
+        return 3;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(types, ctx->row_ids[0], &row) != 1) return 3;
+    if (FRM_GetRowNoByRowID(types, ctx->row_ids[0], &row) != 1)
+        return 3;
     const std::string type = gen::rtrim(row_text(types, row, "TYPE_NAME").c_str());
-    if (type.empty()) return 3;
+    if (type.empty())
+        return 3;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string in_use;
     if (gen::opt(inv, "UDTP", in_use) != 1 || gen::blank(in_use.c_str()))
         in_use = inv != nullptr && inv->target != nullptr ? panel_text(inv->target, "DSGN_FLD") : "";
-    if (gen::rtrim(in_use.c_str()) == type) return mess_report("E-1035-COMM-NODEL_USED", kArea, 2, type.c_str(), "");
-    if (display_question("Q-0030-COMM-DEL_ATTR", kArea, 2, type.c_str(), "ZZ_UDCDTYPE") != 1) return 1;
-    if (UDTA_DeleteType(type) != 1) return 3;
+    if (gen::rtrim(in_use.c_str()) == type)
+        return mess_report("E-1035-COMM-NODEL_USED", kArea, 2, type.c_str(), "");
+    if (display_question("Q-0030-COMM-DEL_ATTR", kArea, 2, type.c_str(), "ZZ_UDCDTYPE") != 1)
+        return 1;
+    if (UDTA_DeleteType(type) != 1)
+        return 3;
     return FRM_Fro_DeleteEl(types, row);
 }

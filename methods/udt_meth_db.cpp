@@ -71,12 +71,16 @@ private:
 // Runs one statement inside the operation's transaction (left open).
 short exec(const char *text, Bound &b)
 {
-    if (!b.ok()) return 3;
+    if (!b.ok())
+        return 3;
     const short rc = FSQL_exec_immed_no_stat(text, b.list());
     return rc == 5 ? 1 : rc;
 }
 
-int as_int(const MDscEl *d, const char *name) { return std::atoi(gen::text_value(d, name).c_str()); }
+int as_int(const MDscEl *d, const char *name)
+{
+    return std::atoi(gen::text_value(d, name).c_str());
+}
 
 // One transaction per operation: rolled back unless committed.
 class Operation {
@@ -86,7 +90,8 @@ public:
     Operation &operator=(const Operation &) = delete;
     ~Operation()
     {
-        if (!done_) trans_rollback();
+        if (!done_)
+            trans_rollback();
         UDTP_FreeAll();
     }
     short commit()
@@ -99,12 +104,16 @@ private:
     bool done_ = false;
 };
 
-short duplicated(const std::string &what) { return static_cast<short>(mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str())); }
+short duplicated(const std::string &what)
+{
+    return static_cast<short>(mess_report("S-3125-TRANS-DUPLICATED RECORD", kArea, 1, what.c_str()));
+}
 
 const UdtValueRow *find_id(const std::vector<UdtValueRow> &rows, int id)
 {
     for (const auto &r : rows)
-        if (r.value_id == id) return &r;
+        if (r.value_id == id)
+            return &r;
     return nullptr;
 }
 
@@ -112,7 +121,8 @@ const UdtValueRow *find_id(const std::vector<UdtValueRow> &rows, int id)
 const UdtValueRow *find_deleted(const std::vector<UdtValueRow> &rows, const std::string &code, const std::string &descr)
 {
     for (const auto &r : rows)
-        if (r.order_no < 0 && r.code == code && r.descr == descr) return &r;
+        if (r.order_no < 0 && r.code == code && r.descr == descr)
+            return &r;
     return nullptr;
 }
 
@@ -121,8 +131,10 @@ const UdtValueRow *find_deleted(const std::vector<UdtValueRow> &rows, const std:
 bool clashes(const std::vector<UdtValueRow> &rows, const std::string &code, const std::string &descr)
 {
     for (const auto &r : rows) {
-        if (r.order_no >= 0 && !code.empty() && r.code == code) return true;
-        if (r.order_no >= 0 && r.code == code && r.descr == descr) return true;
+        if (r.order_no >= 0 && !code.empty() && r.code == code)
+            return true;
+        if (r.order_no >= 0 && r.code == code && r.descr == descr)
+            return true;
     }
     return false;
 }
@@ -130,14 +142,16 @@ bool clashes(const std::vector<UdtValueRow> &rows, const std::string &code, cons
 int max_order(const std::vector<UdtValueRow> &rows)
 {
     int m = -1;
-    for (const auto &r : rows) m = std::max(m, r.order_no);
+    for (const auto &r : rows)
+        m = std::max(m, r.order_no);
     return m;
 }
 
 int max_id(const std::vector<UdtValueRow> &rows)
 {
     int m = -1;
-    for (const auto &r : rows) m = std::max(m, r.value_id);
+    for (const auto &r : rows)
+        m = std::max(m, r.value_id);
     return m;
 }
 
@@ -151,7 +165,8 @@ short set_order(const std::string &type, int id, int order)
 // Moves the orders from..to (both included) by step.
 short shift(const std::string &type, int from, int to, int step)
 {
-    if (from > to) return 1;
+    if (from > to)
+        return 1;
     Bound b;
     b.text("TYPE_NAME", type).number("ORDER_NO", from).number("ORDER_NO", to);
     return exec(step > 0 ? "UPDATE ZZ_UDCDTYPE SET ORDER_NO = ORDER_NO + 1 WHERE TYPE_NAME = &1 AND ORDER_NO >= &2 "
@@ -164,7 +179,10 @@ short shift(const std::string &type, int from, int to, int step)
 short insert_row(const std::string &type, int id, int order, const std::string &code, const std::string &descr)
 {
     Bound b;
-    b.text("TYPE_NAME", type).number("VALUE_ID", id).number("ORDER_NO", order).text("TYPE_CODE", code.empty() ? " " : code)
+    b.text("TYPE_NAME", type)
+        .number("VALUE_ID", id)
+        .number("ORDER_NO", order)
+        .text("TYPE_CODE", code.empty() ? " " : code)
         .text("SHORT_DESCR", descr.empty() ? " " : descr);
     const short rc = exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) "
                           "VALUES (0, &1, &2, &3, &4, &5)",
@@ -192,15 +210,19 @@ short UDTA_ReadRows(const std::string &type, std::vector<UdtValueRow> &rows)
     rows.clear();
     Bound b;
     b.text("TYPE_NAME", type);
-    if (!b.ok()) return 3;
+    if (!b.ok())
+        return 3;
     ArrayOwner arr;
     const short rc = ArraySelect("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_NAME = "
                                  "&1 ORDER BY ORDER_NO, VALUE_ID",
                                  b.list(), 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5 || arr.a == nullptr) return rc == 5 || rc == 1 ? 1 : rc;
-    if (rc != 1) return rc;
+    if (rc == 5 || arr.a == nullptr)
+        return rc == 5 || rc == 1 ? 1 : rc;
+    if (rc != 1)
+        return rc;
     for (int32_t i = 0; i < arr.a->row_count; ++i) {
-        if (ArrayMDscToRow(arr.a, i) != 1) return 3;
+        if (ArrayMDscToRow(arr.a, i) != 1)
+            return 3;
         UdtValueRow r;
         r.value_id = as_int(arr.a->descr, "VALUE_ID");
         r.order_no = as_int(arr.a->descr, "ORDER_NO");
@@ -221,8 +243,10 @@ short UDTA_AddType(const std::string &type_in)
     Operation op;
     std::vector<UdtValueRow> rows;
     short rc = UDTA_ReadRows(type, rows);
-    if (rc != 1) return 3;
-    if (!rows.empty()) return duplicated(type);
+    if (rc != 1)
+        return 3;
+    if (!rows.empty())
+        return duplicated(type);
     rc = insert_row(type, 0, 0, "", "Default");
     return rc == 1 ? op.commit() : 3;
 }
@@ -238,9 +262,11 @@ short UDTA_DeleteType(const std::string &type_in)
     ArrayOwner attrs;
     short rc = ArraySelect("SELECT CLASS_ID, ATTR_NAME FROM ZZ_CLASS_ATTR WHERE UDTP_REFERENCE = &1", b.list(), 2,
                            &attrs.a, 0, 25, 0, nullptr, 0);
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     for (int32_t i = 0; attrs.a != nullptr && i < attrs.a->row_count; ++i) {
-        if (ArrayMDscToRow(attrs.a, i) != 1) return 3;
+        if (ArrayMDscToRow(attrs.a, i) != 1)
+            return 3;
         const std::string cls = str_rtrimmed(gen::text_value(attrs.a->descr, "CLASS_ID"));
         const std::string attr = str_rtrimmed(gen::text_value(attrs.a->descr, "ATTR_NAME"));
         ArrayMDscToBase(attrs.a);
@@ -249,14 +275,15 @@ short UDTA_DeleteType(const std::string &type_in)
         Bound t;
         t.text("TYPE_NAME", type);
         const std::string text = "SELECT COUNT(*) FROM " + cls + " WHERE " + attr +
-                                 " IN (SELECT VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1)";
+            " IN (SELECT VALUE_ID FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1)";
         ArrayOwner n;
         rc = ArraySelect(text.c_str(), t.list(), 2, &n.a, 0, 1, 0, nullptr, 0);
-        if (rc != 1 && rc != 5) return 3;
+        if (rc != 1 && rc != 5)
+            return 3;
         if (n.a != nullptr && n.a->row_count > 0 && ArrayMDscToRow(n.a, 0) == 1 &&
             std::atoi(gen::text_value(n.a->descr, n.a->descr[0].name).c_str()) > 0)
-            return static_cast<short>(mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(),
-                                                  cls.c_str()));
+            return static_cast<short>(
+                mess_report("E-1035-COMM-NODEL_USED", "Table Maintenance", 2, type.c_str(), cls.c_str()));
     }
     Operation op;
     Bound d;
@@ -271,12 +298,17 @@ short UDTA_InsertValue(const std::string &type, const std::string &code_in, cons
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
-    if (rows.empty()) return static_cast<short>(mess_report("W-0113-TRANS-TYPE_NAME", kArea));
-    if (clashes(rows, code, descr)) return duplicated(code);
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
+    if (rows.empty())
+        return static_cast<short>(mess_report("W-0113-TRANS-TYPE_NAME", kArea));
+    if (clashes(rows, code, descr))
+        return duplicated(code);
     int id = 0;
-    if (store_value(type, rows, code, descr, max_order(rows) + 1, &id) != 1) return 3;
-    if (value_id != nullptr) *value_id = id;
+    if (store_value(type, rows, code, descr, max_order(rows) + 1, &id) != 1)
+        return 3;
+    if (value_id != nullptr)
+        *value_id = id;
     return op.commit();
 }
 
@@ -287,16 +319,21 @@ short UDTA_AddValue(const std::string &type, const std::string &code_in, const s
     const std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
     const UdtValueRow *ref = find_id(rows, ref_id);
     if (ref == nullptr || ref->order_no < 0)
-        return static_cast<short>(mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str()));
-    if (clashes(rows, code, descr)) return duplicated(code);
+        return static_cast<short>(
+            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(ref_id).c_str()));
+    if (clashes(rows, code, descr))
+        return duplicated(code);
     const int order = before ? ref->order_no : ref->order_no + 1;
     const int top = max_order(rows);
     int id = 0;
-    if (shift(type, order, top, +1) != 1 || store_value(type, rows, code, descr, order, &id) != 1) return 3;
-    if (value_id != nullptr) *value_id = id;
+    if (shift(type, order, top, +1) != 1 || store_value(type, rows, code, descr, order, &id) != 1)
+        return 3;
+    if (value_id != nullptr)
+        *value_id = id;
     return op.commit();
 }
 
@@ -306,35 +343,46 @@ short UDTA_UpdateValue(const std::string &type, int value_id, const std::string 
     std::string code = str_rtrimmed(code_in), descr = str_rtrimmed(descr_in);
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr)
-        return static_cast<short>(mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+        return static_cast<short>(
+            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
     for (const auto &r : rows) {
-        if (r.value_id == value_id) continue;
-        if ((r.code == code && r.descr == descr) || (!code.empty() && r.code == code)) return duplicated(code);
+        if (r.value_id == value_id)
+            continue;
+        if ((r.code == code && r.descr == descr) || (!code.empty() && r.code == code))
+            return duplicated(code);
     }
     Bound b;
-    b.text("TYPE_CODE", code.empty() ? " " : code).text("SHORT_DESCR", descr.empty() ? " " : descr).text("TYPE_NAME", type)
+    b.text("TYPE_CODE", code.empty() ? " " : code)
+        .text("SHORT_DESCR", descr.empty() ? " " : descr)
+        .text("TYPE_NAME", type)
         .number("VALUE_ID", value_id);
     const short rc =
         exec("UPDATE ZZ_UDCDTYPE SET TYPE_CODE = &1, SHORT_DESCR = &2 WHERE TYPE_NAME = &3 AND VALUE_ID = &4", b);
-    if (rc == 4) return duplicated(code);
+    if (rc == 4)
+        return duplicated(code);
     return rc == 1 ? op.commit() : 3;
 }
 
 short UDTA_DeleteValue(const std::string &type, int value_id)
 {
     TraceScope trace("UDTA_DeleteValue");
-    if (value_id == 0) return static_cast<short>(mess_report("E-2118-UDTP-DELDEFAULT", kArea));
+    if (value_id == 0)
+        return static_cast<short>(mess_report("E-2118-UDTP-DELDEFAULT", kArea));
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
     const UdtValueRow *row = find_id(rows, value_id);
     if (row == nullptr || row->order_no < 0)
-        return static_cast<short>(mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+        return static_cast<short>(
+            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
     const int old = row->order_no;
-    if (set_order(type, value_id, -1) != 1 || shift(type, old + 1, max_order(rows), -1) != 1) return 3;
+    if (set_order(type, value_id, -1) != 1 || shift(type, old + 1, max_order(rows), -1) != 1)
+        return 3;
     return op.commit();
 }
 
@@ -343,14 +391,18 @@ short UDTA_MoveValue(const std::string &type, int value_id, bool up)
     TraceScope trace("UDTA_MoveValue");
     Operation op;
     std::vector<UdtValueRow> rows;
-    if (UDTA_ReadRows(type, rows) != 1) return 3;
+    if (UDTA_ReadRows(type, rows) != 1)
+        return 3;
     std::vector<UdtValueRow> live;
     for (const auto &r : rows)
-        if (r.order_no >= 0) live.push_back(r);
+        if (r.order_no >= 0)
+            live.push_back(r);
     auto it = std::find_if(live.begin(), live.end(), [&](const UdtValueRow &r) { return r.value_id == value_id; });
     if (it == live.end())
-        return static_cast<short>(mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
-    if ((up && it == live.begin()) || (!up && it + 1 == live.end())) return 1;
+        return static_cast<short>(
+            mess_report("E-2119-UDTP-NO_VALUE", kArea, 2, type.c_str(), std::to_string(value_id).c_str()));
+    if ((up && it == live.begin()) || (!up && it + 1 == live.end()))
+        return 1;
     const UdtValueRow &other = up ? *(it - 1) : *(it + 1);
     if (set_order(type, it->value_id, other.order_no) != 1 || set_order(type, other.value_id, it->order_no) != 1)
         return 3;

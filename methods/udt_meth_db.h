@@ -43,8 +43,8 @@ short UDTA_DeleteType(const std::string &type);
 // A value at the end of the list; *value_id gets its id.
 short UDTA_InsertValue(const std::string &type, const std::string &code, const std::string &descr, int *value_id);
 // A value placed before (before true) or after the value ref_id.
-short UDTA_AddValue(const std::string &type, const std::string &code, const std::string &descr, int ref_id,
-                    bool before, int *value_id);
+short UDTA_AddValue(const std::string &type, const std::string &code, const std::string &descr, int ref_id, bool before,
+                    int *value_id);
 short UDTA_UpdateValue(const std::string &type, int value_id, const std::string &code, const std::string &descr);
 // E-2118-UDTP-DELDEFAULT for the default value.
 short UDTA_DeleteValue(const std::string &type, int value_id);

@@ -66,8 +66,10 @@ short select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, cons
 {
     MDscOwner k;
     if (key != nullptr && key->name != nullptr) {
-        if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1) return 3;
-        if (MDscCopyValues(k.d, key, 0) != 1) return 3;
+        if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1)
+            return 3;
+        if (MDscCopyValues(k.d, key, 0) != 1)
+            return 3;
     }
     const short rc = ETRN_SelectFromClassWithCond(cls, k.d, layout, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0, nullptr,
                                                   0, nullptr, condition.c_str(), TRANS_END_NO_ROLLBACK);
@@ -78,8 +80,10 @@ short select_rows(const char *cls, const MDscEl *key, const MDscEl *layout, cons
 short row_at(Rows &rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != 1) return 3;
-    if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1) return 3;
+    if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows.a)) != 1)
+        return 3;
+    if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 1) != 1)
+        return 3;
     return 1;
 }
 
@@ -106,11 +110,14 @@ short copy_by_name(MDscEl *target, const MDscEl *source)
     for (const MDscEl *e = source; e && e->name; ++e) {
         short idx = -1;
         MDscFindValue(target, e->name, &idx);
-        if (idx < 0) continue;
+        if (idx < 0)
+            continue;
         if (e->value != nullptr && !IfEmpty(e->type, e->value)) {
-            if (tree_copy_element(target, idx, *e) != 1) return 3;
+            if (tree_copy_element(target, idx, *e) != 1)
+                return 3;
         } else if (type_is_text(target[idx].type)) {
-            if (MDscSetValueTypeN(target, idx, KDT_STR_TYPE, 0, "") != 1) return 3;
+            if (MDscSetValueTypeN(target, idx, KDT_STR_TYPE, 0, "") != 1)
+                return 3;
         }
     }
     return 1;
@@ -128,8 +135,10 @@ void item_pairs(const char *cls, Pair &parent, Pair &child)
     if (referenced_classes(cls, &refs, &count) == 1) {
         std::vector<std::pair<int16_t, Pair>> groups;
         for (int16_t i = 0; i < count; ++i) {
-            if (!tree_same_name(refs[i].CLASS_REFERENCE, "ITEM")) continue;
-            if (groups.empty() || groups.back().first != refs[i].ATTR_REF_GROUP) groups.push_back({refs[i].ATTR_REF_GROUP, {}});
+            if (!tree_same_name(refs[i].CLASS_REFERENCE, "ITEM"))
+                continue;
+            if (groups.empty() || groups.back().first != refs[i].ATTR_REF_GROUP)
+                groups.push_back({refs[i].ATTR_REF_GROUP, {}});
             groups.back().second.push_back({str_rtrimmed(refs[i].ATTR_NAME), str_rtrimmed(refs[i].ATTR_REFERENCE)});
         }
         if (groups.size() >= 2) {
@@ -137,8 +146,10 @@ void item_pairs(const char *cls, Pair &parent, Pair &child)
             child = groups.back().second;
         }
     }
-    if (child.empty()) child = {{"CHILD_ITEM", "ITEM_KEY"}, {"CHILD_REVISION", "REVISION"}};
-    if (parent.empty()) parent = {{"PARENT_ITEM", "ITEM_KEY"}, {"PARENT_REVISION", "REVISION"}};
+    if (child.empty())
+        child = {{"CHILD_ITEM", "ITEM_KEY"}, {"CHILD_REVISION", "REVISION"}};
+    if (parent.empty())
+        parent = {{"PARENT_ITEM", "ITEM_KEY"}, {"PARENT_REVISION", "REVISION"}};
 }
 
 std::string cut_text(const std::string &s)
@@ -168,7 +179,8 @@ double built_number(const MDscEl *d, const char *name)
 {
     short idx = -1;
     MDscFindValue(d, name, &idx);
-    if (idx < 0 || d[idx].value == nullptr || IfEmpty(d[idx].type, d[idx].value)) return 0;
+    if (idx < 0 || d[idx].value == nullptr || IfEmpty(d[idx].type, d[idx].value))
+        return 0;
     const MDscEl &el = d[idx];
     switch (el.type) {
     case KDT_SHORT_TYPE:
@@ -194,7 +206,8 @@ double built_number(const MDscEl *d, const char *name)
     }
     double out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_DOUBLE_TYPE, 8, &status) != 1) return 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_DOUBLE_TYPE, 8, &status) != 1)
+        return 0;
     return out;
 }
 
@@ -202,7 +215,8 @@ short built_set_text(MDscEl *d, const char *name, const std::string &value)
 {
     short idx = -1;
     MDscFindValue(d, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     return MDscSetValueTypeN(d, idx, KDT_STR_TYPE, 0, value.c_str()) == 1 ? 1 : 3;
 }
 
@@ -210,7 +224,8 @@ short built_set_number(MDscEl *d, const char *name, double value)
 {
     short idx = -1;
     MDscFindValue(d, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     switch (d[idx].type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE: {
@@ -254,12 +269,15 @@ short built_id_key(MDscEl **out, const ObjectId &id)
 short built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
 {
     MDscOwner key, row;
-    if (built_id_key(&key.d, id) != 1 || class_row(cls, 1, row) != 1) return 3;
+    if (built_id_key(&key.d, id) != 1 || class_row(cls, 1, row) != 1)
+        return 3;
     Rows rows;
     const short rc = select_rows(cls, key.d, row.d, "", rows);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner node;
-    if (row_at(rows, 0, node) != 1) return 3;
+    if (row_at(rows, 0, node) != 1)
+        return 3;
     *out = node.release();
     return 1;
 }
@@ -267,11 +285,13 @@ short built_read_node(const char *cls, const ObjectId &id, MDscEl **out)
 short built_id_by_ident(const char *cls, const MDscEl *row, ObjectId &id)
 {
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1) return 3;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
+        return 3;
     for (MDscEl *e = key.d; e && e->name; ++e) {
         short idx = -1;
         MDscFindValue(row, e->name, &idx);
-        if (idx >= 0 && row[idx].value != nullptr && tree_copy_element(key.d, static_cast<short>(e - key.d), row[idx]) != 1)
+        if (idx >= 0 && row[idx].value != nullptr &&
+            tree_copy_element(key.d, static_cast<short>(e - key.d), row[idx]) != 1)
             return 3;
     }
     return ETRN_Rtrv_GetObjectID(cls, 1, key.d, &id, nullptr, TRANS_END_NO_ROLLBACK) == 1 ? 1 : 3;
@@ -281,30 +301,38 @@ short built_update_node(const char *cls, const ObjectId &id, const MDscEl *value
 {
     MDscOwner stored, key, changed, link;
     short rc = built_read_node(cls, id, &stored.d);
-    if (rc != 1) return rc == 5 ? 5 : 3;
-    if (built_id_key(&key.d, id) != 1) return 3;
+    if (rc != 1)
+        return rc == 5 ? 5 : 3;
+    if (built_id_key(&key.d, id) != 1)
+        return 3;
     for (const MDscEl *e = values; e && e->name; ++e) {
         if (!std::strcmp(e->name, "ZZ_ID") || !std::strcmp(e->name, "DB_ZZ_ID") || !std::strcmp(e->name, "ZZ_COUNTER"))
             continue;
         short at = -1;
         MDscFindValue(stored.d, e->name, &at);
-        if (at < 0) continue;
-        if (tree_value_text(stored.d[at]) == tree_value_text(*e)) continue;
+        if (at < 0)
+            continue;
+        if (tree_value_text(stored.d[at]) == tree_value_text(*e))
+            continue;
         const bool is_link = !std::strcmp(e->name, "REF_TO_LINK") || !std::strcmp(e->name, "DB_REF_TO_LINK");
-        if (MDscAddEl(is_link ? &link.d : &changed.d, 1, e->name, stored.d[at].type, stored.d[at].length, 0, nullptr) != 1)
+        if (MDscAddEl(is_link ? &link.d : &changed.d, 1, e->name, stored.d[at].type, stored.d[at].length, 0, nullptr) !=
+            1)
             return 3;
         MDscEl *target = is_link ? link.d : changed.d;
-        if (tree_copy_element(target, static_cast<short>(MDscCount(target) - 1), *e) != 1) return 3;
+        if (tree_copy_element(target, static_cast<short>(MDscCount(target) - 1), *e) != 1)
+            return 3;
     }
     if (changed.d != nullptr) {
         rc = ETRN_UpdateObj(cls, 1, key.d, changed.d, 1, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     // The link pair names the parent node by identity; a root's pair is 0
     // and names no row, so it is written as it stands.
     if (link.d != nullptr) {
         rc = META_DB_UpdateRecord(cls, key.d, link.d, TRANS_END_NO_ROLLBACK);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -315,25 +343,30 @@ short BUILT_get_secondary_key(MDscEl **out, const char *cls)
 {
     TraceScope trace("BUILT_get_secondary_key");
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1) return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
+        return 3;
     const char *fourth = built_has(ident.d, "LOT_NO") ? "LOT_NO" : "EFFECTIVE_DATE";
     MDscOwner key;
     for (const char *name : {"CHILD_ITEM", "CHILD_REVISION", "SERIAL_NO", fourth}) {
         short idx = -1;
         MDscFindValue(ident.d, name, &idx);
-        if (idx < 0) return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
-        if (MDscAddEl(&key.d, 1, name, ident.d[idx].type, ident.d[idx].length, 0, nullptr) != 1) return 3;
+        if (idx < 0)
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea);
+        if (MDscAddEl(&key.d, 1, name, ident.d[idx].type, ident.d[idx].length, 0, nullptr) != 1)
+            return 3;
     }
     // Values of their own, empty.
     MDscOwner filled;
-    if (MDscCreateMDsc(&filled.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1) return 3;
+    if (MDscCreateMDsc(&filled.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1)
+        return 3;
     *out = filled.release();
     return 1;
 }
 
 short IfRootSer(const MDscEl *row)
 {
-    if (!built_has(row, "REF_TO_LINK")) return 3;
+    if (!built_has(row, "REF_TO_LINK"))
+        return 3;
     return built_number(row, "REF_TO_LINK") == 0 && built_number(row, "DB_REF_TO_LINK") == 0 ? 1 : 3;
 }
 
@@ -348,20 +381,26 @@ short BUILT_CheckStatus(const MDscEl *values, const char *cls, short mode)
         Pair parent, child;
         item_pairs(cls, parent, child);
         for (const auto &[attr, target] : child) {
-            if (target == "ITEM_KEY") item = built_text(values, attr.c_str());
-            if (target == "REVISION") revision = built_text(values, attr.c_str());
+            if (target == "ITEM_KEY")
+                item = built_text(values, attr.c_str());
+            if (target == "REVISION")
+                revision = built_text(values, attr.c_str());
         }
     }
     MDscOwner key, layout;
-    if (text_key({{"ITEM_KEY", item}, {"REVISION", revision}}, key) != 1) return 3;
+    if (text_key({{"ITEM_KEY", item}, {"REVISION", revision}}, key) != 1)
+        return 3;
     const short zero = 0;
     for (const char *name : {"STATUS", "SERIALIZED", "GENERIC"})
-        if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != 1) return 3;
+        if (MDscAddEl(&layout.d, 1, name, KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+            return 3;
     Rows rows;
     const short rc = select_rows("ITEM", key.d, layout.d, "", rows);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner row;
-    if (row_at(rows, 0, row) != 1) return 3;
+    if (row_at(rows, 0, row) != 1)
+        return 3;
     const char *flag = mode == 0 ? "STATUS" : mode == 1 ? "SERIALIZED" : "GENERIC";
     const double v = built_number(row.d, flag);
     return (mode == 0 ? v == 0 : v == 1) ? 1 : 3;
@@ -372,13 +411,16 @@ bool BUILT_CheckEndItm(const MDscEl *key, const char *cls)
     TraceScope trace("BUILT_CheckEndItm");
     MDscOwner layout;
     const short zero = 0;
-    if (MDscAddEl(&layout.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &zero) != 1) return false;
+    if (MDscAddEl(&layout.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+        return false;
     Rows rows;
-    if (select_rows(cls, key, layout.d, "", rows) != 1) return false;
+    if (select_rows(cls, key, layout.d, "", rows) != 1)
+        return false;
     // Any matching row that is an end item answers (the rows come unordered).
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) == 1 && built_number(row.d, "END_ITEM") == 1) return true;
+        if (row_at(rows, r, row) == 1 && built_number(row.d, "END_ITEM") == 1)
+            return true;
     }
     return false;
 }
@@ -387,21 +429,26 @@ short BUILT_CheckAltExist(const MDscEl *node, const BuiltClasses &classes)
 {
     TraceScope trace("BUILT_CheckAltExist");
     std::string item = built_text(node, "ALTERNATE_ITEM");
-    if (item.empty()) item = built_text(node, "CHILD_ITEM");
+    if (item.empty())
+        item = built_text(node, "CHILD_ITEM");
     MDscOwner layout;
-    if (MDscAddEl(&layout.d, 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != 1) return 3;
+    if (MDscAddEl(&layout.d, 1, "ALTERNATE_ITEM", KDT_STR_TYPE, 38, 0, "") != 1)
+        return 3;
     short rc = 5;
     if (!classes.global.empty()) {
         MDscOwner key;
-        if (text_key({{"ITEM_KEY", item}}, key) != 1) return 3;
+        if (text_key({{"ITEM_KEY", item}}, key) != 1)
+            return 3;
         Rows rows;
         rc = select_rows(classes.global.c_str(), key.d, layout.d, "", rows);
     }
     if (rc != 1 && !classes.local.empty()) {
         MDscOwner key;
-        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) != 1)
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) !=
+            1)
             return 3;
-        if (copy_by_name(key.d, node) != 1 || built_set_text(key.d, "CHILD_ITEM", item) != 1) return 3;
+        if (copy_by_name(key.d, node) != 1 || built_set_text(key.d, "CHILD_ITEM", item) != 1)
+            return 3;
         Rows rows;
         rc = select_rows(classes.local.c_str(), key.d, layout.d, "", rows);
     }
@@ -419,7 +466,8 @@ short BUILT_CheckRange(const char *serial, const char *from, const char *thru, s
 std::string BUILT_shift_right(const std::string &text, short width)
 {
     std::string t = cut_text(text);
-    if (static_cast<short>(t.size()) < width) t.insert(0, static_cast<std::size_t>(width) - t.size(), '0');
+    if (static_cast<short>(t.size()) < width)
+        t.insert(0, static_cast<std::size_t>(width) - t.size(), '0');
     return t;
 }
 
@@ -429,19 +477,25 @@ short BUILT_GoUp(ObjectId &id, const char *cls, const MDscEl *effectivity)
     const std::string end_item = built_text(effectivity, "END_ITEM");
     std::set<std::pair<int32_t, int16_t>> seen;
     while (true) {
-        if (built_id_empty(id)) return 2;
-        if (!seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second) return 2; // a loop in the data
+        if (built_id_empty(id))
+            return 2;
+        if (!seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second)
+            return 2; // a loop in the data
         MDscOwner node;
         const short rc = built_read_node(cls, id, &node.d);
-        if (rc == 5) return 5;
-        if (rc != 1) return 3;
+        if (rc == 5)
+            return 5;
+        if (rc != 1)
+            return 3;
         if (built_text(node.d, "CHILD_ITEM") == end_item) {
             const std::string serial = built_text(node.d, "SERIAL_NO");
-            if (serial.empty()) return 5;
+            if (serial.empty())
+                return 5;
             short width = 30;
             short idx = -1;
             MDscFindValue(node.d, "SERIAL_NO", &idx);
-            if (idx >= 0 && node.d[idx].length > 0) width = node.d[idx].length;
+            if (idx >= 0 && node.d[idx].length > 0)
+                width = node.d[idx].length;
             return BUILT_CheckRange(serial.c_str(), built_text(effectivity, "SERIAL_FROM").c_str(),
                                     built_text(effectivity, "SERIAL_THRU").c_str(), width);
         }
@@ -456,12 +510,16 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     MDscOwner key, layout;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, classes.link.c_str(), 0) != 1)
         return 3;
-    if (copy_by_name(key.d, link_row) != 1) return 3;
-    if (class_row(classes.serial.c_str(), 1, layout) != 1) return 3;
+    if (copy_by_name(key.d, link_row) != 1)
+        return 3;
+    if (class_row(classes.serial.c_str(), 1, layout) != 1)
+        return 3;
     Rows rows;
     short rc = select_rows(classes.serial.c_str(), key.d, layout.d, "", rows);
-    if (rc == 5) return 1;
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
     // Each walk starts again at the parent, so rows naming different end
     // items are each checked against their own end item. The rows are
     // alternatives: one in range applies the link; else an end item without
@@ -471,23 +529,28 @@ short BUILT_CheckEffectivity(const MDscEl *link_row, const BuiltClasses &classes
     ObjectId reached{};
     for (int32_t r = 0; r < rows.count() && last != 1; ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != 1) return 3;
+        if (row_at(rows, r, row) != 1)
+            return 3;
         ObjectId walked = parent;
         short got = BUILT_GoUp(walked, classes.cls.c_str(), row.d);
-        if (got != 1 && got != 2 && got != 3 && got != 5) return 3;
+        if (got != 1 && got != 2 && got != 3 && got != 5)
+            return 3;
         if (weight(got) > weight(last)) {
             last = got;
             reached = walked;
         }
     }
-    if (last == 2 || built_id_empty(reached)) return last;
+    if (last == 2 || built_id_empty(reached))
+        return last;
     MDscOwner id_key, flag;
     const short one = 1;
     if (built_id_key(&id_key.d, reached) != 1 || MDscAddEl(&flag.d, 1, "END_ITEM", KDT_SHORT_TYPE, 2, 0, &one) != 1)
         return 3;
     rc = ETRN_UpdateObj(classes.cls.c_str(), 1, id_key.d, flag.d, 1, TRANS_END_NO_ROLLBACK, 1);
-    if (rc != 1) return rc;
-    if (last == 5 && Delete_as_built_tree(reached, classes.cls.c_str()) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (last == 5 && Delete_as_built_tree(reached, classes.cls.c_str()) != 1)
+        return 3;
     return last;
 }
 
@@ -495,7 +558,8 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                             const char *mask_id, short levels)
 {
     TraceScope trace("AsBuilt_CopyItmPsTree");
-    if (levels != 0 && levels <= 1) return 1;
+    if (levels != 0 && levels <= 1)
+        return 1;
     QuietScope quiet;
     const char *cls = classes.cls.c_str();
 
@@ -505,21 +569,26 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                   {"PARENT_REVISION", built_text(node, "PARENT_REVISION")}},
                  key) != 1)
         return 3;
-    if (class_row(classes.link.c_str(), 1, layout) != 1) return 3;
+    if (class_row(classes.link.c_str(), 1, layout) != 1)
+        return 3;
     const std::string d = std::to_string(date);
-    const std::string cond = " AND " + classes.link + ".DATE_EFF_FROM <= " + d + " AND " + classes.link +
-                             ".DATE_EFF_THRU > " + d;
+    const std::string cond =
+        " AND " + classes.link + ".DATE_EFF_FROM <= " + d + " AND " + classes.link + ".DATE_EFF_THRU > " + d;
     Rows links;
     short rc = select_rows(classes.link.c_str(), key.d, layout.d, cond, links);
-    if (rc == 5) return 1;
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
 
     bool stop = false;
     rc = 1;
     for (int32_t l = 0; l < links.count() && rc == 1 && !stop; ++l) {
         MDscOwner link;
-        if (row_at(links, l, link) != 1) return 3;
-        if (MDscSetEmptyAll(node) < 0) return 3;
+        if (row_at(links, l, link) != 1)
+            return 3;
+        if (MDscSetEmptyAll(node) < 0)
+            return 3;
         const short eff = BUILT_CheckEffectivity(link.d, classes, parent);
         if (eff == 5) {
             stop = true;
@@ -549,22 +618,26 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                 continue;
             short idx = -1;
             MDscFindValue(node, e->name, &idx);
-            if (idx >= 0 && e->value != nullptr && tree_copy_element(node, idx, *e) != 1) return 3;
+            if (idx >= 0 && e->value != nullptr && tree_copy_element(node, idx, *e) != 1)
+                return 3;
         }
         if (built_set_text(node, "CHILD_REVISION", revision) != 1 ||
             built_set_number(node, "REF_TO_LINK", parent.ZZ_ID) != 1 ||
             built_set_number(node, "DB_REF_TO_LINK", parent.DB_ZZ_ID) != 1 ||
             built_set_number(node, "EFFECTIVE_DATE", date) != 1)
             return 3;
-        if (mask_id != nullptr && built_set_text(node, "MASK_ID", mask_id) != 1) return 3;
+        if (mask_id != nullptr && built_set_text(node, "MASK_ID", mask_id) != 1)
+            return 3;
         const short generic = BUILT_CheckStatus(node, cls, 2);
-        if (generic == 1 && built_set_number(node, "GENERIC", 1) != 1) return 3;
+        if (generic == 1 && built_set_number(node, "GENERIC", 1) != 1)
+            return 3;
         if (!classes.global.empty() && BUILT_CheckAltExist(node, classes) == 1 &&
             built_set_number(node, "ALT_VAL", 1) != 1)
             return 3;
         int32_t units = 1;
         if (BUILT_CheckStatus(node, cls, 1) == 1) {
-            if (built_set_number(node, "SERIALIZED", 1) != 1) return 3;
+            if (built_set_number(node, "SERIALIZED", 1) != 1)
+                return 3;
             short q = -1;
             MDscFindValue(node, "QUANTITY", &q);
             if (q >= 0 && node[q].value != nullptr && !IfEmpty(node[q].type, node[q].value) &&
@@ -586,8 +659,10 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
             MDscCopyValues(templ.d, node, 0) != 1)
             return 3;
         for (int32_t j = 0; j < units && rc == 1; ++j) {
-            if (built_set_number(node, "ALT_QUANTITY", j) != 1) return 3;
-            if (units != 1 && built_set_number(node, "QUANTITY", 1.0) != 1) return 3;
+            if (built_set_number(node, "ALT_QUANTITY", j) != 1)
+                return 3;
+            if (units != 1 && built_set_number(node, "QUANTITY", 1.0) != 1)
+                return 3;
             const short ins = ETRN_InsertObj(cls, node, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
             if (ins != 1) {
                 rc = ins == 3 ? 3 : ins;
@@ -605,7 +680,8 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                 rc = AsBuilt_CopyItmPsTree(node, id, classes, date, mask_id, levels == 0 ? 0 : levels - 1);
                 if (rc == 6) {
                     MDscOwner idk;
-                    if (built_id_key(&idk.d, id) != 1) return 3;
+                    if (built_id_key(&idk.d, id) != 1)
+                        return 3;
                     if (BUILT_CheckEndItm(idk.d, cls)) {
                         stop = false;
                         rc = 1;
@@ -616,7 +692,8 @@ short AsBuilt_CopyItmPsTree(MDscEl *node, const ObjectId &parent, const BuiltCla
                     rc = 1;
                 }
             }
-            if ((rc == 1 || rc == 6) && MDscCopyValues(node, templ.d, 0) != 1) return 3;
+            if ((rc == 1 || rc == 6) && MDscCopyValues(node, templ.d, 0) != 1)
+                return 3;
         }
     }
     return rc == 5 ? 1 : rc;
@@ -643,23 +720,30 @@ short Delete_as_built_tree(const ObjectId &id, const char *cls)
             return 3;
         Rows rows;
         const short rc = select_rows(cls, key.d, layout.d, "", rows);
-        if (rc == 5) continue;
-        if (rc != 1) return 3;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return 3;
         for (int32_t r = 0; r < rows.count(); ++r) {
             MDscOwner row;
-            if (row_at(rows, r, row) != 1) return 3;
+            if (row_at(rows, r, row) != 1)
+                return 3;
             const ObjectId child = built_id_of(row.d);
-            if (built_id_empty(child)) return 3;
-            if (!seen.insert({child.ZZ_ID, child.DB_ZZ_ID}).second) continue;
+            if (built_id_empty(child))
+                return 3;
+            if (!seen.insert({child.ZZ_ID, child.DB_ZZ_ID}).second)
+                continue;
             level.push_back(child);
             order.push_back(child);
         }
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         MDscOwner key;
-        if (built_id_key(&key.d, *it) != 1) return 3;
+        if (built_id_key(&key.d, *it) != 1)
+            return 3;
         const short rc = ETRN_DeleteObj(cls, 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1 && rc != 5) return 3;
+        if (rc != 1 && rc != 5)
+            return 3;
     }
     return 1;
 }
@@ -668,15 +752,20 @@ short BUILT_DeleteMask(const MDscEl *key, const char *cls)
 {
     TraceScope trace("BUILT_DeleteMask");
     MDscOwner layout;
-    if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != 1) return 3;
+    if (MDscAddEl(&layout.d, 1, "MASK_ID", KDT_STR_TYPE, 15, 0, "") != 1)
+        return 3;
     Rows rows;
     short rc = select_rows(cls, key, layout.d, "", rows);
-    if (rc == 5) return 1;
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
     MDscOwner row;
-    if (row_at(rows, 0, row) != 1) return 3;
+    if (row_at(rows, 0, row) != 1)
+        return 3;
     MDscOwner cond;
-    if (text_key({{"MASK_ID", built_text(row.d, "MASK_ID")}}, cond) != 1) return 3;
+    if (text_key({{"MASK_ID", built_text(row.d, "MASK_ID")}}, cond) != 1)
+        return 3;
     rc = ETRN_DeleteGroup(cls, 1, cond.d, 2, TRANS_END_NO_ROLLBACK, 0, 1);
     return rc == 1 || rc == 5 ? 1 : 3;
 }
@@ -692,13 +781,17 @@ short BUILT_CheckSerExist(const MDscEl *key, const char *cls, short root_mode)
         return 3;
     Rows rows;
     const short rc = select_rows(cls, key, layout.d, "", rows);
-    if (root_mode == 0) return rc == 1 ? 3 : rc == 5 ? 1 : rc;
-    if (rc != 1) return rc;
+    if (root_mode == 0)
+        return rc == 1 ? 3 : rc == 5 ? 1 : rc;
+    if (rc != 1)
+        return rc;
     // Root when any matching row is one: the rows come in no fixed order.
     for (int32_t r = 0; r < rows.count(); ++r) {
         MDscOwner row;
-        if (row_at(rows, r, row) != 1) return 3;
-        if (IfRootSer(row.d) == 1) return 1;
+        if (row_at(rows, r, row) != 1)
+            return 3;
+        if (IfRootSer(row.d) == 1)
+            return 1;
     }
     return 3;
 }

@@ -42,7 +42,8 @@ constexpr const char *kParentEntity = "AS_BUILT_PRNT";
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -56,7 +57,8 @@ short option(const MethCtx *ctx, const char *name, std::string &value)
     if (rc == 1 && el.value != nullptr) {
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
         value = value.c_str();
-        while (!value.empty() && value.back() == ' ') value.pop_back();
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
     }
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -72,10 +74,13 @@ short missing(const char *method, const char *name)
 Entity *parent_entity(const MethCtx *ctx, bool up)
 {
     Set *cld = ctx->cld;
-    if (up) cld = ctx->frame != nullptr && ctx->frame->parent != nullptr ? ctx->frame->parent->cld : nullptr;
-    if (cld == nullptr) return nullptr;
+    if (up)
+        cld = ctx->frame != nullptr && ctx->frame->parent != nullptr ? ctx->frame->parent->cld : nullptr;
+    if (cld == nullptr)
+        return nullptr;
     DataObj *obj = SetGetAddressByName(cld, kParentEntity);
-    if (obj == nullptr || obj->kind != OBJ_ENTITY) return nullptr;
+    if (obj == nullptr || obj->kind != OBJ_ENTITY)
+        return nullptr;
     Entity *e = static_cast<Entity *>(obj);
     return e->descr != nullptr ? e : nullptr;
 }
@@ -94,16 +99,19 @@ short entity_without(const Entity *entity, const char *name, MDscOwner &out)
 // The secondary key of cls filled from elements 1 to 4 of the panel values.
 short key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
 {
-    if (BUILT_get_secondary_key(&key.d, cls) != 1) return 3;
+    if (BUILT_get_secondary_key(&key.d, cls) != 1)
+        return 3;
     const short n = MDscCount(panel);
     for (short i = 0; i < 4 && i + 1 < n; ++i)
-        if (tree_copy_element(key.d, i, panel[i + 1]) != 1) return 3;
+        if (tree_copy_element(key.d, i, panel[i + 1]) != 1)
+            return 3;
     return 1;
 }
 
 short end_unit(short rc)
 {
-    if (rc == 1) return trans_commit() == 1 ? 1 : 3;
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
     trans_rollback();
     return rc;
 }
@@ -111,9 +119,11 @@ short end_unit(short rc)
 // The class of the frame object: its base class, else its first bound field's.
 std::string object_class(const FrmObject *object, const MethCtx *ctx)
 {
-    if (object != nullptr && object->base_class[0] != '\0') return str_rtrimmed(object->base_class);
+    if (object != nullptr && object->base_class[0] != '\0')
+        return str_rtrimmed(object->base_class);
     for (short i = 0; object != nullptr && i < object->field_count; ++i)
-        if (object->fields[i].cls[0] != '\0') return object->fields[i].cls;
+        if (object->fields[i].cls[0] != '\0')
+            return object->fields[i].cls;
     return ctx->class_name != nullptr ? ctx->class_name : "";
 }
 
@@ -125,12 +135,15 @@ short BUILT_CheckSer(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name != nullptr ? ctx->class_name : "";
     MDscOwner values;
     FrmObject *target = ctx->target;
-    if (target == nullptr) return mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
+    if (target == nullptr)
+        return mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
     short rc = frm_array_of(target) != nullptr
-                   ? FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, target, cls, 0, 0)
-                   : FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
-    if (rc == 1) rc = BUILT_CheckStatus(values.d, cls, 1);
-    if (rc != 1) mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
+        ? FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, target, cls, 0, 0)
+        : FRM_MDscCreateClass(&values.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0);
+    if (rc == 1)
+        rc = BUILT_CheckStatus(values.d, cls, 1);
+    if (rc != 1)
+        mess_report("E-1030-COMM-NOTSERIALIZED", "As Built");
     return rc;
 }
 
@@ -138,13 +151,16 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckSerExist");
     std::string cls, up, del;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty()) return missing("CheckSerExist", "CLASS");
+    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+        return missing("CheckSerExist", "CLASS");
     const bool with_up = option(ctx, "UP", up) == 1;
     const bool delete_serial = option(ctx, "DELETE_SERIAL", del) == 1;
     Entity *entity = parent_entity(ctx, with_up);
-    if (entity == nullptr) return 5;
+    if (entity == nullptr)
+        return 5;
     MDscOwner panel, key;
-    if (entity_without(entity, "ITEM_NAME", panel) != 1 || key_from_panel(cls.c_str(), panel.d, key) != 1) return 3;
+    if (entity_without(entity, "ITEM_NAME", panel) != 1 || key_from_panel(cls.c_str(), panel.d, key) != 1)
+        return 3;
     MDscOwner norev;
     if (MDscCreateMDsc(&norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
         MDscCopyValues(norev.d, key.d, 0) != 1)
@@ -153,12 +169,15 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
     MDscDeleteEl(norev.d, rev, 1);
     if (delete_serial) {
         MDscOwner layout;
-        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1) return 3;
-        if (built_has(layout.d, "MASK_ID") && BUILT_DeleteMask(norev.d, cls.c_str()) != 1) return 3;
+        if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
+            return 3;
+        if (built_has(layout.d, "MASK_ID") && BUILT_DeleteMask(norev.d, cls.c_str()) != 1)
+            return 3;
     }
     const short first = BUILT_CheckSerExist(norev.d, cls.c_str(), 0);
     const short full = BUILT_CheckSerExist(key.d, cls.c_str(), 0);
-    if (first != full) mess_report("W-4002-MISS-MATCH", "");
+    if (first != full)
+        mess_report("W-4002-MISS-MATCH", "");
     return first;
 }
 
@@ -170,9 +189,13 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     const bool with_up = option(ctx, "UP", up) == 1;
     short rc = 1;
     bool suffix_only = false;
-    for (auto [name, value] : {std::pair{"CLASS", &cls}, {"LNK_CL", &lnk}, {"SER_BASE", &ser}, {"ALT_GLOB", &glob},
+    for (auto [name, value] : {std::pair{"CLASS", &cls},
+                               {"LNK_CL", &lnk},
+                               {"SER_BASE", &ser},
+                               {"ALT_GLOB", &glob},
                                {"LOCAL_BASE", &local}}) {
-        if (rc == 1 && (option(ctx, name, *value) != 1 || value->empty())) rc = missing(method, name);
+        if (rc == 1 && (option(ctx, name, *value) != 1 || value->empty()))
+            rc = missing(method, name);
     }
     if (rc == 1 && (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())) {
         rc = 5;
@@ -183,19 +206,26 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     classes.cls = upper(cls);
     classes.global = glob;
     char name[33] = "";
-    if (rc == 1 && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == 1) classes.link = name;
-    else if (rc == 1) rc = 3;
-    if (rc == 1 && CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) == 1) classes.serial = name;
-    else if (rc == 1) rc = 3;
-    if (rc == 1 && CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) == 1) classes.local = name;
-    else if (rc == 1) rc = 3;
+    if (rc == 1 && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == 1)
+        classes.link = name;
+    else if (rc == 1)
+        rc = 3;
+    if (rc == 1 && CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) == 1)
+        classes.serial = name;
+    else if (rc == 1)
+        rc = 3;
+    if (rc == 1 && CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) == 1)
+        classes.local = name;
+    else if (rc == 1)
+        rc = 3;
     if (rc != 1) {
         mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS_BUILT", 2, method, "TREE_TYPE");
         return suffix_only ? 5 : 3;
     }
 
     Entity *entity = parent_entity(ctx, with_up);
-    if (entity == nullptr) return 5;
+    if (entity == nullptr)
+        return 5;
     short levels = 0;
     short idx = -1;
     MDscFindValue(entity->descr, "MAX_LVL", &idx);
@@ -206,11 +236,14 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     }
     MDscEl *panel = entity->descr;
     int32_t date = static_cast<int32_t>(built_number(panel, "EFFECTIVE_DATE"));
-    if (date == 0 || date == KDT_EMPTY_DATE) date = DATE_Current();
-    if (MDscCount(panel) < 3) return missing(method, kParentEntity);
+    if (date == 0 || date == KDT_EMPTY_DATE)
+        date = DATE_Current();
+    if (MDscCount(panel) < 3)
+        return missing(method, kParentEntity);
     const std::string item = tree_value_text(panel[1]);
     char *active_c = DVRS_REV_GetActiveRev("ITEM", item.c_str(), date, 1);
-    if (active_c == nullptr) return mess_report("E-1031-COMM-NO-REVISION", "AS BUILT", 1, item.c_str());
+    if (active_c == nullptr)
+        return mess_report("E-1031-COMM-NO-REVISION", "AS BUILT", 1, item.c_str());
     const std::string active = active_c;
     std::free(active_c);
     const std::string entered = tree_value_text(panel[2]);
@@ -220,15 +253,19 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
             int reply = 0;
             display_question_reply(nullptr, &reply, "Q-1029-Version-NOT-Active", "As Built", 2, entered.c_str(),
                                    item.c_str());
-            if (reply == 3) return 3;
+            if (reply == 3)
+                return 3;
             use_active = reply == 2;
         } else {
-            const int answer = display_question("Q-1038-Version-NOT-Active", "TRANSFER", 2, entered.c_str(), item.c_str());
-            if (answer != 1) return static_cast<short>(answer);
+            const int answer =
+                display_question("Q-1038-Version-NOT-Active", "TRANSFER", 2, entered.c_str(), item.c_str());
+            if (answer != 1)
+                return static_cast<short>(answer);
             use_active = true;
         }
     }
-    if (use_active && MDscSetValueTypeN(panel, 2, KDT_STR_TYPE, 0, active.c_str()) != 1) return 3;
+    if (use_active && MDscSetValueTypeN(panel, 2, KDT_STR_TYPE, 0, active.c_str()) != 1)
+        return 3;
 
     // The root row: the panel by position (element i to attribute i + 2),
     // then by name.
@@ -237,38 +274,49 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         return 3;
     const short attrs = MDscCount(row.d), given = MDscCount(panel);
     for (short i = 0; i < given && i + 2 < attrs; ++i)
-        if (tree_copy_element(row.d, static_cast<short>(i + 2), panel[i]) != 1) return 3;
+        if (tree_copy_element(row.d, static_cast<short>(i + 2), panel[i]) != 1)
+            return 3;
     for (short i = 0; i < given; ++i) {
         short at = -1;
         MDscFindValue(row.d, panel[i].name, &at);
-        if (at >= 0 && tree_copy_element(row.d, at, panel[i]) != 1) return 3;
+        if (at >= 0 && tree_copy_element(row.d, at, panel[i]) != 1)
+            return 3;
     }
     // The root's place: no parent, the first (only) unit.
     for (const char *name : {"REF_TO_LINK", "DB_REF_TO_LINK", "ALT_QUANTITY"})
-        if (built_set_number(row.d, name, 0) != 1) return 3;
+        if (built_set_number(row.d, name, 0) != 1)
+            return 3;
     std::string mask;
     if (built_has(row.d, "MASK_ID")) {
         char *key = nullptr, *mask_id = nullptr;
         rc = generate_new_id_mask(classes.cls.c_str(), "MASK_ID", &key, &mask_id, 1);
-        if (rc == 1 && key != nullptr) mask = str_rtrimmed(key);
+        if (rc == 1 && key != nullptr)
+            mask = str_rtrimmed(key);
         std::free(key);
         std::free(mask_id);
-        if (rc != 1) return end_unit(3);
-        if (built_set_text(row.d, "MASK_ID", mask) != 1) return 3;
+        if (rc != 1)
+            return end_unit(3);
+        if (built_set_text(row.d, "MASK_ID", mask) != 1)
+            return 3;
     }
-    if (BUILT_CheckStatus(row.d, classes.cls.c_str(), 2) == 1 && built_set_number(row.d, "GENERIC", 1) != 1) return 3;
-    if (built_set_number(row.d, "SERIALIZED", 1) != 1) return 3;
+    if (BUILT_CheckStatus(row.d, classes.cls.c_str(), 2) == 1 && built_set_number(row.d, "GENERIC", 1) != 1)
+        return 3;
+    if (built_set_number(row.d, "SERIALIZED", 1) != 1)
+        return 3;
 
     ObjectId root{};
     rc = ETRN_InsertObj(classes.cls.c_str(), row.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
-    if (rc == 1 && built_id_by_ident(classes.cls.c_str(), row.d, root) != 1) rc = 3;
+    if (rc == 1 && built_id_by_ident(classes.cls.c_str(), row.d, root) != 1)
+        rc = 3;
     if (rc == 1) {
         if (built_set_text(row.d, "PARENT_ITEM", built_text(row.d, "CHILD_ITEM")) != 1 ||
             built_set_text(row.d, "PARENT_REVISION", built_text(row.d, "CHILD_REVISION")) != 1)
             rc = 3;
     }
-    if (rc == 1) rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
-    if (rc == 1) return end_unit(1);
+    if (rc == 1)
+        rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
+    if (rc == 1)
+        return end_unit(1);
     trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", "AsBuilt", 2, method, "Ok");
     mess_report("N-0204-TRANS-NO_ADD", "AsBuilt");
@@ -280,7 +328,8 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_SnglUpd");
     FrmObject *target = ctx->target;
     const std::string cls = object_class(target, ctx);
-    if (target == nullptr || cls.empty()) return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
+    if (target == nullptr || cls.empty())
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
     MDscOwner shown, values;
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls.c_str(), 0) != 1)
         return 3;
@@ -290,7 +339,8 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
 
     ObjectId node{};
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
     if (built_has(values.d, "ZZ_ID") && built_has(values.d, "DB_ZZ_ID")) {
         node = built_id_of(values.d);
         // Identifier attributes are written only where the frame edits one.
@@ -298,26 +348,33 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
         for (const MDscEl *e = ident.d; e && e->name; ++e) {
             FrmLookupQuiet quiet;
             const FrmField *f = FRM_GetFldByID(e->name, target);
-            if (f != nullptr && f->access == 1) editable = true;
+            if (f != nullptr && f->access == 1)
+                editable = true;
         }
         std::vector<const char *> drop = {"ZZ_ID", "DB_ZZ_ID"};
         if (!editable)
-            for (const MDscEl *e = ident.d; e && e->name; ++e) drop.push_back(e->name);
+            for (const MDscEl *e = ident.d; e && e->name; ++e)
+                drop.push_back(e->name);
         MDscDeleteEl(values.d, drop.data(), static_cast<short>(drop.size()));
     } else {
         for (MDscEl *e = ident.d; e && e->name; ++e) {
             short idx = -1;
             MDscFindValue(values.d, e->name, &idx);
-            if (idx < 0) return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
-            if (tree_copy_element(ident.d, static_cast<short>(e - ident.d), values.d[idx]) != 1) return 3;
+            if (idx < 0)
+                return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
+            if (tree_copy_element(ident.d, static_cast<short>(e - ident.d), values.d[idx]) != 1)
+                return 3;
         }
-        if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != 1) return end_unit(3);
+        if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != 1)
+            return end_unit(3);
     }
     int32_t date = 0;
     char mask[16] = "";
     short rc = built_root_values(cls.c_str(), node, &date, mask);
-    if (rc == 1) rc = built_rekey_and_write(values.d, node, cls.c_str(), ctx, date, mask[0] ? mask : nullptr, 0);
-    if (rc == 6) rc = 1;
+    if (rc == 1)
+        rc = built_rekey_and_write(values.d, node, cls.c_str(), ctx, date, mask[0] ? mask : nullptr, 0);
+    if (rc == 6)
+        rc = 1;
     rc = end_unit(rc);
     MESS_GetFocus();
     return rc;
@@ -327,7 +384,8 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_DelAsBuiltObj");
     std::string cls, root_opt;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty()) cls = ctx->class_name != nullptr ? ctx->class_name : "";
+    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+        cls = ctx->class_name != nullptr ? ctx->class_name : "";
     const bool root_only = option(ctx, "ROOT", root_opt) == 1;
     Entity *entity = parent_entity(ctx, false);
     short rc = entity == nullptr ? 5 : 1;
@@ -351,7 +409,8 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
             for (int32_t r = 0; r < rows->row_count; ++r) {
                 MDscOwner row;
                 void *block = nullptr;
-                if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
+                if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) !=
+                        1 ||
                     ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) {
                     rc = 3;
                     break;
@@ -359,7 +418,8 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
                 if (!root_only || IfRootSer(row.d) == 1) {
                     id = built_id_of(row.d);
                     rc = 1;
-                    if (root_only || r == 0) break;
+                    if (root_only || r == 0)
+                        break;
                 }
             }
         }
@@ -373,11 +433,13 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
     } else {
         MDscOwner key;
         rc = built_id_empty(id) || built_id_key(&key.d, id) != 1 ? 3 : 1;
-        if (rc == 1) rc = Delete_as_built_tree(id, cls.c_str());
-        if (rc == 1) rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
-
+        if (rc == 1)
+            rc = Delete_as_built_tree(id, cls.c_str());
+        if (rc == 1)
+            rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
     }
-    if (rc == 1) return end_unit(1);
+    if (rc == 1)
+        return end_unit(1);
     trans_rollback();
     mess_report("N-0204-TRANS-NO_DELETE", "AsBuilt");
     return rc;
@@ -388,21 +450,26 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
     TraceScope trace("BUILT_LoadRootTag");
     tag.clear();
     Entity *entity = ctx->frame != nullptr && ctx->frame->parent != nullptr ? parent_entity(ctx, true) : nullptr;
-    if (entity == nullptr) entity = parent_entity(ctx, false);
-    if (entity == nullptr) return 5;
+    if (entity == nullptr)
+        entity = parent_entity(ctx, false);
+    if (entity == nullptr)
+        return 5;
     MDscOwner key;
-    if (BUILT_get_secondary_key(&key.d, cls) != 1) return 3;
-    for (auto [to, from] : {std::pair{"CHILD_ITEM", "ITEM_KEY"}, {"SERIAL_NO", "SERIAL_NO"},
-                            {"EFFECTIVE_DATE", "EFFECTIVE_DATE"}}) {
+    if (BUILT_get_secondary_key(&key.d, cls) != 1)
+        return 3;
+    for (auto [to, from] :
+         {std::pair{"CHILD_ITEM", "ITEM_KEY"}, {"SERIAL_NO", "SERIAL_NO"}, {"EFFECTIVE_DATE", "EFFECTIVE_DATE"}}) {
         short at = -1, src = -1;
         MDscFindValue(key.d, to, &at);
         MDscFindValue(entity->descr, from, &src);
-        if (at >= 0 && src >= 0 && tree_copy_element(key.d, at, entity->descr[src]) != 1) return 3;
+        if (at >= 0 && src >= 0 && tree_copy_element(key.d, at, entity->descr[src]) != 1)
+            return 3;
     }
     const char *rev[] = {"CHILD_REVISION"};
     MDscDeleteEl(key.d, rev, 1);
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
+        return 3;
     Array *rows = nullptr;
     short rc = ETRN_SelectFromClass(cls, key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0, nullptr,
                                     TRANS_END_NO_ROLLBACK);
@@ -416,9 +483,11 @@ short BUILT_LoadRootTag(MethCtx *ctx, std::string &tag, const char *cls)
             if (MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
                 ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
                 break;
-            if (rc == 3 || IfRootSer(row.d) == 1) tag = built_text(row.d, "OPTION_TAG");
+            if (rc == 3 || IfRootSer(row.d) == 1)
+                tag = built_text(row.d, "OPTION_TAG");
             rc = 1;
-            if (IfRootSer(row.d) == 1) break;
+            if (IfRootSer(row.d) == 1)
+                break;
         }
     } else if (rc == 5) {
         rc = 3;
@@ -436,22 +505,31 @@ short BUILT_SetTag(MethCtx *ctx, uint16_t)
     const char *method = "BuiltSetTag";
     std::string title_obj, cls, field, browser;
     const bool with_title_obj = option(ctx, "LVL_TITLE_OBJ", title_obj) == 1 && !title_obj.empty();
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty()) return missing(method, "CLASS");
-    if (option(ctx, "TRGT_FLD", field) != 1 || field.empty()) return missing(method, "TRGT_FLD");
-    if (option(ctx, "BROWSER", browser) != 1 || browser.empty()) return missing(method, "BROWSER");
+    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+        return missing(method, "CLASS");
+    if (option(ctx, "TRGT_FLD", field) != 1 || field.empty())
+        return missing(method, "TRGT_FLD");
+    if (option(ctx, "BROWSER", browser) != 1 || browser.empty())
+        return missing(method, "BROWSER");
     FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
-    if (panel != nullptr) FRM_GetFldByID(upper(field).c_str(), panel);
+    if (panel != nullptr)
+        FRM_GetFldByID(upper(field).c_str(), panel);
     FRM_GetObjByID(browser.c_str(), ctx->frame);
     std::string tag;
-    if (BUILT_LoadRootTag(ctx, tag, upper(cls).c_str()) != 1 || tag.empty()) tag = "*";
+    if (BUILT_LoadRootTag(ctx, tag, upper(cls).c_str()) != 1 || tag.empty())
+        tag = "*";
     Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
-    if (entity == nullptr || entity->descr == nullptr) return 3;
+    if (entity == nullptr || entity->descr == nullptr)
+        return 3;
     short at = -1;
     MDscFindValue(entity->descr, upper(field).c_str(), &at);
-    if (at < 0) return 3;
-    if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1) return 3;
+    if (at < 0)
+        return 3;
+    if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1)
+        return 3;
     panel->pending = 1;
-    if (with_title_obj) FRM_Fro_Refresh(panel);
+    if (with_title_obj)
+        FRM_Fro_Refresh(panel);
     return 1;
 }
 

@@ -40,22 +40,26 @@ short copy_named(MDscEl *target, const MDscEl *source, const char *name)
     short t = -1, s = -1;
     MDscFindValue(target, name, &t);
     MDscFindValue(source, name, &s);
-    if (t < 0 || s < 0) return 1;
-    if (source[s].value == nullptr) return MDscFreeValueN(target, t) == 1 ? 1 : 3;
+    if (t < 0 || s < 0)
+        return 1;
+    if (source[s].value == nullptr)
+        return MDscFreeValueN(target, t) == 1 ? 1 : 3;
     return MDscSetValueTypeN(target, t, source[s].type, 0, source[s].value) == 1 ? 1 : 3;
 }
 
 short copy_all(MDscEl *target, const MDscEl *source)
 {
     for (const MDscEl *e = source; e && e->name; ++e)
-        if (copy_named(target, source, e->name) != 1) return 3;
+        if (copy_named(target, source, e->name) != 1)
+            return 3;
     return 1;
 }
 
 short copy_position(MDscEl *target, const MDscEl *stored)
 {
     for (const char *name : kPosition)
-        if (copy_named(target, stored, name) != 1) return 3;
+        if (copy_named(target, stored, name) != 1)
+            return 3;
     return 1;
 }
 
@@ -74,7 +78,8 @@ short update_by_id(const char *cls, const ObjectId &id, MDscEl *values)
 short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId &id)
 {
     MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1) return 3;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls) != 1)
+        return 3;
     MDscOwner k;
     if (MDscCreateMDsc(&k.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key) != 1 ||
         MDscCopyValues(k.d, key, 0) != 1)
@@ -90,10 +95,11 @@ short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId
     if (rc == 1) {
         void *block = nullptr;
         rc = MDscCreateMDsc(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) == 1 &&
-                     ArraySetCurrent(rows, 0) == 1 && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == 1
-                 ? 1
-                 : 3;
-        if (rc == 1) id = built_id_of(row.d);
+                ArraySetCurrent(rows, 0) == 1 && ArrayCopyFromCurrRow(rows, &row.d, 0, 1) == 1
+            ? 1
+            : 3;
+        if (rc == 1)
+            id = built_id_of(row.d);
     }
     if (rows) {
         ArrayMDscToBase(rows);
@@ -107,11 +113,13 @@ short option(MethCtx *ctx, const char *name, std::string &value)
     value.clear();
     MethOptHandle handle = nullptr;
     MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
+    const short rc =
+        DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
     if (rc == 1 && el.value != nullptr) {
         value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
         value = value.c_str();
-        while (!value.empty() && value.back() == ' ') value.pop_back();
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
     }
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
@@ -119,7 +127,8 @@ short option(MethCtx *ctx, const char *name, std::string &value)
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -135,16 +144,20 @@ short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "SER_BASE");
     option(ctx, "ALT_GLOB", glob);
     option(ctx, "LOCAL_BASE", local);
-    if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty()) return 5;
+    if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
+        return 5;
     suffix = upper(suffix);
     char name[33] = "";
     classes.cls = cls;
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != 1) return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != 1)
+        return 3;
     classes.link = name;
-    if (CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) != 1) return 3;
+    if (CLASS_GetNewClass(ser.c_str(), suffix.c_str(), name) != 1)
+        return 3;
     classes.serial = name;
     if (!local.empty()) {
-        if (CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) != 1) return 3;
+        if (CLASS_GetNewClass(local.c_str(), suffix.c_str(), name) != 1)
+            return 3;
         classes.local = name;
     }
     classes.global = glob;
@@ -159,13 +172,17 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
     TraceScope trace("BUILT_check_update");
     MDscOwner stored;
     short rc = built_read_node(cls, node, &stored.d);
-    if (rc == 5) return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
+    if (rc != 1)
+        return 3;
     // The new key: the stored unit, changed where the new values say.
     MDscOwner key, key_norev;
-    if (BUILT_get_secondary_key(&key.d, cls) != 1) return 3;
+    if (BUILT_get_secondary_key(&key.d, cls) != 1)
+        return 3;
     for (MDscEl *e = key.d; e && e->name; ++e)
-        if (copy_named(key.d, stored.d, e->name) != 1 || copy_named(key.d, new_values, e->name) != 1) return 3;
+        if (copy_named(key.d, stored.d, e->name) != 1 || copy_named(key.d, new_values, e->name) != 1)
+            return 3;
     if (MDscCreateMDsc(&key_norev.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d) != 1 ||
         MDscCopyValues(key_norev.d, key.d, 0) != 1)
         return 3;
@@ -174,8 +191,10 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
 
     bool same = true;
     for (MDscEl *e = key.d; e && e->name; ++e)
-        if (built_text(stored.d, e->name) != built_text(key.d, e->name)) same = false;
-    if (same) return 1;
+        if (built_text(stored.d, e->name) != built_text(key.d, e->name))
+            same = false;
+    if (same)
+        return 1;
 
     short state = 5;
     if (!built_text(key.d, "SERIAL_NO").empty() || !built_text(key.d, "LOT_NO").empty()) {
@@ -183,9 +202,12 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
             state = 1;
         } else {
             rc = BUILT_CheckSerExist(key_norev.d, cls, 1);
-            if (rc == 1) return mess_report("E-1029-SERIAL-CONFLICT", kArea);
-            if (rc == 3) return mess_report("E-1027-SERIAL-USED", kArea);
-            if (rc != 5) return 3;
+            if (rc == 1)
+                return mess_report("E-1029-SERIAL-CONFLICT", kArea);
+            if (rc == 3)
+                return mess_report("E-1027-SERIAL-USED", kArea);
+            if (rc != 5)
+                return 3;
         }
     }
     const bool old_unit = !built_text(stored.d, "SERIAL_NO").empty() || !built_text(stored.d, "LOT_NO").empty();
@@ -196,56 +218,75 @@ short BUILT_check_update(MDscEl *new_values, ObjectId &node, const char *cls, Me
         MDscOwner root;
         ObjectId root_id{};
         rc = existing_root(cls, key.d, root, root_id);
-        if (rc != 1) return 3;
-        if (copy_all(new_values, root.d) != 1 || copy_position(new_values, stored.d) != 1) return 3;
+        if (rc != 1)
+            return 3;
+        if (copy_all(new_values, root.d) != 1 || copy_position(new_values, stored.d) != 1)
+            return 3;
         if (old_unit) {
             // Exchange: the root moves here, the old unit becomes a root.
             rc = update_by_id(cls, root_id, new_values);
-            if (rc != 1) return rc;
-            if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1) return 3;
+            if (rc != 1)
+                return rc;
+            if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1)
+                return 3;
             return 1;
         }
         // A placeholder gives way to the built unit.
         MDscOwner id_key;
-        if (built_id_empty(node) || built_id_key(&id_key.d, node) != 1) return 3;
-        if (Delete_as_built_tree(node, cls) != 1) return 3;
+        if (built_id_empty(node) || built_id_key(&id_key.d, node) != 1)
+            return 3;
+        if (Delete_as_built_tree(node, cls) != 1)
+            return 3;
         rc = ETRN_DeleteObj(cls, 1, id_key.d, 1, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         node = root_id;
         return 1;
     }
 
-    if (!(old_unit || was_end || replace)) return 1;
+    if (!(old_unit || was_end || replace))
+        return 1;
 
     // A new unit or a new item: a fresh structure below it.
-    if (replace && !old_unit && Delete_as_built_tree(node, cls) != 1) return 3;
+    if (replace && !old_unit && Delete_as_built_tree(node, cls) != 1)
+        return 3;
     BuiltClasses classes;
     rc = copy_classes(ctx, cls, classes);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     ObjectId place = node;
     if (old_unit) {
         MDscOwner row;
-        if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1) return 3;
+        if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1)
+            return 3;
         if (copy_all(row.d, stored.d) != 1 || copy_all(row.d, new_values) != 1 || copy_position(row.d, stored.d) != 1)
             return 3;
-        if (built_set_number(row.d, "END_ITEM", 0) != 1) return 3;
+        if (built_set_number(row.d, "END_ITEM", 0) != 1)
+            return 3;
         rc = ETRN_InsertObj(cls, row.d, 0, TRANS_END_NO_ROLLBACK, 1, 0, 0);
-        if (rc != 1) return rc;
-        if (built_id_by_ident(cls, row.d, place) != 1) return 3;
+        if (rc != 1)
+            return rc;
+        if (built_id_by_ident(cls, row.d, place) != 1)
+            return 3;
     } else {
         rc = update_by_id(cls, node, new_values);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     MDscOwner fresh;
-    if (MDscCreateDBObj(&fresh.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1) return 3;
+    if (MDscCreateDBObj(&fresh.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1)
+        return 3;
     std::string item = built_text(new_values, "CHILD_ITEM"), revision = built_text(new_values, "CHILD_REVISION");
-    if (item.empty()) item = built_text(stored.d, "CHILD_ITEM");
-    if (revision.empty()) revision = built_text(stored.d, "CHILD_REVISION");
+    if (item.empty())
+        item = built_text(stored.d, "CHILD_ITEM");
+    if (revision.empty())
+        revision = built_text(stored.d, "CHILD_REVISION");
     if (built_set_text(fresh.d, "PARENT_ITEM", item) != 1 || built_set_text(fresh.d, "PARENT_REVISION", revision) != 1)
         return 3;
     rc = AsBuilt_CopyItmPsTree(fresh.d, place, classes, date, mask_id, 0);
     if (old_unit && (rc == 1 || rc == 6)) {
-        if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1) return 3;
+        if (copy_all(new_values, stored.d) != 1 || detach(new_values) != 1)
+            return 3;
     }
     return rc;
 }
@@ -258,16 +299,21 @@ short built_rekey_and_write(MDscEl *new_values, ObjectId &node, const char *cls,
     // (parent, find number, unit index) with it, whatever the frame shows.
     MDscOwner full, stored;
     short rc = built_read_node(cls, node, &stored.d);
-    if (rc == 5) return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", cls);
+    if (rc != 1)
+        return 3;
     if (MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls) != 1 ||
         copy_all(full.d, stored.d) != 1 || copy_all(full.d, new_values) != 1)
         return 3;
     rc = BUILT_check_update(full.d, node, cls, ctx, date, mask_id, replace);
-    if (rc != 1 && rc != 6) return rc;
-    if (copy_all(new_values, full.d) != 1) return 3;
+    if (rc != 1 && rc != 6)
+        return rc;
+    if (copy_all(new_values, full.d) != 1)
+        return 3;
     const short write = update_by_id(cls, node, full.d);
-    if (write != 1) return write;
+    if (write != 1)
+        return write;
     return rc;
 }
 
@@ -280,10 +326,12 @@ short built_root_values(const char *cls, const ObjectId &node, int32_t *date, ch
     while (!built_id_empty(id) && seen.insert({id.ZZ_ID, id.DB_ZZ_ID}).second) {
         MDscOwner row;
         const short rc = built_read_node(cls, id, &row.d);
-        if (rc != 1) return rc == 5 ? 1 : 3;
+        if (rc != 1)
+            return rc == 5 ? 1 : 3;
         if (IfRootSer(row.d) == 1) {
             const double d = built_number(row.d, "EFFECTIVE_DATE");
-            if (d != 0 && d != KDT_EMPTY_DATE) *date = static_cast<int32_t>(d);
+            if (d != 0 && d != KDT_EMPTY_DATE)
+                *date = static_cast<int32_t>(d);
             std::snprintf(mask_id, 16, "%s", built_text(row.d, "MASK_ID").c_str());
             return 1;
         }

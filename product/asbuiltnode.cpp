@@ -48,16 +48,18 @@ short s_create_asblt_where(const char *link_class, const SelfReference &self, co
     for (size_t i = 0; i < self.referencing.size(); ++i) {
         short idx = -1;
         MDscFindValue(node, self.referenced[i].c_str(), &idx);
-        if (idx < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+        if (idx < 0)
+            return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
         storage.emplace_back(static_cast<size_t>(mdsc_value_capacity(node[idx])) + 1, '\0');
-        if (node[idx].value) std::memcpy(storage.back().data(), node[idx].value, storage.back().size() - 1);
+        if (node[idx].value)
+            std::memcpy(storage.back().data(), node[idx].value, storage.back().size() - 1);
         QueryDescrEl v{};
         std::snprintf(v.table, sizeof v.table, "%s", link_class);
         std::snprintf(v.column, sizeof v.column, "%s", self.referencing[i].c_str());
         v.value = storage.back().data();
         values.push_back(v);
         where += std::string(where.empty() ? "" : " AND ") + link_class + "." + self.referencing[i] + "=&" +
-                 std::to_string(i + 1);
+            std::to_string(i + 1);
     }
     where += join;
     return 1;
@@ -65,8 +67,8 @@ short s_create_asblt_where(const char *link_class, const SelfReference &self, co
 
 // SELECT of the node's elements: from the second class where the element is
 // its attribute and not the link's, else from the link class.
-void s_create_asblt_select(const char *link_class, const std::string &second, const MDscEl *layout,
-                           std::string &text, std::vector<SelListEl> &sel, std::vector<short> &targets)
+void s_create_asblt_select(const char *link_class, const std::string &second, const MDscEl *layout, std::string &text,
+                           std::vector<SelListEl> &sel, std::vector<short> &targets)
 {
     std::string cols;
     for (short i = 0; layout[i].name; ++i) {
@@ -88,29 +90,33 @@ void s_create_asblt_select(const char *link_class, const std::string &second, co
     }
     sel.push_back(SelListEl{});
     text = "SELECT " + cols + " FROM &" + link_class + " " + link_class +
-           (second.empty() ? std::string() : ", &" + second + " " + second);
+        (second.empty() ? std::string() : ", &" + second + " " + second);
 }
 
 short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
 {
     MethCtx *ctx = tree_opener(browser);
     MDscOwner layout;
-    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1) return 3;
+    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
+        return 3;
     std::string link;
     if (tree_option(ctx, "LNK_CL", link) != 1)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "AsBuiltLoad", "LNK_CL"));
     link = str_rtrimmed(link);
-    if (!fsql::valid_identifier(link)) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+    if (!fsql::valid_identifier(link))
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
 
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referenced_classes(link.c_str(), &refs, &count) == 3) return 3;
+    if (referenced_classes(link.c_str(), &refs, &count) == 3)
+        return 3;
     char *second_class = nullptr, *second_attr = nullptr;
     DCOM_get_add_tab(browser, link.c_str(), &second_class, &second_attr);
     std::string second = second_class ? second_class : "";
     std::free(second_class);
     std::free(second_attr);
-    if (!second.empty() && !fsql::valid_identifier(second)) second.clear();
+    if (!second.empty() && !fsql::valid_identifier(second))
+        second.clear();
 
     SelfReference self;
     std::string join;
@@ -132,13 +138,14 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
             join += " AND " + link + "." + attr + "=" + second + "." + target;
         }
     }
-    if (self.referencing.empty()) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+    if (self.referencing.empty())
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
 
     std::string where;
     std::vector<QueryDescrEl> values;
     std::vector<std::vector<char>> storage;
-    if (s_create_asblt_where(link.c_str(), self, node, second.empty() ? std::string() : join, where, values,
-                             storage) != 1)
+    if (s_create_asblt_where(link.c_str(), self, node, second.empty() ? std::string() : join, where, values, storage) !=
+        1)
         return 3;
     values.push_back(QueryDescrEl{});
 
@@ -155,13 +162,16 @@ short load_asbuilt_children(FrmObject *browser, MDscEl *node, Array **children)
         text += " WHERE " + where;
         MDscOwner classes;
         MDscAddEl(&classes.d, 1, link.c_str(), KDT_STR_TYPE, 32, 0, link.c_str());
-        if (!second.empty()) MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
+        if (!second.empty())
+            MDscAddEl(&classes.d, 1, second.c_str(), KDT_STR_TYPE, 32, 0, second.c_str());
         rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 16,
                            0, nullptr, 16, targets.data());
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
     }
     s->notifications_on = notifications;
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
     *children = rows.a;
     rows.a = nullptr;
     return 1;
@@ -179,6 +189,7 @@ short AsBuiltLoad(FrmObject *browser, MDscEl *node, char *text, short *count, ch
         rc = load_asbuilt_children(browser, node, children);
     }
     DCOM_NodeText(browser, node, nullptr, nullptr, text, count, nullptr, icon);
-    if (second) second[0] = '\0';
+    if (second)
+        second[0] = '\0';
     return rc;
 }

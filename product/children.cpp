@@ -52,15 +52,18 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el) keys.emplace_back(el->name);
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el)
+        keys.emplace_back(el->name);
     return keys;
 }
 
 bool contains(const std::vector<std::string> &v, const std::string &s)
 {
     for (const std::string &x : v)
-        if (tree_same_name(x.c_str(), s.c_str())) return true;
+        if (tree_same_name(x.c_str(), s.c_str()))
+            return true;
     return false;
 }
 
@@ -73,7 +76,8 @@ const MDscEl *find_el(const MDscEl *dsc, const char *name)
 
 Entity *value_level(const MethCtx *ctx)
 {
-    if (!ctx || !ctx->cld) return nullptr;
+    if (!ctx || !ctx->cld)
+        return nullptr;
     DataObj *obj = SetGetAddressByName(ctx->cld, "VALUE_LEVEL");
     return obj && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr;
 }
@@ -97,8 +101,8 @@ short select_unit_rows(const char *table, const std::string &parent, const std::
 {
     std::string text = std::string("SELECT TPPROJECT_ID, END_ITEM, PROGRAM_ID, UNIT_SERIES, UNIT_FROM, UNIT_THRU, "
                                    "QUANTITY, EFFECT_RULE") +
-                       (with_position ? ", POSITION, SEQUENCE" : "") + " FROM " + table +
-                       " WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND FIND_NO=&3";
+        (with_position ? ", POSITION, SEQUENCE" : "") + " FROM " + table +
+        " WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND FIND_NO=&3";
     std::vector<std::string> vals = {parent, revision, find_no};
     const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"};
     std::vector<QueryDescrEl> markers(4);
@@ -110,11 +114,14 @@ short select_unit_rows(const char *table, const std::string &parent, const std::
     }
     ArrayOwner rows;
     short rc = ArraySelect(text.c_str(), markers.data(), OPEN_FLEXIBLE, &rows.a, 0, 16, 0, nullptr, 16);
-    if (rc == 5) return 1;
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
     MDscEl *d = ArrayGetMDsc(rows.a);
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
-        if (ArrayMDscToRow(rows.a, r) != 1) return 3;
+        if (ArrayMDscToRow(rows.a, r) != 1)
+            return 3;
         UnitRow u;
         u.project = tree_value_text(d[0]);
         u.end_item = tree_value_text(d[1]);
@@ -155,7 +162,8 @@ short part_list_position(const std::string &parent, const std::string &revision,
     short rc = ArraySelect("SELECT POSITION FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 AND "
                            "FIND_NO=&3",
                            markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
-    if (rc != 1) return rc == 5 ? 5 : 3;
+    if (rc != 1)
+        return rc == 5 ? 5 : 3;
     const MDscEl *d = ArrayGetMDsc(rows.a);
     ArrayMDscToRow(rows.a, 0);
     position = tree_value_text(d[0]);
@@ -167,7 +175,8 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &text
 {
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     const MDscEl &el = ArrayGetMDsc(rows)[idx];
     std::string cut = text.substr(0, static_cast<size_t>(el.length));
     return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? 1 : 3;
@@ -178,10 +187,14 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &text
 short DCOM_StatusMask(short ud_status)
 {
     switch (ud_status) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 9;
-    default: return 255;
+    case 0:
+        return 1;
+    case 1:
+        return 3;
+    case 2:
+        return 9;
+    default:
+        return 255;
     }
 }
 
@@ -190,7 +203,8 @@ void DCOM_ValueLevelDateMask(const MethCtx *ctx, int32_t *date, short *mask)
     *date = DATE_Current();
     *mask = 255;
     Entity *vl = value_level(ctx);
-    if (!vl) return;
+    if (!vl)
+        return;
     const MDscEl *d = find_el(vl->descr, "EFF_DATE");
     if (d && d->value && !IfEmpty(d->type, d->value)) {
         int32_t v = 0;
@@ -199,27 +213,33 @@ void DCOM_ValueLevelDateMask(const MethCtx *ctx, int32_t *date, short *mask)
             *date = v;
     }
     const MDscEl *s = find_el(vl->descr, "UD_STATUS");
-    if (s && s->value && !IfEmpty(s->type, s->value)) *mask = DCOM_StatusMask(tree_value_short(*s));
+    if (s && s->value && !IfEmpty(s->type, s->value))
+        *mask = DCOM_StatusMask(tree_value_short(*s));
 }
 
 short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mask, short mode, const MDscEl *ident,
                     short *deleted)
 {
     TraceScope trace("DCOM_PruneRev");
-    if (deleted) *deleted = 0;
+    if (deleted)
+        *deleted = 0;
     std::vector<std::string> keys;
     if (mode == 0) {
         keys = main_ident_keys(cls);
     } else {
-        for (const MDscEl *el = ident; el && el->name; ++el) keys.emplace_back(el->name);
+        for (const MDscEl *el = ident; el && el->name; ++el)
+            keys.emplace_back(el->name);
     }
     bool had_revision = false;
     std::vector<std::string> rest;
     for (const std::string &k : keys) {
-        if (k == "REVISION") had_revision = true;
-        else rest.push_back(k);
+        if (k == "REVISION")
+            had_revision = true;
+        else
+            rest.push_back(k);
     }
-    if (!had_revision || rest.empty() || !rows) return 3;
+    if (!had_revision || rest.empty() || !rows)
+        return 3;
     const std::string key_name = rest.front();
     // Keys already decided: a row of one of them at i has been kept. (Moving
     // on by one after a kept key would skip the row of another key that a
@@ -229,11 +249,13 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
     while (i < rows->row_count) {
         short kidx = -1;
         ArrayFindValue(rows, i, key_name.c_str(), &kidx);
-        if (kidx < 0) return 3;
+        if (kidx < 0)
+            return 3;
         ArrayMDscToRow(rows, i);
         std::string key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
         ArrayMDscToBase(rows);
-        if (key.empty()) return 3;
+        if (key.empty())
+            return 3;
         if (decided.count(key)) {
             ++i;
             continue;
@@ -246,7 +268,8 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
         while (j < rows->row_count) {
             short ridx = -1;
             ArrayFindValue(rows, j, "REVISION", &ridx);
-            if (ridx < 0) return 3;
+            if (ridx < 0)
+                return 3;
             ArrayMDscToRow(rows, j);
             const std::string row_key = tree_value_text(ArrayGetMDsc(rows)[kidx]);
             const std::string rev = tree_value_text(ArrayGetMDsc(rows)[ridx]);
@@ -259,8 +282,10 @@ short DCOM_PruneRev(const char *cls, Array *rows, int32_t date, short status_mas
                 ++j;
                 continue;
             }
-            if (ArrayDeleteN(rows, j) != 1) return 3;
-            if (deleted) *deleted = 1;
+            if (ArrayDeleteN(rows, j) != 1)
+                return 3;
+            if (deleted)
+                *deleted = 1;
         }
     }
     return 1;
@@ -291,36 +316,46 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
     while (r < children->row_count) {
         short fidx = -1;
         ArrayFindValue(children, r, "FIND_NO", &fidx);
-        if (fidx < 0) return 3;
+        if (fidx < 0)
+            return 3;
         ArrayMDscToRow(children, r);
         const std::string find_no = tree_value_text(ArrayGetMDsc(children)[fidx]);
         ArrayMDscToBase(children);
         std::vector<UnitRow> effs;
-        if (select_unit_rows(table, parent, revision, find_no, ad, effs) != 1) return 3;
+        if (select_unit_rows(table, parent, revision, find_no, ad, effs) != 1)
+            return 3;
         if (unit <= 0 || effs.empty()) {
             if (ad) {
                 std::string position;
                 short rc = part_list_position(parent, revision, find_no, position);
-                if (rc != 1) return rc;
-                if (set_text(children, r, "FIND_NO", position + "/1") != 1) return 3;
+                if (rc != 1)
+                    return rc;
+                if (set_text(children, r, "FIND_NO", position + "/1") != 1)
+                    return 3;
             }
             ++r;
             continue;
         }
         MDscOwner copy;
-        if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != 1) return 3;
-        if (ArrayDeleteN(children, r) != 1) return 3;
+        if (ArrayCopyFromRow(children, r, &copy.d, 0, 1) != 1)
+            return 3;
+        if (ArrayDeleteN(children, r) != 1)
+            return 3;
         double own_qty = 0;
         const MDscEl *q = find_el(copy.d, "QUANTITY");
-        if (q && q->value) own_qty = *static_cast<const double *>(q->value);
+        if (q && q->value)
+            own_qty = *static_cast<const double *>(q->value);
         int32_t insert_at = r;
         for (const UnitRow &e : effs) {
             const bool applies = e.project == project && e.end_item == build && e.program == program &&
-                                 e.series == series && e.unit_from <= unit && unit <= e.unit_thru;
+                e.series == series && e.unit_from <= unit && unit <= e.unit_thru;
             double qty;
-            if (applies && e.rule == 3) qty = e.quantity;
-            else if (!applies && e.rule == 1) qty = own_qty;
-            else continue;
+            if (applies && e.rule == 3)
+                qty = e.quantity;
+            else if (!applies && e.rule == 1)
+                qty = own_qty;
+            else
+                continue;
             MDscSetValue(copy.d, "QUANTITY", 0, &qty);
             if (ad) {
                 std::string fn = e.position + "/" + e.sequence;
@@ -331,7 +366,8 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
                     MDscSetValueTypeN(copy.d, fi, KDT_STR_TYPE, 0, fn.c_str());
                 }
             }
-            if (ArrayInsN(children, insert_at, copy.d, 1) != 1) return 3;
+            if (ArrayInsN(children, insert_at, copy.d, 1) != 1)
+                return 3;
             ++insert_at;
         }
         r = insert_at;
@@ -342,24 +378,31 @@ short prune_extended_unit(Array *children, const MethCtx *ctx, const MDscEl *nod
 short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
 {
     TraceScope trace("DCOM_load_children");
-    if (children) *children = nullptr;
+    if (children)
+        *children = nullptr;
     MethCtx *ctx = tree_opener(browser);
     MDscOwner layout;
-    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1) return 3;
+    if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
+        return 3;
     MDscOwner aliases;
-    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1) return 3;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1)
+        return 3;
     std::string link_class, trg, prn;
     if (tree_option(ctx, "LNK_CL", link_class) != 1)
-        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children",
-                                              "LNK_CL"));
-    if (tree_option(ctx, "TRG", trg) == 3 || tree_option(ctx, "PRN", prn) == 3) return 3;
-    if (trg.empty()) trg = "M2";
-    if (prn.empty()) prn = "M1";
+        return static_cast<short>(
+            mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "DCOM_load_children", "LNK_CL"));
+    if (tree_option(ctx, "TRG", trg) == 3 || tree_option(ctx, "PRN", prn) == 3)
+        return 3;
+    if (trg.empty())
+        trg = "M2";
+    if (prn.empty())
+        prn = "M1";
     // Members without an external alias of their own go by their basic one.
     for (const std::string &basic : {std::string("LNK"), trg, prn}) {
         short idx = -1;
         MDscFindValue(aliases.d, basic.c_str(), &idx);
-        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != 1) return 3;
+        if (idx < 0 && MDscAddEl(&aliases.d, 1, basic.c_str(), KDT_STR_TYPE, 32, 0, basic.c_str()) != 1)
+            return 3;
     }
 
     LinkDescr *ld = nullptr;
@@ -388,7 +431,8 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
             const bool in_child = is_class_attribute(child_class, column.c_str()) == 1;
             if (in_child) {
                 q.select(trg_alias, column.c_str(), i);
-                if (contains(ident, column) && node_el && q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != 1)
+                if (contains(ident, column) && node_el &&
+                    q.equals(prn.c_str(), child_class, column.c_str(), *node_el) != 1)
                     return 3;
             } else if (is_class_attribute(link_class.c_str(), column.c_str()) == 1) {
                 q.select(lnk_alias, column.c_str(), i);
@@ -397,13 +441,16 @@ short DCOM_load_children(FrmObject *browser, MDscEl *node, Array **children)
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3) return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
+        return 3;
 
     ArrayOwner rows;
-    if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1) return 3;
-    short rc = q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d,
-                     &rows.a);
-    if (rc != 1 && rc != 5) return 3;
+    if (ArrayCreateAdv(&rows.a, layout.d, 0, 1, nullptr, 16, 0) != 1)
+        return 3;
+    short rc =
+        q.run(link_class.c_str(), aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), ctx, layout.d, &rows.a);
+    if (rc != 1 && rc != 5)
+        return 3;
 
     short effe_mode = 0;
     STUP_GetValue("EFFE_MODE", &effe_mode, KDT_SHORT_TYPE, 2, nullptr);
@@ -438,7 +485,8 @@ short TREELoadChild(FrmObject *browser, MDscEl *node, char *text, short *count, 
                     short depth_flag, Array **children)
 {
     TraceScope trace("DCOM_get_children");
-    if (depth_flag == 0 && children) DCOM_load_children(browser, node, children);
+    if (depth_flag == 0 && children)
+        DCOM_load_children(browser, node, children);
     return DCOM_NodeText(browser, node, nullptr, nullptr, text, count, second, icon);
 }
 
@@ -473,7 +521,8 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
         q.select(after ? lnk_alias : "TRG", columns[i].name, i);
     }
     for (const MDscEl *k = source_key; k && k->name; ++k)
-        if (q.equals(source_alias, source_class, k->name, *k) != 1) return 3;
+        if (q.equals(source_alias, source_class, k->name, *k) != 1)
+            return 3;
     short rc = q.run(link_class, aliases.d, target_alias, add_from, add_cond, nullptr, columns, result);
     return rc == 1 || rc == 5 ? 1 : 3;
 }
@@ -481,13 +530,18 @@ short DCOM_Get_linked(const char *target_alias, const char *source_alias, const 
 void DCOM_get_add_tab(FrmObject *object, const char *cls, char **add_class, char **add_attr)
 {
     TraceScope trace("DCOM_get_add_tab");
-    if (add_class) *add_class = nullptr;
-    if (add_attr) *add_attr = nullptr;
+    if (add_class)
+        *add_class = nullptr;
+    if (add_attr)
+        *add_attr = nullptr;
     for (short i = 0; object && i < object->field_count; ++i) {
         const FrmField &f = object->fields[i];
-        if (!f.cls[0] || tree_same_name(f.cls, cls ? cls : "")) continue;
-        if (add_class) *add_class = strdup(str_rtrimmed(f.cls).c_str());
-        if (add_attr) *add_attr = strdup(str_rtrimmed(f.name).c_str());
+        if (!f.cls[0] || tree_same_name(f.cls, cls ? cls : ""))
+            continue;
+        if (add_class)
+            *add_class = strdup(str_rtrimmed(f.cls).c_str());
+        if (add_attr)
+            *add_attr = strdup(str_rtrimmed(f.name).c_str());
         return;
     }
 }
@@ -496,16 +550,21 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
 {
     TraceScope trace("DCOM_ChangePartQuatity");
     constexpr const char *kLink = "ITEM_PS_DEF";
-    if (date_from == KDT_EMPTY_DATE) mess_report("W-9110-MISSING_DATA", kQtyArea);
+    if (date_from == KDT_EMPTY_DATE)
+        mess_report("W-9110-MISSING_DATA", kQtyArea);
     if (date_from == KDT_EMPTY_DATE || date_from < DATE_Current())
         return static_cast<short>(mess_report("E-6002-DATE-NOT_VALID", kQtyArea));
     MDscOwner old_row;
-    if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != 1) return 3;
+    if (MDscCreateDBObj(&old_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, kLink) != 1)
+        return 3;
     short rc = db_retrieve(kLink, 1, link_key, old_row.d, nullptr, OPEN_FLEXIBLE, 0);
-    if (rc == 5) return static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea));
-    if (rc != 1) return 3;
+    if (rc == 5)
+        return static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kQtyArea));
+    if (rc != 1)
+        return 3;
     const double *old_qty = static_cast<const double *>(MDscFindValue(old_row.d, "QUANTITY", nullptr));
-    if (old_qty && *old_qty == quantity) return static_cast<short>(mess_report("W-9120-QUANTITY_EQUAL", kQtyArea));
+    if (old_qty && *old_qty == quantity)
+        return static_cast<short>(mess_report("W-9120-QUANTITY_EQUAL", kQtyArea));
 
     MDscOwner new_row;
     if (MDscCreateMDsc(&new_row.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, old_row.d) != 1 ||
@@ -537,7 +596,8 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
         rc = ArraySelect("SELECT FIND_NO FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY "
                          "FIND_NO DESC",
                          markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
-        if (rc != 1 && rc != 5) return 3;
+        if (rc != 1 && rc != 5)
+            return 3;
         if (rc == 1) {
             ArrayMDscToRow(rows.a, 0);
             highest = tree_value_text(ArrayGetMDsc(rows.a)[0]);
@@ -550,8 +610,10 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
     std::snprintf(base, sizeof base, "%s", highest.c_str());
     char project[33] = "";
     rc = SystemGenName(kLink, "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
-    if (rc != 1) return 3;
-    if (key[0]) MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, str_rtrimmed(key).c_str());
+    if (rc != 1)
+        return 3;
+    if (key[0])
+        MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, str_rtrimmed(key).c_str());
 
     store::StoreTxn txn(0);
     rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);

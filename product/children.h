@@ -31,8 +31,8 @@ struct MDscEl;
 struct FrmObject;
 struct MethCtx;
 
-using TreeNodeFunction = short (*)(FrmObject *browser, MDscEl *node, char *text, short *count, char *second,
-                                   char *icon, short depth_flag, Array **children);
+using TreeNodeFunction = short (*)(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
+                                   short depth_flag, Array **children);
 
 // UD_STATUS to the status mask of the active-revision look-up: 0 -> 1,
 // 1 -> 3, 2 -> 9, anything else 255.

@@ -32,24 +32,33 @@
 #include "vault/rollback.h"
 
 using cbom::Bind;
-using cbom::Row;
 using cbom::number_bind;
+using cbom::Row;
 using cbom::text_bind;
 
 namespace {
 
 constexpr const char *kArea = "Copy BOM";
 
-char *dup(const std::string &s) { return strdup(s.c_str()); }
+char *dup(const std::string &s)
+{
+    return strdup(s.c_str());
+}
 
 void copy_field(char *out, size_t room, const std::string &value)
 {
     std::snprintf(out, room, "%s", cbom::rtrim(value).c_str());
 }
 
-std::string indent(short depth) { return std::string(static_cast<size_t>(depth) + 1, '\t'); }
+std::string indent(short depth)
+{
+    return std::string(static_cast<size_t>(depth) + 1, '\t');
+}
 
-bool unattended() { return settings_get()->unattended != 0; }
+bool unattended()
+{
+    return settings_get()->unattended != 0;
+}
 
 // Opens a new log, never over an existing one: O_EXCL, with "-2", "-3" ...
 // added when two runs start in the same minute.
@@ -63,11 +72,13 @@ void open_log(CopyBomLog &log)
     std::snprintf(base, sizeof base, "%sCopyBom%d-%d", dir, static_cast<int>(date), time);
     for (int n = 1; n < 1000; ++n) {
         std::string name = base;
-        if (n > 1) name += "-" + std::to_string(n);
+        if (n > 1)
+            name += "-" + std::to_string(n);
         name += ".log";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
+            if (errno == EEXIST)
+                continue;
             return; // dropped; the next line tries again
         }
         log.file = ::fdopen(fd, "w");
@@ -88,7 +99,8 @@ std::string format_line(const char *format, const std::vector<std::string> &args
     size_t next = 0;
     for (const char *p = format; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
-            if (next < args.size()) out += args[next];
+            if (next < args.size())
+                out += args[next];
             ++next;
             ++p;
         } else if (p[0] == '%' && p[1] == '%') {
@@ -106,7 +118,8 @@ struct SetupReader {
     short rc = 1;
     void read(const char *name, short &value)
     {
-        if (rc == 1) rc = cbom_setup(name, value);
+        if (rc == 1)
+            rc = cbom_setup(name, value);
     }
 };
 
@@ -118,18 +131,22 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
                    const char *a4, const char *a5, char **opened)
 {
     if (!format) {
-        if (log.file) std::fclose(log.file);
+        if (log.file)
+            std::fclose(log.file);
         log.file = nullptr;
         return;
     }
     if (!log.file) {
         open_log(log);
-        if (!log.file) return;
-        if (opened) *opened = dup(log.name);
+        if (!log.file)
+            return;
+        if (opened)
+            *opened = dup(log.name);
     }
     const char *given[] = {a1, a2, a3, a4, a5};
     std::vector<std::string> args;
-    for (int i = 0; i < count && i < 5; ++i) args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
+    for (int i = 0; i < count && i < 5; ++i)
+        args.push_back(cbom::rtrim(given[i] ? given[i] : ""));
     const std::string line = format_line(format, args) + "\n";
     std::fwrite(line.data(), 1, line.size(), log.file);
     std::fflush(log.file);
@@ -142,10 +159,14 @@ short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char 
 {
     const std::string key = cbom::rtrim(source_key ? source_key : "");
     for (const CopyListNode *n = list; n; n = n->next) {
-        if (key != n->source_key) continue;
-        if (new_key) *new_key = dup(n->new_key);
-        if (new_revision) *new_revision = dup(n->new_revision);
-        if (flag) *flag = n->subtree_done;
+        if (key != n->source_key)
+            continue;
+        if (new_key)
+            *new_key = dup(n->new_key);
+        if (new_revision)
+            *new_revision = dup(n->new_revision);
+        if (flag)
+            *flag = n->subtree_done;
         return 1;
     }
     return 5;
@@ -162,18 +183,21 @@ short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key)
     return 5;
 }
 
-short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision,
-                        const char *new_key, const char *new_revision)
+short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision, const char *new_key,
+                        const char *new_revision)
 {
-    if (DCBOM_CopyListFind(list, source_key, nullptr, nullptr, nullptr) == 1) return 4;
+    if (DCBOM_CopyListFind(list, source_key, nullptr, nullptr, nullptr) == 1)
+        return 4;
     auto *node = static_cast<CopyListNode *>(std::calloc(1, sizeof(CopyListNode)));
-    if (!node) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    if (!node)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
     copy_field(node->source_key, sizeof node->source_key, source_key ? source_key : "");
     copy_field(node->source_revision, sizeof node->source_revision, source_revision ? source_revision : "");
     copy_field(node->new_key, sizeof node->new_key, new_key ? new_key : "");
     copy_field(node->new_revision, sizeof node->new_revision, new_revision ? new_revision : "");
     CopyListNode **tail = &list;
-    while (*tail) tail = &(*tail)->next;
+    while (*tail)
+        tail = &(*tail)->next;
     *tail = node;
     return 1;
 }
@@ -193,7 +217,8 @@ short cbom_setup(const char *name, short &value, const char *cls)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1) value = v;
+    if (rc == 1)
+        value = v;
     return rc;
 }
 
@@ -202,14 +227,16 @@ short cbom_not_released(short allow, const char *word, const std::string &key, c
     if (!allow)
         return static_cast<short>(
             mess_report("E-9042-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
-    if (unattended()) return 1;
+    if (unattended())
+        return 1;
     return static_cast<short>(
         display_question("Q-0016-COPY-BOM-OBJ_UNDEFINED", kArea, 3, word, key.c_str(), revision.c_str()));
 }
 
 short cbom_ask_duplicate(const char *word, const std::string &key)
 {
-    if (unattended()) return 1;
+    if (unattended())
+        return 1;
     return static_cast<short>(display_question("Q-0017-COPY-BOM-DUP_OBJ", kArea, 2, word, key.c_str()));
 }
 
@@ -218,13 +245,15 @@ short cbom_mask_key(const std::string &mask, const std::string &source, size_t w
 {
     key.clear();
     char *made = nullptr;
-    if (DCBOM_CopyBomMask(mask.c_str(), source.c_str(), &made) != 1) return 3;
-    if (!made) return 1;
+    if (DCBOM_CopyBomMask(mask.c_str(), source.c_str(), &made) != 1)
+        return 3;
+    if (!made)
+        return 1;
     std::string k = made;
     std::free(made);
     if (k.size() > width)
-        return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(),
-                                              std::to_string(width).c_str()));
+        return static_cast<short>(
+            mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, word, k.c_str(), std::to_string(width).c_str()));
     key = k;
     return 1;
 }
@@ -239,7 +268,8 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
         MDscOwner rev;
         const char *project = GetCurrentProject() ? GetCurrentProject() : "";
         const short rc = DVRS_REV_GetStartRevID(cls, project, &rev.d, 0);
-        if (rc != 1) return rc == 3 ? 5 : rc;
+        if (rc != 1)
+            return rc == 3 ? 5 : rc;
         short at = -1;
         const char *text = static_cast<const char *>(MDscFindValue(rev.d, "REVISION", &at));
         key = cbom::rtrim(text ? text : "");
@@ -251,8 +281,9 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
     char project[33] = "";
     std::snprintf(project, sizeof project, "%s", GetCurrentProject() ? GetCurrentProject() : "");
     const short rc = SystemGenName(cls, key_name, mask_id, base, made, project, nullptr, 0, report_missing ? 1 : 0,
-                                  store ? 1 : 0, -1);
-    if (rc != 1) return rc;
+                                   store ? 1 : 0, -1);
+    if (rc != 1)
+        return rc;
     key = cbom::rtrim(made);
     return key.empty() ? 5 : 1;
 }
@@ -261,20 +292,21 @@ short cbom_generate(const char *cls, const char *key_name, bool store, std::stri
 
 short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
 {
-    if (!mask || !target) return 1;
+    if (!mask || !target)
+        return 1;
     const std::string m = cbom::rtrim(mask);
     const std::string up = cbom::upper(m);
     const std::string id = cbom::rtrim(source_id ? source_id : "");
     static const std::string kMarker = "<SOURCE ID>";
     const size_t at = up.find(kMarker);
-    if (at == std::string::npos) return 1;
+    if (at == std::string::npos)
+        return 1;
     const std::string made = m.substr(0, at) + id + m.substr(at + kMarker.size());
     *target = strdup(made.c_str());
     return *target ? 1 : 3;
 }
 
 // ---------------------------------------------------------------- active revision
-
 
 // ---------------------------------------------------------------- standard test, project link
 
@@ -283,9 +315,12 @@ namespace {
 std::string first_key_column(const char *cls)
 {
     const std::string c = cbom::rtrim(cls);
-    if (c == "ITEM") return "ITEM_KEY";
-    if (c == "DOC") return "DOC_KEY";
-    if (c == "FOLDER") return "FOLDER_KEY";
+    if (c == "ITEM")
+        return "ITEM_KEY";
+    if (c == "DOC")
+        return "DOC_KEY";
+    if (c == "FOLDER")
+        return "FOLDER_KEY";
     return c + "_KEY";
 }
 
@@ -294,15 +329,16 @@ short pool_owned(const char *table, const std::string &key, bool &owned)
     owned = false;
     char pool[16] = "";
     short rc = STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 15, nullptr);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::string t = cbom::rtrim(table);
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     int32_t n = 0;
-    rc = cbom::select_count("SELECT COUNT(*) FROM " + t + " WHERE " + key_col + " = &1 AND PROJECT_ID = &2 AND ZZ_OWNER = 1",
-                            {text_bind(t.c_str(), key_col.c_str(), key),
-                             text_bind(t.c_str(), "PROJECT_ID", cbom::rtrim(pool))},
-                            n);
-    if (rc != 1) return rc;
+    rc = cbom::select_count(
+        "SELECT COUNT(*) FROM " + t + " WHERE " + key_col + " = &1 AND PROJECT_ID = &2 AND ZZ_OWNER = 1",
+        {text_bind(t.c_str(), key_col.c_str(), key), text_bind(t.c_str(), "PROJECT_ID", cbom::rtrim(pool))}, n);
+    if (rc != 1)
+        return rc;
     owned = n > 0;
     return 1;
 }
@@ -319,13 +355,16 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
     s.read("CB_STND_OUT_SD", outsourced);
     s.read("CB_STND_ANONYM", anonymous);
     s.read("CB_STND_PRCHSD", purchased);
-    if (s.rc != 1) return s.rc;
+    if (s.rc != 1)
+        return s.rc;
     if (repository) {
         bool owned = false;
-        const short rc = pool_owned(project_link_table,
-                                    cbom::text(object, first_key_column(class_name).c_str()), owned);
-        if (rc != 1) return rc;
-        if (owned) return *is_standard = 1, 1;
+        const short rc =
+            pool_owned(project_link_table, cbom::text(object, first_key_column(class_name).c_str()), owned);
+        if (rc != 1)
+            return rc;
+        if (owned)
+            return *is_standard = 1, 1;
     }
     if (purchased && cbom::has(object, "ITEM_TYPE") && cbom::number(object, "ITEM_TYPE") == 1)
         return *is_standard = 1, 1;
@@ -336,31 +375,37 @@ short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_t
         const short id = static_cast<short>(cbom::number(object, "ORDER_POLICY"));
         if (UDTP_GetMDscById_Simple("UNCH_ORDER_POLICY", id, &type) == 1 && type) {
             const std::string code = cbom::text(type, "TYPE_CODE");
-            if (!code.empty() && code[0] == '2') *is_standard = 1;
+            if (!code.empty() && code[0] == '2')
+                *is_standard = 1;
         }
         MDscFree(type, 1);
     }
     return 1;
 }
 
-short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
-                            short pool_test)
+short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test)
 {
     const std::string t = cbom::rtrim(link_table);
     if (pool_test) {
         bool owned = false;
         const short rc = pool_owned(link_table, cbom::rtrim(key), owned);
-        if (rc != 1) return rc;
-        if (owned) return 1;
+        if (rc != 1)
+            return rc;
+        if (owned)
+            return 1;
     }
     const std::string key_col = t == "DOC_PROJECT" ? "DOC_KEY" : t == "FOLDER_PROJECT" ? "FOLDER_KEY" : "ITEM_KEY";
     MDscEl *row = nullptr;
     const int16_t own = owner;
     short rc = MDscAddEl(&row, 1, key_col.c_str(), KDT_STR_TYPE, 38, 0, cbom::rtrim(key).c_str());
-    if (rc == 1) rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
-    if (rc == 1) rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
-    if (rc == 1) rc = cbom::insert(t.c_str(), row);
-    else rc = 3;
+    if (rc == 1)
+        rc = MDscAddEl(&row, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, cbom::rtrim(project).c_str());
+    if (rc == 1)
+        rc = MDscAddEl(&row, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &own);
+    if (rc == 1)
+        rc = cbom::insert(t.c_str(), row);
+    else
+        rc = 3;
     MDscFree(row, 1);
     return rc;
 }
@@ -379,7 +424,8 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
                    const MDscEl *params, bool drop_eo)
 {
     Row row = cbom::copy_row(source);
-    if (!row) return row;
+    if (!row)
+        return row;
     cbom::set_text(row.get(), key_name, key);
     cbom::set_text(row.get(), "REVISION", revision);
     cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
@@ -387,8 +433,10 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     cbom::set_number(row.get(), "CREATE_DATE", DATE_Current());
     cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
     cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
-    if (drop_eo) cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
-    else cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
+    if (drop_eo)
+        cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION", "EO_ID"});
+    else
+        cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
     return row;
 }
 
@@ -403,13 +451,16 @@ short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, Co
          text_bind("REF_DES_DEF", "CHILD_ITEM", cbom::text(source_link, "CHILD_ITEM")),
          text_bind("REF_DES_DEF", "FIND_NO", cbom::text(source_link, "FIND_NO"))},
         rows);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (Row &r : rows) {
         for (const char *f : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"})
             cbom::set_text(r.get(), f, cbom::text(new_link, f));
         rc = cbom::insert("REF_DES_DEF", r.get());
-        if (rc != 1 && rc != 4) return rc;
+        if (rc != 1 && rc != 4)
+            return rc;
     }
     DCBOM_LogLine(log, "%sPart #%s Reference Designation copied", 2, ind.c_str(), n.c_str());
     return 1;
@@ -435,11 +486,14 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     std::string nkey, nrev;
     PartListSetup s;
     auto end = [&](short result) {
-        if (result == 2 && complete) result = 1;
+        if (result == 2 && complete)
+            result = 1;
         DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, ind.c_str(), result == 1 ? "Succeeded." : "Failed.");
         if (result == 1 || result == 2) {
-            if (new_key && !nkey.empty()) *new_key = dup(nkey);
-            if (new_revision && !nrev.empty()) *new_revision = dup(nrev);
+            if (new_key && !nkey.empty())
+                *new_key = dup(nkey);
+            if (new_revision && !nrev.empty())
+                *new_revision = dup(nrev);
         }
         return result;
     };
@@ -454,7 +508,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     sr.read("CB_TRG_ITM_ID", s.target_id);
     sr.read("CB_NOT_RELEASED", s.not_released);
     sr.read("CB_LNK_REF_DSGN", s.ref_designators);
-    if (sr.rc != 1) return end(sr.rc);
+    if (sr.rc != 1)
+        return end(sr.rc);
 
     if (depth == 0 && s.manual && !manual_ids) {
         mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
@@ -465,12 +520,15 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     Row item;
     rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
                           {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", revision)}, item);
-    if (rc == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-    if (rc != 1) return end(rc);
+    if (rc == 5)
+        rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+    if (rc != 1)
+        return end(rc);
 
     short standard = 0;
     rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", item.get(), &standard);
-    if (rc != 1) return end(rc);
+    if (rc != 1)
+        return end(rc);
     if (standard) {
         DCBOM_LogLine(log, "%sItem %s %s is Standard. Exit", 3, ind.c_str(), key.c_str(), revision.c_str());
         return end(2);
@@ -478,12 +536,14 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     if (cbom::number(item.get(), "STATUS") < 7) {
         rc = cbom_not_released(s.not_released, "Item", key, revision);
         DCBOM_LogLine(log, "%sItem %s %s is Undefined!", 3, ind.c_str(), key.c_str(), revision.c_str());
-        if (rc != 1) return end(rc);
+        if (rc != 1)
+            return end(rc);
     }
     if (depth == 0) {
         Row p(params);
         params = nullptr;
-        const int32_t from = std::max(cbom::number(item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
+        const int32_t from =
+            std::max(cbom::number(item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
         cbom::add_date(p, "ROOT_FROM", from);
         cbom::add_date(p, "ROOT_THRU", cbom::number(item.get(), "DATE_EFF_THRU"));
         params = p.release();
@@ -510,7 +570,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
             return end(2);
         }
     }
-    if (nkey.empty() && depth == 0) nkey = cbom::text(params, "TRG_ITEM_ID");
+    if (nkey.empty() && depth == 0)
+        nkey = cbom::text(params, "TRG_ITEM_ID");
     if (nkey.empty() && s.manual) {
         nkey = cbom::text(manual_ids, key.c_str());
         if (nkey.empty() && depth == 1) {
@@ -521,7 +582,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     }
     if (nkey.empty() && !s.target_id && !item_mask.empty()) {
         rc = cbom_mask_key(item_mask, key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", nkey);
-        if (rc != 1) return end(rc);
+        if (rc != 1)
+            return end(rc);
     }
     if (nkey.empty()) {
         rc = cbom_generate("ITEM", "ITEM_KEY", true, nkey);
@@ -547,7 +609,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
 
     if (!reuse) {
         Row fresh = new_object_row(item.get(), "ITEM_KEY", nkey, nrev, params, true);
-        if (!fresh) return end(3);
+        if (!fresh)
+            return end(3);
         rc = cbom::insert("ITEM", fresh.get());
         if (rc == 4) {
             if (depth == 0 || !s.duplicate) {
@@ -557,15 +620,19 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
                 rc = answer == 1 ? 2 : answer;
             }
             DCBOM_LogLine(log, "%sItem %s already exist!", 2, ind.c_str(), nkey.c_str());
-            if (rc == 2) nkey.clear(), nrev.clear();
+            if (rc == 2)
+                nkey.clear(), nrev.clear();
             return end(rc);
         }
-        if (rc != 1) return end(rc);
+        if (rc != 1)
+            return end(rc);
         DCBOM_LogLine(log, "%sItem Copied Successfully", 1, ind.c_str());
         rc = DCBOM_CopyListAdd(copy_list, key.c_str(), revision.c_str(), nkey.c_str(), nrev.c_str());
-        if (rc != 1) return end(rc);
+        if (rc != 1)
+            return end(rc);
         rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-        if (rc != 1) return end(rc);
+        if (rc != 1)
+            return end(rc);
         DCBOM_LogLine(log, "%sItem Linked to Project %s", 2, ind.c_str(), project.c_str());
     }
 
@@ -575,14 +642,15 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
         complete = true;
         return end(2);
     }
-    if (!s.copy_subtree || (s.link_target_source && depth >= levels)) link_mode = true;
-    else DCBOM_CopyListMarkDone(copy_list, key.c_str());
+    if (!s.copy_subtree || (s.link_target_source && depth >= levels))
+        link_mode = true;
+    else
+        DCBOM_CopyListMarkDone(copy_list, key.c_str());
 
     std::vector<Row> links;
-    rc = cbom::select_rows("SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
-                           {text_bind("ITEM_PS_DEF", "PARENT_ITEM", key),
-                            text_bind("ITEM_PS_DEF", "PARENT_REVISION", revision)},
-                           links);
+    rc = cbom::select_rows(
+        "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
+        {text_bind("ITEM_PS_DEF", "PARENT_ITEM", key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", revision)}, links);
     if (rc == 5) {
         if (depth == 0) {
             DCBOM_LogLine(log, "%sFirst level Item has no parts!", 1, ind.c_str());
@@ -591,7 +659,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
         }
         rc = 1;
     }
-    if (rc != 1) return end(rc);
+    if (rc != 1)
+        return end(rc);
     DCBOM_LogLine(log, "%sItem has %s Part(s)", 2, ind.c_str(), std::to_string(links.size()).c_str());
 
     for (size_t i = 0; i < links.size() && rc == 1; ++i) {
@@ -606,7 +675,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
             if (found != 1) {
                 DCBOM_LogLine(log, "%sPart #%s ID: %s No active version found!", 3, ind.c_str(), n.c_str(),
                               child.c_str());
-                if (found == 5) mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
+                if (found == 5)
+                    mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
                 rc = found == 5 ? 3 : found;
                 break;
             }
@@ -617,8 +687,10 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
             char *ck = nullptr, *cr = nullptr;
             const short crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(depth + 1), log,
                                                  copy_list, params, manual_ids, &ck, &cr);
-            if (ck) child_key = ck;
-            if (cr) child_rev = cr;
+            if (ck)
+                child_key = ck;
+            if (cr)
+                child_rev = cr;
             std::free(ck);
             std::free(cr);
             if (crc == 1) {
@@ -635,8 +707,10 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
         }
         if (!copied) {
             rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), child.c_str(), 0, 1);
-            if (rc == 4) rc = 1;
-            if (rc != 1) break;
+            if (rc == 4)
+                rc = 1;
+            if (rc != 1)
+                break;
         }
         Row new_link = cbom::copy_row(link);
         if (!new_link) {
@@ -647,13 +721,17 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
         cbom::set_text(new_link.get(), "PARENT_REVISION", nrev);
         cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
         cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
-        if (copied) cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
+        if (copied)
+            cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
         Row kept = cbom::copy_row(new_link.get());
         rc = cbom::insert("ITEM_PS_DEF", new_link.get());
-        if (rc == 4) rc = 1;
-        if (rc != 1) break;
+        if (rc == 4)
+            rc = 1;
+        if (rc != 1)
+            break;
         DCBOM_LogLine(log, "%sPart #%s linked to Parent %s", 3, ind.c_str(), n.c_str(), nkey.c_str());
-        if (s.ref_designators) rc = copy_ref_designators(link, kept.get(), log, ind, n);
+        if (s.ref_designators)
+            rc = copy_ref_designators(link, kept.get(), log, ind, n);
     }
     return end(rc);
 }
@@ -669,9 +747,11 @@ short store_overrides(const MDscEl *setup)
         if (std::strcmp(el.name, "DOC_TYPE") != 0) {
             int16_t v = 0;
             short st = 0;
-            if (el.value) FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            if (el.value)
+                FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
             const short rc = STUP_SetValue(el.name, &v, KDT_SHORT_TYPE, 2, "*");
-            if (rc != 1 && rc != 5) return rc;
+            if (rc != 1 && rc != 5)
+                return rc;
             continue;
         }
         const void *rows = nullptr;
@@ -679,17 +759,21 @@ short store_overrides(const MDscEl *setup)
         if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) == 1)
             for (short pos = 0; pos < count; ++pos) {
                 short id = 0;
-                if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != 1) continue;
+                if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) != 1)
+                    continue;
                 const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
-                if (rc != 1 && rc != 5) return rc;
+                if (rc != 1 && rc != 5)
+                    return rc;
             }
         const MDscEl *nested = static_cast<const MDscEl *>(el.value);
         for (short j = 0; nested && nested[j].name; ++j) {
             int16_t v = 0;
             short st = 0;
-            if (nested[j].value) FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
+            if (nested[j].value)
+                FBAS_Conv_Value(nested[j].value, nested[j].type, nested[j].length, 0, &v, KDT_SHORT_TYPE, 2, &st);
             const short rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, nested[j].name);
-            if (rc != 1 && rc != 5) return rc;
+            if (rc != 1 && rc != 5)
+                return rc;
         }
     }
     return 1;
@@ -749,38 +833,45 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
     const std::string target = cbom::text(params, "TRG_PROJECT_ID");
     if (rc == 1 && user_type < 7 && !target.empty()) {
         int32_t rows = 0;
-        rc = cbom::select_count("SELECT COUNT(*) FROM USER_PROJECT WHERE USER_NAME = &1 AND PROJECT_ID = &2",
-                                {text_bind("USER_PROJECT", "USER_NAME", user),
-                                 text_bind("USER_PROJECT", "PROJECT_ID", target)},
-                                rows);
-        if (rc == 1 && rows == 0) rc = 5;
+        rc = cbom::select_count(
+            "SELECT COUNT(*) FROM USER_PROJECT WHERE USER_NAME = &1 AND PROJECT_ID = &2",
+            {text_bind("USER_PROJECT", "USER_NAME", user), text_bind("USER_PROJECT", "PROJECT_ID", target)}, rows);
+        if (rc == 1 && rows == 0)
+            rc = 5;
         if (rc != 1) {
             mess_report("E-9046-COPY-BOM-NO_AUTH_TO_PROJ", kArea, 2, user.c_str(), target.c_str());
             DCBOM_LogLine(log, "User %s is not authorized to target project %s", 2, user.c_str(), target.c_str());
         }
     }
-    if (rc == 1 && setup) rc = store_overrides(setup);
-    if (setup && rc != 1) DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
+    if (rc == 1 && setup)
+        rc = store_overrides(setup);
+    if (setup && rc != 1)
+        DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
 
     MDscEl *work = nullptr;
     if (rc == 1) {
         work = working_params(params).release();
-        if (cbom::text(work, "ITEM_KEY").empty() || cbom::text(work, "REVISION").empty()) rc = 3;
+        if (cbom::text(work, "ITEM_KEY").empty() || cbom::text(work, "REVISION").empty())
+            rc = 3;
     }
     if (rc == 1) {
         const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");
         rc = DCBOM_CopyPartList(key.c_str(), rev.c_str(), 0, log, copy_list, work, manual_ids, new_key, new_revision);
     }
-    if (rc == 1) rc = DCBOM_CopyDocuments(copy_list, work, log);
-    if (rc == 1) rc = DCBOM_CopyFolders(copy_list, work, log);
-    if (rc == 1) rc = DCBOM_CopyOtherLinks(copy_list, log);
+    if (rc == 1)
+        rc = DCBOM_CopyDocuments(copy_list, work, log);
+    if (rc == 1)
+        rc = DCBOM_CopyFolders(copy_list, work, log);
+    if (rc == 1)
+        rc = DCBOM_CopyOtherLinks(copy_list, log);
     DCBOM_LogLine(log, "End Copy BOM, %s", 1, rc == 1 ? "Succeeded." : "Failed.");
     DCBOM_LogLine(log, nullptr, 0);
 
     if (rc != 1 && !had_journal && FRB_SetGet() != nullptr) {
         // Files copied by this run go again; the caller's rollback takes the rows.
         const short undone = FRB_RollBack();
-        if (undone != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
+        if (undone != 1)
+            mess_report("E-1036-COMM-FILE_RB_FAILURE", kArea);
     }
     DCBOM_CopyListFree(copy_list);
     MDscFree(work, 1);

@@ -56,22 +56,21 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
 short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
                          CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
                          char **new_revision);
-short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner,
-                            short pool_test);
+short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test);
 short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);
 short DCBOM_CopyBomIsStandard(const char *class_name, const char *project_link_table, const MDscEl *object,
                               short *is_standard);
 // Opens the log on the first line (returning its name, malloc'ed, in
 // *opened when given); without a format closes it.
-void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a1 = nullptr,
-                   const char *a2 = nullptr, const char *a3 = nullptr, const char *a4 = nullptr,
-                   const char *a5 = nullptr, char **opened = nullptr);
+void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a1 = nullptr, const char *a2 = nullptr,
+                   const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr,
+                   char **opened = nullptr);
 
 short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char **new_key, char **new_revision,
                          short *flag);
 short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key);
-short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision,
-                        const char *new_key, const char *new_revision);
+short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision, const char *new_key,
+                        const char *new_revision);
 void DCBOM_CopyListFree(CopyListNode *&list);
 
 // The stages after the part list.

@@ -81,7 +81,8 @@ short run_select(const std::string &text, const std::vector<Bind> &binds, int32_
 Row copy_row(const MDscEl *source)
 {
     MDscEl *d = nullptr;
-    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1) return Row();
+    if (MDscCreateMDsc(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, source) != 1)
+        return Row();
     if (MDscCopyValues(d, source, 0) != 1) {
         MDscFree(d, 1);
         return Row();
@@ -94,12 +95,15 @@ short select_rows(const std::string &text, const std::vector<Bind> &binds, std::
     rows.clear();
     ArrayHold h;
     const short rc = run_select(text, binds, 0, h);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < h.a->row_count; ++r) {
-        if (ArrayMDscToRow(h.a, r) != 1) return 3;
+        if (ArrayMDscToRow(h.a, r) != 1)
+            return 3;
         Row row = copy_row(ArrayGetMDsc(h.a));
         ArrayMDscToBase(h.a);
-        if (!row) return 3;
+        if (!row)
+            return 3;
         rows.push_back(std::move(row));
     }
     return rows.empty() ? 5 : 1;
@@ -109,9 +113,12 @@ short select_row(const std::string &text, const std::vector<Bind> &binds, Row &r
 {
     ArrayHold h;
     const short rc = run_select(text, binds, 1, h);
-    if (rc != 1) return rc;
-    if (h.a->row_count < 1) return 5;
-    if (ArrayMDscToRow(h.a, 0) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (h.a->row_count < 1)
+        return 5;
+    if (ArrayMDscToRow(h.a, 0) != 1)
+        return 3;
     row = copy_row(ArrayGetMDsc(h.a));
     ArrayMDscToBase(h.a);
     return row ? 1 : 3;
@@ -122,8 +129,10 @@ short select_count(const std::string &text, const std::vector<Bind> &binds, int3
     count = 0;
     Row row;
     const short rc = select_row(text, binds, row);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     count = number(row.get(), row.get()[0].name);
     return 1;
 }
@@ -140,27 +149,40 @@ const MDscEl *find(const MDscEl *row, const char *name)
 namespace {
 std::string text_el(const MDscEl &el)
 {
-    if (!el.value) return std::string();
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) return rtrim(static_cast<const char *>(el.value));
+    if (!el.value)
+        return std::string();
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
+        return rtrim(static_cast<const char *>(el.value));
     return rtrim(tree_value_text(el));
 }
 
 int32_t number_el(const MDscEl &el)
 {
-    if (!el.value) return 0;
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)  // counts come back as text on some engines
+    if (!el.value)
+        return 0;
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) // counts come back as text on some engines
         return static_cast<int32_t>(std::strtol(static_cast<const char *>(el.value), nullptr, 10));
     int32_t v = 0;
     short st = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1) return 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &v, KDT_LONG_TYPE, 4, &st) != 1 || st == -1)
+        return 0;
     return v;
 }
 } // namespace
 
-std::string text_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? text_el(row[n]) : std::string(); }
-int32_t number_at(const MDscEl *row, short n) { return row && n < MDscCount(row) ? number_el(row[n]) : 0; }
+std::string text_at(const MDscEl *row, short n)
+{
+    return row && n < MDscCount(row) ? text_el(row[n]) : std::string();
+}
+int32_t number_at(const MDscEl *row, short n)
+{
+    return row && n < MDscCount(row) ? number_el(row[n]) : 0;
+}
 
-bool has(const MDscEl *row, const char *name) { return row && find(row, name) != nullptr; }
+bool has(const MDscEl *row, const char *name)
+{
+    return row && find(row, name) != nullptr;
+}
 
 std::string text(const MDscEl *row, const char *name)
 {
@@ -178,31 +200,36 @@ bool empty_value(const MDscEl *row, const char *name)
 {
     short idx = -1;
     MDscFindValue(row, name, &idx);
-    if (idx < 0 || !row[idx].value) return true;
+    if (idx < 0 || !row[idx].value)
+        return true;
     return MDscIfEmptyEl(row, idx) == 1;
 }
 
 short set_text(MDscEl *row, const char *name, const std::string &value)
 {
-    if (!has(row, name)) return 5;
+    if (!has(row, name))
+        return 5;
     return MDscSetValueType(row, name, KDT_STR_TYPE, 0, value.c_str()) == 1 ? 1 : 3;
 }
 
 short set_number(MDscEl *row, const char *name, int32_t value)
 {
-    if (!has(row, name)) return 5;
+    if (!has(row, name))
+        return 5;
     return MDscSetValueType(row, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
 }
 
 void drop(MDscEl *row, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
-        if (has(row, n)) MDscDeleteEl(row, &n, 1);
+        if (has(row, n))
+            MDscDeleteEl(row, &n, 1);
 }
 
 short add_text(Row &row, const char *name, short length, const std::string &value)
 {
-    if (has(row.get(), name)) return 1;
+    if (has(row.get(), name))
+        return 1;
     MDscEl *d = row.release();
     std::string v = value.substr(0, static_cast<size_t>(length));
     const short rc = MDscAddEl(&d, 1, name, KDT_STR_TYPE, length, 0, v.c_str());
@@ -212,7 +239,8 @@ short add_text(Row &row, const char *name, short length, const std::string &valu
 
 short add_date(Row &row, const char *name, int32_t value)
 {
-    if (has(row.get(), name)) return 1;
+    if (has(row.get(), name))
+        return 1;
     MDscEl *d = row.release();
     const short rc = MDscAddEl(&d, 1, name, KDT_DATE_TYPE, 4, 0, &value);
     row.reset(d);
@@ -228,22 +256,26 @@ short insert(const char *cls, MDscEl *row)
 size_t column_width(const char *table, const char *column)
 {
     const SchemaTable *t = SCHEMA_FindTable(table);
-    if (!t) return 0;
+    if (!t)
+        return 0;
     for (const SchemaColumn &c : t->columns)
-        if (std::strcmp(c.name, column) == 0) return static_cast<size_t>(c.length);
+        if (std::strcmp(c.name, column) == 0)
+            return static_cast<size_t>(c.length);
     return 0;
 }
 
 std::string rtrim(const std::string &s)
 {
     size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
     return s.substr(0, n);
 }
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 

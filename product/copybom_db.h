@@ -24,8 +24,8 @@ using Row = std::unique_ptr<MDscEl, RowFree>;
 // One bound value: the column whose type it takes, and the value itself.
 struct Bind {
     std::string table, column;
-    std::string text;      // for text columns
-    int32_t number = 0;    // for number and date columns
+    std::string text;   // for text columns
+    int32_t number = 0; // for number and date columns
     bool is_text = true;
 };
 Bind text_bind(const char *table, const char *column, const std::string &value);
@@ -43,12 +43,12 @@ short select_count(const std::string &text, const std::vector<Bind> &binds, int3
 Row copy_row(const MDscEl *source);
 
 bool has(const MDscEl *row, const char *name);
-std::string text(const MDscEl *row, const char *name);   // trailing blanks cut; "" when absent or empty
-int32_t number(const MDscEl *row, const char *name);     // 0 when absent or empty
+std::string text(const MDscEl *row, const char *name); // trailing blanks cut; "" when absent or empty
+int32_t number(const MDscEl *row, const char *name);   // 0 when absent or empty
 // The same by position (selects whose columns repeat a name).
 std::string text_at(const MDscEl *row, short n);
 int32_t number_at(const MDscEl *row, short n);
-bool empty_value(const MDscEl *row, const char *name);    // absent, null or empty
+bool empty_value(const MDscEl *row, const char *name); // absent, null or empty
 short set_text(MDscEl *row, const char *name, const std::string &value);
 short set_number(MDscEl *row, const char *name, int32_t value);
 // Drops elements that are present; names absent are passed over.

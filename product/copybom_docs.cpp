@@ -31,9 +31,15 @@ namespace {
 
 constexpr const char *kArea = "Copy BOM";
 
-std::string ok_text(short rc) { return rc == 1 ? "Succeeded." : "Failed."; }
+std::string ok_text(short rc)
+{
+    return rc == 1 ? "Succeeded." : "Failed.";
+}
 
-bool unattended_run() { return settings_get()->unattended != 0; }
+bool unattended_run()
+{
+    return settings_get()->unattended != 0;
+}
 
 // The target area of the copied files: a work area named by TRG_AREA, else
 // the session's working area.
@@ -45,20 +51,24 @@ short target_area(const std::string &trg_area, std::string &area_key, std::strin
         AreaInfo info;
         const short rc = vault_resolve_area(area, info, true, false, OPEN_FLEXIBLE, 0);
         MDscFree(area, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         if (info.kind == AREA_KIND_WORK) {
             area_key = trg_area;
             directory = info.local_folder().empty() ? info.area_folder : info.local_folder();
-            if (!directory.empty() && directory.back() != '/') directory += '/';
+            if (!directory.empty() && directory.back() != '/')
+                directory += '/';
             return 1;
         }
     }
     char key[31] = "", folder[DSET_PATH_SIZE] = "";
     const short rc = ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     area_key = cbom::rtrim(key);
     directory = folder;
-    if (!directory.empty() && directory.back() != '/') directory += '/';
+    if (!directory.empty() && directory.back() != '/')
+        directory += '/';
     return 1;
 }
 
@@ -71,7 +81,8 @@ std::string numbered_name(const std::string &directory, const std::string &sourc
     for (int n = 1;; ++n) {
         const std::string name = base + std::to_string(n) + ext;
         std::error_code ec;
-        if (!std::filesystem::exists(directory + name, ec)) return name;
+        if (!std::filesystem::exists(directory + name, ec))
+            return name;
     }
 }
 
@@ -84,11 +95,11 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
                     const std::string &area_key, const std::string &directory, CopyBomLog &log)
 {
     std::vector<Row> links;
-    short rc = cbom::select_rows("SELECT * FROM DOC_DATASET WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
-                                 {text_bind("DOC_DATASET", "DOC_KEY", src_doc),
-                                  text_bind("DOC_DATASET", "REVISION", src_rev)},
-                                 links);
-    if (rc != 1 && rc != 5) return rc;
+    short rc = cbom::select_rows(
+        "SELECT * FROM DOC_DATASET WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
+        {text_bind("DOC_DATASET", "DOC_KEY", src_doc), text_bind("DOC_DATASET", "REVISION", src_rev)}, links);
+    if (rc != 1 && rc != 5)
+        return rc;
     rc = 1;
     DCBOM_LogLine(log, "\tDoc #%s has %s Dataset(s) linked", 2, n.c_str(), std::to_string(links.size()).c_str());
     const std::string file_mask = cbom::text(params, "TRG_FILE_MASK");
@@ -99,19 +110,22 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         DCBOM_LogLine(log, "\tDataset #%s ID: %s, Generation: %s", 3, m.c_str(), dkey.c_str(), drev.c_str());
         Row source;
         rc = cbom::select_row("SELECT * FROM DATASET WHERE DSET_KEY = &1 AND REVISION = &2",
-                              {text_bind("DATASET", "DSET_KEY", dkey), text_bind("DATASET", "REVISION", drev)},
-                              source);
-        if (rc == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-        if (rc != 1) break;
+                              {text_bind("DATASET", "DSET_KEY", dkey), text_bind("DATASET", "REVISION", drev)}, source);
+        if (rc == 5)
+            rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+        if (rc != 1)
+            break;
         std::string nkey, nrev;
         rc = cbom_generate("DATASET", "DSET_KEY", true, nkey);
         if (rc == 1) {
             // Without a generation mask a new dataset starts at generation 1.
             rc = cbom_generate("DATASET", "REVISION", false, nrev, false);
-            if (rc == 5) nrev = "1", rc = 1;
+            if (rc == 5)
+                nrev = "1", rc = 1;
         }
         if (rc != 1) {
-            if (rc == 5) rc = 3;
+            if (rc == 5)
+                rc = 3;
             DCBOM_LogLine(log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
             break;
         }
@@ -120,13 +134,15 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         std::string name;
         if (!s.target_file_id && !file_mask.empty()) {
             rc = cbom_mask_key(file_mask, src_name, cbom::column_width("DATASET", "DSET_NAME"), "Dataset", name);
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             if (!name.empty() && !vault_dset_name_ok(name)) {
                 rc = static_cast<short>(mess_report("E-9048-COPY-BOM-BAD_FILE_NAME", kArea, 1, name.c_str()));
                 break;
             }
         }
-        if (name.empty()) name = numbered_name(directory, src_name);
+        if (name.empty())
+            name = numbered_name(directory, src_name);
         if (name.size() > cbom::column_width("DATASET", "DSET_NAME")) {
             rc = static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Dataset", name.c_str(),
                                                 std::to_string(cbom::column_width("DATASET", "DSET_NAME")).c_str()));
@@ -135,7 +151,8 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
         DCBOM_LogLine(log, "\tDataset #%s New name: %s%s", 3, m.c_str(), directory.c_str(), name.c_str());
 
         Row fresh = cbom::copy_row(source.get());
-        if (!fresh) return 3;
+        if (!fresh)
+            return 3;
         cbom::set_text(fresh.get(), "AREA_KEY", area_key);
         cbom::set_text(fresh.get(), "DSET_KEY", nkey);
         cbom::set_text(fresh.get(), "REVISION", nrev);
@@ -153,11 +170,13 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
             rc = cbom_ask_duplicate("Dataset", name);
             continue; // yes: skipped; the next one follows with 1
         }
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
 
         short exists = 0, replace = 0;
         rc = ECOM_MDscFileExistCheck(target.get(), &exists, OPEN_FLEXIBLE, 0);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         if (exists) {
             DCBOM_LogLine(log, "\tDataset #%s The file %s%s already exist!", 3, m.c_str(), directory.c_str(),
                           name.c_str());
@@ -169,30 +188,35 @@ short copy_datasets(const std::string &n, const std::string &src_doc, const std:
             if (!unattended_run())
                 rc = static_cast<short>(
                     display_question("Q-0018-COPY-BOM-FILE_EXIST", kArea, 2, name.c_str(), directory.c_str()));
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             replace = 1;
         }
         rc = ECOM_MDscCopyFile(target.get(), source.get(), replace, OPEN_FLEXIBLE, 0);
         if (rc != 1) {
-            mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(),
-                        directory.c_str(), name.c_str());
+            mess_report("E-9045-COPY-BOM-COPY_FILE_ERROR", kArea, 4, src_name.c_str(), dkey.c_str(), directory.c_str(),
+                        name.c_str());
             DCBOM_LogLine(log, "\tDataset #%s Failed to copy file %s", 2, m.c_str(), src_name.c_str());
             break;
         }
         // A replaced file cannot be given back; only a new one is undone.
-        if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != 1) break;
+        if (!replace && (rc = FRB_SetAdd(nullptr, target.get(), source.get(), FRB_MODE_COPY)) != 1)
+            break;
         rc = ECOM_MDscChangeFileModeOwner(target.get(), -1, -1, 128, OPEN_FLEXIBLE, 0);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         DCBOM_LogLine(log, "\tDataset #%s Copied successfully", 1, m.c_str());
 
         Row new_link = cbom::copy_row(link);
-        if (!new_link) return 3;
+        if (!new_link)
+            return 3;
         cbom::set_text(new_link.get(), "DOC_KEY", new_doc);
         cbom::set_text(new_link.get(), "REVISION", new_rev);
         cbom::set_text(new_link.get(), "DSET_KEY", nkey);
         cbom::set_text(new_link.get(), "DSET_REVISION", nrev);
         rc = cbom::insert("DOC_DATASET", new_link.get());
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         DCBOM_LogLine(log, "\tDataset #%s linked to new Doc %s", 2, m.c_str(), new_doc.c_str());
     }
     return rc;
@@ -217,16 +241,21 @@ short choose_key(const CopyListNode *list, const std::string &source, short no_m
     }
     std::free(k);
     std::free(r);
-    if (reused) return 1;
+    if (reused)
+        return 1;
     short rc = 1;
-    if (!no_mask && !mask.empty()) rc = cbom_mask_key(mask, source, cbom::column_width(cls, key_name), word, key);
-    if (rc != 1) return rc;
+    if (!no_mask && !mask.empty())
+        rc = cbom_mask_key(mask, source, cbom::column_width(cls, key_name), word, key);
+    if (rc != 1)
+        return rc;
     if (key.empty()) {
         rc = cbom_generate(cls, key_name, true, key);
-        if (rc != 1 || key.empty()) return 5;
+        if (rc != 1 || key.empty())
+            return 5;
     }
     rc = cbom_generate(cls, "REVISION", false, rev);
-    if (rc != 1 || rev.empty()) return 5;
+    if (rc != 1 || rev.empty())
+        return 5;
     key = cbom::upper(key);
     rev = cbom::upper(rev);
     return 1;
@@ -236,7 +265,8 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
                    const MDscEl *params, bool drop_eo)
 {
     Row row = cbom::copy_row(source);
-    if (!row) return row;
+    if (!row)
+        return row;
     cbom::set_text(row.get(), key_name, key);
     cbom::set_text(row.get(), "REVISION", rev);
     cbom::set_text(row.get(), "AUTHOR", cbom::text(params, "AUTHOR"));
@@ -245,7 +275,8 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
     cbom::set_number(row.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
     cbom::set_number(row.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
     cbom::drop(row.get(), {"DATE_APPROVAL", "PREV_REVISION"});
-    if (drop_eo) cbom::drop(row.get(), {"EO_ID"});
+    if (drop_eo)
+        cbom::drop(row.get(), {"EO_ID"});
     return row;
 }
 
@@ -257,14 +288,19 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
     DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
     DocSetup s;
     short rc = cbom_setup("CB_TRG_DOC_ID", s.target_doc_id);
-    if (rc == 1) rc = cbom_setup("CB_TRG_FILE_ID", s.target_file_id);
-    if (rc == 1) rc = cbom_setup("CB_NOT_RELEASED", s.not_released);
-    if (rc == 1) rc = cbom_setup("CB_DUPLICATE", s.duplicate);
-    if (rc == 1) rc = cbom_setup("CB_FILE_EXISTS", s.file_exists);
+    if (rc == 1)
+        rc = cbom_setup("CB_TRG_FILE_ID", s.target_file_id);
+    if (rc == 1)
+        rc = cbom_setup("CB_NOT_RELEASED", s.not_released);
+    if (rc == 1)
+        rc = cbom_setup("CB_DUPLICATE", s.duplicate);
+    if (rc == 1)
+        rc = cbom_setup("CB_FILE_EXISTS", s.file_exists);
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
     const std::string doc_mask = cbom::text(params, "TRG_DOC_MASK");
     std::string area_key, directory;
-    if (rc == 1) rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
+    if (rc == 1)
+        rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
     CopyListNode *docs = nullptr;
     for (const CopyListNode *item = copy_list; item && rc == 1; item = item->next) {
         std::vector<Row> rows;
@@ -275,7 +311,8 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
             {text_bind("ITEM_DOC", "ITEM_KEY", item->source_key),
              text_bind("ITEM_DOC", "ITEM_REVISION", item->source_revision)},
             rows);
-        if (rc != 1 && rc != 5) break;
+        if (rc != 1 && rc != 5)
+            break;
         rc = 1;
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key, item->source_revision,
                       std::to_string(rows.size()).c_str());
@@ -285,76 +322,94 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
             const MDscEl *link = rows[i].get();
             const std::string dkey = cbom::text(link, "DOC_KEY"), drev = cbom::text(link, "DOC_REVISION");
             bool dup_key = false;
-            for (const std::string &k : seen) dup_key = dup_key || k == dkey;
-            if (dup_key) continue;
+            for (const std::string &k : seen)
+                dup_key = dup_key || k == dkey;
+            if (dup_key)
+                continue;
             seen.push_back(dkey);
             const std::string n = std::to_string(++n_count);
             DCBOM_LogLine(log, "\tDoc #%s ID: %s, Revision: %s", 3, n.c_str(), dkey.c_str(), drev.c_str());
             Row doc;
             rc = cbom::select_row("SELECT * FROM DOC WHERE DOC_KEY = &1 AND REVISION = &2",
                                   {text_bind("DOC", "DOC_KEY", dkey), text_bind("DOC", "REVISION", drev)}, doc);
-            if (rc == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            if (rc != 1) break;
+            if (rc == 5)
+                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+            if (rc != 1)
+                break;
             short mode = 0;
             const std::string type = std::to_string(cbom::number(doc.get(), "DOC_TYPE"));
             rc = cbom_setup("DOC_TYPE", mode, type.c_str());
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             if (mode != 0 && cbom::number(doc.get(), "STATUS") < 7) {
                 rc = cbom_not_released(s.not_released, "Document", dkey, drev);
                 DCBOM_LogLine(log, "\tDoc %s %s is Undefined!", 2, dkey.c_str(), drev.c_str());
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
             }
             if (mode == 2) {
                 short standard = 0;
                 rc = DCBOM_CopyBomIsStandard("DOC", "DOC_PROJECT", doc.get(), &standard);
-                if (rc != 1) break;
-                if (standard) mode = 1;
+                if (rc != 1)
+                    break;
+                if (standard)
+                    mode = 1;
             }
-            if (mode == 0) continue;
+            if (mode == 0)
+                continue;
             if (mode == 1) {
                 rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), dkey.c_str(), 1, 1);
-                if (rc == 4) rc = 1;
-                if (rc != 1) break;
+                if (rc == 4)
+                    rc = 1;
+                if (rc != 1)
+                    break;
             }
             std::string nkey, nrev;
             bool inserted = false;
             if (mode == 2) {
                 bool reused = false;
-                rc = choose_key(docs, dkey, s.target_doc_id, doc_mask, "DOC", "DOC_KEY", "Document", nkey, nrev,
-                                reused);
+                rc =
+                    choose_key(docs, dkey, s.target_doc_id, doc_mask, "DOC", "DOC_KEY", "Document", nkey, nrev, reused);
                 if (rc == 5) {
                     DCBOM_LogLine(log, "\tDoc #%s Faild to generate new id", 1, n.c_str());
                     rc = 3;
                 }
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
                 DCBOM_LogLine(log, "\tDoc #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(), nrev.c_str());
                 if (!reused) {
                     Row fresh = new_object_row(doc.get(), "DOC_KEY", nkey, nrev, params, true);
-                    if (!fresh) return 3;
+                    if (!fresh)
+                        return 3;
                     rc = cbom::insert("DOC", fresh.get());
                     if (rc == 4) {
                         if (!s.duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", nkey.c_str());
                         } else {
                             rc = cbom_ask_duplicate("Document", nkey);
-                            if (rc == 1) mode = 1;
+                            if (rc == 1)
+                                mode = 1;
                         }
                         DCBOM_LogLine(log, "\tDoc #%s ID already exist!", 1, n.c_str());
-                        if (rc != 1) break;
+                        if (rc != 1)
+                            break;
                     } else if (rc != 1) {
                         break;
                     } else {
                         inserted = true;
                         DCBOM_LogLine(log, "\tDoc #%s Copied Successfully", 1, n.c_str());
                         rc = DCBOM_CopyListAdd(docs, dkey.c_str(), drev.c_str(), nkey.c_str(), nrev.c_str());
-                        if (rc == 1) rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-                        if (rc != 1) break;
+                        if (rc == 1)
+                            rc = DCBOM_AccessToProject("DOC_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
+                        if (rc != 1)
+                            break;
                         DCBOM_LogLine(log, "\tDoc #%s Linked to Project %s", 2, n.c_str(), project.c_str());
                     }
                 }
             }
             Row new_link = cbom::copy_row(link);
-            if (!new_link) return 3;
+            if (!new_link)
+                return 3;
             cbom::drop(new_link.get(), {"DOC_SYSTIME"});
             cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key);
             cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision);
@@ -363,8 +418,10 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
                 cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
             }
             rc = cbom::insert("ITEM_DOC", new_link.get());
-            if (rc == 4) mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
-            if (rc != 1) break;
+            if (rc == 4)
+                mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
+            if (rc != 1)
+                break;
             DCBOM_LogLine(log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item->new_key);
             if (mode == 2 && inserted)
                 rc = copy_datasets(n, dkey, drev, nkey, nrev, s, params, area_key, directory, log);
@@ -381,9 +438,12 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
     DCBOM_LogLine(log, "\n\tStart Copy Folders", 0);
     short copy_folders = 0, target_id = 0, not_released = 0, duplicate = 0;
     short rc = cbom_setup("CB_CPY_FOLDERS", copy_folders);
-    if (rc == 1 && copy_folders) rc = cbom_setup("CB_TRG_FLDR_ID", target_id);
-    if (rc == 1) rc = cbom_setup("CB_NOT_RELEASED", not_released);
-    if (rc == 1) rc = cbom_setup("CB_DUPLICATE", duplicate);
+    if (rc == 1 && copy_folders)
+        rc = cbom_setup("CB_TRG_FLDR_ID", target_id);
+    if (rc == 1)
+        rc = cbom_setup("CB_NOT_RELEASED", not_released);
+    if (rc == 1)
+        rc = cbom_setup("CB_DUPLICATE", duplicate);
     const std::string mask = cbom::text(params, "TRG_FOLDER_MASK");
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
     CopyListNode *folders = nullptr;
@@ -397,7 +457,8 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
             {text_bind("FOLDER_ITEM", "ITEM_KEY", item->source_key),
              text_bind("FOLDER_ITEM", "ITEM_REVISION", item->source_revision)},
             rows);
-        if (rc != 1 && rc != 5) break;
+        if (rc != 1 && rc != 5)
+            break;
         rc = 1;
         DCBOM_LogLine(log, "\n\tItem %s %s has %s Folder(s) linked", 3, item->source_key, item->source_revision,
                       std::to_string(rows.size()).c_str());
@@ -407,8 +468,10 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
             const MDscEl *link = rows[i].get();
             const std::string fkey = cbom::text(link, "FOLDER_KEY"), frev = cbom::text(link, "FOLDER_REVISION");
             bool dup_key = false;
-            for (const std::string &k : seen) dup_key = dup_key || k == fkey;
-            if (dup_key) continue;
+            for (const std::string &k : seen)
+                dup_key = dup_key || k == fkey;
+            if (dup_key)
+                continue;
             seen.push_back(fkey);
             const std::string n = std::to_string(++n_count);
             DCBOM_LogLine(log, "\tFolder #%s ID: %s, Revision: %s", 3, n.c_str(), fkey.c_str(), frev.c_str());
@@ -417,17 +480,21 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
             rc = cbom::select_row("SELECT * FROM FOLDER WHERE FOLDER_KEY = &1 AND REVISION = &2",
                                   {text_bind("FOLDER", "FOLDER_KEY", fkey), text_bind("FOLDER", "REVISION", frev)},
                                   folder);
-            if (rc == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            if (rc != 1) break;
+            if (rc == 5)
+                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+            if (rc != 1)
+                break;
             if (cbom::number(folder.get(), "STATUS") < 7) {
                 rc = cbom_not_released(not_released, "Folder", fkey, frev);
                 DCBOM_LogLine(log, "\tFolder %s %s is Undefined!", 2, fkey.c_str(), frev.c_str());
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
             }
             if (!link_mode) {
                 short standard = 0;
                 rc = DCBOM_CopyBomIsStandard("FOLDER", "FOLDER_PROJECT", folder.get(), &standard);
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
                 link_mode = standard != 0;
             }
             std::string nkey, nrev;
@@ -438,22 +505,26 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
                     DCBOM_LogLine(log, "\tFolder #%s Faild to generate new id", 1, n.c_str());
                     rc = 3;
                 }
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
                 DCBOM_LogLine(log, "\tFolder #%s New ID: %s, New Revision: %s", 3, n.c_str(), nkey.c_str(),
                               nrev.c_str());
                 if (!reused) {
                     Row fresh = new_object_row(folder.get(), "FOLDER_KEY", nkey, nrev, params, false);
-                    if (!fresh) return 3;
+                    if (!fresh)
+                        return 3;
                     rc = cbom::insert("FOLDER", fresh.get());
                     if (rc == 4) {
                         if (!duplicate) {
                             mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Folder", nkey.c_str());
                         } else {
                             rc = cbom_ask_duplicate("Folder", nkey);
-                            if (rc == 1) link_mode = true;
+                            if (rc == 1)
+                                link_mode = true;
                         }
                         DCBOM_LogLine(log, "\tFolder #%s ID already exist!", 1, n.c_str());
-                        if (rc != 1) break;
+                        if (rc != 1)
+                            break;
                     } else if (rc != 1) {
                         break;
                     } else {
@@ -461,18 +532,22 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
                         rc = DCBOM_CopyListAdd(folders, fkey.c_str(), frev.c_str(), nkey.c_str(), nrev.c_str());
                         if (rc == 1)
                             rc = DCBOM_AccessToProject("FOLDER_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-                        if (rc != 1) break;
+                        if (rc != 1)
+                            break;
                         DCBOM_LogLine(log, "\tFolder #%s Linked to Project %s", 2, n.c_str(), project.c_str());
                     }
                 }
             }
             if (link_mode) {
                 rc = DCBOM_AccessToProject("FOLDER_PROJECT", project.c_str(), fkey.c_str(), 1, 1);
-                if (rc == 4) rc = 1;
-                if (rc != 1) break;
+                if (rc == 4)
+                    rc = 1;
+                if (rc != 1)
+                    break;
             }
             Row new_link = cbom::copy_row(link);
-            if (!new_link) return 3;
+            if (!new_link)
+                return 3;
             cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
             cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key);
             cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision);
@@ -481,7 +556,8 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
                 cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
             }
             rc = cbom::insert("FOLDER_ITEM", new_link.get());
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key);
         }
     }
@@ -503,9 +579,11 @@ short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log)
                    {"CB_LNK_NOTES", "NOTE_ITEM", true}};
     short on[4] = {0, 0, 0, 0};
     short rc = 1;
-    for (int t = 0; t < 4 && rc == 1; ++t) rc = cbom_setup(kTables[t].setup, on[t]);
+    for (int t = 0; t < 4 && rc == 1; ++t)
+        rc = cbom_setup(kTables[t].setup, on[t]);
     for (int t = 0; t < 4 && rc == 1; ++t) {
-        if (!on[t]) continue;
+        if (!on[t])
+            continue;
         const char *table = kTables[t].table;
         DCBOM_LogLine(log, "\n\tCopy links in table %s", 1, table);
         for (const CopyListNode *item = copy_list; item && rc == 1; item = item->next) {
@@ -517,7 +595,8 @@ short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log)
                 binds.push_back(text_bind(table, "REVISION", item->source_revision));
             }
             rc = cbom::select_rows(text + " ORDER BY ZZ_ID", binds, rows);
-            if (rc != 1 && rc != 5) break;
+            if (rc != 1 && rc != 5)
+                break;
             rc = 1;
             DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key, item->source_revision,
                           std::to_string(rows.size()).c_str());

@@ -40,13 +40,15 @@ constexpr const char *kManualObject = "CBOM_MNL_ID";
 
 MDscEl *panel_values(FrmObject *panel)
 {
-    if (!panel || !panel->internal) return nullptr;
+    if (!panel || !panel->internal)
+        return nullptr;
     return static_cast<Entity *>(panel->internal)->descr;
 }
 
 Array *list_rows(FrmObject *list)
 {
-    if (!list || !list->internal) return nullptr;
+    if (!list || !list->internal)
+        return nullptr;
     return static_cast<Array *>(static_cast<DataObj *>(list->internal));
 }
 
@@ -67,7 +69,8 @@ FrmFrame *opener_frame(const MethCtx *ctx)
 FrmField *field_of(FrmObject *panel, const char *field)
 {
     for (short i = 0; panel && i < panel->field_count; ++i)
-        if (cbom::rtrim(panel->fields[i].id) == field) return &panel->fields[i];
+        if (cbom::rtrim(panel->fields[i].id) == field)
+            return &panel->fields[i];
     return nullptr;
 }
 
@@ -75,8 +78,10 @@ std::string panel_text(FrmObject *panel, const char *field)
 {
     FrmField *f = field_of(panel, field);
     const void *v = f ? FRM_Pnl_GetValueByID(field, panel) : nullptr;
-    if (!v) return std::string();
-    if (f->data_type == KDT_STR_TYPE) return cbom::rtrim(static_cast<const char *>(v));
+    if (!v)
+        return std::string();
+    if (f->data_type == KDT_STR_TYPE)
+        return cbom::rtrim(static_cast<const char *>(v));
     char buf[128] = "";
     short st = 0;
     FBAS_Conv_Value(v, f->data_type, f->data_length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &st);
@@ -102,7 +107,8 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
     short rc = DCBOM_CopyBom(params, nullptr, manual ? manual->slot_dsc : nullptr, &key, &rev, &log);
     // Files and rows of the copy stand or go together.
     const short ended = FRB_EndTransaction(rc == 1);
-    if (rc == 1 && ended != 1) rc = ended;
+    if (rc == 1 && ended != 1)
+        rc = ended;
 
     // The new item joins the list it was copied from when it belongs to the
     // session's project (whole project ids compared).
@@ -125,7 +131,8 @@ short METH_CopyBom(MethCtx *ctx, uint16_t)
         MDscFree(row, 1);
     }
     mess_report("W-9046-COPY-BOM-END", kArea, 2, rc == 1 ? "Succeeded" : "Failed", log ? log : "");
-    if (rc == 1 && ctx->frame) ctx->frame->closed = 1;
+    if (rc == 1 && ctx->frame)
+        ctx->frame->closed = 1;
     std::free(key);
     std::free(rev);
     std::free(log);
@@ -138,27 +145,35 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
     std::string up, mask_field, id_field, trg_field;
     const bool sv_up = METH_GetOption(ctx, "SV_UP", up) == 1;
     FrmObject *panel = sv_up ? opener_target(ctx) : ctx->target;
-    if (!panel) return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+    if (!panel)
+        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
     short by_generator = 0;
     short rc = cbom_setup("CB_TRG_ITM_ID", by_generator);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::string proposal;
     if (by_generator) {
         rc = cbom_generate("ITEM", "ITEM_KEY", false, proposal);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     } else {
-        if ((rc = METH_GetOption(ctx, "MASK", mask_field)) != 1) return rc;
-        if ((rc = METH_GetOption(ctx, "ID", id_field)) != 1) return rc;
+        if ((rc = METH_GetOption(ctx, "MASK", mask_field)) != 1)
+            return rc;
+        if ((rc = METH_GetOption(ctx, "ID", id_field)) != 1)
+            return rc;
         char *made = nullptr;
         DCBOM_CopyBomMask(panel_text(panel, mask_field.c_str()).c_str(), panel_text(panel, id_field.c_str()).c_str(),
                           &made);
-        if (made) proposal = made;
+        if (made)
+            proposal = made;
         std::free(made);
     }
-    if (proposal.empty() || METH_GetOption(ctx, "TRG", trg_field) != 1) return 1;
+    if (proposal.empty() || METH_GetOption(ctx, "TRG", trg_field) != 1)
+        return 1;
     proposal = cbom::upper(proposal);
     FrmField *field = FRM_GetFldByID(trg_field.c_str(), panel);
-    if (!field) return static_cast<short>(mess_report("E-0126-COMM-WRONG_FIELD_ID", "Methods", 1, trg_field.c_str()));
+    if (!field)
+        return static_cast<short>(mess_report("E-0126-COMM-WRONG_FIELD_ID", "Methods", 1, trg_field.c_str()));
     if (field->data_length > 0 && proposal.size() > static_cast<size_t>(field->data_length))
         return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", proposal.c_str(),
                                               std::to_string(field->data_length).c_str()));
@@ -170,42 +185,49 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CopyBomManualIDInitFrm");
     FrmObject *panel = opener_target(ctx);
     FrmObject *list = ctx->target;
-    if (!panel || !list) return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+    if (!panel || !list)
+        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
     const std::string key = panel_text(panel, "ITEM_KEY"), rev = panel_text(panel, "REVISION");
     const int32_t src_date = panel_date(panel, "SRC_EFFEC_DATE");
     std::vector<cbom::Row> rows;
     cbom::Row item;
-    short rc = cbom::select_row("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
-                                {cbom::text_bind("ITEM", "ITEM_KEY", key), cbom::text_bind("ITEM", "REVISION", rev)},
-                                item);
-    if (rc != 1) return rc;
+    short rc =
+        cbom::select_row("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                         {cbom::text_bind("ITEM", "ITEM_KEY", key), cbom::text_bind("ITEM", "REVISION", rev)}, item);
+    if (rc != 1)
+        return rc;
     const int32_t from = std::max(cbom::number_at(item.get(), 0), src_date == KDT_EMPTY_DATE ? 0 : src_date);
     const int32_t thru = cbom::number_at(item.get(), 1);
-    rc = cbom::select_rows("SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 "
-                           "ORDER BY CHILD_ITEM",
-                           {cbom::text_bind("ITEM_PS_DEF", "PARENT_ITEM", key),
-                            cbom::text_bind("ITEM_PS_DEF", "PARENT_REVISION", rev)},
-                           rows);
-    if (rc != 1) return rc;
+    rc = cbom::select_rows(
+        "SELECT DISTINCT CHILD_ITEM FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 "
+        "ORDER BY CHILD_ITEM",
+        {cbom::text_bind("ITEM_PS_DEF", "PARENT_ITEM", key), cbom::text_bind("ITEM_PS_DEF", "PARENT_REVISION", rev)},
+        rows);
+    if (rc != 1)
+        return rc;
     FrmFrame *copy_frame = opener_frame(ctx);
     FrmObject *manual = copy_frame ? FRM_GetObjByID(kManualObject, copy_frame) : nullptr;
     for (const cbom::Row &r : rows) {
         const std::string child = cbom::text_at(r.get(), 0);
         char *active = nullptr;
-        if (DCBOM_GetActiveRev(child.c_str(), from, thru, &active) != 1) return 5;
+        if (DCBOM_GetActiveRev(child.c_str(), from, thru, &active) != 1)
+            return 5;
         const std::string active_rev = active;
         std::free(active);
         cbom::Row child_row;
-        rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
-                              {cbom::text_bind("ITEM", "ITEM_KEY", child),
-                               cbom::text_bind("ITEM", "REVISION", active_rev)},
-                              child_row);
-        if (rc != 1) return rc;
+        rc = cbom::select_row(
+            "SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+            {cbom::text_bind("ITEM", "ITEM_KEY", child), cbom::text_bind("ITEM", "REVISION", active_rev)}, child_row);
+        if (rc != 1)
+            return rc;
         short standard = 0;
-        if ((rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", child_row.get(), &standard)) != 1) return rc;
-        if (standard) continue;
+        if ((rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", child_row.get(), &standard)) != 1)
+            return rc;
+        if (standard)
+            continue;
         std::string target = manual ? cbom::text(manual->slot_dsc, child.c_str()) : "";
-        if (target.empty()) target = child;
+        if (target.empty())
+            target = child;
         MDscEl *line = nullptr;
         MDscAddEl(&line, 1, "SRC_ITEM_KEY", KDT_STR_TYPE, 38, 0, child.c_str());
         MDscAddEl(&line, 1, "SRC_ITEM_REV", KDT_STR_TYPE, 6, 0, active_rev.c_str());
@@ -213,7 +235,8 @@ short METH_CopyBomManualIDInitFrm(MethCtx *ctx, uint16_t)
         MDscAddEl(&line, 1, "TRG_ITEM_DESC", KDT_STR_TYPE, 60, 0, cbom::text(child_row.get(), "ITEM_NAME").c_str());
         rc = FRM_Tbl_AddRow(list, line, 0, 0, 0);
         MDscFree(line, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return FRM_SetRowIDsForArray(list, -1, -1);
 }
@@ -224,7 +247,8 @@ short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
     FrmFrame *copy_frame = opener_frame(ctx);
     FrmObject *manual = copy_frame ? FRM_GetObjByID(kManualObject, copy_frame) : nullptr;
     Array *rows = list_rows(ctx->target);
-    if (!manual || !rows) return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
+    if (!manual || !rows)
+        return static_cast<short>(mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods"));
     MDscEl *kept = manual->slot_dsc;
     manual->slot_dsc = nullptr;
     MDscEl *fresh = nullptr;
@@ -236,7 +260,8 @@ short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
         const std::string source = src ? cbom::rtrim(static_cast<const char *>(src)) : "";
         const std::string target = trg ? cbom::upper(cbom::rtrim(static_cast<const char *>(trg))) : "";
         ArraySetValueType(rows, r, "TRG_ITEM_KEY", KDT_STR_TYPE, target.c_str());
-        if (source.empty() || target.empty() || source == target) continue;
+        if (source.empty() || target.empty() || source == target)
+            continue;
         MDscAddEl(&fresh, 1, source.c_str(), KDT_STR_TYPE, 38, 0, target.c_str());
         ++added;
     }
@@ -266,10 +291,12 @@ std::vector<short> doc_type_ids()
     std::vector<short> ids;
     const void *rows = nullptr;
     short count = 0;
-    if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) != 1) return ids;
+    if (UDTP_GetAccess("DOC_TYPE", "dummy", 0, &rows, &count) != 1)
+        return ids;
     for (short pos = 0; pos < count; ++pos) {
         short id = 0;
-        if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) == 1) ids.push_back(id);
+        if (UDTP_GetIdByNo("DOC_TYPE", "dummy", 0, pos, &id) == 1)
+            ids.push_back(id);
     }
     return ids;
 }
@@ -284,28 +311,36 @@ short METH_CopyBomLoadSetup(MethCtx *ctx, uint16_t)
         // The store lends its own element: its value is converted into the panel's.
         MDscEl stored{};
         const short rc = STUP_GetMDsc(values[i].name, &stored, "*");
-        if (rc == 5 || (rc == 1 && !stored.value)) continue;
-        if (rc != 1) return rc;
-        if (MDscSetValueTypeN(values, i, stored.type, 0, stored.value) != 1) return 3;
+        if (rc == 5 || (rc == 1 && !stored.value))
+            continue;
+        if (rc != 1)
+            return rc;
+        if (MDscSetValueTypeN(values, i, stored.type, 0, stored.value) != 1)
+            return 3;
     }
     ctx->target->pending = 1;
     char dflt[33] = "";
     short rc = STUP_GetValue("DOC_TYPE", dflt, KDT_STR_TYPE, 32, "*");
-    if (rc != 1 && rc != 5) return rc;
+    if (rc != 1 && rc != 5)
+        return rc;
     FrmObject *types = ctx->frame ? FRM_GetObjByID("DOC_TYPE_LBOX", ctx->frame) : nullptr;
-    if (!types) return 1;
+    if (!types)
+        return 1;
     for (short id : doc_type_ids()) {
         const std::string cls = std::to_string(id);
         char value[33] = "";
         rc = STUP_GetValue("DOC_TYPE", value, KDT_STR_TYPE, 32, cls.c_str());
-        if (rc != 1 && rc != 5) return rc;
-        if (cbom::rtrim(value) == cbom::rtrim(dflt)) continue;
+        if (rc != 1 && rc != 5)
+            return rc;
+        if (cbom::rtrim(value) == cbom::rtrim(dflt))
+            continue;
         MDscEl *line = nullptr;
         MDscAddEl(&line, 1, "CLASS_ID", KDT_STR_TYPE, 32, 0, cls.c_str());
         MDscAddEl(&line, 1, "VALUE_ID", KDT_STR_TYPE, 32, 0, cbom::rtrim(value).c_str());
         rc = FRM_Tbl_AddRow(types, line, 0, 0, 0);
         MDscFree(line, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -316,11 +351,13 @@ short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
     const MDscEl *values = panel_values(ctx->target);
     for (short i = 0; values && values[i].name; ++i) {
         const short rc = STUP_SetValue(values[i].name, values[i].value, values[i].type, values[i].length, "*");
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
     }
     for (short id : doc_type_ids()) {
         const short rc = STUP_DelValue("DOC_TYPE", std::to_string(id).c_str());
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
     }
     FrmObject *types = ctx->frame ? FRM_GetObjByID("DOC_TYPE_LBOX", ctx->frame) : nullptr;
     Array *rows = list_rows(types);
@@ -328,13 +365,16 @@ short METH_CopyBomUnloadSetup(MethCtx *ctx, uint16_t)
         short idx = -1;
         const void *cls = ArrayFindValue(rows, r, "CLASS_ID", &idx);
         const void *mode = ArrayFindValue(rows, r, "VALUE_ID", &idx);
-        if (!cls || !mode || idx < 0) continue;
+        if (!cls || !mode || idx < 0)
+            continue;
         const MDscEl &el = ArrayGetMDsc(rows)[idx];
         int16_t v = 0;
         short st = 0;
         FBAS_Conv_Value(mode, el.type, el.length, 0, &v, KDT_SHORT_TYPE, 2, &st);
-        const short rc = STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, cbom::rtrim(static_cast<const char *>(cls)).c_str());
-        if (rc != 1 && rc != 5) return rc;
+        const short rc =
+            STUP_SetValue("DOC_TYPE", &v, KDT_SHORT_TYPE, 2, cbom::rtrim(static_cast<const char *>(cls)).c_str());
+        if (rc != 1 && rc != 5)
+            return rc;
     }
     return 1;
 }
@@ -352,6 +392,6 @@ const MethTable cbom_method_table[] = {
 
 short CBOM_RegisterMethods()
 {
-    return METH_RegisterTable(cbom_method_table, static_cast<short>(sizeof cbom_method_table / sizeof cbom_method_table[0]),
-                              METH_TABLE_A);
+    return METH_RegisterTable(cbom_method_table,
+                              static_cast<short>(sizeof cbom_method_table / sizeof cbom_method_table[0]), METH_TABLE_A);
 }

@@ -27,7 +27,6 @@
 #include "db/stmtbuild.h"
 #include "db/store_util.h"
 
-
 namespace {
 
 constexpr const char *kArea = "Date Effectivity";
@@ -42,7 +41,8 @@ short inconsistent()
 bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
 {
     short i = store::find_el(dsc, name);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     *out = static_cast<int32_t>(store::el_long(dsc, name, KDT_EMPTY_DATE));
     return true;
 }
@@ -50,7 +50,8 @@ bool get_date(const MDscEl *dsc, const char *name, int32_t *out)
 short set_date(MDscEl *dsc, const char *name, int32_t value)
 {
     short i = store::find_el(dsc, name);
-    if (i < 0) return 1;
+    if (i < 0)
+        return 1;
     return MDscSetValueTypeN(dsc, i, KDT_LONG_TYPE, 0, &value);
 }
 
@@ -58,8 +59,10 @@ short set_date(MDscEl *dsc, const char *name, int32_t value)
 short read_setup(const char *name, short *value, bool required)
 {
     short rc = store::setup_short(name, value);
-    if (rc == 1 && *value == KDT_EMPTY_SHORT) rc = 5;
-    if (rc == 1) return 1;
+    if (rc == 1 && *value == KDT_EMPTY_SHORT)
+        rc = 5;
+    if (rc == 1)
+        return 1;
     if (rc == 5 && !required) {
         *value = 0;
         return 1;
@@ -81,27 +84,33 @@ short read_neighbours(const char *cls, const MDscEl *key, int32_t from, int32_t 
 {
     MDscOwner full;
     short rc = MDscCreateDBObj(&full.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::string text;
     SqldaOwner in;
     rc = sql_create(SQL_KIND_SELECT, cls, &text, &in.s, key, full.d, nullptr, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     char extra[160];
     std::snprintf(extra, sizeof extra, " AND DATE_EFF_FROM < %ld AND DATE_EFF_THRU > %ld", static_cast<long>(thru),
                   static_cast<long>(from));
     text += extra;
-    if (with_status) text += " AND STATUS = 7";
+    if (with_status)
+        text += " AND STATUS = 7";
     SqlCursor *cur = nullptr;
     rc = SelectTransaction(text.c_str(), in.s, full.d, kReadKind, OPEN_FLEXIBLE, &cur);
     while (rc == 1) {
         MDscEl *row = nullptr;
         rc = FetchDB(&row, cur);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscEl *copy = nullptr;
         rc = MDscCreateMDsc(&copy, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d);
-        if (rc == 1) rc = MDscCopyValuesByOrder(copy, row, 0);
+        if (rc == 1)
+            rc = MDscCopyValuesByOrder(copy, row, 0);
         if (rc != 1) {
-            if (copy) MDscFree(copy, 1);
+            if (copy)
+                MDscFree(copy, 1);
             break;
         }
         rows->push_back(copy);
@@ -115,10 +124,14 @@ short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t 
 {
     MDscOwner key, values;
     short rc = MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc == 1) rc = MDscCopyValues(key.d, row, 0);
-    if (rc == 1) rc = MDscAddEl(&values.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
-    if (rc == 1) rc = MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCopyValues(key.d, row, 0);
+    if (rc == 1)
+        rc = MDscAddEl(&values.d, 1, "DATE_EFF_FROM", KDT_LONG_TYPE, 4, 0, &from);
+    if (rc == 1)
+        rc = MDscAddEl(&values.d, 1, "DATE_EFF_THRU", KDT_LONG_TYPE, 4, 0, &thru);
+    if (rc != 1)
+        return rc;
     // Nested in the caller's storing operation: its end mode ends the work.
     short mode = static_cast<short>(end_mode & ~TRANS_END_COMMIT) | TRANS_END_NO_ROLLBACK;
     return ETRN_UpdateObj(cls, 1, key.d, values.d, UPD_REF_CARRY_OVER, mode, 1);
@@ -128,11 +141,12 @@ short write_neighbour(const char *cls, const MDscEl *row, int32_t from, int32_t 
 
 short S_need_cosist(const MDscEl *record)
 {
-    if (!record) return 2;
+    if (!record)
+        return 2;
     return store::has_el(record, "STATUS") && store::has_el(record, "DATE_EFF_FROM") &&
-                   store::has_el(record, "REVISION")
-               ? 1
-               : 2;
+            store::has_el(record, "REVISION")
+        ? 1
+        : 2;
 }
 
 short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short end_mode)
@@ -140,56 +154,73 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
     TraceScope trace("EFFE_MrpConsist");
     const std::string cls = store::class_key(cls_in);
     int32_t from = 0, thru = 0;
-    if (!get_date(record, "DATE_EFF_FROM", &from) || !get_date(record, "DATE_EFF_THRU", &thru)) return 1;
-    if (thru < from) return inconsistent();
+    if (!get_date(record, "DATE_EFF_FROM", &from) || !get_date(record, "DATE_EFF_THRU", &thru))
+        return 1;
+    if (thru < from)
+        return inconsistent();
 
     // The object's key: identifier 0 without REVISION.
     MDscOwner ident0;
     short rc = MDscCreateIdentObj(&ident0.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
-    if (rc != 1) return rc;
-    if (!store::has_el(ident0.d, "REVISION")) return 1;
+    if (rc != 1)
+        return rc;
+    if (!store::has_el(ident0.d, "REVISION"))
+        return 1;
     const char *drop[] = {"REVISION"};
     MDscDeleteEl(ident0.d, drop, 1);
     rc = MDscCopyValues(ident0.d, record, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     ClassAttr *status_attr = nullptr;
     const bool with_status = get_attr_descriptor(cls.c_str(), "STATUS", &status_attr, 0) == 1;
 
     std::vector<MDscEl *> rows;
     rc = read_neighbours(cls.c_str(), ident0.d, from, thru, with_status, &rows);
     std::unique_ptr<std::vector<MDscEl *>, void (*)(std::vector<MDscEl *> *)> hold(&rows, store::free_rows);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     bool decided = false, repair = false, overlaps = false;
     int32_t nf = from, nt = thru;
     for (MDscEl *n : rows) {
         short cmp = MDscCompareIdent(n, record, cls.c_str());
-        if (cmp == 2) return static_cast<short>(mess_report("S-0209-COMM-UNSUIT_OBJ", kArea));
-        if (cmp == 0) continue; // the record's own row
+        if (cmp == 2)
+            return static_cast<short>(mess_report("S-0209-COMM-UNSUIT_OBJ", kArea));
+        if (cmp == 0)
+            continue; // the record's own row
         overlaps = true;
         if (!decided) {
             decided = true;
-            if (fix_mode == 2) repair = display_question("Q-1027-MRP_CONST_FIX", kArea) == 1;
-            else repair = fix_mode == 1;
+            if (fix_mode == 2)
+                repair = display_question("Q-1027-MRP_CONST_FIX", kArea) == 1;
+            else
+                repair = fix_mode == 1;
             if (repair) {
                 nf = std::max(from, DATE_Current());
                 nt = std::max(thru, nf);
             }
         }
-        if (!repair) break;
+        if (!repair)
+            break;
         int32_t n_from = 0, n_thru = 0;
         get_date(n, "DATE_EFF_FROM", &n_from);
         get_date(n, "DATE_EFF_THRU", &n_thru);
-        if (n_from > nf) n_from = nt; // moved behind the record
-        else n_thru = nf;              // cut before it
-        if (n_thru < n_from) n_thru = n_from;
+        if (n_from > nf)
+            n_from = nt; // moved behind the record
+        else
+            n_thru = nf; // cut before it
+        if (n_thru < n_from)
+            n_thru = n_from;
         rc = write_neighbour(cls.c_str(), n, n_from, n_thru, end_mode);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    if (overlaps && !repair) return inconsistent();
+    if (overlaps && !repair)
+        return inconsistent();
     if (overlaps) {
         rc = set_date(record, "DATE_EFF_FROM", nf);
-        if (rc == 1) rc = set_date(record, "DATE_EFF_THRU", nt);
+        if (rc == 1)
+            rc = set_date(record, "DATE_EFF_THRU", nt);
     }
     return rc;
 }
@@ -197,17 +228,25 @@ short EFFE_MrpConsist(MDscEl *record, const char *cls_in, short fix_mode, short 
 short EFFE_Consistancy(MDscEl *record, const char *cls, short already_released, short end_mode)
 {
     TraceScope trace("EFFE_Consistancy");
-    if (S_need_cosist(record) != 1) return 1;
-    if (store::el_long(record, "STATUS", -1) != kReleased) return 1;
-    if (!store::has_el(record, "DATE_EFF_THRU")) return 1;
+    if (S_need_cosist(record) != 1)
+        return 1;
+    if (store::el_long(record, "STATUS", -1) != kReleased)
+        return 1;
+    if (!store::has_el(record, "DATE_EFF_THRU"))
+        return 1;
     short mode = 0, fix = 0;
     short rc = read_setup("CONSIST_MODE", &mode, true);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = read_setup("CONSIST_FIX", &fix, false);
-    if (rc != 1) return rc;
-    if (fix == 1 && already_released) fix = 2;
-    if (fix == 2 && !may_ask_user()) fix = 0;
-    if (mode != 0) return 1;
+    if (rc != 1)
+        return rc;
+    if (fix == 1 && already_released)
+        fix = 2;
+    if (fix == 2 && !may_ask_user())
+        fix = 0;
+    if (mode != 0)
+        return 1;
     return EFFE_MrpConsist(record, cls, fix, end_mode);
 }
 
@@ -217,30 +256,39 @@ short EFFE_UpdateConsist(const MDscEl *stored, MDscEl **new_values, const char *
     const std::string cls = store::class_key(cls_in);
     MDscOwner row;
     short rc = MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str());
-    if (rc != 1) return rc;
-    if (S_need_cosist(row.d) != 1) return 2;
+    if (rc != 1)
+        return rc;
+    if (S_need_cosist(row.d) != 1)
+        return 2;
     if (S_need_cosist(stored) == 1) {
         rc = MDscCopyValues(row.d, stored, 0);
     } else {
         rc = db_retrieve(cls.c_str(), 1, stored, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const short released = store::el_long(row.d, "STATUS", -1) == kReleased ? 1 : 0;
     rc = MDscCopyValues(row.d, *new_values, 0);
-    if (rc == 1) rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = EFFE_Consistancy(row.d, cls.c_str(), released, end_mode);
+    if (rc != 1)
+        return rc;
 
     MDscOwner out;
     rc = MDscCreateMDsc(&out.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, *new_values);
-    const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") && !store::has_el(*new_values, "DATE_EFF_THRU") &&
-                           store::has_el(row.d, "DATE_EFF_FROM") && store::has_el(row.d, "DATE_EFF_THRU");
+    const bool add_dates = !store::has_el(*new_values, "DATE_EFF_FROM") &&
+        !store::has_el(*new_values, "DATE_EFF_THRU") && store::has_el(row.d, "DATE_EFF_FROM") &&
+        store::has_el(row.d, "DATE_EFF_THRU");
     if (rc == 1 && add_dates) {
         short f = store::find_el(row.d, "DATE_EFF_FROM"), t = store::find_el(row.d, "DATE_EFF_THRU");
         rc = MDscAddEl(&out.d, 1, "DATE_EFF_FROM", row.d[f].type, row.d[f].length, 0, nullptr);
-        if (rc == 1) rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", row.d[t].type, row.d[t].length, 0, nullptr);
+        if (rc == 1)
+            rc = MDscAddEl(&out.d, 1, "DATE_EFF_THRU", row.d[t].type, row.d[t].length, 0, nullptr);
     }
-    if (rc == 1) rc = MDscCopyValues(out.d, row.d, 0);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCopyValues(out.d, row.d, 0);
+    if (rc != 1)
+        return rc;
     *new_values = out.release();
     return 1;
 }

@@ -24,7 +24,8 @@ bool is_panel(const FrmObject *object)
 bool blank(const char *text)
 {
     for (; text != nullptr && *text != '\0'; ++text)
-        if (*text != ' ') return false;
+        if (*text != ' ')
+            return false;
     return true;
 }
 
@@ -37,22 +38,28 @@ FrmField *field_of(const char *field_id, FrmObject *panel)
     return field;
 }
 
-}  // namespace
+} // namespace
 
 short METH_DATEEFFC_NullToForever(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DATEEFFC_NullToForever");
     std::string field_id;
     short rc = METH_GetOption(ctx, "NOTNULL_DATE_FLD", field_id);
-    if (rc != 1) return rc;
-    if (blank(ctx->class_name)) return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
+    if (rc != 1)
+        return rc;
+    if (blank(ctx->class_name))
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
     FrmObject *panel = ctx->target;
-    if (!is_panel(panel)) return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
+    if (!is_panel(panel))
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     FrmField *field = field_of(field_id.c_str(), panel);
-    if (field == nullptr) return 3;
-    if (field->data_type != KDT_DATE_TYPE) return 1;
+    if (field == nullptr)
+        return 3;
+    if (field->data_type != KDT_DATE_TYPE)
+        return 1;
     const void *value = FRM_Pnl_GetValueByID(field->id, panel);
-    if (value != nullptr && unaligned_load<int32_t>(value) != KDT_EMPTY_DATE) return 1;
+    if (value != nullptr && unaligned_load<int32_t>(value) != KDT_EMPTY_DATE)
+        return 1;
     const int32_t forever = KDT_DATE_FOREVER;
     return FRM_Pnl_SetValueByID(field->id, panel, &forever, 1);
 }
@@ -61,12 +68,15 @@ short METH_DATEEFFC_CheckSep(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DATEEFFC_CheckSep");
     FrmObject *panel = ctx->target;
-    if (!is_panel(panel)) return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
+    if (!is_panel(panel))
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", "Methods");
     FrmField *field = field_of(kSeparatorField, panel);
-    if (field == nullptr) return 3;
+    if (field == nullptr)
+        return 3;
     const auto *value = static_cast<const char *>(FRM_Pnl_GetValueByID(field->id, panel));
     const unsigned char first = value != nullptr ? static_cast<unsigned char>(value[0]) : 0;
-    if (first == 0 || !(first < 128 && std::isalnum(first))) return 1;
+    if (first == 0 || !(first < 128 && std::isalnum(first)))
+        return 1;
     FRM_Pnl_ClrValueByID(field->id, panel, 0);
     mess_report("E-3055-COMM-OBLIG_ATTR", "Setup");
     FRM_Fro_Refresh(panel);

@@ -16,19 +16,24 @@ std::string field_text(const FrmField &f, const MDscEl *node)
 {
     short idx = -1;
     MDscFindValue(node, f.id, &idx);
-    if (idx < 0) return {};
+    if (idx < 0)
+        return {};
     std::string t = tree_value_text(node[idx]);
     const size_t nl = t.find('\n');
-    if (nl != std::string::npos) t.resize(nl);
+    if (nl != std::string::npos)
+        t.resize(nl);
     t = str_rtrimmed(t);
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    if (f.data_language != 0) std::reverse(t.begin(), t.end());
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    if (f.data_language != 0)
+        std::reverse(t.begin(), t.end());
     return t;
 }
 
 bool wanted(const FrmField &f, const char *a, const char *b)
 {
-    if (!a && !b) return true;
+    if (!a && !b)
+        return true;
     return (a && tree_same_name(f.cls, a)) || (b && tree_same_name(f.cls, b));
 }
 
@@ -41,10 +46,12 @@ short DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, con
     short n = 0;
     for (short i = 0; browser && i < browser->field_count; ++i) {
         const FrmField &f = browser->fields[i];
-        if (f.visibility != 2) continue;
+        if (f.visibility != 2)
+            continue;
         if (wanted(f, cls, link_cls) && main_text.size() < TREE_NODE_TEXT_MAX) {
             std::string piece = field_text(f, node) + "\n";
-            if (main_text.size() + piece.size() < TREE_NODE_TEXT_MAX) main_text += piece;
+            if (main_text.size() + piece.size() < TREE_NODE_TEXT_MAX)
+                main_text += piece;
             if (n == 0) {
                 first_icon = str_rtrimmed(f.icon);
                 first_class = str_rtrimmed(f.cls);
@@ -53,15 +60,21 @@ short DCOM_NodeText(FrmObject *browser, const MDscEl *node, const char *cls, con
         }
         if (link_cls && tree_same_name(f.cls, link_cls)) {
             std::string piece = field_text(f, node) + "\n";
-            if (second_text.size() + piece.size() < TREE_NODE_TEXT_MAX) second_text += piece;
+            if (second_text.size() + piece.size() < TREE_NODE_TEXT_MAX)
+                second_text += piece;
         }
     }
-    if (text) std::snprintf(text, TREE_NODE_TEXT_MAX, "%s", main_text.c_str());
-    if (second) std::snprintf(second, TREE_NODE_TEXT_MAX, "%s", second_text.c_str());
-    if (count) *count = n;
+    if (text)
+        std::snprintf(text, TREE_NODE_TEXT_MAX, "%s", main_text.c_str());
+    if (second)
+        std::snprintf(second, TREE_NODE_TEXT_MAX, "%s", second_text.c_str());
+    if (count)
+        *count = n;
     if (icon) {
-        if (!first_icon.empty()) std::snprintf(icon, 33, "%s", first_icon.c_str());
-        else std::snprintf(icon, 33, "prlicon.%.24s", (cls && *cls) ? cls : first_class.c_str());
+        if (!first_icon.empty())
+            std::snprintf(icon, 33, "%s", first_icon.c_str());
+        else
+            std::snprintf(icon, 33, "prlicon.%.24s", (cls && *cls) ? cls : first_class.c_str());
     }
     return 1;
 }

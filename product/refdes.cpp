@@ -43,14 +43,16 @@ const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID
 
 std::string text_at(const MDscEl *d, short i)
 {
-    if (!d || i < 0 || !d[i].value || d[i].type != KDT_STR_TYPE) return "";
+    if (!d || i < 0 || !d[i].value || d[i].type != KDT_STR_TYPE)
+        return "";
     return str_rtrimmed(static_cast<const char *>(d[i].value));
 }
 
 std::string text_of(const MDscEl *d, const char *name)
 {
     short idx = -1;
-    if (!d || !MDscFindValue(d, name, &idx)) return "";
+    if (!d || !MDscFindValue(d, name, &idx))
+        return "";
     return text_at(d, idx);
 }
 
@@ -59,7 +61,8 @@ double number_of(const MDscEl *d, const char *name, double def)
 {
     short idx = -1;
     const void *v = d ? MDscFindValue(d, name, &idx) : nullptr;
-    if (!v || idx < 0) return def;
+    if (!v || idx < 0)
+        return def;
     if (d[idx].type == KDT_DOUBLE_TYPE) {
         double x;
         std::memcpy(&x, v, sizeof x);
@@ -82,7 +85,8 @@ std::string row_text(Array *a, int32_t row, const char *name)
 {
     short idx = -1;
     const void *v = ArrayFindValue(a, row, name, &idx);
-    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE) return "";
+    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE)
+        return "";
     return str_rtrimmed(static_cast<const char *>(v));
 }
 
@@ -91,8 +95,10 @@ std::string row_text(Array *a, int32_t row, const char *name)
 std::string quantity_text(double q)
 {
     char buf[64];
-    if (q == std::floor(q) && std::fabs(q) < 9.0e18) std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(q));
-    else std::snprintf(buf, sizeof buf, "%.20g", q);
+    if (q == std::floor(q) && std::fabs(q) < 9.0e18)
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(q));
+    else
+        std::snprintf(buf, sizeof buf, "%.20g", q);
     return buf;
 }
 
@@ -116,8 +122,10 @@ short option(const MethCtx *ctx, const char *method, const char *name, std::stri
         str_rtrim(out);
         return 1;
     }
-    if (rc == 5 && !required) return 5;
-    if (rc == 5) mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
+    if (rc == 5 && !required)
+        return 5;
+    if (rc == 5)
+        mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
     return 3;
 }
 
@@ -132,10 +140,13 @@ short designator_class(const char *method, const MethCtx *own, const MethCtx *su
 {
     std::string base, suffix;
     short rc = option(own, method, "RF_DSGN", base, true);
-    if (rc == 1) rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = option(suffix_ctx, method, "TYPE_SUFFIX", suffix, true);
+    if (rc != 1)
+        return rc;
     char out[64] = {};
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1) return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1)
+        return 3;
     cls = str_rtrimmed(out);
     return 1;
 }
@@ -144,7 +155,8 @@ short designator_class(const char *method, const MethCtx *own, const MethCtx *su
 short link_key_of_row(const char *link_class, Array *list, int32_t row, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != 1) return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, link_class, 0) != 1)
+        return 3;
     MDscSetEmptyAll(key.d);
     return ArrayCopyFromRow(list, row, &key.d, 0, 0) == 1 ? 1 : 3;
 }
@@ -162,18 +174,22 @@ short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
     MethCtx *opener = opener_of(ctx->frame);
     std::string lbox, menu;
     short rc = option(opener, method, "LBOX", lbox, true);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const bool by_menu = option(opener, method, "MENU", menu, false) == 1;
     FrmFrame *plist_frame = opener->frame;
-    if (!plist_frame) return 3;
+    if (!plist_frame)
+        return 3;
     out.plist_opener = opener_of(plist_frame);
     out.list = FRM_GetObjByID(lbox.c_str(), plist_frame);
     out.rows = array_of(out.list);
-    if (!out.rows) return 3;
+    if (!out.rows)
+        return 3;
     if (by_menu) {
         if (opener->row_count <= 0 || !opener->row_ids)
             return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "");
-        if (FRM_SetCurrRowByRowID(out.list, opener->row_ids[0]) != 1) return 3;
+        if (FRM_SetCurrRowByRowID(out.list, opener->row_ids[0]) != 1)
+            return 3;
     }
     out.row = out.rows->cur_index;
     return out.row >= 0 ? 1 : mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
@@ -193,10 +209,14 @@ struct DesignatorList {
 short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
 {
     short rc = part_list_row(ctx, method, out.pl);
-    if (rc == 1) rc = option(out.pl.plist_opener, method, "LNK_CL", out.link_class, true);
-    if (rc == 1) rc = designator_class(method, ctx, out.pl.plist_opener, out.rd_class);
-    if (rc != 1) return rc;
-    if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != 1) return 3;
+    if (rc == 1)
+        rc = option(out.pl.plist_opener, method, "LNK_CL", out.link_class, true);
+    if (rc == 1)
+        rc = designator_class(method, ctx, out.pl.plist_opener, out.rd_class);
+    if (rc != 1)
+        return rc;
+    if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != 1)
+        return 3;
     out.list = array_of(ctx->target);
     return out.list ? 1 : 3;
 }
@@ -205,16 +225,19 @@ short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
 std::string marker(const char *key, short length)
 {
     char text[128] = {};
-    if (DICT_GetAccess(key, text, sizeof text, 0) != 1) std::snprintf(text, sizeof text, "%s", key);
+    if (DICT_GetAccess(key, text, sizeof text, 0) != 1)
+        std::snprintf(text, sizeof text, "%s", key);
     std::string s = str_rtrimmed(text);
-    if (length > 0 && s.size() > static_cast<size_t>(length)) s.resize(static_cast<size_t>(length));
+    if (length > 0 && s.size() > static_cast<size_t>(length))
+        s.resize(static_cast<size_t>(length));
     return s;
 }
 
 short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std::string &text, short show)
 {
     FrmField *field = FRM_GetFldByID(field_id, list);
-    if (!field) return 3;
+    if (!field)
+        return 3;
     std::string v = text;
     if (field->data_length > 0 && v.size() > static_cast<size_t>(field->data_length))
         v.resize(static_cast<size_t>(field->data_length));
@@ -226,10 +249,13 @@ short set_row_text(FrmObject *list, const char *field_id, int32_t row, const std
 short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *key, int16_t from, int16_t thru)
 {
     TraceScope trace("DCOM_RD_addrange");
-    if (!designators) return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
+    if (!designators)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
     // One empty end takes the other's value; both empty: the key alone.
-    if (from == KDT_EMPTY_SHORT && thru != KDT_EMPTY_SHORT) from = thru;
-    if (thru == KDT_EMPTY_SHORT && from != KDT_EMPTY_SHORT) thru = from;
+    if (from == KDT_EMPTY_SHORT && thru != KDT_EMPTY_SHORT)
+        from = thru;
+    if (thru == KDT_EMPTY_SHORT && from != KDT_EMPTY_SHORT)
+        thru = from;
     const bool no_number = from == KDT_EMPTY_SHORT;
     if (!no_number && (from > thru || from < 0)) {
         mess_report("E-1033-ATTR-NEGATIVE", "RD");
@@ -237,35 +263,44 @@ short DCOM_RD_addrange(const MDscEl *record, Array **designators, const char *ke
     }
     if (!*designators) {
         MDscOwner layout;
-        if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != 1) return 3;
-        if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != 1) return 3;
+        if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kBaseClass) != 1)
+            return 3;
+        if (ArrayCreateAdv(designators, layout.d, 0, 1, nullptr, 0, 0) != 1)
+            return 3;
     }
     Array *a = *designators;
     MDscOwner tmpl;
     void *block = nullptr;
-    if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != 1) return 3;
+    if (MDscCreateMDsc(tmpl.out(), 0, 1, &block, ArrayGetMDsc(a)) != 1)
+        return 3;
     MDscDeleteEl(tmpl.d, kServiceFields, 3);
     MDscSetEmptyAll(tmpl.d);
-    if (record && MDscCopyValues(tmpl.d, record, 0) != 1) return 3;
+    if (record && MDscCopyValues(tmpl.d, record, 0) != 1)
+        return 3;
     short key_idx = -1;
     MDscFindValue(tmpl.d, kKey, &key_idx);
-    if (key_idx < 0) return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
+    if (key_idx < 0)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "DCOM_RD_addrange");
     const size_t limit = static_cast<size_t>(tmpl.d[key_idx].length);
 
     std::set<std::string> present;
-    for (int32_t r = 0; r < a->row_count; ++r) present.insert(row_text(a, r, kKey));
+    for (int32_t r = 0; r < a->row_count; ++r)
+        present.insert(row_text(a, r, kKey));
 
     const std::string key_part = str_rtrimmed(key ? key : "");
     for (int32_t n = no_number ? 0 : from; n <= (no_number ? 0 : thru); ++n) {
         const std::string number = no_number ? std::string() : std::to_string(n);
-        if (key_part.size() + number.size() > limit) return mess_report("E-1034-ATTR-LONG", kArea);
+        if (key_part.size() + number.size() > limit)
+            return mess_report("E-1034-ATTR-LONG", kArea);
         const std::string designator = key_part + number;
         if (present.count(designator)) {
             mess_report("E-9006-TRANS-DUPLICATEDKEY", kArea);
             continue;
         }
-        if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != 1) return 3;
-        if (ArrayAddRow(a, tmpl.d, 0) != 1) return 3;
+        if (MDscSetValueN(tmpl.d, key_idx, 0, designator.c_str()) != 1)
+            return 3;
+        if (ArrayAddRow(a, tmpl.d, 0) != 1)
+            return 3;
         present.insert(designator);
     }
     return 1;
@@ -276,7 +311,8 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
 {
     TraceScope trace("DCOM_RD_SaveDb");
     auto finish = [](short rc) {
-        if (rc == 1) return trans_commit() == 1 ? short(1) : short(3);
+        if (rc == 1)
+            return trans_commit() == 1 ? short(1) : short(3);
         trans_rollback();
         return rc;
     };
@@ -286,13 +322,15 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     }
     MDscOwner link;
     void *lb = nullptr;
-    if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != 1) return finish(3);
+    if (MDscCreateDBObj(link.out(), 0, 1, &lb, 1, link_class) != 1)
+        return finish(3);
     short rc = db_retrieve(link_class, 0, link_id, link.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
         mess_report("E-0112-COMM-NOT_FOUND", "Part List");
         return finish(5);
     }
-    if (rc != 1) return finish(rc);
+    if (rc != 1)
+        return finish(rc);
     const bool as_required = number_of(link.d, "AS_REQUIRED", 0) != 0;
     const double stored = number_of(link.d, "QUANTITY", 0);
 
@@ -301,7 +339,8 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
 
     MDscOwner rec;
     void *rb = nullptr;
-    if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != 1) return finish(3);
+    if (MDscCreateDBObj(rec.out(), 0, 1, &rb, 0, rd_class) != 1)
+        return finish(3);
     short qty_idx = -1;
     MDscFindValue(rec.d, "QUANTITY", &qty_idx);
     const bool has_quantity = qty_idx >= 0;
@@ -315,7 +354,8 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
             rc = 3;
             break;
         }
-        if (number_of(rec.d, "DESIGNATION_LOAD", 0) != 0) total += has_quantity ? number_of(rec.d, "QUANTITY", 1) : 1;
+        if (number_of(rec.d, "DESIGNATION_LOAD", 0) != 0)
+            total += has_quantity ? number_of(rec.d, "QUANTITY", 1) : 1;
         rc = ETRN_InsertObj(rd_class, rec.d, 1, TRANS_END_NO_ROLLBACK, 1, 1, 0);
     }
     // The total as a whole number in a long: a total above 32767 stays whole.
@@ -334,11 +374,13 @@ short DCOM_RD_SaveDb(const char *link_class, const char *rd_class, const MDscEl 
     if ((reply == MESS_REPLY_YES && asked) || force == 1) {
         if (total > 0 && rc == 1) {
             MDscOwner upd;
-            if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != 1) return finish(3);
+            if (MDscAddEl(upd.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, &total) != 1)
+                return finish(3);
             rc = ETRN_UpdateObj(link_class, 0, link_id, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
         }
     }
-    if (rc == 1 && asked && reply == MESS_REPLY_CANCEL) rc = 3;
+    if (rc == 1 && asked && reply == MESS_REPLY_CANCEL)
+        rc = 3;
     return finish(rc);
 }
 
@@ -351,9 +393,11 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     MethCtx *copy = nullptr;
     if (option(ctx, kMethod, "UP", flag, false) == 1) {
         MethCtx *up = opener_of(ctx->frame);
-        if (!up) return 3;
+        if (!up)
+            return 3;
         copy = DCOM_Gen_MthdCopyWithOptions(up, ctx->options);
-        if (!copy) return 3;
+        if (!copy)
+            return 3;
         copy->frame = up->frame;
         work = copy;
     }
@@ -364,24 +408,31 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     MethCtx *plist_opener = opener_of(work->frame);
     std::string link_class, rd_class, lbox, refr_fld, where;
     short rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1) rc = designator_class(kMethod, work, plist_opener, rd_class);
-    if (rc == 1) rc = option(work, kMethod, "REFR_FLD", refr_fld, true);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = designator_class(kMethod, work, plist_opener, rd_class);
+    if (rc == 1)
+        rc = option(work, kMethod, "REFR_FLD", refr_fld, true);
+    if (rc != 1)
+        return rc;
     const bool where_used = option(work, kMethod, "WHERE_USED", where, false) == 1;
     FrmObject *list = work->target;
-    if (option(work, kMethod, "LBOX", lbox, false) == 1) list = FRM_GetObjByID(lbox.c_str(), work->frame);
+    if (option(work, kMethod, "LBOX", lbox, false) == 1)
+        list = FRM_GetObjByID(lbox.c_str(), work->frame);
     Array *rows = array_of(list);
-    if (!rows) return 3;
-    if (rows->row_count == 0) return 1;
+    if (!rows)
+        return 3;
+    if (rows->row_count == 0)
+        return 1;
     FrmField *field = FRM_GetFldByID(refr_fld.c_str(), list);
-    if (!field) return 3;
+    if (!field)
+        return 3;
     const std::string yes = marker("RDExist", field->data_length);
     const std::string no = marker("RDNotExist", field->data_length);
 
     // One query for the whole list; the rows are matched in memory.
     const std::vector<const char *> cols = where_used
-                                               ? std::vector<const char *>{"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"}
-                                               : std::vector<const char *>{"FIND_NO"};
+        ? std::vector<const char *>{"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"}
+        : std::vector<const char *>{"FIND_NO"};
     MDscOwner cond, sel;
     if (where_used) {
         MDscAddEl(cond.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "CHILD_ITEM").c_str());
@@ -389,21 +440,26 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
         MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
         MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
     }
-    for (const char *c : cols) MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
+    for (const char *c : cols)
+        MDscAddEl(sel.out(), 1, c, KDT_STR_TYPE, 38, 0, nullptr);
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, sel.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc != 1 && rc != 5) return rc;
+    if (rc != 1 && rc != 5)
+        return rc;
     auto key_of = [&](Array *a, int32_t r) {
         std::string k;
-        for (const char *c : cols) k += row_text(a, r, c) + '\x1f';
+        for (const char *c : cols)
+            k += row_text(a, r, c) + '\x1f';
         return k;
     };
     std::set<std::string> with;
-    for (int32_t r = 0; found && r < found->row_count; ++r) with.insert(key_of(found, r));
+    for (int32_t r = 0; found && r < found->row_count; ++r)
+        with.insert(key_of(found, r));
     for (int32_t r = 0; r < rows->row_count; ++r)
-        if (set_row_text(list, refr_fld.c_str(), r, with.count(key_of(rows, r)) ? yes : no, 0) != 1) return 3;
+        if (set_row_text(list, refr_fld.c_str(), r, with.count(key_of(rows, r)) ? yes : no, 0) != 1)
+            return 3;
     return 1;
 }
 
@@ -411,24 +467,30 @@ short RD_LoadLbox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("RD_LoadLbox");
     constexpr const char *kMethod = "RDLoadLbox";
-    if (!opener_of(ctx->frame)) return 3;
+    if (!opener_of(ctx->frame))
+        return 3;
     DesignatorList d;
     short rc = designator_list(ctx, kMethod, d);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::string &rd_class = d.rd_class;
     const MDscOwner &key = d.key;
     Array *list = d.list;
     MDscOwner layout;
-    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, rd_class.c_str()) != 1)
+        return 3;
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < found->row_count; ++r) {
         MDscOwner row;
-        if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != 1 || ArrayAddRow(list, row.d, 0) != 1) return 3;
+        if (ArrayCopyFromRow(found, r, row.out(), 0, 0) != 1 || ArrayAddRow(list, row.d, 0) != 1)
+            return 3;
     }
     return FRM_SetRowIDsForArray(ctx->target, 0, -1);
 }
@@ -443,10 +505,12 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
     MethCtx *opener = opener_of(ctx->frame);
     FrmObject *list_obj = opener ? opener->target : nullptr;
     Array *list = array_of(list_obj);
-    if (!panel || !list) return 3;
+    if (!panel || !list)
+        return 3;
     const MDscEl *rec = panel->descr;
     const std::string key = text_of(rec, "DESGN_KEY");
-    if (key.empty()) return result;
+    if (key.empty())
+        return result;
     const int16_t from = static_cast<int16_t>(number_of(rec, "RD_FROM", KDT_EMPTY_SHORT));
     const int16_t thru = static_cast<int16_t>(number_of(rec, "RD_THRU", KDT_EMPTY_SHORT));
     if (DCOM_RD_addrange(rec, &list, key.c_str(), from, thru) == 1) {
@@ -463,27 +527,37 @@ short RD_SaveDb(MethCtx *ctx, uint16_t)
     TraceScope trace("RD_SaveDb");
     constexpr const char *kMethod = "RDSaveDb";
     std::string refr_fld;
-    if (!opener_of(ctx->frame)) return 3;
+    if (!opener_of(ctx->frame))
+        return 3;
     DesignatorList d;
     short rc = option(ctx, kMethod, "REFR_FLD", refr_fld, true);
-    if (rc == 1) rc = designator_list(ctx, kMethod, d);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = designator_list(ctx, kMethod, d);
+    if (rc != 1)
+        return rc;
     const PartListRow &pl = d.pl;
     const std::string &link_class = d.link_class, &rd_class = d.rd_class;
     const MDscOwner &key = d.key;
     Array *list = d.list;
     rc = DCOM_RD_SaveDb(link_class.c_str(), rd_class.c_str(), key.d, list, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner link;
-    if (MDscAddEl(link.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr) != 1) return 3;
+    if (MDscAddEl(link.out(), 1, "QUANTITY", KDT_DOUBLE_TYPE, 8, 0, nullptr) != 1)
+        return 3;
     rc = db_retrieve(link_class.c_str(), 0, key.d, link.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), short(5);
-    if (rc != 1) return rc;
-    if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != 1) return 3;
+    if (rc == 5)
+        return mess_report("E-0112-COMM-NOT_FOUND", "Part List"), short(5);
+    if (rc != 1)
+        return rc;
+    if (ArraySetValue(pl.rows, pl.row, "QUANTITY", link.d[0].value) != 1)
+        return 3;
     FrmField *field = FRM_GetFldByID(refr_fld.c_str(), pl.list);
-    if (!field) return 3;
+    if (!field)
+        return 3;
     const std::string text = marker(list->row_count > 0 ? "RDExist" : "RDNotExist", field->data_length);
-    if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != 1) return 3;
+    if (set_row_text(pl.list, refr_fld.c_str(), pl.row, text, 1) != 1)
+        return 3;
     pl.list->pending = 1;
     FRM_Fro_Refresh(pl.list);
     ctx->frame->closed = 1;
@@ -495,40 +569,55 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     TraceScope trace("RD_FindRD");
     constexpr const char *kMethod = "RDFindRD";
     const void *sample_value = ctx->target ? FRM_Pnl_GetValueByID("SAMPLE", ctx->target) : nullptr;
-    if (!sample_value) return 3;
+    if (!sample_value)
+        return 3;
     const std::string sample = str_rtrimmed(static_cast<const char *>(sample_value));
-    if (sample.empty()) return mess_report("E-0516-GUI-EMPTY_SAMPLE", "");
+    if (sample.empty())
+        return mess_report("E-0516-GUI-EMPTY_SAMPLE", "");
     MethCtx *opener = opener_of(ctx->frame);
-    if (!opener) return 3;
-    if (!opener->frame) return 3;
+    if (!opener)
+        return 3;
+    if (!opener->frame)
+        return 3;
     MethCtx *plist_opener = opener_of(opener->frame);
     std::string lbox, link_class, rd_class;
     short rc = option(opener, kMethod, "LBOX", lbox, true);
-    if (rc == 1) rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
-    if (rc == 1) rc = designator_class(kMethod, opener, plist_opener, rd_class);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = option(plist_opener, kMethod, "LNK_CL", link_class, true);
+    if (rc == 1)
+        rc = designator_class(kMethod, opener, plist_opener, rd_class);
+    if (rc != 1)
+        return rc;
     FrmObject *list_obj = FRM_GetObjByID(lbox.c_str(), opener->frame);
     Array *rows = array_of(list_obj);
-    if (!rows) return 3;
-    if (rows->row_count == 0) return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+    if (!rows)
+        return 3;
+    if (rows->row_count == 0)
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
     MDscOwner cond;
     MDscAddEl(cond.out(), 1, "PARENT_ITEM", KDT_STR_TYPE, 38, 0, row_text(rows, 0, "PARENT_ITEM").c_str());
     MDscAddEl(cond.out(), 1, "PARENT_REVISION", KDT_STR_TYPE, 6, 0, row_text(rows, 0, "PARENT_REVISION").c_str());
     MDscAddEl(cond.out(), 1, kKey, KDT_STR_TYPE, 16, 0, sample.c_str());
     MDscOwner ident;
     void *ib = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != 1) return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link_class.c_str(), 0) != 1)
+        return 3;
     Array *found = nullptr;
     rc = ETRN_SelectFromClass(rd_class.c_str(), cond.d, ident.d, OPEN_FLEXIBLE, &found, nullptr, 1, 16, 0, nullptr, 16,
                               nullptr, TRANS_END_NO_ROLLBACK);
     ArrayOwner found_owner{found};
-    if (rc == 5 || (rc == 1 && found->row_count == 0)) return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
-    if (rc != 1) return rc;
-    if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != 1) return 3;
+    if (rc == 5 || (rc == 1 && found->row_count == 0))
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", ""), short(5);
+    if (rc != 1)
+        return rc;
+    if (ArrayCopyFromRow(found, 0, &ident.d, 0, 0) != 1)
+        return 3;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         bool same = true;
-        for (short i = 0; same && ident.d[i].name; ++i) same = row_text(rows, r, ident.d[i].name) == text_at(ident.d, i);
-        if (!same) continue;
+        for (short i = 0; same && ident.d[i].name; ++i)
+            same = row_text(rows, r, ident.d[i].name) == text_at(ident.d, i);
+        if (!same)
+            continue;
         FRM_Fro_UnSelectAll(list_obj, 0);
         ArraySetCurrent(rows, r);
         FRM_Fro_SelectEl(list_obj, r);
@@ -539,10 +628,8 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
 }
 
 const MethTable refdes_method_table[] = {
-    {"RDInitYesNo", reinterpret_cast<void *>(&RD_InitYesNo)},
-    {"RDLoadLbox", reinterpret_cast<void *>(&RD_LoadLbox)},
-    {"RDAddRange", reinterpret_cast<void *>(&RD_AddRange)},
-    {"RDSaveDb", reinterpret_cast<void *>(&RD_SaveDb)},
+    {"RDInitYesNo", reinterpret_cast<void *>(&RD_InitYesNo)}, {"RDLoadLbox", reinterpret_cast<void *>(&RD_LoadLbox)},
+    {"RDAddRange", reinterpret_cast<void *>(&RD_AddRange)},   {"RDSaveDb", reinterpret_cast<void *>(&RD_SaveDb)},
     {"RDFindRD", reinterpret_cast<void *>(&RD_FindRD)},
 };
 const short refdes_method_count = static_cast<short>(sizeof refdes_method_table / sizeof refdes_method_table[0]);

@@ -38,23 +38,28 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
 {
     TraceScope trace("DVRS_REV_GetActiveRev");
     const std::string table = str_rtrimmed(cls);
-    if (table.empty() || !fsql::valid_identifier(table)) return nullptr;
+    if (table.empty() || !fsql::valid_identifier(table))
+        return nullptr;
     MDscOwner attrs, ident;
-    if (MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, table.c_str()) != 1) return nullptr;
+    if (MDscCreateDBObj(&attrs.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, table.c_str()) != 1)
+        return nullptr;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, table.c_str(), 0) != 1)
         return nullptr;
-    if (!has(ident.d, "REVISION")) return nullptr;
+    if (!has(ident.d, "REVISION"))
+        return nullptr;
     std::string key_attr;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
         if (std::strcmp(ident.d[i].name, "REVISION") != 0) {
             key_attr = stmt_column_name(ident.d[i].name);
             break;
         }
-    if (key_attr.empty() || !fsql::valid_identifier(key_attr)) return nullptr;
+    if (key_attr.empty() || !fsql::valid_identifier(key_attr))
+        return nullptr;
 
     const bool systime = has(attrs.d, "ZZ_SYSTIME");
     std::string text = "SELECT REVISION";
-    if (systime) text += ",ZZ_SYSTIME";
+    if (systime)
+        text += ",ZZ_SYSTIME";
     text += " FROM " + table + " WHERE " + key_attr + " = &1";
 
     std::vector<QueryDescrEl> values(4);
@@ -79,18 +84,22 @@ char *DVRS_REV_GetActiveRev(const char *cls, const char *key, int32_t date, shor
     if (status_mask != 255 && has(attrs.d, "STATUS") && (status_mask & 15) != 0) {
         std::string any;
         for (const auto &s : kStatus)
-            if (status_mask & s.bit) any += (any.empty() ? "" : " OR ") + std::string("STATUS = ") + std::to_string(s.status);
+            if (status_mask & s.bit)
+                any += (any.empty() ? "" : " OR ") + std::string("STATUS = ") + std::to_string(s.status);
         text += " AND (" + any + ")";
     }
-    if (systime) text += " ORDER BY ZZ_SYSTIME DESC";
+    if (systime)
+        text += " ORDER BY ZZ_SYSTIME DESC";
 
     Array *rows = nullptr;
     const short rc = ArraySelect(text.c_str(), values.data(), OPEN_FLEXIBLE, &rows, 1, 1, 0, nullptr, 0);
     char *result = nullptr;
     if (rc == 1 && rows != nullptr && rows->row_count > 0) {
         const void *rev = ArrayGetValue(rows, 0, 0);
-        if (rev != nullptr) result = strdup(str_rtrimmed(static_cast<const char *>(rev)).c_str());
+        if (rev != nullptr)
+            result = strdup(str_rtrimmed(static_cast<const char *>(rev)).c_str());
     }
-    if (rows != nullptr) ArrayFree(rows, 1);
+    if (rows != nullptr)
+        ArrayFree(rows, 1);
     return result;
 }

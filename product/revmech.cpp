@@ -60,12 +60,14 @@ bool has_el(const MDscEl *dsc, const char *name)
 
 void end_ok(short flags)
 {
-    if (flags & REV_FLAG_COMMIT) trans_commit();
+    if (flags & REV_FLAG_COMMIT)
+        trans_commit();
 }
 
 short end_failed(short rc, short flags)
 {
-    if (!(flags & REV_FLAG_NO_ROLLBACK)) trans_rollback();
+    if (!(flags & REV_FLAG_NO_ROLLBACK))
+        trans_rollback();
     return rc;
 }
 
@@ -77,9 +79,11 @@ short put_revision(const char *cls, MDscEl **dsc, const char *value)
         const char *names[] = {kRevision};
         MDscOwner el;
         short rc = MDscCreateDBObj_Part(&el.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = MDscMerge(dsc, 1, 0, el.d);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return MDscSetValueType(*dsc, kRevision, KDT_STR_TYPE, 0, value);
 }
@@ -87,9 +91,11 @@ short put_revision(const char *cls, MDscEl **dsc, const char *value)
 // Rows of the class with the identifier's key and this revision.
 long count_revision(const char *cls, MDscEl *ident, const std::string &rev)
 {
-    if (MDscSetValueType(ident, kRevision, KDT_STR_TYPE, 0, rev.c_str()) != 1) return -1;
+    if (MDscSetValueType(ident, kRevision, KDT_STR_TYPE, 0, rev.c_str()) != 1)
+        return -1;
     long count = 0;
-    if (META_GetCount(cls, ident, &count, OPEN_FLEXIBLE, 2) != 1) return -1;
+    if (META_GetCount(cls, ident, &count, OPEN_FLEXIBLE, 2) != 1)
+        return -1;
     return count;
 }
 
@@ -97,7 +103,8 @@ long count_revision(const char *cls, MDscEl *ident, const std::string &rev)
 std::string dict_text(const char *key, std::size_t max, const char *fallback)
 {
     char buf[128] = "";
-    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == 1 && !rtrim(buf).empty()) return rtrim(buf);
+    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == 1 && !rtrim(buf).empty())
+        return rtrim(buf);
     return fallback;
 }
 
@@ -108,7 +115,8 @@ std::string fill_question(const std::string &templ, const std::vector<std::strin
     std::size_t next = 0;
     for (std::size_t i = 0; i < templ.size(); ++i) {
         if (templ[i] == '%' && i + 1 < templ.size() && templ[i + 1] == 's') {
-            if (next < args.size()) out += args[next++];
+            if (next < args.size())
+                out += args[next++];
             ++i;
         } else {
             out += templ[i];
@@ -131,25 +139,32 @@ short ask_revision(const char *cls, const std::string &key, const std::string &c
     const std::string text = fill_question(dict_text("DlgQRev", 64, kDefaultQuestion), {cls, "\n", key, "\n", current});
     const std::string third = dict_text("DlgAutomatic", 15, "DlgAutomatic");
     short type = 0, length = 0;
-    if (get_db_attribute_type("DOC", kRevision, &type, &length) != 1 || length <= 0) length = 6;
+    if (get_db_attribute_type("DOC", kRevision, &type, &length) != 1 || length <= 0)
+        length = 6;
     std::string offered = proposal;
     for (;;) {
         const char *user = GetCurrentUser();
-        if (user != nullptr && std::strncmp(user, kWorkflowUser, std::strlen(kWorkflowUser)) == 0) return 3;
-        if (g_prompt == nullptr) return 3;
+        if (user != nullptr && std::strncmp(user, kWorkflowUser, std::strlen(kWorkflowUser)) == 0)
+            return 3;
+        if (g_prompt == nullptr)
+            return 3;
         std::vector<char> value(static_cast<std::size_t>(length) + 1, '\0');
         std::snprintf(value.data(), value.size(), "%s", offered.c_str());
         short button = 0;
         const bool offer_third = sysgen == 2 && g_auto_answer == 0;
-        if (g_prompt(text.c_str(), value.data(), static_cast<short>(value.size()), offer_third ? third.c_str() : nullptr,
-                     &button) != 1)
+        if (g_prompt(text.c_str(), value.data(), static_cast<short>(value.size()),
+                     offer_third ? third.c_str() : nullptr, &button) != 1)
             return 3;
-        if (button != 1 && button != 2) return 3;
-        if (button == 2) g_auto_answer = 1;
+        if (button != 1 && button != 2)
+            return 3;
+        if (button == 2)
+            g_auto_answer = 1;
         const std::string typed = upper(rtrim(value.data()));
-        if (typed.empty()) return 3; // an empty identifier is no answer
+        if (typed.empty())
+            return 3; // an empty identifier is no answer
         const long count = count_revision(cls, ident, typed);
-        if (count < 0) return 3;
+        if (count < 0)
+            return 3;
         if (count == 0) {
             *answer = typed;
             return 1;
@@ -172,11 +187,14 @@ short generate(const char *cls, const char *project, const MaskRow &mask, const 
         char key[MASK_TEXT_LEN + 1] = "";
         std::snprintf(base_key, sizeof base_key, "%s", base.c_str());
         const short rc = SystemGenName(cls, kRevision, mask_id, base_key, key, project, &mask, level, 0, 0, -1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         const std::string candidate = rtrim(key);
-        if (candidate.empty() || candidate == base) return 3; // the mask gives nothing new
+        if (candidate.empty() || candidate == base)
+            return 3; // the mask gives nothing new
         const long count = count_revision(cls, ident, candidate);
-        if (count < 0) return 3;
+        if (count < 0)
+            return 3;
         if (count == 0) {
             *out = candidate;
             return 1;
@@ -202,7 +220,8 @@ short set_field(FrmObject *o, FrmField *f, short type, short length, const void 
 {
     MDscOwner one;
     short rc = MDscAddEl(&one.d, 1, f->id, type, length, 0, value);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return FRM_Pnl_SetValueByMDsc(o, one.d, 1, nullptr, 0);
 }
 
@@ -234,7 +253,8 @@ short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
         return rc;
     }
     for (const char *name : {"REVISION", "PREV_REVISION", "CREATE_DATE", "DATE_APPROVAL", "STATUS"})
-        if (!has_el(attrs.d, name)) return 1;
+        if (!has_el(attrs.d, name))
+            return 1;
     *has_mechanism = 1;
     return 1;
 }
@@ -242,7 +262,8 @@ short DVRS_REV_IfRevMechClass(const char *cls, short *has_mechanism)
 short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc, short flags)
 {
     TraceScope trace("DVRS_REV_GetStartRevID");
-    if (flags & REV_FLAG_COMMIT) trans_commit();
+    if (flags & REV_FLAG_COMMIT)
+        trans_commit();
     MaskRow mask{};
     short rc = get_mask(project, cls, kRevision, &mask);
     if (rc != 1) {
@@ -250,7 +271,8 @@ short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc,
         return end_failed(3, flags);
     }
     rc = put_revision(cls, dsc, rtrim(mask.CURRENT_KEY).c_str());
-    if (rc != 1) return end_failed(rc, flags);
+    if (rc != 1)
+        return end_failed(rc, flags);
     end_ok(flags);
     return 1;
 }
@@ -261,7 +283,8 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
     TraceScope trace("VRS_REV_GetFollowRevID");
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0);
-    if (rc != 1) return end_failed(rc, flags);
+    if (rc != 1)
+        return end_failed(rc, flags);
     if (!has_el(current, kRevision)) {
         mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, kRevision);
         return end_failed(3, flags);
@@ -273,13 +296,17 @@ short VRS_REV_GetFollowRevID(const char *cls, const char *project, const MDscEl 
             key = gen::text_value(current, ident.d[i].name);
             break;
         }
-    if (flags & REV_FLAG_COMMIT) trans_commit();
+    if (flags & REV_FLAG_COMMIT)
+        trans_commit();
     rc = put_revision(cls, result, "");
-    if (rc != 1) return end_failed(rc, flags);
+    if (rc != 1)
+        return end_failed(rc, flags);
     MDscCopyValues(ident.d, current, 0);
     rc = define_following_revision(cls, project, current_rev.c_str(), key.c_str(), result, ident.d, level, flags);
-    if (rc != 1) return rc;
-    if (has_el(*result, "PREV_REVISION")) MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
+    if (rc != 1)
+        return rc;
+    if (has_el(*result, "PREV_REVISION"))
+        MDscSetValueType(*result, "PREV_REVISION", KDT_STR_TYPE, 0, current_rev.c_str());
     end_ok(flags);
     return 1;
 }
@@ -306,7 +333,8 @@ short define_following_revision(const char *cls_in, const char *project, const c
     MaskRow mask{};
     short type = 0, length = 0;
     short mrc = get_mask(project, cls.c_str(), kRevision, &mask);
-    if (mrc == 1) mrc = get_db_attribute_type(cls.c_str(), kRevision, &type, &length);
+    if (mrc == 1)
+        mrc = get_db_attribute_type(cls.c_str(), kRevision, &type, &length);
     short sysgen = 0;
     if (mrc != 1) {
         if (!s->rev_manual_only) {
@@ -314,9 +342,10 @@ short define_following_revision(const char *cls_in, const char *project, const c
             mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, kRevision, cls.c_str());
         }
     } else {
-        const bool registered = s->api_mode && s->new_rev_pending &&
-                                rtrim(s->new_rev_old) == current; // the registration supplies it below
-        if (registered) generated = true;
+        const bool registered =
+            s->api_mode && s->new_rev_pending && rtrim(s->new_rev_old) == current; // the registration supplies it below
+        if (registered)
+            generated = true;
         else if (!s->rev_manual_only)
             generated = generate(cls.c_str(), project, mask, current, ident, level, &id) == 1;
         sysgen = DCOM_MSK_GetSysGenSign(cls.c_str());
@@ -338,21 +367,26 @@ short define_following_revision(const char *cls_in, const char *project, const c
                 rc = AppendKeysToRevisionArray(cls.c_str(), current.c_str(), key.c_str());
                 id = REV_PLACEHOLDER;
             }
-            if (rc == 1) restart_message_buffering(nullptr, nullptr);
+            if (rc == 1)
+                restart_message_buffering(nullptr, nullptr);
         } else {
             rc = 3;
         }
     } else if (MBC_Chk_Trns()) {
         rc = generated ? 1 : 3;
     } else if (!generated || (sysgen == 2 && g_auto_answer == 0)) {
-        if (generated) s->trans_msg_length = 0;
-        else show_collected_messages();
+        if (generated)
+            s->trans_msg_length = 0;
+        else
+            show_collected_messages();
         std::string answer;
         rc = ask_revision(cls.c_str(), key, current, ident, generated ? id : std::string(), sysgen, &answer);
-        if (rc == 1) id = answer;
+        if (rc == 1)
+            id = answer;
     }
 
-    if (rc != 1) return end_failed(rc, flags);
+    if (rc != 1)
+        return end_failed(rc, flags);
     end_ok(flags);
     return put_revision(cls.c_str(), result, id.c_str());
 }
@@ -361,14 +395,16 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
 {
     TraceScope trace("GetNewRevision");
     Array *a = answers();
-    if (a == nullptr || a->row_count <= 0) return 5;
+    if (a == nullptr || a->row_count <= 0)
+        return 5;
     const std::string c = rtrim(cls), k = rtrim(key), o = rtrim(current_rev);
     for (int32_t r = 0; r < a->row_count; ++r) {
         short f = -1;
         const char *rc = static_cast<const char *>(ArrayFindValue(a, r, "CLASS", &f));
         const char *rk = static_cast<const char *>(ArrayFindValue(a, r, "KEY", &f));
         const char *ro = static_cast<const char *>(ArrayFindValue(a, r, "OLD_REVISION", &f));
-        if (rtrim(rc) != c || rtrim(rk) != k || rtrim(ro) != o) continue;
+        if (rtrim(rc) != c || rtrim(rk) != k || rtrim(ro) != o)
+            continue;
         short nf = -1;
         const char *nr = static_cast<const char *>(ArrayFindValue(a, r, "NEW_REVISION", &nf));
         if (nf < 0 || nr == nullptr) {
@@ -389,7 +425,8 @@ short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const 
     TraceScope trace("AppendKeysToRevisionArray");
     ProcSettings *s = settings_get();
     s->rev_placeholder_used = 1;
-    if (s->rev_answers == nullptr) return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    if (s->rev_answers == nullptr)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscOwner row;
     const int32_t zero = 0;
     const std::string c = rtrim(cls), k = rtrim(key), o = rtrim(current_rev);
@@ -401,8 +438,10 @@ short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const 
         return 3;
     if (*s->rev_answers == nullptr) {
         MDscOwner layout;
-        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.d) != 1) return 3;
-        if (ArrayCreateAdv(s->rev_answers, layout.d, 1, 1, nullptr, 10, 0) != 1) return 3;
+        if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, row.d) != 1)
+            return 3;
+        if (ArrayCreateAdv(s->rev_answers, layout.d, 1, 1, nullptr, 10, 0) != 1)
+            return 3;
         layout.release();
     }
     return ArrayAddRow(*s->rev_answers, row.d, 0) == 1 ? 1 : 3;
@@ -420,12 +459,17 @@ short restart_message_buffering(char *buffer_classes, char *show_classes)
     char first[5] = "", second[5] = "";
     int n1 = 0, n2 = 0;
     for (const auto &e : kFirst)
-        if (mode & e.bit) first[n1++] = e.letter;
+        if (mode & e.bit)
+            first[n1++] = e.letter;
     for (const auto &e : kSecond)
-        if (mode & e.bit) second[n2++] = e.letter;
-    if (buffer_classes != nullptr) std::memcpy(buffer_classes, first, sizeof first);
-    if (show_classes != nullptr) std::memcpy(show_classes, second, sizeof second);
-    if (s->buffer_top <= s->buffer_bottom) return 1; // no level to restart
+        if (mode & e.bit)
+            second[n2++] = e.letter;
+    if (buffer_classes != nullptr)
+        std::memcpy(buffer_classes, first, sizeof first);
+    if (show_classes != nullptr)
+        std::memcpy(show_classes, second, sizeof second);
+    if (s->buffer_top <= s->buffer_bottom)
+        return 1; // no level to restart
     MESS_ExitBuffering();
     return MESS_SetBuffering(first, second) == 1 ? 1 : 3;
 }
@@ -436,26 +480,31 @@ short first_or_last(RevFirstLastArgs *args, bool first)
 {
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, args->cls, 0);
-    if (rc != 1) return end_failed(rc, args->flags);
+    if (rc != 1)
+        return end_failed(rc, args->flags);
     std::string key_attr;
     for (short i = 0; ident.d[i].name != nullptr; ++i) {
-        if (std::strcmp(ident.d[i].name, kRevision) == 0) continue;
+        if (std::strcmp(ident.d[i].name, kRevision) == 0)
+            continue;
         short idx = -1;
         const void *v = MDscFindValue(args->keys, ident.d[i].name, &idx);
         if (idx < 0 || v == nullptr || MDscIfEmptyEl(args->keys, idx)) {
             mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, ident.d[i].name);
             return end_failed(3, args->flags);
         }
-        if (key_attr.empty()) key_attr = ident.d[i].name;
+        if (key_attr.empty())
+            key_attr = ident.d[i].name;
     }
-    if (key_attr.empty() || !fsql::valid_identifier(key_attr)) return end_failed(3, args->flags);
+    if (key_attr.empty() || !fsql::valid_identifier(key_attr))
+        return end_failed(3, args->flags);
     const char *date = first ? "CREATE_DATE" : "DATE_APPROVAL";
     const std::string cond = key_attr + " = &1";
     const std::string text = "select A.* from &A A where " + cond + " and " + date + " in (select " +
-                             (first ? "min(" : "max(") + date + ") from &A A where " + key_attr + " = &2)";
+        (first ? "min(" : "max(") + date + ") from &A A where " + key_attr + " = &2)";
     if (*args->result == nullptr) {
         rc = MDscCreateDBObj(args->result, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, args->cls);
-        if (rc != 1) return end_failed(rc, args->flags);
+        if (rc != 1)
+            return end_failed(rc, args->flags);
     }
     short idx = -1;
     MDscFindValue(args->keys, key_attr.c_str(), &idx);
@@ -470,16 +519,19 @@ short first_or_last(RevFirstLastArgs *args, bool first)
     std::snprintf(sel[0].table, sizeof sel[0].table, "A");
     std::snprintf(sel[0].column, sizeof sel[0].column, "*");
     MDscOwner classes;
-    if (MDscAddEl(&classes.d, 1, "A", KDT_STR_TYPE, 32, 0, args->cls) != 1) return end_failed(3, args->flags);
+    if (MDscAddEl(&classes.d, 1, "A", KDT_STR_TYPE, 32, 0, args->cls) != 1)
+        return end_failed(3, args->flags);
     DynSelect *ds = nullptr;
     rc = OpenCursor(text.c_str(), sel, values, classes.d, 1, OPEN_FLEXIBLE, &ds);
-    if (rc == 1) rc = ExecFetch(*args->result, 0, 0, nullptr, &ds);
+    if (rc == 1)
+        rc = ExecFetch(*args->result, 0, 0, nullptr, &ds);
     ExecCloseCursor(&ds);
     if (rc == 1) {
         end_ok(args->flags);
         return 1;
     }
-    if (rc == 5) return 5;
+    if (rc == 5)
+        return 5;
     return end_failed(rc, args->flags);
 }
 
@@ -500,14 +552,16 @@ short VRS_REV_GetLastRevID(RevFirstLastArgs *args)
 short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *project, short flags)
 {
     TraceScope trace("DVRS_REV_InitRevFields");
-    if (frame == nullptr) return 3;
+    if (frame == nullptr)
+        return 3;
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE, forever = KDT_DATE_FOREVER;
     const int16_t status = 0;
     std::string start;
     bool have_start = false;
     for (short o = 0; o < frame->object_count; ++o) {
         FrmObject &object = frame->objects[o];
-        if (!is_panel(object)) continue;
+        if (!is_panel(object))
+            continue;
         for (short f = 0; f < object.field_count; ++f) {
             FrmField *field = &object.fields[f];
             const std::string name = rtrim(field->name);
@@ -516,7 +570,8 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
                 if (!have_start) {
                     MDscOwner d;
                     rc = DVRS_REV_GetStartRevID(cls, project, &d.d, flags);
-                    if (rc != 1) return rc;
+                    if (rc != 1)
+                        return rc;
                     start = gen::text_value(d.d, kRevision);
                     have_start = true;
                 }
@@ -536,7 +591,8 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
                 rc = set_field(&object, field, KDT_SHORT_TYPE, 2, &status);
                 field->access = 0;
             }
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     }
     return 1;
@@ -546,25 +602,33 @@ short DVRS_REV_MDscInitRevFields(const char *cls, MDscEl **dsc, const char *proj
 {
     TraceScope trace("DVRS_REV_MDscInitRevFields");
     short rc = DVRS_REV_GetStartRevID(cls, project, dsc, flags);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const int32_t today = DATE_Current(), empty = KDT_EMPTY_DATE;
     const int16_t status = 0;
-    if (has_el(*dsc, "PREV_REVISION")) MDscSetValueType(*dsc, "PREV_REVISION", KDT_STR_TYPE, 0, "");
-    if (has_el(*dsc, "CREATE_DATE")) MDscSetValueType(*dsc, "CREATE_DATE", KDT_DATE_TYPE, 0, &today);
-    if (has_el(*dsc, "DATE_APPROVAL")) MDscSetValueType(*dsc, "DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
-    if (has_el(*dsc, "STATUS")) MDscSetValueType(*dsc, "STATUS", KDT_SHORT_TYPE, 0, &status);
+    if (has_el(*dsc, "PREV_REVISION"))
+        MDscSetValueType(*dsc, "PREV_REVISION", KDT_STR_TYPE, 0, "");
+    if (has_el(*dsc, "CREATE_DATE"))
+        MDscSetValueType(*dsc, "CREATE_DATE", KDT_DATE_TYPE, 0, &today);
+    if (has_el(*dsc, "DATE_APPROVAL"))
+        MDscSetValueType(*dsc, "DATE_APPROVAL", KDT_DATE_TYPE, 0, &empty);
+    if (has_el(*dsc, "STATUS"))
+        MDscSetValueType(*dsc, "STATUS", KDT_SHORT_TYPE, 0, &status);
     return 1;
 }
 
 short DVRS_REV_SetDispRevFields(FrmFrame *frame)
 {
     TraceScope trace("DVRS_REV_SetDispRevFields");
-    if (frame == nullptr) return 1;
+    if (frame == nullptr)
+        return 1;
     for (short o = 0; o < frame->object_count; ++o) {
         FrmObject &object = frame->objects[o];
-        if (!is_panel(object) && object.kind != 1) continue;
+        if (!is_panel(object) && object.kind != 1)
+            continue;
         for (short f = 0; f < object.field_count; ++f)
-            if (DVRS_REV_MDscMayUpdRevField(object.fields[f].name) == 0) object.fields[f].access = 0;
+            if (DVRS_REV_MDscMayUpdRevField(object.fields[f].name) == 0)
+                object.fields[f].access = 0;
     }
     return 1;
 }

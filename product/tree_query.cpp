@@ -23,7 +23,8 @@
 
 TreeQuery::~TreeQuery()
 {
-    for (QueryCondRec &c : conds) std::free(c.element.value);
+    for (QueryCondRec &c : conds)
+        std::free(c.element.value);
 }
 
 void TreeQuery::select(const char *alias, const char *attribute, short target)
@@ -38,12 +39,14 @@ void TreeQuery::select(const char *alias, const char *attribute, short target)
 short TreeQuery::equals(const char *alias, const char *cls, const char *attribute, const MDscEl &value)
 {
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(cls, attribute, &attr, 1) != 1 || !attr) return 3;
+    if (get_attr_descriptor(cls, attribute, &attr, 1) != 1 || !attr)
+        return 3;
     const short type = attr->ATTR_TYPE;
     const short len = attr->VALUE_LEN;
     const size_t room = static_cast<size_t>(len) + 16;
     void *v = std::calloc(1, room < 16 ? 16 : room);
-    if (!v) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA));
+    if (!v)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA));
     if (value.value) {
         if (type_is_text(type) && type != KDT_VARCHAR_TYPE) {
             std::string text = tree_value_text(value);
@@ -79,11 +82,11 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
     MDscEl *classes = nullptr;
     const char *from = add_from && *add_from ? add_from : nullptr;
     const char *where = add_cond && *add_cond ? add_cond : nullptr;
-    short rc = DQUR_CreateSelectQBL(link_class, aliases, target, s.data(), c.empty() ? nullptr : c.data(), from,
-                                    where, nullptr, nullptr, nullptr, ctx, &statement, &values, &classes,
-                                    DQUR_QBL_NO_AUTH, 1);
+    short rc = DQUR_CreateSelectQBL(link_class, aliases, target, s.data(), c.empty() ? nullptr : c.data(), from, where,
+                                    nullptr, nullptr, nullptr, ctx, &statement, &values, &classes, DQUR_QBL_NO_AUTH, 1);
     // The values moved into the value list, which frees them.
-    for (QueryCondRec &cond : conds) cond.element.value = nullptr;
+    for (QueryCondRec &cond : conds)
+        cond.element.value = nullptr;
     if (rc == 1) {
         std::vector<SelListEl> list(s.size());
         std::memset(list.data(), 0, sizeof(SelListEl) * list.size());
@@ -94,24 +97,27 @@ short TreeQuery::run(const char *link_class, const MDscEl *aliases, const char *
         if (!*rows && ArrayCreateAdv(rows, const_cast<MDscEl *>(layout), 0, 1, nullptr, 16, 0) != 1) {
             rc = 3;
         } else {
-            rc = SelectToArray(statement, list.data(), values, classes, OPEN_FLEXIBLE, rows, nullptr, 0, 16, 0,
-                               nullptr, 16, targets.data());
+            rc = SelectToArray(statement, list.data(), values, classes, OPEN_FLEXIBLE, rows, nullptr, 0, 16, 0, nullptr,
+                               16, targets.data());
         }
     }
     std::free(statement);
     DQUR_FreeQueryDescr(&values, 0);
-    if (classes) MDscFree(classes, 1);
+    if (classes)
+        MDscFree(classes, 1);
     return rc;
 }
 
 short tree_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
-    if (!ctx) return 5;
+    if (!ctx)
+        return 5;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1) value = tree_value_text(el);
+    if (rc == 1)
+        value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -119,11 +125,13 @@ short tree_option(const MethCtx *ctx, const char *name, std::string &value)
 short tree_param(Set *cld, const char *name, std::string &value)
 {
     value.clear();
-    if (!cld) return 5;
+    if (!cld)
+        return 5;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, nullptr, cld, 1, &handle, &el);
-    if (rc == 1) value = tree_value_text(el);
+    if (rc == 1)
+        value = tree_value_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -133,4 +141,7 @@ MethCtx *tree_opener(FrmObject *browser)
     return browser && browser->frame ? browser->frame->invocation_ctx : nullptr;
 }
 
-Set *tree_frame_cld(FrmObject *browser) { return browser && browser->frame ? browser->frame->cld : nullptr; }
+Set *tree_frame_cld(FrmObject *browser)
+{
+    return browser && browser->frame ? browser->frame->cld : nullptr;
+}

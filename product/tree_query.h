@@ -16,9 +16,9 @@ struct Set;
 struct FrmObject;
 
 struct TreeQuery {
-    std::vector<SelColumn> sel;       // ended by an empty entry in build()
-    std::vector<short> targets;       // row position of each select entry
-    std::vector<QueryCondRec> conds;  // ended by an empty record in build()
+    std::vector<SelColumn> sel;      // ended by an empty entry in build()
+    std::vector<short> targets;      // row position of each select entry
+    std::vector<QueryCondRec> conds; // ended by an empty record in build()
     ~TreeQuery();
     TreeQuery() = default;
     TreeQuery(const TreeQuery &) = delete;

@@ -13,15 +13,19 @@
 
 std::string tree_value_key(const MDscEl &el)
 {
-    if (!el.value) return {};
-    if (type_is_text(el.type)) return tree_value_text(el);
+    if (!el.value)
+        return {};
+    if (type_is_text(el.type))
+        return tree_value_text(el);
     return std::string(static_cast<const char *>(el.value), static_cast<size_t>(mdsc_value_capacity(el)));
 }
 
 std::string tree_value_text(const MDscEl &el)
 {
-    if (!el.value || IfEmpty(el.type, el.value)) return {};
-    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) return str_rtrimmed(static_cast<const char *>(el.value));
+    if (!el.value || IfEmpty(el.type, el.value))
+        return {};
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE)
+        return str_rtrimmed(static_cast<const char *>(el.value));
     char text[600] = "";
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
@@ -32,17 +36,21 @@ std::string tree_value_text(const MDscEl &el)
 
 short tree_value_short(const MDscEl &el)
 {
-    if (!el.value || IfEmpty(el.type, el.value)) return 0;
+    if (!el.value || IfEmpty(el.type, el.value))
+        return 0;
     short out = 0;
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) != 1) return 0;
+    if (FBAS_Conv_Value(el.value, el.type, el.length, 0, &out, KDT_SHORT_TYPE, 2, &status) != 1)
+        return 0;
     return out;
 }
 
 short tree_copy_element(MDscEl *target, short n, const MDscEl &source)
 {
-    if (n < 0 || n >= MDscCount(target)) return 1;
-    if (!source.value) return 1;
+    if (n < 0 || n >= MDscCount(target))
+        return 1;
+    if (!source.value)
+        return 1;
     if (target[n].type == source.type && target[n].length == source.length)
         return MDscSetValueN(target, n, 0, source.value) == 1 ? 1 : 3;
     return MDscSetValueTypeN(target, n, source.type, 0, source.value) == 1 ? 1 : 3;
@@ -53,23 +61,31 @@ short tree_spill_rows(Array *rows, FILE *file, const char *path)
     MDscEl *layout = ArrayGetMDsc(rows);
     const int32_t size = MDscValuesLayout(layout, nullptr, nullptr);
     for (int32_t r = 0; r < rows->row_count; ++r) {
-        if (ArrayMDscToRow(rows, r) != 1) return 3;
+        if (ArrayMDscToRow(rows, r) != 1)
+            return 3;
         const bool ok = std::fwrite(layout[0].value, static_cast<size_t>(size), 1, file) == 1;
         ArrayMDscToBase(rows);
-        if (!ok) return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path));
+        if (!ok)
+            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path));
     }
     return std::fflush(file) == 0 ? 1
                                   : static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "TREE Creating", 1, path));
 }
 
-bool tree_same_name(const char *a, const char *b) { return str_icmp_trimmed(a ? a : "", b ? b : "") == 0; }
+bool tree_same_name(const char *a, const char *b)
+{
+    return str_icmp_trimmed(a ? a : "", b ? b : "") == 0;
+}
 
 int32_t tree_array_rows(const Array *rows)
 {
-    if (!rows) return 0;
+    if (!rows)
+        return 0;
     const int kind = ArrayInternalType(rows);
-    if (kind != 1 && kind != 2) return rows->row_count;
+    if (kind != 1 && kind != 2)
+        return rows->row_count;
     int32_t n = rows->capacity;
-    for (short i = 0; i < rows->extra_count; ++i) n += rows->extra_blocks[i].rows;
+    for (short i = 0; i < rows->extra_count; ++i)
+        n += rows->extra_blocks[i].rows;
     return n;
 }

@@ -21,8 +21,8 @@
 #include "db/setup.h"
 #include "product/copybom_db.h"
 
-using cbom::Row;
 using cbom::number_bind;
+using cbom::Row;
 using cbom::text_bind;
 
 // Process-wide state of the check that runs.
@@ -45,7 +45,8 @@ std::vector<RelatedRow> g_related;
 void add_related(const std::string &cls, const std::string &key, const std::string &revision)
 {
     for (const RelatedRow &r : g_related)
-        if (r.cls == cls && r.key == key && r.revision == revision) return;
+        if (r.cls == cls && r.key == key && r.revision == revision)
+            return;
     g_related.push_back({cls, key, revision});
 }
 
@@ -53,7 +54,8 @@ short setup_short(const char *name, const char *cls, short &value)
 {
     int16_t v = 0;
     const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
-    if (rc == 1) value = v;
+    if (rc == 1)
+        value = v;
     return rc;
 }
 
@@ -71,17 +73,20 @@ short append(Array *&result, const IntgChkRow &r)
         MDscEl *layout = IntgChk_ResultLayout();
         const int rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0);
         MDscFree(layout, 1);
-        if (rc != 1) return 3;
+        if (rc != 1)
+            return 3;
     }
     MDscEl *row = IntgChk_ResultLayout();
     MDscEl *filled = nullptr;
     MDscCreateMDsc(&filled, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, row);
     MDscFree(row, 1);
-    if (!filled) return 3;
+    if (!filled)
+        return 3;
     MDscSetEmptyAll(filled);
     auto text = [&](short n, const std::string &v) { MDscSetValueTypeN(filled, n, KDT_STR_TYPE, 0, v.c_str()); };
     auto date = [&](short n, int32_t v) {
-        if (v != 0) MDscSetValueTypeN(filled, n, KDT_DATE_TYPE, 0, &v);
+        if (v != 0)
+            MDscSetValueTypeN(filled, n, KDT_DATE_TYPE, 0, &v);
     };
     MDscSetValueTypeN(filled, 0, KDT_LONG_TYPE, 0, &r.error_code);
     text(1, r.cls);
@@ -112,8 +117,10 @@ short read_tree(bool doc, const std::string &key, const std::string &revision, s
     short rc = cbom::select_row(std::string("SELECT DATE_EFF_FROM, DATE_EFF_THRU FROM ") + table + " WHERE " + key_col +
                                     " = &1 AND REVISION = &2",
                                 {text_bind(table, key_col, key), text_bind(table, "REVISION", revision)}, parent);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     std::vector<Row> rows;
     if (!doc)
         rc = cbom::select_rows(
@@ -128,8 +135,10 @@ short read_tree(bool doc, const std::string &key, const std::string &revision, s
             "WHERE L.DOC_KEY = &1 AND L.REVISION = &2 AND C.DOC_KEY = L.DOC_KEY1 AND C.REVISION = L.REVISION1 AND "
             "C.DATE_EFF_FROM <> C.DATE_EFF_THRU ORDER BY C.DOC_KEY, C.DATE_EFF_FROM",
             {text_bind("DOC_PS", "DOC_KEY", key), text_bind("DOC_PS", "REVISION", revision)}, rows);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (const Row &row : rows) {
         const MDscEl *d = row.get();
         IntgChkRow r;
@@ -167,20 +176,25 @@ short collect_related(bool doc, const std::string &key, const std::string &revis
         const char *text, *table, *key_col, *rev_col, *cls;
     };
     static const Query kQueries[] = {
-        {false, 0x2, "SELECT DOC_KEY, DOC_REVISION FROM ITEM_DOC WHERE ITEM_KEY = &1 AND ITEM_REVISION = &2 ORDER BY ZZ_ID",
+        {false, 0x2,
+         "SELECT DOC_KEY, DOC_REVISION FROM ITEM_DOC WHERE ITEM_KEY = &1 AND ITEM_REVISION = &2 ORDER BY ZZ_ID",
          "ITEM_DOC", "ITEM_KEY", "ITEM_REVISION", "DOC"},
         {true, 0x4, "SELECT DOC_KEY1, REVISION1 FROM DOC_DOC WHERE DOC_KEY = &1 AND REVISION = &2 ORDER BY ZZ_ID",
          "DOC_DOC", "DOC_KEY", "REVISION", "DOC"},
-        {true, 0x1, "SELECT ITEM_KEY, ITEM_REVISION FROM ITEM_DOC WHERE DOC_KEY = &1 AND DOC_REVISION = &2 ORDER BY ZZ_ID",
+        {true, 0x1,
+         "SELECT ITEM_KEY, ITEM_REVISION FROM ITEM_DOC WHERE DOC_KEY = &1 AND DOC_REVISION = &2 ORDER BY ZZ_ID",
          "ITEM_DOC", "DOC_KEY", "DOC_REVISION", "ITEM"},
     };
     for (const Query &q : kQueries) {
-        if (q.for_doc != doc || !(relations & q.bit)) continue;
+        if (q.for_doc != doc || !(relations & q.bit))
+            continue;
         std::vector<Row> rows;
-        const short rc = cbom::select_rows(q.text, {text_bind(q.table, q.key_col, key), text_bind(q.table, q.rev_col, revision)},
-                                           rows);
-        if (rc != 1 && rc != 5) return rc;
-        for (const Row &r : rows) add_related(q.cls, cbom::text_at(r.get(), 0), cbom::text_at(r.get(), 1));
+        const short rc = cbom::select_rows(
+            q.text, {text_bind(q.table, q.key_col, key), text_bind(q.table, q.rev_col, revision)}, rows);
+        if (rc != 1 && rc != 5)
+            return rc;
+        for (const Row &r : rows)
+            add_related(q.cls, cbom::text_at(r.get(), 0), cbom::text_at(r.get(), 1));
     }
     return 1;
 }
@@ -190,7 +204,8 @@ short check_tree(bool doc, const std::string &key, const std::string &revision, 
 {
     const std::string link = std::string(doc ? "DOC:" : "ITEM:") + key + "/" + revision;
     if (std::find(g_chain.begin(), g_chain.end(), link) != g_chain.end()) {
-        if (!g_loop_reported) mess_report("W-3095-COMM-TREE_LOOP", kLoopArea, 1, (key + " " + revision).c_str());
+        if (!g_loop_reported)
+            mess_report("W-3095-COMM-TREE_LOOP", kLoopArea, 1, (key + " " + revision).c_str());
         g_loop_reported = true;
         return 1;
     }
@@ -199,12 +214,14 @@ short check_tree(bool doc, const std::string &key, const std::string &revision, 
     short rc = read_tree(doc, key, revision, rows);
     for (size_t first = 0; rc == 1 && first < rows.size();) {
         size_t last = first;
-        while (last + 1 < rows.size() && rows[last + 1].child_key == rows[first].child_key) ++last;
+        while (last + 1 < rows.size() && rows[last + 1].child_key == rows[first].child_key)
+            ++last;
         rc = doc ? IntgChk_DocParentChild(checks, relations, rows, first, last, result)
                  : IntgChk_ItemParentChild(checks, relations, rows, first, last, result);
         first = last + 1;
     }
-    if (rc == 1 && IntgChk_CollectRelated) rc = collect_related(doc, key, revision, relations);
+    if (rc == 1 && IntgChk_CollectRelated)
+        rc = collect_related(doc, key, revision, relations);
     g_chain.pop_back();
     return rc;
 }
@@ -217,23 +234,27 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
     const int32_t to = rows[first].parent_to;
     auto overlaps = [&](const IntgChkRow &r) { return r.child_to > from && to > r.child_from; };
     size_t start = first;
-    while (start <= last && !overlaps(rows[start])) ++start;
+    while (start <= last && !overlaps(rows[start]))
+        ++start;
     if (start > last) {
         IntgChkRow r = rows[last];
         r.error_code = 0x80;
         r.child_revision.clear();
         return append(result, r);
     }
-    for (size_t i = first; i <= last; ++i) rows[i].error_code = 0;
+    for (size_t i = first; i <= last; ++i)
+        rows[i].error_code = 0;
     const int32_t cf = rows[start].child_from, ct = rows[start].child_to;
     const bool tracked = cf > from || ct < to;
     int32_t max = ct, last_to = ct;
     size_t latest = start;
-    if (cf > from) rows[start].error_code |= 0x02;
+    if (cf > from)
+        rows[start].error_code |= 0x02;
     short links_in = 0;
     if (doc) {
         const short rc = setup_short("CHILD_LINKS_IN", "DOC", links_in);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     int undefined = 0;
     size_t first_undefined = 0;
@@ -241,21 +262,29 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
         IntgChkRow &r = rows[i];
         if (checks & 0x001) {
             const short rc = check_tree(doc, r.child_key, r.child_revision, checks, relations, result);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
         if (tracked && i != start) {
-            if (last_to < r.child_from) r.error_code |= 0x04;
+            if (last_to < r.child_from)
+                r.error_code |= 0x04;
             last_to = r.child_to;
-            if (last_to > max) max = last_to, latest = i;
+            if (last_to > max)
+                max = last_to, latest = i;
         }
         if (r.status == 0) {
-            if (!(doc && (links_in == 3 || links_in == 4))) r.error_code |= 0x08;
-            if (undefined++ == 0) first_undefined = i;
-            else r.error_code |= 0x10;
+            if (!(doc && (links_in == 3 || links_in == 4)))
+                r.error_code |= 0x08;
+            if (undefined++ == 0)
+                first_undefined = i;
+            else
+                r.error_code |= 0x10;
         }
-        if (!doc && r.generic == 1) r.error_code |= 0x20;
+        if (!doc && r.generic == 1)
+            r.error_code |= 0x20;
     }
-    if (undefined >= 2) rows[first_undefined].error_code |= 0x10;
+    if (undefined >= 2)
+        rows[first_undefined].error_code |= 0x10;
     if (doc) {
         IntgChkRow &tail = rows[last];
         Row found;
@@ -265,23 +294,28 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
             {text_bind("DOC", "DOC_KEY", tail.child_key), number_bind("DOC", "DATE_EFF_FROM", tail.child_from),
              number_bind("DOC", "DATE_EFF_FROM", to), number_bind("DOC", "DATE_EFF_THRU", from)},
             found);
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
         if (rc == 1) {
             tail.error_code |= 0x40;
             tail.found_revision = cbom::text_at(found.get(), 0);
             tail.found_from = cbom::number_at(found.get(), 1);
         }
     }
-    if (tracked && max < to) rows[latest].error_code |= 0x01;
+    if (tracked && max < to)
+        rows[latest].error_code |= 0x01;
     for (size_t i = first; i <= last; ++i) {
         int32_t code = rows[i].error_code;
         IntgChk_MaskByChecks(checks, code, cls);
-        if (!code) continue;
+        if (!code)
+            continue;
         IntgChkRow r = rows[i];
         r.error_code = code;
-        if (!(code & 0x40)) r.found_revision.clear(), r.found_from = 0;
+        if (!(code & 0x40))
+            r.found_revision.clear(), r.found_from = 0;
         const short rc = append(result, r);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -290,16 +324,27 @@ short parent_child(bool doc, int checks, short relations, std::vector<IntgChkRow
 
 MDscEl *IntgChk_ResultLayout()
 {
-    static const char *const kNames[] = {"ERROR_CODE", "CLASS", "PARENT_KEY", "PARENT_REVISION",
-                                         "PARENT_EFFECTIVE_FROM", "PARENT_EFFECTIVE_TO", "FIND_NO", "CHILD_KEY",
-                                         "CHILD_REVISION", "CHILD_DESCRIPTION", "CHILD_EFFECTIVE_FROM",
-                                         "CHILD_EFFECTIVE_TO", "FOUND_CHILD_REVISION", "FOUND_CHILD_EFFECTIVE_FROM"};
-    static const short kTypes[] = {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_STR_TYPE,  KDT_STR_TYPE, KDT_DATE_TYPE,
-                                   KDT_DATE_TYPE, KDT_STR_TYPE, KDT_STR_TYPE,  KDT_STR_TYPE, KDT_STR_TYPE,
+    static const char *const kNames[] = {"ERROR_CODE",
+                                         "CLASS",
+                                         "PARENT_KEY",
+                                         "PARENT_REVISION",
+                                         "PARENT_EFFECTIVE_FROM",
+                                         "PARENT_EFFECTIVE_TO",
+                                         "FIND_NO",
+                                         "CHILD_KEY",
+                                         "CHILD_REVISION",
+                                         "CHILD_DESCRIPTION",
+                                         "CHILD_EFFECTIVE_FROM",
+                                         "CHILD_EFFECTIVE_TO",
+                                         "FOUND_CHILD_REVISION",
+                                         "FOUND_CHILD_EFFECTIVE_FROM"};
+    static const short kTypes[] = {KDT_LONG_TYPE, KDT_STR_TYPE,  KDT_STR_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE,
+                                   KDT_DATE_TYPE, KDT_STR_TYPE,  KDT_STR_TYPE, KDT_STR_TYPE, KDT_STR_TYPE,
                                    KDT_DATE_TYPE, KDT_DATE_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE};
     static const short kLengths[] = {4, 4, 38, 6, 4, 4, 4, 38, 6, 60, 4, 4, 6, 4};
     MDscEl *d = nullptr;
-    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 14, kNames, kTypes, kLengths) != 1) return nullptr;
+    if (MDscCreate(&d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 14, kNames, kTypes, kLengths) != 1)
+        return nullptr;
     return d;
 }
 
@@ -308,15 +353,23 @@ short IntgChk_MaskByChecks(int checks, int32_t &code, const char *class_name)
     const std::string cls = cbom::rtrim(class_name ? class_name : "");
     int32_t keep = 0x80;
     if (cls == "ITEM") {
-        if (checks & 0x002) keep |= 0x07;
-        if (checks & 0x040) keep |= 0x08;
-        if (checks & 0x010) keep |= 0x20;
-        if (checks & 0x080) keep |= 0x10;
+        if (checks & 0x002)
+            keep |= 0x07;
+        if (checks & 0x040)
+            keep |= 0x08;
+        if (checks & 0x010)
+            keep |= 0x20;
+        if (checks & 0x080)
+            keep |= 0x10;
     } else if (cls == "DOC") {
-        if (checks & 0x004) keep |= 0x07;
-        if (checks & 0x020) keep |= 0x08;
-        if (checks & 0x008) keep |= 0x40;
-        if (checks & 0x100) keep |= 0x10;
+        if (checks & 0x004)
+            keep |= 0x07;
+        if (checks & 0x020)
+            keep |= 0x08;
+        if (checks & 0x008)
+            keep |= 0x40;
+        if (checks & 0x100)
+            keep |= 0x10;
     } else {
         return 3;
     }
@@ -329,16 +382,17 @@ short STUP_GetRequiredChecks(int &checks)
     static const struct {
         int bit;
         const char *key, *cls;
-    } kChecks[] = {{0x001, "INTG_ALL_LEVELS", "*"},   {0x002, "INTG_GAP", "ITEM"},
-                   {0x004, "INTG_GAP", "DOC"},        {0x008, "INTG_RECENT_CHILD", "DOC"},
-                   {0x010, "INTG_OBSOLETE", "ITEM"},  {0x020, "INTG_UNDEFINED", "DOC"},
-                   {0x040, "INTG_UNDEFINED", "ITEM"}, {0x080, "INTG_COINCIDE_REV", "ITEM"},
-                   {0x100, "INTG_COINCIDE_REV", "DOC"}};
+    } kChecks[] = {
+        {0x001, "INTG_ALL_LEVELS", "*"},     {0x002, "INTG_GAP", "ITEM"},          {0x004, "INTG_GAP", "DOC"},
+        {0x008, "INTG_RECENT_CHILD", "DOC"}, {0x010, "INTG_OBSOLETE", "ITEM"},     {0x020, "INTG_UNDEFINED", "DOC"},
+        {0x040, "INTG_UNDEFINED", "ITEM"},   {0x080, "INTG_COINCIDE_REV", "ITEM"}, {0x100, "INTG_COINCIDE_REV", "DOC"}};
     for (const auto &c : kChecks) {
         short v = 0;
         const short rc = setup_short(c.key, c.cls, v);
-        if (rc != 1) return rc;
-        if (v) checks |= c.bit;
+        if (rc != 1)
+            return rc;
+        if (v)
+            checks |= c.bit;
     }
     return 1;
 }
@@ -348,20 +402,22 @@ short STUP_GetRequiredRelations(short &relations)
     static const struct {
         short bit;
         const char *key, *cls;
-    } kRelations[] = {{0x1, "RELATED_ITEM_IN", "DOC"}, {0x2, "RELATED_DOCS_IN", "ITEM"}, {0x4, "RELATED_DOCS_IN", "DOC"}};
+    } kRelations[] = {
+        {0x1, "RELATED_ITEM_IN", "DOC"}, {0x2, "RELATED_DOCS_IN", "ITEM"}, {0x4, "RELATED_DOCS_IN", "DOC"}};
     for (const auto &r : kRelations) {
         short v = 0;
         const short rc = setup_short(r.key, r.cls, v);
-        if (rc != 1) return rc;
-        if (v == 3 || v == 4) relations = static_cast<short>(relations | r.bit);
+        if (rc != 1)
+            return rc;
+        if (v == 3 || v == 4)
+            relations = static_cast<short>(relations | r.bit);
     }
     return 1;
 }
 
 short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result)
 {
-    return check_tree(false, cbom::text(parent, "ITEM_KEY"), cbom::text(parent, "REVISION"), checks, relations,
-                      result);
+    return check_tree(false, cbom::text(parent, "ITEM_KEY"), cbom::text(parent, "REVISION"), checks, relations, result);
 }
 
 short IntgChk_DocTree(const MDscEl *parent, int checks, short relations, Array *&result)
@@ -381,8 +437,7 @@ short IntgChk_DocParentChild(int checks, short relations, std::vector<IntgChkRow
     return parent_child(true, checks, relations, rows, first, last, result);
 }
 
-short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations,
-                            Array *&result)
+short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result)
 {
     TraceScope trace("OBJECT_CheckIntegrity");
     IntgChk_CollectRelated = relations != 8 ? 1 : 0;
@@ -390,8 +445,10 @@ short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int ch
     g_chain.clear();
     g_loop_reported = false;
     short rc = 1;
-    if (checks == 0) rc = STUP_GetRequiredChecks(checks);
-    if (rc == 1 && relations == 0) rc = STUP_GetRequiredRelations(relations);
+    if (checks == 0)
+        rc = STUP_GetRequiredChecks(checks);
+    if (rc == 1 && relations == 0)
+        rc = STUP_GetRequiredRelations(relations);
     if (rc == 1 && !result) {
         MDscEl *layout = IntgChk_ResultLayout();
         rc = ArrayCreateAdv(&result, layout, 0, 1, nullptr, 16, 0) == 1 ? 1 : 3;
@@ -409,7 +466,8 @@ short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int ch
             rc = r.cls == "DOC" ? IntgChk_DocTree(key, checks, relations, result)
                                 : IntgChk_ItemTree(key, checks, relations, result);
             MDscFree(key, 1);
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
         }
     }
     g_related.clear();
@@ -427,8 +485,10 @@ std::string file_safe(const std::string &key)
 {
     std::string out = key;
     for (char &c : out)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-    if (out == "." || out == "..") out = "_";
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    if (out == "." || out == "..")
+        out = "_";
     return out;
 }
 
@@ -436,12 +496,14 @@ std::string report_folder()
 {
     const char *wrk = std::getenv("VPDM_WRK_DIR");
     std::string dir;
-    if (wrk && *wrk) dir = wrk;
+    if (wrk && *wrk)
+        dir = wrk;
     else {
         const char *inst = std::getenv("VPDM_DIR");
         dir = std::string(inst && *inst ? inst : ".") + "/rep";
     }
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
@@ -477,17 +539,19 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     FILE *f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!f) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         free_result();
         return 3;
     }
-    if (report_name) *report_name = strdup(path.c_str());
+    if (report_name)
+        *report_name = strdup(path.c_str());
     std::string out = "Acronyms:\n CLV    - Child's Latest Version\n CLVFD  - Child's Latest Version's From-Date\n\n";
     out += "Root: " + key + " - " + cbom::rtrim(description ? description : "") + " Version " + rev + "\n\n";
     auto line = [&](const std::string &a, const std::string &b, const std::string &c, const std::string &d,
                     const std::string &e, const std::string &g, char sep) {
         out += column("%-20.20s", a) + sep + column("%-15.15s", b) + sep + column("%-20.20s", c) + sep +
-               column("%-40.40s", d) + sep + column("%-7.7s", e) + sep + column("%-12.12s", g) + "\n";
+            column("%-40.40s", d) + sep + column("%-7.7s", e) + sep + column("%-12.12s", g) + "\n";
     };
     line(" Parent Doc", " Parent Version", " Child Doc", " Child's Description", " CLV", " CLVFD", '|');
     const std::string dashes(40, '-');
@@ -498,8 +562,8 @@ short DCHK_DocValidity(const char *doc_key, const char *revision, const char *de
         char date[32] = "";
         const int32_t found = *static_cast<const int32_t *>(d[13].value);
         DATE_ToExternal(found, date);
-        line(cbom::text_at(d, 2), cbom::text_at(d, 3), cbom::text_at(d, 7), cbom::text_at(d, 9),
-             cbom::text_at(d, 12), cbom::rtrim(date), '|');
+        line(cbom::text_at(d, 2), cbom::text_at(d, 3), cbom::text_at(d, 7), cbom::text_at(d, 9), cbom::text_at(d, 12),
+             cbom::rtrim(date), '|');
         ArrayMDscToBase(result);
     }
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();

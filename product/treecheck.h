@@ -36,7 +36,7 @@ struct MDscEl;
 // One row of a parent's tree: a child revision of a structure row.
 struct IntgChkRow {
     int32_t error_code = 0;
-    std::string cls;  // "ITEM" or "DOC"
+    std::string cls; // "ITEM" or "DOC"
     std::string parent_key, parent_revision;
     int32_t parent_from = 0, parent_to = 0;
     std::string find_no, child_key, child_revision, child_description;
@@ -46,8 +46,7 @@ struct IntgChkRow {
     int32_t found_from = 0;
 };
 
-short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations,
-                            Array *&result);
+short OBJECT_CheckIntegrity(const MDscEl *object, const char *class_name, int checks, short relations, Array *&result);
 short STUP_GetRequiredChecks(int &checks);
 short STUP_GetRequiredRelations(short &relations);
 short IntgChk_ItemTree(const MDscEl *parent, int checks, short relations, Array *&result);

@@ -51,7 +51,8 @@ WalkState g_walk;
 struct FileCloser {
     void operator()(FILE *f) const
     {
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
     }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
@@ -70,13 +71,13 @@ struct ArrayHolder {
 // One build: what the recursion shares.
 struct Walk {
     const char *text;
-    QueryDescrEl *markers;     // private copy
+    QueryDescrEl *markers;                  // private copy
     std::vector<const void *> start_values; // the caller's starting values, by marker
     const short *positions;
     short key_count;
     FILE *file;
     const char *path;
-    MDscEl *record = nullptr;  // tree record descriptor, owned until handed out
+    MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
     std::set<std::string> on_path; // son keys of the nodes above the one being expanded
     // Sons of the keys expanded so far (a shared sub-assembly is selected
@@ -86,7 +87,8 @@ struct Walk {
     ~Walk()
     {
         for (auto &[k, a] : cache) {
-            if (!a) continue;
+            if (!a)
+                continue;
             ArrayMDscToBase(a);
             ArrayFree(a, 1);
         }
@@ -134,9 +136,12 @@ short tree_root_create(Walk &w)
     MDscSetEmptyAll(w.record);
     for (short i = 0; i < w.key_count; ++i) {
         const void *v = w.start_values[static_cast<size_t>(i)];
-        if (!v) continue;
-        if (w.markers[i].typed) v = static_cast<const MDscEl *>(v)->value;
-        if (v && MDscSetValueN(w.record, w.positions[i], 0, v) != 1) return 3;
+        if (!v)
+            continue;
+        if (w.markers[i].typed)
+            v = static_cast<const MDscEl *>(v)->value;
+        if (v && MDscSetValueN(w.record, w.positions[i], 0, v) != 1)
+            return 3;
     }
     const short level = 0;
     return MDscSetValue(w.record, TREE_LEVEL_NAME, 0, &level) == 1 ? 1 : 3;
@@ -166,14 +171,17 @@ short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, A
         *rows = hit->second; // null: the key has no sons
         return hit->second ? 1 : 5;
     }
-    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 32, 0) != 1) return 3;
+    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 32, 0) != 1)
+        return 3;
     // Grown as needed and shrunk to the rows read, so a kept level costs its rows only.
     short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 32, 1, nullptr, 1);
-    if (rc != 1 && rc != 5) return 3;
-    const int64_t bytes = rc == 5 ? static_cast<int64_t>(key.size()) + 64
-                                  : static_cast<int64_t>(ArraySize(own.a)) + 256;
+    if (rc != 1 && rc != 5)
+        return 3;
+    const int64_t bytes =
+        rc == 5 ? static_cast<int64_t>(key.size()) + 64 : static_cast<int64_t>(ArraySize(own.a)) + 256;
     *rows = own.a;
-    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES) return rc;
+    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES)
+        return rc;
     w.cache_bytes += bytes;
     if (rc == 5) {
         w.cache.emplace(key, nullptr);
@@ -196,13 +204,17 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
         rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
         rows_array = own.a;
     }
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     bool root_written = false;
     if (!w.record) {
-        if (!rows_array) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
-        if (make_record(w, ArrayGetMDsc(rows_array)) != 1 || tree_root_create(w) != 1) return 3;
+        if (!rows_array)
+            return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
+        if (make_record(w, ArrayGetMDsc(rows_array)) != 1 || tree_root_create(w) != 1)
+            return 3;
         notify_processing(w);
-        if (write_record(w) != 1) return 3;
+        if (write_record(w) != 1)
+            return 3;
         w.on_path.insert(record_key(w));
         root_written = true;
     }
@@ -212,13 +224,17 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
         if (g_walk.limit == 0 || level < g_walk.limit) {
             const short level_el = static_cast<short>(MDscCount(w.record) - 1);
             for (int32_t r = 0; r < rows; ++r) {
-                if (ArrayMDscToRow(rows_array, r) != 1) return 3;
+                if (ArrayMDscToRow(rows_array, r) != 1)
+                    return 3;
                 short copied = MDscCopyValuesByOrder(w.record, ArrayGetMDsc(rows_array), 0);
                 ArrayMDscToBase(rows_array);
-                if (copied != 1 || MDscSetValueN(w.record, level_el, 0, &level) != 1) return 3;
+                if (copied != 1 || MDscSetValueN(w.record, level_el, 0, &level) != 1)
+                    return 3;
                 notify_processing(w);
-                if (write_record(w) != 1) return 3;
-                if (g_walk.limit != 0 && level >= g_walk.limit - 1) continue;
+                if (write_record(w) != 1)
+                    return 3;
+                if (g_walk.limit != 0 && level >= g_walk.limit - 1)
+                    continue;
                 std::string son_key = record_key(w);
                 if (w.on_path.count(son_key)) {
                     if (!g_walk.loop_reported) {
@@ -232,11 +248,13 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
                 auto placed = w.on_path.insert(son_key).first;
                 rc = one_level_sons(w, rows_array, level, son_key);
                 w.on_path.erase(placed);
-                if (rc != 1) return rc;
+                if (rc != 1)
+                    return rc;
             }
         }
     }
-    if (level >= g_walk.deepest) g_walk.deepest = level;
+    if (level >= g_walk.deepest)
+        g_walk.deepest = level;
     return 1;
 }
 
@@ -252,19 +270,24 @@ short son_key_columns(const char *link_class, const char *son_alias, const MDscE
     short count = 0;
     short rc = DQUR_CreateLinkDescriptor(link_class, aliases, son_alias, &ld, &count);
     std::unique_ptr<LinkDescr[]> owner(ld);
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
     short el = -1;
-    if (DQUR_GetElNoByBasicAlias(ld, count, son_alias, &el) != 1) return 3;
+    if (DQUR_GetElNoByBasicAlias(ld, count, son_alias, &el) != 1)
+        return 3;
     ClassStructure *cs = nullptr;
-    if (get_class_structure(link_class, &cs) != 1 || !cs) return 3;
+    if (get_class_structure(link_class, &cs) != 1 || !cs)
+        return 3;
     const short k = ld[el].attr_index;
     if (k < 0 || k >= cs->count)
         return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
     const short group = cs->attrs[k].ATTR_REF_GROUP;
     for (short i = k; i < cs->count; ++i) {
-        if (i > k && (group == 0 || cs->attrs[i].ATTR_REF_GROUP != group)) break;
+        if (i > k && (group == 0 || cs->attrs[i].ATTR_REF_GROUP != group))
+            break;
         columns.push_back(str_rtrimmed(cs->attrs[i].ATTR_NAME));
-        if (group == 0) break;
+        if (group == 0)
+            break;
     }
     return 1;
 }
@@ -272,7 +295,8 @@ short son_key_columns(const char *link_class, const char *son_alias, const MDscE
 short read_depth_limit(const char *link_class)
 {
     short levels = 0;
-    if (STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class) == 1 && levels > 0) return levels;
+    if (STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class) == 1 && levels > 0)
+        return levels;
     DataObj *cfg = FRM_CurrObjGet(nullptr, "BASE_CONFIG", 0);
     if (cfg && cfg->kind == OBJ_ENTITY) {
         short idx = -1;
@@ -281,7 +305,8 @@ short read_depth_limit(const char *link_class)
             const MDscEl &el = static_cast<Entity *>(cfg)->descr[idx];
             if (!IfEmpty(el.type, v)) {
                 short n = tree_value_short(el);
-                if (n > 0) return n;
+                if (n > 0)
+                    return n;
             }
         }
     }
@@ -291,22 +316,27 @@ short read_depth_limit(const char *link_class)
 short open_temp(char *path)
 {
     char name[TMPNAME_MAX] = "";
-    if (!FBAS_tmpnam(name)) return 3;
+    if (!FBAS_tmpnam(name))
+        return 3;
     std::snprintf(path, 260, "%.259s", name);
     return 1;
 }
 
 } // namespace
 
-int32_t DCOM_TreeRecordCount() { return g_walk.count; }
+int32_t DCOM_TreeRecordCount()
+{
+    return g_walk.count;
+}
 
-short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions,
-                          const char *tree_path, MDscEl **record, short *depth_limit)
+short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
+                          MDscEl **record, short *depth_limit)
 {
     TraceScope trace("DCOM_CreateTreeFile");
     g_walk = WalkState{};
     g_walk.limit = depth_limit ? *depth_limit : 0;
-    if (g_walk.limit < 0) g_walk.limit = 0;
+    if (g_walk.limit < 0)
+        g_walk.limit = 0;
     if (*record) {
         MDscFree(*record, 1);
         *record = nullptr;
@@ -316,13 +346,16 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
     w.positions = positions;
     w.path = tree_path;
     short n = 0;
-    while (positions && positions[n] >= 0) ++n;
+    while (positions && positions[n] >= 0)
+        ++n;
     w.key_count = n;
     std::vector<QueryDescrEl> copy;
-    for (QueryDescrEl *m = markers; m && m->table[0]; ++m) copy.push_back(*m);
+    for (QueryDescrEl *m = markers; m && m->table[0]; ++m)
+        copy.push_back(*m);
     if (static_cast<short>(copy.size()) < n)
         return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild));
-    for (short i = 0; i < n; ++i) w.start_values.push_back(copy[static_cast<size_t>(i)].value);
+    for (short i = 0; i < n; ++i)
+        w.start_values.push_back(copy[static_cast<size_t>(i)].value);
     copy.push_back(QueryDescrEl{});
     w.markers = copy.data();
 
@@ -335,8 +368,8 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
     w.file = file.get();
     short rc = one_level_sons(w, nullptr, 0, std::string());
     if (std::fclose(file.release()) != 0 && rc == 1)
-        rc = static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path,
-                                            std::strerror(errno)));
+        rc =
+            static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", kAreaBuild, 2, tree_path, std::strerror(errno)));
     *record = w.record;
     if (depth_limit && (g_walk.limit == 0 || g_walk.deepest < g_walk.limit))
         *depth_limit = static_cast<short>(g_walk.deepest + 1);
@@ -355,7 +388,8 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
     }
     std::unique_ptr<char, decltype(&std::free)> text_owner(text, &std::free);
     std::vector<std::string> columns;
-    if (son_key_columns(link_class, son_alias, aliases, columns) != 1) return 3;
+    if (son_key_columns(link_class, son_alias, aliases, columns) != 1)
+        return 3;
     std::string link_alias;
     for (const MDscEl *a = aliases; a && a->name; ++a) {
         if (a->value && str_rtrimmed(static_cast<const char *>(a->value)) == str_rtrimmed(link_class)) {
@@ -363,18 +397,19 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
             break;
         }
     }
-    if (link_alias.empty()) return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+    if (link_alias.empty())
+        return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
     std::vector<short> positions;
     for (const std::string &col : columns) {
         short found = -1;
         for (short i = 0; sel && sel[i].attribute[0]; ++i) {
-            if (tree_same_name(sel[i].alias, link_alias.c_str()) &&
-                tree_same_name(sel[i].attribute, col.c_str())) {
+            if (tree_same_name(sel[i].alias, link_alias.c_str()) && tree_same_name(sel[i].attribute, col.c_str())) {
                 found = i;
                 break;
             }
         }
-        if (found < 0) return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
+        if (found < 0)
+            return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaTrees));
         positions.push_back(found);
     }
     positions.push_back(-1);
@@ -388,10 +423,12 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
                     char *spill_path)
 {
     TraceScope trace("DCOM_LoadTree");
-    if (spill_path) spill_path[0] = '\0';
+    if (spill_path)
+        spill_path[0] = '\0';
     const short limit = read_depth_limit(link_class);
     char tree_path[260] = "";
-    if (open_temp(tree_path) != 1) return 3;
+    if (open_temp(tree_path) != 1)
+        return 3;
     struct Remove {
         const char *p;
         ~Remove() { std::remove(p); }
@@ -402,10 +439,12 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
                             limit) != 1)
         return 3;
     FilePtr in(FBAS_OpenFile(tree_path, "rb"));
-    if (!in) return 3;
+    if (!in)
+        return 3;
     // The builder handed the descriptor back with its values block.
     const int32_t record_size = MDscValuesLayout(record.d, nullptr, nullptr);
-    if (!record.d || !record.d[0].value) return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaTrees));
+    if (!record.d || !record.d[0].value)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaTrees));
 
     bool grows = false;
     bool by_position = true;
@@ -419,18 +458,25 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         by_position = target_positions != nullptr;
     } else {
         grows = buffer == nullptr && len > 0;
-        if (grows && batch > 0 && batch < len && shrink) len = batch;
-        if (ArrayCreateAdv(target, record.d, 0, 1, buffer, len, 0) != 1) return 3;
+        if (grows && batch > 0 && batch < len && shrink)
+            len = batch;
+        if (ArrayCreateAdv(target, record.d, 0, 1, buffer, len, 0) != 1)
+            return 3;
         arr = *target;
         target_positions = nullptr;
     }
     MDscOwner work;
-    if (MDscCreateMDsc(&work.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr)) != 1) return 3;
-    if (growth == 0 && batch > 0) batch = std::min(batch, len - start);
-    if (growth == 0 && batch <= 0 && len - start > 0) batch = len - start;
+    if (MDscCreateMDsc(&work.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr)) != 1)
+        return 3;
+    if (growth == 0 && batch > 0)
+        batch = std::min(batch, len - start);
+    if (growth == 0 && batch <= 0 && len - start > 0)
+        batch = len - start;
 
     const short record_count = MDscCount(record.d);
-    auto read_next = [&]() { return std::fread(record.d[0].value, static_cast<size_t>(record_size), 1, in.get()) == 1; };
+    auto read_next = [&]() {
+        return std::fread(record.d[0].value, static_cast<size_t>(record_size), 1, in.get()) == 1;
+    };
     bool have = read_next(); // the root is not loaded
     have = read_next();
     FilePtr spill;
@@ -440,13 +486,15 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
         MDscSetEmptyAll(work.d);
         if (target_positions) {
             for (short i = 0; i < record_count - 1 && rc == 1; ++i)
-                if (target_positions[i] >= 0) rc = tree_copy_element(work.d, target_positions[i], record.d[i]);
+                if (target_positions[i] >= 0)
+                    rc = tree_copy_element(work.d, target_positions[i], record.d[i]);
         } else if (by_position) {
             rc = MDscCopyValuesByOrder(work.d, record.d, 0) == 1 ? 1 : 3;
         } else {
             rc = MDscCopyValues(work.d, record.d, 0) == 1 ? 1 : 3;
         }
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         if (grows && growth > 0 && arr->free_rows == nullptr && ArraySizeChange(arr, arr->row_count + growth) != 1) {
             rc = 3;
             break;
@@ -464,7 +512,8 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
                     rc = 3;
                     break;
                 }
-                if (spill_path) std::snprintf(spill_path, 260, "%s", name);
+                if (spill_path)
+                    std::snprintf(spill_path, 260, "%s", name);
                 spill.reset(FBAS_OpenFile(name, "wb"));
                 if (!spill) {
                     rc = 3;
@@ -472,7 +521,8 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
                 }
             }
             rc = tree_spill_rows(arr, spill.get(), spill_path ? spill_path : "");
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             ArrayFreeValues(arr);
             in_batch = 0;
         }
@@ -487,12 +537,14 @@ short DCOM_LoadTree(const char *link_class, const char *son_alias, const char *s
 short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
 {
     TraceScope trace("DCOM_SaveTreeFileName");
-    if (!cld || !object || !spill_path) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES"));
+    if (!cld || !object || !spill_path)
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "TREES"));
     DataObj *found = SetGetAddressByName(cld, "TREES");
     if (!found) {
         MDsc empty = nullptr;
         Entity *e = EntityCreate("TREES", &empty, 1);
-        if (!e || SetAddEl(cld, e, 1) != 1) return 3;
+        if (!e || SetAddEl(cld, e, 1) != 1)
+            return 3;
         found = SetGetAddressByName(cld, "TREES");
     }
     if (!found || found->kind != OBJ_ENTITY)
@@ -510,8 +562,10 @@ short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object)
         } else {
             rc = MDscAddEl(&fresh.d, 1, el->name, el->type, el->length, 0, el->value);
         }
-        if (rc != 1) return 3;
+        if (rc != 1)
+            return 3;
     }
-    if (!replaced && MDscAddEl(&fresh.d, 1, name.c_str(), KDT_STR_TYPE, len, 0, spill_path) != 1) return 3;
+    if (!replaced && MDscAddEl(&fresh.d, 1, name.c_str(), KDT_STR_TYPE, len, 0, spill_path) != 1)
+        return 3;
     return EntityMDscChange(trees, fresh.release(), 1) == 1 ? 1 : 3;
 }

@@ -67,8 +67,8 @@ short DCOM_SelectTreeFile(const char *link_class, const char *son_alias, const c
                           const char *tree_path, short depth_limit);
 
 // positions: tree record elements of the son key, ended by -1.
-short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions,
-                          const char *tree_path, MDscEl **record, short *depth_limit);
+short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const short *positions, const char *tree_path,
+                          MDscEl **record, short *depth_limit);
 
 short DCOM_SaveTreeFileName(const char *spill_path, Set *cld, FrmObject *object);
 

@@ -11,6 +11,7 @@ short DCOM_RegisterTreeFunctions()
     const char *names[] = {"TREELoadChild", "AsBuiltLoad", "LoadImpact"};
     short rc = 1;
     for (int i = 0; i < 3; ++i)
-        if (METH_RegisterNotUnified(names[i], reinterpret_cast<void *>(functions[i])) != 1) rc = 3;
+        if (METH_RegisterNotUnified(names[i], reinterpret_cast<void *>(functions[i])) != 1)
+            rc = 3;
     return rc;
 }

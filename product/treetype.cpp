@@ -43,21 +43,24 @@ constexpr const char *kTreeTypeClass = "TREE_TYPE";
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string trimmed(const std::string &s)
 {
     const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
+    if (b == std::string::npos)
+        return "";
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 // The text of a descriptor element (texts trimmed, numbers written out).
 std::string element_text(const MDscEl &el)
 {
-    if (el.value == nullptr) return "";
+    if (el.value == nullptr)
+        return "";
     switch (el.type) {
     case KDT_STR_TYPE:
     case KDT_SQL_TYPE: {
@@ -90,9 +93,10 @@ short option(const char *text, Set *cld, const char *name, std::string &value)
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
-    if (rc == 1) value = el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE
-                             ? trimmed(std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
-                             : element_text(el);
+    if (rc == 1)
+        value = el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE
+            ? trimmed(std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)))
+            : element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -106,8 +110,10 @@ short option(const MethCtx *ctx, const char *name, std::string &value)
 short required(const MethCtx *ctx, const char *method, const char *name, std::string &value)
 {
     const short rc = option(ctx, name, value);
-    if (rc == 3) return 3;
-    if (rc != 1 || value.empty()) return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
+    if (rc == 3)
+        return 3;
+    if (rc != 1 || value.empty())
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
     return 1;
 }
 
@@ -115,14 +121,16 @@ std::vector<std::string> base_names(const std::string &text)
 {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string t; in >> t;) out.push_back(t);
+    for (std::string t; in >> t;)
+        out.push_back(t);
     return out;
 }
 
 bool blank(const char *text)
 {
     for (; text != nullptr && *text != '\0'; ++text)
-        if (*text != ' ') return false;
+        if (*text != ' ')
+            return false;
     return true;
 }
 
@@ -149,7 +157,8 @@ FrmField *field_of(const std::string &field_id, FrmObject *object)
 const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 {
     Entity *entity = frm_entity_of(panel);
-    if (entity == nullptr || entity->descr == nullptr) return nullptr;
+    if (entity == nullptr || entity->descr == nullptr)
+        return nullptr;
     short idx = -1;
     MDscFindValue(entity->descr, upper(name).c_str(), &idx);
     return idx < 0 ? nullptr : &entity->descr[idx];
@@ -159,8 +168,10 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
 // holds the element: 1 (also when skipped), else the setting's code.
 short set_text_field(FrmObject *panel, const std::string &field_id, const std::string &value, short show)
 {
-    if (field_of(field_id, panel) == nullptr) return 1;
-    if (panel_element(panel, field_id) == nullptr) return 1;
+    if (field_of(field_id, panel) == nullptr)
+        return 1;
+    if (panel_element(panel, field_id) == nullptr)
+        return 1;
     return FRM_Pnl_SetValueByID(upper(field_id).c_str(), panel, value.c_str(), show);
 }
 
@@ -168,17 +179,21 @@ short set_text_field(FrmObject *panel, const std::string &field_id, const std::s
 short class_name(const std::string &base, const std::string &suffix, std::string &out)
 {
     char buf[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != 1) return 3;
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), buf) != 1)
+        return 3;
     out = buf;
-    if (!esql_valid_identifier(out) || out[0] < 'A' || out[0] > 'Z') return mess_report("S-0020-INVALID_VALUE", kArea, 2, out.c_str(), "CLASS_ID");
+    if (!esql_valid_identifier(out) || out[0] < 'A' || out[0] > 'Z')
+        return mess_report("S-0020-INVALID_VALUE", kArea, 2, out.c_str(), "CLASS_ID");
     return 1;
 }
 
 // A suffix that names tables; an empty one only where allowed.
 short check_suffix(const std::string &suffix, const char *option_name, bool may_be_empty)
 {
-    if (suffix.empty() && may_be_empty) return 1;
-    if (tree_valid_suffix(suffix)) return 1;
+    if (suffix.empty() && may_be_empty)
+        return 1;
+    if (tree_valid_suffix(suffix))
+        return 1;
     return mess_report("S-0020-INVALID_VALUE", kArea, 2, suffix.c_str(), option_name);
 }
 
@@ -191,8 +206,10 @@ short undo_creation(const std::vector<std::string> &classes, const std::vector<s
         if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1)
             result = 0;
     for (const std::string &cls : metas)
-        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1) result = 0;
-    if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1)
+            result = 0;
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        trans_commit();
     return result;
 }
 
@@ -209,18 +226,22 @@ short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &
                                 0) != 1)
             return 3;
         for (const MDscEl *e = shown.d; e && e->name; ++e) {
-            if (e->value == nullptr) continue;
+            if (e->value == nullptr)
+                continue;
             short idx = -1;
             MDscFindValue(row.d, e->name, &idx);
-            if (idx >= 0 && MDscSetValueTypeN(row.d, idx, e->type, 0, e->value) != 1) return 3;
+            if (idx >= 0 && MDscSetValueTypeN(row.d, idx, e->type, 0, e->value) != 1)
+                return 3;
         }
     }
     const std::string upper_suffix = upper(suffix);
-    if (MDscSetValue(row.d, "SUFFIX", 0, upper_suffix.c_str()) != 1) return 3;
+    if (MDscSetValue(row.d, "SUFFIX", 0, upper_suffix.c_str()) != 1)
+        return 3;
     short idx = -1;
     const void *shown_title = MDscFindValue(row.d, "TYPE_TITLE", &idx);
     if (idx >= 0 && !title.empty() && (shown_title == nullptr || blank(static_cast<const char *>(shown_title))))
-        if (MDscSetValue(row.d, "TYPE_TITLE", 0, title.c_str()) != 1) return 3;
+        if (MDscSetValue(row.d, "TYPE_TITLE", 0, title.c_str()) != 1)
+            return 3;
     return 1;
 }
 
@@ -228,14 +249,16 @@ short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &
 short add_to_list(MethCtx *ctx, const MDscEl *row)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    if (!is_table(list)) return 1;
+    if (!is_table(list))
+        return 1;
     MDscOwner shown;
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, list, ctx->class_name, 0) != 1)
         return 3;
     for (MDscEl *e = shown.d; e && e->name; ++e) {
         short idx = -1;
         const void *v = MDscFindValue(row, e->name, &idx);
-        if (idx >= 0 && v != nullptr && MDscSetValueTypeN(shown.d, static_cast<short>(e - shown.d), row[idx].type, 0, v) != 1)
+        if (idx >= 0 && v != nullptr &&
+            MDscSetValueTypeN(shown.d, static_cast<short>(e - shown.d), row[idx].type, 0, v) != 1)
             return 3;
     }
     short zz = -1, db = -1;
@@ -243,7 +266,8 @@ short add_to_list(MethCtx *ctx, const MDscEl *row)
     MDscFindValue(shown.d, "DB_ZZ_ID", &db);
     if (zz >= 0 && db >= 0) {
         ObjectId id{};
-        if (ETRN_Rtrv_GetObjectID(ctx->class_name, 1, row, &id, nullptr, TRANS_END_NO_ROLLBACK) != 1) return 3;
+        if (ETRN_Rtrv_GetObjectID(ctx->class_name, 1, row, &id, nullptr, TRANS_END_NO_ROLLBACK) != 1)
+            return 3;
         if (MDscSetValueTypeN(shown.d, zz, KDT_OBJECT_ID_TYPE, 0, &id.ZZ_ID) != 1 ||
             MDscSetValueTypeN(shown.d, db, KDT_DB_ID_TYPE, 0, &id.DB_ZZ_ID) != 1)
             return 3;
@@ -261,14 +285,19 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     std::string tables, base, copy, title;
     // The list of tables must be given; an empty one records only the row.
     short rc = option(ctx, "TREE_TYPE_TABLES", tables);
-    if (rc == 5) rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
-    if (rc == 1 && option(ctx, "BASE_TYPE_SUFFIX", base) == 3) rc = 3;
-    if (rc == 1) rc = required(ctx, method, "NEW_TYPE_SUFFIX", suffix);
-    if (rc == 1 && option(ctx, "COPY_INFO", copy) == 3) rc = 3;
+    if (rc == 5)
+        rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
+    if (rc == 1 && option(ctx, "BASE_TYPE_SUFFIX", base) == 3)
+        rc = 3;
+    if (rc == 1)
+        rc = required(ctx, method, "NEW_TYPE_SUFFIX", suffix);
+    if (rc == 1 && option(ctx, "COPY_INFO", copy) == 3)
+        rc = 3;
     option(ctx, "NEW_TYPE_TITLE", title);
     const std::vector<std::string> names = base_names(tables);
     mess_report("N-0207-TRANS-CREATE_TREE_TYPE", "TRNS");
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     base = upper(base);
     suffix = upper(suffix);
     if (check_suffix(base, "BASE_TYPE_SUFFIX", true) != 1 || check_suffix(suffix, "NEW_TYPE_SUFFIX", false) != 1)
@@ -277,13 +306,16 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     // Names of both types first: nothing is created unless every one is valid.
     std::vector<std::string> from(names.size()), to(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (class_name(names[i], base, from[i]) != 1 || class_name(names[i], suffix, to[i]) != 1) return 3;
+        if (class_name(names[i], base, from[i]) != 1 || class_name(names[i], suffix, to[i]) != 1)
+            return 3;
     for (const std::string &t : from)
-        if (FSQL_TableExists(t.c_str()) != 1) return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, t.c_str());
+        if (FSQL_TableExists(t.c_str()) != 1)
+            return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, t.c_str());
 
     for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
         rc = CLASS_CreateReferences(from[i].c_str(), base.c_str(), suffix.c_str());
-        if (rc == 1) created.push_back(to[i]);
+        if (rc == 1)
+            created.push_back(to[i]);
     }
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
     for (std::size_t i = 0; rc == 1 && i < names.size(); ++i) {
@@ -304,11 +336,16 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     FSQL_FreeAllDescriptions();
 
     MDscOwner row;
-    if (rc == 1 && blank(ctx->class_name)) rc = mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
-    if (rc == 1) rc = tree_type_row(ctx, suffix, title, row);
-    if (rc == 1) rc = ETRN_InsertObj(ctx->class_name, row.d, 1, TRANS_END_NO_ROLLBACK, 1, 1, 1);
-    if (rc == 1) rc = add_to_list(ctx, row.d);
-    if (rc == 1) rc = trans_commit();
+    if (rc == 1 && blank(ctx->class_name))
+        rc = mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method ADD");
+    if (rc == 1)
+        rc = tree_type_row(ctx, suffix, title, row);
+    if (rc == 1)
+        rc = ETRN_InsertObj(ctx->class_name, row.d, 1, TRANS_END_NO_ROLLBACK, 1, 1, 1);
+    if (rc == 1)
+        rc = add_to_list(ctx, row.d);
+    if (rc == 1)
+        rc = trans_commit();
     return rc;
 }
 
@@ -319,18 +356,25 @@ short suffix_of_title(const char *cls, const std::string &title, std::string &su
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner where;
-    if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1) return 3;
-    if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != 1) return 3;
+    if (MDscCreate(&where.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
+        return 3;
+    if (MDscSetValue(where.d, "TYPE_TITLE", 0, title.c_str()) != 1)
+        return 3;
     long count = 0;
-    if (META_GetCount(cls, where.d, &count, 1, TRANS_END_NO_ROLLBACK) != 1) return 3;
-    if (count > 1) return 6;
-    if (count == 0) return 5;
+    if (META_GetCount(cls, where.d, &count, 1, TRANS_END_NO_ROLLBACK) != 1)
+        return 3;
+    if (count > 1)
+        return 6;
+    if (count == 0)
+        return 5;
     const char *rnames[] = {"SUFFIX"};
     const short rlengths[] = {3};
     MDscOwner result;
-    if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != 1) return 3;
+    if (MDscCreate(&result.d, MDSC_NAMES_EACH, 1, nullptr, 1, rnames, types, rlengths) != 1)
+        return 3;
     const short rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     suffix = upper(element_text(result.d[0]));
     return 1;
 }
@@ -340,15 +384,18 @@ short suffix_of_title(const char *cls, const std::string &title, std::string &su
 short remove_from_list(MethCtx *ctx, const std::string &title)
 {
     FrmObject *list = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
-    if (!is_table(list)) return 1;
+    if (!is_table(list))
+        return 1;
     const MethCtx *opener = ctx->frame->invocation_ctx;
     if (opener == nullptr || opener->row_ids == nullptr || opener->position < 0 ||
         opener->position >= opener->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method DELETE");
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, opener->row_ids[opener->position], &row) != 1) return 3;
+    if (FRM_GetRowNoByRowID(list, opener->row_ids[opener->position], &row) != 1)
+        return 3;
     const void *shown = FRM_Fro_GetValueByName(list, "TYPE_TITLE", ctx->class_name, nullptr, row);
-    if (shown != nullptr && trimmed(static_cast<const char *>(shown)) != title) return 1;
+    if (shown != nullptr && trimmed(static_cast<const char *>(shown)) != title)
+        return 1;
     return FRM_Tbl_DeleteRow(list, row);
 }
 
@@ -360,10 +407,13 @@ short delete_row(MethCtx *ctx, const std::string &title)
     const short types[] = {KDT_STR_TYPE};
     const short lengths[] = {15};
     MDscOwner key;
-    if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1) return 3;
-    if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != 1) return 3;
+    if (MDscCreate(&key.d, MDSC_NAMES_EACH, 1, nullptr, 1, names, types, lengths) != 1)
+        return 3;
+    if (MDscSetValue(key.d, "TYPE_TITLE", 0, title.c_str()) != 1)
+        return 3;
     const short rc = ETRN_DeleteGroup(ctx->class_name, 1, key.d, 2, 0, 1, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return remove_from_list(ctx, title);
 }
 
@@ -372,48 +422,63 @@ short delete_tree_type(MethCtx *ctx, std::string &suffix)
     const char *method = "DeleteTreeType";
     std::string tables, title;
     short rc = option(ctx, "TREE_TYPE_TABLES", tables);
-    if (rc == 5) rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
-    if (rc == 1) rc = required(ctx, method, "TYPE_TITLE", title);
-    if (rc == 1 && option(ctx, "TYPE_SUFFIX", suffix) != 1) rc = 5;
-    if (rc == 1 && suffix.empty()) rc = 5;
+    if (rc == 5)
+        rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, "TREE_TYPE_TABLES");
+    if (rc == 1)
+        rc = required(ctx, method, "TYPE_TITLE", title);
+    if (rc == 1 && option(ctx, "TYPE_SUFFIX", suffix) != 1)
+        rc = 5;
+    if (rc == 1 && suffix.empty())
+        rc = 5;
     mess_report("N-0208-TRANS-DELETE_TREE_TYPE", "TRNS");
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     suffix = upper(suffix);
-    if (check_suffix(suffix, "TYPE_SUFFIX", false) != 1) return 3;
+    if (check_suffix(suffix, "TYPE_SUFFIX", false) != 1)
+        return 3;
 
     long count = 0;
-    if (META_GetCount(kTreeTypeClass, nullptr, &count, 1, TRANS_END_NO_ROLLBACK) != 1) return 3;
-    if (count < 2) return mess_report("E-2007-TREE_TYPE-ERROR", "Method DEL");
-    if (blank(ctx->class_name)) return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method DEL");
+    if (META_GetCount(kTreeTypeClass, nullptr, &count, 1, TRANS_END_NO_ROLLBACK) != 1)
+        return 3;
+    if (count < 2)
+        return mess_report("E-2007-TREE_TYPE-ERROR", "Method DEL");
+    if (blank(ctx->class_name))
+        return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Method DEL");
 
     // The title, the suffix and the row deleted must name one tree type.
     std::string held;
     rc = suffix_of_title(ctx->class_name, title, held);
-    if (rc == 6) return mess_report("E-0002-TRANS-DUPLICATED_KEY", "Tree Type", 1, "TYPE_TITLE"), 6;
+    if (rc == 6)
+        return mess_report("E-0002-TRANS-DUPLICATED_KEY", "Tree Type", 1, "TYPE_TITLE"), 6;
     if (rc == 5 || (rc == 1 && held != suffix))
         return mess_report("S-0003-TRANS-ATTNOTFOUND", "Tree Type", 2, "TYPE_TITLE", kTreeTypeClass);
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
 
     const std::vector<std::string> names = base_names(tables);
     std::vector<std::string> classes;
     for (const std::string &base : names) {
         std::string cls;
-        if (class_name(base, suffix, cls) != 1) return 3;
+        if (class_name(base, suffix, cls) != 1)
+            return 3;
         // Only a class that the catalogue knows is ever dropped.
         if (get_class(cls.c_str(), nullptr) != 1)
             return mess_report("S-0004-TRANS-TABNOTFOUND", "Tree Type", 1, cls.c_str());
         classes.push_back(cls);
     }
     for (const std::string &cls : classes)
-        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1) return 0;
+        if (FSQL_TableExists(cls.c_str()) == 1 && CLASS_DeleteReferences(cls.c_str(), suffix.c_str()) != 1)
+            return 0;
     mess_report("N-0209-TRANS-UPDATE_REFERENCES", "TRNS");
     for (const std::string &cls : classes)
-        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1) return 0;
+        if (CLASS_DeleteUpdateMeta(cls.c_str(), suffix.c_str()) != 1)
+            return 0;
     free_buffers();
     FSQL_FreeAllDescriptions();
 
     rc = delete_row(ctx, title);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return trans_commit();
 }
 
@@ -433,23 +498,28 @@ short dialog_element(FrmObject *panel, const char *method, const char *name, boo
                      short *as_short = nullptr)
 {
     const MDscEl *el = panel_element(panel, name);
-    if (el == nullptr) return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
+    if (el == nullptr)
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
     value = element_text(*el);
     if (as_short != nullptr) {
         *as_short = -1;
-        if (el->value != nullptr && el->type == KDT_SHORT_TYPE) std::memcpy(as_short, el->value, sizeof *as_short);
+        if (el->value != nullptr && el->type == KDT_SHORT_TYPE)
+            std::memcpy(as_short, el->value, sizeof *as_short);
     }
-    if (not_empty && value.empty()) return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
+    if (not_empty && value.empty())
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, method, name);
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 bool tree_valid_suffix(const std::string &suffix)
 {
-    if (suffix.empty() || suffix.size() > 3) return false;
+    if (suffix.empty() || suffix.size() > 3)
+        return false;
     for (char c : suffix)
-        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127) return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) > 127)
+            return false;
     return true;
 }
 
@@ -458,8 +528,10 @@ short TREE_CreateTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_CreateTreeType");
     std::string suffix;
     std::vector<std::string> created, metas;
-    if (create_tree_type(ctx, suffix, created, metas) == 1) return 1;
-    if (FSQL_GetTransState() != TRANS_IDLE) trans_rollback();
+    if (create_tree_type(ctx, suffix, created, metas) == 1)
+        return 1;
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        trans_rollback();
     mess_report("N-0204-TRANS-NO_ADD", "TRNS");
     return undo_creation(created, metas, suffix);
 }
@@ -470,7 +542,8 @@ short TREE_DeleteTreeType(MethCtx *ctx, uint16_t)
     std::string suffix;
     const short rc = delete_tree_type(ctx, suffix);
     if (rc != 1) {
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_rollback();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_rollback();
         mess_report("N-0206-TRANS-NO_DELETE", "TRNS");
     }
     return rc;
@@ -481,7 +554,8 @@ short TREE_NewTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_NewTreeType");
     const char *method = "NewTreeType";
     FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != 1) return 3;
+    if (dialog_panel(ctx, method, &panel) != 1)
+        return 3;
     std::string base, title, suffix, copy;
     short copy_value = -1;
     if (dialog_element(panel, method, "BASE_TYPE_SUFFIX", false, base) != 1 ||
@@ -490,7 +564,8 @@ short TREE_NewTreeType(MethCtx *ctx, uint16_t)
         dialog_element(panel, method, "COPY_INFO", false, copy, &copy_value) != 1)
         return 3;
     std::string text;
-    if (!base.empty()) text += "BASE_TYPE_SUFFIX=" + base + ",";
+    if (!base.empty())
+        text += "BASE_TYPE_SUFFIX=" + base + ",";
     text += "NEW_TYPE_TITLE=" + title + ",";
     text += "NEW_TYPE_SUFFIX=" + suffix + ",";
     text += std::string("COPY_INFO=") + (copy_value == 1 ? "1" : "0");
@@ -502,13 +577,15 @@ short TREE_RemTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_RemTreeType");
     const char *method = "RemTreeType";
     FrmObject *panel = nullptr;
-    if (dialog_panel(ctx, method, &panel) != 1) return 3;
+    if (dialog_panel(ctx, method, &panel) != 1)
+        return 3;
     std::string suffix, title;
     if (dialog_element(panel, method, "TYPE_SUFFIX", false, suffix) != 1 ||
         dialog_element(panel, method, "TYPE_TITLE", true, title) != 1)
         return 3;
     std::string text;
-    if (!suffix.empty()) text += "TYPE_SUFFIX=" + suffix + ",";
+    if (!suffix.empty())
+        text += "TYPE_SUFFIX=" + suffix + ",";
     text += "TYPE_TITLE=" + title;
     return DCOM_GEN_AnalizeParam(text.c_str(), ctx->cld, "PARAM");
 }
@@ -518,20 +595,27 @@ short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetLinkClassBySuffix");
     const char *method = "GetLinkClassBySuffix";
     std::string table, suffix_fld, link_fld;
-    if (required(ctx, method, "TREE_TYPE_TABLE", table) != 1) return 3;
-    if (option(ctx, "SUFFIX_FLD", suffix_fld) != 1 || suffix_fld.empty()) return 5;
-    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1) return 3;
+    if (required(ctx, method, "TREE_TYPE_TABLE", table) != 1)
+        return 3;
+    if (option(ctx, "SUFFIX_FLD", suffix_fld) != 1 || suffix_fld.empty())
+        return 5;
+    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1)
+        return 3;
     std::string suffix;
     FrmObject *target = ctx->target;
     if (is_panel(target)) {
         const MDscEl *el = panel_element(target, suffix_fld);
-        if (el == nullptr) return 3;
+        if (el == nullptr)
+            return 3;
         suffix = element_text(*el);
     }
     char cls[33] = "";
-    if (CLASS_GetNewClass(table.c_str(), suffix.c_str(), cls) != 1) return 3;
-    if (target == nullptr || field_of(link_fld, target) == nullptr) return 1;
-    if (panel_element(target, link_fld) == nullptr) return 3;
+    if (CLASS_GetNewClass(table.c_str(), suffix.c_str(), cls) != 1)
+        return 3;
+    if (target == nullptr || field_of(link_fld, target) == nullptr)
+        return 1;
+    if (panel_element(target, link_fld) == nullptr)
+        return 3;
     return FRM_Pnl_SetValueByID(upper(link_fld).c_str(), target, upper(cls).c_str(), 0);
 }
 
@@ -540,13 +624,17 @@ short TREE_GetTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetTreeType");
     std::string title, title_fld;
     short rc = option(ctx, "TYPE_TITLE", title);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
-    if ((rc != 1 || title.empty()) && opener != nullptr) rc = option(opener->options, opener->cld, "TYPE_TITLE", title);
+    if ((rc != 1 || title.empty()) && opener != nullptr)
+        rc = option(opener->options, opener->cld, "TYPE_TITLE", title);
     if (rc != 1 || title.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "GetTreeType", "TYPE_TITLE");
-    if (option(ctx, "TITLE_FLD", title_fld) != 1 || title_fld.empty()) return 5;
-    if (!is_panel(ctx->target)) return 1;
+    if (option(ctx, "TITLE_FLD", title_fld) != 1 || title_fld.empty())
+        return 5;
+    if (!is_panel(ctx->target))
+        return 1;
     return set_text_field(ctx->target, title_fld, title, 1);
 }
 
@@ -555,19 +643,25 @@ short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
     TraceScope trace("TREE_GetDefTreeType");
     const char *method = "GetDefTreeType";
     std::string base, title, suffix, suffix_fld, title_fld, link_fld;
-    if (required(ctx, method, "BASE", base) != 1 || required(ctx, method, "TYPE_TITLE", title) != 1) return 3;
+    if (required(ctx, method, "BASE", base) != 1 || required(ctx, method, "TYPE_TITLE", title) != 1)
+        return 3;
     if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || option(ctx, "SUFFIX_FLD", suffix_fld) != 1 ||
         option(ctx, "TITLE_FLD", title_fld) != 1)
         return 5;
-    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1) return 3;
+    if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1)
+        return 3;
     suffix = upper(suffix);
     // Only the suffix is upper-cased: the base name stays as configured.
     const std::string link = suffix.empty() ? base : base + "_" + suffix;
-    if (link.size() > 32) return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, link.c_str());
-    if (!is_panel(ctx->target)) return 1;
+    if (link.size() > 32)
+        return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, link.c_str());
+    if (!is_panel(ctx->target))
+        return 1;
     short rc = set_text_field(ctx->target, suffix_fld, suffix, 0);
-    if (rc == 1) rc = set_text_field(ctx->target, link_fld, link, 0);
-    if (rc == 1) rc = set_text_field(ctx->target, title_fld, title, 1);
+    if (rc == 1)
+        rc = set_text_field(ctx->target, link_fld, link, 0);
+    if (rc == 1)
+        rc = set_text_field(ctx->target, title_fld, title, 1);
     return rc;
 }
 
@@ -576,7 +670,8 @@ short TREE_CheckChangePriv(MethCtx *, uint16_t)
     TraceScope trace("TREE_CheckChangePriv");
     int16_t value = 0;
     const short rc = STUP_GetValue("TREE_TYPE_CHANGE", &value, KDT_SHORT_TYPE, sizeof value, "*");
-    if (rc == 1 && value == 1) return 1;
+    if (rc == 1 && value == 1)
+        return 1;
     mess_report("E-0033-AUTH-NOAUTH", kArea, 1, "TREE_TYPE_CHANGE");
     return rc == 1 ? 3 : 5;
 }

@@ -43,8 +43,8 @@ struct UdtColumn {
     const char *column;
     const char *suffix;
 };
-constexpr UdtColumn kUdtColumns[] = {{2, "TYPE_NAME", "_TPNM"},   {4, "VALUE_ID", "_VLID"},
-                                     {8, "ORDER_NO", "_ORNO"},    {16, "TYPE_CODE", "_CODE"},
+constexpr UdtColumn kUdtColumns[] = {{2, "TYPE_NAME", "_TPNM"},    {4, "VALUE_ID", "_VLID"},
+                                     {8, "ORDER_NO", "_ORNO"},     {16, "TYPE_CODE", "_CODE"},
                                      {32, "SHORT_DESCR", "_SDSC"}, {64, "ZZ_COUNTER", "_ZZCN"}};
 
 // One written column: a node element, or an expansion column of one.
@@ -60,7 +60,8 @@ struct OutColumn {
 struct FileCloser {
     void operator()(FILE *f) const
     {
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
     }
 };
 
@@ -76,8 +77,10 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el) keys.emplace_back(el->name);
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el)
+        keys.emplace_back(el->name);
     return keys;
 }
 
@@ -85,7 +88,8 @@ std::vector<std::string> main_ident_keys(const char *cls)
 // ZZ_COUNTER dropped for the no-counter flag).
 short class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl **out)
 {
-    if (MDscCreateDBObj(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_zz_id ? 1 : 0, cls) != 1) return 3;
+    if (MDscCreateDBObj(out, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, with_zz_id ? 1 : 0, cls) != 1)
+        return 3;
     if (no_counter) {
         const char *names[] = {"ZZ_COUNTER"};
         MDscDeleteEl(*out, names, 1);
@@ -96,9 +100,11 @@ short class_layout(const char *cls, short with_zz_id, short no_counter, MDscEl *
 std::string udt_of(const char *cls, const char *attr)
 {
     ClassAttr *a = nullptr;
-    if (get_attr_descriptor(cls, attr, &a, 0) != 1 || !a) return {};
+    if (get_attr_descriptor(cls, attr, &a, 0) != 1 || !a)
+        return {};
     const std::string udt = str_rtrimmed(a->UDTP_REFERENCE);
-    if (!udt.empty()) return udt;
+    if (!udt.empty())
+        return udt;
     return a->ATTR_REF_TYPE == 2 && a->CLASS_REFERENCE[0] ? str_rtrimmed(a->CLASS_REFERENCE) : std::string();
 }
 
@@ -107,11 +113,14 @@ void add_columns(std::vector<OutColumn> &out, const MDscEl *part, short offset, 
     for (short i = 0; part && part[i].name; ++i) {
         out.push_back({part[i].name, part[i].type, part[i].length, static_cast<short>(offset + i), nullptr, {}});
         const std::string type = udt_of(cls, part[i].name);
-        if (type.empty() || mask == 0) continue;
+        if (type.empty() || mask == 0)
+            continue;
         for (const UdtColumn &c : kUdtColumns) {
-            if (!(mask & 1) && !(mask & c.bit)) continue;
+            if (!(mask & 1) && !(mask & c.bit))
+                continue;
             std::string name = std::string(part[i].name) + c.suffix;
-            for (char &ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char &ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             out.push_back({name, KDT_STR_TYPE, 80, static_cast<short>(offset + i), c.column, type});
         }
     }
@@ -136,7 +145,8 @@ public:
             types.push_back(c.type);
             lengths.push_back(c.length);
         }
-        for (const std::string &n : names) name_ptrs.push_back(n.c_str());
+        for (const std::string &n : names)
+            name_ptrs.push_back(n.c_str());
         MDscOwner out;
         if (MDscCreate(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(columns.size()),
                        name_ptrs.data(), types.data(), lengths.data()) != 1)
@@ -145,14 +155,17 @@ public:
             const OutColumn &c = columns[i];
             const MDscEl &src = node[c.source];
             if (!c.udt_col) {
-                if (src.value && MDscSetValueN(out.d, static_cast<short>(i), 0, src.value) != 1) return 3;
+                if (src.value && MDscSetValueN(out.d, static_cast<short>(i), 0, src.value) != 1)
+                    return 3;
                 continue;
             }
             const std::string text = expansion(c, src);
-            if (MDscSetValueTypeN(out.d, static_cast<short>(i), KDT_STR_TYPE, 0, text.c_str()) != 1) return 3;
+            if (MDscSetValueTypeN(out.d, static_cast<short>(i), KDT_STR_TYPE, 0, text.c_str()) != 1)
+                return 3;
         }
         for (const MDscEl *el = out.d; el->name; ++el) {
-            if (!el->value || !type_is_text(el->type) || IfEmpty(el->type, el->value)) continue;
+            if (!el->value || !type_is_text(el->type) || IfEmpty(el->type, el->value))
+                continue;
             const std::string text = tree_value_text(*el);
             if (text.find_first_of("\r\n") != std::string::npos)
                 return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name));
@@ -165,7 +178,8 @@ public:
         for (const std::string &k : ident) {
             short idx = -1;
             MDscFindValue(parent, k.c_str(), &idx);
-            if (idx < 0) continue;
+            if (idx < 0)
+                continue;
             if (MDscAddEl(&key.d, 1, k.c_str(), parent[idx].type, parent[idx].length, 0, parent[idx].value) != 1)
                 return 3;
         }
@@ -193,7 +207,8 @@ public:
 private:
     std::string expansion(const OutColumn &c, const MDscEl &attr)
     {
-        if (!attr.value || IfEmpty(attr.type, attr.value)) return {};
+        if (!attr.value || IfEmpty(attr.type, attr.value))
+            return {};
         const short id = tree_value_short(attr);
         MDscOwner value;
         short position = UDTP_NO_POSITION;
@@ -202,8 +217,10 @@ private:
             return kDeleted;
         short idx = -1;
         MDscFindValue(value.d, "ORDER_NO", &idx);
-        if (idx >= 0 && tree_value_short(value.d[idx]) == -1) return kDeleted;
-        if (std::strcmp(c.udt_col, "TYPE_NAME") == 0) return c.udt_type;
+        if (idx >= 0 && tree_value_short(value.d[idx]) == -1)
+            return kDeleted;
+        if (std::strcmp(c.udt_col, "TYPE_NAME") == 0)
+            return c.udt_type;
         idx = -1;
         MDscFindValue(value.d, c.udt_col, &idx);
         return idx >= 0 ? tree_value_text(value.d[idx]) : std::string();
@@ -228,7 +245,8 @@ std::string node_key(const MDscEl *node, const std::vector<std::string> &ident)
 bool on_chain(const Node *n, const std::string &key)
 {
     for (; n; n = n->parent.get())
-        if (n->key == key) return true;
+        if (n->key == key)
+            return true;
     return false;
 }
 
@@ -240,10 +258,10 @@ struct Context {
     const char *child_alias;
     const char *add_from;
     const char *add_cond;
-    short root_count;       // elements of the first part of the node layout
-    const MDscEl *layout;   // node layout
-    std::string child_ext;  // the child member's external alias
-    std::string link_ext;   // the link's external alias
+    short root_count;      // elements of the first part of the node layout
+    const MDscEl *layout;  // node layout
+    std::string child_ext; // the child member's external alias
+    std::string link_ext;  // the link's external alias
     char child_class[33];
     std::vector<std::string> child_ident;
 };
@@ -257,8 +275,10 @@ short DCOM_ToolsLoadChildrenIntoArray(const Context &cx, const MDscEl *parent, A
         if (root_part && is_class_attribute(cx.child_class, name) == 1) {
             q.select(cx.child_ext.c_str(), name, i);
             bool in_ident = false;
-            for (const std::string &k : cx.child_ident) in_ident = in_ident || tree_same_name(k.c_str(), name);
-            if (in_ident && q.equals(cx.parent_alias, cx.child_class, name, parent[i]) != 1) return 3;
+            for (const std::string &k : cx.child_ident)
+                in_ident = in_ident || tree_same_name(k.c_str(), name);
+            if (in_ident && q.equals(cx.parent_alias, cx.child_class, name, parent[i]) != 1)
+                return 3;
         } else if (!root_part) {
             q.select(cx.link_ext.c_str(), name, i);
         }
@@ -276,29 +296,36 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                                    short empty_fields, const char *date_template)
 {
     TraceScope trace("DCOM_Tools_UnloadTreeToIntrf");
-    if (depth_limit == 0) return 1;
-    if (depth_limit < -1 || !root_ident || !link_class || !*link_class || !root_class || !*root_class) return 3;
+    if (depth_limit == 0)
+        return 1;
+    if (depth_limit < -1 || !root_ident || !link_class || !*link_class || !root_class || !*root_class)
+        return 3;
 
     const std::vector<std::string> root_ident_keys = main_ident_keys(root_class);
-    if (root_ident_keys.empty()) return 3;
+    if (root_ident_keys.empty())
+        return 3;
     for (const std::string &k : root_ident_keys) {
         short idx = -1;
         MDscFindValue(root_ident, k.c_str(), &idx);
-        if (idx < 0) return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str()));
+        if (idx < 0)
+            return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 1, k.c_str()));
     }
 
     // The file: the named one, else the run-tool interface file; with the
     // temporary-file flag a private file that is appended to it at the end.
     char chosen[TMPNAME_MAX + 1] = "";
-    if (intrf_name && *intrf_name) std::snprintf(chosen, sizeof chosen, "%s", intrf_name);
-    else get_intrf_name(chosen);
+    if (intrf_name && *intrf_name)
+        std::snprintf(chosen, sizeof chosen, "%s", intrf_name);
+    else
+        get_intrf_name(chosen);
     char temp[TMPNAME_MAX] = "";
     if (via_temp && !FBAS_tmpnamProcUnique(temp))
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     const char *path = via_temp ? temp : chosen;
     std::unique_ptr<FILE, FileCloser> file(FBAS_OpenFile(path, "a"));
     if (!file) {
-        if (via_temp) std::remove(temp);
+        if (via_temp)
+            std::remove(temp);
         return 3;
     }
     const short saved_layout = FLST_GetFileFormat();
@@ -311,30 +338,37 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             rc = out.put(nullptr, relation->name, relation->title);
 
         MDscOwner root_values, link_values;
-        if (rc == 1) rc = class_layout(root_class, with_zz_id, no_zz_counter, &root_values.d);
-        if (rc == 1) rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
+        if (rc == 1)
+            rc = class_layout(root_class, with_zz_id, no_zz_counter, &root_values.d);
+        if (rc == 1)
+            rc = class_layout(link_class, with_zz_id, no_zz_counter, &link_values.d);
         if (rc == 1) {
             const short r = db_retrieve(root_class, 0, root_ident, root_values.d, nullptr, OPEN_FLEXIBLE, 0);
-            if (r == 5) rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
-            else if (r != 1) rc = 3;
+            if (r == 5)
+                rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
+            else if (r != 1)
+                rc = 3;
         }
         // The node layout: the root's attributes, then the link's.
         MDscOwner layout;
-        if (rc == 1 && (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != 1 ||
-                        MDscMerge(&layout.d, 1, 0, link_values.d) != 1))
+        if (rc == 1 &&
+            (MDscCreateMDsc(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, root_values.d) != 1 ||
+             MDscMerge(&layout.d, 1, 0, link_values.d) != 1))
             rc = 3;
-        if (layout.d) MDscFreeValues(layout.d);
+        if (layout.d)
+            MDscFreeValues(layout.d);
         std::vector<OutColumn> root_columns, node_columns;
         const short root_count = MDscCount(root_values.d);
         add_columns(root_columns, root_values.d, 0, root_class, udt_mask);
         add_columns(node_columns, root_values.d, 0, root_class, udt_mask);
         add_columns(node_columns, link_values.d, root_count, link_class, udt_mask);
 
-        Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond, root_count,
-                   layout.d, {}, {}, "", {}};
+        Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond,
+                   root_count, layout.d,   {},      {},           "",          {}};
         MDscOwner member_aliases;
         if (rc == 1) {
-            if (MDscMerge(&member_aliases.d, 1, 0, aliases) != 1) rc = 3;
+            if (MDscMerge(&member_aliases.d, 1, 0, aliases) != 1)
+                rc = 3;
             for (const char *basic : {"LNK", parent_alias, child_alias}) {
                 short idx = -1;
                 MDscFindValue(member_aliases.d, basic, &idx);
@@ -367,15 +401,19 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             ArrayOwner root_rows;
             rc = ArrayCreateAdv(&root_rows.a, layout.d, 0, 1, nullptr, 1, 0) == 1 ? 1 : 3;
             MDscOwner root_node;
-            if (rc == 1 && (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != 1 ||
-                            MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != 1 ||
-                            ArrayAddRow(root_rows.a, root_node.d, 1) != 1))
+            if (rc == 1 &&
+                (MDscCreateMDsc(&root_node.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout.d) != 1 ||
+                 MDscCopyValuesByOrder(root_node.d, root_values.d, 0) != 1 ||
+                 ArrayAddRow(root_rows.a, root_node.d, 1) != 1))
                 rc = 3;
-            if (rc == 1 && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != 1) rc = 3;
+            if (rc == 1 && DCOM_PruneRev(root_class, root_rows.a, date, status_mask, 0, nullptr, nullptr) != 1)
+                rc = 3;
             if (rc == 1 && root_rows.a->row_count == 1) {
                 rc = out.empty_line();
-                if (rc == 1) rc = out.write_record(root_columns, root_node.d);
-                if (rc == 1) rc = out.empty_line();
+                if (rc == 1)
+                    rc = out.write_record(root_columns, root_node.d);
+                if (rc == 1)
+                    rc = out.empty_line();
             }
             auto root = std::make_shared<Node>();
             root->key = node_key(root_node.d, root_ident_keys);
@@ -389,7 +427,8 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             for (const std::shared_ptr<const Node> &parent : parents) {
                 ArrayOwner rows;
                 short r = DCOM_ToolsLoadChildrenIntoArray(cx, parent->values.d, &rows.a);
-                if (r == 5 || (r == 1 && rows.a->row_count == 0)) continue;
+                if (r == 5 || (r == 1 && rows.a->row_count == 0))
+                    continue;
                 if (r != 1) {
                     rc = 3;
                     break;
@@ -405,10 +444,14 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                         break;
                     }
                     rc = out.write_parent_key(root_ident_keys, parent->values.d);
-                    if (rc == 1) rc = out.empty_line();
-                    if (rc == 1) rc = out.write_record(node_columns, child->values.d);
-                    if (rc == 1) rc = out.empty_line();
-                    if (rc != 1) break;
+                    if (rc == 1)
+                        rc = out.empty_line();
+                    if (rc == 1)
+                        rc = out.write_record(node_columns, child->values.d);
+                    if (rc == 1)
+                        rc = out.empty_line();
+                    if (rc != 1)
+                        break;
                     child->key = node_key(child->values.d, root_ident_keys);
                     if (on_chain(parent.get(), child->key)) {
                         if (!loop_reported) {
@@ -421,16 +464,19 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                     child->parent = parent;
                     next.push_back(std::move(child));
                 }
-                if (rc != 1) break;
+                if (rc != 1)
+                    break;
             }
             parents.swap(next);
         }
     }
 
-    if (std::fclose(file.release()) != 0 && rc == 1) rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, path));
+    if (std::fclose(file.release()) != 0 && rc == 1)
+        rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, path));
     if (via_temp) {
         const int added = PRL_addfile(chosen, temp);
-        if (rc == 1 && added != 1) rc = 3;
+        if (rc == 1 && added != 1)
+            rc = 3;
         std::remove(temp);
     }
     FLST_SwitchFileFormat(saved_layout);

@@ -34,7 +34,7 @@
 struct MDscEl;
 
 struct TreeRelation {
-    const char *name;  // "RELATION"
+    const char *name; // "RELATION"
     const char *title;
 };
 

@@ -44,15 +44,18 @@ std::vector<std::string> main_ident_keys(const char *cls)
 {
     std::vector<std::string> keys;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return keys;
-    for (const MDscEl *el = ident.d; el && el->name; ++el) keys.emplace_back(el->name);
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return keys;
+    for (const MDscEl *el = ident.d; el && el->name; ++el)
+        keys.emplace_back(el->name);
     return keys;
 }
 
 bool contains(const std::vector<std::string> &v, const char *s)
 {
     for (const std::string &x : v)
-        if (tree_same_name(x.c_str(), s)) return true;
+        if (tree_same_name(x.c_str(), s))
+            return true;
     return false;
 }
 
@@ -76,7 +79,8 @@ short parent_of_selected(FrmObject *browser, MDscEl **out)
 {
     auto hook = frm_kit().brow_get_parent_selected_node;
     *out = nullptr;
-    if (browser && browser->widget && hook && hook(browser->widget, out) == 1 && *out) return 1;
+    if (browser && browser->widget && hook && hook(browser->widget, out) == 1 && *out)
+        return 1;
     MDscFree(*out, 1);
     *out = nullptr;
     return static_cast<short>(mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI"));
@@ -86,7 +90,8 @@ short set_text(Array *rows, int32_t r, const char *name, const std::string &valu
 {
     short idx = -1;
     ArrayFindValue(rows, r, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     std::string cut = value.substr(0, static_cast<size_t>(ArrayGetMDsc(rows)[idx].length));
     return ArraySetValueType(rows, r, name, KDT_STR_TYPE, cut.c_str()) == 1 ? 1 : 3;
 }
@@ -107,15 +112,19 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
     ArrayOwner rows;
     MDscOwner key;
     MDscAddEl(&key.d, 1, "BASE_CLASS", KDT_STR_TYPE, 32, 0, cls.c_str());
-    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1) return 3;
+    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
+        return 3;
     MDscOwner imp_layout;
-    if (MDscCreateDBObj(&imp_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, "IMP_LNK_CL") != 1) return 3;
+    if (MDscCreateDBObj(&imp_layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, "IMP_LNK_CL") != 1)
+        return 3;
     Array *imp = nullptr;
-    short rc = ETRN_SelectFromClass("IMP_LNK_CL", key.d, imp_layout.d, OPEN_FLEXIBLE, &imp, nullptr, 0, 16, 0,
-                                    nullptr, 16, nullptr, 0);
+    short rc = ETRN_SelectFromClass("IMP_LNK_CL", key.d, imp_layout.d, OPEN_FLEXIBLE, &imp, nullptr, 0, 16, 0, nullptr,
+                                    16, nullptr, 0);
     ArrayOwner imp_owner{imp};
-    if (rc != 1 && rc != 5) return 3;
-    if (imp && ArrayCopyToExisted(rows.a, imp, 0) != 1) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (imp && ArrayCopyToExisted(rows.a, imp, 0) != 1)
+        return 3;
 
     // The used object's key, by the main identifier of its class.
     const std::vector<std::string> ident = main_ident_keys(cls.c_str());
@@ -129,13 +138,16 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         for (short i = 0; node[i].name; ++i) {
             std::string attr, field_cls;
             element_column(browser, node[i].name, attr, field_cls);
-            if (!field_cls.empty() && !tree_same_name(field_cls.c_str(), cls.c_str())) continue;
-            if (contains(ident, attr.c_str())) conds.push_back({attr, &node[i]});
+            if (!field_cls.empty() && !tree_same_name(field_cls.c_str(), cls.c_str()))
+                continue;
+            if (contains(ident, attr.c_str()))
+                conds.push_back({attr, &node[i]});
         }
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3) return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
+        return 3;
 
     int32_t r = 0;
     short result = 1;
@@ -144,7 +156,8 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         {
             short idx = -1;
             ArrayFindValue(rows.a, r, "LNK_CL", &idx);
-            if (idx < 0) return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
+            if (idx < 0)
+                return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
             ArrayMDscToRow(rows.a, r);
             const MDscEl *row = ArrayGetMDsc(rows.a);
             configured = text_of(row, "LNK_CL");
@@ -173,7 +186,8 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         TreeQuery q;
         q.select("TRG", "COUNT", 0);
         for (const Cond &c : conds)
-            if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != 1) return 3;
+            if (q.equals(src.c_str(), src_class, c.attr.c_str(), *c.value) != 1)
+                return 3;
         MDscOwner count_layout;
         MDscAddEl(&count_layout.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr);
         ArrayOwner counted;
@@ -186,15 +200,18 @@ short object_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Array **
         int64_t total = 0;
         for (int32_t k = 0; counted.a && k < counted.a->row_count; ++k) {
             const void *v = ArrayFindValue(counted.a, k, "COUNT", nullptr);
-            if (v) total += *static_cast<const int32_t *>(v);
+            if (v)
+                total += *static_cast<const int32_t *>(v);
         }
         if (total == 0) {
-            if (ArrayDeleteN(rows.a, r) != 1) return 3;
+            if (ArrayDeleteN(rows.a, r) != 1)
+                return 3;
         } else {
             ++r;
         }
     }
-    if (result == 1) *children = rows.release();
+    if (result == 1)
+        *children = rows.release();
     return result;
 }
 
@@ -205,13 +222,15 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
     const std::string trg = text_of(node, "TRG"), src = text_of(node, "SRC");
     char link_class[40] = "";
     short rc = DCOM_TreeTypeLinkClass(configured.c_str(), link_class, sizeof link_class);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner aliases(member_aliases(trg, src, link_class));
     LinkDescr *ld = nullptr;
     short count = 0;
     rc = DQUR_CreateLinkDescriptor(link_class, aliases.d, trg.c_str(), &ld, &count);
     std::unique_ptr<LinkDescr[]> owner(ld);
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
     char user_class[33] = "";
     const char *lnk_alias = nullptr;
     short trg_el = -1;
@@ -221,7 +240,8 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
         return 3;
 
     MDscOwner above;
-    if (parent_of_selected(browser, &above.d) != 1) return 3;
+    if (parent_of_selected(browser, &above.d) != 1)
+        return 3;
     const std::string object_class = text_of(above.d, "CLASS_ID");
     const std::vector<std::string> ident = main_ident_keys(object_class.c_str());
 
@@ -233,29 +253,34 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
             element_column(browser, layout[i].name, attr, field_cls);
             const bool user_field = field_cls.empty() ? is_class_attribute(user_class, attr.c_str()) == 1
                                                       : tree_same_name(field_cls.c_str(), user_class);
-            const bool link_field = !user_field && (field_cls.empty()
-                                                        ? is_class_attribute(link_class, attr.c_str()) == 1
-                                                        : tree_same_name(field_cls.c_str(), configured.c_str()) ||
-                                                              tree_same_name(field_cls.c_str(), link_class));
-            if (user_field) q.select("TRG", attr.c_str(), i);
-            else if (link_field) q.select(lnk_alias, attr.c_str(), i);
+            const bool link_field = !user_field &&
+                (field_cls.empty() ? is_class_attribute(link_class, attr.c_str()) == 1
+                                   : tree_same_name(field_cls.c_str(), configured.c_str()) ||
+                         tree_same_name(field_cls.c_str(), link_class));
+            if (user_field)
+                q.select("TRG", attr.c_str(), i);
+            else if (link_field)
+                q.select(lnk_alias, attr.c_str(), i);
             const bool object_field =
                 field_cls.empty() ? true : tree_same_name(field_cls.c_str(), object_class.c_str());
             if (object_field && contains(ident, attr.c_str())) {
                 short idx = -1;
                 MDscFindValue(above.d, layout[i].name, &idx);
-                if (idx >= 0 && q.equals(src.c_str(), object_class.c_str(), attr.c_str(), above.d[idx]) != 1) return 3;
+                if (idx >= 0 && q.equals(src.c_str(), object_class.c_str(), attr.c_str(), above.d[idx]) != 1)
+                    return 3;
             }
         }
     }
     std::string add_from, add_cond;
     Set *own_cld = tree_frame_cld(browser);
-    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3) return 3;
+    if (tree_param(own_cld, "ADD_FROM", add_from) == 3 || tree_param(own_cld, "ADD_COND", add_cond) == 3)
+        return 3;
 
     // Only the newest revision of each user, unless the link names the revision.
     if (keeps_revisions(user_class)) {
         ClassStructure *cs = nullptr;
-        if (get_class_structure(link_class, &cs) != 1 || !cs) return 3;
+        if (get_class_structure(link_class, &cs) != 1 || !cs)
+            return 3;
         const short first = ld[trg_el].attr_index;
         bool names_revision = false;
         std::string key_attr, link_attr;
@@ -263,27 +288,32 @@ short link_class_children(FrmObject *browser, MDscEl *node, MDscEl *layout, Arra
             const short group = cs->attrs[first].ATTR_REF_GROUP;
             for (short k = first; k < cs->count; ++k) {
                 const ClassAttr &a = cs->attrs[k];
-                if (k > first && (group == 0 || a.ATTR_REF_GROUP != group)) break;
-                if (!tree_same_name(a.CLASS_REFERENCE, user_class)) break;
-                if (tree_same_name(a.ATTR_REFERENCE, "REVISION")) names_revision = true;
+                if (k > first && (group == 0 || a.ATTR_REF_GROUP != group))
+                    break;
+                if (!tree_same_name(a.CLASS_REFERENCE, user_class))
+                    break;
+                if (tree_same_name(a.ATTR_REFERENCE, "REVISION"))
+                    names_revision = true;
                 key_attr = str_rtrimmed(a.ATTR_REFERENCE);
-                if (group == 0) break;
+                if (group == 0)
+                    break;
             }
         }
         if (!names_revision && !key_attr.empty() && fsql::valid_identifier(key_attr) &&
             fsql::valid_identifier(str_rtrimmed(user_class))) {
-            const std::string rule = "TRG.ZZ_SYSTIME=(SELECT MAX(NEWEST.ZZ_SYSTIME) FROM " +
-                                     str_rtrimmed(user_class) + " NEWEST WHERE NEWEST." + key_attr + "=TRG." +
-                                     key_attr + ")";
+            const std::string rule = "TRG.ZZ_SYSTIME=(SELECT MAX(NEWEST.ZZ_SYSTIME) FROM " + str_rtrimmed(user_class) +
+                " NEWEST WHERE NEWEST." + key_attr + "=TRG." + key_attr + ")";
             add_cond = add_cond.empty() ? rule : add_cond + " AND " + rule;
         }
     }
 
     ArrayOwner rows;
-    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1) return 3;
+    if (ArrayCreateAdv(&rows.a, layout, 0, 1, nullptr, 16, 0) != 1)
+        return 3;
     rc = q.run(link_class, aliases.d, trg.c_str(), add_from.c_str(), add_cond.c_str(), tree_opener(browser), layout,
                &rows.a);
-    if (rc != 1 && rc != 5) return 3;
+    if (rc != 1 && rc != 5)
+        return 3;
     for (int32_t r = 0; r < rows.a->row_count; ++r)
         if (set_text(rows.a, r, "CLASS_ID", user_class) != 1 || set_text(rows.a, r, "LNK_CL", configured) != 1)
             return 3;
@@ -299,17 +329,24 @@ void link_node_text(FrmObject *browser, const MDscEl *node, char *text, short *c
     short n = 0;
     for (short i = 0; browser && i < browser->field_count; ++i) {
         const FrmField &f = browser->fields[i];
-        if (f.visibility != 2 || f.cls[0]) continue;
+        if (f.visibility != 2 || f.cls[0])
+            continue;
         std::string value = text_of(node, f.id);
         char dict[65] = "";
-        if (!value.empty() && DICT_GetAccess(value.c_str(), dict, sizeof dict, 0) == 1 && dict[0]) value = str_rtrimmed(dict);
-        if (out.size() + value.size() + 1 < TREE_NODE_TEXT_MAX) out += value + "\n";
+        if (!value.empty() && DICT_GetAccess(value.c_str(), dict, sizeof dict, 0) == 1 && dict[0])
+            value = str_rtrimmed(dict);
+        if (out.size() + value.size() + 1 < TREE_NODE_TEXT_MAX)
+            out += value + "\n";
         ++n;
     }
-    if (text) std::snprintf(text, TREE_NODE_TEXT_MAX, "%s", out.c_str());
-    if (count) *count = n;
-    if (second) second[0] = '\0';
-    if (icon) icon[0] = '\0';
+    if (text)
+        std::snprintf(text, TREE_NODE_TEXT_MAX, "%s", out.c_str());
+    if (count)
+        *count = n;
+    if (second)
+        second[0] = '\0';
+    if (icon)
+        icon[0] = '\0';
 }
 
 } // namespace
@@ -328,8 +365,8 @@ short DCOM_TreeTypeLinkClass(const char *configured, char *out, int size)
     return 1;
 }
 
-short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon,
-                 short depth_flag, Array **children)
+short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, char *second, char *icon, short depth_flag,
+                 Array **children)
 {
     TraceScope trace("DCOM_load_impact");
     const bool link_node = !text_of(node, "TRG").empty();
@@ -337,7 +374,8 @@ short LoadImpact(FrmObject *browser, MDscEl *node, char *text, short *count, cha
     if (depth_flag == 0 && children) {
         *children = nullptr;
         MDscOwner layout;
-        if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1) return 3;
+        if (FRM_MDscCreateWithoutServ(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, node) != 1)
+            return 3;
         rc = link_node ? link_class_children(browser, node, layout.d, children)
                        : object_children(browser, node, layout.d, children);
     }

@@ -49,11 +49,16 @@ FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Spec> 
     for (const Spec &s : fields) {
         FrmField &fl = o.fields[o.field_count++];
         std::snprintf(fl.id, sizeof fl.id, "%s", s.id);
-        if constexpr (requires { s.attr; }) std::snprintf(fl.name, sizeof fl.name, "%s", s.attr);
-        else std::snprintf(fl.name, sizeof fl.name, "%s", s.id);
-        if constexpr (requires { s.cls; }) std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
-        if constexpr (requires { s.type; }) fl.data_type = s.type;
-        else fl.data_type = KDT_STR_TYPE;
+        if constexpr (requires { s.attr; })
+            std::snprintf(fl.name, sizeof fl.name, "%s", s.attr);
+        else
+            std::snprintf(fl.name, sizeof fl.name, "%s", s.id);
+        if constexpr (requires { s.cls; })
+            std::snprintf(fl.cls, sizeof fl.cls, "%s", s.cls);
+        if constexpr (requires { s.type; })
+            fl.data_type = s.type;
+        else
+            fl.data_type = KDT_STR_TYPE;
         fl.data_length = s.length;
         fl.visibility = 2;
         fl.access = shape.access;

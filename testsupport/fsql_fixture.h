@@ -52,7 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        if (esql_connected()) trans_disconnect();
+        if (esql_connected())
+            trans_disconnect();
         db_.reset();
         display_error_int = nullptr;
         remove_folder(work_);

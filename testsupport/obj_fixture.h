@@ -83,7 +83,8 @@ inline std::vector<std::string> seed_rows()
         rows.push_back(attr_row(cls, "WEIGHT", " ", " ", 0, 0, 10, 8, 18, " ", 1, 0, 5));
         rows.push_back(attr_row(cls, "NOTE", " ", " ", 0, 0, 1, 300, 0, " ", 0, 0, 6));
         std::string extra = std::string(cls) == "OBJ_PART" ? ", MATERIAL CHAR(10) NOT NULL" : "";
-        if (!extra.empty()) rows.push_back(attr_row(cls, "MATERIAL", " ", " ", 0, 0, 1, 10, 0, " ", 0, 0, 7));
+        if (!extra.empty())
+            rows.push_back(attr_row(cls, "MATERIAL", " ", " ", 0, 0, 1, 10, 0, " ", 0, 0, 7));
         rows.push_back("CREATE TABLE " + std::string(cls) +
                        " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ZZ_COUNTER DECIMAL(10,0) NOT "
                        "NULL, ITEM_NO CHAR(20) NOT NULL, REV CHAR(4) NOT NULL, DESCRIPTION CHAR(40) NOT NULL, STATUS "
@@ -115,9 +116,11 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(SCHEMA_CreateAll(1), 1);
-        for (const std::string &row : seed_rows()) ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
+        for (const std::string &row : seed_rows())
+            ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         free_buffers();
@@ -140,7 +143,8 @@ protected:
     {
         FSQL_SetTransState(TRANS_CHANGES);
         int id = ++next_id_;
-        if (!material && std::string(cls) == "OBJ_PART") material = " ";
+        if (!material && std::string(cls) == "OBJ_PART")
+            material = " ";
         char buf[1024];
         std::snprintf(buf, sizeof buf,
                       "INSERT INTO %s (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, ITEM_NO, REV, DESCRIPTION, STATUS, WEIGHT, NOTE%s) "
@@ -157,7 +161,8 @@ protected:
     // the end of a transaction, so an open one is committed first.
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_commit();
         return FsqlDbTest::codes();
     }
 
@@ -168,7 +173,8 @@ protected:
 inline MDscEl *strings(std::vector<std::pair<std::string, std::string>> pairs, short length = 40)
 {
     MDscEl *d = nullptr;
-    for (auto &[n, v] : pairs) EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
+    for (auto &[n, v] : pairs)
+        EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
     return d;
 }
 
@@ -176,7 +182,8 @@ inline std::string text_of(const MDscEl *d, const char *name)
 {
     short idx = -1;
     const void *v = MDscFindValue(d, name, &idx);
-    if (idx < 0 || !v) return "<none>";
+    if (idx < 0 || !v)
+        return "<none>";
     std::string s = static_cast<const char *>(v);
     str_rtrim(s);
     return s;

@@ -8,7 +8,7 @@
 
 #include "platform/esql/esql.h"
 
-OtherSession::OtherSession(const ScratchDatabase& db)
+OtherSession::OtherSession(const ScratchDatabase &db)
 {
     if (db.is_pg()) {
         const std::string name = db.name().substr(0, db.name().find('@'));
@@ -27,73 +27,91 @@ OtherSession::OtherSession(const ScratchDatabase& db)
 
 OtherSession::~OtherSession()
 {
-    if (pg_) PQfinish(pg_);
-    if (lite_) sqlite3_close(lite_);
+    if (pg_)
+        PQfinish(pg_);
+    if (lite_)
+        sqlite3_close(lite_);
 }
 
-bool OtherSession::run(const std::string& sql)
+bool OtherSession::run(const std::string &sql)
 {
-    if (lite_) return sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!pg_) return false;
-    PGresult* r = PQexec(pg_, sql.c_str());
+    if (lite_)
+        return sqlite3_exec(lite_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!pg_)
+        return false;
+    PGresult *r = PQexec(pg_, sql.c_str());
     const bool good = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     PQclear(r);
     return good;
 }
 
-bool OtherSession::exec(const std::string& sql)
+bool OtherSession::exec(const std::string &sql)
 {
-    if (run(sql)) return true;
+    if (run(sql))
+        return true;
     ADD_FAILURE() << sql << ": " << (lite_ ? sqlite3_errmsg(lite_) : pg_ ? PQerrorMessage(pg_) : "no session");
     return false;
 }
 
-bool OtherSession::send(const std::string& sql) { return pg_ != nullptr && PQsendQuery(pg_, sql.c_str()) == 1; }
+bool OtherSession::send(const std::string &sql)
+{
+    return pg_ != nullptr && PQsendQuery(pg_, sql.c_str()) == 1;
+}
 
 bool OtherSession::finish()
 {
     bool good = pg_ != nullptr;
-    while (PGresult* r = pg_ ? PQgetResult(pg_) : nullptr) {
+    while (PGresult *r = pg_ ? PQgetResult(pg_) : nullptr) {
         good = good && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
         PQclear(r);
     }
     return good;
 }
 
-bool OtherSession::begin() { return exec(lite_ ? "BEGIN IMMEDIATE" : "BEGIN"); }
-
-bool OtherSession::lock(const std::string& table)
+bool OtherSession::begin()
 {
-    if (lite_) return exec("BEGIN IMMEDIATE");
+    return exec(lite_ ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+bool OtherSession::lock(const std::string &table)
+{
+    if (lite_)
+        return exec("BEGIN IMMEDIATE");
     return exec("BEGIN") && exec("SELECT * FROM " + table + " FOR UPDATE");
 }
 
-uint64_t OtherSession::mark() const { return lite_ ? esql_lock_waits() : 0; }
+uint64_t OtherSession::mark() const
+{
+    return lite_ ? esql_lock_waits() : 0;
+}
 
-bool OtherSession::wait_for_our_wait(int n, uint64_t mark, const std::atomic<bool>& done)
+bool OtherSession::wait_for_our_wait(int n, uint64_t mark, const std::atomic<bool> &done)
 {
     if (lite_) {
         const uint64_t before = mark;
         while (!done) {
-            if (esql_lock_waits() >= before + static_cast<uint64_t>(n)) return true;
+            if (esql_lock_waits() >= before + static_cast<uint64_t>(n))
+                return true;
             std::this_thread::yield();
         }
         return false;
     }
-    if (!pg_) return false;
+    if (!pg_)
+        return false;
     // A wait of a session that this backend blocks, by the time it began;
     // the start time is null for a moment after the wait begins.
-    const char* query =
+    const char *query =
         "SELECT l.pid, l.waitstart FROM pg_locks l "
         "WHERE NOT l.granted AND l.waitstart IS NOT NULL AND pg_backend_pid() = ANY(pg_blocking_pids(l.pid))";
     std::set<std::string> seen;
     while (!done) {
-        PGresult* r = PQexec(pg_, query);
+        PGresult *r = PQexec(pg_, query);
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i)
                 seen.insert(std::string(PQgetvalue(r, i, 0)) + "@" + PQgetvalue(r, i, 1));
         PQclear(r);
-        if (static_cast<int>(seen.size()) >= n) return true;
+        if (static_cast<int>(seen.size()) >= n)
+            return true;
     }
     return false;
 }

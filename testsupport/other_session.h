@@ -27,25 +27,25 @@ struct sqlite3;
 
 class OtherSession {
 public:
-    explicit OtherSession(const ScratchDatabase& db);
+    explicit OtherSession(const ScratchDatabase &db);
     ~OtherSession();
-    OtherSession(const OtherSession&) = delete;
-    OtherSession& operator=(const OtherSession&) = delete;
+    OtherSession(const OtherSession &) = delete;
+    OtherSession &operator=(const OtherSession &) = delete;
 
     bool ok() const { return pg_ != nullptr || lite_ != nullptr; }
     // Runs a statement; false when it fails (run: quietly; exec: the failure
     // is added to the test's).
-    bool run(const std::string& sql);
-    bool exec(const std::string& sql);
+    bool run(const std::string &sql);
+    bool exec(const std::string &sql);
     // Begins a transaction that writes (SQLite: takes the write lock at once).
     bool begin();
     // The write lock of the whole database (SQLite) or of table's rows
     // (PostgreSQL), held until the transaction ends.
-    bool lock(const std::string& table);
+    bool lock(const std::string &table);
 
     // PostgreSQL: sends a statement and returns at once (it may wait for a
     // lock of ours); finish() waits for its end, true when it succeeded.
-    bool send(const std::string& sql);
+    bool send(const std::string &sql);
     bool finish();
 
     // Where our session's lock waits stand; take it before our session
@@ -53,13 +53,13 @@ public:
     uint64_t mark() const;
     // Waits until our session has begun its n-th lock wait on this session
     // since mark (n >= 1), or until done becomes true; true for the wait.
-    bool wait_for_our_wait(int n, uint64_t mark, const std::atomic<bool>& done);
+    bool wait_for_our_wait(int n, uint64_t mark, const std::atomic<bool> &done);
 
     // Runs work in this thread while the other session, in a thread of its
     // own, runs step once our session has begun its n-th lock wait (or work
     // has ended without it). Returns what work returned.
     template <class Work>
-    auto release_at_wait(int n, const std::string& step, Work work)
+    auto release_at_wait(int n, const std::string &step, Work work)
     {
         std::atomic<bool> done{false};
         const uint64_t since = mark();
@@ -74,6 +74,6 @@ public:
     }
 
 private:
-    pg_conn* pg_ = nullptr;
-    sqlite3* lite_ = nullptr;
+    pg_conn *pg_ = nullptr;
+    sqlite3 *lite_ = nullptr;
 };

@@ -15,23 +15,25 @@
 
 std::string scratch_engine()
 {
-    const char* e = std::getenv("VPDM_TEST_ENGINE");
+    const char *e = std::getenv("VPDM_TEST_ENGINE");
     return e && *e ? e : "sqlite";
 }
 
-std::string make_temp_folder(const std::string& prefix)
+std::string make_temp_folder(const std::string &prefix)
 {
-    const char* base = std::getenv("TMPDIR");
+    const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + ".XXXXXX";
     std::string buffer = pattern;
-    if (!mkdtemp(buffer.data())) return {};
+    if (!mkdtemp(buffer.data()))
+        return {};
     return buffer;
 }
 
-void remove_folder(const std::string& path)
+void remove_folder(const std::string &path)
 {
     std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
+    if (!path.empty())
+        std::filesystem::remove_all(path, ec);
 }
 
 ScratchDatabase::ScratchDatabase() : engine_(scratch_engine())
@@ -44,7 +46,8 @@ ScratchDatabase::ScratchDatabase() : engine_(scratch_engine())
     }
     if (engine_ == "pg") {
         name_ = "vpdm_t_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "@";
-        if (const char* host = std::getenv("PGHOST")) name_ += host;
+        if (const char *host = std::getenv("PGHOST"))
+            name_ += host;
     } else {
         name_ = folder_ + "/scratch.db";
     }
@@ -54,7 +57,8 @@ ScratchDatabase::ScratchDatabase() : engine_(scratch_engine())
 
 ScratchDatabase::~ScratchDatabase()
 {
-    if (error_.empty()) esql_drop_database(name_.c_str());
+    if (error_.empty())
+        esql_drop_database(name_.c_str());
     remove_folder(folder_);
 }
 
@@ -67,6 +71,7 @@ void ScratchDbTest::SetUp()
 
 void ScratchDbTest::TearDown()
 {
-    if (esql_connected()) esql_disconnect();
+    if (esql_connected())
+        esql_disconnect();
     db_.reset();
 }

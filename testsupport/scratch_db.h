@@ -19,18 +19,18 @@ class ScratchDatabase {
 public:
     ScratchDatabase();
     ~ScratchDatabase();
-    ScratchDatabase(const ScratchDatabase&) = delete;
-    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+    ScratchDatabase(const ScratchDatabase &) = delete;
+    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
 
     // The connection name for esql_connect / trans_connect.
-    const std::string& name() const { return name_; }
+    const std::string &name() const { return name_; }
     // "sqlite" or "pg".
-    const std::string& engine() const { return engine_; }
+    const std::string &engine() const { return engine_; }
     bool is_pg() const { return engine_ == "pg"; }
     // A temporary folder owned by this object (also on pg).
-    const std::string& folder() const { return folder_; }
+    const std::string &folder() const { return folder_; }
     // Empty when the database was made; else why not.
-    const std::string& error() const { return error_; }
+    const std::string &error() const { return error_; }
 
 private:
     std::string engine_;
@@ -48,13 +48,13 @@ class ScratchDbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    ScratchDatabase& db() { return *db_; }
+    ScratchDatabase &db() { return *db_; }
 
 private:
     std::unique_ptr<ScratchDatabase> db_;
 };
 
 // Makes a new temporary folder under TMPDIR (or /tmp); empty on failure.
-std::string make_temp_folder(const std::string& prefix);
+std::string make_temp_folder(const std::string &prefix);
 // Removes a folder and everything below it.
-void remove_folder(const std::string& path);
+void remove_folder(const std::string &path);

@@ -32,19 +32,19 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
 {
     const SchemaTable *t = SCHEMA_FindTable(table);
     EXPECT_NE(t, nullptr) << table;
-    if (t == nullptr) return "";
+    if (t == nullptr)
+        return "";
     std::string cols, vals;
     for (const SchemaColumn &c : t->columns) {
         cols += (cols.empty() ? "" : ", ") + std::string(c.name);
         auto it = values.find(c.name);
         std::string v;
         if (it != values.end()) {
-            for (char ch : it->second) v += ch == '\'' ? std::string("''") : std::string(1, ch);
+            for (char ch : it->second)
+                v += ch == '\'' ? std::string("''") : std::string(1, ch);
             v = c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v;
         } else {
-            v = c.type == SchemaType::Char       ? "' '"
-                : c.type == SchemaType::DateTime ? "'2000-01-01 00:00:00'"
-                                                 : "0";
+            v = c.type == SchemaType::Char ? "' '" : c.type == SchemaType::DateTime ? "'2000-01-01 00:00:00'" : "0";
         }
         vals += (vals.empty() ? "" : ", ") + v;
     }
@@ -65,12 +65,14 @@ inline std::vector<std::string> select_rows(const std::string &select)
             char buf[128] = "";
             const void *v = ArrayGetValue(a, r, c);
             short st = 0;
-            if (v != nullptr) FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
+            if (v != nullptr)
+                FBAS_Conv_Value(v, d[c].type, d[c].length, 0, buf, KDT_STR_TYPE, 100, &st);
             line += (c ? "|" : "") + str_rtrimmed(buf);
         }
         out.push_back(line);
     }
-    if (a != nullptr) ArrayFree(a, 1);
+    if (a != nullptr)
+        ArrayFree(a, 1);
     return out;
 }
 
@@ -99,7 +101,8 @@ inline std::vector<std::string> esql_rows(const std::string &select, int columns
     sqlda.sqlvar = vars.data();
     while (esql_fetch(cur, &sqlda) == 0) {
         std::string line;
-        for (int i = 0; i < columns; ++i) line += (i ? "|" : "") + str_rtrimmed(data[i].data());
+        for (int i = 0; i < columns; ++i)
+            line += (i ? "|" : "") + str_rtrimmed(data[i].data());
         out.push_back(line);
     }
     esql_close(cur);

@@ -29,8 +29,10 @@ constexpr const char *kArea = "Tool";
 
 std::string text_of(const MDscEl &el)
 {
-    if (el.value == nullptr) return "";
-    if (el.type == KDT_STR_TYPE) return str_rtrimmed(static_cast<const char *>(el.value));
+    if (el.value == nullptr)
+        return "";
+    if (el.type == KDT_STR_TYPE)
+        return str_rtrimmed(static_cast<const char *>(el.value));
     char buf[64] = "";
     short status = 0;
     FBAS_Conv_Value(el.value, el.type, el.length, 0, buf, KDT_STR_TYPE, sizeof buf - 1, &status);
@@ -41,10 +43,12 @@ short set_text(MDscEl **dsc, const char *name, const std::string &value)
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
-    if (idx < 0) return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
+    if (idx < 0)
+        return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
     if ((*dsc)[idx].type == KDT_STR_TYPE && (*dsc)[idx].length < static_cast<short>(value.size())) {
         // Too short for the value: the element is made again with room for it.
-        if (MDscDeleteEl(*dsc, &name, 1) != 1) return 3;
+        if (MDscDeleteEl(*dsc, &name, 1) != 1)
+            return 3;
         return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str());
     }
     return MDscSetValueTypeN(*dsc, idx, KDT_STR_TYPE, 0, value.c_str());
@@ -55,16 +59,18 @@ short new_key(const char *cls, const char *key_name, std::string *key)
 {
     char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", out[MASK_TEXT_LEN + 1] = "";
     const char *project = GetCurrentProject();
-    const short rc = SystemGenName(cls, key_name, mask_id, base, out, project != nullptr ? project : "", nullptr, 0, 0,
-                                   1, -1);
-    if (rc == 1) *key = str_rtrimmed(out);
+    const short rc =
+        SystemGenName(cls, key_name, mask_id, base, out, project != nullptr ? project : "", nullptr, 0, 0, 1, -1);
+    if (rc == 1)
+        *key = str_rtrimmed(out);
     return rc;
 }
 
 bool is_mask_key(const char *cls, const char *name)
 {
     Array *list = nullptr;
-    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != 1 || list == nullptr) return false;
+    if (DCOM_MSK_BuildAttrList(cls, OPEN_FLEXIBLE, &list) != 1 || list == nullptr)
+        return false;
     bool found = false;
     for (int32_t r = 0; r < list->row_count && !found; ++r) {
         short f = -1;
@@ -78,7 +84,8 @@ bool is_mask_key(const char *cls, const char *name)
 short active_revision(const char *cls, const std::string &key, const char *area, std::string *rev)
 {
     char *found = DVRS_REV_GetActiveRev(cls, key.c_str(), DATE_Current(), 255);
-    if (found == nullptr) return mess_report("E-2008-NO-ACT-REVISION", area, 2, cls, key.c_str());
+    if (found == nullptr)
+        return mess_report("E-2008-NO-ACT-REVISION", area, 2, cls, key.c_str());
     *rev = found;
     std::free(found);
     return 1;
@@ -91,13 +98,16 @@ short DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const ch
     TraceScope trace("DCOM_Tools_ReplIntrfAliasByGenID");
     // Names first: an element that must grow is made again at the end.
     std::vector<std::string> names;
-    for (short i = 0; *params != nullptr && (*params)[i].name != nullptr; ++i) names.emplace_back((*params)[i].name);
+    for (short i = 0; *params != nullptr && (*params)[i].name != nullptr; ++i)
+        names.emplace_back((*params)[i].name);
     for (const std::string &name : names) {
         short i = -1;
         MDscFindValue(*params, name.c_str(), &i);
-        if (i < 0) continue;
+        if (i < 0)
+            continue;
         const std::string value = text_of((*params)[i]);
-        if (value.empty() || value[0] != '&') continue;
+        if (value.empty() || value[0] != '&')
+            continue;
         const std::string alias = value.substr(1);
         short idx = -1;
         MDscFindValue(*intrf, alias.c_str(), &idx);
@@ -107,11 +117,13 @@ short DCOM_Tools_ReplIntrfAliasByGenID(MDscEl **params, MDscEl **intrf, const ch
         } else if (may_create) {
             if (cls == nullptr || !is_mask_key(cls, name.c_str()) || new_key(cls, name.c_str(), &resolved) != 1)
                 return mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, name.c_str(), cls != nullptr ? cls : "");
-            if (set_text(intrf, alias.c_str(), resolved) != 1) return 3;
+            if (set_text(intrf, alias.c_str(), resolved) != 1)
+                return 3;
         } else {
             return mess_report("S-0235-COMM-INV_ALIAS", kArea, 1, value.c_str());
         }
-        if (set_text(params, name.c_str(), resolved) != 1) return 3;
+        if (set_text(params, name.c_str(), resolved) != 1)
+            return 3;
     }
     return 1;
 }
@@ -129,10 +141,12 @@ short DCOM_FillMDscByMaskID(MDscEl **params, const char *cls)
         const std::string name = k != nullptr ? str_rtrimmed(k) : "";
         short idx = -1;
         MDscFindValue(*params, name.c_str(), &idx);
-        if (name.empty() || idx < 0 || !text_of((*params)[idx]).empty()) continue;
+        if (name.empty() || idx < 0 || !text_of((*params)[idx]).empty())
+            continue;
         std::string key;
         rc = new_key(cls, name.c_str(), &key);
-        if (rc == 1) rc = set_text(params, name.c_str(), key);
+        if (rc == 1)
+            rc = set_text(params, name.c_str(), key);
     }
     ArrayFree(list, 1);
     return rc;
@@ -143,18 +157,22 @@ short DCOM_Tools_AddActRevToMDsc(MDscEl **params, const char *cls)
     TraceScope trace("DCOM_Tools_AddActRevToMDsc");
     short idx = -1;
     MDscFindValue(*params, "REVISION", &idx);
-    if (idx >= 0) return 1;
+    if (idx >= 0)
+        return 1;
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return 3;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return 3;
     std::string key_attr;
     for (short i = 0; ident.d[i].name != nullptr; ++i)
-        if (std::strcmp(ident.d[i].name, "REVISION") != 0) key_attr = ident.d[i].name;
+        if (std::strcmp(ident.d[i].name, "REVISION") != 0)
+            key_attr = ident.d[i].name;
     MDscFindValue(*params, key_attr.c_str(), &idx);
     if (key_attr.empty() || idx < 0 || text_of((*params)[idx]).empty())
         return mess_report("E-1032-ATTR-EMPTY", kArea, 1, key_attr.c_str());
     std::string rev;
     short rc = active_revision(cls, text_of((*params)[idx]), kArea, &rev);
-    if (rc == 1) rc = set_text(params, "REVISION", rev);
+    if (rc == 1)
+        rc = set_text(params, "REVISION", rev);
     return rc;
 }
 
@@ -164,11 +182,14 @@ short DCOM_Tools_AddActRevsToMDsc(MDscEl **params, const char *cls, const char *
     constexpr const char *area = "DCOM_Tools_AddActRevsToMDsc";
     short idx = -1;
     MDscFindValue(*params, rev_el, &idx);
-    if (idx >= 0 && !text_of((*params)[idx]).empty()) return 1;
+    if (idx >= 0 && !text_of((*params)[idx]).empty())
+        return 1;
     MDscFindValue(*params, key_el, &idx);
-    if (idx < 0 || text_of((*params)[idx]).empty()) return mess_report("E-1032-ATTR-EMPTY", area, 1, key_el);
+    if (idx < 0 || text_of((*params)[idx]).empty())
+        return mess_report("E-1032-ATTR-EMPTY", area, 1, key_el);
     std::string rev;
     short rc = active_revision(cls, text_of((*params)[idx]), area, &rev);
-    if (rc == 1) rc = set_text(params, rev_el, rev);
+    if (rc == 1)
+        rc = set_text(params, rev_el, rev);
     return rc;
 }

@@ -38,7 +38,8 @@ constexpr int kFullNameMax = 260;
 
 void copy_out(char *buf, const std::string &s, std::size_t size)
 {
-    if (!buf) return;
+    if (!buf)
+        return;
     std::size_t n = s.size() < size - 1 ? s.size() : size - 1;
     std::memcpy(buf, s.data(), n);
     buf[n] = '\0';
@@ -46,7 +47,8 @@ void copy_out(char *buf, const std::string &s, std::size_t size)
 
 std::string with_separator(std::string folder)
 {
-    if (folder.size() > kFolderMax) folder.resize(kFolderMax);
+    if (folder.size() > kFolderMax)
+        folder.resize(kFolderMax);
     char buf[kFolderMax + 3];
     std::memcpy(buf, folder.data(), folder.size());
     buf[folder.size()] = '\0';
@@ -58,13 +60,17 @@ std::string with_separator(std::string folder)
 // attribute, else read by its key.
 short area_row(const MDscEl *area, MDscOwner &row, short flags, short quiet, const char *op)
 {
-    if (!has(area, "AREA_KEY")) return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "AREA_KEY", "AREA");
+    if (!has(area, "AREA_KEY"))
+        return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "AREA_KEY", "AREA");
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "AREA") != 1) return 3;
-    if (vaultutil::holds_all(area, row.d)) return MDscCopyValues(row.d, area, 0) == 1 ? 1 : 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, "AREA") != 1)
+        return 3;
+    if (vaultutil::holds_all(area, row.d))
+        return MDscCopyValues(row.d, area, 0) == 1 ? 1 : 3;
     MDscOwner key;
     const std::string area_key = text(area, "AREA_KEY");
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1) return 3;
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1)
+        return 3;
     const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
     if (rc == 5) {
         fail(quiet, "E-4014-UNKNOWN_DEST_AREA", op, 1, area_key.c_str());
@@ -77,19 +83,24 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
                   const char *op)
 {
     out.area_key = text(row, "AREA_KEY");
-    if (!has(row, "IS_REL_AREA")) return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "IS_REL_AREA", "AREA");
+    if (!has(row, "IS_REL_AREA"))
+        return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "IS_REL_AREA", "AREA");
     const short kind = vaultutil::short_of(row, "IS_REL_AREA", -1);
-    if (kind < 0) return fail(quiet, "E-4009-AREA-TYPE-IS-EMPTY", op, 1, out.area_key.c_str());
-    if (kind > AREA_KIND_PRERELEASE) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+    if (kind < 0)
+        return fail(quiet, "E-4009-AREA-TYPE-IS-EMPTY", op, 1, out.area_key.c_str());
+    if (kind > AREA_KIND_PRERELEASE)
+        return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     out.kind = kind;
-    if (!has(row, "NETNODE_KEY")) return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "NETNODE_KEY", "AREA");
+    if (!has(row, "NETNODE_KEY"))
+        return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "NETNODE_KEY", "AREA");
     out.host = text(row, "NETNODE_KEY");
     out.linked_folder.clear();
     out.link_flag = kind == AREA_KIND_RELEASE ? AREA_LINK_RELEASE : AREA_LINK_OWN;
     if (want_folder) {
         out.area_folder = with_separator(text(row, "AREA_NAME"));
         const std::string current = GetCurrentHost();
-        if (current.empty()) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+        if (current.empty())
+            return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
         if (!areautil::same_host(current, out.host) && kind != AREA_KIND_RELEASE) {
             MDscOwner key, path;
             if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != 1 ||
@@ -100,7 +111,8 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
             if (rc == 5)
                 return fail(quiet, "W-6018-DSET-UNRESOLVED-HOST-AREA", op, 4, out.area_key.c_str(), current.c_str(),
                             current.c_str(), out.area_key.c_str());
-            if (rc != 1) return 3;
+            if (rc != 1)
+                return 3;
             const std::string name = text(path.d, "AREA_NAME");
             if (name.empty())
                 return fail(quiet, "E-4010-LINK-AREA-NAME-IS-EMPTY", op, 2, out.area_key.c_str(), current.c_str());
@@ -110,8 +122,9 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
     }
     out.server = AreaServer{};
     if (want_server && kind != AREA_KIND_WORK) {
-        if (vault_server_of_area(kind, out.server, quiet) != 1) return 3;
-        out.server.server = out.host;  // the area's own host serves it
+        if (vault_server_of_area(kind, out.server, quiet) != 1)
+            return 3;
+        out.server.server = out.host; // the area's own host serves it
     }
     return 1;
 }
@@ -120,9 +133,11 @@ short resolve_row(const MDscEl *row, AreaInfo &out, bool want_folder, bool want_
 
 bool vault_dset_name_ok(const std::string &name)
 {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..")
+        return false;
     for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 32 || c == 127) return false;
+        if (c == '/' || c == '\\' || c < 32 || c == 127)
+            return false;
     return true;
 }
 
@@ -132,24 +147,30 @@ short vault_resolve_area(const MDscEl *area, AreaInfo &out, bool want_folder, bo
     TraceScope trace("ECOM_ResolveAreaDetails");
     MDscOwner row;
     const short rc = area_row(area, row, flags, quiet, "ECOM_ResolveAreaDetails");
-    if (rc != 1) return rc == 5 ? 3 : rc;
+    if (rc != 1)
+        return rc == 5 ? 3 : rc;
     return resolve_row(row.d, out, want_folder, want_server, flags, quiet, "ECOM_ResolveAreaDetails");
 }
 
 short ECOM_ResolveAreaDetails(const MDscEl *area, char *area_folder, char *linked_folder, char *host, short *kind,
                               AreaServer *server, int *link_flag, short flags, short quiet)
 {
-    if (!area_folder && !linked_folder && !host && !kind && !server && !link_flag) return 1;
+    if (!area_folder && !linked_folder && !host && !kind && !server && !link_flag)
+        return 1;
     AreaInfo info;
-    const short rc = vault_resolve_area(area, info, area_folder || linked_folder || link_flag, server != nullptr,
-                                        flags, quiet);
-    if (rc != 1) return rc;
+    const short rc =
+        vault_resolve_area(area, info, area_folder || linked_folder || link_flag, server != nullptr, flags, quiet);
+    if (rc != 1)
+        return rc;
     copy_out(area_folder, info.area_folder, AREA_FOLDER_SIZE);
     copy_out(linked_folder, info.linked_folder, AREA_FOLDER_SIZE);
     copy_out(host, info.host, 16);
-    if (kind) *kind = info.kind;
-    if (server) *server = info.server;
-    if (link_flag) *link_flag = info.link_flag;
+    if (kind)
+        *kind = info.kind;
+    if (server)
+        *server = info.server;
+    if (link_flag)
+        *link_flag = info.link_flag;
     return 1;
 }
 
@@ -157,41 +178,51 @@ short vault_dset_file(MDscEl *dset, DsetFile &out, bool want_generation, short f
 {
     TraceScope trace("ECOM_ResolveDSetFileName");
     const char *op = "ECOM_ResolveDSetFileName";
-    if (!dset) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+    if (!dset)
+        return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     MDscOwner full;
     void *block = nullptr;
-    if (MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != 1) return 3;
+    if (MDscCreateDBObj(full.out(), 0, 1, &block, 0, "DATASET") != 1)
+        return 3;
     const MDscEl *values = dset;
     if (!vaultutil::holds_all(dset, full.d)) {
         // Only the identifier: the row is read.
         const short rc = db_retrieve("DATASET", 0, dset, full.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
-        if (rc != 1) return 3;
+        if (rc == 5)
+            return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+        if (rc != 1)
+            return 3;
         values = full.d;
     }
     out.dset_key = text(values, "DSET_KEY");
     out.area_key = text(values, "AREA_KEY");
     MDscOwner area_key;
-    if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != 1) return 3;
+    if (MDscAddEl(area_key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, out.area_key.c_str()) != 1)
+        return 3;
     MDscOwner area;
     short rc = area_row(area_key.d, area, flags, quiet, op);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
-    if (!has(values, "DSET_NAME")) return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "DSET_NAME", "DATASET");
+    if (!has(values, "DSET_NAME"))
+        return fail(quiet, "S-0009-TRANS-ATTR", op, 2, "DSET_NAME", "DATASET");
     out.file_name = text(values, "DSET_NAME");
     if (values == dset) {
         short idx = -1;
         char *v = static_cast<char *>(MDscFindValue(dset, "DSET_NAME", &idx));
-        if (v && type_is_text(dset[idx].type)) str_rtrim(v);
+        if (v && type_is_text(dset[idx].type))
+            str_rtrim(v);
     }
     if (!vault_dset_name_ok(out.file_name))
         return fail(quiet, "E-4016-DSET-NAME-INVALID", op, 2, out.file_name.c_str(), out.dset_key.c_str());
     // The generation: the numeric REVISION (-1 when there is none).
     const std::string rev = text(values, "REVISION");
-    if (want_generation && rev.empty()) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+    if (want_generation && rev.empty())
+        return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     out.generation = rev.empty() ? -1 : std::atoi(rev.c_str());
     AreaInfo info;
-    if ((rc = resolve_row(area.d, info, true, true, flags, quiet, op)) != 1) return rc;
+    if ((rc = resolve_row(area.d, info, true, true, flags, quiet, op)) != 1)
+        return rc;
     out.host = info.host;
     out.kind = info.kind;
     out.server = info.server;
@@ -212,17 +243,22 @@ short ECOM_ResolveDSetFileName(MDscEl *dset, int *generation, char *full_name, c
 {
     DsetFile f;
     const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
-    if (rc != 1) return rc;
-    if (generation) *generation = f.generation;
+    if (rc != 1)
+        return rc;
+    if (generation)
+        *generation = f.generation;
     copy_out(full_name, f.full_name, DSET_PATH_SIZE);
     copy_out(area_folder, f.area_folder, AREA_FOLDER_SIZE);
     copy_out(linked_full_name, f.linked_full_name, DSET_PATH_SIZE);
     copy_out(linked_folder, f.linked_folder, AREA_FOLDER_SIZE);
     copy_out(file_name, f.file_name, AREA_FOLDER_SIZE);
     copy_out(host, f.host, 16);
-    if (kind) *kind = f.kind;
-    if (server) *server = f.server;
-    if (link_flag) *link_flag = f.link_flag;
+    if (kind)
+        *kind = f.kind;
+    if (server)
+        *server = f.server;
+    if (link_flag)
+        *link_flag = f.link_flag;
     return 1;
 }
 
@@ -230,27 +266,37 @@ short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_fol
                                  char **linked_folder, char **file_name, int *generation, short *kind,
                                  AreaServer *server, int *link_flag, short *work, short flags, short quiet)
 {
-    if (!work) return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ECOM_FillDSetFileDetails");
+    if (!work)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ECOM_FillDSetFileDetails");
     DsetFile f;
     const short rc = vault_dset_file(dset, f, generation != nullptr, flags, quiet);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     struct Out {
         char **to;
         const std::string *from;
         int size;
-    } outs[] = {{full_name, &f.full_name, DSET_PATH_SIZE},     {area_folder, &f.area_folder, AREA_FOLDER_SIZE},
+    } outs[] = {{full_name, &f.full_name, DSET_PATH_SIZE},
+                {area_folder, &f.area_folder, AREA_FOLDER_SIZE},
                 {linked_full_name, &f.linked_full_name, DSET_PATH_SIZE},
-                {linked_folder, &f.linked_folder, AREA_FOLDER_SIZE}, {file_name, &f.file_name, AREA_FOLDER_SIZE}};
+                {linked_folder, &f.linked_folder, AREA_FOLDER_SIZE},
+                {file_name, &f.file_name, AREA_FOLDER_SIZE}};
     for (Out &o : outs) {
-        if (!o.to) continue;
+        if (!o.to)
+            continue;
         *o.to = static_cast<char *>(std::calloc(o.size, 1));
-        if (!*o.to) return mess_report("S-0200-COMM-NOMEMORY", "S_ECOM_FillDSetFileDetails");
+        if (!*o.to)
+            return mess_report("S-0200-COMM-NOMEMORY", "S_ECOM_FillDSetFileDetails");
         copy_out(*o.to, *o.from, o.size);
     }
-    if (generation) *generation = f.generation;
-    if (kind) *kind = f.kind;
-    if (server) *server = f.server;
-    if (link_flag) *link_flag = f.link_flag;
+    if (generation)
+        *generation = f.generation;
+    if (kind)
+        *kind = f.kind;
+    if (server)
+        *server = f.server;
+    if (link_flag)
+        *link_flag = f.link_flag;
     *work = f.work;
     return 1;
 }
@@ -258,18 +304,25 @@ short S_ECOM_FillDSetFileDetails(MDscEl *dset, char **full_name, char **area_fol
 short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quiet)
 {
     TraceScope trace("ECOM_GetWorkAreaName");
-    if (!area_key && !folder) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetWorkAreaName");
+    if (!area_key && !folder)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetWorkAreaName");
     char key[31] = {};
-    if (STUP_GetValue("WORKING_AREA", key, KDT_STR_TYPE, 30, "DATASET") != 1) key[0] = '\0';
+    if (STUP_GetValue("WORKING_AREA", key, KDT_STR_TYPE, 30, "DATASET") != 1)
+        key[0] = '\0';
     str_rtrim(key);
-    if (!key[0]) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", "ECOM_GetWorkAreaName");
-    if (area_key) copy_out(area_key, key, 31);
-    if (!folder) return 1;
+    if (!key[0])
+        return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", "ECOM_GetWorkAreaName");
+    if (area_key)
+        copy_out(area_key, key, 31);
+    if (!folder)
+        return 1;
     MDscOwner d;
-    if (MDscAddEl(d.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, key) != 1) return 3;
+    if (MDscAddEl(d.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, key) != 1)
+        return 3;
     AreaInfo info;
     const short rc = vault_resolve_area(d.d, info, true, false, flags, quiet);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     copy_out(folder, info.linked_folder.empty() ? info.area_folder : info.linked_folder, DSET_PATH_SIZE);
     return 1;
 }
@@ -277,26 +330,34 @@ short ECOM_GetWorkAreaName(char *area_key, char *folder, short flags, short quie
 short ECOM_GetTmpFileName(MDscEl **dset, short unique, short quiet)
 {
     TraceScope trace("ECOM_GetTmpFileName");
-    if (!dset) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetTmpFileName");
-    if (!*dset && MDscAddEl(dset, 1, "DSET_NAME", KDT_STR_TYPE, 261, 0, "") != 1) return 3;
+    if (!dset)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_GetTmpFileName");
+    if (!*dset && MDscAddEl(dset, 1, "DSET_NAME", KDT_STR_TYPE, 261, 0, "") != 1)
+        return 3;
     for (int attempt = 0; attempt < 32767; ++attempt) {
         // The temporary-name service hands out names backed by a file it
         // made exclusively; only the name is wanted here.
         char path[TMPNAME_MAX];
         const int fd = tmpname_create(path);
-        if (fd < 0) break;
+        if (fd < 0)
+            break;
         ::close(fd);
         ::unlink(path);
         char name[TMPNAME_MAX];
         std::strcpy(name, path);
         FBAS_StripDirPart(name);
-        if (MDscSetValue(*dset, "DSET_NAME", 0, name) != 1) return 3;
-        if (unique != 1) return 1;
+        if (MDscSetValue(*dset, "DSET_NAME", 0, name) != 1)
+            return 3;
+        if (unique != 1)
+            return 1;
         MDscOwner cond;
-        if (MDscAddEl(cond.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name) != 1) return 3;
+        if (MDscAddEl(cond.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name) != 1)
+            return 3;
         int32_t count = 0;
-        if (test_object("DATASET", 0, cond.d, -1, &count, TRANS_END_NO_ROLLBACK) != 1) return 3;
-        if (count == 0) return 1;
+        if (test_object("DATASET", 0, cond.d, -1, &count, TRANS_END_NO_ROLLBACK) != 1)
+            return 3;
+        if (count == 0)
+            return 1;
     }
     return fail(quiet, "E-2006-COMM-FILE-ERRCRT", "ECOM_GetTmpFileName");
 }
@@ -309,15 +370,18 @@ int ECOM_DsetHostsDiffer(const MDscEl *first, const MDscEl *second, short flags)
         std::string area_key = text(ds[i], "AREA_KEY");
         if (!has(ds[i], "AREA_KEY")) {
             MDscOwner row;
-            if (MDscAddEl(row.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return -1;
-            if (db_retrieve("DATASET", 0, ds[i], row.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1) return -1;
+            if (MDscAddEl(row.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1)
+                return -1;
+            if (db_retrieve("DATASET", 0, ds[i], row.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
+                return -1;
             area_key = text(row.d, "AREA_KEY");
         }
         MDscOwner key, area;
         if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1 ||
             MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != 1)
             return -1;
-        if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1) return -1;
+        if (db_retrieve("AREA", 0, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK) != 1)
+            return -1;
         hosts[i] = text(area.d, "NETNODE_KEY");
     }
     return areautil::same_host(hosts[0], hosts[1]) ? 0 : 1;

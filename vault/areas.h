@@ -23,17 +23,17 @@
 struct MDscEl;
 
 // Host link flag of a resolved area.
-inline constexpr int AREA_LINK_OWN = 0;      // the area's own folder is used
-inline constexpr int AREA_LINK_NETNODE = 1;  // another host's area, through this host's AREA_NETNODE row
-inline constexpr int AREA_LINK_RELEASE = 2;  // a release area
+inline constexpr int AREA_LINK_OWN = 0;     // the area's own folder is used
+inline constexpr int AREA_LINK_NETNODE = 1; // another host's area, through this host's AREA_NETNODE row
+inline constexpr int AREA_LINK_RELEASE = 2; // a release area
 
 // Area kinds (IS_REL_AREA).
 inline constexpr short AREA_KIND_WORK = 0;
 inline constexpr short AREA_KIND_RELEASE = 1;
 inline constexpr short AREA_KIND_PRERELEASE = 2;
 
-inline constexpr int AREA_FOLDER_SIZE = 257;  // folder buffers (with the separator)
-inline constexpr int DSET_PATH_SIZE = 261;    // full-name buffers
+inline constexpr int AREA_FOLDER_SIZE = 257; // folder buffers (with the separator)
+inline constexpr int DSET_PATH_SIZE = 261;   // full-name buffers
 
 // The vault server of an area, as the requests need it. Empty for a work area.
 struct AreaServer {
@@ -48,12 +48,12 @@ struct AreaServer {
 struct DsetFile {
     std::string dset_key;
     std::string area_key;
-    std::string host;         // NETNODE_KEY of the area
-    std::string full_name;    // area folder + DSET_NAME
-    std::string area_folder;  // with its separator
+    std::string host;        // NETNODE_KEY of the area
+    std::string full_name;   // area folder + DSET_NAME
+    std::string area_folder; // with its separator
     std::string linked_full_name;
     std::string linked_folder;
-    std::string file_name;    // DSET_NAME
+    std::string file_name; // DSET_NAME
     int generation = 0;
     short kind = AREA_KIND_WORK;
     AreaServer server;

@@ -18,9 +18,18 @@
 
 namespace co {
 
-std::string text(const MDscEl *d, const char *name) { return vaultutil::text(d, name); }
-bool has(const MDscEl *d, const char *name) { return d && vaultutil::has(d, name); }
-short get_short(const MDscEl *d, const char *name, short def) { return vaultutil::short_of(d, name, def); }
+std::string text(const MDscEl *d, const char *name)
+{
+    return vaultutil::text(d, name);
+}
+bool has(const MDscEl *d, const char *name)
+{
+    return d && vaultutil::has(d, name);
+}
+short get_short(const MDscEl *d, const char *name, short def)
+{
+    return vaultutil::short_of(d, name, def);
+}
 
 short set_short(MDscEl *d, const char *name, short value)
 {
@@ -48,9 +57,11 @@ short array_like(const MDscEl *layout, Array **out, int32_t rows)
 {
     *out = nullptr;
     MDscOwner copy;
-    if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != 1) return 3;
+    if (MDscCreateMDsc(copy.out(), 0, 0, nullptr, layout) != 1)
+        return 3;
     if (ArrayCreateAdv(out, copy.d, 0, 1, nullptr, rows, 0) != 1) {
-        if (*out) ArrayFree(*out, 1);
+        if (*out)
+            ArrayFree(*out, 1);
         *out = nullptr;
         return 3;
     }
@@ -61,7 +72,8 @@ short ident_of(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     key.reset();
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1) return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1)
+        return 3;
     for (short i = 0; key.d[i].name; ++i)
         if (!has(object, key.d[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, key.d[i].name, cls);
@@ -72,9 +84,11 @@ bool holds_ident(const char *cls, const MDscEl *object)
 {
     MDscOwner key;
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1) return false;
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1)
+        return false;
     for (short i = 0; key.d[i].name; ++i)
-        if (!has(object, key.d[i].name)) return false;
+        if (!has(object, key.d[i].name))
+            return false;
     return true;
 }
 
@@ -82,17 +96,22 @@ bool has_revision_ident(const char *cls)
 {
     MDscOwner key;
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1) return false;
+    if (MDscCreateIdentObj(key.out(), 0, 0, &block, cls, 0) != 1)
+        return false;
     return has(key.d, "REVISION");
 }
 
-bool session_may_ask() { return ECOM_CheckInteractive() == 1; }
+bool session_may_ask()
+{
+    return ECOM_CheckInteractive() == 1;
+}
 
 short full_record(const char *cls, MDscOwner &out)
 {
     out.reset();
     void *block = nullptr;
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != 1) return 3;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls) != 1)
+        return 3;
     MDscSetEmptyAll(out.d);
     return 1;
 }
@@ -103,13 +122,16 @@ short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Arr
     MDscOwner layout, where;
     if (!select) {
         void *block = nullptr;
-        if (MDscCreateDBObj(layout.out(), 0, 0, &block, 1, cls) != 1) return 3;
+        if (MDscCreateDBObj(layout.out(), 0, 0, &block, 1, cls) != 1)
+            return 3;
         select = layout.d;
     }
-    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != 1) return 3;
-    short rc = ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr,
-                                    flags);
-    if (rc == 1 && (!*out || (*out)->row_count == 0)) rc = 5;
+    if (MDscCreateMDsc(where.out(), 0, 1, nullptr, key) != 1 || MDscCopyValues(where.d, key, 0) != 1)
+        return 3;
+    short rc =
+        ETRN_SelectFromClass(cls, where.d, select, OPEN_FLEXIBLE, out, nullptr, 0, 25, 0, nullptr, 0, nullptr, flags);
+    if (rc == 1 && (!*out || (*out)->row_count == 0))
+        rc = 5;
     if (rc != 1 && *out) {
         ArrayMDscToBase(*out);
         ArrayFree(*out, 1);
@@ -121,7 +143,8 @@ short select_equal(const char *cls, const MDscEl *key, const MDscEl *select, Arr
 bool MemberRef::has(const char *obj_attr) const
 {
     for (const std::string &a : obj_attrs)
-        if (a == obj_attr) return true;
+        if (a == obj_attr)
+            return true;
     return false;
 }
 
@@ -130,17 +153,21 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
     out.clear();
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return 3;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+        return 3;
     std::unique_ptr<LinkDescr[]> hold(ld);
     for (short i = 0; i < count; ++i) {
-        if (ld[i].member_no < 0) continue;
+        if (ld[i].member_no < 0)
+            continue;
         MemberRef m;
         m.alias = "M" + std::to_string(ld[i].member_no + 1);
         char cls[33] = "";
-        if (DQUR_GetClassByBasicAlias(link_class, ld, count, m.alias.c_str(), cls) != 1) return 3;
+        if (DQUR_GetClassByBasicAlias(link_class, ld, count, m.alias.c_str(), cls) != 1)
+            return 3;
         m.cls = str_rtrimmed(cls);
         MDscOwner from, to;
-        if (DCOM_MDscCreateRefFromTo(from.out(), to.out(), 0, ld, count, link_class, m.alias.c_str()) != 1) return 3;
+        if (DCOM_MDscCreateRefFromTo(from.out(), to.out(), 0, ld, count, link_class, m.alias.c_str()) != 1)
+            return 3;
         for (short k = 0; from.d[k].name && to.d[k].name; ++k) {
             m.link_attrs.push_back(from.d[k].name);
             m.obj_attrs.push_back(to.d[k].name);
@@ -154,7 +181,8 @@ short link_members(const char *link_class, std::vector<MemberRef> &out)
 short link_member(const char *link_class, const char *alias, MemberRef &out)
 {
     std::vector<MemberRef> all;
-    if (link_members(link_class, all) != 1) return 3;
+    if (link_members(link_class, all) != 1)
+        return 3;
     const std::string a = str_rtrimmed(alias ? alias : "");
     for (MemberRef &m : all)
         if (m.alias == a) {
@@ -172,7 +200,8 @@ short typed_copy(const char *cls, const std::vector<std::string> &names, const s
 {
     out.reset();
     std::vector<const char *> list;
-    for (const std::string &n : names) list.push_back(n.c_str());
+    for (const std::string &n : names)
+        list.push_back(n.c_str());
     void *block = nullptr;
     if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != 1)
         return 3;
@@ -181,9 +210,12 @@ short typed_copy(const char *cls, const std::vector<std::string> &names, const s
         short at = -1, to_at = -1;
         MDscFindValue(source, src[i].c_str(), &at);
         MDscFindValue(out.d, names[i].c_str(), &to_at);
-        if (at < 0 || to_at < 0) continue;
-        if (!source[at].value) continue;
-        if (MDscSetValueTypeN(out.d, to_at, source[at].type, 0, source[at].value) != 1) return 3;
+        if (at < 0 || to_at < 0)
+            continue;
+        if (!source[at].value)
+            continue;
+        if (MDscSetValueTypeN(out.d, to_at, source[at].type, 0, source[at].value) != 1)
+            return 3;
     }
     return 1;
 }
@@ -204,15 +236,18 @@ short union_of(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
     out.reset();
     for (const MDscEl *d : {d1, d2})
         for (short i = 0; d && d[i].name; ++i) {
-            if (has(out.d, d[i].name)) continue;
-            if (MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1) return 3;
+            if (has(out.d, d[i].name))
+                continue;
+            if (MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1)
+                return 3;
         }
     return 1;
 }
 
 void progress(const char *eo, const char *t1, const char *t2, const char *t3, const char *t4, const char *t5)
 {
-    if (!eo || !*eo || !spec_debug_enabled()) return;
+    if (!eo || !*eo || !spec_debug_enabled())
+        return;
     spec_debug_log(eo, t1, t2, t3, t4, t5);
 }
 

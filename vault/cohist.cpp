@@ -24,20 +24,26 @@
 namespace {
 
 struct Group {
-    std::vector<std::string> hist;  // history columns
-    std::vector<std::string> cls;   // the class attributes they hold
+    std::vector<std::string> hist; // history columns
+    std::vector<std::string> cls;  // the class attributes they hold
 };
 
-bool contains(const char *name, const char *part) { return std::strstr(name, part) != nullptr; }
+bool contains(const char *name, const char *part)
+{
+    return std::strstr(name, part) != nullptr;
+}
 
 } // namespace
 
 const char *VAULT_HistoryTable(const char *cls)
 {
     const std::string c = str_rtrimmed(cls ? cls : "");
-    if (c == "DOC") return "CHECK_DOC";
-    if (c == "ITEM") return "CHECK_ITEM";
-    if (c == "FOLDER") return "CHECK_FOLDER";
+    if (c == "DOC")
+        return "CHECK_DOC";
+    if (c == "ITEM")
+        return "CHECK_ITEM";
+    if (c == "FOLDER")
+        return "CHECK_FOLDER";
     return "";
 }
 
@@ -46,18 +52,23 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
 {
     TraceScope trace("OBJECT_VaultHistoryRegistr");
     const std::string table = VAULT_HistoryTable(cls);
-    if (table.empty()) return 3;
+    if (table.empty())
+        return 3;
     const std::string klass = str_rtrimmed(cls);
     MDscOwner from_key, to_key;
-    if (co::ident_of(klass.c_str(), from, from_key) != 1 || co::ident_of(klass.c_str(), to, to_key) != 1) return 3;
+    if (co::ident_of(klass.c_str(), from, from_key) != 1 || co::ident_of(klass.c_str(), to, to_key) != 1)
+        return 3;
 
     MDscOwner row;
-    if (co::full_record(table.c_str(), row) != 1) return 3;
+    if (co::full_record(table.c_str(), row) != 1)
+        return 3;
     ClassStructure *structure = nullptr;
-    if (get_class_structure(table.c_str(), &structure) != 1 || !structure) return 3;
+    if (get_class_structure(table.c_str(), &structure) != 1 || !structure)
+        return 3;
     ClassRefRec *refs = nullptr;
     short nrefs = 0;
-    if (referenced_classes(table.c_str(), &refs, &nrefs) != 1) nrefs = 0;
+    if (referenced_classes(table.c_str(), &refs, &nrefs) != 1)
+        nrefs = 0;
 
     // The from-group, the to-group and the user reference.
     Group groups[2];
@@ -70,12 +81,16 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
             user_attr = str_rtrimmed(r.ATTR_NAME);
             continue;
         }
-        if (rc != klass) continue;
+        if (rc != klass)
+            continue;
         for (int g = 0; g < 2; ++g) {
-            if (group_no[g] >= 0 && group_no[g] != r.ATTR_REF_GROUP) continue;
+            if (group_no[g] >= 0 && group_no[g] != r.ATTR_REF_GROUP)
+                continue;
             if (group_no[g] < 0) {
-                if (group_no[1 - g] >= 0 && group_no[1 - g] == r.ATTR_REF_GROUP) continue;
-                if (!contains(r.ATTR_NAME, g == 0 ? "_FROM" : "_TO")) continue;
+                if (group_no[1 - g] >= 0 && group_no[1 - g] == r.ATTR_REF_GROUP)
+                    continue;
+                if (!contains(r.ATTR_NAME, g == 0 ? "_FROM" : "_TO"))
+                    continue;
                 group_no[g] = r.ATTR_REF_GROUP;
             }
             groups[g].hist.push_back(str_rtrimmed(r.ATTR_NAME));
@@ -87,9 +102,12 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
     std::string type_attr, date_attr, time_attr;
     for (short i = 0; i < structure->count; ++i) {
         const ClassAttr &a = structure->attrs[i];
-        if (str_rtrimmed(a.UDTP_REFERENCE) == "UNCH_VAULT") type_attr = str_rtrimmed(a.ATTR_NAME);
-        if (a.ATTR_TYPE == 11) date_attr = str_rtrimmed(a.ATTR_NAME);
-        if (a.ATTR_TYPE == 12 || str_rtrimmed(a.ATTR_NAME) == "CHECKED_TIME") time_attr = str_rtrimmed(a.ATTR_NAME);
+        if (str_rtrimmed(a.UDTP_REFERENCE) == "UNCH_VAULT")
+            type_attr = str_rtrimmed(a.ATTR_NAME);
+        if (a.ATTR_TYPE == 11)
+            date_attr = str_rtrimmed(a.ATTR_NAME);
+        if (a.ATTR_TYPE == 12 || str_rtrimmed(a.ATTR_NAME) == "CHECKED_TIME")
+            time_attr = str_rtrimmed(a.ATTR_NAME);
     }
     if (groups[0].hist.empty() || groups[1].hist.empty() || user_attr.empty() || type_attr.empty())
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "OBJECT_VaultHistoryRegistr");
@@ -98,11 +116,14 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
     for (int g = 0; g < 2; ++g)
         for (std::size_t k = 0; k < groups[g].hist.size(); ++k) {
             const std::string value = co::text(records[g], groups[g].cls[k].c_str());
-            if (co::set_text(row.d, groups[g].hist[k].c_str(), value.c_str()) != 1) return 3;
+            if (co::set_text(row.d, groups[g].hist[k].c_str(), value.c_str()) != 1)
+                return 3;
         }
     const char *user = GetCurrentUser();
-    if (co::set_text(row.d, user_attr.c_str(), user ? user : "") != 1) return 3;
-    if (co::set_short(row.d, type_attr.c_str(), check_type) != 1) return 3;
+    if (co::set_text(row.d, user_attr.c_str(), user ? user : "") != 1)
+        return 3;
+    if (co::set_short(row.d, type_attr.c_str(), check_type) != 1)
+        return 3;
     if (!date_attr.empty() && !time_attr.empty()) {
         char *date = nullptr, *time = nullptr;
         int32_t d = 0, hhmmss = 0;
@@ -121,10 +142,13 @@ short OBJECT_VaultHistoryRegistr(Set *set, const MDscEl *from, const MDscEl *to,
     std::string eo;
     if (set) {
         DataObj *member = SetGetAddressByName(set, "VAULT_EO");
-        if (member && member->kind == OBJ_ARRAY) return 3;
-        if (member && member->kind == OBJ_ENTITY) eo = co::text(static_cast<Entity *>(member)->descr, "EO_ID");
+        if (member && member->kind == OBJ_ARRAY)
+            return 3;
+        if (member && member->kind == OBJ_ENTITY)
+            eo = co::text(static_cast<Entity *>(member)->descr, "EO_ID");
     }
-    if (co::has(row.d, "EO_ID") && co::set_text(row.d, "EO_ID", eo.c_str()) != 1) return 3;
+    if (co::has(row.d, "EO_ID") && co::set_text(row.d, "EO_ID", eo.c_str()) != 1)
+        return 3;
 
     AuthChecksOff unchecked;
     return ETRN_InsertObj(table.c_str(), row.d, 0, end_mode, 1, 1, 1);

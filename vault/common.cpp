@@ -19,40 +19,49 @@
 namespace {
 
 // A text setup value, blanks cut; "" when absent. 3 when the read failed.
-short setup_text(const char *name, std::string *out) {
+short setup_text(const char *name, std::string *out)
+{
     char buf[256] = {};
     short rc = STUP_GetValue(name, buf, KDT_STR_TYPE, 255, nullptr);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     *out = rc == 1 ? str_rtrimmed(buf) : std::string();
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-short ECOM_GenCheckDBver() {
+short ECOM_GenCheckDBver()
+{
     TraceScope trace("ECOM_GenCheckDBver");
     std::string version, build;
-    if (setup_text("VERSION", &version) != 1) return 3;
+    if (setup_text("VERSION", &version) != 1)
+        return 3;
     if (version != get_product_version())
         return mess_report("W-0041-COMM-VERSION", "", 2, get_product_version(), version.c_str());
-    if (setup_text("BUILD", &build) != 1) return 3;
+    if (setup_text("BUILD", &build) != 1)
+        return 3;
     if (build != get_product_build_no())
         return mess_report("W-0042-COMM-BUILD", "", 2, get_product_build_no(), build.c_str());
     return 1;
 }
 
-char *ECOM_GetUDTpDescrById(const char *type_name, const short *id, short mode) {
+char *ECOM_GetUDTpDescrById(const char *type_name, const short *id, short mode)
+{
     TraceScope trace("ECOM_GetUDTpDescrById");
-    if (!id) return nullptr;
+    if (!id)
+        return nullptr;
     MDscEl *dsc = nullptr;
     short position = 0;
     short rc = UDTP_GetMDscById(type_name, "dummy1", mode, *id, &dsc, &position);
     char *copy = nullptr;
     if ((rc == 1 || rc == 5) && dsc) {
         std::string text = areautil::text_of(dsc, "SHORT_DESCR");
-        if (!text.empty()) copy = strdup(text.c_str());
+        if (!text.empty())
+            copy = strdup(text.c_str());
     }
     UDTP_FrameFree("dummy1");
-    if (dsc) MDscFree(dsc, 1);
+    if (dsc)
+        MDscFree(dsc, 1);
     return copy;
 }

@@ -39,7 +39,8 @@ public:
             const char *wrk = std::getenv("VPDM_WRK_DIR");
             const char *tmp = std::getenv("TMPDIR");
             base = wrk && *wrk ? wrk : tmp && *tmp ? tmp : "/tmp";
-            if (base.back() != '/') base += '/';
+            if (base.back() != '/')
+                base += '/';
         }
         std::vector<char> templ(base.begin(), base.end());
         // The process id in the name lets a recovery find what a killed process left.
@@ -60,8 +61,10 @@ public:
     std::string file(const std::string &file_name) const { return path_ + "/" + file_name; }
     ~TempDir()
     {
-        if (path_.empty()) return;
-        for (const std::string &f : files_) ::unlink(f.c_str());
+        if (path_.empty())
+            return;
+        for (const std::string &f : files_)
+            ::unlink(f.c_str());
         ::rmdir(path_.c_str());
     }
     void track(const std::string &f) { files_.push_back(f); }
@@ -85,24 +88,35 @@ std::string dir_of(const std::string &path)
 
 short details(MDscEl *dset, DsetFile &f, short flags, short quiet, const char *op)
 {
-    if (!dset) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!dset)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     const short rc = vault_dset_file(dset, f, false, flags, quiet);
-    if (rc != 1) return 3;
+    if (rc != 1)
+        return 3;
     if (f.kind == AREA_KIND_WORK && f.link_flag != AREA_LINK_OWN && f.link_flag != AREA_LINK_NETNODE)
         return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
-    if (f.kind == AREA_KIND_RELEASE && f.generation < 0) return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
+    if (f.kind == AREA_KIND_RELEASE && f.generation < 0)
+        return fail(quiet, "S-0249-COMM-PROGRAM_ERROR", op);
     return 1;
 }
 
-VaultPath vpath(const DsetFile &f) { return {f.full_name, f.kind, f.kind == AREA_KIND_RELEASE ? f.generation : -1}; }
-VaultPath plain(const std::string &p) { return {p, AREA_KIND_WORK, -1}; }
+VaultPath vpath(const DsetFile &f)
+{
+    return {f.full_name, f.kind, f.kind == AREA_KIND_RELEASE ? f.generation : -1};
+}
+VaultPath plain(const std::string &p)
+{
+    return {p, AREA_KIND_WORK, -1};
+}
 
 short exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, short quiet)
 {
-    if (f.work) return FBAS_FileExistCheck(f.local_path().c_str(), exists) == 1 ? 1 : 3;
+    if (f.work)
+        return FBAS_FileExistCheck(f.local_path().c_str(), exists) == 1 ? 1 : 3;
     short flag = 0;
     const VaultPath p = vpath(f);
-    if (vault_request(dset, nullptr, "DATASET", VOP_EXISTS, p, p, f.server, &flag, flags, quiet) != 1) return 3;
+    if (vault_request(dset, nullptr, "DATASET", VOP_EXISTS, p, p, f.server, &flag, flags, quiet) != 1)
+        return 3;
     *exists = flag;
     return 1;
 }
@@ -110,8 +124,10 @@ short exists_of(MDscEl *dset, const DsetFile &f, short *exists, short flags, sho
 short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, const char *op)
 {
     short exists = 0;
-    if (exists_of(dset, f, &exists, flags, quiet) != 1) return 3;
-    if (!exists) return fail(quiet, "E-0298-COMM-FILE_OPER_FAULT", op, 2, f.file_name.c_str(), f.dset_key.c_str());
+    if (exists_of(dset, f, &exists, flags, quiet) != 1)
+        return 3;
+    if (!exists)
+        return fail(quiet, "E-0298-COMM-FILE_OPER_FAULT", op, 2, f.file_name.c_str(), f.dset_key.c_str());
     return 1;
 }
 
@@ -124,7 +140,8 @@ short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, cons
         return vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(local), server, nullptr, flags,
                              quiet);
     TempDir tmp;
-    if (!tmp.make(dir_of(local))) return 3;
+    if (!tmp.make(dir_of(local)))
+        return 3;
     const std::string part = tmp.file("new");
     tmp.track(part);
     if (vault_request(first, second, "DATASET", VOP_RECEIVE, source, plain(part), server, nullptr, flags, quiet) != 1)
@@ -137,32 +154,42 @@ short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, cons
 short ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscFileExistCheck");
-    if (!exists) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscFileExistCheck");
+    if (!exists)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscFileExistCheck");
     DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscFileExistCheck") != 1) return 3;
+    if (details(dset, f, flags, quiet, "ECOM_MDscFileExistCheck") != 1)
+        return 3;
     return exists_of(dset, f, exists, flags, quiet);
 }
 
 short ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCheckFileAccess");
-    if (!flag) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscCheckFileAccess");
+    if (!flag)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscCheckFileAccess");
     DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscCheckFileAccess") != 1) return 3;
-    if (f.work) return FBAS_CheckPathAccess(f.local_path().c_str(), access_mode, flag) == 1 ? 1 : 3;
-    if (access_mode == 0) return exists_of(dset, f, flag, flags, quiet);
+    if (details(dset, f, flags, quiet, "ECOM_MDscCheckFileAccess") != 1)
+        return 3;
+    if (f.work)
+        return FBAS_CheckPathAccess(f.local_path().c_str(), access_mode, flag) == 1 ? 1 : 3;
+    if (access_mode == 0)
+        return exists_of(dset, f, flag, flags, quiet);
     return 1;
 }
 
 short ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscGetFileModeOwner");
-    if (!mode) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscGetFileModeOwner");
+    if (!mode)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscGetFileModeOwner");
     DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscGetFileModeOwner") != 1) return 3;
-    if (!f.work) return 1;
+    if (details(dset, f, flags, quiet, "ECOM_MDscGetFileModeOwner") != 1)
+        return 3;
+    if (!f.work)
+        return 1;
     unsigned short m = 0;
-    if (FBAS_GetPathMode(f.local_path().c_str(), &m) != 1) return 3;
+    if (FBAS_GetPathMode(f.local_path().c_str(), &m) != 1)
+        return 3;
     *mode = m;
     return 1;
 }
@@ -171,16 +198,21 @@ short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags
 {
     TraceScope trace("ECOM_MDscChangeFileModeOwner");
     DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscChangeFileModeOwner") != 1) return 3;
+    if (details(dset, f, flags, quiet, "ECOM_MDscChangeFileModeOwner") != 1)
+        return 3;
     if (f.work) {
         const unsigned short m = static_cast<unsigned short>(mode);
         return FBAS_ChangePathMode(f.local_path().c_str(), &m) == 1 ? 1 : 3;
     }
-    if (f.kind != AREA_KIND_PRERELEASE) return 1;
+    if (f.kind != AREA_KIND_PRERELEASE)
+        return 1;
     int op = 0;
-    if (mode == 0600) op = VOP_UNPROTECT;
-    else if (mode == 0400) op = VOP_PROTECT;
-    else return 1;
+    if (mode == 0600)
+        op = VOP_UNPROTECT;
+    else if (mode == 0400)
+        op = VOP_PROTECT;
+    else
+        return 1;
     const VaultPath p = vpath(f);
     return vault_request(dset, nullptr, "DATASET", op, p, p, f.server, nullptr, flags, quiet);
 }
@@ -189,14 +221,18 @@ short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscRemoveFile");
     DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscRemoveFile") != 1) return 3;
-    if (f.work) return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? 1 : 3;
+    if (details(dset, f, flags, quiet, "ECOM_MDscRemoveFile") != 1)
+        return 3;
+    if (f.work)
+        return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? 1 : 3;
     const VaultPath p = vpath(f);
-    if (vault_request(dset, nullptr, "DATASET", VOP_DELETE, p, p, f.server, nullptr, flags, quiet) != 1) return 3;
+    if (vault_request(dset, nullptr, "DATASET", VOP_DELETE, p, p, f.server, nullptr, flags, quiet) != 1)
+        return 3;
     // The server also answers "not deleted" kinds of status that leave the
     // file in place; the removal counts only when the file is gone.
     short exists = 1;
-    if (exists_of(dset, f, &exists, flags, quiet) != 1) return 3;
+    if (exists_of(dset, f, &exists, flags, quiet) != 1)
+        return 3;
     if (exists)
         return fail(quiet, "E-0292-COMM-FILE_OPER_FAULT", "ECOM_MDscRemoveFile", 2, f.file_name.c_str(),
                     f.dset_key.c_str());
@@ -207,11 +243,15 @@ short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrit
 {
     TraceScope trace("ECOM_MDscGetLocalFile");
     const char *op = "ECOM_MDscGetLocalFile";
-    if (!local_path) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!local_path)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1) return 3;
-    if (require_exists(dset, f, flags, quiet, op) != 1) return 3;
-    if (f.work) return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? 1 : 3;
+    if (details(dset, f, flags, quiet, op) != 1)
+        return 3;
+    if (require_exists(dset, f, flags, quiet, op) != 1)
+        return 3;
+    if (f.work)
+        return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? 1 : 3;
     if (!overwrite && local_exists(local_path))
         return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", local_path);
     return receive_local(dset, nullptr, vpath(f), local_path, f.server, flags, quiet);
@@ -221,15 +261,21 @@ short ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short repl
 {
     TraceScope trace("ECOM_MDscPutFromLocalFile");
     const char *op = "ECOM_MDscPutFromLocalFile";
-    if (!local_path) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    if (!local_exists(local_path)) return fail(quiet, "E-0216-COMM-FILE_NOT_FOUND", op, 1, local_path);
+    if (!local_path)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!local_exists(local_path))
+        return fail(quiet, "E-0216-COMM-FILE_NOT_FOUND", op, 1, local_path);
     DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1) return 3;
-    if (f.work) return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? 1 : 3;
+    if (details(dset, f, flags, quiet, op) != 1)
+        return 3;
+    if (f.work)
+        return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? 1 : 3;
     if (!replace) {
         short exists = 0;
-        if (exists_of(dset, f, &exists, flags, quiet) != 1) return 3;
-        if (exists) return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, local_path, "", f.file_name.c_str());
+        if (exists_of(dset, f, &exists, flags, quiet) != 1)
+            return 3;
+        if (exists)
+            return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, local_path, "", f.file_name.c_str());
     }
     // A release-area generation is never overwritten: the plain send lets
     // the server refuse an existing one.
@@ -247,12 +293,16 @@ bool same_server(const AreaServer &a, const AreaServer &b)
 // Copy or move between two datasets' files.
 short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short flags, short quiet, const char *op)
 {
-    if (!target || !source) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!target || !source)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     DsetFile t, s;
-    if (details(target, t, flags, quiet, op) != 1 || details(source, s, flags, quiet, op) != 1) return 3;
-    if (require_exists(source, s, flags, quiet, op) != 1) return 3;
+    if (details(target, t, flags, quiet, op) != 1 || details(source, s, flags, quiet, op) != 1)
+        return 3;
+    if (require_exists(source, s, flags, quiet, op) != 1)
+        return 3;
     const int differ = ECOM_DsetHostsDiffer(target, source, flags);
-    if (differ < 0) return 3;
+    if (differ < 0)
+        return 3;
     // A work area's file as this process reaches it when the hosts differ,
     // else as the area's own host names it.
     const std::string t_path = t.work && differ ? t.local_path() : t.full_name;
@@ -265,52 +315,56 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
     }
     if (!replace) {
         short exists = 0;
-        if (exists_of(target, t, &exists, flags, quiet) != 1) return 3;
+        if (exists_of(target, t, &exists, flags, quiet) != 1)
+            return 3;
         if (exists)
             return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, s.file_name.c_str(), "", t.file_name.c_str());
     }
     const VaultPath sp{s_path, s.kind, s.kind == AREA_KIND_RELEASE ? s.generation : -1};
     const VaultPath tp{t_path, t.kind, t.kind == AREA_KIND_RELEASE ? t.generation : -1};
     const int send = replace ? VOP_SEND_REPLACE : VOP_SEND;
-    bool remove_source = false;  // a transfer through this process: the source goes after
+    bool remove_source = false; // a transfer through this process: the source goes after
     short rc = 1;
 
-    if (s.work) {  // into a vault area
+    if (s.work) { // into a vault area
         if (differ) {
             rc = vault_request(source, target, "DATASET", send, sp, tp, t.server, nullptr, flags, quiet);
             remove_source = move;
         } else {
-            const int vop = move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN)
-                                 : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
+            const int vop =
+                move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN) : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
             rc = vault_request(source, target, "DATASET", vop, sp, tp, t.server, nullptr, flags, quiet);
         }
-    } else if (t.work) {  // out of a vault area
+    } else if (t.work) { // out of a vault area
         if (differ) {
             rc = receive_local(source, target, sp, t_path, s.server, flags, quiet);
             remove_source = move;
         } else if (!replace || !local_exists(t.local_path())) {
-            rc = vault_request(source, target, "DATASET", move ? VOP_MOVE_OUT : VOP_COPY_OUT, sp, tp, s.server,
-                               nullptr, flags, quiet);
+            rc = vault_request(source, target, "DATASET", move ? VOP_MOVE_OUT : VOP_COPY_OUT, sp, tp, s.server, nullptr,
+                               flags, quiet);
         } else {
             // The server copies beside the old file; it is renamed over it
             // once complete, and a move removes its source afterwards.
             TempDir tmp;
-            if (!tmp.make(t.local_folder())) return 3;
+            if (!tmp.make(t.local_folder()))
+                return 3;
             const std::string local_part = tmp.file(t.file_name);
             tmp.track(local_part);
             const VaultPath part{t.area_folder + tmp.name() + "/" + t.file_name, t.kind, -1};
             rc = vault_request(source, target, "DATASET", VOP_COPY_OUT, sp, part, s.server, nullptr, flags, quiet);
-            if (rc == 1) rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == 1 ? 1 : 3;
+            if (rc == 1)
+                rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == 1 ? 1 : 3;
             remove_source = move;
         }
     } else if (same_server(s.server, t.server)) {
-        const int vop = move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN)
-                             : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
+        const int vop =
+            move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN) : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
         rc = vault_request(source, target, "DATASET", vop, sp, tp, t.server, nullptr, flags, quiet);
     } else {
         // Two servers: through a private folder of this process.
         TempDir tmp;
-        if (!tmp.make("")) return 3;
+        if (!tmp.make(""))
+            return 3;
         const std::string part = tmp.file(s.file_name);
         tmp.track(part);
         rc = vault_request(source, target, "DATASET", VOP_RECEIVE, sp, plain(part), s.server, nullptr, flags, quiet);
@@ -318,7 +372,8 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
             rc = vault_request(source, target, "DATASET", send, plain(part), tp, t.server, nullptr, flags, quiet);
         remove_source = move;
     }
-    if (rc != 1 || !remove_source) return rc;
+    if (rc != 1 || !remove_source)
+        return rc;
 
     // The target is complete: the source goes; when it cannot, the new
     // target goes again so the file stays in one place.
@@ -346,31 +401,40 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
 {
     TraceScope trace("ECOM_MDscCopyFile2Dir");
     const char *op = "ECOM_MDscCopyFile2Dir";
-    if (!folder) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!folder)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1) return 3;
-    if (require_exists(dset, f, flags, quiet, op) != 1) return 3;
+    if (details(dset, f, flags, quiet, op) != 1)
+        return 3;
+    if (require_exists(dset, f, flags, quiet, op) != 1)
+        return 3;
     char dir[FILES_PATH_MAX + 2] = {};
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
     const std::string target = std::string(dir) + f.file_name;
-    if (f.work) return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? 1 : 3;
+    if (f.work)
+        return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? 1 : 3;
     const bool exists = local_exists(target);
-    if (exists && !overwrite) return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", target.c_str());
+    if (exists && !overwrite)
+        return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", target.c_str());
     std::string full = f.full_name;
-    if (f.kind == AREA_KIND_RELEASE) full += "." + std::to_string(static_cast<unsigned>(f.generation));
+    if (f.kind == AREA_KIND_RELEASE)
+        full += "." + std::to_string(static_cast<unsigned>(f.generation));
     // Made directly, without retry; an existing target is replaced only once
     // the new file is complete.
     TempDir tmp;
     std::string into = target;
     if (exists) {
-        if (!tmp.make(dir)) return 3;
+        if (!tmp.make(dir))
+            return 3;
         into = tmp.file(f.file_name);
         tmp.track(into);
     }
     const int status = vault_request_status(VOP_RECEIVE, full, into, f.server);
-    if (status != 0) return vault_report_status(dset, nullptr, VOP_RECEIVE, status, flags, quiet);
-    if (exists) return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == 1 ? 1 : 3;
+    if (status != 0)
+        return vault_report_status(dset, nullptr, VOP_RECEIVE, status, flags, quiet);
+    if (exists)
+        return FBAS_MoveFile(target.c_str(), into.c_str(), 1) == 1 ? 1 : 3;
     return 1;
 }
 
@@ -378,10 +442,13 @@ short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, 
 {
     TraceScope trace("ECOM_MDscCopyDir2File");
     const char *op = "ECOM_MDscCopyDir2File";
-    if (!folder) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!folder)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1) return 3;
-    if (!f.work) return fail(quiet, "E-4011-REL-AREA", op, 1, f.file_name.c_str());
+    if (details(dset, f, flags, quiet, op) != 1)
+        return 3;
+    if (!f.work)
+        return fail(quiet, "E-4011-REL-AREA", op, 1, f.file_name.c_str());
     char dir[FILES_PATH_MAX + 2] = {};
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
@@ -393,7 +460,8 @@ short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short 
 {
     TraceScope trace("ECOM_MDscCreateDir");
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1) return 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
+        return 3;
     short flag = 0;
     short rc;
     if (a.kind == AREA_KIND_WORK) {
@@ -402,7 +470,8 @@ short ECOM_MDscCreateDir(const MDscEl *area, short *existed, short flags, short 
         const VaultPath p = plain(a.area_folder);
         rc = vault_request(area, nullptr, "AREA", VOP_MKDIR, p, p, a.server, &flag, flags, quiet);
     }
-    if (rc == 1 && existed) *existed = flag;
+    if (rc == 1 && existed)
+        *existed = flag;
     return rc;
 }
 
@@ -410,8 +479,10 @@ short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, 
 {
     TraceScope trace("ECOM_MDscDeleteDir");
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1) return 3;
-    if (a.kind == AREA_KIND_WORK) return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? 1 : 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
+        return 3;
+    if (a.kind == AREA_KIND_WORK)
+        return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? 1 : 3;
     const VaultPath p = plain(a.area_folder);
     return vault_request(area, nullptr, "AREA", recursive == 1 ? VOP_RMDIR_ALL : VOP_RMDIR, p, p, a.server, nullptr,
                          flags, quiet);
@@ -421,15 +492,19 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
 {
     TraceScope trace("ECOM_MDscAreaCheckExist");
     const char *op = "ECOM_MDscAreaCheckExist";
-    if (!exists) return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
+    if (!exists)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
     AreaInfo a;
-    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1) return 3;
+    if (vault_resolve_area(area, a, true, true, flags, quiet) != 1)
+        return 3;
     short flag = 0;
     if (a.kind == AREA_KIND_WORK) {
-        if (FBAS_FileExistCheck(a.local_folder().c_str(), &flag) != 1) return 3;
+        if (FBAS_FileExistCheck(a.local_folder().c_str(), &flag) != 1)
+            return 3;
     } else {
         const VaultPath p = plain(a.area_folder);
-        if (vault_request(area, nullptr, "AREA", VOP_EXISTS, p, p, a.server, &flag, flags, quiet) != 1) return 3;
+        if (vault_request(area, nullptr, "AREA", VOP_EXISTS, p, p, a.server, &flag, flags, quiet) != 1)
+            return 3;
         if (flag && security_check == 1 &&
             vault_request_status(VOP_FS_CHECK, a.area_folder, a.area_folder, a.server) != 0) {
             fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
@@ -439,6 +514,7 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
         }
     }
     *exists = flag;
-    if (!flag) fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
+    if (!flag)
+        fail(quiet, "E-0300-COMM-DIR_OPER_FAULT", op, 2, a.area_key.c_str(), a.host.c_str());
     return 1;
 }

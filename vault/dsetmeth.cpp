@@ -45,7 +45,7 @@ namespace {
 
 constexpr const char *kDeleted = "DELETED_FILES";
 constexpr short kFlags = OPEN_FLEXIBLE;
-constexpr short kMode = 2;  // the mode value the methods hand to the file layer
+constexpr short kMode = 2; // the mode value the methods hand to the file layer
 
 struct ArrayHold {
     Array *a = nullptr;
@@ -60,8 +60,10 @@ struct ArrayHold {
 
 std::string el_text(const MDscEl &el)
 {
-    if (!el.value) return "";
-    if (el.type == KDT_STR_TYPE) return str_rtrimmed(static_cast<const char *>(el.value));
+    if (!el.value)
+        return "";
+    if (el.type == KDT_STR_TYPE)
+        return str_rtrimmed(static_cast<const char *>(el.value));
     if (el.type == KDT_SHORT_TYPE) {
         int16_t v;
         std::memcpy(&v, el.value, sizeof v);
@@ -82,7 +84,8 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1) value = el_text(el);
+    if (rc == 1)
+        value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -100,7 +103,8 @@ Entity *entity_of(FrmObject *o)
 // Sets a field of a panel, or of a list's current row, and shows it.
 short set_field(FrmObject *o, const char *field_id, const void *value)
 {
-    if (!FRM_GetFldByID(field_id, o)) return 3;
+    if (!FRM_GetFldByID(field_id, o))
+        return 3;
     Array *a = array_of(o);
     return FRM_Fro_SetValueByID(o, field_id, value, a ? a->cur_index : -1, 1);
 }
@@ -109,9 +113,10 @@ short set_field(FrmObject *o, const char *field_id, const void *value)
 short filled(const char *cls, bool ident, const MDscEl *values, MDscOwner &out)
 {
     void *block = nullptr;
-    const short rc = ident ? MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0)
-                           : MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls);
-    if (rc != 1) return 3;
+    const short rc =
+        ident ? MDscCreateIdentObj(out.out(), 0, 1, &block, cls, 0) : MDscCreateDBObj(out.out(), 0, 1, &block, 1, cls);
+    if (rc != 1)
+        return 3;
     MDscSetEmptyAll(out.d);
     return values ? (MDscCopyValues(out.d, values, 0) == 1 ? 1 : 3) : 1;
 }
@@ -124,40 +129,51 @@ short selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
     if (target && ECOM_GEN_FrmBrow(target) == 1) {
         // The node stands in the browser's Array as its current row.
         Array *nodes = array_of(target);
-        if (!nodes || nodes->cur_index < 0) return 3;
+        if (!nodes || nodes->cur_index < 0)
+            return 3;
         return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == 1 ? 1 : 3;
     }
     Array *rows = array_of(target);
-    if (!rows) return 3;
+    if (!rows)
+        return 3;
     int32_t row = -1;
     if (ctx->row_count > 0 && ctx->row_ids) {
-        if (FRM_GetRowNoByRowID(target, ctx->row_ids[0], &row) != 1) return 3;
+        if (FRM_GetRowNoByRowID(target, ctx->row_ids[0], &row) != 1)
+            return 3;
     } else {
         row = FRM_Fro_GetFirstSelectedElNum(target);
     }
-    if (row < 0) row = rows->cur_index;
-    if (row < 0) return 3;
+    if (row < 0)
+        row = rows->cur_index;
+    if (row < 0)
+        return 3;
     return ArrayCopyFromRow(rows, row, out.out(), 0, 0) == 1 ? 1 : 3;
 }
 
 // Replaces the client data's DELETED_FILES by the moved rows (none: removed).
 void store_deleted(MethCtx *ctx, ArrayHold &deleted)
 {
-    if (!ctx->cld) return;
-    while (SetGetAddressByName(ctx->cld, kDeleted)) SetDelElByName(ctx->cld, kDeleted);
+    if (!ctx->cld)
+        return;
+    while (SetGetAddressByName(ctx->cld, kDeleted))
+        SetDelElByName(ctx->cld, kDeleted);
     if (deleted.a && deleted.a->row_count > 0) {
         ObjSetName(deleted.a, kDeleted);
-        if (SetAddEl(ctx->cld, deleted.a, 1) == 1) deleted.a = nullptr;
+        if (SetAddEl(ctx->cld, deleted.a, 1) == 1)
+            deleted.a = nullptr;
     }
 }
 
 short area_kind(const std::string &area_key, short *kind)
 {
     MDscOwner key, row;
-    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1) return 3;
-    if (MDscAddEl(row.out(), 1, "IS_REL_AREA", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) return 3;
+    if (MDscAddEl(key.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area_key.c_str()) != 1)
+        return 3;
+    if (MDscAddEl(row.out(), 1, "IS_REL_AREA", KDT_SHORT_TYPE, 2, 0, nullptr) != 1)
+        return 3;
     const short rc = db_retrieve("AREA", 0, key.d, row.d, nullptr, kFlags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     *kind = vaultutil::short_of(row.d, "IS_REL_AREA", 0);
     return 1;
 }
@@ -176,10 +192,13 @@ short ask_existing(MDscEl *target, const std::string &name, const std::string &a
 {
     short exists = 0;
     short rc = ECOM_MDscFileExistCheck(target, &exists, kFlags, 0);
-    if (rc != 1) return rc;
-    if (!exists) return 1;
+    if (rc != 1)
+        return rc;
+    if (!exists)
+        return 1;
     const int answer = display_question("Q-1044-FILE-EXIST", "DATASET", 2, name.c_str(), area.c_str());
-    if (answer != 1) return static_cast<short>(answer == 0 ? 3 : answer);
+    if (answer != 1)
+        return static_cast<short>(answer == 0 ? 3 : answer);
     *replace = 1;
     return 1;
 }
@@ -192,7 +211,8 @@ std::string dset_default_name_source()
     // exclusively; only the name is wanted.
     char path[TMPNAME_MAX];
     const int fd = tmpname_create(path);
-    if (fd < 0) return "";
+    if (fd < 0)
+        return "";
     ::close(fd);
     ::unlink(path);
     FBAS_StripDirPart(path);
@@ -203,7 +223,8 @@ DsetNameSource dset_name_source = &dset_default_name_source;
 
 short DSET_CheckEnteredName(const std::string &name)
 {
-    if (vault_dset_name_ok(name)) return 1;
+    if (vault_dset_name_ok(name))
+        return 1;
     return mess_report("E-4017-DSET-BAD_NAME", "DATASET", 1, name.c_str());
 }
 
@@ -211,24 +232,35 @@ short DSET_FileMoveToPreRel(const MDscEl *dataset_id, const char *eo_id, Array *
 {
     TraceScope trace("DSET_FileMoveToPreRel");
     const std::string eo = str_rtrimmed(eo_id ? eo_id : "");
-    if (eo.empty()) return 1;
+    if (eo.empty())
+        return 1;
     MDscOwner row;
-    if (filled("DATASET", false, nullptr, row) != 1) return 3;
+    if (filled("DATASET", false, nullptr, row) != 1)
+        return 3;
     short rc = db_retrieve("DATASET", 0, dataset_id, row.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if (!text(row.d, "STORAGE_ID").empty()) return 1;
+    if (rc != 1)
+        return rc;
+    if (!text(row.d, "STORAGE_ID").empty())
+        return 1;
     const std::string area = text(row.d, "AREA_KEY");
     short kind = 0;
     rc = area_kind(area, &kind);
-    if (rc != 1) return rc;
-    if (kind == AREA_KIND_PRERELEASE) return mess_report("W-1036-DSET-ALREADY_LOCKED", "DATASET");
+    if (rc != 1)
+        return rc;
+    if (kind == AREA_KIND_PRERELEASE)
+        return mess_report("W-1036-DSET-ALREADY_LOCKED", "DATASET");
     MDscOwner target;
-    if (filled("DATASET", false, row.d, target) != 1 || MDscSetValue(target.d, "AREA_KEY", 0, eo.c_str()) != 1) return 3;
+    if (filled("DATASET", false, row.d, target) != 1 || MDscSetValue(target.d, "AREA_KEY", 0, eo.c_str()) != 1)
+        return 3;
     rc = ECOM_MDscCopyFile(target.d, row.d, 1, kFlags, 0);
-    if (rc == 1) rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, 0400, kFlags, 0);
-    if (rc != 1 || kind != AREA_KIND_WORK) return rc;
-    if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != 1) return 3;
-    if (ArrayAddRow(*deleted, row.d, 0) != 1) return 3;
+    if (rc == 1)
+        rc = ECOM_MDscChangeFileModeOwner(target.d, -1, -1, 0400, kFlags, 0);
+    if (rc != 1 || kind != AREA_KIND_WORK)
+        return rc;
+    if (!*deleted && ArrayCreateAdv(deleted, row.d, 0, 1, nullptr, 0, 0) != 1)
+        return 3;
+    if (ArrayAddRow(*deleted, row.d, 0) != 1)
+        return 3;
     MDscOwner upd;
     if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, eo.c_str()) != 1 ||
         MDscAddEl(upd.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != 1)
@@ -241,12 +273,15 @@ short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_GetCurrNetnode");
     std::string disp, field;
     opt(ctx, "DISP", disp);
-    if (opt(ctx, "TRGT_FLD", field) != 1) return mess_report("E-0354-COMM-UNKN_FIELD", "Resolve Field", 1, "");
+    if (opt(ctx, "TRGT_FLD", field) != 1)
+        return mess_report("E-0354-COMM-UNKN_FIELD", "Resolve Field", 1, "");
     MDscEl *node = nullptr;
     const short rc = ECOM_GetCurNND(&node, 0);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::string key = text(node, "NETNODE_KEY");
-    if (!FRM_GetFldByID(field.c_str(), ctx->target)) return 3;
+    if (!FRM_GetFldByID(field.c_str(), ctx->target))
+        return 3;
     Array *a = array_of(ctx->target);
     return FRM_Fro_SetValueByID(ctx->target, field.c_str(), key.c_str(), a ? a->cur_index : -1, disp == "ON" ? 1 : 0);
 }
@@ -256,14 +291,17 @@ short METH_DSET_RefreshDatasetDetails(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_RefreshDatasetDetails");
     FrmFrame *frame = ctx->frame;
     FrmFrame *invoking = frame && frame->invoking_obj ? frame->invoking_obj->frame : (frame ? frame->parent : nullptr);
-    if (!frame || frame->object_count < 1 || !invoking) return 3;
+    if (!frame || frame->object_count < 1 || !invoking)
+        return 3;
     FrmObject *from = &frame->objects[0];
     FrmObject *to = FRM_GetObjByID("DATASET_ATTR_BASE", invoking);
-    if (!to) return 3;
+    if (!to)
+        return 3;
     short rc = 3;
     for (const char *field : {"AREA_NAME", "AREA_KEY", "NETNODE_KEY"}) {
         const void *v = FRM_Pnl_GetValueByID(field, from);
-        if (!v || !FRM_GetFldByID(field, to)) return 3;
+        if (!v || !FRM_GetFldByID(field, to))
+            return 3;
         rc = FRM_Pnl_SetValueByID(field, to, v, 1);
     }
     return rc;
@@ -273,12 +311,14 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DSET_SetFileName");
     std::string base;
-    if (opt(ctx, "D_ID", base) == 3) return 3;
+    if (opt(ctx, "D_ID", base) == 3)
+        return 3;
     const char *gen = std::getenv("PRL_FILE_GEN");
     const bool generate = gen && (std::strcmp(gen, "Y") == 0 || std::strcmp(gen, "y") == 0);
     std::string name;
     if (!generate) {
-        if (str_rtrimmed(base).empty()) return mess_report("W-0106-FILENAME_EMPTY", "DATASET", 1, "DATASET");
+        if (str_rtrimmed(base).empty())
+            return mess_report("W-0106-FILENAME_EMPTY", "DATASET", 1, "DATASET");
         name = base;
     } else {
         const char *retries_text = std::getenv("PRL_FILE_RETRIES");
@@ -286,22 +326,29 @@ short METH_DSET_SetFileName(MethCtx *ctx, uint16_t)
         const long attempts = retries < 0 ? 1 : retries + 1;
         for (long attempt = 0; attempt < attempts && name.empty(); ++attempt) {
             const std::string generated = dset_name_source();
-            if (generated.empty()) break;
+            if (generated.empty())
+                break;
             const std::string candidate = base + generated;
             int32_t count = 0;
             const short rc = count_records("DATASET", &count, 1, "DSET_NAME", candidate.c_str());
-            if (rc != 1) return rc;
-            if (count == 0) name = candidate;
+            if (rc != 1)
+                return rc;
+            if (count == 0)
+                name = candidate;
         }
-        if (name.empty()) return mess_report("E-0362-COMM-FILE-ERRCRT", "");
+        if (name.empty())
+            return mess_report("E-0362-COMM-FILE-ERRCRT", "");
     }
-    if (DSET_CheckEnteredName(str_rtrimmed(name)) != 1) return 3;
+    if (DSET_CheckEnteredName(str_rtrimmed(name)) != 1)
+        return 3;
     std::string obj_id, field;
     FrmObject *target = ctx->target;
-    if (opt(ctx, "FILE_OBJ", obj_id) == 1) target = FRM_GetObjByID(obj_id.c_str(), ctx->frame);
+    if (opt(ctx, "FILE_OBJ", obj_id) == 1)
+        target = FRM_GetObjByID(obj_id.c_str(), ctx->frame);
     if (opt(ctx, "FILE_FIELD", field) != 1)
         return mess_report("E-0116-COMM-PAR_NOT_DEFINED", "", 2, "FILE_FIELD", ctx->options ? ctx->options : "");
-    if (!target) return 3;
+    if (!target)
+        return 3;
     return set_field(target, field.c_str(), name.c_str());
 }
 
@@ -310,28 +357,36 @@ short METH_DSET_FileEntryValidate(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_DSET_FileEntryValidate");
     std::string value;
     short rc = opt(ctx, "SKIPFNEXQ", value, 0);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     const bool ask = rc != 1;
     std::string name, area_name;
-    if (opt(ctx, "DSET_NAME", name) != 1 || opt(ctx, "AREA_NAME", area_name) != 1) return 3;
+    if (opt(ctx, "DSET_NAME", name) != 1 || opt(ctx, "AREA_NAME", area_name) != 1)
+        return 3;
     str_rtrim(name);
     str_rtrim(area_name);
-    if (name.size() + area_name.size() > 255) return 3;
-    if (DSET_CheckEnteredName(name) != 1) return 3;
+    if (name.size() + area_name.size() > 255)
+        return 3;
+    if (DSET_CheckEnteredName(name) != 1)
+        return 3;
     const std::string full = area_name + name;
     short exists = 0;
     FBAS_FileExistCheck(full.c_str(), &exists);
     if (!exists && ask) {
         const int answer = display_question("Q-1035-FILE-UNKNOWN_FILE", "DATASET", 1, full.c_str());
-        if (answer != 1) return static_cast<short>(answer == 0 ? 3 : answer);
+        if (answer != 1)
+            return static_cast<short>(answer == 0 ? 3 : answer);
     }
     std::string upd, area_key;
-    if (opt(ctx, "UPD", upd) == 1) return 1;
-    if (opt(ctx, "AREA_KEY", area_key) != 1) return 3;
+    if (opt(ctx, "UPD", upd) == 1)
+        return 1;
+    if (opt(ctx, "AREA_KEY", area_key) != 1)
+        return 3;
     str_rtrim(area_key);
     int32_t count = 0;
     rc = count_records("DATASET", &count, 2, "AREA_KEY", area_key.c_str(), "DSET_NAME", name.c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (count > 0) {
         mess_report("E-3020-DSET-DUPDEFIN", "DATASET", 2, area_key.c_str(), name.c_str());
         return 4;
@@ -355,25 +410,33 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     short rc = 1;
     if (inserting) {
         DataObj *doc = FRM_CurrObjGet(ctx->frame, "DOC", 0);
-        if (filled("DATASET", true, ObjGetMDsc(insert), dset_id) != 1) rc = 3;
-        else if (!doc) rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, "DOC");
-        else rc = filled("DOC", true, ObjGetMDsc(doc), doc_id);
+        if (filled("DATASET", true, ObjGetMDsc(insert), dset_id) != 1)
+            rc = 3;
+        else if (!doc)
+            rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, "DOC");
+        else
+            rc = filled("DOC", true, ObjGetMDsc(doc), doc_id);
     } else {
         MDscOwner link;
         rc = filled("DOC_DATASET", true, panel->descr, link);
-        if (rc == 1) rc = filled("DOC", true, panel->descr, doc_id);
-        if (rc == 1) rc = filled("DATASET", true, panel->descr, dset_id);
+        if (rc == 1)
+            rc = filled("DOC", true, panel->descr, doc_id);
+        if (rc == 1)
+            rc = filled("DATASET", true, panel->descr, dset_id);
         if (rc == 1) {
             const std::string rev = text(panel->descr, "DSET_REVISION");
             rc = MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str()) == 1 ? 1 : 3;
         }
-        if (rc == 1) rc = ECOM_AUTH_ObjChk(ctx->class_name ? ctx->class_name : "DOC_DATASET", 1, 1, link.d, 1);
+        if (rc == 1)
+            rc = ECOM_AUTH_ObjChk(ctx->class_name ? ctx->class_name : "DOC_DATASET", 1, 1, link.d, 1);
     }
     char eo_buf[64] = {};
     char *eo = eo_buf;
-    if (rc == 1) rc = DCOM_CheckLockObj("DOC", doc_id.d, &eo);
+    if (rc == 1)
+        rc = DCOM_CheckLockObj("DOC", doc_id.d, &eo);
     const std::string eo_id = eo ? str_rtrimmed(eo) : "";
-    if (eo && eo != eo_buf) std::free(eo);
+    if (eo && eo != eo_buf)
+        std::free(eo);
     if (rc == 1 && !eo_id.empty()) {
         rc = DSET_FileMoveToPreRel(dset_id.d, eo_id.c_str(), &deleted.a);
         FrmObject *list = ctx->frame ? ctx->frame->invoking_obj : nullptr;
@@ -399,68 +462,86 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     ArrayHold deleted;
     short rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
     DataObj *source = rc == 1 ? FRM_CurrObjGet(ctx->frame, str_rtrimmed(src).c_str(), 1) : nullptr;
-    if (rc == 1 && !source) rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src);
+    if (rc == 1 && !source)
+        rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src);
     Array *rows = array_of(ctx->target);
-    if (rc == 1 && !rows) rc = 3;
+    if (rc == 1 && !rows)
+        rc = 3;
     const bool from_doc = rc == 1 && (str_rtrimmed(src) == "DOC" || std::strcmp(source->name, "DOC") == 0);
     const MDscEl *source_values = rc == 1 ? ObjGetMDsc(source) : nullptr;
     const short first = group ? 0 : ctx->position;
     const short last = group ? static_cast<short>(ctx->row_count - 1) : ctx->position;
     for (short i = first; rc == 1 && i >= 0 && i <= last && i < ctx->row_count; ++i) {
         int32_t row = -1;
-        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != 1 || row < 0) continue;
+        if (ctx->row_ids[i] == -1 || FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[i], &row) != 1 || row < 0)
+            continue;
         ctx->position = i;
         MDscOwner row_values, doc_id, dset_id, link;
-        if (ArrayCopyFromRow(rows, row, row_values.out(), 0, 0) != 1) return 3;
+        if (ArrayCopyFromRow(rows, row, row_values.out(), 0, 0) != 1)
+            return 3;
         const MDscEl *doc_values = from_doc ? source_values : row_values.d;
         const MDscEl *dset_values = from_doc ? row_values.d : source_values;
-        if (filled("DOC", true, doc_values, doc_id) != 1 || filled("DATASET", true, dset_values, dset_id) != 1) return 3;
+        if (filled("DOC", true, doc_values, doc_id) != 1 || filled("DATASET", true, dset_values, dset_id) != 1)
+            return 3;
         if (!from_doc) {
             const std::string rev = text(source_values, "DSET_REVISION");
-            if (!rev.empty()) MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
+            if (!rev.empty())
+                MDscSetValue(dset_id.d, "REVISION", 0, rev.c_str());
         }
-        if (filled("DOC_DATASET", true, doc_id.d, link) != 1 || MDscCopyValues(link.d, dset_id.d, 0) != 1) return 3;
+        if (filled("DOC_DATASET", true, doc_id.d, link) != 1 || MDscCopyValues(link.d, dset_id.d, 0) != 1)
+            return 3;
         const std::string dset_rev = text(dset_id.d, "REVISION");
         MDscSetValue(link.d, "DSET_REVISION", 0, dset_rev.c_str());
         MDscSetValue(link.d, "REVISION", 0, text(doc_id.d, "REVISION").c_str());
         rc = ECOM_AUTH_ObjChk(link_class, 4, 1, link.d, 1);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         char eo_buf[64] = {};
         char *eo = eo_buf;
         rc = DCOM_CheckLockObj("DOC", doc_id.d, &eo);
         const std::string eo_id = eo ? str_rtrimmed(eo) : "";
-        if (eo && eo != eo_buf) std::free(eo);
+        if (eo && eo != eo_buf)
+            std::free(eo);
         if (rc == 5) {
             rc = 1;
             continue;
         }
-        if (rc != 1 || eo_id.empty()) continue;
+        if (rc != 1 || eo_id.empty())
+            continue;
         MDscOwner dset;
-        if (filled("DATASET", false, nullptr, dset) != 1) return 3;
+        if (filled("DATASET", false, nullptr, dset) != 1)
+            return 3;
         rc = db_retrieve("DATASET", 0, dset_id.d, dset.d, nullptr, OPEN_UPDATE, TRANS_END_NO_ROLLBACK);
         if (rc == 5) {
             rc = 1;
             continue;
         }
-        if (rc != 1 || !text(dset.d, "STORAGE_ID").empty()) continue;
+        if (rc != 1 || !text(dset.d, "STORAGE_ID").empty())
+            continue;
         short kind = 0;
         rc = area_kind(text(dset.d, "AREA_KEY"), &kind);
         if (rc == 5) {
             rc = 1;
             continue;
         }
-        if (rc != 1 || kind != AREA_KIND_PRERELEASE) continue;
+        if (rc != 1 || kind != AREA_KIND_PRERELEASE)
+            continue;
         const std::string orig = text(dset.d, "ORIG_AREA_KEY");
-        if (orig.empty()) continue;
-        if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != 1) return 3;
-        if (ArrayAddRow(deleted.a, dset.d, 0) != 1) return 3;
+        if (orig.empty())
+            continue;
+        if (!deleted.a && ArrayCreateAdv(&deleted.a, dset.d, 0, 1, nullptr, 0, 0) != 1)
+            return 3;
+        if (ArrayAddRow(deleted.a, dset.d, 0) != 1)
+            return 3;
         MDscOwner target;
         if (filled("DATASET", false, dset.d, target) != 1 || MDscSetValue(target.d, "AREA_KEY", 0, orig.c_str()) != 1)
             return 3;
         rc = ECOM_MDscCopyFile(target.d, dset.d, 1, kFlags, 0);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner upd;
-        if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, orig.c_str()) != 1) return 3;
+        if (MDscAddEl(upd.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, orig.c_str()) != 1)
+            return 3;
         AuthChecksOff off;
         rc = ETRN_UpdateObj("DATASET", 0, dset_id.d, upd.d, 2, TRANS_END_NO_ROLLBACK, 1);
     }
@@ -474,14 +555,19 @@ short METH_DSET_FileCopyToWork(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, source, target;
     short rc = selected_dataset(ctx, ctx->target, values);
-    if (rc != 1) return rc;
-    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1)
+        return 3;
     std::string area;
-    if ((rc = working_area(cls, area)) != 1) return rc;
-    if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != 1) return 3;
+    if ((rc = working_area(cls, area)) != 1)
+        return rc;
+    if (MDscSetValue(target.d, "AREA_KEY", 0, area.c_str()) != 1)
+        return 3;
     short replace = 0;
     rc = ask_existing(target.d, text(values.d, "DSET_NAME"), area, &replace);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
 
@@ -491,17 +577,23 @@ short METH_DSET_FileCopy(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     Entity *panel = entity_of(ctx->target);
-    if (!opener || !panel || !panel->descr) return 3;
+    if (!opener || !panel || !panel->descr)
+        return 3;
     MDscOwner values, source, target;
     short rc = selected_dataset(opener, opener->target, values);
-    if (rc != 1) return rc;
-    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1) return 3;
-    if (MDscCopyValues(target.d, panel->descr, 0) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (filled(cls, true, values.d, source) != 1 || filled(cls, false, values.d, target) != 1)
+        return 3;
+    if (MDscCopyValues(target.d, panel->descr, 0) != 1)
+        return 3;
     const std::string name = text(panel->descr, "DSET_NAME");
-    if (DSET_CheckEnteredName(name) != 1) return 3;
+    if (DSET_CheckEnteredName(name) != 1)
+        return 3;
     short replace = 0;
     rc = ask_existing(target.d, name, text(panel->descr, "AREA_NAME"), &replace);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
 
@@ -511,22 +603,30 @@ short METH_DSET_FileCopyToControlled(MethCtx *ctx, uint16_t)
     const char *cls = ctx->class_name ? ctx->class_name : "DATASET";
     MDscOwner values, target, source;
     short rc = selected_dataset(ctx, ctx->target, values);
-    if (rc != 1) return rc;
-    if (filled(cls, true, values.d, target) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (filled(cls, true, values.d, target) != 1)
+        return 3;
     short kind = -1;
     char full[DSET_PATH_SIZE] = {};
     rc = ECOM_ResolveDSetFileName(target.d, nullptr, full, nullptr, nullptr, nullptr, nullptr, nullptr, &kind, nullptr,
                                   nullptr, kFlags, 0);
-    if (rc != 1) return rc;
-    if (kind != AREA_KIND_PRERELEASE) return mess_report("E-0312-FILE-OPERATION", "METH_DSET_FileCopyToControlled");
+    if (rc != 1)
+        return rc;
+    if (kind != AREA_KIND_PRERELEASE)
+        return mess_report("E-0312-FILE-OPERATION", "METH_DSET_FileCopyToControlled");
     rc = DCOM_AUTH_ObjChk(cls, 2, 0, values.d, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::string area;
-    if ((rc = working_area(cls, area)) != 1) return rc;
-    if (filled(cls, false, values.d, source) != 1 || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != 1) return 3;
+    if ((rc = working_area(cls, area)) != 1)
+        return rc;
+    if (filled(cls, false, values.d, source) != 1 || MDscSetValue(source.d, "AREA_KEY", 0, area.c_str()) != 1)
+        return 3;
     short replace = 0;
     rc = ask_existing(target.d, text(values.d, "DSET_NAME"), text(values.d, "AREA_KEY"), &replace);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return ECOM_MDscCopyFile(target.d, source.d, replace, kMode, 0);
 }
 

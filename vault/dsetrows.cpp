@@ -28,7 +28,10 @@ using vaultutil::text;
 
 namespace {
 
-bool blank_storage(const MDscEl *d) { return text(d, "STORAGE_ID").empty(); }
+bool blank_storage(const MDscEl *d)
+{
+    return text(d, "STORAGE_ID").empty();
+}
 
 short row_copy(Array *a, int32_t i, MDscOwner &out)
 {
@@ -40,15 +43,18 @@ short row_copy(Array *a, int32_t i, MDscOwner &out)
 // source row.
 short file_operation(MDscEl *row, MDscEl *source, short mode, short overwrite, short flags)
 {
-    if (mode == FRB_MODE_COPY) return ECOM_MDscCopyFile(row, source, overwrite, flags, 0);
-    if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW) return ECOM_MDscMoveFile(row, source, overwrite, flags, 0);
+    if (mode == FRB_MODE_COPY)
+        return ECOM_MDscCopyFile(row, source, overwrite, flags, 0);
+    if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW)
+        return ECOM_MDscMoveFile(row, source, overwrite, flags, 0);
     return 1;
 }
 
 short empty_names(MDscEl *d)
 {
     for (const char *name : {"AREA_KEY", "DSET_NAME"})
-        if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != 1) return 3;
+        if (vaultutil::has(d, name) && MDscSetValue(d, name, 0, "") != 1)
+            return 3;
     return 1;
 }
 
@@ -58,8 +64,10 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
                            short flags, const short *marks, short invert)
 {
     TraceScope trace("ArrayInsertToDBbyPos");
-    if (!rows || rows->row_count < 1) return 1;
-    if (!cls) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
+    if (!rows || rows->row_count < 1)
+        return 1;
+    if (!cls)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
     if (sources && sources->row_count != rows->row_count)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "ArrayInsertToDBbyPos");
     const bool dataset = str_rtrimmed(cls) == "DATASET";
@@ -68,7 +76,8 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
     if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != 1 || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != 1)
         return 3;
     for (Array *a : {rows, sources}) {
-        if (!a) continue;
+        if (!a)
+            continue;
         for (short i = 0; a->descr[i].name; ++i)
             if (!vaultutil::has(record.d, a->descr[i].name))
                 return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a->descr[i].name, cls);
@@ -79,21 +88,27 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
     short rc = 1;
     for (int32_t i = 0; i < rows->row_count && rc == 1; ++i) {
         const bool chosen = !marks || (invert ? marks[i] != 0 : marks[i] == 0);
-        if (!chosen) continue;
+        if (!chosen)
+            continue;
         MDscOwner row, source;
-        if (row_copy(rows, i, row) != 1 || (sources && row_copy(sources, i, source) != 1)) return 3;
+        if (row_copy(rows, i, row) != 1 || (sources && row_copy(sources, i, source) != 1))
+            return 3;
         if (dataset && mode == FRB_MODE_MOVE && source.d && vaultutil::has(source.d, "STORAGE_ID") &&
             blank_storage(source.d) && vaultutil::has(source.d, "AREA_KEY")) {
             AreaInfo area;
-            if (vault_resolve_area(source.d, area, false, false, flags, 0) != 1) return 3;
-            if (area.kind == AREA_KIND_RELEASE) continue;  // released files stay where they are
+            if (vault_resolve_area(source.d, area, false, false, flags, 0) != 1)
+                return 3;
+            if (area.kind == AREA_KIND_RELEASE)
+                continue; // released files stay where they are
         }
         MDscSetEmptyAll(key.d);
         MDscSetEmptyAll(record.d);
-        if (MDscCopyValues(key.d, row.d, 0) != 1 || MDscCopyValues(record.d, row.d, 0) != 1) return 3;
+        if (MDscCopyValues(key.d, row.d, 0) != 1 || MDscCopyValues(record.d, row.d, 0) != 1)
+            return 3;
         if (dataset && !blank_storage(record.d)) {
             if (mode != FRB_MODE_MOVE) {
-                if (empty_names(record.d) != 1) return 3;
+                if (empty_names(record.d) != 1)
+                    return 3;
             } else if (update && empty_names(update) != 1) {
                 return 3;
             }
@@ -117,14 +132,18 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
                     MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, akey.c_str()) != 1 ||
                     META_GetCount("DATASET", where.d, &same, 0, 0) != 1)
                     return 3;
-                if (same > 1) overwrite = 0;
+                if (same > 1)
+                    overwrite = 0;
             }
             // Noted on disk first, so a crash cannot leave it beyond the journal's reach.
             rc = FRB_JournalNote(row.d, 'P');
-            if (rc == 1) rc = file_operation(row.d, source.d, mode, overwrite, flags);
-            if (rc == 1) FRB_SetAdd(nullptr, row.d, source.d, mode);
+            if (rc == 1)
+                rc = file_operation(row.d, source.d, mode, overwrite, flags);
+            if (rc == 1)
+                FRB_SetAdd(nullptr, row.d, source.d, mode);
         }
-        if (update && MDscCopyValues(update, saved.d, 0) != 1) return 3;
+        if (update && MDscCopyValues(update, saved.d, 0) != 1)
+            return 3;
     }
     return rc;
 }
@@ -132,19 +151,26 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
 short VAULT_AskDatasets(Array *rows, const char *cls, short, short *marks)
 {
     TraceScope trace("VAULT_AskDatasets");
-    if (!rows || !marks) return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_AskDatasets");
-    for (int32_t i = 0; i < rows->row_count; ++i) marks[i] = 0;
-    if (settings_get()->unattended) return 1;
+    if (!rows || !marks)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_AskDatasets");
+    for (int32_t i = 0; i < rows->row_count; ++i)
+        marks[i] = 0;
+    if (settings_get()->unattended)
+        return 1;
     for (int32_t i = 0; i < rows->row_count; ++i) {
         MDscOwner row;
-        if (row_copy(rows, i, row) != 1) return 3;
+        if (row_copy(rows, i, row) != 1)
+            return 3;
         const std::string key = text(row.d, "DSET_KEY"), rev = text(row.d, "REVISION"), name = text(row.d, "DSET_NAME");
         int reply = MESS_REPLY_YES;
         display_question_reply(const_cast<char *>("YES_ALL_CANCEL_QUESTION_FRM"), &reply, "Q-1042-CHECKOUT-PROJ",
                                "OBJECT_UndoList", 4, cls ? cls : "", key.c_str(), rev.c_str(), name.c_str());
-        if (reply == MESS_REPLY_CANCEL) return 3;
-        if (reply == MESS_REPLY_ALL) break;
-        if (reply == MESS_REPLY_NO) marks[i] = 1;
+        if (reply == MESS_REPLY_CANCEL)
+            return 3;
+        if (reply == MESS_REPLY_ALL)
+            break;
+        if (reply == MESS_REPLY_NO)
+            marks[i] = 1;
     }
     return 1;
 }

@@ -37,7 +37,8 @@ namespace {
 // The select's end of transaction: commit only when the caller asks for it.
 void end_select_keep(short end_mode)
 {
-    if (end_mode & TRANS_END_COMMIT) trans_commit();
+    if (end_mode & TRANS_END_COMMIT)
+        trans_commit();
 }
 
 // The layout of a target row: the target's record, after the service fields
@@ -45,7 +46,8 @@ void end_select_keep(short end_mode)
 short target_layout(const char *cls, short mark, MDscOwner &out)
 {
     MDscOwner record;
-    if (co::full_record(cls, record) != 1) return 3;
+    if (co::full_record(cls, record) != 1)
+        return 3;
     out.reset();
     if (mark) {
         if (MDscAddEl(out.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
@@ -59,14 +61,19 @@ short target_layout(const char *cls, short mark, MDscOwner &out)
 // Resolves the REVISION of a key-only reference to the key's active revision.
 short resolve_revision(const std::string &cls, MDscOwner &key)
 {
-    if (!key.d || !key.d[0].name) return 3;
+    if (!key.d || !key.d[0].name)
+        return 3;
     const std::string value = co::text(key.d, key.d[0].name);
     char *rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 1 | 8);
-    if (!rev) rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 255);
-    if (!rev) rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), KDT_EMPTY_LONG, 255);
+    if (!rev)
+        rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), DATE_Current(), 255);
+    if (!rev)
+        rev = DVRS_REV_GetActiveRev(cls.c_str(), value.c_str(), KDT_EMPTY_LONG, 255);
     short rc = 1;
-    if (MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1) rc = 3;
-    if (rc == 1 && rev && *rev) rc = co::set_text(key.d, "REVISION", rev);
+    if (MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1)
+        rc = 3;
+    if (rc == 1 && rev && *rev)
+        rc = co::set_text(key.d, "REVISION", rev);
     std::free(rev);
     return rc;
 }
@@ -85,7 +92,8 @@ std::string ident_value(const MDscEl *ident, const MDscEl *row)
             if (type_is_text(row[at].type))
                 k += str_rtrimmed(static_cast<const char *>(v));
             else
-                k.append(static_cast<const char *>(v), static_cast<std::size_t>(type_length(row[at].type, row[at].length)));
+                k.append(static_cast<const char *>(v),
+                         static_cast<std::size_t>(type_length(row[at].type, row[at].length)));
         }
         k += '\x1f';
     }
@@ -103,7 +111,8 @@ short select_any(const std::string &cls, const MDscEl *select, const std::vector
     std::vector<SelListEl> sel;
     for (short i = 0; select[i].name; ++i) {
         const std::string col = stmt_column_name(select[i].name);
-        if (!esql_valid_identifier(col)) return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, select[i].name);
+        if (!esql_valid_identifier(col))
+            return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, select[i].name);
         text += (i ? "," : "") + alias + "." + col;
         SelListEl e{};
         std::snprintf(e.table, sizeof e.table, "%s", alias.c_str());
@@ -118,7 +127,8 @@ short select_any(const std::string &cls, const MDscEl *select, const std::vector
         text += r == first ? " (" : " OR (";
         for (short i = 0; key[i].name; ++i) {
             const std::string col = stmt_column_name(key[i].name);
-            if (!esql_valid_identifier(col)) return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, key[i].name);
+            if (!esql_valid_identifier(col))
+                return mess_report("S-0002-TRNS-DYNSYNTAX", "GetArrayOfTargets", 1, key[i].name);
             QueryDescrEl v{};
             std::snprintf(v.table, sizeof v.table, "%s", alias.c_str());
             std::snprintf(v.column, sizeof v.column, "%s", col.c_str());
@@ -131,10 +141,12 @@ short select_any(const std::string &cls, const MDscEl *select, const std::vector
     }
     values.push_back(QueryDescrEl{});
     MDscOwner classes;
-    if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1) return 3;
+    if (MDscAddEl(classes.out(), 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1)
+        return 3;
     const short rc = SelectToArray(text.c_str(), sel.data(), values.data(), classes.d, OPEN_FLEXIBLE, out, nullptr, 0,
                                    25, 0, nullptr, count, nullptr);
-    if (rc == 5) return 1;
+    if (rc == 5)
+        return 1;
     return rc;
 }
 
@@ -144,31 +156,39 @@ short batched_targets(Array *link_rows, const char *link_class, const co::Member
 {
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, m.cls.c_str(), 0) != 1) return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, m.cls.c_str(), 0) != 1)
+        return 3;
     std::vector<MDscOwner> keys(static_cast<std::size_t>(link_rows->row_count));
     for (int32_t i = 0; i < link_rows->row_count; ++i) {
         MDscOwner link;
-        if (co::row_copy(link_rows, i, link) != 1) return 3;
+        if (co::row_copy(link_rows, i, link) != 1)
+            return 3;
         MDscOwner &key = keys[static_cast<std::size_t>(i)];
-        if (co::member_key(link_class, m, link.d, key) != 1) return 3;
-        if (keyonly && resolve_revision(m.cls, key) != 1) return 3;
+        if (co::member_key(link_class, m, link.d, key) != 1)
+            return 3;
+        if (keyonly && resolve_revision(m.cls, key) != 1)
+            return 3;
     }
     for (int32_t first = 0; first < link_rows->row_count; first += kBatch) {
         const int32_t count = std::min(kBatch, link_rows->row_count - first);
         co::ArrayHold found;
         short rc = select_any(m.cls, layout, keys, first, count, &found.a);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         std::map<std::string, int32_t> at;
         for (int32_t r = 0; r < found.rows(); ++r) {
             MDscOwner row;
-            if (co::row_copy(found.a, r, row) != 1) return 3;
+            if (co::row_copy(found.a, r, row) != 1)
+                return 3;
             at.emplace(ident_value(ident.d, row.d), r);
         }
         for (int32_t i = first; i < first + count; ++i) {
             auto it = at.find(ident_value(ident.d, keys[static_cast<std::size_t>(i)].d));
-            if (it == at.end()) return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
+            if (it == at.end())
+                return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "GetArrayOfTargets");
             MDscOwner row;
-            if (co::row_copy(found.a, it->second, row) != 1 || ArrayAddRow(targets.a, row.d, 0) != 1) return 3;
+            if (co::row_copy(found.a, it->second, row) != 1 || ArrayAddRow(targets.a, row.d, 0) != 1)
+                return 3;
         }
         end_select_keep(end_mode);
     }
@@ -182,45 +202,61 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
 {
     TraceScope trace("GetArrayOfTargets");
     *out = nullptr;
-    if (key_only) *key_only = 0;
+    if (key_only)
+        *key_only = 0;
     co::MemberRef m;
-    if (co::link_member(link_class, target_alias, m) != 1) return 3;
+    if (co::link_member(link_class, target_alias, m) != 1)
+        return 3;
     const bool keyonly = !m.has("REVISION") && co::has_revision_ident(m.cls.c_str());
-    if (key_only) *key_only = keyonly ? 1 : 0;
-    if (!link_rows || link_rows->row_count < 1) return 3;
+    if (key_only)
+        *key_only = keyonly ? 1 : 0;
+    if (!link_rows || link_rows->row_count < 1)
+        return 3;
     const bool per_row = params || duplicate || mark;
     MDscOwner layout;
-    if (target_layout(m.cls.c_str(), mark, layout) != 1) return 3;
+    if (target_layout(m.cls.c_str(), mark, layout) != 1)
+        return 3;
     co::ArrayHold targets;
-    if (co::array_like(layout.d, &targets.a, link_rows->row_count) != 1) return 3;
+    if (co::array_like(layout.d, &targets.a, link_rows->row_count) != 1)
+        return 3;
     MDscOwner select;
-    if (co::full_record(m.cls.c_str(), select) != 1) return 3;
+    if (co::full_record(m.cls.c_str(), select) != 1)
+        return 3;
     if (!per_row) {
         const short rc = batched_targets(link_rows, link_class, m, keyonly, select.d, end_mode, targets);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         *out = targets.release();
         return 1;
     }
 
     for (int32_t i = 0; i < link_rows->row_count; ++i) {
         MDscOwner link, key;
-        if (co::row_copy(link_rows, i, link) != 1 || co::member_key(link_class, m, link.d, key) != 1) return 3;
-        if (keyonly && resolve_revision(m.cls, key) != 1) return 3;
+        if (co::row_copy(link_rows, i, link) != 1 || co::member_key(link_class, m, link.d, key) != 1)
+            return 3;
+        if (keyonly && resolve_revision(m.cls, key) != 1)
+            return 3;
         co::ArrayHold found;
         short rc = co::select_equal(m.cls.c_str(), key.d, select.d, &found.a, end_mode);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
         for (int32_t r = 0; r < found.rows(); ++r) {
             MDscOwner row, target;
-            if (co::row_copy(found.a, r, row) != 1) return 3;
+            if (co::row_copy(found.a, r, row) != 1)
+                return 3;
             if (duplicate) {
                 MDscOwner dup;
-                if ((rc = DuplicateObjects(row.d, m.cls.c_str(), dup.out())) != 1) return rc;
+                if ((rc = DuplicateObjects(row.d, m.cls.c_str(), dup.out())) != 1)
+                    return rc;
                 row.reset(dup.release());
             }
-            if (MDscCreateMDsc(target.out(), 0, 1, nullptr, layout.d) != 1) return 3;
+            if (MDscCreateMDsc(target.out(), 0, 1, nullptr, layout.d) != 1)
+                return 3;
             MDscSetEmptyAll(target.d);
-            if (MDscCopyValues(target.d, row.d, 0) != 1) return 3;
+            if (MDscCopyValues(target.d, row.d, 0) != 1)
+                return 3;
             if (params) {
                 for (short p = 0; params[p].name; ++p) {
                     // ORIG_AREA_KEY keeps the area the file is moved out of.
@@ -238,8 +274,10 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
                         return 3;
                 }
             }
-            if (mark && co::set_short(target.d, "ZZ_SEL_MARK", 1) != 1) return 3;
-            if (ArrayAddRow(targets.a, target.d, 0) != 1) return 3;
+            if (mark && co::set_short(target.d, "ZZ_SEL_MARK", 1) != 1)
+                return 3;
+            if (ArrayAddRow(targets.a, target.d, 0) != 1)
+                return 3;
         }
     }
     *out = targets.release();
@@ -249,27 +287,34 @@ short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *ta
 short PruneArrayOfTargets(const char *target_cls, Array *targets)
 {
     TraceScope trace("PruneArrayOfTargets");
-    if (!targets || targets->row_count < 2) return 1;
+    if (!targets || targets->row_count < 2)
+        return 1;
     const MDscEl *layout = ArrayGetMDsc(targets);
-    if (!co::has(layout, "REVISION") || !co::has(layout, "ZZ_SYSTIME")) return 1;
+    if (!co::has(layout, "REVISION") || !co::has(layout, "ZZ_SYSTIME"))
+        return 1;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, target_cls, 0) != 1) return 3;
-    std::map<std::string, std::pair<std::string, int32_t>> best;  // key -> (ZZ_SYSTIME, row)
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, target_cls, 0) != 1)
+        return 3;
+    std::map<std::string, std::pair<std::string, int32_t>> best; // key -> (ZZ_SYSTIME, row)
     std::vector<std::string> keys;
     for (int32_t i = 0; i < targets->row_count; ++i) {
         MDscOwner row;
-        if (co::row_copy(targets, i, row) != 1) return mess_report("S-0200-COMM-NOMEMORY", "Prune Targets");
+        if (co::row_copy(targets, i, row) != 1)
+            return mess_report("S-0200-COMM-NOMEMORY", "Prune Targets");
         std::string k;
         for (short e = 0; ident.d[e].name; ++e)
-            if (std::strcmp(ident.d[e].name, "REVISION")) k += co::text(row.d, ident.d[e].name) + '\x1f';
+            if (std::strcmp(ident.d[e].name, "REVISION"))
+                k += co::text(row.d, ident.d[e].name) + '\x1f';
         const std::string stamp = co::text(row.d, "ZZ_SYSTIME");
         auto it = best.find(k);
-        if (it == best.end() || stamp > it->second.first) best[k] = {stamp, i};
+        if (it == best.end() || stamp > it->second.first)
+            best[k] = {stamp, i};
         keys.push_back(k);
     }
     for (int32_t i = targets->row_count - 1; i >= 0; --i)
-        if (best[keys[static_cast<std::size_t>(i)]].second != i && ArrayDeleteN(targets, i) != 1) return 3;
+        if (best[keys[static_cast<std::size_t>(i)]].second != i && ArrayDeleteN(targets, i) != 1)
+            return 3;
     return 1;
 }
 
@@ -280,9 +325,11 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
     TraceScope trace("VAULT_CopyOneByOne");
     for (int32_t i = 0; targets && i < targets->row_count;) {
         MDscOwner row;
-        if (co::row_copy(targets, i, row) != 1) return 3;
+        if (co::row_copy(targets, i, row) != 1)
+            return 3;
         bool pass = ECOM_AUTH_ObjChk(target_cls, checkout ? 6 : 7, 1, row.d, 0) == 1;
-        if (pass && !checkout) pass = GetStatusOfObject(row.d) == REV_IN_WORK;
+        if (pass && !checkout)
+            pass = GetStatusOfObject(row.d) == REV_IN_WORK;
         if (pass) {
             ++i;
             continue;
@@ -290,9 +337,11 @@ short VAULT_CopyOneByOne(const MDscEl *old_obj, const MDscEl *new_obj, Array *ta
         if (checkout) {
             const short rc = OBJECT_CopyLinksInternal(old_obj, new_obj, obj_alias, row.d, nullptr, target_alias,
                                                       link_class, nullptr, 0, eo, end_mode);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
-        if (ArrayDeleteN(targets, i) != 1) return 3;
+        if (ArrayDeleteN(targets, i) != 1)
+            return 3;
     }
     return 1;
 }
@@ -302,15 +351,19 @@ short DuplicateObjects(const MDscEl *record, const char *cls, MDscEl **out)
     TraceScope trace("DuplicateObjects");
     *out = nullptr;
     MDscOwner copy, next;
-    if (co::full_record(cls, copy) != 1) return 3;
+    if (co::full_record(cls, copy) != 1)
+        return 3;
     for (short i = 0; record[i].name; ++i)
         if (!co::has(copy.d, record[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, record[i].name, cls);
     short rc = VRS_REV_GetFollowRevID(cls, GetCurrentProject(), record, next.out(), 0, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if (MDscCopyValues(copy.d, record, 0) != 1) return 3;
+    if (rc != 1)
+        return rc;
+    if (MDscCopyValues(copy.d, record, 0) != 1)
+        return 3;
     const std::string rev = co::text(next.d, "REVISION");
-    if (!rev.empty() && co::set_text(copy.d, "REVISION", rev.c_str()) != 1) return 3;
+    if (!rev.empty() && co::set_text(copy.d, "REVISION", rev.c_str()) != 1)
+        return 3;
     *out = copy.release();
     return 1;
 }
@@ -323,9 +376,11 @@ short ArrayInsertToDBAll(Array *rows, Array *sources, const char *cls, short mod
 
 short S_VAULT_ChooseReleaseArea(const char *, const char *, char **area_key)
 {
-    if (area_key) *area_key = nullptr;
+    if (area_key)
+        *area_key = nullptr;
     short choose = 0;
-    if (STUP_GetValue("REL_AREA_CHOOSE", &choose, KDT_SHORT_TYPE, 2, "*") != 1 || choose != 1) return 5;
+    if (STUP_GetValue("REL_AREA_CHOOSE", &choose, KDT_SHORT_TYPE, 2, "*") != 1 || choose != 1)
+        return 5;
     return 1;
 }
 
@@ -334,10 +389,12 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
 {
     TraceScope trace("GetSpecailTargetParameters");
     *out = nullptr;
-    if (str_rtrimmed(link_class ? link_class : "") != "DOC_DATASET") return 1;
+    if (str_rtrimmed(link_class ? link_class : "") != "DOC_DATASET")
+        return 1;
     const bool has_eo = eo && *eo;
     MDscOwner params;
-    if (MDscAddEl(params.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1) return 3;
+    if (MDscAddEl(params.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1)
+        return 3;
     if (!checkout && !has_eo && MDscAddEl(params.out(), 1, "ORIG_AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1)
         return 3;
     std::string area;
@@ -346,7 +403,8 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
         char *key = nullptr;
         const short rc = S_VAULT_ChooseReleaseArea(doc_key, doc_name, &key);
         if (rc == 1) {
-            if (!key) return 3;  // the choice is on but nothing usable was chosen
+            if (!key)
+                return 3; // the choice is on but nothing usable was chosen
             area = key;
             std::free(key);
             chosen = true;
@@ -363,9 +421,11 @@ short GetSpecailTargetParameters(const char *link_class, const char *, short che
             return rc;
         }
         area = str_rtrimmed(value);
-        if (checkout && has_eo) area = eo;
+        if (checkout && has_eo)
+            area = eo;
     }
-    if (co::set_text(params.d, "AREA_KEY", area.c_str()) != 1) return 3;
+    if (co::set_text(params.d, "AREA_KEY", area.c_str()) != 1)
+        return 3;
     *out = params.release();
     return 1;
 }

@@ -21,8 +21,7 @@ struct MDscEl;
 // check-in without a run EO id ORIG_AREA_KEY, which then keeps the area the
 // dataset is moved out of). *key_only receives 1 for a key-only link.
 short GetArrayOfTargets(Array *link_rows, const char *link_class, const char *target_alias, short duplicate,
-                        const MDscEl *params, Array **out, short mark, short *key_only, const char *eo,
-                        short end_mode);
+                        const MDscEl *params, Array **out, short mark, short *key_only, const char *eo, short end_mode);
 // One row per key: the one with the greatest ZZ_SYSTIME (the list keeps its
 // order otherwise).
 short PruneArrayOfTargets(const char *target_cls, Array *targets);

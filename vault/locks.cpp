@@ -29,7 +29,8 @@ namespace {
 // process's external form.
 std::string value_text(const MDscEl *d, short n)
 {
-    if (n < 0 || !d[n].value || IfEmpty(d[n].type, d[n].value)) return "";
+    if (n < 0 || !d[n].value || IfEmpty(d[n].type, d[n].value))
+        return "";
     char buf[4097] = {};
     if (d[n].type == KDT_DATE_TYPE) {
         DATE_ToExternal(*static_cast<const int32_t *>(d[n].value), buf);
@@ -57,14 +58,16 @@ std::string value_text(const MDscEl *d, const char *name)
 short lock_key(const char *lock_class, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, lock_class, 0) != 1) return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, lock_class, 0) != 1)
+        return 3;
     return MDscCopyValues(key.d, object, 0) == 1 ? 1 : 3;
 }
 
 short lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short flags)
 {
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1) return 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1)
+        return 3;
     return db_retrieve(lock_class, 0, key, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
 }
 
@@ -73,13 +76,17 @@ short lock_row(const char *lock_class, const MDscEl *key, MDscOwner &row, short 
 short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, short *locked, short quiet, short flags)
 {
     TraceScope trace("ECOM_IsDbObjLocked");
-    if (!lock_class || !object || !locked) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_IsDbObjLocked");
+    if (!lock_class || !object || !locked)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_IsDbObjLocked");
     *locked = 0;
     MDscOwner key, row;
-    if (lock_key(lock_class, object, key) != 1) return 3;
+    if (lock_key(lock_class, object, key) != 1)
+        return 3;
     const short rc = lock_row(lock_class, key.d, row, flags);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     *locked = 1;
     if (quiet != 1) {
         const std::string first = value_text(key.d, static_cast<short>(0));
@@ -95,17 +102,23 @@ short ECOM_IsDbObjLocked(const char *lock_class, const MDscEl *object, int, shor
 short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
 {
     TraceScope trace("ECOM_LockDbObj");
-    if (!lock_class || !object) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
+    if (!lock_class || !object)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     short locked = 0;
     short rc = ECOM_IsDbObjLocked(lock_class, object, 0, &locked, 0, flags);
-    if (rc != 1) return rc;
-    if (locked) return 3;
+    if (rc != 1)
+        return rc;
+    if (locked)
+        return 3;
     MDscOwner row;
     void *block = nullptr;
-    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1) return 3;
-    if (MDscCopyValues(row.d, object, 0) != 1) return 3;
+    if (MDscCreateDBObj(row.out(), 0, 1, &block, 0, lock_class) != 1)
+        return 3;
+    if (MDscCopyValues(row.d, object, 0) != 1)
+        return 3;
     const char *user = GetCurrentUser();
-    if (!user || !*user) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
+    if (!user || !*user)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_LockDbObj");
     const int32_t date = DATE_Current();
     const int16_t time = TIME_Current();
     if (MDscSetValue(row.d, "LOCKED_BY", 0, user) != 1 || MDscSetValue(row.d, "LOCKED_DATE", 0, &date) != 1 ||
@@ -118,13 +131,18 @@ short ECOM_LockDbObj(const char *lock_class, const MDscEl *object, int, short fl
 short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short flags)
 {
     TraceScope trace("ECOM_UnLockDbObj");
-    if (!lock_class || !object) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
+    if (!lock_class || !object)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     MDscOwner key, row;
-    if (lock_key(lock_class, object, key) != 1) return 3;
+    if (lock_key(lock_class, object, key) != 1)
+        return 3;
     short rc = lock_row(lock_class, key.d, row, flags);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
-    if (!vaultutil::has(row.d, "LOCKED_BY")) return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    if (!vaultutil::has(row.d, "LOCKED_BY"))
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     const std::string by = vaultutil::text(row.d, "LOCKED_BY");
     const char *user = GetCurrentUser();
     const int16_t *type = GetCurrentUserType();
@@ -137,12 +155,14 @@ short ECOM_UnLockDbObj(const char *lock_class, const MDscEl *object, int, short 
     // The block for the task runner: every line checked before the first
     // is written, so a refused value leaves the file as it was.
     std::vector<std::string> lines = {std::string(INTRF_BLOCK_HEAD) + "UNLOCK", lock_class};
-    for (short i = 0; key.d[i].name; ++i) lines.push_back(value_text(key.d, i));
+    for (short i = 0; key.d[i].name; ++i)
+        lines.push_back(value_text(key.d, i));
     lines.push_back(INTRF_BLOCK_END);
     for (const std::string &l : lines)
         if (l.find_first_of("\r\n") != std::string::npos)
             return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_UnLockDbObj");
     for (std::string &l : lines)
-        if (FBAS_PutToTaskRunIntrf(l.data()) != 1) return 3;
+        if (FBAS_PutToTaskRunIntrf(l.data()) != 1)
+            return 3;
     return 1;
 }

@@ -34,25 +34,35 @@ bool g_recovered = false;
 
 std::string folder()
 {
-    if (!g_folder.empty()) return g_folder;
+    if (!g_folder.empty())
+        return g_folder;
     const char *wrk = std::getenv("VPDM_WRK_DIR");
     std::string f = wrk && *wrk ? wrk : ".";
-    if (f.back() != '/') f += '/';
+    if (f.back() != '/')
+        f += '/';
     return f;
 }
 
 std::string host()
 {
     char name[256] = "";
-    if (gethostname(name, sizeof name - 1) != 0 || !*name) return "host";
+    if (gethostname(name, sizeof name - 1) != 0 || !*name)
+        return "host";
     for (char *p = name; *p; ++p)
-        if (*p == '/' || *p == '.') *p = '_';
+        if (*p == '/' || *p == '.')
+            *p = '_';
     return name;
 }
 
-std::string prefix() { return "vault-journal." + host() + "."; }
+std::string prefix()
+{
+    return "vault-journal." + host() + ".";
+}
 
-bool clean(const std::string &v) { return v.find_first_of("|\r\n") == std::string::npos; }
+bool clean(const std::string &v)
+{
+    return v.find_first_of("|\r\n") == std::string::npos;
+}
 
 void sync_folder(const std::string &dir)
 {
@@ -78,7 +88,8 @@ short named_by_row(const Noted &n, bool *named, short flags)
         MDscAddEl(where.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, n.name.c_str()) != 1)
         return 3;
     long count = 0;
-    if (META_GetCount("DATASET", where.d, &count, flags, 0) != 1) return 3;
+    if (META_GetCount("DATASET", where.d, &count, flags, 0) != 1)
+        return 3;
     *named = count > 0;
     return 1;
 }
@@ -86,15 +97,18 @@ short named_by_row(const Noted &n, bool *named, short flags)
 short settle(const Noted &n, short flags)
 {
     bool named = true;
-    if (named_by_row(n, &named, flags) != 1) return 3;
-    if (named) return 1;
+    if (named_by_row(n, &named, flags) != 1)
+        return 3;
+    if (named)
+        return 1;
     MDscOwner d;
     if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "DSET_KEY", n.key.c_str()) != 1 ||
         co::set_text(d.d, "REVISION", n.rev.c_str()) != 1 || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != 1 ||
         co::set_text(d.d, "DSET_NAME", n.name.c_str()) != 1)
         return 3;
     short exists = 0;
-    if (ECOM_MDscFileExistCheck(d.d, &exists, flags, 1) != 1) return 3;
+    if (ECOM_MDscFileExistCheck(d.d, &exists, flags, 1) != 1)
+        return 3;
     return exists ? ECOM_MDscRemoveFile(d.d, flags, 0) : 1;
 }
 
@@ -102,9 +116,11 @@ short settle(const Noted &n, short flags)
 bool local_folder(const Noted &n, std::string *out, short flags)
 {
     MDscOwner d;
-    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != 1) return false;
+    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != 1)
+        return false;
     AreaInfo area;
-    if (vault_resolve_area(d.d, area, true, false, flags, 1) != 1 || area.kind == AREA_KIND_RELEASE) return false;
+    if (vault_resolve_area(d.d, area, true, false, flags, 1) != 1 || area.kind == AREA_KIND_RELEASE)
+        return false;
     *out = area.local_folder();
     return !out->empty();
 }
@@ -114,11 +130,13 @@ void sweep(const std::string &dir, const std::string &pid)
 {
     const std::string copy = ".vpdmcopy" + pid + ".", priv = ".vpdm-" + pid + "-", get = ".vdca-get-" + pid + "-";
     DIR *d = ::opendir(dir.c_str());
-    if (!d) return;
+    if (!d)
+        return;
     std::vector<std::string> names;
     while (dirent *e = ::readdir(d)) {
         const std::string n = e->d_name;
-        if (n.rfind(copy, 0) == 0 || n.rfind(priv, 0) == 0 || n.rfind(get, 0) == 0) names.push_back(n);
+        if (n.rfind(copy, 0) == 0 || n.rfind(priv, 0) == 0 || n.rfind(get, 0) == 0)
+            names.push_back(n);
     }
     ::closedir(d);
     for (const std::string &n : names) {
@@ -132,7 +150,8 @@ void sweep(const std::string &dir, const std::string &pid)
 void FRB_JournalFolder(const char *f)
 {
     g_folder = f ? f : "";
-    if (!g_folder.empty() && g_folder.back() != '/') g_folder += '/';
+    if (!g_folder.empty() && g_folder.back() != '/')
+        g_folder += '/';
 }
 
 short FRB_JournalNote(const MDscEl *dset, char kind)
@@ -163,7 +182,8 @@ short FRB_JournalNote(const MDscEl *dset, char kind)
 
 void FRB_JournalEnd()
 {
-    if (g_fd < 0) return;
+    if (g_fd < 0)
+        return;
     ::close(g_fd);
     g_fd = -1;
     ::unlink(g_path.c_str());
@@ -179,10 +199,13 @@ short FRB_RecoverJournals(short flags)
     if (DIR *d = ::opendir(dir.c_str())) {
         while (dirent *e = ::readdir(d)) {
             const std::string n = e->d_name;
-            if (n.rfind(pre, 0) != 0) continue;
+            if (n.rfind(pre, 0) != 0)
+                continue;
             const long pid = std::strtol(n.c_str() + pre.size(), nullptr, 10);
-            if (pid <= 0 || pid == ::getpid()) continue;
-            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;  // still running
+            if (pid <= 0 || pid == ::getpid())
+                continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+                continue; // still running
             files.push_back(dir + n);
         }
         ::closedir(d);
@@ -199,21 +222,24 @@ short FRB_RecoverJournals(short flags)
             for (;;) {
                 const std::size_t bar = line.find('|', at);
                 parts.push_back(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-                if (bar == std::string::npos) break;
+                if (bar == std::string::npos)
+                    break;
                 at = bar + 1;
             }
-            if (parts.size() != 5 || parts[0].size() != 1) continue;  // a torn last line: its operation never ran
+            if (parts.size() != 5 || parts[0].size() != 1)
+                continue; // a torn last line: its operation never ran
             const Noted n{parts[0][0], parts[1], parts[2], parts[3], parts[4]};
             rc = settle(n, flags);
             std::string f;
-            if (rc == 1 && local_folder(n, &f, flags)) folders.insert(f);
+            if (rc == 1 && local_folder(n, &f, flags))
+                folders.insert(f);
         }
         if (rc == 1) {
             const std::string pid = path.substr(path.rfind('.') + 1);
-            for (const std::string &f : folders) sweep(f, pid);
+            for (const std::string &f : folders)
+                sweep(f, pid);
             ::unlink(path.c_str());
-        }
-        else if (result == 1)
+        } else if (result == 1)
             result = rc;
     }
     return result;

@@ -38,13 +38,17 @@
 
 namespace {
 
-std::string doc_id(const MDscEl *doc) { return co::text(doc, "DOC_KEY") + '\x1f' + co::text(doc, "REVISION"); }
+std::string doc_id(const MDscEl *doc)
+{
+    return co::text(doc, "DOC_KEY") + '\x1f' + co::text(doc, "REVISION");
+}
 
 // The DOC identifier values of a record as a DOC_DATASET condition.
 short doc_condition(const char *link_class, const char *alias, const MDscEl *doc, MDscOwner &out)
 {
     co::MemberRef m;
-    if (co::link_member(link_class, alias, m) != 1) return 3;
+    if (co::link_member(link_class, alias, m) != 1)
+        return 3;
     return co::ref_values(link_class, m, doc, out);
 }
 
@@ -53,21 +57,29 @@ short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, sh
 {
     visited.insert(doc_id(doc));
     MDscOwner where;
-    if (doc_condition("DOC_PS", "M1", doc, where) != 1) return 3;
+    if (doc_condition("DOC_PS", "M1", doc, where) != 1)
+        return 3;
     long count = 0;
-    if (META_GetCount("DOC_PS", where.d, &count, 0, 0) != 1) return 3;
-    if (count == 0) return 1;
+    if (META_GetCount("DOC_PS", where.d, &count, 0, 0) != 1)
+        return 3;
+    if (count == 0)
+        return 1;
     co::ArrayHold links;
     short rc = co::select_equal("DOC_PS", where.d, nullptr, &links.a, flags);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     co::ArrayHold related;
     rc = GetArrayOfTargets(links.a, "DOC_PS", alias, 0, nullptr, &related.a, 0, nullptr, eo, flags);
-    if (rc != 1) return rc;
-    if ((rc = PruneArrayOfTargets("DOC", related.a)) != 1) return rc;
+    if (rc != 1)
+        return rc;
+    if ((rc = PruneArrayOfTargets("DOC", related.a)) != 1)
+        return rc;
     for (int32_t i = 0; i < related.rows() && rc == 1; ++i) {
         MDscOwner rel;
-        if (co::row_copy(related.a, i, rel) != 1) return 3;
+        if (co::row_copy(related.a, i, rel) != 1)
+            return 3;
         if (visited.count(doc_id(rel.d))) {
             mess_report("W-0101-VAULT-RELATED_CYCLE", "FindRelatedDocs", 2, co::text(rel.d, "DOC_KEY").c_str(),
                         co::text(rel.d, "REVISION").c_str());
@@ -76,10 +88,13 @@ short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, sh
         const std::string type = std::to_string(co::get_short(rel.d, "DOC_TYPE", 0));
         short value = 0;
         rc = STUP_GetValue("RELATED_FILE", &value, KDT_SHORT_TYPE, 2, type.c_str());
-        if (rc != 1) return rc;
-        if (value != 5 && value != 6) continue;
+        if (rc != 1)
+            return rc;
+        if (value != 5 && value != 6)
+            continue;
         rc = CopyRelatedDocFiles(rel.d, alias, value, eo, flags, local);
-        if (rc == 1) rc = walk(rel.d, alias, eo, flags, local, visited);
+        if (rc == 1)
+            rc = walk(rel.d, alias, eo, flags, local, visited);
     }
     return rc;
 }
@@ -89,20 +104,25 @@ short walk(const MDscEl *doc, const char *alias, const char *eo, short flags, sh
 short ChangeRevision(const char *cls, const char *key, const char *current_rev, char *new_rev)
 {
     TraceScope trace("ChangeRevision");
-    if (!cls || !*cls || !new_rev) return 3;
+    if (!cls || !*cls || !new_rev)
+        return 3;
     short has = 0;
     if (DVRS_REV_IfRevMechClass(cls, &has) != 1 || !has)
         return mess_report("E-0033-AUTH-NOAUTH", "ChangeRevision", 2, "", cls);
-    for (char *p = new_rev; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char *p = new_rev; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     MDscOwner ident, record;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != 1 || !ident.d[0].name || !ident.d[1].name) return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls, 0) != 1 || !ident.d[0].name || !ident.d[1].name)
+        return 3;
     if (MDscSetValueType(ident.d, ident.d[0].name, KDT_STR_TYPE, 0, key) != 1 ||
         co::set_text(ident.d, "REVISION", current_rev) != 1 || co::full_record(cls, record) != 1)
         return 3;
     short rc = db_retrieve(cls, 1, ident.d, record.d, nullptr, OPEN_FLEXIBLE, 0);
-    if (rc != 1) return mess_report("E-0112-COMM-NOT_FOUND", "ChangeRevision", 3, cls, key, current_rev);
-    if (GetStatusOfObject(record.d) != REV_IN_WORK) return mess_report("W-0007-AUTH-NOT_UNDEFINED", "ChangeRevision");
+    if (rc != 1)
+        return mess_report("E-0112-COMM-NOT_FOUND", "ChangeRevision", 3, cls, key, current_rev);
+    if (GetStatusOfObject(record.d) != REV_IN_WORK)
+        return mess_report("W-0007-AUTH-NOT_UNDEFINED", "ChangeRevision");
     MDscOwner values;
     if (MDscAddEl(values.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, nullptr) != 1 ||
         co::set_text(values.d, "REVISION", new_rev) != 1)
@@ -112,9 +132,11 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
         // Links and history rows of the revision follow the new name.
         rc = ETRN_UpdateObj(cls, 1, ident.d, values.d, 3, TRANS_END_NO_ROLLBACK, 1);
     }
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::string table = VAULT_HistoryTable(cls);
-    if (table.empty()) return 3;
+    if (table.empty())
+        return 3;
     // The newest check-out row that led to this revision takes the new name.
     const std::string key_col = str_rtrimmed(cls) + "_KEY_TO";
     MDscOwner where, select;
@@ -125,16 +147,20 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
         co::set_short(where.d, "CHECK_TYPE", CHECK_TYPE_OUT) != 1)
         return 3;
     void *sb = nullptr;
-    if (MDscCreateDBObj(select.out(), 0, 0, &sb, 1, table.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(select.out(), 0, 0, &sb, 1, table.c_str()) != 1)
+        return 3;
     co::ArrayHold rows;
     rc = co::select_equal(table.c_str(), where.d, select.d, &rows.a, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     int32_t newest = -1;
     double best = -1;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         MDscOwner r;
-        if (co::row_copy(rows.a, i, r) != 1) return 3;
+        if (co::row_copy(rows.a, i, r) != 1)
+            return 3;
         short at = -1;
         const void *v = MDscFindValue(r.d, "ZZ_ID", &at);
         double id = 0;
@@ -150,8 +176,10 @@ short ChangeRevision(const char *cls, const char *key, const char *current_rev, 
         }
     }
     MDscOwner row, key_of, to;
-    if (co::row_copy(rows.a, newest, row) != 1) return 3;
-    if (MDscAddEl(key_of.out(), 1, "ZZ_ID", row.d[0].type, row.d[0].length, 0, nullptr) != 1) return 3;
+    if (co::row_copy(rows.a, newest, row) != 1)
+        return 3;
+    if (MDscAddEl(key_of.out(), 1, "ZZ_ID", row.d[0].type, row.d[0].length, 0, nullptr) != 1)
+        return 3;
     MDscCopyValues(key_of.d, row.d, 0);
     if (MDscAddEl(to.out(), 1, "REVISION_TO", KDT_STR_TYPE, 6, 0, nullptr) != 1 ||
         co::set_text(to.d, "REVISION_TO", new_rev) != 1)
@@ -167,49 +195,60 @@ short FindRelatedDocs(const MDscEl *doc, const char *alias, const char *eo, shor
     return walk(doc, alias, eo, flags, local, visited);
 }
 
-short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, const char *eo, short flags,
-                          short local)
+short CopyRelatedDocFiles(const MDscEl *doc, const char *, short related_file, const char *eo, short flags, short local)
 {
     TraceScope trace("CopyRelatedDocFiles");
     MDscOwner where;
-    if (doc_condition("DOC_DATASET", "M1", doc, where) != 1) return 3;
+    if (doc_condition("DOC_DATASET", "M1", doc, where) != 1)
+        return 3;
     co::ArrayHold links;
     short rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, flags);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     MDscOwner params;
     rc = GetSpecailTargetParameters("DOC_DATASET", "M1", 1, 0, params.out(), eo, co::text(doc, "DOC_KEY").c_str(),
                                     co::text(doc, "DOC_NAME").c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     co::ArrayHold sources, dests;
     if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, nullptr, &sources.a, 0, nullptr, eo, flags)) != 1)
         return rc;
     if ((rc = GetArrayOfTargets(links.a, "DOC_DATASET", "M2", 0, params.d, &dests.a, 0, nullptr, eo, flags)) != 1)
         return rc;
-    if (sources.rows() != dests.rows()) return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "CopyRelatedDocFiles");
+    if (sources.rows() != dests.rows())
+        return mess_report("S-0205-COMM-CURRROWNOTDEFINED", "CopyRelatedDocFiles");
     if (!local) {
         for (int32_t i = dests.rows() - 1; i >= 0; --i) {
             MDscOwner d;
-            if (co::row_copy(dests.a, i, d) != 1) return 3;
+            if (co::row_copy(dests.a, i, d) != 1)
+                return 3;
             short exists = 0;
-            if ((rc = ECOM_MDscFileExistCheck(d.d, &exists, flags, 0)) != 1) return rc;
-            if (exists && (ArrayDeleteN(dests.a, i) != 1 || ArrayDeleteN(sources.a, i) != 1)) return 3;
+            if ((rc = ECOM_MDscFileExistCheck(d.d, &exists, flags, 0)) != 1)
+                return rc;
+            if (exists && (ArrayDeleteN(dests.a, i) != 1 || ArrayDeleteN(sources.a, i) != 1))
+                return 3;
         }
     }
     std::vector<short> skip(static_cast<std::size_t>(sources.rows()), 0);
     if (related_file == 6 && sources.rows() > 0 && (rc = VAULT_AskDatasets(sources.a, "DATASET", 0, skip.data())) != 1)
         return rc;
     for (int32_t i = 0; i < sources.rows() && rc == 1; ++i) {
-        if (skip[static_cast<std::size_t>(i)]) continue;
+        if (skip[static_cast<std::size_t>(i)])
+            continue;
         MDscOwner s, d;
-        if (co::row_copy(sources.a, i, s) != 1 || co::row_copy(dests.a, i, d) != 1) return 3;
+        if (co::row_copy(sources.a, i, s) != 1 || co::row_copy(dests.a, i, d) != 1)
+            return 3;
         if (local) {
             rc = GetDatasetLocalCopy(s.d);
             continue;
         }
-        if ((rc = FRB_JournalNote(d.d, 'P')) != 1) return rc;
+        if ((rc = FRB_JournalNote(d.d, 'P')) != 1)
+            return rc;
         rc = Vault_FilesOperations(d.d, s.d, 1, nullptr, flags, 0, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         FRB_SetAdd(nullptr, d.d, s.d, FRB_MODE_COPY);
         rc = ECOM_MDscChangeFileModeOwner(d.d, -1, -1, 0400, flags, 0);
     }
@@ -221,20 +260,24 @@ short GetDatasetLocalCopy(MDscEl *dataset)
     TraceScope trace("GetDatasetLocalCopy");
     DsetFile f;
     short rc = vault_dset_file(dataset, f, true, 2, 0);
-    if (rc != 1) return rc == 5 ? 1 : rc;
-    if (f.kind != AREA_KIND_RELEASE) return 1;
+    if (rc != 1)
+        return rc == 5 ? 1 : rc;
+    if (f.kind != AREA_KIND_RELEASE)
+        return 1;
     const char *wrk = std::getenv("VPDM_WRK_DIR");
     std::string folder = wrk && *wrk ? wrk : ".";
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/')
+        folder += '/';
     folder += "TempZUV";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/" + f.file_name;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), 0600);
+    if (::stat(path.c_str(), &st) == 0)
+        ::chmod(path.c_str(), 0600);
     rc = ECOM_MDscGetLocalFile(path.c_str(), dataset, 1, 2, 0);
-    if (rc != 1) return rc == 5 ? 1 : rc;
+    if (rc != 1)
+        return rc == 5 ? 1 : rc;
     ::chmod(path.c_str(), 0400);
     return 1;
 }
-

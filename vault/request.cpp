@@ -25,7 +25,8 @@ VaultServerDescr descr_of(const AreaServer &s)
 
 bool fill(char *buf, const std::string &path)
 {
-    if (path.size() >= VDCA_FULL_PATH_LEN) return false;
+    if (path.size() >= VDCA_FULL_PATH_LEN)
+        return false;
     std::memcpy(buf, path.c_str(), path.size() + 1);
     return true;
 }

@@ -11,9 +11,23 @@ struct MDscEl;
 
 // Vault operation codes the file layer sends.
 enum VaultOp : int {
-    VOP_MOVE_IN = 1, VOP_MOVE_IN_REPLACE = 2, VOP_COPY_IN = 3, VOP_COPY_IN_REPLACE = 4, VOP_DELETE = 5,
-    VOP_MOVE_OUT = 6, VOP_COPY_OUT = 7, VOP_PROTECT = 8, VOP_SEND = 10, VOP_SEND_REPLACE = 11, VOP_RECEIVE = 12,
-    VOP_EXISTS = 13, VOP_UNPROTECT = 14, VOP_MKDIR = 15, VOP_RMDIR = 16, VOP_RMDIR_ALL = 17, VOP_FS_CHECK = 18,
+    VOP_MOVE_IN = 1,
+    VOP_MOVE_IN_REPLACE = 2,
+    VOP_COPY_IN = 3,
+    VOP_COPY_IN_REPLACE = 4,
+    VOP_DELETE = 5,
+    VOP_MOVE_OUT = 6,
+    VOP_COPY_OUT = 7,
+    VOP_PROTECT = 8,
+    VOP_SEND = 10,
+    VOP_SEND_REPLACE = 11,
+    VOP_RECEIVE = 12,
+    VOP_EXISTS = 13,
+    VOP_UNPROTECT = 14,
+    VOP_MKDIR = 15,
+    VOP_RMDIR = 16,
+    VOP_RMDIR_ALL = 17,
+    VOP_FS_CHECK = 18,
 };
 
 // A path of a request with what its suffix needs: the area kind and the
@@ -21,7 +35,7 @@ enum VaultOp : int {
 struct VaultPath {
     std::string path;
     short kind = AREA_KIND_WORK;
-    int generation = -1;  // -1: no suffix
+    int generation = -1; // -1: no suffix
 };
 
 // 1 or 3. flag receives the exists / existed answer of operations 13 and 15.

@@ -24,7 +24,8 @@ std::vector<MDscEl *> g_removals;
 
 void drop_removals()
 {
-    for (MDscEl *d : g_removals) MDscFree(d, 1);
+    for (MDscEl *d : g_removals)
+        MDscFree(d, 1);
     g_removals.clear();
 }
 
@@ -44,29 +45,35 @@ short add_array(Set *set, const char *name, const MDscEl *layout)
 {
     Array *a = nullptr;
     if (ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 0, 0) != 1) {
-        if (a) ArrayFree(a, 1);
+        if (a)
+            ArrayFree(a, 1);
         return 3;
     }
     ObjSetName(a, name);
     return SetAddEl(set, a, 1) == 1 ? 1 : 3;
 }
 
-short mode_descr(MDscEl **d, short mode) { return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode); }
+short mode_descr(MDscEl **d, short mode)
+{
+    return MDscAddEl(d, 1, "VAULT_MODE", KDT_SHORT_TYPE, 2, 0, &mode);
+}
 
 Set *new_journal(const MDscEl *destination, const MDscEl *source, short mode)
 {
     Set *set = SetCreate("FILE_RB");
-    if (!set) return nullptr;
+    if (!set)
+        return nullptr;
     MDscOwner layout_new, layout_old, modes, vault;
     bool ok = MDscCreateMDsc(layout_new.out(), 0, 0, nullptr, destination) == 1 &&
-              MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == 1 &&
-              mode_descr(vault.out(), mode) == 1 && add_array(set, "NEW", layout_new.d) == 1 &&
-              add_array(set, "OLD", layout_old.d) == 1 && add_array(set, "MODE", modes.d) == 1;
+        MDscCreateMDsc(layout_old.out(), 0, 0, nullptr, source) == 1 && mode_descr(modes.out(), mode) == 1 &&
+        mode_descr(vault.out(), mode) == 1 && add_array(set, "NEW", layout_new.d) == 1 &&
+        add_array(set, "OLD", layout_old.d) == 1 && add_array(set, "MODE", modes.d) == 1;
     if (ok) {
         MDscEl *v = vault.release();
         Entity *e = EntityCreate("VAULT", &v, 1);
         ok = e && SetAddEl(set, e, 1) == 1;
-        if (!e) MDscFree(v, 1);
+        if (!e)
+            MDscFree(v, 1);
     }
     if (!ok) {
         SetFree(set, 1);
@@ -77,38 +84,53 @@ Set *new_journal(const MDscEl *destination, const MDscEl *source, short mode)
 
 } // namespace
 
-Set *FRB_SetGet() { return g_current; }
-void FRB_SetPut(Set *set) { g_current = set; }
+Set *FRB_SetGet()
+{
+    return g_current;
+}
+void FRB_SetPut(Set *set)
+{
+    g_current = set;
+}
 
 void FRB_SetFree()
 {
-    if (g_current) SetFree(g_current, 1);
+    if (g_current)
+        SetFree(g_current, 1);
     g_current = nullptr;
 }
 
 short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, short mode)
 {
     TraceScope trace("FRB_SetAdd");
-    if (!destination || !source) return 3;
-    if (FRB_JournalNote(destination, 'P') != 1) return 3;
-    if (!set) set = g_current;
+    if (!destination || !source)
+        return 3;
+    if (FRB_JournalNote(destination, 'P') != 1)
+        return 3;
+    if (!set)
+        set = g_current;
     if (!set) {
         set = new_journal(destination, source, mode);
-        if (!set) return 3;
+        if (!set)
+            return 3;
         FRB_SetPut(set);
     }
     Array *added_new = array_member(set, "NEW");
     Array *added_old = array_member(set, "OLD");
     Array *modes = array_member(set, "MODE");
     Entity *vault = entity_member(set, "VAULT");
-    if (!added_new || !added_old || !modes || !vault || !vaultutil::has(vault->descr, "VAULT_MODE")) return 3;
+    if (!added_new || !added_old || !modes || !vault || !vaultutil::has(vault->descr, "VAULT_MODE"))
+        return 3;
     MDscOwner m;
-    if (mode_descr(m.out(), mode) != 1) return 3;
-    if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != 1) return 3;
+    if (mode_descr(m.out(), mode) != 1)
+        return 3;
+    if (ArrayAddRow(added_new, const_cast<MDscEl *>(destination), 0) != 1)
+        return 3;
     if (ArrayAddRow(added_old, const_cast<MDscEl *>(source), 0) != 1 || ArrayAddRow(modes, m.d, 0) != 1) {
         // Keep the three in step.
         ArrayDeleteN(added_new, added_new->row_count - 1);
-        if (added_old->row_count > added_new->row_count) ArrayDeleteN(added_old, added_old->row_count - 1);
+        if (added_old->row_count > added_new->row_count)
+            ArrayDeleteN(added_old, added_old->row_count - 1);
         return 3;
     }
     return 1;
@@ -118,7 +140,8 @@ short FRB_RollBack()
 {
     TraceScope trace("FRB_RollBack");
     Set *set = g_current;
-    if (!set) return 1;
+    if (!set)
+        return 1;
     short rc = 1;
     Array *added_new = array_member(set, "NEW");
     Array *added_old = array_member(set, "OLD");
@@ -135,9 +158,11 @@ short FRB_RollBack()
                 rc = 3;
                 break;
             }
-            if (!vaultutil::text(src.d, "STORAGE_ID").empty()) continue;
+            if (!vaultutil::text(src.d, "STORAGE_ID").empty())
+                continue;
             short mode = *static_cast<const int16_t *>(ArrayFindValue(modes, i, "VAULT_MODE", nullptr));
-            if (mode == FRB_MODE_COPY) mode = FRB_MODE_REMOVE;  // a copy is undone by removing its result
+            if (mode == FRB_MODE_COPY)
+                mode = FRB_MODE_REMOVE; // a copy is undone by removing its result
             if (mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW)
                 rc = ECOM_MDscMoveFile(src.d, dest.d, 1, OPEN_FLEXIBLE, 0);
             else if (mode == FRB_MODE_REMOVE)
@@ -150,8 +175,10 @@ short FRB_RollBack()
 
 short FRB_RemoveAfterCommit(const MDscEl *dset)
 {
-    if (!dset) return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
-    if (FRB_JournalNote(dset, 'R') != 1) return 3;
+    if (!dset)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_RemoveAfterCommit");
+    if (FRB_JournalNote(dset, 'R') != 1)
+        return 3;
     MDscEl *copy = nullptr;
     if (MDscCreateMDsc(&copy, 0, 0, nullptr, dset) != 1 || MDscCopyValues(copy, dset, 0) != 1) {
         MDscFree(copy, 1);
@@ -161,7 +188,10 @@ short FRB_RemoveAfterCommit(const MDscEl *dset)
     return 1;
 }
 
-int FRB_PendingRemovals() { return static_cast<int>(g_removals.size()); }
+int FRB_PendingRemovals()
+{
+    return static_cast<int>(g_removals.size());
+}
 
 short FRB_EndTransaction(bool success)
 {
@@ -183,13 +213,15 @@ short FRB_EndTransaction(bool success)
             FRB_JournalEnd();
             return 1;
         }
-        if (FRB_RollBack() != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
+        if (FRB_RollBack() != 1)
+            mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
         drop_removals();
         FRB_JournalEnd();
         return committed;
     }
     const short undone = FRB_RollBack();
-    if (undone != 1) mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
+    if (undone != 1)
+        mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
     trans_rollback();
     FRB_JournalEnd();

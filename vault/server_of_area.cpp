@@ -7,7 +7,8 @@
 short vault_server_of_area(short kind, AreaServer &server, short)
 {
     server = AreaServer{};
-    if (kind == AREA_KIND_WORK) return 1;
+    if (kind == AREA_KIND_WORK)
+        return 1;
     VaultServerDescr descr{};
     const short rc = Get_VS_ID(kind, &descr);
     if (rc == 1) {

@@ -64,7 +64,8 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
-    if (rc == 1) value = el_text(el);
+    if (rc == 1)
+        value = el_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -85,7 +86,8 @@ std::string row_text(Array *a, int32_t row, const char *name)
 {
     short idx = -1;
     const void *v = a ? ArrayFindValue(a, row, name, &idx) : nullptr;
-    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE) return "";
+    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE)
+        return "";
     return str_rtrimmed(static_cast<const char *>(v));
 }
 
@@ -93,7 +95,8 @@ std::string row_text(Array *a, int32_t row, const char *name)
 short storage_row(Array *a, int32_t row, MDscOwner &out)
 {
     void *block = nullptr;
-    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, kStor) != 1) return 3;
+    if (MDscCreateDBObj(out.out(), 0, 1, &block, 0, kStor) != 1)
+        return 3;
     MDscSetEmptyAll(out.d);
     return ArrayCopyFromRow(a, row, &out.d, 0, 0) == 1 ? 1 : 3;
 }
@@ -103,13 +106,17 @@ short select_storage(const std::vector<std::pair<const char *, std::string>> &wh
 {
     MDscOwner cond, layout;
     for (const auto &[column, value] : where)
-        if (MDscAddEl(cond.out(), 1, column, KDT_STR_TYPE, 10, 0, value.empty() ? " " : value.c_str()) != 1) return 3;
-    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != 1) return 3;
+        if (MDscAddEl(cond.out(), 1, column, KDT_STR_TYPE, 10, 0, value.empty() ? " " : value.c_str()) != 1)
+            return 3;
+    if (MDscCreateDBObj(layout.out(), 0, 0, nullptr, 0, kStor) != 1)
+        return 3;
     ArrayHold rows;
     const short rc = ETRN_SelectFromClass(kStor, cond.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 1, 4, 0, nullptr, 4,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if (!rows.a || rows.a->row_count == 0) return 5;
+    if (rc != 1)
+        return rc;
+    if (!rows.a || rows.a->row_count == 0)
+        return 5;
     return storage_row(rows.a, 0, out);
 }
 
@@ -118,18 +125,21 @@ short select_storage(const std::vector<std::pair<const char *, std::string>> &wh
 short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
 {
     TraceScope trace("S_SetParentData");
-    if (!panel) return 3;
+    if (!panel)
+        return 3;
     std::string id = " ";
     for (const char *field : {"PARENT_ID", "STORAGE_ID", "STORAGE_NAME"}) {
         if (row) {
             short idx = -1;
             const void *v = MDscFindValue(row, field, &idx);
-            if (v && FRM_Pnl_SetValueByID(field, panel, v, 0) != 1) return 3;
+            if (v && FRM_Pnl_SetValueByID(field, panel, v, 0) != 1)
+                return 3;
         } else if (FRM_Pnl_ClrValueByID(field, panel, 0) != 1) {
             return 3;
         }
     }
-    if (row && !text(row, "STORAGE_ID").empty()) id = text(row, "STORAGE_ID");
+    if (row && !text(row, "STORAGE_ID").empty())
+        id = text(row, "STORAGE_ID");
     FRM_Fro_Refresh(panel);
     // The condition text is fixed; the identifier goes beside it and is bound.
     MDscOwner param;
@@ -143,27 +153,32 @@ short S_SetParentData(MethCtx *ctx, const MDscEl *row, FrmObject *panel)
 short S_AddLocationsAndParents(FrmObject *list, const std::string &start)
 {
     TraceScope trace("S_AddLocationsAndParents");
-    std::vector<MDscEl *> chain;  // the given place first, its top-most ancestor last
+    std::vector<MDscEl *> chain; // the given place first, its top-most ancestor last
     struct Free {
         std::vector<MDscEl *> &c;
         ~Free()
         {
-            for (MDscEl *d : c) MDscFree(d, 1);
+            for (MDscEl *d : c)
+                MDscFree(d, 1);
         }
     } free_chain{chain};
     std::set<std::string> met;
     std::string id = str_rtrimmed(start.c_str());
     while (!id.empty()) {
-        if (!met.insert(id).second) return mess_report("W-3096-STOR-LOOP", kStorArea, 1, id.c_str());
+        if (!met.insert(id).second)
+            return mess_report("W-3096-STOR-LOOP", kStorArea, 1, id.c_str());
         MDscOwner row;
         const short rc = select_storage({{"STORAGE_ID", id}}, row);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         id = text(row.d, "PARENT_ID");
         chain.push_back(row.release());
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != 1) return 3;
-    if (!chain.empty()) FRM_Fro_Refresh(list);
+        if (FRM_Tbl_AddRow(list, *it, 0, 0, 0) != 1)
+            return 3;
+    if (!chain.empty())
+        FRM_Fro_Refresh(list);
     return 1;
 }
 
@@ -174,21 +189,28 @@ short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     FrmObject *ancest = FRM_GetObjByID("STORTREE_ANCEST", ctx->frame);
     FrmObject *child = FRM_GetObjByID("STORTREE_CHILD", ctx->frame);
     Array *children = array_of(child);
-    if (!panel || !ancest || !children) return 3;
+    if (!panel || !ancest || !children)
+        return 3;
     // The child is checked before the shown parent is pushed, so a refused
     // step leaves the ancestors as they were.
     int32_t row = FRM_Fro_GetFirstSelectedElNum(child);
-    if (row < 0) row = children->cur_index;
-    if (row < 0) return 3;
+    if (row < 0)
+        row = children->cur_index;
+    if (row < 0)
+        return 3;
     MDscOwner next;
-    if (storage_row(children, row, next) != 1) return 3;
-    if (text(next.d, "STORAGE_ID").empty()) return 3;
+    if (storage_row(children, row, next) != 1)
+        return 3;
+    if (text(next.d, "STORAGE_ID").empty())
+        return 3;
     const std::string parent_id = panel_text(panel, "PARENT_ID"), storage_id = panel_text(panel, "STORAGE_ID");
     if (!parent_id.empty() || !storage_id.empty()) {
         MDscOwner shown;
         const short rc = select_storage({{"PARENT_ID", parent_id}, {"STORAGE_ID", storage_id}}, shown);
-        if (rc != 1) return rc;
-        if (FRM_Tbl_AddRow(ancest, shown.d, 0, 0, 0) != 1) return 3;
+        if (rc != 1)
+            return rc;
+        if (FRM_Tbl_AddRow(ancest, shown.d, 0, 0, 0) != 1)
+            return 3;
     }
     return S_SetParentData(ctx, next.d, panel);
 }
@@ -199,13 +221,16 @@ short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
     FrmObject *ancest = FRM_GetObjByID("STORTREE_ANCEST", ctx->frame);
     Array *stack = array_of(ancest);
-    if (!panel || !stack) return 3;
+    if (!panel || !stack)
+        return 3;
     if (panel_text(panel, "STORAGE_ID").empty())
         return mess_report("W-0109-STOR-PARENT_ENPTY", kStorArea, 1, kStorArea);
-    if (stack->row_count == 0) return S_SetParentData(ctx, nullptr, panel);
+    if (stack->row_count == 0)
+        return S_SetParentData(ctx, nullptr, panel);
     MDscOwner top;
     const int32_t last = stack->row_count - 1;
-    if (storage_row(stack, last, top) != 1 || FRM_Tbl_DeleteRow(ancest, last) != 1) return 3;
+    if (storage_row(stack, last, top) != 1 || FRM_Tbl_DeleteRow(ancest, last) != 1)
+        return 3;
     FRM_Fro_Refresh(ancest);
     return S_SetParentData(ctx, top.d, panel);
 }
@@ -214,8 +239,10 @@ short METH_StorageLocation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_StorageLocation");
     std::string id;
-    if (opt(ctx, "S_ID", id) == 3) return 3;
-    if (!array_of(ctx->target)) return 3;
+    if (opt(ctx, "S_ID", id) == 3)
+        return 3;
+    if (!array_of(ctx->target))
+        return 3;
     return S_AddLocationsAndParents(ctx->target, id);
 }
 
@@ -235,14 +262,18 @@ short METH_StorageFillDsetId(MethCtx *ctx, uint16_t)
     const bool has_title = opt(ctx, "TITLE", title) == 1;
     if (has_title) {
         char dict[81] = {};
-        if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == 1) title = str_rtrimmed(dict);
+        if (DICT_GetAccess(title.c_str(), dict, sizeof dict, 0) == 1)
+            title = str_rtrimmed(dict);
     }
     opt(ctx, "CONTENT", content);
     std::string out = has_title ? title + ": " + content : content;
     const short rc = opt(ctx, "FIELD", field);
-    if (rc != 1) return rc;
-    if (!ctx->target || !FRM_GetFldByID(field.c_str(), ctx->target)) return 3;
-    if (out.size() > 80) out.resize(80);
+    if (rc != 1)
+        return rc;
+    if (!ctx->target || !FRM_GetFldByID(field.c_str(), ctx->target))
+        return 3;
+    if (out.size() > 80)
+        out.resize(80);
     return FRM_Pnl_SetTitleByID(field.c_str(), ctx->target, out.c_str(), 1);
 }
 
@@ -254,7 +285,8 @@ short LOCR_FullName(MethCtx *ctx, uint16_t)
     std::string given;
     const std::string divider = opt(ctx, "DIVIDER", given) == 1 ? given : std::string(1, '-');
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
-    if (!parent) return 3;
+    if (!parent)
+        return 3;
     std::string full = text(ObjGetMDsc(parent), "LOCATION_ID");
     const std::string partial = panel_text(ctx->target, partial_field.c_str());
     if (!partial.empty()) {
@@ -262,7 +294,8 @@ short LOCR_FullName(MethCtx *ctx, uint16_t)
         full.append(partial);
     }
     FrmField *field = ctx->target ? FRM_GetFldByID(id_field.c_str(), ctx->target) : nullptr;
-    if (!field) return 3;
+    if (!field)
+        return 3;
     if (field->data_length > 0 && full.size() > static_cast<size_t>(field->data_length)) {
         const std::string limit = std::to_string(field->data_length);
         return mess_report("E-1035-LOC-ID_TOO_LONG", "Location", 2, full.c_str(), limit.c_str());
@@ -275,7 +308,8 @@ short LOCR_RefrLocID(MethCtx *ctx, uint16_t)
     TraceScope trace("LOCR_RefrLocID");
     const std::string id_field = opt_or(ctx, "LOCATION_ID", "LOCATION_ID", 0);
     DataObj *parent = FRM_CurrObjGet(ctx->frame, "LOCATION", 1);
-    if (!parent || !ctx->target) return 3;
+    if (!parent || !ctx->target)
+        return 3;
     const std::string id = text(ObjGetMDsc(parent), "LOCATION_ID");
     return FRM_Pnl_SetValueByID(id_field.c_str(), ctx->target, id.c_str(), 1);
 }
@@ -283,19 +317,23 @@ short LOCR_RefrLocID(MethCtx *ctx, uint16_t)
 short LOCR_SetItem(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LOCR_SetItem");
-    if (ctx->row_count <= 0 || !ctx->row_ids) return 1;
+    if (ctx->row_count <= 0 || !ctx->row_ids)
+        return 1;
     if (ctx->position < 0 || ctx->position >= ctx->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method Save Item");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     Array *rows = array_of(ctx->target);
-    if (!opener || !opener->target || !rows) return 3;
+    if (!opener || !opener->target || !rows)
+        return 3;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != 1 || row < 0) return 3;
+    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != 1 || row < 0)
+        return 3;
     for (const auto &[option, def] : {std::pair{"ITEM_KEY", "ITEM_KEY"}, std::pair{"REVISION", "REVISION"}}) {
         const std::string field = opt_or(ctx, option, def);
         short idx = -1;
         const void *v = ArrayFindValue(rows, row, field.c_str(), &idx);
-        if (!v || FRM_Pnl_SetValueByID(field.c_str(), opener->target, v, 1) != 1) return 3;
+        if (!v || FRM_Pnl_SetValueByID(field.c_str(), opener->target, v, 1) != 1)
+            return 3;
     }
     return 1;
 }
@@ -305,10 +343,12 @@ short LOCR_InitTitle(MethCtx *ctx, uint16_t)
     TraceScope trace("LOCR_InitTitle");
     const std::string field = opt_or(ctx, "FRM_FLD_ID", "DSGN_FLD");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
-    if (!opener || opener->row_count <= 0 || !opener->row_ids) return 1;
+    if (!opener || opener->row_count <= 0 || !opener->row_ids)
+        return 1;
     FrmObject *list = ctx->frame->invoking_obj ? ctx->frame->invoking_obj : opener->target;
     int32_t row = -1;
-    if (FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0) return 3;
+    if (FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0)
+        return 3;
     const std::string id = row_text(array_of(list), row, "LOCATION_ID");
     return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, id.c_str(), 0);
 }

@@ -48,7 +48,8 @@ bool service_column(const char *name)
 short element_index(const MDscEl *d, const char *name)
 {
     for (short i = 0; d && d[i].name; ++i)
-        if (!std::strcmp(d[i].name, name)) return i;
+        if (!std::strcmp(d[i].name, name))
+            return i;
     return -1;
 }
 
@@ -68,12 +69,14 @@ struct VaultSetHold {
     Set *set = nullptr;
     ~VaultSetHold()
     {
-        if (set) SetFree(set, 1);
+        if (set)
+            SetFree(set, 1);
     }
     short make()
     {
         char **members = nullptr, **classes = nullptr;
-        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != 1) return 3;
+        if (VAULT_SET_GetDefaultNames(&members, &classes, 4) != 1)
+            return 3;
         const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
         const short rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set);
         VAULT_SET_FreeDefaultNames(members, classes);
@@ -84,14 +87,16 @@ struct VaultSetHold {
 // The whole record of cls with the identifier ident (5 when absent).
 short read_full(const char *cls, const MDscEl *ident, short end_mode, MDscOwner &out)
 {
-    if (co::full_record(cls, out) != 1) return 3;
+    if (co::full_record(cls, out) != 1)
+        return 3;
     return db_retrieve(cls, 1, ident, out.d, nullptr, OPEN_FLEXIBLE, end_mode);
 }
 
 // ident with REVISION replaced.
 short with_revision(const MDscEl *ident, const std::string &rev, MDscOwner &out)
 {
-    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != 1 || MDscCopyValues(out.d, ident, 0) != 1) return 3;
+    if (MDscCreateMDsc(out.out(), 0, 1, nullptr, ident) != 1 || MDscCopyValues(out.d, ident, 0) != 1)
+        return 3;
     return co::set_text(out.d, "REVISION", rev.c_str());
 }
 
@@ -106,20 +111,25 @@ short doc_datasets(const MDscEl *doc, short end_mode, std::vector<Owned> &out)
         return 3;
     co::ArrayHold links;
     short rc = co::select_equal("DOC_DATASET", where.d, nullptr, &links.a, 0);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t i = 0; i < links.rows(); ++i) {
         MDscOwner link, key;
         Owned dset = std::make_unique<MDscOwner>();
-        if (co::row_copy(links.a, i, link) != 1) return 3;
+        if (co::row_copy(links.a, i, link) != 1)
+            return 3;
         if (MDscAddEl(key.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
             MDscAddEl(key.out(), 1, "REVISION", KDT_STR_TYPE, 16, 0, nullptr) != 1 ||
             co::set_text(key.d, "DSET_KEY", co::text(link.d, "DSET_KEY").c_str()) != 1 ||
             co::set_text(key.d, "REVISION", co::text(link.d, "DSET_REVISION").c_str()) != 1)
             return 3;
         rc = read_full("DATASET", key.d, end_mode, *dset);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
         out.push_back(std::move(dset));
     }
     return 1;
@@ -144,8 +154,10 @@ short clean_datasets(std::vector<Owned> &dsets, short end_mode)
             return 3;
         long used = 0;
         short rc = META_GetCount("DOC_DATASET", where.d, &used, OPEN_FLEXIBLE, end_mode);
-        if (rc != 1 && rc != 5) return rc;
-        if (used > 0) continue;
+        if (rc != 1 && rc != 5)
+            return rc;
+        if (used > 0)
+            continue;
         AuthChecksOff unchecked;
         MDscOwner all;
         if (MDscAddEl(all.out(), 1, "DSET_KEY", KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
@@ -153,15 +165,21 @@ short clean_datasets(std::vector<Owned> &dsets, short end_mode)
             return 3;
         long revisions = 0;
         rc = META_GetCount("DATASET", all.d, &revisions, OPEN_FLEXIBLE, end_mode);
-        if (rc != 1 && rc != 5) return rc;
-        if (revisions <= 1) continue;  // the only revision: row and file stay
+        if (rc != 1 && rc != 5)
+            return rc;
+        if (revisions <= 1)
+            continue; // the only revision: row and file stay
         MDscOwner key;
-        if (co::ident_of("DATASET", d.d, key) != 1) return 3;
+        if (co::ident_of("DATASET", d.d, key) != 1)
+            return 3;
         rc = ETRN_DeleteObj("DATASET", 0, key.d, DEL_REF_REFUSE, end_mode, 0);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         // A file kept in a storage place is not the vault's to remove.
-        if (!co::text(d.d, "STORAGE_ID").empty()) continue;
-        if (FRB_RemoveAfterCommit(d.d) != 1) return 3;
+        if (!co::text(d.d, "STORAGE_ID").empty())
+            continue;
+        if (FRB_RemoveAfterCommit(d.d) != 1)
+            return 3;
     }
     return 1;
 }
@@ -170,19 +188,22 @@ short clean_datasets(std::vector<Owned> &dsets, short end_mode)
 long number(const MDscEl *d, const char *name)
 {
     const short i = element_index(d, name);
-    if (i < 0 || !d[i].value) return 0;
+    if (i < 0 || !d[i].value)
+        return 0;
     switch (d[i].type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE:
-    case KDT_TIME_TYPE: return *static_cast<const int16_t *>(d[i].value);
+    case KDT_TIME_TYPE:
+        return *static_cast<const int16_t *>(d[i].value);
     case KDT_OBJECT_ID_TYPE:
     case KDT_LONG_TYPE:
     case KDT_DATE_TYPE:
-    case KDT_TIME_STAMP_TYPE: return *static_cast<const int32_t *>(d[i].value);
-    default: return 0;
+    case KDT_TIME_STAMP_TYPE:
+        return *static_cast<const int32_t *>(d[i].value);
+    default:
+        return 0;
     }
 }
-
 
 struct HistoryOf {
     const char *table, *key, *key_column;
@@ -190,10 +211,14 @@ struct HistoryOf {
 
 bool history_of(const std::string &cls, HistoryOf &out)
 {
-    if (cls == "DOC") out = {"CHECK_DOC", "DOC_KEY", "DOC_KEY_TO"};
-    else if (cls == "ITEM") out = {"CHECK_ITEM", "ITEM_KEY", "ITEM_KEY_TO"};
-    else if (cls == "FOLDER") out = {"CHECK_FOLDER", "FOLDER_KEY", "FOLDER_KEY_TO"};
-    else return false;
+    if (cls == "DOC")
+        out = {"CHECK_DOC", "DOC_KEY", "DOC_KEY_TO"};
+    else if (cls == "ITEM")
+        out = {"CHECK_ITEM", "ITEM_KEY", "ITEM_KEY_TO"};
+    else if (cls == "FOLDER")
+        out = {"CHECK_FOLDER", "FOLDER_KEY", "FOLDER_KEY_TO"};
+    else
+        return false;
     return true;
 }
 
@@ -202,7 +227,8 @@ bool history_of(const std::string &cls, HistoryOf &out)
 short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned> &out)
 {
     HistoryOf h{};
-    if (!history_of(cls, h)) return 1;
+    if (!history_of(cls, h))
+        return 1;
     const std::string to_key = h.key_column, from_key = to_key.substr(0, to_key.size() - 3) + "_FROM";
     std::vector<long> seen;
     for (int side = 0; side < 2; ++side) {
@@ -215,15 +241,20 @@ short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned>
             return 3;
         co::ArrayHold rows;
         const short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
         for (int32_t i = 0; i < rows.rows(); ++i) {
             Owned row = std::make_unique<MDscOwner>();
-            if (co::row_copy(rows.a, i, *row) != 1) return 3;
+            if (co::row_copy(rows.a, i, *row) != 1)
+                return 3;
             const long id = number(row->d, "ZZ_ID");
             bool dup = false;
-            for (long s : seen) dup = dup || s == id;
-            if (dup) continue;
+            for (long s : seen)
+                dup = dup || s == id;
+            if (dup)
+                continue;
             seen.push_back(id);
             out.push_back(std::move(row));
         }
@@ -239,17 +270,20 @@ short history_rows(const std::string &cls, const MDscEl *rec, std::vector<Owned>
 short restore_history(const std::string &cls, std::vector<Owned> &rows, short end_mode)
 {
     HistoryOf h{};
-    if (!history_of(cls, h)) return 1;
+    if (!history_of(cls, h))
+        return 1;
     AuthChecksOff unchecked;
     for (Owned &r : rows) {
         MDscOwner values;
         for (short i = 0; r->d[i].name; ++i) {
-            if (!std::strcmp(r->d[i].name, "ZZ_ID") || !std::strcmp(r->d[i].name, "DB_ZZ_ID")) continue;
+            if (!std::strcmp(r->d[i].name, "ZZ_ID") || !std::strcmp(r->d[i].name, "DB_ZZ_ID"))
+                continue;
             if (MDscAddEl(values.out(), 1, r->d[i].name, r->d[i].type, r->d[i].length, 0, r->d[i].value) != 1)
                 return 3;
         }
         const short rc = ETRN_InsertObj(h.table, values.d, 0, end_mode, 1, 0, 0);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -259,52 +293,71 @@ short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSet
                std::vector<Owned> &dsets)
 {
     MDscOwner row;
-    if (co::row_copy(list, i, row) != 1) return 3;
+    if (co::row_copy(list, i, row) != 1)
+        return 3;
     const std::string cls = co::text(row.d, class_column.c_str());
-    if (cls.empty()) return 3;
+    if (cls.empty())
+        return 3;
     MDscOwner ident;
     void *block = nullptr;
-    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1) return 3;
-    if (OBJECT_ListRowMap(cls.c_str(), ident.d, row.d, 0) != 1) return 3;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1)
+        return 3;
+    if (OBJECT_ListRowMap(cls.c_str(), ident.d, row.d, 0) != 1)
+        return 3;
     for (short f = 0; ident.d[f].name; ++f) {
         const short c = element_index(row.d, ident.d[f].name);
-        if (c >= 0 && copy_element(ident.d, f, row.d, c) != 1) return 3;
+        if (c >= 0 && copy_element(ident.d, f, row.d, c) != 1)
+            return 3;
     }
     MDscOwner n_rec;
     short rc = read_full(cls.c_str(), ident.d, end_mode, n_rec);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = ECOM_AUTH_ObjChk(cls.c_str(), AUTH_ACTION_UNDO_CHECKOUT, 1, n_rec.d, 0);
-    if (rc != 1) return rc;
-    if (!vset.set && (rc = vset.make()) != 1) return rc;
+    if (rc != 1)
+        return rc;
+    if (!vset.set && (rc = vset.make()) != 1)
+        return rc;
     MDscOwner p_ident, p_rec;
-    if (with_revision(ident.d, co::text(n_rec.d, "PREV_REVISION"), p_ident) != 1) return 3;
+    if (with_revision(ident.d, co::text(n_rec.d, "PREV_REVISION"), p_ident) != 1)
+        return 3;
     rc = read_full(cls.c_str(), p_ident.d, end_mode, p_rec);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::vector<Owned> linked;
-    if (cls == "DOC" && (rc = doc_datasets(n_rec.d, end_mode, linked)) != 1) return rc;
+    if (cls == "DOC" && (rc = doc_datasets(n_rec.d, end_mode, linked)) != 1)
+        return rc;
     MDscOwner upd;
     rc = Vault_AttrSubstitution(cls.c_str(), p_rec.d, upd.out(), 0, VAULT_SIDE_OLD, VAULT_MODE_UNDO_OUT, 0, nullptr,
                                 end_mode);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = OBJECT_VaultHistoryRegistr(vset.set, p_rec.d, n_rec.d, cls.c_str(), CHECK_TYPE_UNDO_OUT, end_mode);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     // The delete takes every row that references N with it, the history rows
     // naming N among them; those are kept and written again, since a later
     // undo of a check-in reads them.
     std::vector<Owned> history;
-    if ((rc = history_rows(cls, n_rec.d, history)) != 1) return rc;
+    if ((rc = history_rows(cls, n_rec.d, history)) != 1)
+        return rc;
     {
         AuthChecksOff unchecked;
         rc = ETRN_UpdateObj(cls.c_str(), 1, p_ident.d, upd.d, 0, end_mode, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = ETRN_DeleteObj(cls.c_str(), 0, ident.d, DEL_REF_CASCADE_ALL, end_mode, 0);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
-    if ((rc = restore_history(cls, history, end_mode)) != 1) return rc;
+    if ((rc = restore_history(cls, history, end_mode)) != 1)
+        return rc;
     for (Owned &d : linked) {
         bool seen = false;
-        for (const Owned &e : dsets) seen = seen || same_dataset(e->d, d->d);
-        if (!seen) dsets.push_back(std::move(d));
+        for (const Owned &e : dsets)
+            seen = seen || same_dataset(e->d, d->d);
+        if (!seen)
+            dsets.push_back(std::move(d));
     }
     return 1;
 }
@@ -315,7 +368,8 @@ short undo_one(Array *list, int32_t i, const std::string &class_column, VaultSet
 short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
 {
     HistoryOf h{};
-    if (!history_of(cls, h) || !co::has(rev, h.key) || !co::has(rev, "REVISION")) return 3;
+    if (!history_of(cls, h) || !co::has(rev, h.key) || !co::has(rev, "REVISION"))
+        return 3;
     const std::string key = co::text(rev, h.key), r = co::text(rev, "REVISION");
     MDscOwner where;
     if (MDscAddEl(where.out(), 1, h.key_column, KDT_STR_TYPE, 64, 0, nullptr) != 1 ||
@@ -323,16 +377,20 @@ short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
         return 3;
     co::ArrayHold rows;
     short rc = co::select_equal(h.table, where.d, nullptr, &rows.a, 0);
-    if (rc == 5) return 5;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 5;
+    if (rc != 1)
+        return rc;
     std::vector<Owned> events;
     long best_date = -1, best_time = -1;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         Owned ep = std::make_unique<MDscOwner>();
         MDscOwner &e = *ep;
-        if (co::row_copy(rows.a, i, e) != 1) return 3;
+        if (co::row_copy(rows.a, i, e) != 1)
+            return 3;
         const short type = co::get_short(e.d, "CHECK_TYPE", -1);
-        if (type != CHECK_TYPE_IN && type != CHECK_TYPE_UNDO_OUT) continue;
+        if (type != CHECK_TYPE_IN && type != CHECK_TYPE_UNDO_OUT)
+            continue;
         const long dt = number(e.d, "CHECKED_DATE"), tm = number(e.d, "CHECKED_TIME");
         if (dt > best_date || (dt == best_date && tm > best_time)) {
             best_date = dt;
@@ -340,13 +398,16 @@ short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
         }
         events.push_back(std::move(ep));
     }
-    if (events.empty()) return 5;
+    if (events.empty())
+        return 5;
     const MDscEl *part = nullptr;
     long part_id = -1;
     for (const Owned &ep : events) {
         const MDscOwner &e = *ep;
-        if (number(e.d, "CHECKED_DATE") != best_date || number(e.d, "CHECKED_TIME") != best_time) continue;
-        if (co::text(e.d, "REVISION_TO") != r && co::text(e.d, "REVISION_FROM") != r) continue;
+        if (number(e.d, "CHECKED_DATE") != best_date || number(e.d, "CHECKED_TIME") != best_time)
+            continue;
+        if (co::text(e.d, "REVISION_TO") != r && co::text(e.d, "REVISION_FROM") != r)
+            continue;
         const long id = number(e.d, "ZZ_ID");
         if (id > part_id) {
             part_id = id;
@@ -356,25 +417,28 @@ short s_CheckLastCheckIn(const std::string &cls, const MDscEl *rev)
     if (!part)
         return mess_report("E-9172-AUTH-LAST_RELEASED", "Not Last Checked In Revision", 2, key.c_str(), r.c_str());
     if (co::get_short(part, "CHECK_TYPE", -1) == CHECK_TYPE_UNDO_OUT)
-        return mess_report("E-9173-AUTH-WAS_UNDER_CHANGE", "Last Action Was Undo Check Out", 2, key.c_str(),
-                           r.c_str());
+        return mess_report("E-9173-AUTH-WAS_UNDER_CHANGE", "Last Action Was Undo Check Out", 2, key.c_str(), r.c_str());
     return 1;
 }
 
 short s_CheckUndoCheckIn(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
     short rc = CheckOtherRevStatus(cls.c_str(), ident);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = ECOM_AUTH_ObjChk(cls.c_str(), AUTH_ACTION_UNDO_CHECKIN, 1, rec.d, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return s_CheckLastCheckIn(cls, rec.d);
 }
 
 short s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
 {
-    if (!co::has(rev, "DOC_KEY") || !co::has(rev, "REVISION")) return 1;
+    if (!co::has(rev, "DOC_KEY") || !co::has(rev, "REVISION"))
+        return 1;
     return doc_datasets(rev, OPEN_FLEXIBLE, out);
 }
 
@@ -383,29 +447,37 @@ short s_GetDocDatasets(std::vector<Owned> &out, const MDscEl *rev)
 short s_MoveDsetsToWorkArea(const MDscEl *rev)
 {
     char area[40] = "";
-    if (STUP_GetValue("WORKING_AREA", area, KDT_STR_TYPE, 33, "*") != 1) return 1;
+    if (STUP_GetValue("WORKING_AREA", area, KDT_STR_TYPE, 33, "*") != 1)
+        return 1;
     const std::string work = str_rtrimmed(area);
-    if (work.empty()) return 1;
+    if (work.empty())
+        return 1;
     std::vector<Owned> dsets;
-    if (s_GetDocDatasets(dsets, rev) != 1 || dsets.empty()) return 1;
+    if (s_GetDocDatasets(dsets, rev) != 1 || dsets.empty())
+        return 1;
     for (Owned &dp : dsets) {
         MDscOwner &d = *dp;
-        if (co::text(d.d, "AREA_KEY") == work) continue;
+        if (co::text(d.d, "AREA_KEY") == work)
+            continue;
         MDscOwner target, key, update;
         if (MDscCreateMDsc(target.out(), 0, 1, nullptr, d.d) != 1 || MDscCopyValues(target.d, d.d, 0) != 1 ||
             co::set_text(target.d, "AREA_KEY", work.c_str()) != 1)
             return 3;
         short rc = FRB_JournalNote(target.d, 'P');
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         rc = ECOM_MDscCopyFile(target.d, d.d, 0, OPEN_FLEXIBLE, 0);
-        if (rc != 1) return rc == 5 ? 1 : rc;
-        if (FRB_SetAdd(nullptr, target.d, d.d, FRB_MODE_COPY) != 1 || FRB_RemoveAfterCommit(d.d) != 1) return 3;
-        if (co::ident_of("DATASET", d.d, key) != 1 || MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0,
-                                                                 nullptr) != 1 ||
+        if (rc != 1)
+            return rc == 5 ? 1 : rc;
+        if (FRB_SetAdd(nullptr, target.d, d.d, FRB_MODE_COPY) != 1 || FRB_RemoveAfterCommit(d.d) != 1)
+            return 3;
+        if (co::ident_of("DATASET", d.d, key) != 1 ||
+            MDscAddEl(update.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, nullptr) != 1 ||
             co::set_text(update.d, "AREA_KEY", work.c_str()) != 1)
             return 3;
         rc = ETRN_UpdateObj("DATASET", 0, key.d, update.d, 0, TRANS_END_NO_ROLLBACK, 1);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
@@ -413,7 +485,8 @@ short s_MoveDsetsToWorkArea(const MDscEl *rev)
 short s_CheckObjStatusReleased(const std::string &cls, const MDscEl *ident, MDscOwner &rec)
 {
     const short rc = read_full(cls.c_str(), ident, OPEN_FLEXIBLE, rec);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (GetStatusOfObject(rec.d) != REV_RELEASED)
         return mess_report("E-2000-AUTH-PREV-RELEASED", "s_CheckObjStatusReleased", 1,
                            co::text(rec.d, "REVISION").c_str());
@@ -424,37 +497,46 @@ short s_UndoCheckInHistory(const std::string &cls, const MDscEl *rev)
 {
     VaultSetHold vset;
     short rc = vset.make();
-    if (rc == 1) rc = OBJECT_VaultHistoryRegistr(vset.set, rev, rev, cls.c_str(), CHECK_TYPE_UNDO_IN, 0);
+    if (rc == 1)
+        rc = OBJECT_VaultHistoryRegistr(vset.set, rev, rev, cls.c_str(), CHECK_TYPE_UNDO_IN, 0);
     return rc;
 }
 
 short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
 {
     MDscOwner ident, status;
-    if (co::ident_of(cls.c_str(), rev, ident) != 1) return 3;
+    if (co::ident_of(cls.c_str(), rev, ident) != 1)
+        return 3;
     if (MDscAddEl(status.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
         co::set_short(status.d, "STATUS", REV_IN_WORK) != 1)
         return 3;
     short rc = ETRN_UpdateObj(cls.c_str(), 1, ident.d, status.d, 0, TRANS_END_NO_ROLLBACK, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner again;
-    if ((rc = read_full(cls.c_str(), ident.d, OPEN_FLEXIBLE, again)) != 1) return rc;
+    if ((rc = read_full(cls.c_str(), ident.d, OPEN_FLEXIBLE, again)) != 1)
+        return rc;
     const std::string prev = co::text(again.d, "PREV_REVISION");
     if (!prev.empty()) {
         MDscOwner p_ident, p_rec;
-        if (with_revision(ident.d, prev, p_ident) != 1) return 3;
+        if (with_revision(ident.d, prev, p_ident) != 1)
+            return 3;
         rc = s_CheckObjStatusReleased(cls, p_ident.d, p_rec);
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
         if (rc == 1) {
             MDscOwner upd;
             const short s = REV_UNDER_CHANGE;
             const short thru = element_index(again.d, "DATE_EFF_THRU");
-            if (MDscAddEl(upd.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &s) != 1) return 3;
-            if (thru >= 0 && MDscAddEl(upd.out(), 1, "DATE_EFF_THRU", again.d[thru].type, again.d[thru].length, 0,
-                                       again.d[thru].value) != 1)
+            if (MDscAddEl(upd.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &s) != 1)
+                return 3;
+            if (thru >= 0 &&
+                MDscAddEl(upd.out(), 1, "DATE_EFF_THRU", again.d[thru].type, again.d[thru].length, 0,
+                          again.d[thru].value) != 1)
                 return 3;
             rc = ETRN_UpdateObj(cls.c_str(), 1, p_ident.d, upd.d, 0, TRANS_END_NO_ROLLBACK, 1);
-            if (rc != 1) return rc;
+            if (rc != 1)
+                return rc;
         }
     }
     rc = s_UndoCheckInHistory(cls, again.d);
@@ -466,10 +548,13 @@ short s_UndoCheckInRevisions(const std::string &cls, const MDscEl *rev)
 short OBJECT_ListColumnNames(const MDscEl *row, std::vector<std::string> &out)
 {
     out.clear();
-    if (!row) return 3;
+    if (!row)
+        return 3;
     for (short i = 0; row[i].name; ++i)
-        if (!service_column(row[i].name)) out.push_back(row[i].name);
-    if (out.empty()) return 3;
+        if (!service_column(row[i].name))
+            out.push_back(row[i].name);
+    if (out.empty())
+        return 3;
     std::string first = out.front();
     out.erase(out.begin());
     out.push_back(first);
@@ -481,10 +566,13 @@ short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &
     out.clear();
     MDscOwner ident;
     void *block = nullptr;
-    if (!cls || MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1) return 3;
-    for (short i = 0; ident.d[i].name && static_cast<short>(out.size()) < n - 1; ++i) out.push_back(ident.d[i].name);
+    if (!cls || MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1)
+        return 3;
+    for (short i = 0; ident.d[i].name && static_cast<short>(out.size()) < n - 1; ++i)
+        out.push_back(ident.d[i].name);
     char descr[40] = "";
-    if (ETRN_DfltDescriptionName(cls, descr) != 1) return 3;
+    if (ETRN_DfltDescriptionName(cls, descr) != 1)
+        return 3;
     out.push_back(descr);
     return 1;
 }
@@ -492,35 +580,44 @@ short OBJECT_ListIdentNames(const char *cls, short n, std::vector<std::string> &
 short OBJECT_ListRowMap(const char *cls, MDscEl *object, MDscEl *row, short direction)
 {
     std::vector<std::string> columns, fields;
-    if (OBJECT_ListColumnNames(row, columns) != 1) return 3;
+    if (OBJECT_ListColumnNames(row, columns) != 1)
+        return 3;
     const short n = static_cast<short>(columns.size()) - 1;
-    if (n < 1) return 3;
-    if (OBJECT_ListIdentNames(cls, n, fields) != 1) return 3;
+    if (n < 1)
+        return 3;
+    if (OBJECT_ListIdentNames(cls, n, fields) != 1)
+        return 3;
     for (short i = 0; i < n && i < static_cast<short>(fields.size()); ++i) {
         const short c = element_index(row, columns[i].c_str());
         const short f = element_index(object, fields[i].c_str());
         if (direction == 1) {
-            if (copy_element(row, c, object, f) != 1) return 3;
+            if (copy_element(row, c, object, f) != 1)
+                return 3;
         } else if (f >= 0 && copy_element(object, f, row, c) != 1) {
             return 3;
         }
     }
-    if (direction == 1 && co::set_text(row, columns.back().c_str(), cls) != 1) return 3;
+    if (direction == 1 && co::set_text(row, columns.back().c_str(), cls) != 1)
+        return 3;
     return 1;
 }
 
 short OBJECT_UndoCheckOut(Array *list, short end_mode)
 {
     TraceScope trace("OBJECT_UndoCheckOut");
-    if (!list) return 3;
-    if (list->row_count == 0) return 1;
+    if (!list)
+        return 3;
+    if (list->row_count == 0)
+        return 1;
     std::vector<std::string> columns;
-    if (OBJECT_ListColumnNames(ArrayGetMDsc(list), columns) != 1 || columns.size() < 2) return 3;
+    if (OBJECT_ListColumnNames(ArrayGetMDsc(list), columns) != 1 || columns.size() < 2)
+        return 3;
     VaultSetHold vset;
     std::vector<Owned> dsets;
     for (int32_t i = 0; i < list->row_count; ++i) {
         const short rc = undo_one(list, i, columns.back(), vset, end_mode, dsets);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return clean_datasets(dsets, end_mode);
 }
@@ -531,13 +628,17 @@ short OBJECT_UndoCheckIn(const char *cls_in, const MDscEl *ident)
     const std::string cls = str_rtrimmed(cls_in ? cls_in : "");
     short rc = ident ? 1 : 3;
     MDscOwner rec;
-    if (rc == 1) rc = s_CheckUndoCheckIn(cls, ident, rec);
+    if (rc == 1)
+        rc = s_CheckUndoCheckIn(cls, ident, rec);
     if (rc == 1) {
         AuthChecksOff unchecked;
-        if (cls == "DOC") rc = s_MoveDsetsToWorkArea(rec.d);
-        if (rc == 1) rc = s_UndoCheckInRevisions(cls, rec.d);
+        if (cls == "DOC")
+            rc = s_MoveDsetsToWorkArea(rec.d);
+        if (rc == 1)
+            rc = s_UndoCheckInRevisions(cls, rec.d);
     }
-    if (rc == 1) return FRB_EndTransaction(true);
+    if (rc == 1)
+        return FRB_EndTransaction(true);
     FRB_EndTransaction(false);
     return rc;
 }

@@ -38,8 +38,10 @@ bool service_column(const char *name)
 bool same_object(const MDscEl *a, const MDscEl *b)
 {
     for (short i = 0; a[i].name; ++i) {
-        if (service_column(a[i].name) || !std::strcmp(a[i].name, "DESCR")) continue;
-        if (co::text(a, a[i].name) != co::text(b, a[i].name)) return false;
+        if (service_column(a[i].name) || !std::strcmp(a[i].name, "DESCR"))
+            continue;
+        if (co::text(a, a[i].name) != co::text(b, a[i].name))
+            return false;
     }
     return true;
 }
@@ -48,8 +50,10 @@ bool in_list(Array *list, const MDscEl *row)
 {
     for (int32_t i = 0; i < list->row_count; ++i) {
         MDscOwner r;
-        if (co::row_copy(list, i, r) != 1) return false;
-        if (same_object(r.d, row)) return true;
+        if (co::row_copy(list, i, r) != 1)
+            return false;
+        if (same_object(r.d, row))
+            return true;
     }
     return false;
 }
@@ -58,9 +62,11 @@ bool in_list(Array *list, const MDscEl *row)
 // the row mapping).
 short list_row(const char *cls, const MDscEl *object, Array *list, MDscOwner &row)
 {
-    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, ArrayGetMDsc(list)) != 1) return 3;
+    if (MDscCreateMDsc(row.out(), 0, 1, nullptr, ArrayGetMDsc(list)) != 1)
+        return 3;
     MDscOwner obj;
-    if (MDscCreateMDsc(obj.out(), 0, 1, nullptr, object) != 1 || MDscCopyValues(obj.d, object, 0) != 1) return 3;
+    if (MDscCreateMDsc(obj.out(), 0, 1, nullptr, object) != 1 || MDscCopyValues(obj.d, object, 0) != 1)
+        return 3;
     return OBJECT_ListRowMap(cls, obj.d, row.d, 1);
 }
 
@@ -68,7 +74,8 @@ bool selected(Array *a, int32_t i)
 {
     short field = -1;
     const void *mark = ArrayFindValue(a, i, "ZZ_SEL_MARK", &field);
-    if (field < 0 || !mark || *static_cast<const int16_t *>(mark) != 1) return false;
+    if (field < 0 || !mark || *static_cast<const int16_t *>(mark) != 1)
+        return false;
     const void *upd = ArrayFindValue(a, i, "ZZ_UPDATE_ROW", &field);
     return !(field >= 0 && upd && *static_cast<const int16_t *>(upd) == 3);
 }
@@ -80,17 +87,22 @@ void ident_texts(const char *cls, const MDscEl *object, std::string &v1, std::st
     void *block = nullptr;
     v1.clear();
     v2.clear();
-    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1) return;
-    if (ident.d[0].name) v1 = co::text(object, ident.d[0].name);
-    if (ident.d[0].name && ident.d[1].name) v2 = co::text(object, ident.d[1].name);
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1)
+        return;
+    if (ident.d[0].name)
+        v1 = co::text(object, ident.d[0].name);
+    if (ident.d[0].name && ident.d[1].name)
+        v2 = co::text(object, ident.d[1].name);
 }
 
 // The whole record of cls for the object (5 when it is not stored).
 short full_of(const char *cls, const MDscEl *object, MDscOwner &out)
 {
     MDscOwner key;
-    if (co::ident_of(cls, object, key) != 1) return 3;
-    if (co::full_record(cls, out) != 1) return 3;
+    if (co::ident_of(cls, object, key) != 1)
+        return 3;
+    if (co::full_record(cls, out) != 1)
+        return 3;
     return db_retrieve(cls, 1, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
 }
 
@@ -100,13 +112,16 @@ short setup_value_of(const char *cls, const std::string &link_class, const std::
                      short *value)
 {
     short auth = 0;
-    if (with_auth && CopyLinks_GetSetUpAuth(cls, &auth) != 1) auth = 0;
+    if (with_auth && CopyLinks_GetSetUpAuth(cls, &auth) != 1)
+        auth = 0;
     co::ArrayHold setup;
     short rc = Vault_SetUp_ObjectCopyLinks(cls, auth, 1, &setup.a, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (int32_t i = 0; i < setup.rows(); ++i) {
         MDscOwner r;
-        if (co::row_copy(setup.a, i, r) != 1) return 3;
+        if (co::row_copy(setup.a, i, r) != 1)
+            return 3;
         if (co::text(r.d, "LINK_CLASS") == link_class && co::text(r.d, "ALIAS_IN_LINK") == alias) {
             *value = co::get_short(r.d, "SETUP_VALUE", 0);
             return 1;
@@ -119,7 +134,8 @@ short setup_value_of(const char *cls, const std::string &link_class, const std::
 short link_rows_of(const std::string &link_class, const co::MemberRef &m, const MDscEl *object, co::ArrayHold &rows)
 {
     MDscOwner where;
-    if (co::ref_values(link_class.c_str(), m, object, where) != 1) return 3;
+    if (co::ref_values(link_class.c_str(), m, object, where) != 1)
+        return 3;
     return co::select_equal(link_class.c_str(), where.d, nullptr, &rows.a, 0);
 }
 
@@ -134,7 +150,8 @@ short parent_in_work(const MDscEl *link_row, bool *in_work)
         co::full_record("ITEM", item) != 1)
         return 3;
     const short rc = db_retrieve("ITEM", 1, key.d, item.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     *in_work = GetStatusOfObject(item.d) == REV_IN_WORK;
     return 1;
 }
@@ -145,16 +162,20 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
                       const char *eo)
 {
     TraceScope trace("OBJECT_UndoList");
-    if (!cls_in || !source || !list || !mode || !ask) return 3;
+    if (!cls_in || !source || !list || !mode || !ask)
+        return 3;
     const std::string cls = str_rtrimmed(cls_in);
     short has_mech = 0;
     short rc = DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (!has_mech) {
-        if (cls == "DATASET") return 3;
+        if (cls == "DATASET")
+            return 3;
         return mess_report("E-1020-VERS-NO_MECHANISEM", "UNDO_CHECK_OUT", 1, cls.c_str());
     }
-    if (source->kind != OBJ_ARRAY && source->kind != OBJ_ENTITY) return 3;
+    if (source->kind != OBJ_ARRAY && source->kind != OBJ_ENTITY)
+        return 3;
     const bool is_array = source->kind == OBJ_ARRAY;
     Array *rows = is_array ? static_cast<Array *>(source) : nullptr;
     const MDscEl *layout = is_array ? ArrayGetMDsc(rows) : static_cast<Entity *>(source)->descr;
@@ -163,11 +184,13 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
     const int32_t count = is_array ? rows->row_count : 1;
     rc = 1;
     for (int32_t i = 0; i < count && rc == 1; ++i) {
-        if (is_array && use_marks && !selected(rows, i)) continue;
+        if (is_array && use_marks && !selected(rows, i))
+            continue;
         MDscOwner copy;
         const MDscEl *object = layout;
         if (is_array) {
-            if (co::row_copy(rows, i, copy) != 1) return 3;
+            if (co::row_copy(rows, i, copy) != 1)
+                return 3;
             object = copy.d;
         }
         std::string v1, v2;
@@ -177,46 +200,55 @@ short OBJECT_UndoList(const char *cls_in, DataObj *source, int *mode, short *ask
             continue;
         }
         MDscOwner row;
-        if (list_row(cls.c_str(), object, list, row) != 1 || in_list(list, row.d)) continue;
+        if (list_row(cls.c_str(), object, list, row) != 1 || in_list(list, row.d))
+            continue;
         if (*ask == 0 && !settings_get()->unattended) {
             int reply = MESS_REPLY_YES;
             display_question_reply(nullptr, &reply, "Q-1041-UNDO-PROJ", "OBJECT_UndoList", 3, cls.c_str(), v1.c_str(),
                                    v2.c_str());
-            if (reply == MESS_REPLY_CANCEL) return 2;
-            if (reply == MESS_REPLY_NO) continue;
+            if (reply == MESS_REPLY_CANCEL)
+                return 2;
+            if (reply == MESS_REPLY_NO)
+                continue;
             if (reply == MESS_REPLY_ALL) {
                 *ask = 1;
                 *mode = UNDO_COMPLETE;
             }
         }
-        if (ArrayAddRow(list, row.d, 0) != 1) return 3;
+        if (ArrayAddRow(list, row.d, 0) != 1)
+            return 3;
         const bool follow = is_array ? (*mode == UNDO_COMPLETE || *mode == UNDO_COMPLETE_INT) : *mode != UNDO_SIMPLE;
-        if (!follow) continue;
+        if (!follow)
+            continue;
         MDscOwner full;
         rc = full_of(cls.c_str(), object, full);
-        if (rc == 1) rc = OBJECT_FindLinkClasses(cls.c_str(), ask, list, mode, eo, full.d);
-        if (rc == 3 || rc == 4 || rc == 5) rc = 1;
+        if (rc == 1)
+            rc = OBJECT_FindLinkClasses(cls.c_str(), ask, list, mode, eo, full.d);
+        if (rc == 3 || rc == 4 || rc == 5)
+            rc = 1;
     }
     return rc;
 }
 
-short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo,
-                             const MDscEl *object)
+short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode, const char *eo, const MDscEl *object)
 {
     TraceScope trace("OBJECT_FindLinkClasses");
     co::ArrayHold setup;
     short rc = Vault_SetUp_ObjectCopyLinks(cls, 0, 1, &setup.a, TRANS_END_NO_ROLLBACK);
-    if (rc != 1 || setup.rows() == 0) return 3;
+    if (rc != 1 || setup.rows() == 0)
+        return 3;
     for (int32_t i = 0; i < setup.rows() && rc == 1; ++i) {
         MDscOwner r;
-        if (co::row_copy(setup.a, i, r) != 1) return 3;
+        if (co::row_copy(setup.a, i, r) != 1)
+            return 3;
         if (!co::has(r.d, "LINK_TYPE") || !co::has(r.d, "LINK_CLASS") || !co::has(r.d, "ALIAS_IN_LINK") ||
             !co::has(r.d, "SETUP_VALUE"))
             return 3;
         const std::string link_class = co::text(r.d, "LINK_CLASS"), alias = co::text(r.d, "ALIAS_IN_LINK");
         rc = OBJECT_LinkClassAddLinks(link_class.c_str(), alias.c_str(), r.d, ask, co::get_short(r.d, "SETUP_VALUE", 0),
                                       object, list, mode, eo);
-        if (rc == 3) rc = 1;
+        if (rc == 3)
+            rc = 1;
     }
     return rc;
 }
@@ -227,42 +259,59 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
     TraceScope trace("OBJECT_LinkClassAddLinks");
     const std::string link_class = str_rtrimmed(link_class_in), alias = str_rtrimmed(alias_in);
     std::vector<co::MemberRef> members;
-    if (co::link_members(link_class.c_str(), members) != 1) return 3;
+    if (co::link_members(link_class.c_str(), members) != 1)
+        return 3;
     const co::MemberRef *mine = nullptr, *other = nullptr;
     for (const co::MemberRef &m : members) {
-        if (m.alias == alias && !mine) mine = &m;
-        else if (!other) other = &m;
+        if (m.alias == alias && !mine)
+            mine = &m;
+        else if (!other)
+            other = &m;
     }
-    if (!mine || !other) return 3;
+    if (!mine || !other)
+        return 3;
     if (!co::holds_ident(mine->cls.c_str(), object))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "REVISION", mine->cls.c_str());
-    if (setup_value != 3 && setup_value != 4) return 3;
+    if (setup_value != 3 && setup_value != 4)
+        return 3;
     co::ArrayHold rows;
     short rc = link_rows_of(link_class, *mine, object, rows);
-    if (rc != 1) return rc == 5 ? 3 : rc;
+    if (rc != 1)
+        return rc == 5 ? 3 : rc;
     // The check-out reads the setup with the change authority: only a link it
     // cascaded along is followed back.
     short value = 0;
-    if (setup_value_of(mine->cls.c_str(), link_class, alias, true, &value) != 1 || (value != 3 && value != 4)) return 3;
+    if (setup_value_of(mine->cls.c_str(), link_class, alias, true, &value) != 1 || (value != 3 && value != 4))
+        return 3;
     const bool structure = mine->cls == "ITEM" && other->cls == "ITEM";
     co::ArrayHold targets;
     for (int32_t i = 0; i < rows.rows(); ++i) {
         MDscOwner link, key, full;
-        if (co::row_copy(rows.a, i, link) != 1) return 3;
+        if (co::row_copy(rows.a, i, link) != 1)
+            return 3;
         if (structure) {
             bool in_work = false;
-            if (parent_in_work(link.d, &in_work) != 1) break;
-            if (!in_work) continue;
+            if (parent_in_work(link.d, &in_work) != 1)
+                break;
+            if (!in_work)
+                continue;
         }
-        if (co::member_key(link_class.c_str(), *other, link.d, key) != 1) return 3;
-        if (co::full_record(other->cls.c_str(), full) != 1) return 3;
+        if (co::member_key(link_class.c_str(), *other, link.d, key) != 1)
+            return 3;
+        if (co::full_record(other->cls.c_str(), full) != 1)
+            return 3;
         rc = db_retrieve(other->cls.c_str(), 1, key.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
-        if (!targets.a && co::array_like(full.d, &targets.a) != 1) return 3;
-        if (ArrayAddRow(targets.a, full.d, 0) != 1) return 3;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
+        if (!targets.a && co::array_like(full.d, &targets.a) != 1)
+            return 3;
+        if (ArrayAddRow(targets.a, full.d, 0) != 1)
+            return 3;
     }
-    if (!targets.a) return 1;
+    if (!targets.a)
+        return 1;
     rc = OBJECT_UndoList(other->cls.c_str(), targets.a, mode, ask, 0, list, eo);
     return rc == 3 || rc == 5 ? 1 : rc;
 }
@@ -270,14 +319,17 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
 short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refresh, short *other_refresh)
 {
     TraceScope trace("OBJECT_UndoVerifyLinks");
-    if (!checked || !other) return 3;
+    if (!checked || !other)
+        return 3;
     short rc = 1;
     int32_t i = 0;
     while (rc == 1 && i < checked->row_count) {
         MDscOwner x;
-        if (co::row_copy(checked, i, x) != 1) return 3;
+        if (co::row_copy(checked, i, x) != 1)
+            return 3;
         const std::string cls = co::text(x.d, "CLASS");
-        if (cls.empty()) return mess_report("E-0314-DESC-FLD", "Method UNDO", 1, "CLASS");
+        if (cls.empty())
+            return mess_report("E-0314-DESC-FLD", "Method UNDO", 1, "CLASS");
         MDscOwner ident, full;
         void *block = nullptr;
         if (MDscCreateIdentObj(ident.out(), 0, 1, &block, cls.c_str(), 0) != 1 ||
@@ -289,46 +341,65 @@ short OBJECT_UndoVerifyLinks(Array *checked, Array *other, short *checked_refres
             ++i;
             continue;
         }
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         co::ArrayHold setup;
         rc = Vault_SetUp_ObjectCopyLinks(cls.c_str(), 0, 1, &setup.a, TRANS_END_NO_ROLLBACK);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         bool moved = false;
         for (int32_t s = 0; s < setup.rows() && rc == 1 && !moved; ++s) {
             MDscOwner r;
-            if (co::row_copy(setup.a, s, r) != 1) return 3;
+            if (co::row_copy(setup.a, s, r) != 1)
+                return 3;
             for (const char *need : {"LINK_CLASS", "ALIAS_IN_LINK", "SETUP_VALUE", "CLASS_ID", "LINK_TYPE"})
-                if (!co::has(r.d, need)) return mess_report("E-0314-DESC-FLD", "Method UNDO", 1, need);
+                if (!co::has(r.d, need))
+                    return mess_report("E-0314-DESC-FLD", "Method UNDO", 1, need);
             const std::string link_class = co::text(r.d, "LINK_CLASS"), alias = co::text(r.d, "ALIAS_IN_LINK");
             std::vector<co::MemberRef> members;
-            if (co::link_members(link_class.c_str(), members) != 1) continue;
+            if (co::link_members(link_class.c_str(), members) != 1)
+                continue;
             const co::MemberRef *mine = nullptr;
             for (const co::MemberRef &m : members)
-                if (m.alias == alias) mine = &m;
-            if (!mine) continue;
+                if (m.alias == alias)
+                    mine = &m;
+            if (!mine)
+                continue;
             for (const co::MemberRef &m : members) {
-                if (&m == mine || m.cls == "DATASET" || moved) continue;
+                if (&m == mine || m.cls == "DATASET" || moved)
+                    continue;
                 short value = 0;
-                if (setup_value_of(m.cls.c_str(), link_class, m.alias, false, &value) != 1) continue;
-                if (value != 3 && value != 4) continue;
+                if (setup_value_of(m.cls.c_str(), link_class, m.alias, false, &value) != 1)
+                    continue;
+                if (value != 3 && value != 4)
+                    continue;
                 co::ArrayHold rows;
                 const short lr = link_rows_of(link_class, *mine, full.d, rows);
-                if (lr == 5) continue;
-                if (lr != 1) return lr;
+                if (lr == 5)
+                    continue;
+                if (lr != 1)
+                    return lr;
                 for (int32_t k = 0; k < rows.rows() && !moved; ++k) {
                     MDscOwner link, key, linked, row;
                     if (co::row_copy(rows.a, k, link) != 1 || co::member_key(link_class.c_str(), m, link.d, key) != 1 ||
                         co::full_record(m.cls.c_str(), linked) != 1)
                         return 3;
-                    const short got = db_retrieve(m.cls.c_str(), 1, key.d, linked.d, nullptr, OPEN_FLEXIBLE,
-                                                  TRANS_END_NO_ROLLBACK);
-                    if (got == 5) continue;
-                    if (got != 1) return got;
-                    if (co::text(linked.d, "PREV_REVISION").empty()) continue;
-                    if (list_row(m.cls.c_str(), linked.d, checked, row) != 1 || in_list(checked, row.d)) continue;
-                    if (ArrayAddRow(other, x.d, 0) != 1 || ArrayDeleteN(checked, i) != 1) return 3;
-                    if (checked_refresh) *checked_refresh = 1;
-                    if (other_refresh) *other_refresh = 1;
+                    const short got =
+                        db_retrieve(m.cls.c_str(), 1, key.d, linked.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+                    if (got == 5)
+                        continue;
+                    if (got != 1)
+                        return got;
+                    if (co::text(linked.d, "PREV_REVISION").empty())
+                        continue;
+                    if (list_row(m.cls.c_str(), linked.d, checked, row) != 1 || in_list(checked, row.d))
+                        continue;
+                    if (ArrayAddRow(other, x.d, 0) != 1 || ArrayDeleteN(checked, i) != 1)
+                        return 3;
+                    if (checked_refresh)
+                        *checked_refresh = 1;
+                    if (other_refresh)
+                        *other_refresh = 1;
                     moved = true;
                 }
             }

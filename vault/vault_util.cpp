@@ -24,7 +24,8 @@ short short_of(const MDscEl *d, const char *name, short def)
 {
     short idx = -1;
     const void *v = MDscFindValue(d, name, &idx);
-    if (idx < 0 || !v) return def;
+    if (idx < 0 || !v)
+        return def;
     if (d[idx].type == KDT_SHORT_TYPE || d[idx].type == KDT_DB_ID_TYPE) {
         const short s = *static_cast<const short *>(v);
         return s == KDT_EMPTY_SHORT ? def : s;
@@ -36,7 +37,8 @@ short short_of(const MDscEl *d, const char *name, short def)
     if (type_is_text(d[idx].type)) {
         std::string t = static_cast<const char *>(v);
         str_rtrim(t);
-        if (t.empty()) return def;
+        if (t.empty())
+            return def;
         try {
             return static_cast<short>(std::stoi(t));
         } catch (...) {
@@ -48,9 +50,11 @@ short short_of(const MDscEl *d, const char *name, short def)
 
 bool holds_all(const MDscEl *d, const MDscEl *part)
 {
-    if (!part) return true;
+    if (!part)
+        return true;
     for (short i = 0; part[i].name; ++i)
-        if (!has(d, part[i].name)) return false;
+        if (!has(d, part[i].name))
+            return false;
     return true;
 }
 

@@ -35,7 +35,8 @@ std::string text_at(Array *a, int32_t row, const char *name)
 {
     short field = -1;
     const void *v = ArrayFindValue(a, row, name, &field);
-    if (field < 0 || !v || !type_is_text(a->descr[field].type)) return "";
+    if (field < 0 || !v || !type_is_text(a->descr[field].type))
+        return "";
     return str_rtrimmed(static_cast<const char *>(v));
 }
 
@@ -43,20 +44,22 @@ std::string text_at(Array *a, int32_t row, const char *name)
 void delete_rows(Array *a, const std::vector<bool> &drop)
 {
     for (int32_t i = static_cast<int32_t>(drop.size()) - 1; i >= 0; --i)
-        if (drop[static_cast<std::size_t>(i)] && i < a->row_count) ArrayDeleteN(a, i);
+        if (drop[static_cast<std::size_t>(i)] && i < a->row_count)
+            ArrayDeleteN(a, i);
 }
 
 } // namespace
 
-short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias,
-                                Array *link_rows, Array *target_objects, Array **replaced, short)
+short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, const char *basic_alias, Array *link_rows,
+                                Array *target_objects, Array **replaced, short)
 {
     TraceScope trace("VAULT_GetProcessesTargets");
     if (!replaced || !link_rows || !target_objects || !link_class || !basic_alias)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_GetProcessesTargets");
     *replaced = nullptr;
     Array *list = ArrayCopy(target_objects, 2);
-    if (!list) return 3;
+    if (!list)
+        return 3;
     auto give_up = [&](short rc) {
         ArrayFree(list, 1);
         return rc;
@@ -64,27 +67,33 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
 
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return give_up(3);
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+        return give_up(3);
     std::unique_ptr<LinkDescr[]> ld_owner(ld);
     char cls[33] = {};
-    if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != 1) return give_up(3);
+    if (DQUR_GetClassByBasicAlias(link_class, ld, count, basic_alias, cls) != 1)
+        return give_up(3);
     MDscOwner keys;
     void *block = nullptr;
-    if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != 1 || !keys.d || !keys.d[0].name) return give_up(3);
+    if (MDscCreateIdentObj(keys.out(), 0, 1, &block, cls, 0) != 1 || !keys.d || !keys.d[0].name)
+        return give_up(3);
     // The main key: the first key attribute, the second when the first is REVISION.
     std::string main_key = keys.d[0].name;
-    if (main_key == "REVISION" && keys.d[1].name) main_key = keys.d[1].name;
+    if (main_key == "REVISION" && keys.d[1].name)
+        main_key = keys.d[1].name;
     const bool is_eo = str_rtrimmed(cls) == "EO";
 
     const int32_t n = list->row_count;
     std::vector<short> mark(static_cast<std::size_t>(n), -1);
     for (int32_t i = 0; i < n; ++i) {
         MDscOwner row;
-        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != 1) return give_up(i > 0 ? 1 : 3);
+        if (ArrayCopyFromRow(list, i, row.out(), 0, 0) != 1)
+            return give_up(i > 0 ? 1 : 3);
         short status = -1;
         VAULT_IsProcessedObject(set, cls, row.d, &status);
         mark[static_cast<std::size_t>(i)] = status;
-        if (status != -1 || !vaultutil::has(row.d, "STATUS")) continue;
+        if (status != -1 || !vaultutil::has(row.d, "STATUS"))
+            continue;
         const short st = vaultutil::short_of(row.d, "STATUS", -1);
         if ((mode == 1 && st != kReleased) || (mode == 0 && st != kInWork)) {
             mark[static_cast<std::size_t>(i)] = mode == 1 && st == kUnderChange ? 0 : 1;
@@ -97,11 +106,12 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
     }
     if (mode == 1) {
         for (int32_t i = 0; i < n; ++i) {
-            if (mark[static_cast<std::size_t>(i)] != 0 && mark[static_cast<std::size_t>(i)] != 1) continue;
+            if (mark[static_cast<std::size_t>(i)] != 0 && mark[static_cast<std::size_t>(i)] != 1)
+                continue;
             const std::string key = text_at(list, i, main_key.c_str());
             for (int32_t j = 0; j < n; ++j)
                 if (mark[static_cast<std::size_t>(j)] == -1 && text_at(list, j, main_key.c_str()) == key)
-                    mark[static_cast<std::size_t>(j)] = 2;  // another revision of an object already taken
+                    mark[static_cast<std::size_t>(j)] = 2; // another revision of an object already taken
         }
     }
     std::vector<bool> drop_link(static_cast<std::size_t>(n)), drop_list(static_cast<std::size_t>(n));
@@ -123,7 +133,8 @@ short VAULT_GetProcessesTargets(Set *set, short mode, const char *link_class, co
 short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short flags)
 {
     TraceScope trace("VAULT_PrepareSet");
-    if (!cls || !set) return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_PrepareSet");
+    if (!cls || !set)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_PrepareSet");
     MDscOwner key, record;
     void *kb = nullptr, *rb = nullptr;
     if (MDscCreateIdentObj(key.out(), 0, 1, &kb, cls, 0) != 1 || MDscCreateDBObj(record.out(), 0, 1, &rb, 1, cls) != 1)
@@ -131,8 +142,10 @@ short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short fla
     bool named = false;
     for (short i = 0; key.d && key.d[i].name; ++i) {
         std::string value;
-        if (!ctx || METH_GetOption(ctx, key.d[i].name, value) != 1) break;
-        if (MDscSetValueType(key.d, key.d[i].name, KDT_STR_TYPE, 0, value.c_str()) != 1) return 3;
+        if (!ctx || METH_GetOption(ctx, key.d[i].name, value) != 1)
+            break;
+        if (MDscSetValueType(key.d, key.d[i].name, KDT_STR_TYPE, 0, value.c_str()) != 1)
+            return 3;
         named = true;
     }
     if (ctx && ctx->cld) {
@@ -140,30 +153,38 @@ short VAULT_PrepareSet(MethCtx *ctx, const char *cls, Set *set, short, short fla
         if (o && o->kind == OBJ_ENTITY && vaultutil::has(key.d, "EO_ID")) {
             const std::string eo = vaultutil::text(static_cast<Entity *>(o)->descr, "EO_ID");
             if (!eo.empty()) {
-                if (MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != 1) return 3;
+                if (MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != 1)
+                    return 3;
                 named = true;
             }
         }
     }
-    if (!named) return 5;
+    if (!named)
+        return 5;
     const short rc = db_retrieve(cls, 1, key.d, record.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     return VAULT_SET_Registration(set, cls, record.d, -1);
 }
 
 short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
 {
     TraceScope trace("VAULT_PrepareTreeType");
-    if (!set) return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_PrepareTreeType");
+    if (!set)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_PrepareTreeType");
     std::string tt_class = "TREE_TYPE", suffix, base = "ITEM_PS";
     if (ctx) {
         std::string v;
-        if (METH_GetOption(ctx, "TREE_TYPE_CLASS", v) == 1 && !v.empty()) tt_class = v;
-        if (METH_GetOption(ctx, "BASE", v) == 1 && !v.empty()) base = v;
-        if (METH_GetOption(ctx, "TREE_TYPE_SUFFIX", v) == 1) suffix = v;
+        if (METH_GetOption(ctx, "TREE_TYPE_CLASS", v) == 1 && !v.empty())
+            tt_class = v;
+        if (METH_GetOption(ctx, "BASE", v) == 1 && !v.empty())
+            base = v;
+        if (METH_GetOption(ctx, "TREE_TYPE_SUFFIX", v) == 1)
+            suffix = v;
         else {
             char buf[16] = {};
-            if (STUP_GetValue("BASE_TYPE_SUFFIX", buf, KDT_STR_TYPE, 15, cls) == 1) suffix = str_rtrimmed(buf);
+            if (STUP_GetValue("BASE_TYPE_SUFFIX", buf, KDT_STR_TYPE, 15, cls) == 1)
+                suffix = str_rtrimmed(buf);
         }
     }
     MDscOwner key, record;
@@ -171,13 +192,16 @@ short VAULT_PrepareTreeType(MethCtx *ctx, const char *cls, Set *set)
     if (MDscCreateIdentObj(key.out(), 0, 1, &kb, tt_class.c_str(), 0) != 1 ||
         MDscCreateDBObj(record.out(), 0, 1, &rb, 1, tt_class.c_str()) != 1)
         return 3;
-    if (!vaultutil::has(record.d, "SUFFIX")) return 3;
+    if (!vaultutil::has(record.d, "SUFFIX"))
+        return 3;
     if (vaultutil::has(key.d, "SUFFIX") && MDscSetValueType(key.d, "SUFFIX", KDT_STR_TYPE, 0, suffix.c_str()) != 1)
         return 3;
     short rc = db_retrieve(tt_class.c_str(), 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     char link_class[33] = {};
-    if ((rc = CLASS_GetNewClass(base.c_str(), suffix.c_str(), link_class)) != 1) return rc;
+    if ((rc = CLASS_GetNewClass(base.c_str(), suffix.c_str(), link_class)) != 1)
+        return rc;
     const std::string lc = str_rtrimmed(link_class);
     if (MDscAddEl(record.out(), 1, "CURRENT_TREE_TYPE", KDT_STR_TYPE, static_cast<short>(lc.size() + 1), 0,
                   lc.c_str()) != 1 ||

@@ -24,15 +24,17 @@
 namespace {
 
 const char *const kDefaultPairs[5][2] = {
-    {"VAULT_DOC", "DOC"}, {"VAULT_ITEM", "ITEM"}, {"VAULT_FOLDER", "FOLDER"}, {"VAULT_EO", "EO"},
-    {"VAULT_DATASET", "DATASET"},
+    {"VAULT_DOC", "DOC"}, {"VAULT_ITEM", "ITEM"},       {"VAULT_FOLDER", "FOLDER"},
+    {"VAULT_EO", "EO"},   {"VAULT_DATASET", "DATASET"},
 };
 
 // One value as comparable bytes: text without trailing blanks, others raw.
 std::string value_key(const MDscEl &el)
 {
-    if (!el.value) return "";
-    if (type_is_text(el.type)) return str_rtrimmed(static_cast<const char *>(el.value));
+    if (!el.value)
+        return "";
+    if (type_is_text(el.type))
+        return str_rtrimmed(static_cast<const char *>(el.value));
     return std::string(static_cast<const char *>(el.value), static_cast<std::size_t>(type_length(el.type, el.length)));
 }
 
@@ -46,7 +48,8 @@ std::string member_name(const char *cls)
 short object_key(const char *cls, const MDscEl *object, MDscOwner &key)
 {
     void *block = nullptr;
-    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1) return 3;
+    if (MDscCreateIdentObj(key.out(), 0, 1, &block, cls, 0) != 1)
+        return 3;
     for (short i = 0; key.d[i].name; ++i)
         if (!vaultutil::has(object, key.d[i].name))
             return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, key.d[i].name, cls);
@@ -59,9 +62,11 @@ bool same_key(const MDscEl *key, const MDscEl *d)
     for (short i = 0; key[i].name; ++i) {
         short at = -1;
         MDscFindValue(d, key[i].name, &at);
-        if (at < 0) return false;
+        if (at < 0)
+            return false;
         MDscEl probe = d[at];
-        if (value_key(probe) != value_key(key[i])) return false;
+        if (value_key(probe) != value_key(key[i]))
+            return false;
     }
     return true;
 }
@@ -71,7 +76,8 @@ bool key_empty(const MDscEl *key, const MDscEl *d)
     for (short i = 0; key[i].name; ++i) {
         short at = -1;
         MDscFindValue(d, key[i].name, &at);
-        if (at >= 0 && !MDscIfEmptyEl(d, at)) return false;
+        if (at >= 0 && !MDscIfEmptyEl(d, at))
+            return false;
     }
     return true;
 }
@@ -80,7 +86,8 @@ bool key_empty(const MDscEl *key, const MDscEl *d)
 // *row receives the matching row's position.
 DataObj *find_member(Set *set, const char *cls)
 {
-    if (!set) return nullptr;
+    if (!set)
+        return nullptr;
     return SetGetAddressByName(set, member_name(cls).c_str());
 }
 
@@ -88,7 +95,8 @@ short find_row(Array *a, const MDscEl *key, int32_t *row)
 {
     *row = -1;
     for (int32_t r = 0; r < a->row_count; ++r) {
-        if (ArrayMDscToRow(a, r) != 1) return 3;
+        if (ArrayMDscToRow(a, r) != 1)
+            return 3;
         const bool match = same_key(key, a->descr);
         ArrayMDscToBase(a);
         if (match) {
@@ -103,12 +111,15 @@ short build_file_mdsc(MDscEl **out)
 {
     MDscOwner d;
     void *block = nullptr;
-    if (MDscCreateIdentObj(d.out(), 0, 1, &block, "DATASET", 0) != 1) return 3;
+    if (MDscCreateIdentObj(d.out(), 0, 1, &block, "DATASET", 0) != 1)
+        return 3;
     MDscOwner keys;
-    if (MDscCreateMDsc(keys.out(), 0, 0, nullptr, d.d) != 1) return 3;
+    if (MDscCreateMDsc(keys.out(), 0, 0, nullptr, d.d) != 1)
+        return 3;
     MDscOwner result;
     for (short i = 0; keys.d[i].name; ++i)
-        if (MDscAddEl(result.out(), 1, keys.d[i].name, keys.d[i].type, keys.d[i].length, 0, nullptr) != 1) return 3;
+        if (MDscAddEl(result.out(), 1, keys.d[i].name, keys.d[i].type, keys.d[i].length, 0, nullptr) != 1)
+            return 3;
     const struct {
         const char *cls, *attr;
     } pairs[] = {{"DATASET", "REVISION"}, {"DATASET", "DSET_NAME"}, {"AREA", "AREA_NAME"}, {"NETNODE", "NETNODE_NAME"}};
@@ -119,7 +130,8 @@ short build_file_mdsc(MDscEl **out)
             return 3;
         for (const char *prefix : {"TO_", "FROM_"}) {
             const std::string name = std::string(prefix) + p.attr;
-            if (MDscAddEl(result.out(), 1, name.c_str(), one.d[0].type, one.d[0].length, 0, nullptr) != 1) return 3;
+            if (MDscAddEl(result.out(), 1, name.c_str(), one.d[0].type, one.d[0].length, 0, nullptr) != 1)
+                return 3;
         }
     }
     MDscSetEmptyAll(result.d);
@@ -131,7 +143,8 @@ short build_file_mdsc(MDscEl **out)
 
 short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short n)
 {
-    if (!member_names || !class_names || *member_names || *class_names || n < 1 || n > 5) return 3;
+    if (!member_names || !class_names || *member_names || *class_names || n < 1 || n > 5)
+        return 3;
     char ***tables[2] = {member_names, class_names};
     for (int t = 0; t < 2; ++t) {
         char **table = static_cast<char **>(std::calloc(static_cast<std::size_t>(n), sizeof(char *)));
@@ -157,7 +170,8 @@ short VAULT_SET_GetDefaultNames(char ***member_names, char ***class_names, short
 void VAULT_SET_FreeDefaultNames(char **member_names, char **class_names)
 {
     for (char **table : {member_names, class_names}) {
-        if (!table) continue;
+        if (!table)
+            continue;
         std::free(table[0]);
         std::free(table);
     }
@@ -170,9 +184,11 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
     if (!out || !kinds || !key_only || !member_names || !class_names)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_InitProcess");
     *out = SetCreate(set_name);
-    if (!*out) return 3;
+    if (!*out)
+        return 3;
     for (short i = 0; i < n; ++i) {
-        if (kinds[i] != 0 && kinds[i] != 1) continue;
+        if (kinds[i] != 0 && kinds[i] != 1)
+            continue;
         const std::string cls = str_rtrimmed(class_names[i]);
         MDscOwner body;
         void *block = nullptr;
@@ -183,38 +199,47 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
             rc = MDscCreateIdentObj(body.out(), 0, 1, &block, cls.c_str(), 0);
         else
             rc = MDscCreateDBObj(body.out(), 0, 1, &block, 1, cls.c_str());
-        if (rc != 1) return rc == 5 ? 3 : rc;
+        if (rc != 1)
+            return rc == 5 ? 3 : rc;
         const int16_t zero = 0;
-        if (MDscAddEl(body.out(), 1, "VAULT_STATUS", KDT_SHORT_TYPE, 2, 0, &zero) != 1) return 3;
+        if (MDscAddEl(body.out(), 1, "VAULT_STATUS", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+            return 3;
         MDscOwner service;
-        if (MDscAddEl(service.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != 1) return 3;
-        if (kinds[i] == 1 && (MDscAddEl(service.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
-                              MDscAddEl(service.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != 1))
+        if (MDscAddEl(service.out(), 1, "ZZ_UPDATE_ROW", KDT_SHORT_TYPE, 2, 0, nullptr) != 1)
+            return 3;
+        if (kinds[i] == 1 &&
+            (MDscAddEl(service.out(), 1, "ZZ_SEL_MARK", KDT_SHORT_TYPE, 2, 0, nullptr) != 1 ||
+             MDscAddEl(service.out(), 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, nullptr) != 1))
             return 3;
         MDscEl *row = nullptr;
         void *row_block = nullptr;
-        if (MDscCreateMDscUnion(&row, 0, 1, &row_block, service.d, body.d) != 1) return 3;
+        if (MDscCreateMDscUnion(&row, 0, 1, &row_block, service.d, body.d) != 1)
+            return 3;
         MDscSetEmptyAll(row);
         short at = -1;
         MDscFindValue(row, "VAULT_STATUS", &at);
-        if (at >= 0) MDscSetValueN(row, at, 0, &zero);
+        if (at >= 0)
+            MDscSetValueN(row, at, 0, &zero);
         if (kinds[i] == 0) {
             Entity *e = EntityCreate(member_names[i], &row, 1);
             if (!e) {
                 MDscFree(row, 1);
                 return 3;
             }
-            if (SetAddEl(*out, e, 1) != 1) return 3;
+            if (SetAddEl(*out, e, 1) != 1)
+                return 3;
         } else {
             Array *a = nullptr;
             const int arc = ArrayCreateAdv(&a, row, 0, 1, nullptr, 0, 0);
             MDscFree(row, 1);
             if (arc != 1) {
-                if (a) ArrayFree(a, 1);
+                if (a)
+                    ArrayFree(a, 1);
                 return 3;
             }
             ObjSetName(a, member_names[i]);
-            if (SetAddEl(*out, a, 1) != 1) return 3;
+            if (SetAddEl(*out, a, 1) != 1)
+                return 3;
         }
     }
     return 1;
@@ -224,25 +249,33 @@ short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, sh
 {
     TraceScope trace("VAULT_SET_Registration");
     DataObj *member = find_member(set, cls);
-    if (!member) return 1;
+    if (!member)
+        return 1;
     MDscOwner key;
-    if (object_key(cls, object, key) != 1) return 3;
+    if (object_key(cls, object, key) != 1)
+        return 3;
     if (member->kind == OBJ_ENTITY) {
         Entity *e = static_cast<Entity *>(member);
         const bool empty = key_empty(key.d, e->descr);
-        if (!empty && !same_key(key.d, e->descr)) return 1;
-        if (empty && MDscCopyValues(e->descr, object, 0) != 1) return 3;
+        if (!empty && !same_key(key.d, e->descr))
+            return 1;
+        if (empty && MDscCopyValues(e->descr, object, 0) != 1)
+            return 3;
         return MDscSetValue(e->descr, "VAULT_STATUS", 0, &status) == 1 ? 1 : 3;
     }
-    if (member->kind != OBJ_ARRAY) return 1;
+    if (member->kind != OBJ_ARRAY)
+        return 1;
     Array *a = static_cast<Array *>(member);
     int32_t row = -1;
-    if (find_row(a, key.d, &row) != 1) return 3;
+    if (find_row(a, key.d, &row) != 1)
+        return 3;
     if (row < 0) {
-        if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1) return 3;
+        if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1)
+            return 3;
         row = a->row_count - 1;
         const int16_t selected = 1;
-        if (ArraySetValue(a, row, "ZZ_SEL_MARK", &selected) != 1) return 3;
+        if (ArraySetValue(a, row, "ZZ_SEL_MARK", &selected) != 1)
+            return 3;
     }
     return ArraySetValue(a, row, "VAULT_STATUS", &status) == 1 ? 1 : 3;
 }
@@ -250,31 +283,38 @@ short VAULT_SET_Registration(Set *set, const char *cls, const MDscEl *object, sh
 short VAULT_IsProcessedObject(Set *set, const char *cls, const MDscEl *object, short *status)
 {
     TraceScope trace("VAULT_IsProcessedObject");
-    if (!status) return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_IsProcessedObject");
+    if (!status)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_IsProcessedObject");
     DataObj *member = find_member(set, cls);
     short rc = 3;
     if (member) {
         MDscOwner key;
-        if (object_key(cls, object, key) != 1) return 3;
+        if (object_key(cls, object, key) != 1)
+            return 3;
         *status = -1;
         rc = 1;
         if (member->kind == OBJ_ENTITY) {
             Entity *e = static_cast<Entity *>(member);
-            if (same_key(key.d, e->descr)) *status = vaultutil::short_of(e->descr, "VAULT_STATUS", -1);
+            if (same_key(key.d, e->descr))
+                *status = vaultutil::short_of(e->descr, "VAULT_STATUS", -1);
         } else if (member->kind == OBJ_ARRAY) {
             Array *a = static_cast<Array *>(member);
             int32_t row = -1;
-            if (find_row(a, key.d, &row) != 1) return 3;
-            if (row >= 0) *status = *static_cast<const int16_t *>(ArrayFindValue(a, row, "VAULT_STATUS", nullptr));
+            if (find_row(a, key.d, &row) != 1)
+                return 3;
+            if (row >= 0)
+                *status = *static_cast<const int16_t *>(ArrayFindValue(a, row, "VAULT_STATUS", nullptr));
         }
     }
-    if (*status != 0 && *status != 1) *status = -1;
+    if (*status != 0 && *status != 1)
+        *status = -1;
     return rc;
 }
 
 short DAPI_CreateFileMdsc(MDscEl **out)
 {
-    if (!out) return mess_report("S-0249-COMM-PROGRAM_ERROR", "DAPI_CreateFileMdsc");
+    if (!out)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "DAPI_CreateFileMdsc");
     *out = nullptr;
     return build_file_mdsc(out);
 }
@@ -282,10 +322,13 @@ short DAPI_CreateFileMdsc(MDscEl **out)
 short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl *target, short flags)
 {
     TraceScope trace("DAPI_VAULT_SET_Resister_File");
-    if (!vaultutil::text(source, "STORAGE_ID").empty()) return 1;
+    if (!vaultutil::text(source, "STORAGE_ID").empty())
+        return 1;
     MDscOwner row;
-    if (build_file_mdsc(row.out()) != 1) return 3;
-    if (MDscCopyValues(row.d, source, 0) != 1) return 3;
+    if (build_file_mdsc(row.out()) != 1)
+        return 3;
+    if (MDscCopyValues(row.d, source, 0) != 1)
+        return 3;
     for (const char *attr : {"REVISION", "DSET_NAME"}) {
         const std::string to = vaultutil::text(target, attr), from = vaultutil::text(source, attr);
         if (MDscSetValue(row.d, (std::string("TO_") + attr).c_str(), 0, to.c_str()) != 1 ||
@@ -302,15 +345,18 @@ short DAPI_VAULT_SET_Resister_File(Set *set, const MDscEl *source, const MDscEl 
             MDscAddEl(area.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, "") != 1)
             return 3;
         short rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         const std::string area_name = vaultutil::text(area.d, "AREA_NAME");
-        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "AREA_NAME").c_str(), 0, area_name.c_str()) != 1) return 3;
+        if (MDscSetValue(row.d, (std::string(prefixes[i]) + "AREA_NAME").c_str(), 0, area_name.c_str()) != 1)
+            return 3;
         const std::string host = vaultutil::text(area.d, "NETNODE_KEY");
         if (MDscAddEl(nkey.out(), 1, "NETNODE_KEY", KDT_STR_TYPE, 15, 0, host.c_str()) != 1 ||
             MDscAddEl(node.out(), 1, "NETNODE_NAME", KDT_STR_TYPE, 60, 0, "") != 1)
             return 3;
         rc = db_retrieve("NETNODE", 1, nkey.d, node.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
         const std::string node_name = vaultutil::text(node.d, "NETNODE_NAME");
         if (MDscSetValue(row.d, (std::string(prefixes[i]) + "NETNODE_NAME").c_str(), 0, node_name.c_str()) != 1)
             return 3;

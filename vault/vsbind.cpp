@@ -25,45 +25,48 @@ namespace {
 using areautil::text_of;
 
 const char *const status_codes[] = {
-    "E-0000-VAULT-VD_ERR_NOT_SUPPORTED",   "E-0001-VAULT-VD_ERR_OBJECT_EXISTS",
-    "E-0002-VAULT-VD_ERR_OBJ_NOT_MOVED",   "E-0003-VAULT-VD_ERR_OBJ_NOT_PRTCT",
-    "E-0004-VAULT-VD_ERR_OBJ_NOT_UNPRT",   "E-0005-VAULT-VD_ERR_OBJ_NOT_COPY",
-    "E-0006-VAULT-VD_ERR_OBJ_NOT_DEL",     "E-0007-VAULT-VD_ERR_OBJ_NOT_CRT",
+    "E-0000-VAULT-VD_ERR_NOT_SUPPORTED",        "E-0001-VAULT-VD_ERR_OBJECT_EXISTS",
+    "E-0002-VAULT-VD_ERR_OBJ_NOT_MOVED",        "E-0003-VAULT-VD_ERR_OBJ_NOT_PRTCT",
+    "E-0004-VAULT-VD_ERR_OBJ_NOT_UNPRT",        "E-0005-VAULT-VD_ERR_OBJ_NOT_COPY",
+    "E-0006-VAULT-VD_ERR_OBJ_NOT_DEL",          "E-0007-VAULT-VD_ERR_OBJ_NOT_CRT",
     "E-0008-VAULT-VD_ERR_OBJECT_NOT_WRITEABLE", "E-0009-VAULT-VD_ERR_PARAM_INCRCT",
-    "E-0010-VAULT-VD_ERR_APP_NOT_ACTV",    "E-0011-VAULT-VD_ERR_OBJ_NOT_SENT",
-    "E-0012-VAULT-VD_ERR_OBJ_NOT_RECV",    "E-0013-VAULT-VD_ERR_WRITE_ERROR",
-    "E-0014-VAULT-VD_ERR_READ_ERROR",      "E-0015-VAULT-VD_ERR_OBJ_NOT_EXIST",
-    "E-0016-VAULT-VD_ERR_INVLD_GENRTN",    "E-0017-VAULT-VD_ERR_SRVR_INV_PATH",
-    "E-0018-VAULT-VD_SRV_FILE_CRT_FAIL",   "E-0019-VAULT-VD_SRV_DIR_CRT_FAIL",
-    "E-0020-VAULT-VD_SRV_FILE_DEL_FAIL",   "E-0021-VAULT-VD_SRV_DIR_DEL_FAIL",
-    "E-0022-VAULT-VD_CLNT_FILE_CRT_FAIL",  "E-0023-VAULT-VD_CLNT_DIR_CRT_FAIL",
-    "E-0024-VAULT-VD_CLNT_FILE_DEL_FAIL",  "E-0025-VAULT-VD_CLNT_DIR_DEL_FAIL",
-    "E-0026-VAULT-VD_ERR_CLNT_INV_PATH",   "E-0027-VAULT-VD_SRC_OBJ_NOT_EXIST",
-    "E-0028-VAULT-VD_FAIL_GET_FILE_FLAG",  "E-0029-VAULT-VD_NO_FILE_SYS_SCRTY",
-    "E-9030-VAULT-VD_FILE_TRUNCATED",      "E-0030-VAULT-VD_OPC_PING",
+    "E-0010-VAULT-VD_ERR_APP_NOT_ACTV",         "E-0011-VAULT-VD_ERR_OBJ_NOT_SENT",
+    "E-0012-VAULT-VD_ERR_OBJ_NOT_RECV",         "E-0013-VAULT-VD_ERR_WRITE_ERROR",
+    "E-0014-VAULT-VD_ERR_READ_ERROR",           "E-0015-VAULT-VD_ERR_OBJ_NOT_EXIST",
+    "E-0016-VAULT-VD_ERR_INVLD_GENRTN",         "E-0017-VAULT-VD_ERR_SRVR_INV_PATH",
+    "E-0018-VAULT-VD_SRV_FILE_CRT_FAIL",        "E-0019-VAULT-VD_SRV_DIR_CRT_FAIL",
+    "E-0020-VAULT-VD_SRV_FILE_DEL_FAIL",        "E-0021-VAULT-VD_SRV_DIR_DEL_FAIL",
+    "E-0022-VAULT-VD_CLNT_FILE_CRT_FAIL",       "E-0023-VAULT-VD_CLNT_DIR_CRT_FAIL",
+    "E-0024-VAULT-VD_CLNT_FILE_DEL_FAIL",       "E-0025-VAULT-VD_CLNT_DIR_DEL_FAIL",
+    "E-0026-VAULT-VD_ERR_CLNT_INV_PATH",        "E-0027-VAULT-VD_SRC_OBJ_NOT_EXIST",
+    "E-0028-VAULT-VD_FAIL_GET_FILE_FLAG",       "E-0029-VAULT-VD_NO_FILE_SYS_SCRTY",
+    "E-9030-VAULT-VD_FILE_TRUNCATED",           "E-0030-VAULT-VD_OPC_PING",
     "E-0032-VAULT-VD_SHARING_VIOLATION",
 };
 
 const char *const transport_codes[] = {
-    "E-0100-VAULT-VD_INSUFF_RESOURCES",  "E-0101-VAULT-VD_SRV_NOT_DEFINED",
-    "E-0102-VAULT-VD_SOCKET_UNAVAILABLE", "E-0103-VAULT-VD_ADDRESS_NOT_FOUND",
-    "E-0104-VAULT-VD_ERR_NETWORK_ERROR", "E-0105-VAULT-VD_TMP_STORAGE_ERROR",
+    "E-0100-VAULT-VD_INSUFF_RESOURCES",  "E-0101-VAULT-VD_SRV_NOT_DEFINED",    "E-0102-VAULT-VD_SOCKET_UNAVAILABLE",
+    "E-0103-VAULT-VD_ADDRESS_NOT_FOUND", "E-0104-VAULT-VD_ERR_NETWORK_ERROR",  "E-0105-VAULT-VD_TMP_STORAGE_ERROR",
     "E-0106-VAULT-VD_ERR_AUTH_FAIL",     "E-0107-VAULT-VD_ERR_VERSION_INCOMP",
 };
 
 // Messages of statuses 17 to 26, in order.
 const char *const path_codes[] = {
-    "E-0285-COMM-Vault-PATH",         "E-0286-COMM-Vault-FILE",         "E-0287-COMM-Vault-DIR",
-    "E-0288-COMM-Vault-DEL-FILE",     "E-0289-COMM-Vault-DEL-DIR",      "E-0290-COMM-Vault-FILE-CLIENT",
-    "E-0291-COMM-Vault-DIR-CLIENT",   "E-0292-COMM-Vault-CLIENT-DEL-F", "E-0293-COMM-Vault-CLIENT-DEL-D",
+    "E-0285-COMM-Vault-PATH",        "E-0286-COMM-Vault-FILE",         "E-0287-COMM-Vault-DIR",
+    "E-0288-COMM-Vault-DEL-FILE",    "E-0289-COMM-Vault-DEL-DIR",      "E-0290-COMM-Vault-FILE-CLIENT",
+    "E-0291-COMM-Vault-DIR-CLIENT",  "E-0292-COMM-Vault-CLIENT-DEL-F", "E-0293-COMM-Vault-CLIENT-DEL-D",
     "E-0294-COMM-Vault-CLIENT-PATH",
 };
 
 constexpr const char *CLIENT_AREA = "Vault Client";
 
-char *dup_text(const std::string &s) { return strdup(s.c_str()); }
+char *dup_text(const std::string &s)
+{
+    return strdup(s.c_str());
+}
 
-std::string trimmed(const char *text) {
+std::string trimmed(const char *text)
+{
     std::string s = text ? text : "";
     str_rtrim(s);
     std::size_t b = s.find_first_not_of(' ');
@@ -71,29 +74,37 @@ std::string trimmed(const char *text) {
 }
 
 // A text setup value, blanks cut; 1, 5 absent, 3 failed.
-short setup_text(const char *name, short length, std::string *out) {
+short setup_text(const char *name, short length, std::string *out)
+{
     std::string buf(static_cast<std::size_t>(length) + 1, '\0');
     short rc = STUP_GetValue(name, buf.data(), KDT_STR_TYPE, length, nullptr);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     *out = trimmed(buf.c_str());
     return 1;
 }
 
 // The AREA row's host and folder (blanks cut). 1, 5 no such area, 3.
-short read_area(const std::string &area_key, std::string *host, std::string *folder, short flags) {
+short read_area(const std::string &area_key, std::string *host, std::string *folder, short flags)
+{
     MDscOwner key, row;
     if (areautil::text_key(&key.d, "AREA_KEY", area_key, 30) != 1 ||
         areautil::text_key(&row.d, "NETNODE_KEY", "", 15) != 1 || areautil::text_key(&row.d, "AREA_NAME", "", 255) != 1)
         return 3;
     short rc = db_retrieve("AREA", 1, key.d, row.d, nullptr, flags, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if (host) *host = text_of(row.d, "NETNODE_KEY");
-    if (folder) *folder = text_of(row.d, "AREA_NAME");
+    if (rc != 1)
+        return rc;
+    if (host)
+        *host = text_of(row.d, "NETNODE_KEY");
+    if (folder)
+        *folder = text_of(row.d, "AREA_NAME");
     return 1;
 }
 
-bool has_element(const MDscEl *d, const char *name) {
-    if (!d) return false;
+bool has_element(const MDscEl *d, const char *name)
+{
+    if (!d)
+        return false;
     short idx = -1;
     MDscFindValue(d, name, &idx);
     return idx >= 0;
@@ -108,9 +119,11 @@ struct Described {
 // area; an area descriptor its folder and host. Values missing from the
 // descriptor are read from the area's row, quietly (a message about a failed
 // request must not fail on the way).
-Described describe(const MDscEl *d, bool dataset, short flags) {
+Described describe(const MDscEl *d, bool dataset, short flags)
+{
     Described out;
-    if (!d) return out;
+    if (!d)
+        return out;
     out.key = text_of(d, "DSET_KEY");
     out.file = text_of(d, "DSET_NAME");
     out.host = text_of(d, "NETNODE_KEY");
@@ -120,28 +133,35 @@ Described describe(const MDscEl *d, bool dataset, short flags) {
         MESS_SetBuffering("SEWI", "");
         std::string host, folder;
         if (read_area(area, &host, &folder, flags) == 1) {
-            if (out.host.empty()) out.host = host;
-            if (out.folder.empty()) out.folder = folder;
+            if (out.host.empty())
+                out.host = host;
+            if (out.folder.empty())
+                out.folder = folder;
         }
         MESS_ExitBuffering();
     }
     return out;
 }
 
-void report_with_number(const char *code, const char *area, int status) {
+void report_with_number(const char *code, const char *area, int status)
+{
     const std::string n = std::to_string(status);
     mess_report(code, area, 1, n.c_str());
 }
 
-}  // namespace
+} // namespace
 
-const char *VS_StatusCode(int status) {
-    if (status >= 0 && status <= 32) return status_codes[status];
-    if (status >= 100 && status <= 107) return transport_codes[status - 100];
+const char *VS_StatusCode(int status)
+{
+    if (status >= 0 && status <= 32)
+        return status_codes[status];
+    if (status >= 100 && status <= 107)
+        return transport_codes[status - 100];
     return "";
 }
 
-const char *VS_GetVaultPassword() {
+const char *VS_GetVaultPassword()
+{
     static std::string password;
     password = "Torv";
     const char *dir = std::getenv("VPDM_DIR");
@@ -150,25 +170,31 @@ const char *VS_GetVaultPassword() {
         std::string line;
         if (in && std::getline(in, line)) {
             line = trimmed(line.c_str());
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) password = line;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                password = line;
         }
     }
     return password.c_str();
 }
 
-void VS_FreeDescr(VaultServerDescr *d) {
-    if (!d) return;
+void VS_FreeDescr(VaultServerDescr *d)
+{
+    if (!d)
+        return;
     std::free(d->server);
     std::free(d->port);
     std::free(d->password);
     *d = VaultServerDescr{};
 }
 
-short Get_VS_ID(short kind, VaultServerDescr *descr) {
+short Get_VS_ID(short kind, VaultServerDescr *descr)
+{
     TraceScope trace("Get_VS_ID");
     *descr = VaultServerDescr{};
-    if (kind == VAULT_WORK_AREA) return 1;
+    if (kind == VAULT_WORK_AREA)
+        return 1;
     const char *setup = nullptr, *missing = nullptr;
     if (kind == VAULT_RELEASE_AREA) {
         setup = "RELEASE_AREA";
@@ -181,21 +207,29 @@ short Get_VS_ID(short kind, VaultServerDescr *descr) {
     }
     std::string area;
     short rc = setup_text(setup, 31, &area);
-    if (rc == 3) return 3;
-    if (rc != 1 || area.empty()) return mess_report(missing, "Vault");
+    if (rc == 3)
+        return 3;
+    if (rc != 1 || area.empty())
+        return mess_report(missing, "Vault");
 
     std::string host;
     rc = read_area(area, &host, nullptr, 0);
-    if (rc == 5) return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "vault", 1, area.c_str());
-    if (rc != 1) return 3;
-    if (host.empty()) return mess_report("E-0282-AREA-HOST", "Vault", 1, area.c_str());
+    if (rc == 5)
+        return mess_report("E-0004-TRANS-RECORD_NOT_FOUND", "vault", 1, area.c_str());
+    if (rc != 1)
+        return 3;
+    if (host.empty())
+        return mess_report("E-0282-AREA-HOST", "Vault", 1, area.c_str());
 
     short protocol = 0;
     rc = STUP_GetValue("PROTOCOL", &protocol, KDT_SHORT_TYPE, 2, nullptr);
-    if (rc == 3) return 3;
-    if (rc != 1 || protocol == KDT_EMPTY_SHORT) protocol = 0;
+    if (rc == 3)
+        return 3;
+    if (rc != 1 || protocol == KDT_EMPTY_SHORT)
+        protocol = 0;
     std::string port;
-    if (setup_text("PORT", 33, &port) == 3) return 3;
+    if (setup_text("PORT", 33, &port) == 3)
+        return 3;
 
     descr->server = dup_text(host);
     descr->port = dup_text(port);
@@ -211,7 +245,8 @@ short Get_VS_ID(short kind, VaultServerDescr *descr) {
 short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const char *class_name, signed char op,
                              char *source, const short *source_kind, const unsigned *source_gen, char *target,
                              const short *target_kind, const unsigned *target_gen, const VaultServerDescr *server,
-                             short *out_flag, short flags, short quiet) {
+                             short *out_flag, short flags, short quiet)
+{
     TraceScope trace("S_ECOM_VDCAOperPerform");
     if ((!first && !second) || !server || (!server->server && !server->port && !server->password))
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "S_ECOM_VDCAOperPerform");
@@ -228,12 +263,14 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
 
     int status = VST_TRUNCATED;
     for (int call = 0; call < 10 && status == VST_TRUNCATED; ++call)
-        status = VDCAOperationPerform(op, source, target, server->server, server->port, server->password,
-                                      server->protocol);
+        status =
+            VDCAOperationPerform(op, source, target, server->server, server->port, server->password, server->protocol);
 
     if (status == VST_OK) {
-        if (out_flag && op == VOP_EXISTS) *out_flag = 1;
-        if (out_flag && op == VOP_MKDIR) *out_flag = 0;
+        if (out_flag && op == VOP_EXISTS)
+            *out_flag = 1;
+        if (out_flag && op == VOP_MKDIR)
+            *out_flag = 0;
         return 1;
     }
     if (op == VOP_DELETE && (status == VST_NOT_PROTECTED || status == VST_PROTECTED)) {
@@ -241,15 +278,19 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
         // could not be opened): the delete counts only when the file is gone.
         int exists = VDCAOperationPerform(VOP_EXISTS, target ? target : source, target ? target : source,
                                           server->server, server->port, server->password, server->protocol);
-        if (exists == VST_NOT_EXISTS) return 1;
-        if (exists != VST_OK) status = exists;
+        if (exists == VST_NOT_EXISTS)
+            return 1;
+        if (exists != VST_OK)
+            status = exists;
     }
     if (op == VOP_EXISTS && status == VST_NOT_EXISTS) {
-        if (out_flag) *out_flag = 0;
+        if (out_flag)
+            *out_flag = 0;
         return 1;
     }
     if (op == VOP_MKDIR && status == VST_OBJECT_EXISTS) {
-        if (out_flag) *out_flag = 1;
+        if (out_flag)
+            *out_flag = 1;
         return 1;
     }
     ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
@@ -257,17 +298,21 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
 }
 
 short ECOM_PrintVaultClientErr(const MDscEl *first, const MDscEl *second, signed char op, int status, short flags,
-                               short quiet) {
+                               short quiet)
+{
     TraceScope trace("ECOM_PrintVaultClientErr");
-    if (status == VST_OK) return 1;
-    if (quiet == 1) return 3;
+    if (status == VST_OK)
+        return 1;
+    if (quiet == 1)
+        return 3;
 
     const bool dataset = has_element(first, "DSET_KEY") && has_element(first, "REVISION");
     const Described one = describe(first, dataset, flags), two = describe(second, dataset, flags);
     const char *own = VS_StatusCode(status);
     auto number_then_own = [&](const char *code, const char *area) {
         report_with_number(code, area, status);
-        if (*own) mess_report(own, CLIENT_AREA);
+        if (*own)
+            mess_report(own, CLIENT_AREA);
     };
 
     switch (status) {

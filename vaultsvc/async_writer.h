@@ -21,7 +21,7 @@
 #include <vector>
 
 class AsyncFileWriter {
-  public:
+public:
     explicit AsyncFileWriter(int fd);
     ~AsyncFileWriter();
     AsyncFileWriter(const AsyncFileWriter &) = delete;
@@ -32,7 +32,7 @@ class AsyncFileWriter {
     // Writes what is left and waits for it; true when every write succeeded.
     bool finish();
 
-  private:
+private:
     static constexpr std::size_t BUFFER = 256 * 1024;
     static constexpr std::size_t DEPTH = 4;
 

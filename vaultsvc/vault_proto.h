@@ -94,7 +94,7 @@ enum VaultStatusCode : int {
 
 // A decoded request; texts are NUL-forced copies of their fields.
 struct VaultRequest {
-    int op = 0;                 // signed byte
+    int op = 0; // signed byte
     char password[VP_LEN_PASSWORD] = {};
     char version[VP_LEN_VERSION] = {};
     char source[VP_LEN_SOURCE] = {};
@@ -110,13 +110,16 @@ bool vp_encode_request(unsigned char out[VP_REQUEST_LEN], int op, const char *pa
 void vp_decode_request(const unsigned char in[VP_REQUEST_LEN], VaultRequest *req);
 
 // Length parts of a block: writes bytes 0 and 1 for len (0..508).
-inline void vp_block_set_length(unsigned char *block, std::size_t len) {
+inline void vp_block_set_length(unsigned char *block, std::size_t len)
+{
     block[0] = static_cast<unsigned char>(len / 254);
     block[1] = static_cast<unsigned char>(len % 254);
 }
 // The block's length, or -1 when the parts are not a valid length.
-inline int vp_block_length(const unsigned char *block) {
-    if (block[0] > 2 || block[1] > 253) return -1;
+inline int vp_block_length(const unsigned char *block)
+{
+    if (block[0] > 2 || block[1] > 253)
+        return -1;
     int len = block[0] * 254 + block[1];
     return len > static_cast<int>(VP_BLOCK_DATA) ? -1 : len;
 }

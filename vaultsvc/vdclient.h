@@ -34,9 +34,9 @@ extern "C" {
 #endif
 
 /* Transports of VaultServerDescr.protocol. */
-#define VDCA_PROTO_TCP 0    /* TCP over IPv4 */
-#define VDCA_PROTO_SPX 1    /* not available on this platform: 102/103 */
-#define VDCA_PROTO_LOCAL 2  /* Unix-domain stream socket (the local pipe) */
+#define VDCA_PROTO_TCP 0   /* TCP over IPv4 */
+#define VDCA_PROTO_SPX 1   /* not available on this platform: 102/103 */
+#define VDCA_PROTO_LOCAL 2 /* Unix-domain stream socket (the local pipe) */
 
 /* Names one vault server. server: TCP - dotted IPv4 address or host name;
  * local socket - the socket's path, or a host name for the default path
@@ -85,8 +85,8 @@ VDCA_EXPORT int VDCACheckinFromControlled(const VaultServerDescr *source_descr, 
 /* Local copies, no server involved. */
 VDCA_EXPORT int VDCAPutToUncontrolled(const char *source_dir, const char *name, const char *target_dir, int overwrite,
                                       int keep);
-VDCA_EXPORT int VDCAGetFromUncontrolled(const char *source_dir, const char *name, const char *target_dir,
-                                        int overwrite, int keep);
+VDCA_EXPORT int VDCAGetFromUncontrolled(const char *source_dir, const char *name, const char *target_dir, int overwrite,
+                                        int keep);
 
 /* Generation file names ("NAME.gen"). Both return 0, or 9 when the result
  * would not fit: a name longer than 256 characters with its suffix, a path

@@ -36,17 +36,20 @@ constexpr std::size_t FILE_CHUNK = 64 * 1024;
 // Reads a local file in large pieces and hands it out in slices, so that a
 // transfer makes one read call per 64 KiB, not one per block.
 class ChunkReader {
-  public:
+public:
     explicit ChunkReader(int fd) : fd_(fd), buf_(FILE_CHUNK) {}
     // Fills out with up to want bytes; returns the count, -1 on a read error.
-    long take(unsigned char *out, std::size_t want) {
+    long take(unsigned char *out, std::size_t want)
+    {
         std::size_t got = 0;
         while (got < want) {
             if (pos_ == end_) {
-                if (eof_) break;
+                if (eof_)
+                    break;
                 ssize_t n = read(fd_, buf_.data(), buf_.size());
                 if (n < 0) {
-                    if (errno == EINTR) continue;
+                    if (errno == EINTR)
+                        continue;
                     return -1;
                 }
                 if (n == 0) {
@@ -64,7 +67,7 @@ class ChunkReader {
         return static_cast<long>(got);
     }
 
-  private:
+private:
     int fd_;
     std::vector<unsigned char> buf_;
     std::size_t pos_ = 0, end_ = 0;
@@ -72,7 +75,8 @@ class ChunkReader {
 };
 
 // The mode of a newly created file: 0666 less the process's umask.
-mode_t new_file_mode() {
+mode_t new_file_mode()
+{
     mode_t mask = 022;
     if (FILE *f = std::fopen("/proc/self/status", "r")) {
         char line[128];
@@ -89,63 +93,79 @@ mode_t new_file_mode() {
 }
 
 // Parses a port text; absent or empty is the default. -1 when not a port.
-int parse_port(const char *text) {
-    if (!text || !*text) return VP_DEFAULT_PORT;
+int parse_port(const char *text)
+{
+    if (!text || !*text)
+        return VP_DEFAULT_PORT;
     char *end = nullptr;
     long v = std::strtol(text, &end, 10);
-    while (end && (*end == ' ')) ++end;
-    if (!end || *end || v <= 0 || v > 65535) return -1;
+    while (end && (*end == ' '))
+        ++end;
+    if (!end || *end || v <= 0 || v > 65535)
+        return -1;
     return static_cast<int>(v);
 }
 
 // Four decimal numbers separated by '.'; false when a '.' or a number is missing.
-bool parse_dotted(const char *text, unsigned *ipv4) {
+bool parse_dotted(const char *text, unsigned *ipv4)
+{
     unsigned v = 0;
     const char *p = text;
     for (int i = 0; i < 4; ++i) {
-        if (*p < '0' || *p > '9') return false;
+        if (*p < '0' || *p > '9')
+            return false;
         unsigned n = 0;
         while (*p >= '0' && *p <= '9') {
             n = n * 10 + static_cast<unsigned>(*p - '0');
-            if (n > 255) return false;
+            if (n > 255)
+                return false;
             ++p;
         }
         v = (v << 8) | n;
         if (i < 3) {
-            if (*p != '.') return false;
+            if (*p != '.')
+                return false;
             ++p;
         }
     }
-    if (*p) return false;
+    if (*p)
+        return false;
     *ipv4 = v;
     return true;
 }
 
-int connect_server(const char *server, const char *port, short protocol, int *fd) {
+int connect_server(const char *server, const char *port, short protocol, int *fd)
+{
     switch (protocol) {
     case 0: {
         int p = parse_port(port);
-        if (p < 0) return VST_ADDRESS_NOT_FOUND;
+        if (p < 0)
+            return VST_ADDRESS_NOT_FOUND;
         unsigned ip = 0;
         if (std::strlen(server) > 3 && server[3] == '.') {
-            if (!parse_dotted(server, &ip)) return VST_ADDRESS_NOT_FOUND;
+            if (!parse_dotted(server, &ip))
+                return VST_ADDRESS_NOT_FOUND;
         } else if (tr_resolve_ipv4(server, &ip) != 0) {
             return VST_ADDRESS_NOT_FOUND;
         }
         int err = tr_tcp_connect(ip, p, fd);
-        if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == EAFNOSUPPORT) return VST_SOCKET_UNAVAILABLE;
+        if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == EAFNOSUPPORT)
+            return VST_SOCKET_UNAVAILABLE;
         return err ? VST_NETWORK_ERROR : VST_OK;
     }
     case 1:
         // SPX: the address is checked as the original did; there is no SPX
         // stack to open a socket on.
-        if (!vdca_parse_ipx_address(server)) return VST_ADDRESS_NOT_FOUND;
+        if (!vdca_parse_ipx_address(server))
+            return VST_ADDRESS_NOT_FOUND;
         return VST_SOCKET_UNAVAILABLE;
     case 2: {
         std::string path = vdca_local_socket_path(server);
         int err = tr_unix_connect(path, fd);
-        if (err == ENOENT || err == ENAMETOOLONG) return VST_ADDRESS_NOT_FOUND;
-        if (err == EMFILE || err == ENFILE || err == ENOBUFS) return VST_SOCKET_UNAVAILABLE;
+        if (err == ENOENT || err == ENAMETOOLONG)
+            return VST_ADDRESS_NOT_FOUND;
+        if (err == EMFILE || err == ENFILE || err == ENOBUFS)
+            return VST_SOCKET_UNAVAILABLE;
         return err ? VST_NETWORK_ERROR : VST_OK;
     }
     default:
@@ -153,10 +173,13 @@ int connect_server(const char *server, const char *port, short protocol, int *fd
     }
 }
 
-int exchange(int sock, int op, const unsigned char *request, int local_fd, bool *read_error) {
-    if (tr_send_all(sock, request, VP_REQUEST_LEN) != 0) return VST_NETWORK_ERROR;
+int exchange(int sock, int op, const unsigned char *request, int local_fd, bool *read_error)
+{
+    if (tr_send_all(sock, request, VP_REQUEST_LEN) != 0)
+        return VST_NETWORK_ERROR;
     unsigned char byte = 0;
-    if (tr_recv_all(sock, &byte, 1) != 0) return VST_NETWORK_ERROR;
+    if (tr_recv_all(sock, &byte, 1) != 0)
+        return VST_NETWORK_ERROR;
     std::array<unsigned char, VP_BLOCK_LEN> block{};
     if ((op == VOP_SEND || op == VOP_SEND_REPLACE) && byte == 0) {
         ChunkReader reader(local_fd);
@@ -167,9 +190,12 @@ int exchange(int sock, int op, const unsigned char *request, int local_fd, bool 
                 n = 0;
             }
             vp_block_set_length(block.data(), static_cast<std::size_t>(n));
-            if (tr_send_all(sock, block.data(), VP_BLOCK_LEN) != 0) return VST_NETWORK_ERROR;
-            if (tr_recv_all(sock, &byte, 1) != 0) return VST_NETWORK_ERROR;
-            if (byte != 0 || n < static_cast<long>(VP_BLOCK_DATA)) break;
+            if (tr_send_all(sock, block.data(), VP_BLOCK_LEN) != 0)
+                return VST_NETWORK_ERROR;
+            if (tr_recv_all(sock, &byte, 1) != 0)
+                return VST_NETWORK_ERROR;
+            if (byte != 0 || n < static_cast<long>(VP_BLOCK_DATA))
+                break;
         }
         return *read_error ? static_cast<int>(VST_READ_ERROR) : static_cast<int>(byte);
     }
@@ -177,43 +203,61 @@ int exchange(int sock, int op, const unsigned char *request, int local_fd, bool 
         AsyncFileWriter writer(local_fd);
         const unsigned char ack = 0;
         for (;;) {
-            if (tr_recv_all(sock, block.data(), VP_BLOCK_LEN) != 0) return VST_NETWORK_ERROR;
+            if (tr_recv_all(sock, block.data(), VP_BLOCK_LEN) != 0)
+                return VST_NETWORK_ERROR;
             int len = vp_block_length(block.data());
-            if (len < 0) return VST_NETWORK_ERROR;
-            if (tr_send_all(sock, &ack, 1) != 0) return VST_NETWORK_ERROR;
-            if (!writer.put(block.data() + 2, static_cast<std::size_t>(len))) return VST_WRITE_ERROR;
-            if (len < static_cast<int>(VP_BLOCK_DATA)) break;
+            if (len < 0)
+                return VST_NETWORK_ERROR;
+            if (tr_send_all(sock, &ack, 1) != 0)
+                return VST_NETWORK_ERROR;
+            if (!writer.put(block.data() + 2, static_cast<std::size_t>(len)))
+                return VST_WRITE_ERROR;
+            if (len < static_cast<int>(VP_BLOCK_DATA))
+                break;
         }
-        if (!writer.finish()) return VST_WRITE_ERROR;
-        if (tr_recv_all(sock, &byte, 1) != 0) return VST_NETWORK_ERROR;
+        if (!writer.finish())
+            return VST_WRITE_ERROR;
+        if (tr_recv_all(sock, &byte, 1) != 0)
+            return VST_NETWORK_ERROR;
         return byte;
     }
     return byte;
 }
 
-}  // namespace
+} // namespace
 
-bool vdca_parse_ipx_address(const char *text) {
-    if (std::strlen(text) != 20) return false;
+bool vdca_parse_ipx_address(const char *text)
+{
+    if (std::strlen(text) != 20)
+        return false;
     for (const char *p = text; *p; ++p) {
-        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f'))) return false;
+        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
+            return false;
     }
     return true;
 }
 
-std::string vdca_local_socket_path(const char *server) {
-    if (std::strchr(server, '/')) return server;
+std::string vdca_local_socket_path(const char *server)
+{
+    if (std::strchr(server, '/'))
+        return server;
     const char *env = std::getenv("VPDM_VS_SOCKET");
-    if (env && *env) return env;
+    if (env && *env)
+        return env;
     return VDCA_DEFAULT_SOCKET;
 }
 
 int VDCA_Request(int op, const char *source, const char *target, const char *server, const char *port,
-                 const char *password, short protocol) {
-    if (!server || !*server) return VST_SERVER_NOT_DEFINED;
-    if (!source) source = "";
-    if (!target) target = "";
-    if (password && std::strlen(password) >= VP_LEN_PASSWORD) return VST_PARAM_INCORRECT;
+                 const char *password, short protocol)
+{
+    if (!server || !*server)
+        return VST_SERVER_NOT_DEFINED;
+    if (!source)
+        source = "";
+    if (!target)
+        target = "";
+    if (password && std::strlen(password) >= VP_LEN_PASSWORD)
+        return VST_PARAM_INCORRECT;
     if (std::strlen(source) >= VP_LEN_SOURCE || std::strlen(target) >= VP_LEN_TARGET)
         return VST_CLIENT_INVALID_PATH;
 
@@ -223,7 +267,8 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
         struct stat st;
         if (stat(source, &st) == 0) {
             if (st.st_size > INT32_MAX) {
-                if (sends) return VST_PARAM_INCORRECT;  // the size field cannot carry it
+                if (sends)
+                    return VST_PARAM_INCORRECT; // the size field cannot carry it
                 size = INT32_MAX;
             } else {
                 size = static_cast<int32_t>(st.st_size);
@@ -233,13 +278,15 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
         size = -1;
     }
     unsigned char request[VP_REQUEST_LEN];
-    if (!vp_encode_request(request, op, password, source, target, size)) return VST_PARAM_INCORRECT;
+    if (!vp_encode_request(request, op, password, source, target, size))
+        return VST_PARAM_INCORRECT;
 
     int local_fd = -1;
     std::string temp;
     if (sends) {
         local_fd = open(source, O_RDONLY | O_CLOEXEC);
-        if (local_fd < 0) return VST_NOT_SENT;
+        if (local_fd < 0)
+            return VST_NOT_SENT;
     } else if (op == VOP_RECEIVE) {
         std::string dir = target;
         std::size_t slash = dir.find_last_of('/');
@@ -247,7 +294,8 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
         // The process id in the name lets a recovery find what a killed process left.
         temp = dir + (dir.back() == '/' ? "" : "/") + ".vdca-get-" + std::to_string(getpid()) + "-XXXXXX";
         local_fd = mkostemp(temp.data(), O_CLOEXEC);
-        if (local_fd < 0) return VST_CLIENT_FILE_CREATE;
+        if (local_fd < 0)
+            return VST_CLIENT_FILE_CREATE;
     }
 
     int sock = -1;
@@ -258,10 +306,14 @@ int VDCA_Request(int op, const char *source, const char *target, const char *ser
         tr_close(sock);
     }
     if (op == VOP_RECEIVE) {
-        if (status == VST_OK && fchmod(local_fd, new_file_mode()) != 0) status = VST_CLIENT_FILE_CREATE;
-        if (close(local_fd) != 0 && status == VST_OK) status = VST_WRITE_ERROR;
-        if (status == VST_OK && rename(temp.c_str(), target) != 0) status = VST_CLIENT_FILE_CREATE;
-        if (status != VST_OK) unlink(temp.c_str());
+        if (status == VST_OK && fchmod(local_fd, new_file_mode()) != 0)
+            status = VST_CLIENT_FILE_CREATE;
+        if (close(local_fd) != 0 && status == VST_OK)
+            status = VST_WRITE_ERROR;
+        if (status == VST_OK && rename(temp.c_str(), target) != 0)
+            status = VST_CLIENT_FILE_CREATE;
+        if (status != VST_OK)
+            unlink(temp.c_str());
     } else if (local_fd >= 0) {
         close(local_fd);
     }

@@ -16,53 +16,70 @@
 
 namespace {
 
-bool debug_on() {
+bool debug_on()
+{
     const char *v = std::getenv("VPDM_VS_DEBUG");
     return v && (std::strcmp(v, "Y") == 0 || std::strcmp(v, "y") == 0);
 }
 
-void append_line(const std::string &line) {
+void append_line(const std::string &line)
+{
     std::string path = vs_work_dir() + "VPDM_VS.LOG";
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     (void)!write(fd, line.data(), line.size());
     close(fd);
 }
 
-}  // namespace
+} // namespace
 
-std::string vs_work_dir() {
+std::string vs_work_dir()
+{
     const char *dir = std::getenv("VPDM_WRK_DIR");
-    if (!dir || !*dir) dir = std::getenv("STATE_DIRECTORY");
-    if (!dir || !*dir) return "";
+    if (!dir || !*dir)
+        dir = std::getenv("STATE_DIRECTORY");
+    if (!dir || !*dir)
+        return "";
     std::string d = dir;
-    std::size_t colon = d.find(':');  // STATE_DIRECTORY may list several
-    if (colon != std::string::npos) d.resize(colon);
-    if (d.back() != '/') d += '/';
+    std::size_t colon = d.find(':'); // STATE_DIRECTORY may list several
+    if (colon != std::string::npos)
+        d.resize(colon);
+    if (d.back() != '/')
+        d += '/';
     return d;
 }
 
-void VS_LogOperation(int op, const char *source, const char *target) {
-    if (!debug_on()) return;
+void VS_LogOperation(int op, const char *source, const char *target)
+{
+    if (!debug_on())
+        return;
     std::string line = vp_op_name(op) + " " + (source ? source : "");
-    if (target && *target && (!source || std::strcmp(source, target) != 0)) line += std::string(" ") + target;
+    if (target && *target && (!source || std::strcmp(source, target) != 0))
+        line += std::string(" ") + target;
     append_line(line + "\n");
 }
 
-void VS_LogStatus(int status) {
-    if (!debug_on()) return;
+void VS_LogStatus(int status)
+{
+    if (!debug_on())
+        return;
     append_line(std::string("Returned ") + vp_status_text(status) + "\n");
 }
 
-void vs_write_banner(int protocol) {
+void vs_write_banner(int protocol)
+{
     // Without a work folder there is no banner (never one in a shared folder).
-    if (vs_work_dir().empty()) return;
+    if (vs_work_dir().empty())
+        return;
     std::string path = vs_work_dir() + "VSserver.log";
-    if (path.size() > 243) return;
+    if (path.size() > 243)
+        return;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) return;
-    std::string text = std::string("                     VESKPDM Vault Server\n\t\t             Version:  ") + VP_VERSION +
-                       "." + VP_VERSION + "\n\t\t             Protocol: " + std::to_string(protocol) + "\n";
+    if (fd < 0)
+        return;
+    std::string text = std::string("                     VESKPDM Vault Server\n\t\t             Version:  ") +
+        VP_VERSION + "." + VP_VERSION + "\n\t\t             Protocol: " + std::to_string(protocol) + "\n";
     (void)!write(fd, text.data(), text.size());
     close(fd);
 }

@@ -12,20 +12,26 @@
 
 #include "vaultsvc/vs_server.h"
 
-int vs_confine(const char *raw, const VsSettings &settings, VsPath *out) {
+int vs_confine(const char *raw, const VsSettings &settings, VsPath *out)
+{
     std::string path = raw ? raw : "";
     for (char &c : path)
-        if (c == '\\') c = '/';
-    if (path.empty() || path[0] != '/') return VST_SERVER_INVALID_PATH;
+        if (c == '\\')
+            c = '/';
+    if (path.empty() || path[0] != '/')
+        return VST_SERVER_INVALID_PATH;
 
     std::vector<std::string> parts;
     std::size_t pos = 1;
     while (pos <= path.size()) {
         std::size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
+        if (next == std::string::npos)
+            next = path.size();
         std::string part = path.substr(pos, next - pos);
-        if (part == "." || part == "..") return VST_SERVER_INVALID_PATH;
-        if (!part.empty()) parts.push_back(part);
+        if (part == "." || part == "..")
+            return VST_SERVER_INVALID_PATH;
+        if (!part.empty())
+            parts.push_back(part);
         pos = next + 1;
     }
 
@@ -34,20 +40,24 @@ int vs_confine(const char *raw, const VsSettings &settings, VsPath *out) {
     std::string resolved;
     for (;;) {
         std::string prefix = "/";
-        for (std::size_t i = 0; i < keep; ++i) prefix += (i ? "/" : "") + parts[i];
+        for (std::size_t i = 0; i < keep; ++i)
+            prefix += (i ? "/" : "") + parts[i];
         char buf[PATH_MAX];
         if (realpath(prefix.c_str(), buf)) {
             resolved = buf;
             break;
         }
-        if (errno != ENOENT || keep == 0) return VST_SERVER_INVALID_PATH;
+        if (errno != ENOENT || keep == 0)
+            return VST_SERVER_INVALID_PATH;
         --keep;
     }
     for (std::size_t i = keep; i < parts.size(); ++i) {
-        if (resolved.back() != '/') resolved += '/';
+        if (resolved.back() != '/')
+            resolved += '/';
         resolved += parts[i];
     }
-    if (resolved.size() >= PATH_MAX) return VST_SERVER_INVALID_PATH;
+    if (resolved.size() >= PATH_MAX)
+        return VST_SERVER_INVALID_PATH;
 
     for (const std::string &root : settings.roots) {
         if (resolved == root) {

@@ -47,7 +47,7 @@ int vs_confine(const char *raw, const VsSettings &settings, VsPath *out);
 
 // What a worker's operations may need of the server.
 class VsWorkerHooks {
-  public:
+public:
     virtual ~VsWorkerHooks() = default;
     // A temporary file that this worker writes now, and its end.
     virtual void temp_begin(const std::string &path) = 0;
@@ -73,7 +73,7 @@ std::string vs_work_dir();
 void vs_write_banner(int protocol);
 
 class VsServer : private VsWorkerHooks {
-  public:
+public:
     explicit VsServer(VsSettings settings);
     ~VsServer() override;
     VsServer(const VsServer &) = delete;
@@ -87,7 +87,7 @@ class VsServer : private VsWorkerHooks {
     // Stops as described above; returns when every worker has ended or was cut off.
     void stop();
 
-  private:
+private:
     void accept_loop();
     void serve(int fd, unsigned peer, int number);
     void temp_begin(const std::string &path) override;
@@ -102,8 +102,8 @@ class VsServer : private VsWorkerHooks {
     std::atomic<bool> paused_{false};
     std::mutex mutex_;
     std::condition_variable idle_;
-    std::map<int, int> workers_;                 // connection fd -> connection number
-    std::multimap<std::string, int> temps_;      // temporary file -> count
+    std::map<int, int> workers_;            // connection fd -> connection number
+    std::multimap<std::string, int> temps_; // temporary file -> count
     int next_number_ = 0;
-    bool console_ = false;  // connection lines only when a console is attached
+    bool console_ = false; // connection lines only when a console is attached
 };

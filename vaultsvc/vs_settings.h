@@ -29,14 +29,14 @@ struct VsSettings {
     int protocol = 0;
     std::string socket_path = "/run/vdserver/vdserver.sock";
     std::string group;
-    long group_id = -1;                 // resolved from group; -1 none
-    std::vector<std::string> roots;     // resolved (realpath), without trailing '/'
+    long group_id = -1;             // resolved from group; -1 none
+    std::vector<std::string> roots; // resolved (realpath), without trailing '/'
     int io_timeout = 60;
     int stop_wait = 10;
     bool allow_activate = false;
     bool world_access = false;
     bool sync_writes = true;
-    std::vector<std::string> warnings;  // said at start (never holding the password)
+    std::vector<std::string> warnings; // said at start (never holding the password)
 };
 
 // Reads (creating when missing) the settings file. 0, or 3 with *error set.

@@ -26,7 +26,10 @@ MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vect
 }
 
 // NAME String(10), REV Long.
-MDsc name_rev(short values = 0) { return layout({"NAME", "REV"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0}, values); }
+MDsc name_rev(short values = 0)
+{
+    return layout({"NAME", "REV"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0}, values);
+}
 
 // An Array of the given kind (0 none, 2 own buffer) holding (name, rev) rows.
 Array *rows(const std::vector<std::pair<const char *, int32_t>> &data, int kind = 0)
@@ -66,7 +69,10 @@ std::vector<std::string> names(Array *a)
 
 // A key descriptor NAME (and REV when given) holding the values.
 struct Key : MDscOwner {
-    explicit Key(const char *name) : MDscOwner(layout({"NAME"}, {KDT_STR_TYPE}, {10}, 1)) { MDscSetValueN(d, 0, 0, name); }
+    explicit Key(const char *name) : MDscOwner(layout({"NAME"}, {KDT_STR_TYPE}, {10}, 1))
+    {
+        MDscSetValueN(d, 0, 0, name);
+    }
     Key(const char *name, int32_t rev) : MDscOwner(name_rev(1))
     {
         MDscSetValueN(d, 0, 0, name);
@@ -140,13 +146,9 @@ TEST_F(ArrayOps, SearchScansBisectsAndRestoresTheCursor)
             int rc;
             int32_t at;
         } cases[] = {
-            {Key("C"), 1, 2},
-            {Key("BB"), 5, 1},     // not found: the old current row again
-            {Key("X", 2), 1, 5},   // sort key plus another field
-            {Key("X", 3), 5, 1},
-            {Key("A"), 1, 0},
-            {Key("Y"), 1, 6},
-            {Key("Z"), 5, 1},
+            {Key("C"), 1, 2},    {Key("BB"), 5, 1}, // not found: the old current row again
+            {Key("X", 2), 1, 5},                    // sort key plus another field
+            {Key("X", 3), 5, 1}, {Key("A"), 1, 0},  {Key("Y"), 1, 6}, {Key("Z"), 5, 1},
         };
         for (const auto &c : cases) {
             ArraySetCurrent(a, 1);

@@ -28,7 +28,10 @@ MDsc layout(std::vector<const char *> names, std::vector<short> types, std::vect
 }
 
 // Layout NAME String(10), QTY Long.
-MDsc name_qty() { return layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0}); }
+MDsc name_qty()
+{
+    return layout({"NAME", "QTY"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {10, 0});
+}
 
 // A source descriptor holding one row of NAME and QTY.
 struct Row : MDscOwner {
@@ -140,10 +143,10 @@ TEST_F(ArrayTest, EveryKindAppendsWalksAndDeletes)
     for (int kind : {0, 1, 2, 3}) {
         for (short doubly : {0, 1}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " doubly " + std::to_string(doubly));
-            Array *a = kind == 0   ? make(0, doubly)
-                       : kind == 1 ? make(sizeof buffer, doubly, buffer)
-                       : kind == 2 ? make(10, doubly)
-                                   : make(ARRAY_FILE_ROWS, doubly);
+            Array *a = kind == 0 ? make(0, doubly)
+                : kind == 1      ? make(sizeof buffer, doubly, buffer)
+                : kind == 2      ? make(10, doubly)
+                                 : make(ARRAY_FILE_ROWS, doubly);
             ASSERT_EQ(ArrayInternalType(a), kind);
             add(a, "A", 1);
             add(a, "C", 3);
@@ -198,10 +201,10 @@ TEST_F(ArrayTest, CursorErrors)
     char *foreign = reinterpret_cast<char *>(&dummy);
     EXPECT_EQ(ArrayDeleteByHandle(a, foreign, 0), 3);
     EXPECT_EQ(a->row_count, 1);
-    EXPECT_EQ(reported_codes(),
-              (std::vector<std::string>{"E-0220-COMM-EMPTYARRAY", "S-0205-COMM-CURRROWNOTDEFINED",
-                                        "S-0207-COMM-INVROWNO", "S-0206-COMM-INVCOLUMNNAME",
-                                        "S-0234-COMM-INVROWHANDLE"}));
+    EXPECT_EQ(
+        reported_codes(),
+        (std::vector<std::string>{"E-0220-COMM-EMPTYARRAY", "S-0205-COMM-CURRROWNOTDEFINED", "S-0207-COMM-INVROWNO",
+                                  "S-0206-COMM-INVCOLUMNNAME", "S-0234-COMM-INVROWHANDLE"}));
     ArrayFree(a, 1);
 }
 
@@ -297,9 +300,9 @@ TEST_F(ArrayTest, BoundDescriptorBlocksStructuralOperations)
     Row c("C", 3);
     EXPECT_EQ(ArrayAddRow(a, c.d, 1), 3);
     ArrayFree(a, 1); // refused: nothing freed
-    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT",
-                                                          "S-0252-COMM-ARRAY_NOT_CORRECT",
-                                                          "S-0252-COMM-ARRAY_NOT_CORRECT"}));
+    EXPECT_EQ(reported_codes(),
+              (std::vector<std::string>{"S-0252-COMM-ARRAY_NOT_CORRECT", "S-0252-COMM-ARRAY_NOT_CORRECT",
+                                        "S-0252-COMM-ARRAY_NOT_CORRECT"}));
     ArrayMDscToBase(a);
     EXPECT_EQ(qty_at(a, 0), 7);
     EXPECT_EQ(a->row_count, 2);

@@ -50,7 +50,7 @@ TEST_F(BlockFile, WritesBlocksPrivatelyAndReadsThemBackOnce)
 {
     char head[] = "^*^CNCT_DATA";
     char text[] = "abc   ";
-    ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(head));  // the first put opens a file
+    ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(head)); // the first put opens a file
     const std::string name = FBAS_GetTaskRunIntrf();
     EXPECT_EQ(dir_.string(), fs::path(name).parent_path().string());
     ASSERT_EQ(1, FBAS_PutToTaskRunIntrf(text));
@@ -87,7 +87,7 @@ TEST_F(BlockFile, ReaderRulesAndMalformedFiles)
     EXPECT_EQ(std::vector<std::string>{"E-3056-COMM-ERR_RETURNED"}, reported_codes());
     ASSERT_EQ(2u, blocks.size());
     EXPECT_EQ(std::vector<std::string>{"ls -l"}, blocks[0].lines);
-    EXPECT_FALSE(fs::exists(path));  // removed even when malformed
+    EXPECT_FALSE(fs::exists(path)); // removed even when malformed
 
     std::ofstream(path) << "^*^CMD_ACT\n" << std::string(4096, 'x') << "\n'^'*'^'*'^'\n";
     EXPECT_EQ(3, FBAS_ReadTaskRunIntrf(path.c_str(), &blocks));
@@ -145,7 +145,7 @@ TEST_F(BlockFile, ApplicationInterfaceFileName)
     s->intrf_file_name = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -171,4 +171,4 @@ TEST_F(BlockFile, TypedValuesAndDescriptorsAsLines)
     MDscFree(d, 1);
 }
 
-}  // namespace
+} // namespace

@@ -139,8 +139,8 @@ TEST(ReverseTree, CyclesAreRefusedWithoutLooping)
         std::vector<Rec> recs;
     };
     const Case cases[] = {
-        {{{"A", "B", 0}, {"B", "A", 0}}},                 // two records naming each other
-        {{{"A", "A", 0}}},                                // its own parent
+        {{{"A", "B", 0}, {"B", "A", 0}}},                                              // two records naming each other
+        {{{"A", "A", 0}}},                                                             // its own parent
         {{{"R", "-", 0}, {"A", "C", 0}, {"B", "A", 0}, {"C", "B", 0}, {"D", "A", 0}}}, // a loop below a sound root
     };
     for (const Case &c : cases) {

@@ -95,7 +95,9 @@ TEST(Calc, EvaluatesOperatorsByPrecedence)
         {"1e2+0", 100},
     };
     for (const auto &c : cases) {
-        Descr d({{"A", KDT_LONG_TYPE, 4, "3"}, {"B", KDT_LONG_TYPE, 4, "1"}, {"E", KDT_SHORT_TYPE, 2, nullptr},
+        Descr d({{"A", KDT_LONG_TYPE, 4, "3"},
+                 {"B", KDT_LONG_TYPE, 4, "1"},
+                 {"E", KDT_SHORT_TYPE, 2, nullptr},
                  kResultDouble});
         short i = -1;
         MDscFindValue(d.d, "E", &i);
@@ -117,7 +119,7 @@ TEST(Calc, StatementsStringsAndWorkNames)
     EXPECT_EQ(2, d.number("RESULT"));
     EXPECT_EQ(1, CALC_Compute("RESULT=(RESULT);RESULT=RESULT*5", d.d));
     EXPECT_EQ(10, d.number("RESULT"));
-    EXPECT_EQ(3, CALC_Compute("RESULT=X", d.d));  // X lived only in the earlier pass
+    EXPECT_EQ(3, CALC_Compute("RESULT=X", d.d)); // X lived only in the earlier pass
     EXPECT_EQ("Undefined variable X", error_text());
 
     EXPECT_EQ(1, CALC_Compute("S=\"say \"\"hi\"\"\"", d.d));
@@ -216,7 +218,7 @@ TEST(Calc, RecordsErrorsWithTheirPositions)
     const struct {
         const char *text;
         const char *error;
-        short position;  // -1: not checked
+        short position; // -1: not checked
     } cases[] = {
         {"RESULT=(A<B<C)", "Syntax error in expression", -1},
         {"RESULT=(--A)", "Syntax error in expression", -1},
@@ -316,7 +318,9 @@ TEST(Calc, PreparingPassListsNamesWithInferredTypes)
         {"RESULT=(A+B)", {{"B", KDT_DOUBLE_TYPE, 8}, {"A", KDT_DOUBLE_TYPE, 8}}, {{"RESULT", KDT_DOUBLE_TYPE, 8}}},
         {"RESULT=(B=A+1)", {{"A", KDT_LONG_TYPE, 4}}, {{"B", KDT_LONG_TYPE, 4}, {"RESULT", KDT_LONG_TYPE, 4}}},
         {"RESULT=(A==1)", {{"A", KDT_LONG_TYPE, 4}}, {{"RESULT", KDT_SHORT_TYPE, 2}}},
-        {"RESULT=(concat(A,B))", {{"A", KDT_DOUBLE_TYPE, 8}, {"B", KDT_DOUBLE_TYPE, 8}}, {{"RESULT", KDT_STR_TYPE, 11}}},
+        {"RESULT=(concat(A,B))",
+         {{"A", KDT_DOUBLE_TYPE, 8}, {"B", KDT_DOUBLE_TYPE, 8}},
+         {{"RESULT", KDT_STR_TYPE, 11}}},
         {"RESULT=(\"abc\")", {}, {{"RESULT", KDT_STR_TYPE, 3}}},
         {"RESULT=(A&1)", {{"A", KDT_LONG_TYPE, 4}}, {{"RESULT", KDT_LONG_TYPE, 4}}},
         {"X=1;RESULT=(X*2.5)", {}, {{"X", KDT_LONG_TYPE, 4}, {"RESULT", KDT_DOUBLE_TYPE, 8}}},
@@ -358,7 +362,7 @@ TEST(Calc, TruthAndIntegralTests)
     EXPECT_EQ(0, CALC_IsInteger(&d, KDT_DOUBLE_TYPE));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -414,7 +418,7 @@ TEST(CalcCount, PassesIdentifiersAndBindsValues)
     EXPECT_TRUE(reported_codes().empty());
 }
 
-}  // namespace
+} // namespace
 
 #include "core/array.h"
 #include "core/entity.h"
@@ -428,8 +432,9 @@ Array *make_array(const char *name, const std::vector<std::pair<const char *, co
 {
     const std::string x = std::string(name) + ".X", y = std::string(name) + ".Y";
     Array *a = nullptr;
-    EXPECT_EQ(1, ArrayCreateAdv(&a, make({{x.c_str(), KDT_LONG_TYPE, 4, nullptr}, {y.c_str(), KDT_STR_TYPE, 10, nullptr}}),
-                                1, 1, nullptr, 0, 0));
+    EXPECT_EQ(1,
+              ArrayCreateAdv(&a, make({{x.c_str(), KDT_LONG_TYPE, 4, nullptr}, {y.c_str(), KDT_STR_TYPE, 10, nullptr}}),
+                             1, 1, nullptr, 0, 0));
     ObjSetName(a, name);
     for (const auto &r : rows) {
         Descr row({{x.c_str(), KDT_LONG_TYPE, 4, r.first}, {y.c_str(), KDT_STR_TYPE, 10, r.second}});
@@ -508,4 +513,4 @@ TEST_F(CalcSet, CountTakesTheTableFromTheAliasEntity)
     from_db_calc_count = nullptr;
 }
 
-}  // namespace
+} // namespace

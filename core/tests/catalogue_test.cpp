@@ -54,7 +54,7 @@ bool skipped_folder(const fs::path &p)
 {
     const std::string name = p.filename().string();
     return name == "tests" || name == "data" || name == "scripts" || name.rfind("build", 0) == 0 ||
-           (!name.empty() && name[0] == '.');
+        (!name.empty() && name[0] == '.');
 }
 
 TEST(Catalogues, EveryReportedCodeHasAText)
@@ -70,7 +70,7 @@ TEST(Catalogues, EveryReportedCodeHasAText)
     };
     static const std::regex code_literal(R"re("([SEWINQ]-[0-9]{4}-[A-Za-z0-9_]+(?:-[A-Za-z0-9_]+)*)")re");
 
-    std::map<std::string, std::string> missing;   // code -> first file
+    std::map<std::string, std::string> missing; // code -> first file
     std::size_t files = 0;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         if (it->is_directory() && skipped_folder(it->path())) {

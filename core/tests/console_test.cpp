@@ -24,7 +24,7 @@ std::string on_console(const std::string &input, Body body)
 {
     FILE *in = ::fmemopen(const_cast<char *>(input.data()), input.size() ? input.size() : 1, "r");
     if (input.empty())
-        std::fgetc(in);   // at end of input from the start
+        std::fgetc(in); // at end of input from the start
     char *out_buf = nullptr;
     size_t out_len = 0;
     FILE *out = ::open_memstream(&out_buf, &out_len);
@@ -68,7 +68,10 @@ TEST(Console, ReplyAnswers)
     const struct {
         const char *input;
         int reply;
-    } cases[] = {{"y\n", MESS_REPLY_YES}, {"N\n", MESS_REPLY_NO}, {"c\n", MESS_REPLY_CANCEL}, {"\n", MESS_REPLY_CANCEL},
+    } cases[] = {{"y\n", MESS_REPLY_YES},
+                 {"N\n", MESS_REPLY_NO},
+                 {"c\n", MESS_REPLY_CANCEL},
+                 {"\n", MESS_REPLY_CANCEL},
                  {"?\nn\n", MESS_REPLY_NO}};
     for (const auto &c : cases) {
         int reply = -1;

@@ -13,201 +13,216 @@
 
 namespace {
 
-std::string to_text(const void* v, short type, short decimals, short cap, short target = KDT_STR_TYPE,
-                    short* rc = nullptr) {
-  char out[256];
-  std::memset(out, '#', sizeof out);
-  short status = 0;
-  short r = FBAS_Conv_Value(v, type, 0, decimals, out, target, cap, &status);
-  if (rc) *rc = r;
-  if (r != 1) return "<fail>";
-  if (target == KDT_VARCHAR_TYPE) return std::string(varchar_text(out), get_short_unaligned(out));
-  return out;
+std::string to_text(const void *v, short type, short decimals, short cap, short target = KDT_STR_TYPE,
+                    short *rc = nullptr)
+{
+    char out[256];
+    std::memset(out, '#', sizeof out);
+    short status = 0;
+    short r = FBAS_Conv_Value(v, type, 0, decimals, out, target, cap, &status);
+    if (rc)
+        *rc = r;
+    if (r != 1)
+        return "<fail>";
+    if (target == KDT_VARCHAR_TYPE)
+        return std::string(varchar_text(out), get_short_unaligned(out));
+    return out;
 }
 
-TEST(Convert, EmptyValuesStayEmpty) {
-  int32_t empty = KDT_EMPTY_LONG;
-  char out[32] = "x";
-  short status = 0;
-  EXPECT_EQ(1, FBAS_Conv_Value(&empty, KDT_LONG_TYPE, 0, 0, out, KDT_STR_TYPE, 20, &status));
-  EXPECT_STREQ("", out);
-  EXPECT_EQ(-1, status);
-  EXPECT_EQ("-2147483647", to_text(&empty, KDT_LONG_TYPE, 0, 20, KDT_SQL_TYPE));
-  int16_t s = 5;
-  EXPECT_EQ(1, FBAS_Conv_Value("   ", KDT_STR_TYPE, 0, 0, &s, KDT_SHORT_TYPE, 0, &status));
-  EXPECT_EQ(KDT_EMPTY_SHORT, s);
+TEST(Convert, EmptyValuesStayEmpty)
+{
+    int32_t empty = KDT_EMPTY_LONG;
+    char out[32] = "x";
+    short status = 0;
+    EXPECT_EQ(1, FBAS_Conv_Value(&empty, KDT_LONG_TYPE, 0, 0, out, KDT_STR_TYPE, 20, &status));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(-1, status);
+    EXPECT_EQ("-2147483647", to_text(&empty, KDT_LONG_TYPE, 0, 20, KDT_SQL_TYPE));
+    int16_t s = 5;
+    EXPECT_EQ(1, FBAS_Conv_Value("   ", KDT_STR_TYPE, 0, 0, &s, KDT_SHORT_TYPE, 0, &status));
+    EXPECT_EQ(KDT_EMPTY_SHORT, s);
 }
 
-TEST(Convert, TextIntoIntegers) {
-  struct Case {
-    const char* text;
-    short type;
-    short cap;
-    bool ok;
-    long value;
-  } cases[] = {
-      {"  42 ", KDT_SHORT_TYPE, 2, true, 42},
-      {"4 2", KDT_SHORT_TYPE, 2, false, 0},
-      {"+-4", KDT_SHORT_TYPE, 2, false, 0},
-      {"40000", KDT_SHORT_TYPE, 2, false, 0},
-      {"40000", KDT_LONG_TYPE, 4, true, 40000},
-      {"2147483648", KDT_LONG_TYPE, 4, false, 0},
-      {"-2147483647", KDT_LONG_TYPE, 4, true, -2147483647L},
-      {"12.7", KDT_LONG_TYPE, 4, true, 12},
-      {"12.7", KDT_OBJECT_ID_TYPE, 4, false, 0},
-      {"-5", KDT_LONG_TYPE, 4, true, -5},
-      {"99999999999", KDT_LONG_TYPE, 4, false, 0},
-  };
-  for (const auto& c : cases) {
-    alignas(4) unsigned char buf[8] = {};
-    short rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, c.cap, nullptr);
-    EXPECT_EQ(c.ok ? 1 : 3, rc) << c.text;
-    if (!c.ok || rc != 1) continue;
-    long v = c.cap == 2 ? *reinterpret_cast<int16_t*>(buf) : *reinterpret_cast<int32_t*>(buf);
-    EXPECT_EQ(c.value, v) << c.text;
-  }
-}
-
-TEST(Convert, NumbersIntoText) {
-  double d310 = 3.10, d1234 = 1234.5, d12 = 12.3456, cur = 12.5;
-  EXPECT_EQ("3.1", to_text(&d310, KDT_DOUBLE_TYPE, 2, 10));
-  EXPECT_EQ("3", to_text(&d310, KDT_DOUBLE_TYPE, 0, 10));
-  EXPECT_EQ("***", to_text(&d1234, KDT_DOUBLE_TYPE, 2, 4));
-  EXPECT_EQ("12.34", to_text(&d12, KDT_DOUBLE_TYPE, 4, 6));
-  EXPECT_EQ("$12.50", to_text(&cur, KDT_CURRENCY_TYPE, 0, 20));
-  EXPECT_EQ("12.5", to_text(&cur, KDT_CURRENCY_TYPE, 0, 20, KDT_SQL_TYPE));
-  int32_t big = 123456;
-  EXPECT_EQ("***", to_text(&big, KDT_LONG_TYPE, 0, 4));
-  EXPECT_EQ("123456", to_text(&big, KDT_LONG_TYPE, 0, 20, KDT_VARCHAR_TYPE));
-  EXPECT_EQ("**", to_text(&big, KDT_LONG_TYPE, 0, 5, KDT_VARCHAR_TYPE));
-  float f = 2.5f;
-  EXPECT_EQ("2.5", to_text(&f, KDT_FLOAT_TYPE, 6, 0));
-}
-
-TEST(Convert, TextIntoTextCutsWholeCharacters) {
-  EXPECT_EQ("AB", to_text("ABCD", KDT_STR_TYPE, 0, 3));
-  EXPECT_EQ("A", to_text("A\xc3\xa9Z", KDT_STR_TYPE, 0, 3));  // no half e-acute
-  EXPECT_EQ("ABC", to_text("ABCDEF", KDT_STR_TYPE, 0, 6, KDT_VARCHAR_TYPE));
-  const char fixed[4] = {'W', 'X', 'Y', 'Z'};  // no NUL: the given length bounds the read
-  char out[8];
-  ASSERT_EQ(1, FBAS_Conv_Value(fixed, KDT_SQL_TYPE, 3, 0, out, KDT_STR_TYPE, 8, nullptr));
-  EXPECT_STREQ("WXY", out);
-  unsigned char vc[8];
-  varchar_set(vc, sizeof vc, 3, "xyz");
-  EXPECT_EQ("xyz", to_text(vc, KDT_VARCHAR_TYPE, 0, 10));
-}
-
-TEST(Convert, CurrencyAndAngles) {
-  double v = 0;
-  EXPECT_EQ(1, FBAS_Conv_Value("$12.50", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
-  EXPECT_DOUBLE_EQ(12.5, v);
-  EXPECT_EQ(1, FBAS_Conv_Value("EUR$3", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
-  EXPECT_DOUBLE_EQ(3, v);
-  EXPECT_EQ(1, FBAS_Conv_Value("12g30'", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
-  EXPECT_DOUBLE_EQ(45000, v);
-  EXPECT_EQ(3, FBAS_Conv_Value("30'12g", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
-  double a = 3605, neg = -3600, a45 = 45000;
-  EXPECT_EQ("1g00'05\"", to_text(&a, KDT_ANGLE_TYPE, 0, 20));
-  EXPECT_EQ("-1g", to_text(&neg, KDT_ANGLE_TYPE, 0, 20));
-  EXPECT_EQ("12g30'", to_text(&a45, KDT_ANGLE_TYPE, 0, 20));
-  double one = 1.0;
-  EXPECT_EQ(1, FBAS_Conv_Value(&one, KDT_DOUBLE_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
-  EXPECT_DOUBLE_EQ(206270.88970237147, v);
-  EXPECT_EQ(3, FBAS_Conv_Value(&a, KDT_CURRENCY_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
-}
-
-TEST(Convert, DatesTimesAndStamps) {
-  settings_get()->date_template[0] = '\0';
-  int32_t date = 19900102, stamp = 0;
-  EXPECT_EQ(1, FBAS_Conv_Value(&date, KDT_DATE_TYPE, 0, 0, &stamp, KDT_TIME_STAMP_TYPE, 0, nullptr));
-  EXPECT_EQ(1440, stamp);
-  stamp = 1441 + 1440;
-  int32_t back = 0;
-  EXPECT_EQ(1, FBAS_Conv_Value(&stamp, KDT_TIME_STAMP_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
-  EXPECT_EQ(19900103, back);
-  int16_t time = 1230;
-  char out[32];
-  EXPECT_EQ(3, FBAS_Conv_Value(&time, KDT_TIME_TYPE, 0, 0, out, KDT_SQL_TYPE, 20, nullptr));
-  EXPECT_EQ("12:30", to_text(&time, KDT_TIME_TYPE, 0, 20));
-  EXPECT_EQ("02.01.90", to_text(&date, KDT_DATE_TYPE, 0, 20));
-  EXPECT_EQ("19900102", to_text(&date, KDT_DATE_TYPE, 0, 20, KDT_SQL_TYPE));
-  int32_t forever = KDT_DATE_FOREVER;
-  EXPECT_EQ("FOREVER", to_text(&forever, KDT_DATE_TYPE, 0, 20));
-  // Floating values never become dates.
-  double d = 3;
-  EXPECT_EQ(3, FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
-}
-
-TEST(Convert, TextSourcesAreReadWithinTheirBounds) {
-  // Varchar and length-bounded sources have no NUL after the text: the
-  // readers must stop at the bound. Number texts longer than 80 characters
-  // fail; mantissa and exponent must each read as a 32-bit integer.
-  struct Case {
-    std::string text;
-    short type;
-    bool ok;
-    double value;
-  } cases[] = {
-      {std::string(78, ' ') + "42", KDT_LONG_TYPE, true, 42},
-      {std::string(79, ' ') + "42", KDT_LONG_TYPE, false, 0},
-      {std::string(78, ' ') + "42", KDT_DOUBLE_TYPE, true, 42},
-      {std::string(79, ' ') + "42", KDT_DOUBLE_TYPE, false, 0},
-      {"12345678901.5", KDT_DOUBLE_TYPE, false, 0},
-      {"1e-99999999999", KDT_DOUBLE_TYPE, false, 0},
-      {"-.5", KDT_DOUBLE_TYPE, true, -0.5},
-      {"$", KDT_CURRENCY_TYPE, false, 0},
-      {"$ 7.25", KDT_CURRENCY_TYPE, true, 7.25},
-  };
-  for (const auto& c : cases) {
-    for (short st : {KDT_STR_TYPE, KDT_VARCHAR_TYPE, KDT_SQL_TYPE}) {
-      // The text followed by digits that are not part of it, and no NUL.
-      std::vector<char> src(c.text.size() + 2 + 8, '9');
-      short length = 0;
-      if (st == KDT_VARCHAR_TYPE) {
-        varchar_set(src.data(), static_cast<int>(src.size()), static_cast<int>(c.text.size()), c.text.data());
-      } else {
-        std::memcpy(src.data(), c.text.data(), c.text.size());
-        length = static_cast<short>(c.text.size());
-      }
-      alignas(8) unsigned char out[8] = {};
-      const short rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
-      EXPECT_EQ(c.ok ? 1 : 3, rc) << "'" << c.text << "' type " << st;
-      if (rc != 1 || !c.ok) continue;
-      const double v = c.type == KDT_LONG_TYPE ? *reinterpret_cast<int32_t*>(out) : *reinterpret_cast<double*>(out);
-      EXPECT_DOUBLE_EQ(c.value, v) << "'" << c.text << "' type " << st;
+TEST(Convert, TextIntoIntegers)
+{
+    struct Case {
+        const char *text;
+        short type;
+        short cap;
+        bool ok;
+        long value;
+    } cases[] = {
+        {"  42 ", KDT_SHORT_TYPE, 2, true, 42},
+        {"4 2", KDT_SHORT_TYPE, 2, false, 0},
+        {"+-4", KDT_SHORT_TYPE, 2, false, 0},
+        {"40000", KDT_SHORT_TYPE, 2, false, 0},
+        {"40000", KDT_LONG_TYPE, 4, true, 40000},
+        {"2147483648", KDT_LONG_TYPE, 4, false, 0},
+        {"-2147483647", KDT_LONG_TYPE, 4, true, -2147483647L},
+        {"12.7", KDT_LONG_TYPE, 4, true, 12},
+        {"12.7", KDT_OBJECT_ID_TYPE, 4, false, 0},
+        {"-5", KDT_LONG_TYPE, 4, true, -5},
+        {"99999999999", KDT_LONG_TYPE, 4, false, 0},
+    };
+    for (const auto &c : cases) {
+        alignas(4) unsigned char buf[8] = {};
+        short rc = FBAS_Conv_Value(c.text, KDT_STR_TYPE, 0, 0, buf, c.type, c.cap, nullptr);
+        EXPECT_EQ(c.ok ? 1 : 3, rc) << c.text;
+        if (!c.ok || rc != 1)
+            continue;
+        long v = c.cap == 2 ? *reinterpret_cast<int16_t *>(buf) : *reinterpret_cast<int32_t *>(buf);
+        EXPECT_EQ(c.value, v) << c.text;
     }
-  }
-  // A bounded String of blanks is empty, whatever follows the bound.
-  const char blanks[6] = {' ', ' ', ' ', ' ', 'X', 'Y'};
-  int32_t l = 5;
-  short status = 0;
-  EXPECT_EQ(1, FBAS_Conv_Value(blanks, KDT_STR_TYPE, 4, 0, &l, KDT_LONG_TYPE, 4, &status));
-  EXPECT_EQ(-1, status);
-  EXPECT_EQ(KDT_EMPTY_LONG, l);
-  // Text into text from a Varchar: the cut is made inside the source's length.
-  std::vector<char> vc(2 + 6, 'Q');
-  varchar_set(vc.data(), static_cast<int>(vc.size()), 4, "ab\xc3\xa9");
-  EXPECT_EQ("ab", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 4));
-  EXPECT_EQ("ab\xc3\xa9", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 5));
 }
 
-TEST(Convert, CheckedReaders) {
-  int32_t v = 7;
-  double d = 0;
-  EXPECT_EQ(1, FBAS_Conv_HexaToLong("1aF", 0, &v));
-  EXPECT_EQ(431, v);
-  EXPECT_EQ(1, FBAS_Conv_HexaToLong("FFFFFFFF", 0, &v));
-  EXPECT_EQ(-1, v);
-  EXPECT_EQ(3, FBAS_Conv_HexaToLong("123456789", 9, &v));
-  EXPECT_EQ(1, FBAS_Conv_CharToLong("12.9", 0, &v));
-  EXPECT_EQ(12, v);
-  EXPECT_EQ(1, FBAS_Conv_CharToLong("", 0, &v));
-  EXPECT_EQ(0, v);
-  EXPECT_EQ(3, FBAS_Conv_CharToLong("1-2", 0, &v));
-  EXPECT_EQ(1, FBAS_Conv_CharToDouble(" 1.5e3 ", 0, &d));
-  EXPECT_DOUBLE_EQ(1500, d);
-  EXPECT_EQ(3, FBAS_Conv_CharToDouble("1.2.3", 0, &d));
-  EXPECT_EQ(3, FBAS_Conv_CharToDouble("1e999", 0, &d));
+TEST(Convert, NumbersIntoText)
+{
+    double d310 = 3.10, d1234 = 1234.5, d12 = 12.3456, cur = 12.5;
+    EXPECT_EQ("3.1", to_text(&d310, KDT_DOUBLE_TYPE, 2, 10));
+    EXPECT_EQ("3", to_text(&d310, KDT_DOUBLE_TYPE, 0, 10));
+    EXPECT_EQ("***", to_text(&d1234, KDT_DOUBLE_TYPE, 2, 4));
+    EXPECT_EQ("12.34", to_text(&d12, KDT_DOUBLE_TYPE, 4, 6));
+    EXPECT_EQ("$12.50", to_text(&cur, KDT_CURRENCY_TYPE, 0, 20));
+    EXPECT_EQ("12.5", to_text(&cur, KDT_CURRENCY_TYPE, 0, 20, KDT_SQL_TYPE));
+    int32_t big = 123456;
+    EXPECT_EQ("***", to_text(&big, KDT_LONG_TYPE, 0, 4));
+    EXPECT_EQ("123456", to_text(&big, KDT_LONG_TYPE, 0, 20, KDT_VARCHAR_TYPE));
+    EXPECT_EQ("**", to_text(&big, KDT_LONG_TYPE, 0, 5, KDT_VARCHAR_TYPE));
+    float f = 2.5f;
+    EXPECT_EQ("2.5", to_text(&f, KDT_FLOAT_TYPE, 6, 0));
 }
 
-}  // namespace
+TEST(Convert, TextIntoTextCutsWholeCharacters)
+{
+    EXPECT_EQ("AB", to_text("ABCD", KDT_STR_TYPE, 0, 3));
+    EXPECT_EQ("A", to_text("A\xc3\xa9Z", KDT_STR_TYPE, 0, 3)); // no half e-acute
+    EXPECT_EQ("ABC", to_text("ABCDEF", KDT_STR_TYPE, 0, 6, KDT_VARCHAR_TYPE));
+    const char fixed[4] = {'W', 'X', 'Y', 'Z'}; // no NUL: the given length bounds the read
+    char out[8];
+    ASSERT_EQ(1, FBAS_Conv_Value(fixed, KDT_SQL_TYPE, 3, 0, out, KDT_STR_TYPE, 8, nullptr));
+    EXPECT_STREQ("WXY", out);
+    unsigned char vc[8];
+    varchar_set(vc, sizeof vc, 3, "xyz");
+    EXPECT_EQ("xyz", to_text(vc, KDT_VARCHAR_TYPE, 0, 10));
+}
+
+TEST(Convert, CurrencyAndAngles)
+{
+    double v = 0;
+    EXPECT_EQ(1, FBAS_Conv_Value("$12.50", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
+    EXPECT_DOUBLE_EQ(12.5, v);
+    EXPECT_EQ(1, FBAS_Conv_Value("EUR$3", KDT_STR_TYPE, 0, 0, &v, KDT_CURRENCY_TYPE, 0, nullptr));
+    EXPECT_DOUBLE_EQ(3, v);
+    EXPECT_EQ(1, FBAS_Conv_Value("12g30'", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_DOUBLE_EQ(45000, v);
+    EXPECT_EQ(3, FBAS_Conv_Value("30'12g", KDT_STR_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    double a = 3605, neg = -3600, a45 = 45000;
+    EXPECT_EQ("1g00'05\"", to_text(&a, KDT_ANGLE_TYPE, 0, 20));
+    EXPECT_EQ("-1g", to_text(&neg, KDT_ANGLE_TYPE, 0, 20));
+    EXPECT_EQ("12g30'", to_text(&a45, KDT_ANGLE_TYPE, 0, 20));
+    double one = 1.0;
+    EXPECT_EQ(1, FBAS_Conv_Value(&one, KDT_DOUBLE_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+    EXPECT_DOUBLE_EQ(206270.88970237147, v);
+    EXPECT_EQ(3, FBAS_Conv_Value(&a, KDT_CURRENCY_TYPE, 0, 0, &v, KDT_ANGLE_TYPE, 0, nullptr));
+}
+
+TEST(Convert, DatesTimesAndStamps)
+{
+    settings_get()->date_template[0] = '\0';
+    int32_t date = 19900102, stamp = 0;
+    EXPECT_EQ(1, FBAS_Conv_Value(&date, KDT_DATE_TYPE, 0, 0, &stamp, KDT_TIME_STAMP_TYPE, 0, nullptr));
+    EXPECT_EQ(1440, stamp);
+    stamp = 1441 + 1440;
+    int32_t back = 0;
+    EXPECT_EQ(1, FBAS_Conv_Value(&stamp, KDT_TIME_STAMP_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
+    EXPECT_EQ(19900103, back);
+    int16_t time = 1230;
+    char out[32];
+    EXPECT_EQ(3, FBAS_Conv_Value(&time, KDT_TIME_TYPE, 0, 0, out, KDT_SQL_TYPE, 20, nullptr));
+    EXPECT_EQ("12:30", to_text(&time, KDT_TIME_TYPE, 0, 20));
+    EXPECT_EQ("02.01.90", to_text(&date, KDT_DATE_TYPE, 0, 20));
+    EXPECT_EQ("19900102", to_text(&date, KDT_DATE_TYPE, 0, 20, KDT_SQL_TYPE));
+    int32_t forever = KDT_DATE_FOREVER;
+    EXPECT_EQ("FOREVER", to_text(&forever, KDT_DATE_TYPE, 0, 20));
+    // Floating values never become dates.
+    double d = 3;
+    EXPECT_EQ(3, FBAS_Conv_Value(&d, KDT_DOUBLE_TYPE, 0, 0, &back, KDT_DATE_TYPE, 0, nullptr));
+}
+
+TEST(Convert, TextSourcesAreReadWithinTheirBounds)
+{
+    // Varchar and length-bounded sources have no NUL after the text: the
+    // readers must stop at the bound. Number texts longer than 80 characters
+    // fail; mantissa and exponent must each read as a 32-bit integer.
+    struct Case {
+        std::string text;
+        short type;
+        bool ok;
+        double value;
+    } cases[] = {
+        {std::string(78, ' ') + "42", KDT_LONG_TYPE, true, 42},
+        {std::string(79, ' ') + "42", KDT_LONG_TYPE, false, 0},
+        {std::string(78, ' ') + "42", KDT_DOUBLE_TYPE, true, 42},
+        {std::string(79, ' ') + "42", KDT_DOUBLE_TYPE, false, 0},
+        {"12345678901.5", KDT_DOUBLE_TYPE, false, 0},
+        {"1e-99999999999", KDT_DOUBLE_TYPE, false, 0},
+        {"-.5", KDT_DOUBLE_TYPE, true, -0.5},
+        {"$", KDT_CURRENCY_TYPE, false, 0},
+        {"$ 7.25", KDT_CURRENCY_TYPE, true, 7.25},
+    };
+    for (const auto &c : cases) {
+        for (short st : {KDT_STR_TYPE, KDT_VARCHAR_TYPE, KDT_SQL_TYPE}) {
+            // The text followed by digits that are not part of it, and no NUL.
+            std::vector<char> src(c.text.size() + 2 + 8, '9');
+            short length = 0;
+            if (st == KDT_VARCHAR_TYPE) {
+                varchar_set(src.data(), static_cast<int>(src.size()), static_cast<int>(c.text.size()), c.text.data());
+            } else {
+                std::memcpy(src.data(), c.text.data(), c.text.size());
+                length = static_cast<short>(c.text.size());
+            }
+            alignas(8) unsigned char out[8] = {};
+            const short rc = FBAS_Conv_Value(src.data(), st, length, 0, out, c.type, 0, nullptr);
+            EXPECT_EQ(c.ok ? 1 : 3, rc) << "'" << c.text << "' type " << st;
+            if (rc != 1 || !c.ok)
+                continue;
+            const double v =
+                c.type == KDT_LONG_TYPE ? *reinterpret_cast<int32_t *>(out) : *reinterpret_cast<double *>(out);
+            EXPECT_DOUBLE_EQ(c.value, v) << "'" << c.text << "' type " << st;
+        }
+    }
+    // A bounded String of blanks is empty, whatever follows the bound.
+    const char blanks[6] = {' ', ' ', ' ', ' ', 'X', 'Y'};
+    int32_t l = 5;
+    short status = 0;
+    EXPECT_EQ(1, FBAS_Conv_Value(blanks, KDT_STR_TYPE, 4, 0, &l, KDT_LONG_TYPE, 4, &status));
+    EXPECT_EQ(-1, status);
+    EXPECT_EQ(KDT_EMPTY_LONG, l);
+    // Text into text from a Varchar: the cut is made inside the source's length.
+    std::vector<char> vc(2 + 6, 'Q');
+    varchar_set(vc.data(), static_cast<int>(vc.size()), 4, "ab\xc3\xa9");
+    EXPECT_EQ("ab", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 4));
+    EXPECT_EQ("ab\xc3\xa9", to_text(vc.data(), KDT_VARCHAR_TYPE, 0, 5));
+}
+
+TEST(Convert, CheckedReaders)
+{
+    int32_t v = 7;
+    double d = 0;
+    EXPECT_EQ(1, FBAS_Conv_HexaToLong("1aF", 0, &v));
+    EXPECT_EQ(431, v);
+    EXPECT_EQ(1, FBAS_Conv_HexaToLong("FFFFFFFF", 0, &v));
+    EXPECT_EQ(-1, v);
+    EXPECT_EQ(3, FBAS_Conv_HexaToLong("123456789", 9, &v));
+    EXPECT_EQ(1, FBAS_Conv_CharToLong("12.9", 0, &v));
+    EXPECT_EQ(12, v);
+    EXPECT_EQ(1, FBAS_Conv_CharToLong("", 0, &v));
+    EXPECT_EQ(0, v);
+    EXPECT_EQ(3, FBAS_Conv_CharToLong("1-2", 0, &v));
+    EXPECT_EQ(1, FBAS_Conv_CharToDouble(" 1.5e3 ", 0, &d));
+    EXPECT_DOUBLE_EQ(1500, d);
+    EXPECT_EQ(3, FBAS_Conv_CharToDouble("1.2.3", 0, &d));
+    EXPECT_EQ(3, FBAS_Conv_CharToDouble("1e999", 0, &d));
+}
+
+} // namespace

@@ -13,7 +13,7 @@ struct Var {
     const char *name;
     short type;
     short length;
-    const char *value;  // as text; nullptr: no value
+    const char *value; // as text; nullptr: no value
 };
 
 // A descriptor with the given elements, values converted from their texts.
@@ -27,8 +27,8 @@ inline MDscEl *make(const std::vector<Var> &vars)
         lengths.push_back(v.length);
     }
     MDscEl *d = nullptr;
-    EXPECT_EQ(1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(),
-                            lengths.data()));
+    EXPECT_EQ(
+        1, MDscCreate(&d, 0, 0, nullptr, static_cast<short>(vars.size()), names.data(), types.data(), lengths.data()));
     for (size_t i = 0; i < vars.size(); ++i) {
         if (vars[i].value) {
             EXPECT_EQ(1, MDscSetValueTypeN(d, static_cast<short>(i), KDT_STR_TYPE, 0, vars[i].value));

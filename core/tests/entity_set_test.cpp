@@ -33,7 +33,10 @@ Entity *entity(const char *name, const char *code)
     return EntityCreate(name, &d, 1);
 }
 
-const char *code_of(DataObj *obj) { return static_cast<const char *>(ObjGetMDsc(obj)[0].value); }
+const char *code_of(DataObj *obj)
+{
+    return static_cast<const char *>(ObjGetMDsc(obj)[0].value);
+}
 
 class Objects : public ::testing::Test {
 protected:
@@ -94,8 +97,7 @@ TEST_F(Objects, GenericOperationsDispatchOnKind)
     DataObj reserved{};
     reserved.kind = OBJ_RESERVED2;
     ObjFree(&reserved, 0);
-    EXPECT_EQ(reported_codes(),
-              (std::vector<std::string>{"S-0209-COMM-UNSUIT_OBJ", "E-0226-COMM-IS_NOT_IMPLEMENTED"}));
+    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"S-0209-COMM-UNSUIT_OBJ", "E-0226-COMM-IS_NOT_IMPLEMENTED"}));
     Set rec;
     ObjInit(&rec, OBJ_RESERVED4);
     EXPECT_EQ(rec.kind, OBJ_SET);
@@ -157,7 +159,7 @@ TEST_F(Objects, SetWalkDeleteUniteAndMerge)
     SetAddEl(s, entity("ONE", "1"), 1);
     SetAddEl(s, entity("TWO", "2"), 1);
     SetGetAddressByNo(s, 1);
-    SetDelElCurrent(s); // no current element afterwards
+    SetDelElCurrent(s);                 // no current element afterwards
     SetAddEl(s, entity("TWO", "2"), 1); // the new element is current
     std::vector<std::string> walk;
     for (int i = 0; i < 4; ++i) {

@@ -59,7 +59,7 @@ TEST_F(ErrlogTest, EntryListsTheOpenCallsAfterItsText)
         lines.push_back(l);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], kStars);
-    EXPECT_FALSE(lines[1].empty());   // the local time
+    EXPECT_FALSE(lines[1].empty()); // the local time
     EXPECT_EQ(lines[2], kStars);
     EXPECT_EQ(lines[3], "something failed");
     EXPECT_EQ(lines[4], kDashes);
@@ -91,7 +91,7 @@ TEST_F(ErrlogTest, RotatesAtTheLimit)
     fs::resize_file(log, ERRLOG_ROTATE_SIZE);
     errlog_write("at the limit");
     EXPECT_EQ(fs::file_size(bak), static_cast<std::uintmax_t>(ERRLOG_ROTATE_SIZE));
-    EXPECT_EQ(read("pirlaerr.log").rfind(kStars, 0), 0u);   // a new log
+    EXPECT_EQ(read("pirlaerr.log").rfind(kStars, 0), 0u); // a new log
     EXPECT_NE(read("pirlaerr.log").find("at the limit"), std::string::npos);
 }
 

@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         reported_codes();
-        dir_ = fs::temp_directory_path() / ("extsort_test_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+            ("extsort_test_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
         const char *old = std::getenv("TMP");
@@ -165,7 +166,7 @@ TEST_F(ExtSort, SeveralInputsAndMergeMode)
     write("s2", "b\nd\n");
     ASSERT_EQ(1, sort({"-m", "-o", path("out"), path("s1"), path("s2")}));
     EXPECT_EQ("a\nb\nc\nd\n", read("out"));
-    EXPECT_EQ("a\nc\n", read("s1"));  // the caller's inputs stay
+    EXPECT_EQ("a\nc\n", read("s1")); // the caller's inputs stay
 }
 
 TEST_F(ExtSort, OutputMayBeAnInput)
@@ -236,4 +237,4 @@ TEST_F(ExtSort, OutOfRangeBufferSizeIsIgnoredAndCallsAreIndependent)
     EXPECT_EQ("a\nb\n", read("out"));
 }
 
-}  // namespace
+} // namespace

@@ -74,7 +74,7 @@ TEST_F(FilesTest, CheckPathAccess)
 
 TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
 {
-    const std::string big(25000, 'q');   // several copy blocks
+    const std::string big(25000, 'q'); // several copy blocks
     write("a/src", big);
     write("b/dst", "old");
 
@@ -84,7 +84,7 @@ TEST_F(FilesTest, CopyRefusesExistingTargetAndIgnoresItself)
 
     EXPECT_EQ(FBAS_CopyFile(path("b/dst").c_str(), path("a/src").c_str(), nullptr, 1), 1);
     EXPECT_EQ(read("b/dst"), big);
-    EXPECT_EQ(entries("b"), 1u);   // no temporary left
+    EXPECT_EQ(entries("b"), 1u); // no temporary left
 
     // The same file under another spelling: nothing happens.
     EXPECT_EQ(FBAS_CopyFile(path("a/../a/src").c_str(), path("a/src").c_str(), nullptr, 0), 1);

@@ -72,7 +72,7 @@ TEST(Guard, ThirdInstanceExitsWithCodeOne)
     Instance second = Instance::start();
     EXPECT_EQ(second.report(), "1 1");
     Instance third = Instance::start();
-    EXPECT_EQ(third.report(), "");    // never got to report
+    EXPECT_EQ(third.report(), ""); // never got to report
     EXPECT_EQ(third.finish(), 1);
 
     EXPECT_EQ(second.finish(), 0);

@@ -40,8 +40,8 @@ protected:
     void SetUp() override
     {
         dir_ = make_temp_folder("ltb") + "/";
-        const Rec rows[] = {{1, "one", 10}, {2, "two", 20}, {2, "two b", 21}, {2, "two c", 22}, {3, "three", 30},
-                            {5, "five", 50}};
+        const Rec rows[] = {{1, "one", 10},   {2, "two", 20},   {2, "two b", 21},
+                            {2, "two c", 22}, {3, "three", 30}, {5, "five", 50}};
         write_table("t.dat", rows, sizeof rows / sizeof rows[0]);
         write_table("e.dat", rows, 0);
         write_table("m.dat", rows, 0);
@@ -91,23 +91,25 @@ TEST_F(Ltb, RecordsFollowTheDescriptorLayout)
 
 TEST_F(Ltb, KeyedQueries)
 {
-    struct Case { int16_t a; std::vector<int32_t> cs; std::vector<int32_t> want; };
+    struct Case {
+        int16_t a;
+        std::vector<int32_t> cs;
+        std::vector<int32_t> want;
+    };
     const Case cases[] = {
-        {2, {}, {20, 21, 22}},
-        {2, {20, 22}, {20, 22}},   // two conditions on one column: either holds
-        {2, {99}, {}},
-        {1, {}, {10}},
-        {5, {}, {50}},
-        {4, {}, {}},               // absent first key
-        {0, {}, {}},
-        {9, {}, {}},
+        {2, {}, {20, 21, 22}}, {2, {20, 22}, {20, 22}}, // two conditions on one column: either holds
+        {2, {99}, {}},         {1, {}, {10}},
+        {5, {}, {50}},         {4, {}, {}}, // absent first key
+        {0, {}, {}},           {9, {}, {}},
     };
     for (const Case &c : cases) {
         std::vector<QueryDescrEl> list{cond("A", &c.a)};
-        for (const int32_t &v : c.cs) list.push_back(cond("C", &v));
+        for (const int32_t &v : c.cs)
+            list.push_back(cond("C", &v));
         list.push_back(QueryDescrEl{});
         std::vector<int32_t> got;
-        for (const Rec &r : query("T", list.data())) got.push_back(r.c);
+        for (const Rec &r : query("T", list.data()))
+            got.push_back(r.c);
         EXPECT_EQ(got, c.want) << "A=" << c.a;
     }
 }
@@ -116,7 +118,7 @@ TEST_F(Ltb, CountsAndEmptyTables)
 {
     int32_t n = -1;
     std::remove((dir_ + "t.dat").c_str());
-    EXPECT_EQ(LTB_count("T", nullptr, &n), 1);   // from the catalogue, file not opened
+    EXPECT_EQ(LTB_count("T", nullptr, &n), 1); // from the catalogue, file not opened
     EXPECT_EQ(n, 6);
     int16_t a = 2;
     QueryDescrEl list[2] = {cond("A", &a), QueryDescrEl{}};
@@ -152,7 +154,7 @@ TEST_F(Ltb, LoadsIntoBufferAndList)
     LtbNode *head = nullptr;
     short nodes = 0;
     ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), 1);
-    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), 1);   // appends
+    ASSERT_EQ(LTB_load_into_linked_list("T", list, &head, &nodes), 1); // appends
     EXPECT_EQ(nodes, 6);
     int seen = 0;
     for (LtbNode *node = head; node != nullptr;) {
@@ -198,7 +200,7 @@ TEST_F(Ltb, BadCatalogueLinesStopTheLoad)
         list << "OK, t.dat, 20, 6, 3, A, 3, 2, B, 1, 10, C, 6, 4\n" << line;
         list.close();
         EXPECT_EQ(LTB_connect(dir_.c_str()), 3) << line;
-        EXPECT_EQ(LTB_record_length("OK"), 20) << line;   // complete entries before it stay
+        EXPECT_EQ(LTB_record_length("OK"), 20) << line; // complete entries before it stay
     }
     // A folder in the catalogue's place is no empty catalogue.
     std::filesystem::remove(dir_ + "total.lst");
@@ -231,4 +233,4 @@ TEST_F(Ltb, VarcharLengthsFromTheFileAreNotTrusted)
     EXPECT_EQ(count, 1);
 }
 
-}  // namespace
+} // namespace

@@ -14,289 +14,304 @@ namespace {
 // A descriptor owned by the test (String(10) elements with a values block
 // unless told otherwise).
 struct Dsc : MDscOwner {
-  Dsc() = default;
-  Dsc(std::vector<const char*> names, std::vector<short> types = {}, std::vector<short> lengths = {},
-      short value_mode = MDSC_VALUES_IN_BLOCK) {
-    if (types.empty()) types.assign(names.size(), KDT_STR_TYPE);
-    if (lengths.empty()) lengths.assign(names.size(), 10);
-    EXPECT_EQ(1, MDscCreate(&d, MDSC_NAMES_EACH, value_mode, nullptr, static_cast<short>(names.size()),
-                            names.data(), types.data(), lengths.data()));
-  }
-  std::string names() const {
-    std::string s;
-    for (short i = 0; i < MDscCount(d); ++i) s += std::string(i ? "," : "") + d[i].name;
-    return s;
-  }
-  const char* text(const char* name) const { return static_cast<const char*>(MDscFindValue(d, name, nullptr)); }
+    Dsc() = default;
+    Dsc(std::vector<const char *> names, std::vector<short> types = {}, std::vector<short> lengths = {},
+        short value_mode = MDSC_VALUES_IN_BLOCK)
+    {
+        if (types.empty())
+            types.assign(names.size(), KDT_STR_TYPE);
+        if (lengths.empty())
+            lengths.assign(names.size(), 10);
+        EXPECT_EQ(1,
+                  MDscCreate(&d, MDSC_NAMES_EACH, value_mode, nullptr, static_cast<short>(names.size()), names.data(),
+                             types.data(), lengths.data()));
+    }
+    std::string names() const
+    {
+        std::string s;
+        for (short i = 0; i < MDscCount(d); ++i)
+            s += std::string(i ? "," : "") + d[i].name;
+        return s;
+    }
+    const char *text(const char *name) const { return static_cast<const char *>(MDscFindValue(d, name, nullptr)); }
 };
 
 class Shape : public ::testing::Test {
- protected:
-  void SetUp() override { reported_codes(); }
+protected:
+    void SetUp() override { reported_codes(); }
 };
 
-TEST_F(Shape, PartExcludeSubtractIntersectUnion) {
-  Dsc abc({"A", "B", "C"});
-  short pos[] = {2, 0};
-  Dsc part;
-  ASSERT_EQ(1, MDscCreateMDscPart(&part.d, 0, 1, nullptr, abc.d, pos, 2));
-  EXPECT_EQ("C,A", part.names());
-  short bad[] = {3};
-  Dsc none;
-  EXPECT_EQ(3, MDscCreateMDscPart(&none.d, 0, 1, nullptr, abc.d, bad, 1));
-  EXPECT_EQ(std::vector<std::string>{"S-0208-COMM-INVPARAM"}, reported_codes());
+TEST_F(Shape, PartExcludeSubtractIntersectUnion)
+{
+    Dsc abc({"A", "B", "C"});
+    short pos[] = {2, 0};
+    Dsc part;
+    ASSERT_EQ(1, MDscCreateMDscPart(&part.d, 0, 1, nullptr, abc.d, pos, 2));
+    EXPECT_EQ("C,A", part.names());
+    short bad[] = {3};
+    Dsc none;
+    EXPECT_EQ(3, MDscCreateMDscPart(&none.d, 0, 1, nullptr, abc.d, bad, 1));
+    EXPECT_EQ(std::vector<std::string>{"S-0208-COMM-INVPARAM"}, reported_codes());
 
-  short ex[] = {1};
-  Dsc excl;
-  ASSERT_EQ(1, MDscCreateMDscExclude(&excl.d, 1, 0, nullptr, abc.d, ex, 1));
-  EXPECT_EQ("A,C", excl.names());
+    short ex[] = {1};
+    Dsc excl;
+    ASSERT_EQ(1, MDscCreateMDscExclude(&excl.d, 1, 0, nullptr, abc.d, ex, 1));
+    EXPECT_EQ("A,C", excl.names());
 
-  Dsc b({"B"}), empty(std::vector<const char*>{});
-  Dsc sub, sub_all, inter, uni;
-  ASSERT_EQ(1, MDscCreateMDscSubtract(&sub.d, 0, 0, nullptr, abc.d, b.d));
-  EXPECT_EQ("A,C", sub.names());
-  ASSERT_EQ(1, MDscCreateMDscSubtract(&sub_all.d, 0, 0, nullptr, abc.d, empty.d));
-  EXPECT_EQ("A,B,C", sub_all.names());
-  ASSERT_EQ(1, MDscCreateMDscIntrSect(&inter.d, 0, 0, nullptr, abc.d, b.d));
-  EXPECT_EQ("B", inter.names());
+    Dsc b({"B"}), empty(std::vector<const char *>{});
+    Dsc sub, sub_all, inter, uni;
+    ASSERT_EQ(1, MDscCreateMDscSubtract(&sub.d, 0, 0, nullptr, abc.d, b.d));
+    EXPECT_EQ("A,C", sub.names());
+    ASSERT_EQ(1, MDscCreateMDscSubtract(&sub_all.d, 0, 0, nullptr, abc.d, empty.d));
+    EXPECT_EQ("A,B,C", sub_all.names());
+    ASSERT_EQ(1, MDscCreateMDscIntrSect(&inter.d, 0, 0, nullptr, abc.d, b.d));
+    EXPECT_EQ("B", inter.names());
 
-  Dsc ab({"A", "B"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
-  Dsc bc({"B", "C"}, {KDT_STR_TYPE, KDT_DOUBLE_TYPE}, {7, 0});
-  ASSERT_EQ(1, MDscCreateMDscUnion(&uni.d, 1, 1, nullptr, ab.d, bc.d));
-  EXPECT_EQ("A,B,C", uni.names());
-  EXPECT_EQ(KDT_LONG_TYPE, uni.d[1].type);  // B keeps the first descriptor's type
-  EXPECT_EQ(KDT_DOUBLE_TYPE, uni.d[2].type);
-  EXPECT_TRUE(uni.d[0].flags & MDSC_VALUES_BLOCK);
+    Dsc ab({"A", "B"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
+    Dsc bc({"B", "C"}, {KDT_STR_TYPE, KDT_DOUBLE_TYPE}, {7, 0});
+    ASSERT_EQ(1, MDscCreateMDscUnion(&uni.d, 1, 1, nullptr, ab.d, bc.d));
+    EXPECT_EQ("A,B,C", uni.names());
+    EXPECT_EQ(KDT_LONG_TYPE, uni.d[1].type); // B keeps the first descriptor's type
+    EXPECT_EQ(KDT_DOUBLE_TYPE, uni.d[2].type);
+    EXPECT_TRUE(uni.d[0].flags & MDSC_VALUES_BLOCK);
 }
 
-TEST_F(Shape, SharedValuesAndNoNull) {
-  Dsc src({"A", "B", "C"});
-  MDscSetValueN(src.d, 0, 0, "x");
-  MDscSetValueN(src.d, 2, 0, "z");
-  Dsc nn;
-  ASSERT_EQ(1, MDscCreateMDscNoNull(&nn.d, 2, 2, nullptr, src.d, 1));
-  EXPECT_EQ("A,C", nn.names());
-  EXPECT_EQ(src.d[2].value, nn.d[1].value);  // shared, the source keeps ownership
-  EXPECT_EQ(src.d[2].name, nn.d[1].name);    // borrowed names
+TEST_F(Shape, SharedValuesAndNoNull)
+{
+    Dsc src({"A", "B", "C"});
+    MDscSetValueN(src.d, 0, 0, "x");
+    MDscSetValueN(src.d, 2, 0, "z");
+    Dsc nn;
+    ASSERT_EQ(1, MDscCreateMDscNoNull(&nn.d, 2, 2, nullptr, src.d, 1));
+    EXPECT_EQ("A,C", nn.names());
+    EXPECT_EQ(src.d[2].value, nn.d[1].value); // shared, the source keeps ownership
+    EXPECT_EQ(src.d[2].name, nn.d[1].name);   // borrowed names
 }
 
-TEST_F(Shape, ReverseRenameAndPrefix) {
-  Dsc code({"CODE"}, {KDT_STR_TYPE}, {4});
-  MDscSetValueN(code.d, 0, 0, "x1");
-  Dsc rev;
-  ASSERT_EQ(1, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, code.d));
-  EXPECT_EQ("X1", rev.names());
-  EXPECT_STREQ("CODE", rev.text("X1"));
-  EXPECT_EQ(4, rev.d[0].length);
-  Dsc withlong({"CODE", "N"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {4, 0});
-  EXPECT_EQ(3, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, withlong.d));
-  EXPECT_EQ(nullptr, rev.d);
-  EXPECT_EQ(std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE"}, reported_codes());
+TEST_F(Shape, ReverseRenameAndPrefix)
+{
+    Dsc code({"CODE"}, {KDT_STR_TYPE}, {4});
+    MDscSetValueN(code.d, 0, 0, "x1");
+    Dsc rev;
+    ASSERT_EQ(1, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, code.d));
+    EXPECT_EQ("X1", rev.names());
+    EXPECT_STREQ("CODE", rev.text("X1"));
+    EXPECT_EQ(4, rev.d[0].length);
+    Dsc withlong({"CODE", "N"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {4, 0});
+    EXPECT_EQ(3, MDscCreateMDscReverse(&rev.d, 0, 1, nullptr, withlong.d));
+    EXPECT_EQ(nullptr, rev.d);
+    EXPECT_EQ(std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE"}, reported_codes());
 
-  Dsc src({"A", "B", "C"}), keys({"B"}), new_names({"BEE"});
-  Dsc ren;
-  ASSERT_EQ(1, MDscCreateMDscRename(&ren.d, 0, 2, nullptr, src.d, keys.d, new_names.d));
-  EXPECT_EQ("A,BEE,C", ren.names());
-  EXPECT_EQ(src.d[1].value, ren.d[1].value);
+    Dsc src({"A", "B", "C"}), keys({"B"}), new_names({"BEE"});
+    Dsc ren;
+    ASSERT_EQ(1, MDscCreateMDscRename(&ren.d, 0, 2, nullptr, src.d, keys.d, new_names.d));
+    EXPECT_EQ("A,BEE,C", ren.names());
+    EXPECT_EQ(src.d[1].value, ren.d[1].value);
 
-  Dsc joined({"ITEM:NAME", "ITEM:REV", "DOC:NAME", "PLAIN"});
-  Dsc strip, whole, bare;
-  ASSERT_EQ(1, MDscCreateMDscPref(&strip.d, 0, 0, nullptr, joined.d, " item ", 1));
-  EXPECT_EQ("NAME,REV", strip.names());
-  ASSERT_EQ(1, MDscCreateMDscPref(&whole.d, 0, 0, nullptr, joined.d, "item", 0));
-  EXPECT_EQ("ITEM:NAME,ITEM:REV", whole.names());
-  ASSERT_EQ(1, MDscCreateMDscPref(&bare.d, 0, 0, nullptr, joined.d, "", 0));
-  EXPECT_EQ("PLAIN", bare.names());
+    Dsc joined({"ITEM:NAME", "ITEM:REV", "DOC:NAME", "PLAIN"});
+    Dsc strip, whole, bare;
+    ASSERT_EQ(1, MDscCreateMDscPref(&strip.d, 0, 0, nullptr, joined.d, " item ", 1));
+    EXPECT_EQ("NAME,REV", strip.names());
+    ASSERT_EQ(1, MDscCreateMDscPref(&whole.d, 0, 0, nullptr, joined.d, "item", 0));
+    EXPECT_EQ("ITEM:NAME,ITEM:REV", whole.names());
+    ASSERT_EQ(1, MDscCreateMDscPref(&bare.d, 0, 0, nullptr, joined.d, "", 0));
+    EXPECT_EQ("PLAIN", bare.names());
 }
 
-TEST_F(Shape, DifferenceAndBelonging) {
-  Dsc a({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
-  Dsc b({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
-  MDscSetValueN(a.d, 0, 0, "same");
-  MDscSetValueN(b.d, 0, 0, "same");
-  int32_t one = 1, two = 2;
-  MDscSetValueN(a.d, 1, 0, &one);
-  MDscSetValueN(b.d, 1, 0, &two);
-  Dsc diff;
-  ASSERT_EQ(1, MDscCreateMDscDiffr(a.d, b.d, &diff.d));
-  EXPECT_EQ("Q", diff.names());
-  Dsc other({"X"});
-  Dsc nodiff;
-  EXPECT_EQ(3, MDscCreateMDscDiffr(a.d, other.d, &nodiff.d));
+TEST_F(Shape, DifferenceAndBelonging)
+{
+    Dsc a({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
+    Dsc b({"N", "Q"}, {KDT_STR_TYPE, KDT_LONG_TYPE}, {5, 0});
+    MDscSetValueN(a.d, 0, 0, "same");
+    MDscSetValueN(b.d, 0, 0, "same");
+    int32_t one = 1, two = 2;
+    MDscSetValueN(a.d, 1, 0, &one);
+    MDscSetValueN(b.d, 1, 0, &two);
+    Dsc diff;
+    ASSERT_EQ(1, MDscCreateMDscDiffr(a.d, b.d, &diff.d));
+    EXPECT_EQ("Q", diff.names());
+    Dsc other({"X"});
+    Dsc nodiff;
+    EXPECT_EQ(3, MDscCreateMDscDiffr(a.d, other.d, &nodiff.d));
 
-  Dsc part({"N", "ZZ"});
-  EXPECT_EQ(0, MDscCheckBelonging(part.d, a.d));
-  EXPECT_EQ(1, MDscCheckBelongWeak(part.d, a.d));  // both values empty
-  MDscSetValueN(part.d, 1, 0, "v");
-  EXPECT_EQ(0, MDscCheckBelongWeak(part.d, a.d));
-  EXPECT_EQ(0, MDscCheckBelonging(nullptr, a.d));
-  EXPECT_EQ(std::vector<std::string>{"S-0260-COMM-NULL_MDSC"}, reported_codes());
+    Dsc part({"N", "ZZ"});
+    EXPECT_EQ(0, MDscCheckBelonging(part.d, a.d));
+    EXPECT_EQ(1, MDscCheckBelongWeak(part.d, a.d)); // both values empty
+    MDscSetValueN(part.d, 1, 0, "v");
+    EXPECT_EQ(0, MDscCheckBelongWeak(part.d, a.d));
+    EXPECT_EQ(0, MDscCheckBelonging(nullptr, a.d));
+    EXPECT_EQ(std::vector<std::string>{"S-0260-COMM-NULL_MDSC"}, reported_codes());
 }
 
-TEST_F(Shape, Comparison) {
-  Dsc l({"A"}, {KDT_LONG_TYPE}, {0}), r({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0});
-  int32_t one = 1, two = 2;
-  MDscSetValueN(l.d, 0, 0, &one);
-  MDscSetValueN(r.d, 0, 0, &one);
-  MDscSetValueN(r.d, 1, 0, &two);
-  EXPECT_EQ(-1, MDscCompare(l.d, r.d, 1));  // right is longer
-  EXPECT_EQ(0, MDscCompare(l.d, r.d, 0));
-  Dsc x({"X"});
-  EXPECT_EQ(2, MDscCompare(l.d, x.d, 0));
-  Dsc empty(std::vector<const char*>{});
-  EXPECT_EQ(1, MDscCompare(empty.d, r.d, 0));
-  EXPECT_EQ(-1, MDscCompare(l.d, empty.d, 0));
-  EXPECT_EQ(0, MDscCompare(nullptr, nullptr, 0));
+TEST_F(Shape, Comparison)
+{
+    Dsc l({"A"}, {KDT_LONG_TYPE}, {0}), r({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0});
+    int32_t one = 1, two = 2;
+    MDscSetValueN(l.d, 0, 0, &one);
+    MDscSetValueN(r.d, 0, 0, &one);
+    MDscSetValueN(r.d, 1, 0, &two);
+    EXPECT_EQ(-1, MDscCompare(l.d, r.d, 1)); // right is longer
+    EXPECT_EQ(0, MDscCompare(l.d, r.d, 0));
+    Dsc x({"X"});
+    EXPECT_EQ(2, MDscCompare(l.d, x.d, 0));
+    Dsc empty(std::vector<const char *>{});
+    EXPECT_EQ(1, MDscCompare(empty.d, r.d, 0));
+    EXPECT_EQ(-1, MDscCompare(l.d, empty.d, 0));
+    EXPECT_EQ(0, MDscCompare(nullptr, nullptr, 0));
 
-  Dsc p({"V"}, {KDT_LONG_TYPE}, {0}), q({"V"}, {KDT_LONG_TYPE}, {0});
-  MDscSetValueN(p.d, 0, 0, &one);
-  MDscSetValueN(q.d, 0, 0, &two);
-  short pos[] = {0}, desc[] = {0};
-  EXPECT_EQ(-1, MDscComparePos(p.d, q.d, pos, 1, 1));
-  EXPECT_EQ(1, MDscComparePosDrc(p.d, q.d, pos, desc, 1, 1));
-  short beyond[] = {1};
-  EXPECT_EQ(2, MDscComparePos(p.d, q.d, beyond, 1, 1));
-  // A String against a Long compares in the common type.
-  Dsc s({"V"});
-  MDscSetValueN(s.d, 0, 0, "10");
-  EXPECT_EQ(1, MDscCompare(s.d, q.d, 0));
+    Dsc p({"V"}, {KDT_LONG_TYPE}, {0}), q({"V"}, {KDT_LONG_TYPE}, {0});
+    MDscSetValueN(p.d, 0, 0, &one);
+    MDscSetValueN(q.d, 0, 0, &two);
+    short pos[] = {0}, desc[] = {0};
+    EXPECT_EQ(-1, MDscComparePos(p.d, q.d, pos, 1, 1));
+    EXPECT_EQ(1, MDscComparePosDrc(p.d, q.d, pos, desc, 1, 1));
+    short beyond[] = {1};
+    EXPECT_EQ(2, MDscComparePos(p.d, q.d, beyond, 1, 1));
+    // A String against a Long compares in the common type.
+    Dsc s({"V"});
+    MDscSetValueN(s.d, 0, 0, "10");
+    EXPECT_EQ(1, MDscCompare(s.d, q.d, 0));
 }
 
-TEST_F(Shape, AddElementKeepsBlocksAndOffsets) {
-  MDscEl* d = nullptr;
-  double price = 9.5;
-  ASSERT_EQ(1, MDscAddEl(&d, 1, "price", KDT_DOUBLE_TYPE, 8, 0, &price));
-  EXPECT_STREQ("PRICE", d[0].name);
-  EXPECT_DOUBLE_EQ(9.5, *static_cast<double*>(d[0].value));
-  MDscFree(d, 1);
+TEST_F(Shape, AddElementKeepsBlocksAndOffsets)
+{
+    MDscEl *d = nullptr;
+    double price = 9.5;
+    ASSERT_EQ(1, MDscAddEl(&d, 1, "price", KDT_DOUBLE_TYPE, 8, 0, &price));
+    EXPECT_STREQ("PRICE", d[0].name);
+    EXPECT_DOUBLE_EQ(9.5, *static_cast<double *>(d[0].value));
+    MDscFree(d, 1);
 
-  Dsc sl({"S", "L"}, {KDT_SHORT_TYPE, KDT_LONG_TYPE}, {0, 0});
-  int16_t s = 3;
-  int32_t l = 4;
-  MDscSetValueN(sl.d, 0, 0, &s);
-  MDscSetValueN(sl.d, 1, 0, &l);
-  ASSERT_EQ(1, MDscAddEl(&sl.d, 1, "d", KDT_DOUBLE_TYPE, 8, 0, nullptr));
-  EXPECT_EQ(3, MDscCount(sl.d));
-  EXPECT_EQ(0, MDscValueOffsetN(sl.d, 0));
-  EXPECT_EQ(4, MDscValueOffsetN(sl.d, 1));
-  EXPECT_EQ(8, MDscValueOffsetN(sl.d, 2));
-  EXPECT_EQ(3, *static_cast<int16_t*>(sl.d[0].value));
-  EXPECT_EQ(4, *static_cast<int32_t*>(sl.d[1].value));
-  EXPECT_EQ(1, MDscIfEmptyEl(sl.d, 2));
-  EXPECT_TRUE(sl.d[0].flags & MDSC_VALUES_BLOCK);
+    Dsc sl({"S", "L"}, {KDT_SHORT_TYPE, KDT_LONG_TYPE}, {0, 0});
+    int16_t s = 3;
+    int32_t l = 4;
+    MDscSetValueN(sl.d, 0, 0, &s);
+    MDscSetValueN(sl.d, 1, 0, &l);
+    ASSERT_EQ(1, MDscAddEl(&sl.d, 1, "d", KDT_DOUBLE_TYPE, 8, 0, nullptr));
+    EXPECT_EQ(3, MDscCount(sl.d));
+    EXPECT_EQ(0, MDscValueOffsetN(sl.d, 0));
+    EXPECT_EQ(4, MDscValueOffsetN(sl.d, 1));
+    EXPECT_EQ(8, MDscValueOffsetN(sl.d, 2));
+    EXPECT_EQ(3, *static_cast<int16_t *>(sl.d[0].value));
+    EXPECT_EQ(4, *static_cast<int32_t *>(sl.d[1].value));
+    EXPECT_EQ(1, MDscIfEmptyEl(sl.d, 2));
+    EXPECT_TRUE(sl.d[0].flags & MDSC_VALUES_BLOCK);
 
-  // Without a values block a borrowed value stays the caller's.
-  Dsc own({"A"}, {KDT_LONG_TYPE}, {0}, MDSC_VALUES_NONE);
-  int32_t mine = 5;
-  ASSERT_EQ(1, MDscAddEl(&own.d, 1, "B", KDT_LONG_TYPE, 4, 1, &mine));
-  EXPECT_EQ(&mine, own.d[1].value);
+    // Without a values block a borrowed value stays the caller's.
+    Dsc own({"A"}, {KDT_LONG_TYPE}, {0}, MDSC_VALUES_NONE);
+    int32_t mine = 5;
+    ASSERT_EQ(1, MDscAddEl(&own.d, 1, "B", KDT_LONG_TYPE, 4, 1, &mine));
+    EXPECT_EQ(&mine, own.d[1].value);
 }
 
-TEST_F(Shape, MergeAndDelete) {
-  Dsc a({"NAME", "X"}), b({"NAME", "Y"});
-  MDscSetValueN(b.d, 0, 0, "second");
-  ASSERT_EQ(1, MDscMerge(&a.d, 1, 0, b.d));
-  EXPECT_EQ("NAME,X,NAME,Y", a.names());
-  short i = -1;
-  MDscFindValue(a.d, "NAME", &i);
-  EXPECT_EQ(0, i);
-  EXPECT_STREQ("second", static_cast<char*>(a.d[2].value));
+TEST_F(Shape, MergeAndDelete)
+{
+    Dsc a({"NAME", "X"}), b({"NAME", "Y"});
+    MDscSetValueN(b.d, 0, 0, "second");
+    ASSERT_EQ(1, MDscMerge(&a.d, 1, 0, b.d));
+    EXPECT_EQ("NAME,X,NAME,Y", a.names());
+    short i = -1;
+    MDscFindValue(a.d, "NAME", &i);
+    EXPECT_EQ(0, i);
+    EXPECT_STREQ("second", static_cast<char *>(a.d[2].value));
 
-  MDscEl* fresh = nullptr;
-  ASSERT_EQ(1, MDscMerge(&fresh, 1, 0, b.d));
-  EXPECT_STREQ("second", static_cast<char*>(fresh[0].value));
-  EXPECT_NE(b.d[0].value, fresh[0].value);
-  MDscFree(fresh, 1);
+    MDscEl *fresh = nullptr;
+    ASSERT_EQ(1, MDscMerge(&fresh, 1, 0, b.d));
+    EXPECT_STREQ("second", static_cast<char *>(fresh[0].value));
+    EXPECT_NE(b.d[0].value, fresh[0].value);
+    MDscFree(fresh, 1);
 
-  Dsc c({"A", "B", "C"}, {KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_LONG_TYPE}, {0, 0, 0});
-  int32_t seven = 7;
-  double half = 0.5;
-  MDscSetValueN(c.d, 1, 0, &half);
-  MDscSetValueN(c.d, 2, 0, &seven);
-  const char* del[] = {"a", "nope"};
-  EXPECT_EQ(1, MDscDeleteEl(c.d, del, 2));
-  EXPECT_EQ("B,C", c.names());
-  EXPECT_TRUE(c.d[0].flags & MDSC_VALUES_BLOCK);
-  EXPECT_EQ(0, MDscValueOffsetN(c.d, 0));
-  EXPECT_DOUBLE_EQ(0.5, *static_cast<double*>(c.d[0].value));
-  EXPECT_EQ(7, *static_cast<int32_t*>(c.d[1].value));
+    Dsc c({"A", "B", "C"}, {KDT_SHORT_TYPE, KDT_DOUBLE_TYPE, KDT_LONG_TYPE}, {0, 0, 0});
+    int32_t seven = 7;
+    double half = 0.5;
+    MDscSetValueN(c.d, 1, 0, &half);
+    MDscSetValueN(c.d, 2, 0, &seven);
+    const char *del[] = {"a", "nope"};
+    EXPECT_EQ(1, MDscDeleteEl(c.d, del, 2));
+    EXPECT_EQ("B,C", c.names());
+    EXPECT_TRUE(c.d[0].flags & MDSC_VALUES_BLOCK);
+    EXPECT_EQ(0, MDscValueOffsetN(c.d, 0));
+    EXPECT_DOUBLE_EQ(0.5, *static_cast<double *>(c.d[0].value));
+    EXPECT_EQ(7, *static_cast<int32_t *>(c.d[1].value));
 
-  MDscEl* blk = nullptr;
-  const char* names[] = {"P", "Q"};
-  ASSERT_EQ(1, MDscCreate(&blk, MDSC_NAMES_IN_BLOCK, 0, nullptr, 2, names, nullptr, nullptr));
-  const char* first[] = {"P"};
-  MDscDeleteEl(blk, first, 1);
-  EXPECT_STREQ("Q", blk[0].name);
-  EXPECT_TRUE(blk[0].flags & MDSC_NAMES_BLOCK);
-  MDscFree(blk, 1);
+    MDscEl *blk = nullptr;
+    const char *names[] = {"P", "Q"};
+    ASSERT_EQ(1, MDscCreate(&blk, MDSC_NAMES_IN_BLOCK, 0, nullptr, 2, names, nullptr, nullptr));
+    const char *first[] = {"P"};
+    MDscDeleteEl(blk, first, 1);
+    EXPECT_STREQ("Q", blk[0].name);
+    EXPECT_TRUE(blk[0].flags & MDSC_NAMES_BLOCK);
+    MDscFree(blk, 1);
 }
 
-TEST_F(Shape, RenameAndRedefine) {
-  Dsc a({"A", "B"}, {KDT_STR_TYPE, KDT_STR_TYPE}, {2, 2}, MDSC_VALUES_NONE);
-  MDscSetValueN(a.d, 0, 0, "ab");
-  ASSERT_EQ(1, MDscChangeNameN(a.d, "LONGER_NAME", 0, 0));
-  EXPECT_EQ("LONGER_NAME,B", a.names());
-  ASSERT_EQ(1, MDscChangeElDef(a.d, 0, KDT_STR_TYPE, 40));
-  EXPECT_EQ(1, MDscSetValueN(a.d, 0, 0, "a text longer than the old two characters"));
-  EXPECT_EQ(5, MDscSetAfterPoint(a.d, "nope", 2));
-  EXPECT_EQ(1, MDscSetAfterPoint(a.d, "B", 3));
-  EXPECT_EQ(3, mdsc_precision(a.d[1]));
+TEST_F(Shape, RenameAndRedefine)
+{
+    Dsc a({"A", "B"}, {KDT_STR_TYPE, KDT_STR_TYPE}, {2, 2}, MDSC_VALUES_NONE);
+    MDscSetValueN(a.d, 0, 0, "ab");
+    ASSERT_EQ(1, MDscChangeNameN(a.d, "LONGER_NAME", 0, 0));
+    EXPECT_EQ("LONGER_NAME,B", a.names());
+    ASSERT_EQ(1, MDscChangeElDef(a.d, 0, KDT_STR_TYPE, 40));
+    EXPECT_EQ(1, MDscSetValueN(a.d, 0, 0, "a text longer than the old two characters"));
+    EXPECT_EQ(5, MDscSetAfterPoint(a.d, "nope", 2));
+    EXPECT_EQ(1, MDscSetAfterPoint(a.d, "B", 3));
+    EXPECT_EQ(3, mdsc_precision(a.d[1]));
 
-  Dsc blk({"A"});
-  EXPECT_EQ(3, MDscChangeElDef(blk.d, 0, KDT_LONG_TYPE, 0));
-  EXPECT_EQ(std::vector<std::string>{"S-0257-COMM-INV_CHNG_EL_DEFN"}, reported_codes());
+    Dsc blk({"A"});
+    EXPECT_EQ(3, MDscChangeElDef(blk.d, 0, KDT_LONG_TYPE, 0));
+    EXPECT_EQ(std::vector<std::string>{"S-0257-COMM-INV_CHNG_EL_DEFN"}, reported_codes());
 
-  Dsc table({"A"});
-  MDscSetValueN(table.d, 0, 0, "alpha");
-  Dsc target({"A", "B"});
-  ASSERT_EQ(1, MDscRenameElements(target.d, table.d));
-  EXPECT_EQ("alpha,B", target.names());
-  EXPECT_TRUE(target.d[0].flags & MDSC_NAMES_BLOCK);
+    Dsc table({"A"});
+    MDscSetValueN(table.d, 0, 0, "alpha");
+    Dsc target({"A", "B"});
+    ASSERT_EQ(1, MDscRenameElements(target.d, table.d));
+    EXPECT_EQ("alpha,B", target.names());
+    EXPECT_TRUE(target.d[0].flags & MDSC_NAMES_BLOCK);
 }
 
-TEST_F(Shape, CopyingValues) {
-  Dsc src({"N", "S", "D"}, {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE}, {0, 10, 0});
-  int32_t n = 42;
-  MDscSetValueN(src.d, 0, 0, &n);
-  MDscSetValueN(src.d, 1, 0, "text");
-  Dsc dst({"N", "D"}, {KDT_STR_TYPE, KDT_DATE_TYPE}, {10, 0});
-  int32_t date = 20240101;
-  MDscSetValueN(dst.d, 1, 0, &date);
-  ASSERT_EQ(1, MDscCopyNoNull(dst.d, src.d, 0, 0, 1));
-  EXPECT_STREQ("42", dst.text("N"));
-  EXPECT_EQ(20240101, *static_cast<int32_t*>(dst.d[1].value));  // empty source date skipped
-  ASSERT_EQ(1, MDscCopyValues(dst.d, src.d, 0));
-  EXPECT_EQ(1, MDscIfEmptyEl(dst.d, 1));
+TEST_F(Shape, CopyingValues)
+{
+    Dsc src({"N", "S", "D"}, {KDT_LONG_TYPE, KDT_STR_TYPE, KDT_DATE_TYPE}, {0, 10, 0});
+    int32_t n = 42;
+    MDscSetValueN(src.d, 0, 0, &n);
+    MDscSetValueN(src.d, 1, 0, "text");
+    Dsc dst({"N", "D"}, {KDT_STR_TYPE, KDT_DATE_TYPE}, {10, 0});
+    int32_t date = 20240101;
+    MDscSetValueN(dst.d, 1, 0, &date);
+    ASSERT_EQ(1, MDscCopyNoNull(dst.d, src.d, 0, 0, 1));
+    EXPECT_STREQ("42", dst.text("N"));
+    EXPECT_EQ(20240101, *static_cast<int32_t *>(dst.d[1].value)); // empty source date skipped
+    ASSERT_EQ(1, MDscCopyValues(dst.d, src.d, 0));
+    EXPECT_EQ(1, MDscIfEmptyEl(dst.d, 1));
 
-  Dsc t3({"X", "Y", "Z"});
-  short pos[] = {1, -1, 0};
-  MDscSetValueN(t3.d, 1, 0, "keep");
-  Dsc s3({"P", "Q", "R"});
-  MDscSetValueN(s3.d, 0, 0, "p");
-  MDscSetValueN(s3.d, 1, 0, "q");
-  MDscSetValueN(s3.d, 2, 0, "r");
-  ASSERT_EQ(1, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, pos, 3));
-  EXPECT_STREQ("q", t3.text("X"));
-  EXPECT_STREQ("keep", t3.text("Y"));
-  EXPECT_STREQ("p", t3.text("Z"));
-  short far[] = {5};
-  EXPECT_EQ(3, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, far, 1));
-  EXPECT_EQ(3, MDscCopyValuesByTrgPos(t3.d, s3.d, 0, far, 1));
+    Dsc t3({"X", "Y", "Z"});
+    short pos[] = {1, -1, 0};
+    MDscSetValueN(t3.d, 1, 0, "keep");
+    Dsc s3({"P", "Q", "R"});
+    MDscSetValueN(s3.d, 0, 0, "p");
+    MDscSetValueN(s3.d, 1, 0, "q");
+    MDscSetValueN(s3.d, 2, 0, "r");
+    ASSERT_EQ(1, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, pos, 3));
+    EXPECT_STREQ("q", t3.text("X"));
+    EXPECT_STREQ("keep", t3.text("Y"));
+    EXPECT_STREQ("p", t3.text("Z"));
+    short far[] = {5};
+    EXPECT_EQ(3, MDscCopyValuesBySrcPos(t3.d, s3.d, 0, far, 1));
+    EXPECT_EQ(3, MDscCopyValuesByTrgPos(t3.d, s3.d, 0, far, 1));
 
-  Dsc t4({"X", "Y", "Z"});
-  ASSERT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, -2));
-  EXPECT_STREQ("r", t4.text("X"));
-  EXPECT_EQ(1, MDscIfEmptyEl(t4.d, 1));
-  EXPECT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, 5));
-  EXPECT_EQ(3, MDscCopyValuesWithOffset(nullptr, s3.d, 0, 0));
-  EXPECT_EQ((std::vector<std::string>{"S-0208-COMM-INVPARAM", "S-0208-COMM-INVPARAM", "S-0260-COMM-NULL_MDSC"}),
-            reported_codes());
+    Dsc t4({"X", "Y", "Z"});
+    ASSERT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, -2));
+    EXPECT_STREQ("r", t4.text("X"));
+    EXPECT_EQ(1, MDscIfEmptyEl(t4.d, 1));
+    EXPECT_EQ(1, MDscCopyValuesWithOffset(t4.d, s3.d, 0, 5));
+    EXPECT_EQ(3, MDscCopyValuesWithOffset(nullptr, s3.d, 0, 0));
+    EXPECT_EQ((std::vector<std::string>{"S-0208-COMM-INVPARAM", "S-0208-COMM-INVPARAM", "S-0260-COMM-NULL_MDSC"}),
+              reported_codes());
 
-  Dsc order({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0}, MDSC_VALUES_NONE);
-  Dsc from({"X"}, {KDT_LONG_TYPE}, {0});
-  MDscSetValueN(from.d, 0, 0, &n);
-  ASSERT_EQ(1, MDscCopyValuesByOrder(order.d, from.d, 1));
-  EXPECT_EQ(from.d[0].value, order.d[0].value);  // equal elements are borrowed
+    Dsc order({"A", "B"}, {KDT_LONG_TYPE, KDT_LONG_TYPE}, {0, 0}, MDSC_VALUES_NONE);
+    Dsc from({"X"}, {KDT_LONG_TYPE}, {0});
+    MDscSetValueN(from.d, 0, 0, &n);
+    ASSERT_EQ(1, MDscCopyValuesByOrder(order.d, from.d, 1));
+    EXPECT_EQ(from.d[0].value, order.d[0].value); // equal elements are borrowed
 }
 
-}  // namespace
+} // namespace

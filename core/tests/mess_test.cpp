@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::vector<std::string>> g_shown;   // one entry per hook call
+std::vector<std::vector<std::string>> g_shown; // one entry per hook call
 
 std::vector<std::string> to_strings(const MessLine *lines, int count)
 {
@@ -120,8 +120,8 @@ protected:
             }
         return messages;
     }
-    std::vector<std::string> layout(const char *code, int argc = 0, const char *a1 = nullptr,
-                                    const char *a2 = nullptr, const char *a3 = nullptr)
+    std::vector<std::string> layout(const char *code, int argc = 0, const char *a1 = nullptr, const char *a2 = nullptr,
+                                    const char *a3 = nullptr)
     {
         MessLine lines[MESS_MAX_LINES];
         short count = 0;
@@ -157,7 +157,7 @@ TEST_F(MessTest, PlaceholdersWithoutArgumentsDisappear)
     } cases[] = {
         {2, "1", "2", nullptr, "a1b2cdef"},
         {3, "1", "2", "3", "a1b2c3def"},
-        {3, "1", nullptr, "3", "a1bcdef"},   // a NULL argument ends the usable ones
+        {3, "1", nullptr, "3", "a1bcdef"}, // a NULL argument ends the usable ones
         {0, nullptr, nullptr, nullptr, "abcdef"},
     };
     for (const auto &c : cases)
@@ -252,7 +252,7 @@ TEST_F(MessTest, AProcessWithoutInitRemovesItsTransferFile)
     int status = -1;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);  // the file was made, then removed at exit
+    EXPECT_EQ(WEXITSTATUS(status), 0); // the file was made, then removed at exit
     EXPECT_FALSE(fs::exists(dir_ / "wrk" / ("pirlamsg-" + std::to_string(child) + ".ert")));
 }
 
@@ -280,7 +280,7 @@ TEST_F(MessTest, BufferingKeepsWhatIsNotShown)
     // A nested level: show E, keep W.
     ASSERT_EQ(MESS_SetBuffering("", "E"), 1);
     mess_report("E-0001-TEST-TWO_LINES", "A");
-    EXPECT_EQ(MESS_GetBuffer(&buf, 0, &length), 3);   // nothing kept on this level
+    EXPECT_EQ(MESS_GetBuffer(&buf, 0, &length), 3); // nothing kept on this level
     mess_report("W-0004-TEST-WARN", "B");
     ASSERT_EQ(MESS_GetBuffer(&buf, 0, &length), 1);
     EXPECT_STREQ(buf, "W-0004-TEST-WARN  B");

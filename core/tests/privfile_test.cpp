@@ -45,14 +45,15 @@ TEST(PrivateFile, PlantedLinksAndOddFilesAreRefused)
         errno = 0;
         EXPECT_EQ(private_fopen(link.c_str(), mode), nullptr) << mode;
         EXPECT_EQ(errno, ELOOP) << mode;
-        EXPECT_EQ(private_fopen(fifo.c_str(), mode), nullptr) << mode;  // would block or feed a reader
+        EXPECT_EQ(private_fopen(fifo.c_str(), mode), nullptr) << mode; // would block or feed a reader
     }
     EXPECT_EQ(slurp(victim), "keep");
     EXPECT_EQ(mode_of(victim), 0644u);
 
     // New files are the owner's only; "a" appends, "w" starts afresh.
     const std::string log = dir + "/new.log";
-    for (const auto &[mode, text, expected] : {std::tuple{"a", "one", "one"}, {"a", "two", "onetwo"}, {"w", "3", "3"}}) {
+    for (const auto &[mode, text, expected] :
+         {std::tuple{"a", "one", "one"}, {"a", "two", "onetwo"}, {"w", "3", "3"}}) {
         FILE *f = private_fopen(log.c_str(), mode);
         ASSERT_NE(f, nullptr);
         std::fputs(text, f);
@@ -73,7 +74,7 @@ TEST(PrivateFile, TemporaryFilesAreUniqueAndReplaceTheirTargetWhole)
     FILE *b = private_temp_fopen(target, t2);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_NE(t1, t2);  // two runs in one folder never share one
+    EXPECT_NE(t1, t2); // two runs in one folder never share one
     EXPECT_EQ(t1.rfind(target + ".", 0), 0u);
     EXPECT_EQ(mode_of(t1), 0600u);
     std::fputs("new", a);
@@ -93,4 +94,4 @@ TEST(PrivateFile, TemporaryFilesAreUniqueAndReplaceTheirTargetWhole)
     remove_folder(dir);
 }
 
-}  // namespace
+} // namespace

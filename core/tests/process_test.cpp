@@ -103,10 +103,11 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
         std::string file;
         ~LetGo() { fs::remove(file); }
     } let_go{hold};
-    ASSERT_EQ(1, run_Win32(("/bin/sh -c \"i=0; while [ -e " + hold +
-                            " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\" java")
-                               .c_str(),
-                           0, 1));
+    ASSERT_EQ(1,
+              run_Win32(("/bin/sh -c \"i=0; while [ -e " + hold +
+                         " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\" java")
+                            .c_str(),
+                        0, 1));
     const std::string marker = path("second");
     g_answer = 3;
     EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
@@ -140,7 +141,7 @@ TEST_F(Process, ErrorFileAndApplicationInterfaceFile)
     std::ofstream(path("appl")) << "1 WARNING: something\n";
     EXPECT_EQ(1, check_error_in_respond_file());
     const char *argv[] = {"true", nullptr};
-    EXPECT_EQ(3, spawn_DOS("true", argv));  // started, but the answer holds a warning
+    EXPECT_EQ(3, spawn_DOS("true", argv)); // started, but the answer holds a warning
     remove_interface_file();
     EXPECT_FALSE(fs::exists(path("appl")));
     EXPECT_EQ(1, spawn_DOS("true", argv));
@@ -168,4 +169,4 @@ TEST(OsInfo, NamesAndDescription)
     EXPECT_EQ(0, FBAS_sleep(0));
 }
 
-}  // namespace
+} // namespace

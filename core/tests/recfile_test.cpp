@@ -72,7 +72,8 @@ protected:
 
 TEST_F(RecFile, WritesEveryLayout)
 {
-    MDscEl *d = make({{"NAME", KDT_STR_TYPE, 20, "A'B"}, {"QTY", KDT_LONG_TYPE, 4, "3"}, {"DESCR", KDT_STR_TYPE, 20, nullptr}});
+    MDscEl *d =
+        make({{"NAME", KDT_STR_TYPE, 20, "A'B"}, {"QTY", KDT_LONG_TYPE, 4, "3"}, {"DESCR", KDT_STR_TYPE, 20, nullptr}});
     EXPECT_EQ("NAME='A''B',QTY=3\n", written(0, d, nullptr, nullptr));
     EXPECT_EQ("RELATION=ITEM\nNAME=A'B\nQTY=3\n", written(2, d, "RELATION", "ITEM"));
     EXPECT_EQ("NAME:A'B\nQTY:3\n", written(1, d, nullptr, nullptr));
@@ -108,7 +109,7 @@ TEST_F(RecFile, WritesEveryLayout)
     ASSERT_EQ(1, FLST_Tools_PutString(f, dated, nullptr, nullptr, 0, nullptr));
     std::fclose(f);
     const std::string tools = slurp();
-    const std::string plain = written(2, dated, nullptr, nullptr);  // the process template again
+    const std::string plain = written(2, dated, nullptr, nullptr); // the process template again
     EXPECT_NE(std::string::npos, plain.find("D=31.01.24"));
     EXPECT_EQ("RELATION=ITEM\nD=2024-01-31\nE=\n" + plain, tools);
     MDscFree(dated, 1);
@@ -120,7 +121,7 @@ TEST_F(RecFile, ReadsRecordsBack)
         short layout;
         const char *file;
         int result;
-        const char *name;  // value of NAME expected (result 1)
+        const char *name; // value of NAME expected (result 1)
         const char *title;
     } cases[] = {
         {0, "# comment\n\nNAME='A''B',QTY=3\n", 1, "A'B", ""},
@@ -184,7 +185,7 @@ TEST_F(RecFile, FindsAndSelectsRecords)
     ASSERT_EQ(1, FLST_SelectArray(path_.c_str(), a, "T", "PART*", nullptr));
     EXPECT_EQ(2, a->row_count);
     EXPECT_EQ(5, FLST_SelectArray((dir_ / "missing").c_str(), a, nullptr, nullptr, nullptr));
-    EXPECT_EQ(2, a->row_count);  // unchanged
+    EXPECT_EQ(2, a->row_count); // unchanged
     ArrayFree(a, 1);
     MDscFree(key, 1);
     EXPECT_TRUE(reported_codes().empty());
@@ -206,7 +207,7 @@ TEST_F(RecFile, DeletesThroughARewriteKeepingOtherRecordsAsTheyWere)
 
     ASSERT_EQ(1, FLST_DeleteRecordsByExp(path_.c_str(), "QTY>2", nullptr));
     EXPECT_EQ(kept1, slurp());
-    ASSERT_EQ(1, FLST_DeleteRecordsByExp(path_.c_str(), "NOSUCH>2", nullptr));  // fails: kept
+    ASSERT_EQ(1, FLST_DeleteRecordsByExp(path_.c_str(), "NOSUCH>2", nullptr)); // fails: kept
     EXPECT_EQ(kept1, slurp());
     ASSERT_EQ(1, FLST_DeleteRecords(path_.c_str(), nullptr, nullptr, nullptr));
     EXPECT_FALSE(fs::exists(path_));
@@ -233,7 +234,7 @@ TEST_F(RecFile, DirectoryName)
     EXPECT_EQ('/', dir[std::strlen(dir) - 1]);
 }
 
-}  // namespace
+} // namespace
 
 #include "core/entity.h"
 #include "core/set.h"
@@ -281,4 +282,4 @@ TEST_F(RecFile, ObjectsOutAndBack)
     SetFree(parts, 1);
 }
 
-}  // namespace
+} // namespace

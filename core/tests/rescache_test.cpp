@@ -14,7 +14,10 @@ namespace {
 
 std::vector<std::string> g_freed;
 
-void note_free(void *entry) { g_freed.emplace_back(static_cast<const char *>(entry)); }
+void note_free(void *entry)
+{
+    g_freed.emplace_back(static_cast<const char *>(entry));
+}
 
 // Registrations of the users, made once per process.
 void register_types()
@@ -77,8 +80,9 @@ TEST_F(Rsrc, RegistrationChecksAndSlotLayout)
     EXPECT_EQ(RsrcTypeRegistration(14, 32, 4, 0, 16, nullptr), 3);
     EXPECT_EQ(RsrcTypeRegistration(6, 10, 4, 0, 16, nullptr), 3); // key beyond the entry
     EXPECT_EQ(RsrcTypeRegistration(4, 32, 4, 14, 16, nullptr), 3);
-    EXPECT_EQ(reported_codes(), (std::vector<std::string>{"S-0211-COMM-SERIOUS_ERROR", "S-0211-COMM-SERIOUS_ERROR",
-                                                          "S-0213-COMM-RSRC_ALRDY_DEFINED"}));
+    EXPECT_EQ(reported_codes(),
+              (std::vector<std::string>{"S-0211-COMM-SERIOUS_ERROR", "S-0211-COMM-SERIOUS_ERROR",
+                                        "S-0213-COMM-RSRC_ALRDY_DEFINED"}));
     EXPECT_EQ(RsrcGetType(4)->entry_offset, 16);
     EXPECT_EQ(RsrcGetType(4)->slot_size, 48);
     EXPECT_EQ(RsrcGetType(5)->slot_size, 324);

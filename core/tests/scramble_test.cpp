@@ -115,7 +115,7 @@ const fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
 TEST(Scramble, KeyFileIsMadePrivateAndRefusedOtherwise)
 {
-    const std::string other_key = scrambled("pw", 21);  // the tests' own key
+    const std::string other_key = scrambled("pw", 21); // the tests' own key
     ASSERT_EQ(20u, other_key.size());
     KeyFileScope scope;
     reported_codes();
@@ -200,7 +200,7 @@ TEST(Scramble, KeyFileMadeByManyAtOnce)
     int files = 0;
     for (const auto &entry : fs::directory_iterator(fs::path(scope.path()).parent_path()))
         files += entry.is_regular_file();
-    EXPECT_EQ(1, files);  // no temporary file left beside it
+    EXPECT_EQ(1, files); // no temporary file left beside it
 }
 
 // The published sample vectors of the FF1 mode for AES-256.
@@ -233,9 +233,9 @@ TEST(Scramble, FormatPreservingEncryptionMatchesTheSampleVectors)
     }
     // Outside the mode's limits: refused.
     std::vector<uint16_t> out;
-    EXPECT_FALSE(ff1_crypt(key, "", 10, numerals("12345"), out, true));   // 10^5 < 10^6
+    EXPECT_FALSE(ff1_crypt(key, "", 10, numerals("12345"), out, true)); // 10^5 < 10^6
     EXPECT_FALSE(ff1_crypt(key, "", 10, numerals("1"), out, true));
-    EXPECT_FALSE(ff1_crypt(key, "", 10, numerals("12345a"), out, true));  // not a digit of radix 10
+    EXPECT_FALSE(ff1_crypt(key, "", 10, numerals("12345a"), out, true)); // not a digit of radix 10
 }
 
 // The stored form of a password: 12 characters of the password alphabet,
@@ -287,7 +287,7 @@ TEST(Scramble, ReversibleSubstitution)
     } failures[] = {
         {"hello", alphabet, 1, {"E-0273-COMM"}},
         {"", alphabet, 1, {"E-3063-COMM-TEXT_TOO_SHORT"}},
-        {"ABC", alphabet, 1, {"E-3063-COMM-TEXT_TOO_SHORT"}},  // 36^3 values: too few to hide one
+        {"ABC", alphabet, 1, {"E-3063-COMM-TEXT_TOO_SHORT"}}, // 36^3 values: too few to hide one
         {nullptr, alphabet, 1, {"S-0208-COMM-INVPARAM"}},
         {"A", nullptr, 1, {"S-0208-COMM-INVPARAM"}},
         {"A", alphabet, 2, {"S-0208-COMM-INVPARAM"}},
@@ -299,4 +299,4 @@ TEST(Scramble, ReversibleSubstitution)
     }
 }
 
-}  // namespace
+} // namespace

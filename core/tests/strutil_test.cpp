@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
 
 TEST(StrUtil, TrimmingAndCleaning)
 {
@@ -52,7 +55,12 @@ TEST(StrUtil, StringTrimDropsTrailingSpacesOnly)
     const struct {
         std::string in, out;
     } cases[] = {
-        {"", ""}, {"   ", ""}, {"ab", "ab"}, {" a b  ", " a b"}, {"ab\t ", "ab\t"}, {"ab\n", "ab\n"},
+        {"", ""},
+        {"   ", ""},
+        {"ab", "ab"},
+        {" a b  ", " a b"},
+        {"ab\t ", "ab\t"},
+        {"ab\n", "ab\n"},
         {std::string("ab\0 ", 4), std::string("ab\0", 3)},
     };
     for (const auto &c : cases) {
@@ -71,11 +79,8 @@ TEST(StrUtil, ComparisonsIgnoreTrailingBlanksOrCase)
         const char *a, *b;
         int trimmed, icase, icase_trimmed;
     } cases[] = {
-        {"AB", "AB  ", 0, -1, 0},
-        {"AB", "ABC", -1, -1, -1},
-        {"abc", "ABC", 1, 0, 0},
-        {"ab ", "AB", 1, 1, 0},
-        {"B", "a", -1, 1, 1},
+        {"AB", "AB  ", 0, -1, 0}, {"AB", "ABC", -1, -1, -1}, {"abc", "ABC", 1, 0, 0},
+        {"ab ", "AB", 1, 1, 0},   {"B", "a", -1, 1, 1},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(sign(str_cmp_trimmed(c.a, c.b)), c.trimmed) << c.a << "|" << c.b;
@@ -85,7 +90,7 @@ TEST(StrUtil, ComparisonsIgnoreTrailingBlanksOrCase)
     char a[] = "xy  ";
     char b[] = "XY ";
     EXPECT_EQ(str_icmp_trimmed(a, b), 0);
-    EXPECT_STREQ(a, "xy  ");   // given back unchanged
+    EXPECT_STREQ(a, "xy  "); // given back unchanged
     EXPECT_STREQ(b, "XY ");
     EXPECT_EQ(str_nicmp("abcX", "ABCy", 3), 0);
     EXPECT_STREQ(str_istr("Hello World", "WORLD"), "World");
@@ -159,7 +164,7 @@ TEST(StrUtil, NumbersAndShifts)
 
     const char *a = rotating_copy_a("first");
     rotating_copy_a("second");
-    EXPECT_STREQ(a, "first");   // still valid until the ring comes round
+    EXPECT_STREQ(a, "first"); // still valid until the ring comes round
 }
 
 TEST(TmpName, NamesAreFreshPrivateFiles)

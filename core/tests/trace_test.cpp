@@ -18,10 +18,7 @@ namespace {
 
 class TraceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("VPDM_WRK_DIR", dir_.c_str(), 1);
-    }
+    void SetUp() override { setenv("VPDM_WRK_DIR", dir_.c_str(), 1); }
     void TearDown() override
     {
         unsetenv("VPDM_DEBUG");
@@ -72,7 +69,7 @@ TEST_F(TraceTest, ScopeGuardListsOpenCallsOldestFirst)
         EXPECT_EQ(trace_listing(), "outer\n");
     }
     EXPECT_EQ(trace_listing(), "");
-    EXPECT_FALSE(fs::exists(dir_ / "pirlaerr.log"));   // mode E writes nothing per call
+    EXPECT_FALSE(fs::exists(dir_ / "pirlaerr.log")); // mode E writes nothing per call
 }
 
 TEST_F(TraceTest, ModeOffKeepsRingEmpty)
@@ -89,9 +86,10 @@ TEST_F(TraceTest, LongNamesAreCut)
     TraceScope a(TRACE_COPY, name.c_str());
     TraceScope b("y23456789_123456789_123456789_123456789_123456789_123456789_123456789_123456789_123456789_"
                  "123456789_123456789_");
-    EXPECT_EQ(trace_listing(), std::string(98, 'x') + "\n" +
-                                   "y23456789_123456789_123456789_123456789_123456789_123456789_123456789_"
-                                   "123456789_123456789_12345678\n");
+    EXPECT_EQ(trace_listing(),
+              std::string(98, 'x') + "\n" +
+                  "y23456789_123456789_123456789_123456789_123456789_123456789_123456789_"
+                  "123456789_123456789_12345678\n");
 }
 
 TEST_F(TraceTest, RunTimeNamesAreCopiedLiteralsKept)
@@ -161,7 +159,7 @@ TEST_F(TraceTest, TrailLinesFollowLevelAndIndentation)
         TraceScope b("lib99", TRACE_LEVEL_LIB);
         TraceScope c("small150", TRACE_LEVEL_SMALL);
     }
-    trace_leave();   // empty ring: overflow line
+    trace_leave(); // empty ring: overflow line
     EXPECT_EQ(log_text(), "+f50\n +lib99\n -lib99\n-f50\n-***** Trace overflow *****\n");
 }
 
@@ -171,8 +169,7 @@ TEST_F(TraceTest, SpecDebugLogNeedsExactSwitchAndName)
         const char *value;
         const char *file;
         bool written;
-    } cases[] = {{"Y", "trail.txt", true}, {"y", "trail.txt", true}, {"YES", "trail.txt", false},
-                 {"Y", "", false}};
+    } cases[] = {{"Y", "trail.txt", true}, {"y", "trail.txt", true}, {"YES", "trail.txt", false}, {"Y", "", false}};
     for (const auto &c : cases) {
         setenv("VPDM_SPEC_DEBUG", c.value, 1);
         spec_debug_log(c.file, "a", "b", "c", "d", "e");

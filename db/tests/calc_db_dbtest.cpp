@@ -24,13 +24,15 @@ protected:
     void SetUp() override
     {
         SessionDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         add_user("ann", 3);
         add_user("boss", 7);
         add_project("P1", "First project");
         exec("UPDATE PROJECT SET SUPERVISOR = 'boss' WHERE PROJECT_ID = 'P1'");
         exec("INSERT INTO NETNODE VALUES (1, 1, 0, 'NN1', 'HostB', 'the second host', ' ')");
-        for (const std::string &row : sessiontest::class_rows("NETNODE", 1046, {"NETNODE_KEY"})) exec(row);
+        for (const std::string &row : sessiontest::class_rows("NETNODE", 1046, {"NETNODE_KEY"}))
+            exec(row);
         exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('NETNODE', 'ZZ_COUNTER', ' ', ' ', 0, 0, 3, 2, 0, ' ', ' ', ' ', 0, 0, "
              "0, 0, 0, 0, 0, 0)");
         exec("INSERT INTO ZZ_DFLT_VALS VALUES ('NETNODE', 'ZZ_COUNTER', 0, '0')");

@@ -7,7 +7,11 @@ namespace {
 
 TEST(ConnectText, SplitsEveryForm)
 {
-    struct Case { const char *text; const char *user, *password, *database, *server; bool login, nodb; };
+    struct Case {
+        const char *text;
+        const char *user, *password, *database, *server;
+        bool login, nodb;
+    };
     const Case cases[] = {
         {"scott/tiger@pdm@host1", "scott", "tiger", "pdm@host1", "host1", true, false},
         {"scott/tiger@pdm", "scott", "tiger", "pdm", "", true, false},
@@ -33,7 +37,9 @@ TEST(ConnectText, SplitsEveryForm)
 // Neither the shown text nor the argument left behind holds the password.
 TEST(ConnectText, PasswordNeitherShownNorLeftInTheArgument)
 {
-    struct Case { const char *text, *shown, *left; };
+    struct Case {
+        const char *text, *shown, *left;
+    };
     const Case cases[] = {
         {"scott/tiger@pdm@host1", "scott@pdm@host1", "scott/*****@pdm@host1"},
         {"scott/ti/ger@pdm", "scott@pdm", "scott/******@pdm"},
@@ -50,4 +56,4 @@ TEST(ConnectText, PasswordNeitherShownNorLeftInTheArgument)
     }
 }
 
-}  // namespace
+} // namespace

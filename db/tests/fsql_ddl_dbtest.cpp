@@ -36,7 +36,9 @@ class FsqlDdl : public FsqlDbTest {};
 TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
 {
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
-                                    "NOT NULL)", nullptr), 1);
+                                    "NOT NULL)",
+                                    nullptr),
+              1);
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_MAX_ID VALUES (1, 7)", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     ObjectId a{}, b{}, c{};
@@ -60,7 +62,9 @@ TEST_F(FsqlDdl, IdentitiesIncreaseAndAreNeverDrawnAgain)
 TEST_F(FsqlDdl, MissingDatabaseNumberIsReported)
 {
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_MAX_ID (MAX_OBJECT_ID SERIAL NOT NULL, DATABASE_ID DECIMAL(5,0) "
-                                    "NOT NULL)", nullptr), 1);
+                                    "NOT NULL)",
+                                    nullptr),
+              1);
     ASSERT_EQ(trans_commit(), 1);
     EXPECT_EQ(FSQL_GetDB_ID(), -1);
     trans_commit();
@@ -93,7 +97,7 @@ TEST_F(FsqlDdl, ClassTablesAndIndexes)
     ASSERT_EQ(trans_commit(), 1);
     char bad_cols[1][33] = {"NO_SUCH"};
     FsqlIndexRec bad{"CT_BAD", 0, bad_cols, 1};
-    EXPECT_NE(FSQL_CreateIndexForClass("CT", &bad, 1), 1);   // the failure's mapped result
+    EXPECT_NE(FSQL_CreateIndexForClass("CT", &bad, 1), 1); // the failure's mapped result
 
     short n = 0;
     char **columns = nullptr;
@@ -130,35 +134,41 @@ TEST_F(FsqlDdl, ServerClockGivesTodayAndTheTimeInSixDigits)
     EXPECT_EQ(std::strlen(stamp), 13u);
     EXPECT_EQ(std::string(stamp, 8), std::to_string(local_date(0)));
     std::free(stamp);
-    trans_disconnect();   // no connection: the local clock answers
+    trans_disconnect(); // no connection: the local clock answers
     ASSERT_EQ(FSQL_GetServerDateTime(&date, &time), 1);
     EXPECT_EQ(std::atol(date), local_date(0));
 }
 
 TEST_F(FsqlDdl, TransactionLogAndChangeTest)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE ZZ_TRANS_LOG (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT "
-                                    "NULL, OPERATION DECIMAL(5,0) NOT NULL, CLASS_ID CHAR(32) NOT NULL, TIME_STAMP "
-                                    "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)", nullptr), 1);
+    ASSERT_EQ(
+        FSQL_exec_immediately("CREATE TABLE ZZ_TRANS_LOG (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT "
+                              "NULL, OPERATION DECIMAL(5,0) NOT NULL, CLASS_ID CHAR(32) NOT NULL, TIME_STAMP "
+                              "DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL)",
+                              nullptr),
+        1);
     ASSERT_EQ(trans_commit(), 1);
     ObjectId id{5, 7};
     ASSERT_EQ(FSQL_TransLogPut(&id, "ITEM", 0, "bob", TRANS_END_CALLER), 1);
-    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);   // end mode 0 leaves it open
+    EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES); // end mode 0 leaves it open
     ASSERT_EQ(trans_commit(), 1);
-    struct Case { int32_t date; const char *cls; int32_t zz; int16_t db; short want; };
+    struct Case {
+        int32_t date;
+        const char *cls;
+        int32_t zz;
+        int16_t db;
+        short want;
+    };
     const Case cases[] = {
-        {local_date(-1), "ITEM", 0, 0, 1},
-        {local_date(-1), "ITEM", 5, 7, 1},
-        {local_date(-1), "ITEM", 6, 0, 0},
-        {local_date(-1), "ITEM", 5, 8, 0},
-        {local_date(-1), "DOC", 0, 0, 0},
-        {local_date(-1), "IT'EM", 0, 0, 0},
+        {local_date(-1), "ITEM", 0, 0, 1}, {local_date(-1), "ITEM", 5, 7, 1}, {local_date(-1), "ITEM", 6, 0, 0},
+        {local_date(-1), "ITEM", 5, 8, 0}, {local_date(-1), "DOC", 0, 0, 0},  {local_date(-1), "IT'EM", 0, 0, 0},
         {local_date(1), "ITEM", 0, 0, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FSQL_COMM_Get_ChangeInObj(c.date, 0, c.cls, c.zz, c.db), c.want) << c.cls << " " << c.date << " " << c.zz;
+        EXPECT_EQ(FSQL_COMM_Get_ChangeInObj(c.date, 0, c.cls, c.zz, c.db), c.want)
+            << c.cls << " " << c.date << " " << c.zz;
     trans_commit();
     EXPECT_TRUE(codes().empty());
 }
 
-}  // namespace
+} // namespace

@@ -47,9 +47,12 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
-                                        "PRICE FLOAT)", nullptr), 1);
+                                        "PRICE FLOAT)",
+                                        nullptr),
+                  1);
         ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX T_IDX ON T (CODE)", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
     }
@@ -116,10 +119,10 @@ TEST_F(FsqlExec, OptionalSectionsFollowTheValues)
 TEST_F(FsqlExec, StatusesMapToResults)
 {
     ASSERT_EQ(insert("A", 1, 1, 1), 1);
-    EXPECT_EQ(insert("A", 2, 2, 2), 4);                           // duplicate key
+    EXPECT_EQ(insert("A", 2, 2, 2), 4); // duplicate key
     const char *missing = "ZZZ";
     QueryDescrEl v[2] = {val("T", "CODE", missing), QueryDescrEl{}};
-    EXPECT_EQ(FSQL_exec_immediately("UPDATE T SET QTY = 5 WHERE CODE = &1", v), 5);  // no row touched
+    EXPECT_EQ(FSQL_exec_immediately("UPDATE T SET QTY = 5 WHERE CODE = &1", v), 5); // no row touched
     EXPECT_EQ(FSQL_exec_immediately("DELETE FROM T WHERE CODE = &1", v), 5);
     // The failed statements left the transaction usable: the first row commits.
     ASSERT_EQ(insert("B", 3, 3, 3), 1);
@@ -137,9 +140,14 @@ TEST_F(FsqlExec, StatusesMapToResults)
 
 TEST_F(FsqlExec, ReportedResultsRollBack)
 {
-    struct Case { short result; const char *code; };
-    const Case cases[] = {{4, "E-0002-TRANS-DUPLICATED_KEY"}, {5, "E-0004-TRANS-RECORD_NOT_FOUND"},
-                          {6, "S-0400-TRANS-DEADLOCK"}, {7, "E-0003-TRANS-MODIFYCONFLICT"},
+    struct Case {
+        short result;
+        const char *code;
+    };
+    const Case cases[] = {{4, "E-0002-TRANS-DUPLICATED_KEY"},
+                          {5, "E-0004-TRANS-RECORD_NOT_FOUND"},
+                          {6, "S-0400-TRANS-DEADLOCK"},
+                          {7, "E-0003-TRANS-MODIFYCONFLICT"},
                           {9, "S-0423-TRANS-UNKNOWN_ERROR"}};
     for (const Case &c : cases) {
         ASSERT_EQ(insert("A", 1, 1, 1), 1);
@@ -175,9 +183,9 @@ TEST_F(FsqlExec, NoSelectEndModes)
     SQLDA *in = nullptr;
     ASSERT_EQ(FSQL_WhereChange(text, v, nullptr, &in), 1);
     EXPECT_EQ(text, "INSERT INTO T VALUES (?, ?, ?, ?)");
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), 1);   // committed
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT), 1); // committed
     EXPECT_EQ(FSQL_GetTransState(), TRANS_IDLE);
-    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), 4);   // duplicate, left open
+    EXPECT_EQ(NoSelectTransaction(text.c_str(), in, 1, TRANS_END_COMMIT_NO_ROLLBACK), 4); // duplicate, left open
     EXPECT_EQ(FSQL_GetTransState(), TRANS_CHANGES);
     FSQL_FreeSQLDA(in);
     EXPECT_EQ(trans_rollback(), 1);
@@ -186,7 +194,8 @@ TEST_F(FsqlExec, NoSelectEndModes)
 
 TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
 {
-    for (const char *c : {"A", "B", "C"}) ASSERT_EQ(insert(c, 1, 1, 1), 1);
+    for (const char *c : {"A", "B", "C"})
+        ASSERT_EQ(insert(c, 1, 1, 1), 1);
     SelListEl s[2] = {sel("T", "CODE"), SelListEl{}};
     SqlCursor *outer = nullptr, *again = nullptr, *inner = nullptr;
     ASSERT_EQ(open_cursor("SELECT CODE FROM T ORDER BY CODE", s, nullptr, 17, &outer), 1);
@@ -199,7 +208,8 @@ TEST_F(FsqlExec, BusySlotIsRefusedAndCursorsOfOtherSlotsNest)
         ASSERT_EQ(open_cursor("SELECT CODE FROM T", s, nullptr, 18, &inner), 1);
         int inner_rows = 0;
         char c2[11];
-        while (exec_fetch(c2, sizeof c2, inner) == 1) ++inner_rows;
+        while (exec_fetch(c2, sizeof c2, inner) == 1)
+            ++inner_rows;
         EXPECT_EQ(inner_rows, 3);
         close_cursor(&inner);
     }
@@ -226,12 +236,12 @@ TEST_F(FsqlExec, PreparedStatementsAreReusedForTheSameTextWithinATransaction)
     };
     auto first = open_close("SELECT CODE FROM T WHERE CODE = 'a'");
     EXPECT_EQ(first.second, 1);
-    EXPECT_EQ(open_close("select  code from t where code = 'a'").first, first.first);    // same statement
-    auto other = open_close("SELECT CODE FROM T WHERE CODE = 'A'");                      // literal differs
+    EXPECT_EQ(open_close("select  code from t where code = 'a'").first, first.first); // same statement
+    auto other = open_close("SELECT CODE FROM T WHERE CODE = 'A'");                   // literal differs
     EXPECT_NE(other.first, first.first);
     EXPECT_EQ(other.second, 5);
     ASSERT_EQ(trans_commit(), 1);
-    EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first);   // prepared again
+    EXPECT_NE(open_close("SELECT CODE FROM T WHERE CODE = 'A'").first, other.first); // prepared again
 }
 
 TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
@@ -246,8 +256,9 @@ TEST_F(FsqlExec, SelectToBufferChecksRecordLength)
     EXPECT_EQ(FSQL_select_to_buffer("SELECT * FROM T", s, nullptr, buf.data(), &n, 0, 10), 1);
     EXPECT_EQ(n, 1);
     trans_commit();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0010-TRNS-INVRECLEN", "E-0010-TRNS-INVRECLEN",
-                                                 "S-0425-TRNS-BUFFER_NOT_DEF"}));
+    EXPECT_EQ(
+        codes(),
+        (std::vector<std::string>{"E-0010-TRNS-INVRECLEN", "E-0010-TRNS-INVRECLEN", "S-0425-TRNS-BUFFER_NOT_DEF"}));
 }
 
 TEST_F(FsqlExec, SelectTransactionFillsTheCallersLayout)
@@ -288,19 +299,24 @@ TEST_F(FsqlExec, TableProbeNeitherLogsNorRollsBack)
 
 TEST_F(FsqlExec, DescriptionsGiveLayerTypes)
 {
-    ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE D (S DECIMAL(5,0), L DECIMAL(10,0), F DECIMAL(16,4), C CHAR(7))",
-                                    nullptr), 1);
+    ASSERT_EQ(
+        FSQL_exec_immediately("CREATE TABLE D (S DECIMAL(5,0), L DECIMAL(10,0), F DECIMAL(16,4), C CHAR(7))", nullptr),
+        1);
     SQLDA *d = FSQL_GetDescription("D");
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->sqld, 4);
-    struct Want { const char *name; int16_t code; int32_t len; };
+    struct Want {
+        const char *name;
+        int16_t code;
+        int32_t len;
+    };
     const Want want[] = {{"S", 2, 2}, {"L", 4, 4}, {"F", 3, 8}, {"C", 0, 7}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_STREQ(d->sqlvar[i].sqlname, want[i].name);
         EXPECT_EQ(d->sqlvar[i].sqltype, want[i].code) << want[i].name;
         EXPECT_EQ(d->sqlvar[i].sqllen, want[i].len) << want[i].name;
     }
-    EXPECT_EQ(FSQL_GetDescription("D"), d);   // cached
+    EXPECT_EQ(FSQL_GetDescription("D"), d); // cached
     short type = 0, len = 0;
     EXPECT_EQ(get_db_attribute_type("D", "l", &type, &len), 1);
     EXPECT_EQ(type, KDT_LONG_TYPE);
@@ -329,7 +345,7 @@ TEST_F(FsqlExec, FailedStatementsGoToTheErrorLogWithoutPasswords)
     short saved = get_sql_log_flag();
     set_sql_log_flag(0);
     EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
-    EXPECT_EQ(log_text().find("INSERT INTO U"), std::string::npos);   // duplicates not logged
+    EXPECT_EQ(log_text().find("INSERT INTO U"), std::string::npos); // duplicates not logged
     set_sql_log_flag(1);
     EXPECT_EQ(FSQL_exec_immediately(text, v), 4);
     set_sql_log_flag(saved);
@@ -375,4 +391,4 @@ TEST_F(FsqlExec, StatementFileShowsValuesButNoPasswords)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-}  // namespace
+} // namespace

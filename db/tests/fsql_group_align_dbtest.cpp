@@ -16,10 +16,13 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // A record image of G: C[4] at 0, N at 4, D[3] at 6, ends at 9, size 10.
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE G (C CHAR(3) NOT NULL, N DECIMAL(5,0) NOT NULL, "
-                                        "D CHAR(2) NOT NULL)", nullptr), 1);
+                                        "D CHAR(2) NOT NULL)",
+                                        nullptr),
+                  1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO G VALUES ('abc', 7, 'xy')", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
     }

@@ -15,9 +15,10 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE M (CODE CHAR(12) NOT NULL, QTY DECIMAL(5,0), RATE FLOAT)",
-                                        nullptr), 1);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(
+            FSQL_exec_immediately("CREATE TABLE M (CODE CHAR(12) NOT NULL, QTY DECIMAL(5,0), RATE FLOAT)", nullptr), 1);
         ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX M_IDX ON M (CODE)", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
     }
@@ -140,15 +141,22 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
     }
     auto capacity = [](const Array *a) {
         int32_t n = a->capacity;
-        for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+        for (short i = 0; i < a->extra_count; ++i)
+            n += a->extra_blocks[i].rows;
         return n;
     };
-    struct Case { int32_t max; short shrink; int32_t rows; int32_t capacity; };
+    struct Case {
+        int32_t max;
+        short shrink;
+        int32_t rows;
+        int32_t capacity;
+    };
     const Case cases[] = {{0, 1, 12, 12}, {0, 0, 12, 15}, {10, 1, 10, 10}};
     for (const Case &c : cases) {
         Array *a = nullptr;
         ASSERT_EQ(ArraySelect("SELECT CODE, QTY FROM M ORDER BY CODE", nullptr, OPEN_READONLY, &a, c.max, 5, c.shrink,
-                              nullptr, 5), 1);
+                              nullptr, 5),
+                  1);
         EXPECT_EQ(a->row_count, c.rows) << c.max << c.shrink;
         EXPECT_EQ(capacity(a), c.capacity) << c.max << c.shrink;
         EXPECT_STREQ(static_cast<char *>(ArrayGetValue(a, c.rows - 1, 0)),
@@ -171,4 +179,4 @@ TEST_F(FsqlMdsc, ArraySelectGrowsAndShrinks)
     ArrayFree(empty, 1);
 }
 
-}  // namespace
+} // namespace

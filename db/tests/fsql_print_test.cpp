@@ -44,9 +44,9 @@ TEST(SqldaDump, ValuesByCodeAndPasswordsMasked)
     };
     SQLDA s{6, vars};
     std::string dump = fsql_sqlda_dump(&s);
-    for (const char *want : {"number of attributes: current=6    max=6", "data = |-5|", "data = |70000|",
-                             "data = |2.500000|", "data = |AB|", "data = |*****|", "data = |3 - 78797a|",
-                             "null_v(value)=0"})
+    for (const char *want :
+         {"number of attributes: current=6    max=6", "data = |-5|", "data = |70000|", "data = |2.500000|",
+          "data = |AB|", "data = |*****|", "data = |3 - 78797a|", "null_v(value)=0"})
         EXPECT_NE(dump.find(want), std::string::npos) << want << "\n" << dump;
     EXPECT_EQ(dump.find("s3cret"), std::string::npos);
 }
@@ -73,4 +73,4 @@ TEST(StatementFile, APlantedLinkIsNotFollowed)
     remove_folder(dir);
 }
 
-}  // namespace
+} // namespace

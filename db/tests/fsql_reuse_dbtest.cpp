@@ -31,9 +31,12 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE T (CODE CHAR(10) NOT NULL, QTY DECIMAL(5,0), N DECIMAL(10,0), "
-                                        "PRICE FLOAT)", nullptr), 1);
+                                        "PRICE FLOAT)",
+                                        nullptr),
+                  1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('A', 1, 10, 1.5)", nullptr), 1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T VALUES ('BBBBBBBBBB', 2, 20, 2.5)", nullptr), 1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO T (CODE) VALUES ('D')", nullptr), 1);
@@ -64,21 +67,24 @@ TEST_F(FsqlReuse, EveryOpenOfARepeatedTextSeesItsOwnValues)
         bool drop_descriptions;
     };
     const Case cases[] = {
-        {"BBBBBBBBBB", 1, 2, false}, {"A", 1, 1, false}, {"Z", 5, 0, false},
-        {"D", 1, KDT_EMPTY_SHORT, false}, {"A", 1, 1, true}, {"BBBBBBBBBB", 1, 2, false},
+        {"BBBBBBBBBB", 1, 2, false},      {"A", 1, 1, false}, {"Z", 5, 0, false},
+        {"D", 1, KDT_EMPTY_SHORT, false}, {"A", 1, 1, true},  {"BBBBBBBBBB", 1, 2, false},
     };
     char code[11] = "";
     QueryDescrEl v[2] = {val("T", "CODE", code), QueryDescrEl{}};
     std::string statement;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        if (c.drop_descriptions) FSQL_FreeAllDescriptions();
+        if (c.drop_descriptions)
+            FSQL_FreeAllDescriptions();
         std::snprintf(code, sizeof code, "%s", c.code);
         std::vector<Row> rows;
         ASSERT_EQ(select("SELECT * FROM T WHERE CODE = &1", v, rows), c.result);
-        if (statement.empty()) statement = fsql_slot_statement(17);
-        EXPECT_EQ(fsql_slot_statement(17), statement);   // prepared once in the transaction
-        if (c.result != 1) continue;
+        if (statement.empty())
+            statement = fsql_slot_statement(17);
+        EXPECT_EQ(fsql_slot_statement(17), statement); // prepared once in the transaction
+        if (c.result != 1)
+            continue;
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(std::string(rows[0].code).substr(0, std::strlen(c.code)), c.code);
         EXPECT_EQ(rows[0].qty, c.qty);
@@ -133,7 +139,7 @@ TEST_F(FsqlReuse, CursorsOfOneSlotTakeTheirValuesAcrossCommits)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -167,10 +173,10 @@ TEST_F(FsqlReuse, DescriptorCursorsOfARepeatedTextFillTheLayoutAgain)
             EXPECT_EQ(FetchDB(&row, cursor), 5);
         }
         close_cursor(&cursor);
-        EXPECT_EQ(in_var.sqltype, FSQL_CODE_LONG);   // the caller's area is given back as it was
+        EXPECT_EQ(in_var.sqltype, FSQL_CODE_LONG); // the caller's area is given back as it was
     }
     EXPECT_EQ(FSQL_GetReadCursorCount(), 0);
     MDscFree(layout, 1);
 }
 
-}  // namespace
+} // namespace

@@ -54,9 +54,12 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (!is_pg()) GTEST_SKIP() << "needs a second server session";
-        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr), 1);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!is_pg())
+            GTEST_SKIP() << "needs a second server session";
+        ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE K (ID DECIMAL(5,0) NOT NULL, V DECIMAL(5,0) NOT NULL)", nullptr),
+                  1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (1, 0)", nullptr), 1);
         ASSERT_EQ(FSQL_exec_immediately("INSERT INTO K VALUES (2, 0)", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
@@ -139,12 +142,13 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
                 PGresult *r = PQexec(admin, alive.c_str());
                 const bool gone = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 0;
                 PQclear(r);
-                if (gone) break;
+                if (gone)
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             PQfinish(admin);
             FSQL_exec_immediately("UPDATE K SET V = 5 WHERE ID = 1", nullptr);
-            std::_Exit(7);   // not reached
+            std::_Exit(7); // not reached
         },
         ::testing::ExitedWithCode(1), "");
     std::ifstream log(errlog_path_string());
@@ -159,4 +163,4 @@ TEST_F(FsqlServer, LostConnectionEndsTheProcessOrReturnsZeroInLibraryMode)
     settings_get()->library_mode = 0;
 }
 
-}  // namespace
+} // namespace

@@ -46,7 +46,14 @@ TEST(WhereChange, SectionsPlaceholdersAndRefusals)
     QueryDescrEl both[3] = {cval("I2", &one), cval("I2", &one), QueryDescrEl{}};
     QueryDescrEl first[3] = {cval("I2", &one), cval("I2", nullptr), QueryDescrEl{}};
     QueryDescrEl single[2] = {cval("I2", &one), QueryDescrEl{}};
-    struct Case { const char *text; const QueryDescrEl *values; short result; const char *out; int columns; const char *code; };
+    struct Case {
+        const char *text;
+        const QueryDescrEl *values;
+        short result;
+        const char *out;
+        int columns;
+        const char *code;
+    };
     const Case cases[] = {
         {"A=&1[ AND B=&2]", first, 1, "A=?", 1, nullptr},
         {"A=&1[ AND B=&2]", both, 1, "A=? AND B=?", 2, nullptr},
@@ -67,7 +74,8 @@ TEST(WhereChange, SectionsPlaceholdersAndRefusals)
             EXPECT_EQ(r.columns, c.columns) << c.text;
         }
         std::vector<std::string> want;
-        if (c.code != nullptr) want.push_back(c.code);
+        if (c.code != nullptr)
+            want.push_back(c.code);
         EXPECT_EQ(reported_codes(), want) << c.text;
     }
 }
@@ -99,4 +107,4 @@ TEST(WhereChange, TextValuesArePaddedUnlessTheyHoldAPercent)
     FSQL_FreeSQLDA(in);
 }
 
-}  // namespace
+} // namespace

@@ -11,16 +11,14 @@ namespace {
 
 TEST(WildCard, TranslatesWildcardsAndEscapes)
 {
-    struct Case { const char *in; const char *like; short flag; };
+    struct Case {
+        const char *in;
+        const char *like;
+        short flag;
+    };
     const Case cases[] = {
-        {"AB*", "AB%", 1},
-        {"a_?", "a/__", 1},
-        {"\\*x", "*x", 0},
-        {"50%", "50%", 0},
-        {"a/b*", "a//b%", 1},
-        {"\\\\*", "\\%", 1},
-        {"\"\"", " ", 0},
-        {"", "", 0},
+        {"AB*", "AB%", 1},    {"a_?", "a/__", 1},  {"\\*x", "*x", 0}, {"50%", "50%", 0},
+        {"a/b*", "a//b%", 1}, {"\\\\*", "\\%", 1}, {"\"\"", " ", 0},  {"", "", 0},
     };
     for (const Case &c : cases) {
         std::string text = c.in;
@@ -40,11 +38,14 @@ TEST(Sections, KeepOnlySectionsWithValuesAndEachOnce)
     // markers 1 and 3 have values, 2 has none
     const std::set<long> valued{1, 3};
     auto has = [&](const fsql::Marker &m) { return m.numbered && valued.count(m.number) > 0; };
-    struct Case { const char *in; const char *out; };
+    struct Case {
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
         {"A=&1[ AND B=&2]", "A=&1"},
         {"A=&1[ AND C=&3]", "A=&1 AND C=&3"},
-        {"A=&1[ AND A2=&1]", "A=&1 AND A2=&1"},          // once, not twice
+        {"A=&1[ AND A2=&1]", "A=&1 AND A2=&1"}, // once, not twice
         {"[X=&2 AND ]Y=&1", "Y=&1"},
         {"[lit]", ""},
         {"[A=&1[ B=&2]]", "A=&1"},
@@ -91,4 +92,4 @@ TEST(Identifier, AcceptsOnlyPlainNames)
     EXPECT_FALSE(fsql::valid_identifier(std::string(33, 'A')));
 }
 
-}  // namespace
+} // namespace

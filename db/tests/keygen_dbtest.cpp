@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         SessionDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("CREATE TABLE KG_ITEM (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_KEY CHAR(8) NOT "
              "NULL, REV_KEY CHAR(2) NOT NULL)");
         commit_all();
@@ -55,9 +56,12 @@ protected:
     {
         char id[16] = {}, base[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         short rc = SystemGenName("KG_ITEM", "ITEM_KEY", id, base, key, project, nullptr, 0, 1, 1, -1);
-        if (rc == 1) trans_commit();
-        if (mask_id != nullptr) std::snprintf(mask_id, 16, "%s", id);
-        if (previous != nullptr) *previous = base;
+        if (rc == 1)
+            trans_commit();
+        if (mask_id != nullptr)
+            std::snprintf(mask_id, 16, "%s", id);
+        if (previous != nullptr)
+            *previous = base;
         return rc == 1 ? std::string(key) : "rc" + std::to_string(rc);
     }
     std::string current_key(const char *mask_id)
@@ -89,11 +93,13 @@ TEST_F(KeygenTest, TheProjectsOwnMaskBeforeTheDefault)
 TEST_F(KeygenTest, ExistingKeysArePassedOverUpToTwenty)
 {
     add_mask("DEF", 1, "A??", "0..9");
-    for (int i = 0; i < 19; ++i) add_item("A" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    for (int i = 0; i < 19; ++i)
+        add_item("A" + std::string(i < 10 ? "0" : "") + std::to_string(i));
     commit_all();
     EXPECT_EQ(draw(), "A19");
     EXPECT_TRUE(codes().empty()) << "the keys tried are not shown";
-    for (int i = 20; i < 40; ++i) add_item("A" + std::to_string(i));
+    for (int i = 20; i < 40; ++i)
+        add_item("A" + std::to_string(i));
     commit_all();
     EXPECT_EQ(draw(), "rc3");
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-MASK-DUPIDENT"});
@@ -206,8 +212,14 @@ TEST_F(KeygenTest, NewObjectsGetTheirKeysAndUnusedOnesGoBack)
 TEST_F(KeygenTest, FindNumbersAndTheSiteSwitch)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"1", ""}, {"007", ""}, {"120", ""}, {"0", "E-9015-ZERO-FIND-NO"}, {"000", "E-9015-ZERO-FIND-NO"},
-        {"", "E-9015-ZERO-FIND-NO"}, {"1A", "E-9016-NOT-NUMERIC-FIND-NO"}, {"-1", "E-9016-NOT-NUMERIC-FIND-NO"},
+        {"1", ""},
+        {"007", ""},
+        {"120", ""},
+        {"0", "E-9015-ZERO-FIND-NO"},
+        {"000", "E-9015-ZERO-FIND-NO"},
+        {"", "E-9015-ZERO-FIND-NO"},
+        {"1A", "E-9016-NOT-NUMERIC-FIND-NO"},
+        {"-1", "E-9016-NOT-NUMERIC-FIND-NO"},
     };
     for (const auto &[text, code] : cases) {
         short rc = DCOM_ChkFindNumber(text);

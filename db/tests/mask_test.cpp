@@ -27,23 +27,30 @@ protected:
         char out[128] = {};
         short rc = gen_mask_inst(static_cast<short>(key_len + 1), pattern, rule, min, max, current, start, out, major);
         std::vector<std::string> codes = reported_codes();
-        if (rc != 1) return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
+        if (rc != 1)
+            return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
         EXPECT_TRUE(codes.empty());
         return out;
     }
     std::string check(const char *pattern, const char *rule, const char *current = "", short key_len = 10,
-                      const char *min = "", const char *max = "", const char *cls = "ITEM", const char *key = "ITEM_KEY")
+                      const char *min = "", const char *max = "", const char *cls = "ITEM",
+                      const char *key = "ITEM_KEY")
     {
         short rc = check_mask_len(key_len, cls, key, pattern, rule, min, max, current);
         std::vector<std::string> codes = reported_codes();
-        if (rc == 1) return codes.empty() ? "ok" : "ok+" + codes.front();
+        if (rc == 1)
+            return codes.empty() ? "ok" : "ok+" + codes.front();
         return codes.empty() ? "rc" + std::to_string(rc) : codes.front();
     }
 };
 
 TEST_F(MaskTest, NextKeysRunLikeAnOdometer)
 {
-    struct Case { const char *pattern, *rule, *current; short len; const char *min, *max, *expected; };
+    struct Case {
+        const char *pattern, *rule, *current;
+        short len;
+        const char *min, *max, *expected;
+    };
     const Case cases[] = {
         {"A??", "0..9", "", 10, "", "", "A00"},
         {"A??", "0..9", "A09", 10, "", "", "A10"},
@@ -65,7 +72,9 @@ TEST_F(MaskTest, NextKeysRunLikeAnOdometer)
         {"[?]-[?]", "[AB][12]", "B-2", 10, "", "", "E-9004-MASK-NO_MORE_MASK"},
         {"[??]", "[0..9]", "", 10, "", "", "00"},
         // escaped brackets are fixed characters
-        {"/[?" "?/]", "0..9", "[19]", 10, "", "", "[20]"},
+        {"/[?"
+         "?/]",
+         "0..9", "[19]", 10, "", "", "[20]"},
         // a key that does not fit the mask
         {"A??", "0..9", "B00", 10, "", "", "W-1002-MASK-ERRSYMKEY"},
         {"A??", "0..9", "A0", 10, "", "", "E-1015-MASK-KEYSHORT"},
@@ -132,7 +141,11 @@ TEST_F(MaskTest, ExpansionOfRulesAndPatterns)
 
 TEST_F(MaskTest, CheckReportsTheFirstFault)
 {
-    struct Case { const char *pattern, *rule, *current; short len; const char *min, *max, *expected; };
+    struct Case {
+        const char *pattern, *rule, *current;
+        short len;
+        const char *min, *max, *expected;
+    };
     const Case cases[] = {
         {"A??", "0..9", "A12", 10, "", "", "ok"},
         {"A??", "   ", "", 10, "", "", "E-1009-MASK-RULEEMPTY"},

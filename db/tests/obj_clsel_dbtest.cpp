@@ -33,7 +33,8 @@ protected:
     void SetUp() override
     {
         ObjDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         add_item("OBJ_ITEM", "B", "1", "item b", 1, 1.0);
         add_item("OBJ_ITEM", "D", "1", "item d", 1, 2.0);
         add_item("OBJ_PART", "A", "1", "part a", 1, 1.0);
@@ -106,7 +107,8 @@ TEST_F(ObjClassSelect, OrderByMergesEveryTableIntoOneStream)
               1);
     Dsc dest(strings({{"DESCRIPTION", ""}, {"ITEM_NO", ""}}));
     Names got;
-    while (ExecFetch(dest, 0, 0, nullptr, &ds) == 1) got.push_back(text_of(dest, "DESCRIPTION"));
+    while (ExecFetch(dest, 0, 0, nullptr, &ds) == 1)
+        got.push_back(text_of(dest, "DESCRIPTION"));
     ExecCloseCursor(&ds);
     EXPECT_EQ(got, (Names{"tool c", "part a", "item b"}));
 
@@ -122,8 +124,9 @@ TEST_F(ObjClassSelect, TwoAliasesRunEveryCombination)
     auto r = rows("SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO",
                   sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
     EXPECT_EQ(r, (Names{"part a/A", "tool c/C"}));
-    r = rows("SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO ORDER BY I.DESCRIPTION DESC",
-             sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
+    r = rows(
+        "SELECT I.DESCRIPTION, L.PARENT_NO FROM &I I, &L L WHERE L.PARENT_NO=I.ITEM_NO ORDER BY I.DESCRIPTION DESC",
+        sel_list({{"I", "DESCRIPTION"}, {"L", "PARENT_NO"}}), nullptr, classes);
     EXPECT_EQ(r, (Names{"tool c/C", "part a/A"}));
     // refusals at open leave the handle empty
     rows("SELECT I.NOPE FROM &I I", sel_list({{"I", "NOPE"}}), nullptr, nullptr, 3);
@@ -154,9 +157,9 @@ TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
         auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
         Array *arr = nullptr;
         Dsc key(strings({{"ITEM_NO", ""}}));
-        short rc = SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO", sel.data(), nullptr,
-                                 classes, OPEN_FLEXIBLE, &arr, c.distinct ? key.d : nullptr, c.limit, 10, 1, nullptr,
-                                 10, nullptr);
+        short rc =
+            SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO", sel.data(), nullptr, classes,
+                          OPEN_FLEXIBLE, &arr, c.distinct ? key.d : nullptr, c.limit, 10, 1, nullptr, 10, nullptr);
         EXPECT_EQ(rc, 1) << c.limit;
         ASSERT_NE(arr, nullptr);
         EXPECT_EQ(arr->row_count, c.rows) << c.limit << c.distinct;
@@ -198,16 +201,16 @@ TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
     arr = nullptr;
 
     // with a condition from metadata; a condition that could do more is refused
-    ASSERT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr,
-                                           10, nullptr, " AND OBJ_ITEM.REV='2'", TRANS_END_CALLER),
+    ASSERT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", key, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr, 10,
+                                           nullptr, " AND OBJ_ITEM.REV='2'", TRANS_END_CALLER),
               1);
     ASSERT_EQ(arr->row_count, 1);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(arr, 0, "DESCRIPTION", nullptr))), "part d");
     ArrayMDscToBase(arr);
     ArrayFree(arr, 1);
     arr = nullptr;
-    EXPECT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", nullptr, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0,
-                                           nullptr, 10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", TRANS_END_CALLER),
+    EXPECT_EQ(ETRN_SelectFromClassWithCond("OBJ_ITEM", nullptr, select, OPEN_FLEXIBLE, &arr, nullptr, 0, 10, 0, nullptr,
+                                           10, nullptr, " WHERE 1=1; DELETE FROM OBJ_ITEM", TRANS_END_CALLER),
               3);
     EXPECT_EQ(codes(), Names{"S-0002-TRNS-DYNSYNTAX"});
     if (arr) {
@@ -232,9 +235,9 @@ TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
     EXPECT_EQ(got, (Names{"A/1", "D/2"}));
     // a named file: written whole, then closed
     std::string path = work_ + "/rows.bin";
-    ASSERT_EQ(fetch_file("SELECT ITEM_NO, REV FROM OBJ_ITEM", nullptr, layout, &reader, OPEN_FLEXIBLE, 0, 1,
-                         path.c_str()),
-              1);
+    ASSERT_EQ(
+        fetch_file("SELECT ITEM_NO, REV FROM OBJ_ITEM", nullptr, layout, &reader, OPEN_FLEXIBLE, 0, 1, path.c_str()),
+        1);
     EXPECT_EQ(reader, nullptr);
     FILE *f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -248,8 +251,8 @@ TEST_F(ObjClassSelect, WorkFilesAndRowsSplitIntoParts)
     Dsc classes(strings({{"I", "OBJ_ITEM"}}, 32));
     auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "REV"}, {"I", "DESCRIPTION"}});
     DynSelect *ds = nullptr;
-    ASSERT_EQ(OpenCursor("SELECT I.ITEM_NO, I.REV, I.DESCRIPTION FROM &I I ORDER BY I.DESCRIPTION", sel.data(),
-                         nullptr, classes, 1, OPEN_FLEXIBLE, &ds),
+    ASSERT_EQ(OpenCursor("SELECT I.ITEM_NO, I.REV, I.DESCRIPTION FROM &I I ORDER BY I.DESCRIPTION", sel.data(), nullptr,
+                         classes, 1, OPEN_FLEXIBLE, &ds),
               1);
     Dsc first(strings({{"X", ""}, {"Y", ""}}));
     Dsc second(strings({{"Z", ""}}));

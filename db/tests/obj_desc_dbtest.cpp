@@ -16,7 +16,8 @@ using namespace objtest;
 std::vector<std::string> names_of(const MDscEl *d)
 {
     std::vector<std::string> out;
-    for (short i = 0; d && d[i].name; ++i) out.emplace_back(d[i].name);
+    for (short i = 0; d && d[i].name; ++i)
+        out.emplace_back(d[i].name);
     return out;
 }
 

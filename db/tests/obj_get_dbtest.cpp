@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         ObjDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         item_ = add_item("OBJ_ITEM", "I-1", "A", "plain item", 1);
         part_ = add_item("OBJ_PART", "P-1", "A", "a part", 2, 2.5, "n", "STEEL");
         part2_ = add_item("OBJ_PART", "P-1", "B", "next rev", 1);
@@ -131,7 +132,8 @@ TEST_F(ObjGet, IdentifierMatching)
     };
     for (const Case &c : cases) {
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (const std::string &e : c.elements) pairs.emplace_back(e, "v");
+        for (const std::string &e : c.elements)
+            pairs.emplace_back(e, "v");
         Dsc d(strings(pairs));
         short ident = -1, match = -9;
         ASSERT_EQ(is_identifier("OBJ_PART", d, &ident, &match), 1);

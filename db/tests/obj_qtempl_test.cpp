@@ -19,7 +19,8 @@ namespace {
 MDscEl *aliases(std::vector<std::pair<std::string, std::string>> pairs)
 {
     MDscEl *d = nullptr;
-    for (auto &[a, c] : pairs) EXPECT_EQ(MDscAddEl(&d, 1, a.c_str(), KDT_STR_TYPE, 32, 0, c.c_str()), 1);
+    for (auto &[a, c] : pairs)
+        EXPECT_EQ(MDscAddEl(&d, 1, a.c_str(), KDT_STR_TYPE, 32, 0, c.c_str()), 1);
     return d;
 }
 
@@ -44,7 +45,8 @@ protected:
     void TearDown() override
     {
         display_error_int = nullptr;
-        for (MDscEl *d : owned_) MDscFree(d, 1);
+        for (MDscEl *d : owned_)
+            MDscFree(d, 1);
         MSEL_FreeTemplate(&result_);
     }
     std::vector<std::string> codes()

@@ -27,7 +27,8 @@ std::vector<std::string> &questions()
 int answer_no(const MessLine *lines, int count)
 {
     std::string text;
-    for (int i = 1; i < count; ++i) text += std::string(lines[i]) + "|";
+    for (int i = 1; i < count; ++i)
+        text += std::string(lines[i]) + "|";
     questions().push_back(text);
     return 3;
 }
@@ -37,7 +38,8 @@ protected:
     void SetUp() override
     {
         ObjDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         part_ = add_item("OBJ_PART", "A", "1", "part a");
         item_ = add_item("OBJ_ITEM", "B", "1", "item b");
         char buf[256];
@@ -89,8 +91,8 @@ TEST_F(ObjRef, DesignationByKeyDescriptionPatternOrIdentity)
     Dsc lk(link("A", "1", 7));
     const Case cases[] = {
         {"OBJ_ITEM", nullptr, item, 0, "Number:A REV:1 DESCRIPTION:given"},
-        {"OBJ_ITEM", nullptr, only_no, 0, "Number:A"},       // only what it holds
-        {"OBJ_ITEM", nullptr, by_id, 1, "Number:A REV:1 DESCRIPTION:part a"}, // read by identity
+        {"OBJ_ITEM", nullptr, only_no, 0, "Number:A"},                                  // only what it holds
+        {"OBJ_ITEM", nullptr, by_id, 1, "Number:A REV:1 DESCRIPTION:part a"},           // read by identity
         {"OBJ_ITEM", "&ITEM_NO(1)/&REV(1) (&DESCRIPTION(6))", item, 0, "A/1 (part a)"}, // over the stored record
         {"OBJ_LINK", nullptr, lk, 0, "PARENT_NO:A PARENT_REV:1 CHILD_ID:7"},
     };
@@ -150,7 +152,8 @@ TEST_F(ObjRef, IdentifierReferencesAndSwappedPairs)
     short n = 0;
     ASSERT_EQ(references_from_identifier("OBJ_LINK", 903, &rows, &n), 1);
     Names got;
-    for (short i = 0; i < n; ++i) got.emplace_back(rows[i].ATTR_NAME);
+    for (short i = 0; i < n; ++i)
+        got.emplace_back(rows[i].ATTR_NAME);
     delete[] rows;
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (Names{"CHILD_ID", "PARENT_NO", "PARENT_REV"}));

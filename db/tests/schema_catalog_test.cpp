@@ -14,34 +14,34 @@ namespace {
 
 std::string upper(std::string text)
 {
-    for (char& c : text)
+    for (char &c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool hasColumn(const SchemaTable& table, const char* name)
+bool hasColumn(const SchemaTable &table, const char *name)
 {
     return std::any_of(table.columns.begin(), table.columns.end(),
-                       [&](const SchemaColumn& c) { return upper(c.name) == upper(name); });
+                       [&](const SchemaColumn &c) { return upper(c.name) == upper(name); });
 }
 
 TEST(SchemaCatalog, HoldsTheWholeSchema)
 {
-    const auto& tables = SCHEMA_Tables();
+    const auto &tables = SCHEMA_Tables();
     size_t columns = 0, indexes = 0, unique = 0;
     std::map<SchemaType, size_t> byType;
-    for (const SchemaTable& t : tables) {
+    for (const SchemaTable &t : tables) {
         columns += t.columns.size();
         indexes += t.indexes.size();
-        for (const SchemaColumn& c : t.columns)
+        for (const SchemaColumn &c : t.columns)
             ++byType[c.type];
-        for (const SchemaIndex& i : t.indexes)
+        for (const SchemaIndex &i : t.indexes)
             unique += i.unique;
     }
     EXPECT_EQ(tables.size(), 202u);
     EXPECT_EQ(columns, 1899u);
     EXPECT_EQ(indexes, 416u);
-    EXPECT_EQ(unique, 373u);  // the check-out history indexes are not unique
+    EXPECT_EQ(unique, 373u); // the check-out history indexes are not unique
     EXPECT_EQ(byType[SchemaType::Decimal10], 300u);
     EXPECT_EQ(byType[SchemaType::Decimal5], 582u);
     EXPECT_EQ(byType[SchemaType::Double], 20u);
@@ -55,22 +55,22 @@ TEST(SchemaCatalog, HoldsTheWholeSchema)
 TEST(SchemaCatalog, NamesAreUniqueShortAndConsistent)
 {
     std::set<std::string> tableNames, indexNames;
-    for (const SchemaTable& t : SCHEMA_Tables()) {
+    for (const SchemaTable &t : SCHEMA_Tables()) {
         EXPECT_TRUE(tableNames.insert(upper(t.name)).second) << t.name;
         EXPECT_LE(std::strlen(t.name), 18u) << t.name;
         std::set<std::string> columnNames;
-        for (const SchemaColumn& c : t.columns) {
+        for (const SchemaColumn &c : t.columns) {
             EXPECT_TRUE(columnNames.insert(upper(c.name)).second) << t.name << "." << c.name;
             EXPECT_LE(std::strlen(c.name), 18u) << c.name;
             if (c.type == SchemaType::Char) {
                 EXPECT_TRUE(c.length >= 1 && c.length <= 1500) << t.name << "." << c.name;
             }
         }
-        for (const SchemaIndex& i : t.indexes) {
+        for (const SchemaIndex &i : t.indexes) {
             EXPECT_TRUE(indexNames.insert(upper(i.name)).second) << i.name;
             EXPECT_LE(std::strlen(i.name), 18u) << i.name;
             EXPECT_FALSE(i.columns.empty()) << i.name;
-            for (const char* c : i.columns)
+            for (const char *c : i.columns)
                 EXPECT_TRUE(hasColumn(t, c)) << i.name << " on " << c;
         }
     }
@@ -79,12 +79,12 @@ TEST(SchemaCatalog, NamesAreUniqueShortAndConsistent)
 TEST(SchemaCatalog, IdentityColumnsAndIndexes)
 {
     size_t identity = 0, identityIndex = 0, counter = 0;
-    for (const SchemaTable& t : SCHEMA_Tables()) {
+    for (const SchemaTable &t : SCHEMA_Tables()) {
         const bool hasIdentity = t.columns.size() >= 2 && std::strcmp(t.columns[0].name, "ZZ_ID") == 0 &&
-                                 std::strcmp(t.columns[1].name, "DB_ZZ_ID") == 0;
+            std::strcmp(t.columns[1].name, "DB_ZZ_ID") == 0;
         identity += hasIdentity;
         counter += hasColumn(t, "ZZ_COUNTER");
-        if (const SchemaIndex* zz = SCHEMA_IdentityIndex(t)) {
+        if (const SchemaIndex *zz = SCHEMA_IdentityIndex(t)) {
             ++identityIndex;
             EXPECT_TRUE(hasIdentity) << t.name;
             EXPECT_TRUE(zz->unique) << t.name;
@@ -101,11 +101,15 @@ TEST(SchemaCatalog, IdentityColumnsAndIndexes)
 
 TEST(SchemaCatalog, FindTableIgnoresCase)
 {
-    struct Case { const char* name; const char* found; };
-    const Case cases[] = {{"item", "ITEM"}, {"Zz_Max_Id", "ZZ_MAX_ID"}, {"ITEM_CST_MNF", "ITEM_CST_MNF"},
-                          {"ITEM ", nullptr}, {"", nullptr}, {"NO_SUCH_TABLE", nullptr}};
-    for (const Case& c : cases) {
-        const SchemaTable* t = SCHEMA_FindTable(c.name);
+    struct Case {
+        const char *name;
+        const char *found;
+    };
+    const Case cases[] = {
+        {"item", "ITEM"}, {"Zz_Max_Id", "ZZ_MAX_ID"}, {"ITEM_CST_MNF", "ITEM_CST_MNF"}, {"ITEM ", nullptr},
+        {"", nullptr},    {"NO_SUCH_TABLE", nullptr}};
+    for (const Case &c : cases) {
+        const SchemaTable *t = SCHEMA_FindTable(c.name);
         if (c.found == nullptr)
             EXPECT_EQ(t, nullptr) << c.name;
         else
@@ -115,7 +119,7 @@ TEST(SchemaCatalog, FindTableIgnoresCase)
 
 TEST(SchemaDdl, StatementsOfATable)
 {
-    const SchemaTable* t = SCHEMA_FindTable("ZZ_TRANS_LOG");
+    const SchemaTable *t = SCHEMA_FindTable("ZZ_TRANS_LOG");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(SCHEMA_CreateTableText(*t),
               "CREATE TABLE ZZ_TRANS_LOG ( zz_id DECIMAL(10,0) NOT NULL, db_zz_id DECIMAL(5,0) NOT NULL, "
@@ -123,13 +127,14 @@ TEST(SchemaDdl, StatementsOfATable)
               "TIME_STAMP DATETIME YEAR TO SECOND NOT NULL, USER_NAME CHAR(20) NOT NULL ) LOCK MODE ROW");
     EXPECT_EQ(SCHEMA_DropTableText(*t), " DROP TABLE ZZ_TRANS_LOG");
 
-    const SchemaTable* keyword = SCHEMA_FindTable("ITEM_KEYWORD");
+    const SchemaTable *keyword = SCHEMA_FindTable("ITEM_KEYWORD");
     ASSERT_NE(keyword, nullptr);
     ASSERT_GE(keyword->indexes.size(), 3u);
     EXPECT_EQ(SCHEMA_CreateIndexText(*keyword, keyword->indexes[0]),
               "CREATE UNIQUE INDEX ITEM_KEYWORD_zz ON ITEM_KEYWORD ( ZZ_ID, DB_ZZ_ID )");
     EXPECT_STREQ(keyword->indexes[2].name, "ITEM_IDX1");
-    EXPECT_EQ(SCHEMA_CreateIndexText(*keyword, keyword->indexes[2]).rfind("CREATE INDEX ITEM_IDX1 ON ITEM_KEYWORD (", 0), 0u);
+    EXPECT_EQ(
+        SCHEMA_CreateIndexText(*keyword, keyword->indexes[2]).rfind("CREATE INDEX ITEM_IDX1 ON ITEM_KEYWORD (", 0), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ protected:
         folder_ = make_temp_folder("vpdm-dbsetup");
         ASSERT_FALSE(folder_.empty());
         pg_ = scratch_engine() == "pg";
-        const char* host = std::getenv("PGHOST");
+        const char *host = std::getenv("PGHOST");
         if (pg_)
             env_ = {{"VPDM_DB_SERVER", host != nullptr ? host : "localhost"}};
         else
@@ -41,7 +41,7 @@ protected:
         esql_disconnect();
         return true;
     }
-    RunResult dbsetup(const std::string& input) { return runProgram("dbsetup", {}, folder_, input, env_); }
+    RunResult dbsetup(const std::string &input) { return runProgram("dbsetup", {}, folder_, input, env_); }
 
     std::string folder_;
     std::string database_;
@@ -49,7 +49,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> env_;
 };
 
-bool contains(const std::string& text, const std::string& part)
+bool contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -96,4 +96,4 @@ TEST_F(SchemaDbsetup, ServerThatDoesNotAnswer)
     EXPECT_EQ(r.output.rfind("ERROR NUMBER ", 0), 0u) << r.output;
 }
 
-}  // namespace
+} // namespace

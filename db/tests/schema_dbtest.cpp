@@ -3,7 +3,6 @@
 // the console tools.
 #include <gtest/gtest.h>
 
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +31,7 @@ struct Counts {
 Counts countSchema()
 {
     Counts counts;
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         bool exists = false;
         EXPECT_EQ(esql_table_exists(table.name, &exists), 0) << table.name;
         if (!exists)
@@ -44,7 +43,7 @@ Counts countSchema()
         std::vector<EsqlIndexInfo> indexes;
         EXPECT_EQ(esql_table_indexes(table.name, &indexes), 0) << table.name;
         counts.indexes += indexes.size();
-        for (const EsqlIndexInfo& index : indexes)
+        for (const EsqlIndexInfo &index : indexes)
             counts.unique += index.unique;
     }
     return counts;
@@ -56,11 +55,11 @@ void expectWholeSchema()
     EXPECT_EQ(counts.tables, 202u);
     EXPECT_EQ(counts.columns, 1899u);
     EXPECT_EQ(counts.indexes, 416u);
-    EXPECT_EQ(counts.unique, 373u);  // the check-out history indexes are not unique
+    EXPECT_EQ(counts.unique, 373u); // the check-out history indexes are not unique
 }
 
 // Runs a statement with text parameters, the one at `nullAt` as NULL; returns its status.
-int32_t run(const char* text, const std::vector<std::string>& values, int nullAt = -1)
+int32_t run(const char *text, const std::vector<std::string> &values, int nullAt = -1)
 {
     std::vector<std::vector<char>> data;
     std::vector<int16_t> indicators(values.size(), 0);
@@ -84,8 +83,8 @@ int32_t run(const char* text, const std::vector<std::string>& values, int nullAt
 // The rows of ZZ_MAX_ID, as "max:db" texts in order.
 std::string maxIdRows()
 {
-    EsqlId* statement = esql_lookup("schema_maxid", ESQL_FOR_STATEMENT);
-    EsqlId* cursor = esql_lookup("schema_maxid_c", ESQL_FOR_CURSOR);
+    EsqlId *statement = esql_lookup("schema_maxid", ESQL_FOR_STATEMENT);
+    EsqlId *cursor = esql_lookup("schema_maxid_c", ESQL_FOR_CURSOR);
     EXPECT_EQ(esql_prepare(statement, "SELECT MAX_OBJECT_ID, DATABASE_ID FROM ZZ_MAX_ID ORDER BY 1"), 0);
     EXPECT_EQ(esql_declare(cursor, statement), 0);
     int32_t maxId = 0;
@@ -93,11 +92,11 @@ std::string maxIdRows()
     EsqlVar vars[2];
     vars[0].sqltype = ESQL_INT;
     vars[0].sqllen = 4;
-    vars[0].sqldata = reinterpret_cast<char*>(&maxId);
+    vars[0].sqldata = reinterpret_cast<char *>(&maxId);
     vars[0].sqlind = &ind[0];
     vars[1].sqltype = ESQL_SMINT;
     vars[1].sqllen = 2;
-    vars[1].sqldata = reinterpret_cast<char*>(&dbId);
+    vars[1].sqldata = reinterpret_cast<char *>(&dbId);
     vars[1].sqlind = &ind[1];
     EsqlSqlda out;
     out.sqld = 2;
@@ -112,9 +111,9 @@ std::string maxIdRows()
 }
 
 // The first column of the first row of a query, as text.
-std::string firstText(const char* query)
+std::string firstText(const char *query)
 {
-    EsqlId* statement = esql_lookup("schema_text", ESQL_FOR_STATEMENT);
+    EsqlId *statement = esql_lookup("schema_text", ESQL_FOR_STATEMENT);
     char data[65] = {};
     int16_t indicator = 0;
     EsqlVar var;
@@ -132,7 +131,7 @@ std::string firstText(const char* query)
     return text;
 }
 
-size_t countLines(const fs::path& path, const std::string& part)
+size_t countLines(const fs::path &path, const std::string &part)
 {
     std::ifstream file(path);
     size_t count = 0;
@@ -142,7 +141,7 @@ size_t countLines(const fs::path& path, const std::string& part)
 }
 
 // A name of the same engine for a database that does not exist.
-std::string missingDatabase(const std::string& name)
+std::string missingDatabase(const std::string &name)
 {
     size_t at = name.find('@');
     if (at == std::string::npos)
@@ -175,9 +174,13 @@ TEST_F(Schema, CreateAllSeedsTheIdentifierSourceAndDropAllRemovesEverything)
     expectWholeSchema();
     EXPECT_EQ(maxIdRows(), "1:5 ");
     // The server's clock routine, in the formats the system asks for.
-    struct Clock { const char* format; size_t minDigits, maxDigits; };
-    for (const Clock& c : {Clock{"YYYYMMDD", 8, 8}, Clock{"hh24miss", 6, 6}, Clock{"YYYYMMDDSSSSS", 9, 13}}) {
-        const std::string query = std::string("SELECT trim(informix_sysdate(CURRENT,'") + c.format + "')) FROM ZZ_MAX_ID";
+    struct Clock {
+        const char *format;
+        size_t minDigits, maxDigits;
+    };
+    for (const Clock &c : {Clock{"YYYYMMDD", 8, 8}, Clock{"hh24miss", 6, 6}, Clock{"YYYYMMDDSSSSS", 9, 13}}) {
+        const std::string query =
+            std::string("SELECT trim(informix_sysdate(CURRENT,'") + c.format + "')) FROM ZZ_MAX_ID";
         const std::string text = firstText(query.c_str());
         EXPECT_TRUE(text.size() >= c.minDigits && text.size() <= c.maxDigits) << c.format << ": " << text;
         EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << c.format << ": " << text;
@@ -194,16 +197,19 @@ TEST_F(Schema, UniqueKeysIgnoreTrailingBlanks)
 {
     connect();
     ASSERT_EQ(SCHEMA_CreateTable("sections"), 1);
-    const char* insert = "INSERT INTO SECTIONS VALUES (?, ?, ?, ?, ?, ?)";
-    struct Case { const char* zzId; const char* sectionId; bool accepted; };
+    const char *insert = "INSERT INTO SECTIONS VALUES (?, ?, ?, ?, ?, ?)";
+    struct Case {
+        const char *zzId;
+        const char *sectionId;
+        bool accepted;
+    };
     const Case cases[] = {
-        {"1", "P1", true},
-        {"2", "P1   ", false},  // same key once the blanks are ignored
-        {"3", "p1", true},       // keys compare with their case
-        {"1", "P2", false},      // same identity pair
+        {"1", "P1", true},  {"2", "P1   ", false}, // same key once the blanks are ignored
+        {"3", "p1", true},                         // keys compare with their case
+        {"1", "P2", false},                        // same identity pair
         {"4", "P2", true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const int32_t status = run(insert, {c.zzId, "1", "0", "name", c.sectionId, "officer"});
         if (c.accepted)
             EXPECT_EQ(status, 0) << c.zzId << " " << c.sectionId << ": " << esql_ca()->sqlerrm;
@@ -249,7 +255,7 @@ TEST_F(Schema, CreateAndDeletePrograms)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(countLines(folder_ / "delete.log", "is deleted"), 1u);
     r = runProgram("delete", {name, "delete.log", "7", "batch"}, folder_);
-    EXPECT_EQ(r.exitCode, 20);  // ITEM was gone already
+    EXPECT_EQ(r.exitCode, 20); // ITEM was gone already
     EXPECT_EQ(countLines(folder_ / "delete.log", "is deleted"), 202u);
     EXPECT_EQ(countLines(folder_ / "delete.log", "Error No. "), 1u);
     connect();
@@ -267,19 +273,24 @@ TEST_F(Schema, ProgramsRefuseToStart)
     const std::string name = db_.name();
     const fs::path empty = fs::path(db_.folder()) / "empty";
     fs::create_directories(empty);
-    struct Case { const char* program; std::vector<std::string> args; fs::path folder; std::string input; };
+    struct Case {
+        const char *program;
+        std::vector<std::string> args;
+        fs::path folder;
+        std::string input;
+    };
     const Case cases[] = {
-        {"create", {name, "-", "5"}, empty, ""},             // no procedure files
+        {"create", {name, "-", "5"}, empty, ""}, // no procedure files
         {"delete", {name, "-", "batch"}, empty, ""},
-        {"create", {name, "-", "0"}, folder_, ""},           // invalid id
-        {"create", {name, "-"}, folder_, "abc\n"},           // typed id that is no number
-        {"create", {name, "-", "40000"}, folder_, ""},       // id beyond a short
-        {"create", {missingDatabase(name), "-", "5"}, folder_, ""},  // no such database
-        {"create", {std::string(100, 'd'), "-", "5"}, folder_, ""},  // names beyond their widths
+        {"create", {name, "-", "0"}, folder_, ""},                  // invalid id
+        {"create", {name, "-"}, folder_, "abc\n"},                  // typed id that is no number
+        {"create", {name, "-", "40000"}, folder_, ""},              // id beyond a short
+        {"create", {missingDatabase(name), "-", "5"}, folder_, ""}, // no such database
+        {"create", {std::string(100, 'd'), "-", "5"}, folder_, ""}, // names beyond their widths
         {"delete", {name, std::string(128, 'l'), "batch"}, folder_, ""},
         {"delete", {name, "-", std::string(60, 't'), "batch"}, folder_, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const RunResult r = runProgram(c.program, c.args, c.folder, c.input);
         EXPECT_EQ(r.exitCode, 1) << c.program << " " << c.args.back() << "\n" << r.output;
     }
@@ -294,10 +305,11 @@ TEST_F(Schema, PromptsTakeTypedNamesWithoutTrailingBlanks)
     // fails on the empty database, and the end of input answers the question.
     const RunResult r = runProgram("delete", {}, folder_, db_.name() + " \t\r\ntyped.log  \ny\n");
     EXPECT_EQ(r.exitCode, 20);
-    EXPECT_EQ(r.output.rfind("Enter name of the database (dbname): Enter name of the log file: Deleting tables of database " +
-                                 db_.name() + ".\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        r.output.rfind("Enter name of the database (dbname): Enter name of the log file: Deleting tables of database " +
+                           db_.name() + ".\n",
+                       0),
+        0u)
         << r.output.substr(0, 400);
     EXPECT_NE(r.output.find("Connected\n Dropping table ITEM... Error No. "), std::string::npos);
     EXPECT_EQ(countLines(folder_ / "typed.log", "Error No. "), 1u);
@@ -317,4 +329,4 @@ TEST_F(Schema, OneTableCreation)
     disconnect();
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string readData(const char* name)
+std::string readData(const char *name)
 {
     std::ifstream file(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/" + name);
     std::ostringstream text;
@@ -20,22 +20,24 @@ std::string readData(const char* name)
 
 TEST(SchemaTool, ProcedureSectionOfAnEngine)
 {
-    const std::string file =
-        "-- header comment\n"
-        "-- engine: pg\n"
-        "CREATE FUNCTION f() RETURNS int\n"
-        "  AS 'SELECT 1' LANGUAGE sql\n"
-        "-- a comment inside the section\n"
-        "\n"
-        "-- engine:  SQLITE  \n"
-        "-- nothing here\n";
-    struct Case { const char* engine; const char* statement; };
+    const std::string file = "-- header comment\n"
+                             "-- engine: pg\n"
+                             "CREATE FUNCTION f() RETURNS int\n"
+                             "  AS 'SELECT 1' LANGUAGE sql\n"
+                             "-- a comment inside the section\n"
+                             "\n"
+                             "-- engine:  SQLITE  \n"
+                             "-- nothing here\n";
+    struct Case {
+        const char *engine;
+        const char *statement;
+    };
     const Case cases[] = {
         {"pg", "CREATE FUNCTION f() RETURNS int\n  AS 'SELECT 1' LANGUAGE sql"},
         {"sqlite", ""},
         {"other", ""},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(SCHEMA_ProcedureSection(file, c.engine), c.statement) << c.engine;
 }
 
@@ -52,4 +54,4 @@ TEST(SchemaTool, ErrorEntry)
     EXPECT_EQ(SCHEMA_ErrorText(-310, "ITEM"), "Error No. -310\nITEM\n");
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         SessionDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         add_user("ann", 3);
         add_user("boss", 7);
         add_user_project("ann", "P1", 2);
@@ -34,7 +35,13 @@ protected:
 
 TEST_F(SessionTest, CurrentUserAndItsType)
 {
-    struct Case { const char *user, *project; short rc; int16_t type; const char *name; std::vector<std::string> codes; };
+    struct Case {
+        const char *user, *project;
+        short rc;
+        int16_t type;
+        const char *name;
+        std::vector<std::string> codes;
+    };
     const Case cases[] = {
         {"ann", "", 1, 3, "ann", {}},
         {"ann", "P1  ", 1, 2, "ann", {}},
@@ -124,7 +131,10 @@ TEST_F(SetupTest, PrecedenceOfTheSetupTables)
     add_user_project("ann", "P2", 1);
     commit_all();
 
-    struct Case { const char *user, *project; std::vector<std::pair<const char *, const char *>> expect; };
+    struct Case {
+        const char *user, *project;
+        std::vector<std::pair<const char *, const char *>> expect;
+    };
     const Case cases[] = {
         // the first BASE_CONFIG try with rows wins; PROJ_CONFIG alike
         {"ann", "P1", {{"A", "p1-ann"}, {"B", "rc5"}, {"C", "rc5"}, {"E", "proj-p1"}, {"F", "rc5"}}},

@@ -24,7 +24,10 @@
 namespace sessiontest {
 
 // A fixed-width field without its trailing blanks.
-inline std::string trimmed(const char *text) { return str_rtrimmed(text); }
+inline std::string trimmed(const char *text)
+{
+    return str_rtrimmed(text);
+}
 
 inline std::vector<std::string> class_rows(const char *cls, int ident, const std::vector<const char *> &keys)
 {
@@ -36,11 +39,15 @@ inline std::vector<std::string> class_rows(const char *cls, int ident, const std
     int no = 0;
     for (const SchemaColumn &c : t->columns) {
         std::string name = c.name;
-        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER") continue;
+        if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+            continue;
         int type = 1, len = c.length;
-        if (c.type == SchemaType::Decimal5) type = 3, len = 2;
-        if (c.type == SchemaType::Decimal10) type = 6, len = 4;
-        if (c.type == SchemaType::Double) type = 10, len = 8;
+        if (c.type == SchemaType::Decimal5)
+            type = 3, len = 2;
+        if (c.type == SchemaType::Decimal10)
+            type = 6, len = 4;
+        if (c.type == SchemaType::Double)
+            type = 10, len = 8;
         std::snprintf(buf, sizeof buf,
                       "INSERT INTO ZZ_CLASS_ATTR VALUES ('%s', '%s', ' ', ' ', 0, 0, %d, %d, 0, ' ', ' ', ' ', 0, 0, "
                       "0, 0, 0, 0, %d, 0)",
@@ -62,18 +69,24 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The message files follow this test's work folder (messages collected
         // in a transaction must wait there, not be shown at once).
         mess_free();
         mess_init(std::getenv("VPDM_DIR"));
         ASSERT_EQ(SCHEMA_CreateAll(1), 1);
         std::vector<std::string> rows;
-        for (auto &r : class_rows("USERS", 1001, {"USER_NAME"})) rows.push_back(r);
-        for (auto &r : class_rows("USER_PROJECT", 1002, {"USER_NAME", "PROJECT_ID"})) rows.push_back(r);
-        for (auto &r : class_rows("PROJECT", 1003, {"PROJECT_ID"})) rows.push_back(r);
-        for (auto &r : class_rows("BASE_CONFIG", 1004, {"PROJECT_ID", "USER_NAME", "PREF_NAME"})) rows.push_back(r);
-        for (const std::string &row : rows) exec(row);
+        for (auto &r : class_rows("USERS", 1001, {"USER_NAME"}))
+            rows.push_back(r);
+        for (auto &r : class_rows("USER_PROJECT", 1002, {"USER_NAME", "PROJECT_ID"}))
+            rows.push_back(r);
+        for (auto &r : class_rows("PROJECT", 1003, {"PROJECT_ID"}))
+            rows.push_back(r);
+        for (auto &r : class_rows("BASE_CONFIG", 1004, {"PROJECT_ID", "USER_NAME", "PREF_NAME"}))
+            rows.push_back(r);
+        for (const std::string &row : rows)
+            exec(row);
         commit_all();
         reset_caches();
         codes();
@@ -99,18 +112,20 @@ protected:
     void commit_all() { ASSERT_EQ(trans_commit(), 1); }
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_commit();
         return FsqlDbTest::codes();
     }
     int next_id_ = 100;
     void add_user(const char *name, int max_type, const char *password = "pw")
     {
         char buf[512];
-        std::snprintf(buf, sizeof buf,
-                      "INSERT INTO USERS (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, PROJECT_ID, USER_NAME, MAX_TYPE, CLASSIFICATION, "
-                      "HOST_NAME, OS_LOGIN_NAME, PASSWORD, FULL_NAME, POSITION, PLANT_NAME, DEPARTMENT_NAME, PHONE, "
-                      "E_MAIL) VALUES (%d, 1, 0, ' ', '%s', %d, 0, ' ', ' ', '%s', 'Full Name', ' ', ' ', ' ', ' ', ' ')",
-                      ++next_id_, name, max_type, password);
+        std::snprintf(
+            buf, sizeof buf,
+            "INSERT INTO USERS (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, PROJECT_ID, USER_NAME, MAX_TYPE, CLASSIFICATION, "
+            "HOST_NAME, OS_LOGIN_NAME, PASSWORD, FULL_NAME, POSITION, PLANT_NAME, DEPARTMENT_NAME, PHONE, "
+            "E_MAIL) VALUES (%d, 1, 0, ' ', '%s', %d, 0, ' ', ' ', '%s', 'Full Name', ' ', ' ', ' ', ' ', ' ')",
+            ++next_id_, name, max_type, password);
         exec(buf);
     }
     void add_user_project(const char *user, const char *project, int type)
@@ -142,8 +157,8 @@ protected:
             std::snprintf(buf, sizeof buf, "INSERT INTO PROJ_CONFIG VALUES (%d, 1, 0, '%s', '%s', '%s', '%s')",
                           ++next_id_, project, cls, name, value);
         else
-            std::snprintf(buf, sizeof buf, "INSERT INTO %s VALUES (%d, 1, 0, '%s', '%s', '%s')", table, ++next_id_,
-                          cls, name, value);
+            std::snprintf(buf, sizeof buf, "INSERT INTO %s VALUES (%d, 1, 0, '%s', '%s', '%s')", table, ++next_id_, cls,
+                          name, value);
         exec(buf);
     }
 };

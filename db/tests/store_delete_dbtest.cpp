@@ -16,8 +16,10 @@ protected:
     void SetUp() override
     {
         StoreOpsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        for (const char *no : {"P1", "C1", "C2"}) ASSERT_EQ(add_item(no), 1);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *no : {"P1", "C1", "C2"})
+            ASSERT_EQ(add_item(no), 1);
         ASSERT_EQ(add_link("P1", "C1"), 1);
         ASSERT_EQ(add_link("P1", "C2"), 1);
         ASSERT_EQ(add_link("C1", "C2"), 1);
@@ -97,7 +99,8 @@ TEST_F(StoreDelete, ARefusedDeleteInsideTheCallersWorkUndoesOnlyItsOwn)
 
 TEST_F(StoreDeletePlain, GroupWithCommitModeKeepsGoingPastAFailingObject)
 {
-    for (const char *rev : {"A", "B", "C"}) ASSERT_EQ(add_item("G1", rev), 1);
+    for (const char *rev : {"A", "B", "C"})
+        ASSERT_EQ(add_item("G1", rev), 1);
     ASSERT_EQ(add_link("P1", "G1"), 1); // G1/A is referenced: mode 0 refuses it
     codes();
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
@@ -126,7 +129,8 @@ TEST_F(StoreDeletePlain, Mode2AsksFirstAndNoDeletesNothing)
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(links().size(), 3u);
     g_answer = 1;
-    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_ITEM", 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_COMMIT, 1), 1)
+        << testing::PrintToString(codes());
     display_qst_int = nullptr;
     EXPECT_EQ(g_questions, 2);
     EXPECT_EQ(links(), std::vector<std::string>{"P1|C1"});
@@ -147,7 +151,8 @@ TEST_F(StoreDelete, SymmetricRelationGoesWithItsMirror)
     EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_NO_ROLLBACK, 0), 5);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"1"});
     trans_rollback();
-    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_REL", 1, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1)
+        << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REL", 1), std::vector<std::string>{"0"});
 }
@@ -158,7 +163,8 @@ TEST_F(StoreDelete, GroupDeletesMatchesTableByTable)
     ASSERT_EQ(add_item("G1", "B", "ST_PART"), 1);
     ASSERT_EQ(add_item("G1", "C", "ST_PART"), 1);
     MDscOwner cond(strings({{"ITEM_NO", "G1"}}));
-    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteGroup("ST_ITEM", 0, cond.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0, 0), 1)
+        << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(items(), (std::vector<std::string>{"C1", "C2", "P1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_PART", 1), std::vector<std::string>{"0"});
@@ -175,7 +181,8 @@ TEST_F(StoreDelete, DirectDeleteAndTheLog)
     MDscOwner key;
     MDscAddEl(&key.d, 1, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0, &id);
     MDscAddEl(&key.d, 1, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0, &db);
-    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_DeleteObj("ST_REV", 0, key.d, DEL_REF_REFUSE, TRANS_END_COMMIT, 0), 1)
+        << testing::PrintToString(codes());
     trans_rollback();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ST_REV", 1), std::vector<std::string>{"0"});
     EXPECT_EQ(rows("SELECT ZZ_ID, OPERATION, CLASS_ID FROM ZZ_TRANS_LOG", 3), std::vector<std::string>{"77|1|ST_REV"});

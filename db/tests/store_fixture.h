@@ -106,7 +106,8 @@ inline std::vector<std::string> seed(int bom_ref_type)
         rows.push_back(attr(cls, "DESCR", KDT_STR_TYPE, 40, 4));
         rows.push_back(attr(cls, "UNIT", KDT_STR_TYPE, 4, 5, 1));
         rows.push_back(attr(cls, "NOTE", KDT_STR_TYPE, 20, 6, 1));
-        if (!extra.empty()) rows.push_back(attr(cls, "MATERIAL", KDT_STR_TYPE, 10, 7));
+        if (!extra.empty())
+            rows.push_back(attr(cls, "MATERIAL", KDT_STR_TYPE, 10, 7));
         rows.push_back("CREATE TABLE " + std::string(cls) +
                        " (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ZZ_COUNTER DECIMAL(5,0) NOT "
                        "NULL, ITEM_NO CHAR(20) NOT NULL, REV CHAR(4) NOT NULL, DESCR CHAR(40) NOT NULL, UNIT "
@@ -144,9 +145,11 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(SCHEMA_CreateAll(1), 1);
-        for (const std::string &row : seed(bom_ref_type())) ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
+        for (const std::string &row : seed(bom_ref_type()))
+            ASSERT_EQ(esql_execute_immediate(row.c_str()), 0) << row;
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         STUP_Free();
@@ -187,7 +190,8 @@ protected:
     static bool has(const std::vector<std::string> &got, const char *code)
     {
         for (const std::string &c : got)
-            if (c.compare(0, std::strlen(code), code) == 0) return true;
+            if (c.compare(0, std::strlen(code), code) == 0)
+                return true;
         return false;
     }
 
@@ -195,7 +199,8 @@ protected:
     static MDscEl *strings(std::vector<std::pair<std::string, std::string>> pairs, short length = 20)
     {
         MDscEl *d = nullptr;
-        for (auto &[n, v] : pairs) EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
+        for (auto &[n, v] : pairs)
+            EXPECT_EQ(MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, length, 0, v.c_str()), 1);
         return d;
     }
 };

@@ -209,7 +209,8 @@ TEST_F(StoreInsert, FailureWithEndMode2KeepsTheTransactionQuiet)
     MDscOwner o(strings({{"ITEM_NO", "Q1"}, {"REV", "A"}}));
     EXPECT_EQ(insert("ST_ITEM", o.d, 2), 3);
     std::vector<std::string> got = codes();
-    for (const std::string &c : got) EXPECT_NE(c.substr(0, 6), "N-0204");
+    for (const std::string &c : got)
+        EXPECT_NE(c.substr(0, 6), "N-0204");
 }
 
 // A failed operation rolls back before it shows its notification: a message

@@ -16,8 +16,10 @@ protected:
     void SetUp() override
     {
         StoreOpsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        for (const char *no : {"A", "B", "C", "D"}) ASSERT_EQ(add_item(no), 1);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *no : {"A", "B", "C", "D"})
+            ASSERT_EQ(add_item(no), 1);
     }
 };
 
@@ -64,12 +66,11 @@ TEST_F(StoreLinks, LinksThatWouldCloseALoopAreRefused)
         short direction; // -1: not set
         short result;
     } cases[] = {
-        {"A", "A", -1, 3}, // to itself
-        {"C", "A", -1, 3}, // A is above C
-        {"A", "C", -1, 1}, // a second path, no loop
-        {"C", "B", 0, 3},
-        {"C", "A", 1, 3},  // reversed: searched from the first reference
-        {"C", "D", 2, 1},  // any other value: no test
+        {"A", "A", -1, 3},                   // to itself
+        {"C", "A", -1, 3},                   // A is above C
+        {"A", "C", -1, 1},                   // a second path, no loop
+        {"C", "B", 0, 3},  {"C", "A", 1, 3}, // reversed: searched from the first reference
+        {"C", "D", 2, 1},                    // any other value: no test
         {"B", "A", 2, 1},
     };
     for (const Case &c : cases) {
@@ -102,7 +103,8 @@ TEST_F(StoreLinks, AChangedLinkEndIsTestedWithTheStoredOtherEnd)
     MDscOwner to_a(strings({{"CHILD_NO", "A"}})), to_d(strings({{"CHILD_NO", "D"}}));
     EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_a.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 3);
     EXPECT_TRUE(has(codes(), "S-0408"));
-    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_UpdateObj("ST_BOM", 0, key.d, to_d.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1)
+        << testing::PrintToString(codes());
     EXPECT_EQ(links(), (std::vector<std::string>{"A|B", "B|D"}));
 }
 

@@ -10,7 +10,6 @@
 
 namespace storetest {
 
-
 class StoreOpsTest : public StoreDbTest {
 protected:
     short add_item(const char *no, const char *rev = "A", const char *cls = "ST_ITEM")
@@ -47,18 +46,12 @@ protected:
         return ETRN_InsertObj("ST_REL", link.d, 0, TRANS_END_COMMIT, 1, 1, 0);
     }
     // A key descriptor ITEM_NO + REV.
-    static MDscEl *item_key(const char *no, const char *rev = "A")
-    {
-        return strings({{"ITEM_NO", no}, {"REV", rev}});
-    }
+    static MDscEl *item_key(const char *no, const char *rev = "A") { return strings({{"ITEM_NO", no}, {"REV", rev}}); }
     std::vector<std::string> links()
     {
         return rows("SELECT PARENT_NO, CHILD_NO FROM ST_BOM ORDER BY PARENT_NO, CHILD_NO", 2);
     }
-    std::vector<std::string> items()
-    {
-        return rows("SELECT ITEM_NO FROM ST_ITEM_IX ORDER BY ITEM_NO", 1);
-    }
+    std::vector<std::string> items() { return rows("SELECT ITEM_NO FROM ST_ITEM_IX ORDER BY ITEM_NO", 1); }
     bool has_code(const std::vector<std::string> &got, const char *code) { return has(got, code); }
 };
 

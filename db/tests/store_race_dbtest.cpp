@@ -72,9 +72,8 @@ TEST_F(StoreRace, ALockIsRetriedUnlessTheEndModeIs0)
     // End mode 1: the lock goes away during the retries (once the second
     // attempt waits for it).
     MDscOwner second(strings({{"ITEM_NO", "K3"}, {"REV", "A"}, {"NOTE", "n"}}));
-    short result = other.release_at_wait(2, "ROLLBACK", [&] {
-        return ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0);
-    });
+    short result = other.release_at_wait(
+        2, "ROLLBACK", [&] { return ETRN_InsertObj("ST_ITEM", second.d, 0, TRANS_END_COMMIT, 1, 0, 0); });
     EXPECT_EQ(result, 1) << testing::PrintToString(codes());
     EXPECT_EQ(items(), (std::vector<std::string>{"K1", "K3"}));
     EXPECT_EQ(rows("SELECT ITEM_NO FROM ST_ITEM ORDER BY ITEM_NO", 1), (std::vector<std::string>{"K1", "K3"}));

@@ -37,7 +37,6 @@ std::unordered_set<const FrmFrame *> &live()
     return frames;
 }
 
-
 void free_object_cd(void *record)
 {
     auto *holder = static_cast<GuiObjClientData *>(record);
@@ -69,10 +68,22 @@ short element_short(Entity *entity, short index, bool *has)
 
 // ---- live frames and client data -------------------------------------------
 
-void kit_frame_add(FrmFrame *frame) { live().insert(frame); }
-void kit_frame_remove(FrmFrame *frame) { live().erase(frame); }
-short kit_frame_alive(const FrmFrame *frame) { return frame && live().count(frame) ? 1 : 0; }
-long kit_live_frames() { return static_cast<long>(live().size()); }
+void kit_frame_add(FrmFrame *frame)
+{
+    live().insert(frame);
+}
+void kit_frame_remove(FrmFrame *frame)
+{
+    live().erase(frame);
+}
+short kit_frame_alive(const FrmFrame *frame)
+{
+    return frame && live().count(frame) ? 1 : 0;
+}
+long kit_live_frames()
+{
+    return static_cast<long>(live().size());
+}
 
 namespace {
 std::unordered_set<const FrmFrame *> &ending()
@@ -90,7 +101,10 @@ void kit_frame_ending(const FrmFrame *frame, bool on)
         ending().erase(frame);
 }
 
-short kit_frame_is_ending(const FrmFrame *frame) { return ending().count(frame) ? 1 : 0; }
+short kit_frame_is_ending(const FrmFrame *frame)
+{
+    return ending().count(frame) ? 1 : 0;
+}
 
 std::vector<FrmFrame *> kit_frames_alive()
 {
@@ -170,7 +184,10 @@ std::string kit_rtrim(const char *text)
     return s;
 }
 
-QString kit_text(const char *text) { return QString::fromStdString(kit_rtrim(text)); }
+QString kit_text(const char *text)
+{
+    return QString::fromStdString(kit_rtrim(text));
+}
 
 QString kit_field_title(const FrmField *field)
 {
@@ -218,7 +235,7 @@ void kit_set_edit_text(QWidget *widget, const QString &text)
 bool kit_is_text_edit(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
-           qobject_cast<const QComboBox *>(widget);
+        qobject_cast<const QComboBox *>(widget);
 }
 
 bool kit_is_plain_text_edit(const QWidget *widget)
@@ -228,7 +245,10 @@ bool kit_is_plain_text_edit(const QWidget *widget)
 
 // ---- look-ups ---------------------------------------------------------------
 
-GuiWgtClientData *GUI_GetFldByHandle(void *widget) { return widget ? kit_field_cd(qo(widget)) : nullptr; }
+GuiWgtClientData *GUI_GetFldByHandle(void *widget)
+{
+    return widget ? kit_field_cd(qo(widget)) : nullptr;
+}
 
 FrmObject *GUI_Panel_GetObject(void *panel)
 {
@@ -247,8 +267,14 @@ FrmObject *(*g_fro_resolver)(void *) = nullptr;
 void (*g_browser_sync)(void *) = nullptr;
 } // namespace
 
-void GUI_KitRegisterFroResolver(FrmObject *(*resolver)(void *widget)) { g_fro_resolver = resolver; }
-void GUI_KitRegisterBrowserSync(void (*sync)(void *window_or_panel)) { g_browser_sync = sync; }
+void GUI_KitRegisterFroResolver(FrmObject *(*resolver)(void *widget))
+{
+    g_fro_resolver = resolver;
+}
+void GUI_KitRegisterBrowserSync(void (*sync)(void *window_or_panel))
+{
+    g_browser_sync = sync;
+}
 
 void kit_browser_sync(void *window_or_panel)
 {
@@ -481,14 +507,25 @@ short GUI_Panel_LoadEntity(void *panel)
             continue;
         const short element = static_cast<short>(i + 1);
         switch (f->kind) {
-        case 0: GUI_Panel_SetTitleValue(entity, f, element); break;
-        case 3: GUI_RButSetSel(entity, f, element); break;
+        case 0:
+            GUI_Panel_SetTitleValue(entity, f, element);
+            break;
+        case 3:
+            GUI_RButSetSel(entity, f, element);
+            break;
         case 4:
         case 10:
-        case 11: GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element); break;
-        case 9: GUI_CheckButSetSel(entity, f, element); break;
-        case 14: GUI_SliderSet(entity, f, element); break;
-        default: break;
+        case 11:
+            GUI_Panel_SetDataCBoxField(entity, f, pair->frame, element);
+            break;
+        case 9:
+            GUI_CheckButSetSel(entity, f, element);
+            break;
+        case 14:
+            GUI_SliderSet(entity, f, element);
+            break;
+        default:
+            break;
         }
     }
     return 1;

@@ -53,13 +53,20 @@ short fail(const char *code, const char *argument)
     return mess_report(code, kArea, 1, argument);
 }
 
-GuiNfyHandler handler(FrmFrame *frame, int slot) { return frm_nfy_handler(frame, slot); }
+GuiNfyHandler handler(FrmFrame *frame, int slot)
+{
+    return frm_nfy_handler(frame, slot);
+}
 
 // The widget that holds an object's field widgets.
-QWidget *holder_of(FrmObject *object) { return kit_container(qw(object->widget)); }
+QWidget *holder_of(FrmObject *object)
+{
+    return kit_container(qw(object->widget));
+}
 
 // The field's main widget: adopted by its path name, or made by create.
-template <class Create> QWidget *main_widget(FrmField *field, FrmObject *object, Create create)
+template <class Create>
+QWidget *main_widget(FrmField *field, FrmObject *object, Create create)
 {
     QWidget *w = nullptr;
     if (field->gr_alloc_type != 0)
@@ -70,7 +77,10 @@ template <class Create> QWidget *main_widget(FrmField *field, FrmObject *object,
     return w;
 }
 
-void data_box(FrmField *f, QWidget *w) { kit_set_box(w, f->data_x, f->data_y, f->data_x_size, f->data_y_size); }
+void data_box(FrmField *f, QWidget *w)
+{
+    kit_set_box(w, f->data_x, f->data_y, f->data_x_size, f->data_y_size);
+}
 
 // The icon replaces a button's icon when the kit has it.
 void set_button_icon(QAbstractButton *button, const char *icon)
@@ -91,9 +101,18 @@ short run_builder(short (*step)(FrmFrame *, FrmObject *), FrmFrame *frame, FrmOb
 
 } // namespace
 
-void GUI_KitRegisterObjectBuilder(int32_t kind, GuiObjectBuilder builder) { object_builders()[kind] = builder; }
-void GUI_KitRegisterBrowserBuilder(GuiObjectBuilder builder) { g_browser = builder; }
-void GUI_KitRegisterGraphBuilder(GuiObjectBuilder builder) { g_graph = builder; }
+void GUI_KitRegisterObjectBuilder(int32_t kind, GuiObjectBuilder builder)
+{
+    object_builders()[kind] = builder;
+}
+void GUI_KitRegisterBrowserBuilder(GuiObjectBuilder builder)
+{
+    g_browser = builder;
+}
+void GUI_KitRegisterGraphBuilder(GuiObjectBuilder builder)
+{
+    g_graph = builder;
+}
 
 // ---- common settings ----------------------------------------------------------
 
@@ -188,8 +207,8 @@ short GUI_TitLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button = qobject_cast<QPushButton *>(
-        main_widget(field, object, [](QWidget *p) { return new QPushButton(p); }));
+    auto *button =
+        qobject_cast<QPushButton *>(main_widget(field, object, [](QWidget *p) { return new QPushButton(p); }));
     if (!button)
         return fail("E-0502-GUI-TBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, button);
@@ -205,8 +224,8 @@ short GUI_TButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 
 short GUI_IButLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
-    auto *button = qobject_cast<QToolButton *>(
-        main_widget(field, object, [](QWidget *p) { return new QToolButton(p); }));
+    auto *button =
+        qobject_cast<QToolButton *>(main_widget(field, object, [](QWidget *p) { return new QToolButton(p); }));
     if (!button)
         return fail("E-0506-GUI-IBUT_LOAD_FAILURE", field->gr_resource);
     data_box(field, button);
@@ -279,7 +298,8 @@ static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, boo
             title = qobject_cast<QLabel *>(qw(GUI_FindPartWgtRc(object->widget, (templ + "$").c_str())));
         if (icon_wanted)
             icon = qobject_cast<QToolButton *>(qw(GUI_FindPartWgtRc(object->widget, (templ + "I$").c_str())));
-        if (data && !(multi ? qobject_cast<QPlainTextEdit *>(data) != nullptr : qobject_cast<QLineEdit *>(data) != nullptr))
+        if (data &&
+            !(multi ? qobject_cast<QPlainTextEdit *>(data) != nullptr : qobject_cast<QLineEdit *>(data) != nullptr))
             data = nullptr;
     } else if (QWidget *parent = holder_of(object)) {
         if (multi) {
@@ -317,8 +337,14 @@ static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, boo
     return 1;
 }
 
-short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame) { return ted_ld_set(field, object, frame, false); }
-short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame) { return ted_ld_set(field, object, frame, true); }
+short GUI_TEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+{
+    return ted_ld_set(field, object, frame, false);
+}
+short GUI_MTEdLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
+{
+    return ted_ld_set(field, object, frame, true);
+}
 
 short GUI_CBoxLdSet(FrmField *field, FrmObject *object, FrmFrame *frame)
 {
@@ -437,9 +463,9 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
     void *parent = GUI_GetParentWgt(frame, object->gr_parent_id);
     QWidget *panel = nullptr;
     if (object->gr_alloc_type != 0) {
-        panel = object->widget ? qw(object->widget)
-                               : (parent && object->gr_resource[0] ? qw(GUI_FindWgtRc(parent, object->gr_resource))
-                                                                   : nullptr);
+        panel = object->widget
+            ? qw(object->widget)
+            : (parent && object->gr_resource[0] ? qw(GUI_FindWgtRc(parent, object->gr_resource)) : nullptr);
     } else if (QWidget *holder = kit_container(qw(parent))) {
         if (object->kind == 8 || object->kind == 10) {
             auto *plain = new QFrame(holder);
@@ -463,8 +489,8 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
         return fail("E-0509-GUI-PANEL_LOAD_FAILURE", object->gr_resource);
     object->widget = panel;
     kit_set_box(panel, object->x, object->y, object->x_size, object->y_size);
-    if (auto *area = qobject_cast<QScrollArea *>(panel); area && area->widget() &&
-                                                          area->widget()->objectName() == "qt_kit_panel")
+    if (auto *area = qobject_cast<QScrollArea *>(panel);
+        area && area->widget() && area->widget()->objectName() == "qt_kit_panel")
         area->widget()->resize(std::max(object->x_size, short(1)), std::max(object->y_size, short(1)));
     if (object->visibility != 0 && object->gr_attr > 0 && GUI_SetGrAttr(panel, object->gr_attr) != 1)
         display_notification("N-0301-GUI-SET-GR-ATTR", kArea, 1, object->id);
@@ -501,7 +527,8 @@ short GUI_PanelLdSet(FrmFrame *frame, FrmObject *object)
         }
         set_button_icon(hover, "prlicon.BUMP");
         set_button_icon(pressed, "prlicon.HOLE");
-        for (QWidget *w : {static_cast<QWidget *>(pressed), static_cast<QWidget *>(hover), static_cast<QWidget *>(tip)}) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(pressed), static_cast<QWidget *>(hover), static_cast<QWidget *>(tip)}) {
             w->setVisible(false);
             w->lower();
         }
@@ -547,16 +574,35 @@ short GUI_PanelFldLdSet(FrmFrame *frame, FrmObject *object)
         FrmField *f = &object->fields[i];
         short rc = 1;
         switch (f->kind) {
-        case 0: rc = GUI_TitLdSet(f, object, frame); break;
-        case 1: rc = GUI_TButLdSet(f, object, frame); break;
-        case 2: rc = GUI_IButLdSet(f, object, frame); break;
-        case 4: rc = GUI_TEdLdSet(f, object, frame); break;
-        case 6: rc = GUI_IAreaLdSet(f, object, frame); break;
-        case 9: rc = GUI_CheckButLdSet(f, object, frame); break;
-        case 10: rc = GUI_CBoxLdSet(f, object, frame); break;
-        case 11: rc = GUI_MTEdLdSet(f, object, frame); break;
-        case 14: rc = GUI_SliderLdSet(f, object, frame); break;
-        default: break;
+        case 0:
+            rc = GUI_TitLdSet(f, object, frame);
+            break;
+        case 1:
+            rc = GUI_TButLdSet(f, object, frame);
+            break;
+        case 2:
+            rc = GUI_IButLdSet(f, object, frame);
+            break;
+        case 4:
+            rc = GUI_TEdLdSet(f, object, frame);
+            break;
+        case 6:
+            rc = GUI_IAreaLdSet(f, object, frame);
+            break;
+        case 9:
+            rc = GUI_CheckButLdSet(f, object, frame);
+            break;
+        case 10:
+            rc = GUI_CBoxLdSet(f, object, frame);
+            break;
+        case 11:
+            rc = GUI_MTEdLdSet(f, object, frame);
+            break;
+        case 14:
+            rc = GUI_SliderLdSet(f, object, frame);
+            break;
+        default:
+            break;
         }
         if (rc != 1)
             return rc;
@@ -687,8 +733,14 @@ static short rbut_ld_set(FrmFrame *frame, FrmObject *object, bool horizontal)
     return 1;
 }
 
-short GUI_RButLdSet(FrmFrame *frame, FrmObject *object) { return rbut_ld_set(frame, object, false); }
-short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object) { return rbut_ld_set(frame, object, true); }
+short GUI_RButLdSet(FrmFrame *frame, FrmObject *object)
+{
+    return rbut_ld_set(frame, object, false);
+}
+short GUI_RButLdSetHor(FrmFrame *frame, FrmObject *object)
+{
+    return rbut_ld_set(frame, object, true);
+}
 
 void PRL_SpanlScale(void *)
 {
@@ -803,7 +855,9 @@ short GUI_FrameLdSet(FrmFrame *frame)
             break;
         case 5:
         case 6:
-        case 12: rc = GUI_PanelLdSet(frame, o); break;
+        case 12:
+            rc = GUI_PanelLdSet(frame, o);
+            break;
         case 7:
             o->widget = frame->window;
             if (o->field_count > 0)
@@ -854,7 +908,9 @@ short GUI_FrameLdSet(FrmFrame *frame)
             else
                 rc = GUI_Panel_LoadEntity(o->widget);
             break;
-        case 4: rc = GUI_MBarLdSet(frame, o); break;
+        case 4:
+            rc = GUI_MBarLdSet(frame, o);
+            break;
         case 5:
             if (o->field_count > 0)
                 rc = GUI_FPanlFld_LdSet(frame, o);
@@ -878,7 +934,8 @@ short GUI_FrameLdSet(FrmFrame *frame)
         case 2:
         case 3:
         case 7:
-        case 10: break;
+        case 10:
+            break;
         default:
             if (auto it = object_builders().find(o->kind); it != object_builders().end())
                 rc = run_builder(it->second.after_init, frame, o);

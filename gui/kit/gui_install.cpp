@@ -26,7 +26,10 @@ short panel_clear(void *panel)
     return 1;
 }
 
-short panel_load_entity(void *panel, Entity *) { return GUI_Panel_LoadEntity(panel); }
+short panel_load_entity(void *panel, Entity *)
+{
+    return GUI_Panel_LoadEntity(panel);
+}
 
 short panel_set_title_value(void *panel, short position, const char *text)
 {
@@ -45,16 +48,23 @@ short panel_set_title_value(void *panel, short position, const char *text)
     return GUI_Tit_ShowValue(target, text, field->data_language);
 }
 
-short fld_gain_focus(void *, FrmField *field) { return GUI_FldGainFocus(field, field ? field->owner : nullptr); }
+short fld_gain_focus(void *, FrmField *field)
+{
+    return GUI_FldGainFocus(field, field ? field->owner : nullptr);
+}
 
 void *wgt_client_data(void *widget)
 {
     QObject *object = qo(widget);
     switch (kit_client_data_kind(object)) {
-    case KIT_CD_FIELD: return kit_field_cd(object);
-    case KIT_CD_WINDOW: return kit_window_cd(object);
-    case KIT_CD_OBJECT: return kit_object_pair(object) ? kit_client_data(object) : nullptr;
-    default: return kit_client_data(object);
+    case KIT_CD_FIELD:
+        return kit_field_cd(object);
+    case KIT_CD_WINDOW:
+        return kit_window_cd(object);
+    case KIT_CD_OBJECT:
+        return kit_object_pair(object) ? kit_client_data(object) : nullptr;
+    default:
+        return kit_client_data(object);
     }
 }
 
@@ -70,7 +80,10 @@ void frame_freeing(FrmFrame *frame)
         GUI_Frm_Terminate(window);
 }
 
-void set_fld_unc_edit(FrmField *field, int32_t access) { GUI_SetFldUncEdit(field, access); }
+void set_fld_unc_edit(FrmField *field, int32_t access)
+{
+    GUI_SetFldUncEdit(field, access);
+}
 
 } // namespace
 

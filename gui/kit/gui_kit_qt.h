@@ -11,8 +11,14 @@
 #include <vector>
 
 // The handle as a widget / object (null when it is none).
-inline QWidget *qw(void *handle) { return dynamic_cast<QWidget *>(static_cast<QObject *>(handle)); }
-inline QObject *qo(void *handle) { return static_cast<QObject *>(handle); }
+inline QWidget *qw(void *handle)
+{
+    return dynamic_cast<QWidget *>(static_cast<QObject *>(handle));
+}
+inline QObject *qo(void *handle)
+{
+    return static_cast<QObject *>(handle);
+}
 
 // Records the live frames (the window builder adds, detaching removes).
 void kit_frame_add(FrmFrame *frame);

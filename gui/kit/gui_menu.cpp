@@ -58,7 +58,10 @@ QAction *action_of(FrmField *field, QMenu *menu)
 
 } // namespace
 
-uint16_t GUI_MenuNextId() { return g_next_id++; }
+uint16_t GUI_MenuNextId()
+{
+    return g_next_id++;
+}
 
 void GUI_Menu_Hebrew(void *, char *label)
 {
@@ -226,7 +229,10 @@ void GUI_Menu_SetChecked(FrmField *field, void *menu_handle, short toggle)
             if (other->kind != 13)
                 continue;
             set_value(other, 0);
-            if (QAction *a = action_of(other, qobject_cast<QMenu *>(qw(other->data_widget)) ? qobject_cast<QMenu *>(qw(other->data_widget)) : menu))
+            if (QAction *a = action_of(other,
+                                       qobject_cast<QMenu *>(qw(other->data_widget))
+                                           ? qobject_cast<QMenu *>(qw(other->data_widget))
+                                           : menu))
                 a->setChecked(false);
         }
         if (item)

@@ -120,7 +120,10 @@ void commit_focused_edit()
         GUI_TEd_CommitValue(focus);
 }
 
-Entity *entity_of(GuiWgtClientData *cd) { return cd && cd->object ? frm_entity_of(cd->object) : nullptr; }
+Entity *entity_of(GuiWgtClientData *cd)
+{
+    return cd && cd->object ? frm_entity_of(cd->object) : nullptr;
+}
 
 // A one-element copy of element n of descr (with its value), or null.
 MDscEl *save_element(const MDscEl *descr, short n)
@@ -143,7 +146,10 @@ void restore_element(MDscEl *descr, short n, const MDscEl *copy)
         MDscSetValueN(descr, n, 0, copy[0].value);
 }
 
-bool in_tool_bar(GuiWgtClientData *cd) { return cd && cd->object && cd->object->kind == 10; }
+bool in_tool_bar(GuiWgtClientData *cd)
+{
+    return cd && cd->object && cd->object->kind == 10;
+}
 
 QWidget *tool_bar_child(GuiWgtClientData *cd, const char *name)
 {
@@ -171,9 +177,9 @@ void append_import_date(std::string &text)
     std::snprintf(sel[0].column, sizeof sel[0].column, "PREF_VALUE");
     char row[128] = "";
     short count = 0;
-    const short rc = FSQL_select_to_buffer(
-        "SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel, nullptr, row,
-        &count, 0, 1);
+    const short rc =
+        FSQL_select_to_buffer("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE' AND CLASS_ID='*'", sel,
+                              nullptr, row, &count, 0, 1);
     if (rc == 1 && count == 1) {
         const std::string stored = kit_rtrim(row);
         const std::string kept = kit_rtrim(setup);
@@ -314,7 +320,8 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
                 MESS_GetFocus();
         }
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -342,21 +349,35 @@ short GUI_MBar_ChosenNfy(void *window, int, void *detail)
     return 1;
 }
 
-short GUI_MBar_Nfy(void *, int, void *) { return 0; }
+short GUI_MBar_Nfy(void *, int, void *)
+{
+    return 0;
+}
 
-short GUI_Menu_Nfy(void *, int, void *) { return 0; }
+short GUI_Menu_Nfy(void *, int, void *)
+{
+    return 0;
+}
 
 // ---- buttons -------------------------------------------------------------------
 
-short GUI_Tit_Nfy(void *, int, void *) { return 0; }
-short GUI_IArea_Nfy(void *, int, void *) { return 0; }
+short GUI_Tit_Nfy(void *, int, void *)
+{
+    return 0;
+}
+short GUI_IArea_Nfy(void *, int, void *)
+{
+    return 0;
+}
 
 short GUI_IBut_Nfy(void *widget, int code, void *detail)
 {
     QWidget *button = qw(widget);
     GuiWgtClientData *cd = kit_field_cd(qo(widget));
     switch (code) {
-    case GUI_NFY_INIT: g_tooltip = false; return 0;
+    case GUI_NFY_INIT:
+        g_tooltip = false;
+        return 0;
     case GUI_NFY_ENTER:
         if (in_tool_bar(cd) && !g_tooltip && kit_rtrim(cd->field->title) != "") {
             g_tooltip = true;
@@ -420,7 +441,8 @@ short GUI_IBut_Nfy(void *widget, int code, void *detail)
             }
         }
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -552,7 +574,9 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
         if (cd->field->data_language == 1)
             return GUI_TEd_RTLKeyNfy(widget, detail);
         return 0;
-    case GUI_NFY_FOCUS_IN: record_active(edit, cd); return 0;
+    case GUI_NFY_FOCUS_IN:
+        record_active(edit, cd);
+        return 0;
     case GUI_NFY_FOCUS_OUT:
     case GUI_NFY_CONFIRM:
     case GUI_NFY_COMMIT: {
@@ -575,7 +599,8 @@ short GUI_TEd_Nfy(void *widget, int code, void *detail)
         }
         return 1;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -655,7 +680,9 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
     if (!combo || !cd)
         return 0;
     switch (code) {
-    case GUI_NFY_INIT: GUI_SetGrAttr(combo, cd->field->data_gr_attr); return 0;
+    case GUI_NFY_INIT:
+        GUI_SetGrAttr(combo, cd->field->data_gr_attr);
+        return 0;
     case GUI_NFY_KEY: {
         // Type-ahead, after the key took effect: the first entry that begins
         // with the typed text becomes current (none: the current one stays).
@@ -700,11 +727,14 @@ short GUI_CBox_Nfy(void *widget, int code, void *detail)
             editor->setMaxLength(cd->field->vis_length);
         return 0;
     }
-    case GUI_NFY_CHOSEN: GUI_CBox_CommitValue(widget); return 0;
+    case GUI_NFY_CHOSEN:
+        GUI_CBox_CommitValue(widget);
+        return 0;
     case GUI_NFY_DROPDOWN:
         if (cd->field->kind == 10)
             record_active(combo, cd);
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }

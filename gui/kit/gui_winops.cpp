@@ -29,8 +29,14 @@ const char *g_layout = "00000409";
 constexpr unsigned char kHebrewMarker = 0xE6;
 constexpr char16_t kHebrewZayin = 0x05D6;
 
-const char *layout_of(unsigned char marker) { return marker == 'z' ? "00000409" : "0000040d"; }
-unsigned char other(unsigned char marker) { return marker == 'z' ? kHebrewMarker : 'z'; }
+const char *layout_of(unsigned char marker)
+{
+    return marker == 'z' ? "00000409" : "0000040d";
+}
+unsigned char other(unsigned char marker)
+{
+    return marker == 'z' ? kHebrewMarker : 'z';
+}
 
 void detach_menu(QObject *menu)
 {
@@ -137,7 +143,8 @@ short GUI_FldGainFocus(FrmField *field, FrmObject *object)
         GUI_EventUpdate();
         return 1;
     }
-    default: return 1;
+    default:
+        return 1;
     }
 }
 
@@ -164,9 +171,18 @@ uintptr_t GUI_FrmToMSWhWnd(FrmFrame *frame)
     return window ? static_cast<uintptr_t>(window->winId()) : 0;
 }
 
-unsigned char GUI_RTLMarker() { return g_marker; }
-void GUI_RTLSetMarker(unsigned char marker) { g_marker = marker == 'z' ? 'z' : kHebrewMarker; }
-const char *GUI_RTLLayout() { return g_layout; }
+unsigned char GUI_RTLMarker()
+{
+    return g_marker;
+}
+void GUI_RTLSetMarker(unsigned char marker)
+{
+    g_marker = marker == 'z' ? 'z' : kHebrewMarker;
+}
+const char *GUI_RTLLayout()
+{
+    return g_layout;
+}
 
 short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
 {
@@ -180,7 +196,8 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
     case GUI_KEY_CHAR: {
         const QString chars = QString::fromUtf8(typed ? typed : "");
         if (modifiers == GUI_MOD_CTRL) {
-            const bool is_marker = g_marker == 'z' ? chars == "z" : (chars.size() == 1 && chars[0] == QChar(kHebrewZayin));
+            const bool is_marker =
+                g_marker == 'z' ? chars == "z" : (chars.size() == 1 && chars[0] == QChar(kHebrewZayin));
             if (is_marker) {
                 g_marker = other(g_marker);
                 g_layout = layout_of(g_marker);
@@ -243,7 +260,8 @@ short GUI_TEd_RTLKey(void *handle, int key, int modifiers, const char *typed)
             g_marker = other(g_marker);
         }
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -261,17 +279,38 @@ short GUI_TEd_RTLKeyNfy(void *edit, void *key_event)
         modifiers |= GUI_MOD_ALT;
     int key = 0;
     switch (event->key()) {
-    case Qt::Key_Delete: key = GUI_KEY_DELETE; break;
-    case Qt::Key_Backspace: key = GUI_KEY_BACKSPACE; break;
-    case Qt::Key_Return: key = GUI_KEY_RETURN; break;
-    case Qt::Key_Enter: key = GUI_KEY_ENTER; break;
-    case Qt::Key_Home: key = GUI_KEY_HOME; break;
-    case Qt::Key_End: key = GUI_KEY_END; break;
-    case Qt::Key_Left: key = GUI_KEY_LEFT; break;
-    case Qt::Key_Right: key = GUI_KEY_RIGHT; break;
-    case Qt::Key_Up: key = GUI_KEY_UP; break;
-    case Qt::Key_Down: key = GUI_KEY_DOWN; break;
-    default: break;
+    case Qt::Key_Delete:
+        key = GUI_KEY_DELETE;
+        break;
+    case Qt::Key_Backspace:
+        key = GUI_KEY_BACKSPACE;
+        break;
+    case Qt::Key_Return:
+        key = GUI_KEY_RETURN;
+        break;
+    case Qt::Key_Enter:
+        key = GUI_KEY_ENTER;
+        break;
+    case Qt::Key_Home:
+        key = GUI_KEY_HOME;
+        break;
+    case Qt::Key_End:
+        key = GUI_KEY_END;
+        break;
+    case Qt::Key_Left:
+        key = GUI_KEY_LEFT;
+        break;
+    case Qt::Key_Right:
+        key = GUI_KEY_RIGHT;
+        break;
+    case Qt::Key_Up:
+        key = GUI_KEY_UP;
+        break;
+    case Qt::Key_Down:
+        key = GUI_KEY_DOWN;
+        break;
+    default:
+        break;
     }
     QString typed = event->text();
     if (modifiers & GUI_MOD_CTRL) {

@@ -64,9 +64,15 @@ int DCOM_Uif_DisplayError(const MessLine *lines, int count)
     return 1;
 }
 
-int DCOM_Uif_DisplayMessErrorsHook(const char *text) { return DCOM_Uif_DisplayMessErrors(text); }
+int DCOM_Uif_DisplayMessErrorsHook(const char *text)
+{
+    return DCOM_Uif_DisplayMessErrors(text);
+}
 
-int DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count) { return DCOM_Uif_DisplayQuestion(lines, count); }
+int DCOM_Uif_DisplayQuestionHook(const MessLine *lines, int count)
+{
+    return DCOM_Uif_DisplayQuestion(lines, count);
+}
 
 int DCOM_Uif_DisplayQstReplyHook(void *frame_id, int *reply, const MessLine *lines, int count)
 {
@@ -78,7 +84,10 @@ int DCOM_Uif_DisplayNotificationHook(const MessLine *lines, int count)
     return DCOM_Uif_DisplayNotification(lines, count);
 }
 
-int DCOM_Uif_MessProj(const char *) { return 1; }
+int DCOM_Uif_MessProj(const char *)
+{
+    return 1;
+}
 
 int DCOM_Uif_MessProjPause(const char *text)
 {
@@ -86,7 +95,8 @@ int DCOM_Uif_MessProjPause(const char *text)
     const int count = static_cast<int>((t.size() + MESS_LINE_LEN - 1) / MESS_LINE_LEN);
     std::string block(static_cast<std::size_t>(count) * MESS_LINE_LEN, '\0');
     for (int i = 0; i < count; ++i)
-        std::memcpy(&block[static_cast<std::size_t>(i) * MESS_LINE_LEN], t.data() + static_cast<std::size_t>(i) * MESS_LINE_LEN,
+        std::memcpy(&block[static_cast<std::size_t>(i) * MESS_LINE_LEN],
+                    t.data() + static_cast<std::size_t>(i) * MESS_LINE_LEN,
                     std::min<std::size_t>(MESS_LINE_LEN - 1, t.size() - static_cast<std::size_t>(i) * MESS_LINE_LEN));
     const auto *lines = reinterpret_cast<const MessLine *>(block.data());
     if (MESS_PutMessageToBuffer(lines, count) == 1)
@@ -174,9 +184,15 @@ short DCOM_Uif_CloseStopQuery()
     return 1;
 }
 
-void SetStopQuery(short flag) { g_stop_flag = flag; }
+void SetStopQuery(short flag)
+{
+    g_stop_flag = flag;
+}
 
-short GetStopQuery() { return g_stop_flag; }
+short GetStopQuery()
+{
+    return g_stop_flag;
+}
 
 // ---- packages --------------------------------------------------------------------------
 

@@ -60,7 +60,7 @@ bool draws_function_icon(const FrmField *field, int32_t kind)
         return false;
     short position = 0;
     return FRM_GetMethod(field->events, field->event_count, FRM_EV_SELECT, &position) == 1 ||
-           FRM_GetMethod(field->events, field->event_count, FRM_EV_ACTIVATE, &position) == 1;
+        FRM_GetMethod(field->events, field->event_count, FRM_EV_ACTIVATE, &position) == 1;
 }
 
 Qt::Alignment alignment_of(int32_t just)
@@ -87,9 +87,15 @@ const QIcon &kit_lbox_icon(int index)
 
 KitListModel::KitListModel(KitListBox *owner) : QAbstractTableModel(owner), owner_(owner) {}
 
-int KitListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+int KitListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
 
-int KitListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
+int KitListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant KitListModel::data(const QModelIndex &index, int role) const
 {
@@ -176,7 +182,10 @@ void KitListModel::set_columns(int count)
     endResetModel();
 }
 
-void KitListModel::title_changed(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+void KitListModel::title_changed(int column)
+{
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
 
 void KitListModel::row_changed(int32_t row)
 {
@@ -220,9 +229,15 @@ KitListBox::KitListBox(QWidget *parent, FrmObject *object, FrmFrame *frame)
     });
 }
 
-KitListBox::~KitListBox() { GUI_LBox_FreeCx(this); }
+KitListBox::~KitListBox()
+{
+    GUI_LBox_FreeCx(this);
+}
 
-void KitListBox::set_client(std::unique_ptr<GuiLBoxClientData> data) { client_ = std::move(data); }
+void KitListBox::set_client(std::unique_ptr<GuiLBoxClientData> data)
+{
+    client_ = std::move(data);
+}
 
 Array *KitListBox::array() const
 {
@@ -270,16 +285,17 @@ void KitListBox::select_row(int32_t row, bool on)
     if (row < 1 || row > rows())
         return;
     ++quiet;
-    selectionModel()->select(model_->index(row - 1, 0), (on ? QItemSelectionModel::Select
-                                                            : QItemSelectionModel::Deselect) |
-                                                             QItemSelectionModel::Rows);
+    selectionModel()->select(model_->index(row - 1, 0),
+                             (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
     --quiet;
 }
 
 void KitListBox::scroll_to_cursor()
 {
     if (cursor_row_ >= 1 && cursor_row_ <= rows())
-        scrollTo(model_->index(cursor_row_ - 1, cursor_column_ >= 1 && cursor_column_ <= columns() ? cursor_column_ - 1 : 0));
+        scrollTo(model_->index(cursor_row_ - 1,
+                               cursor_column_ >= 1 && cursor_column_ <= columns() ? cursor_column_ - 1 : 0));
 }
 
 bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
@@ -302,8 +318,8 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
         if (ArraySetCurrent(rows_array, row - 1) == 1)
             value = ArrayGetValueCurrRow(rows_array, element);
         char buffer[kCellText + 1];
-        const bool ok = value != nullptr &&
-                        FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == 1;
+        const bool ok =
+            value != nullptr && FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) == 1;
         if (was >= 0)
             ArraySetCurrent(rows_array, was);
         if (!ok)
@@ -313,8 +329,7 @@ bool KitListBox::cell_text(short column, int32_t row, std::string &text) const
         ArrayIndexRows(rows_array);
         value = ArrayGetValue(rows_array, row - 1, element);
         char buffer[kCellText + 1];
-        if (value == nullptr ||
-            FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != 1)
+        if (value == nullptr || FRM_GetFldStr(const_cast<FrmFrame *>(frame), field, value, buffer, sizeof buffer) != 1)
             return false;
         text = buffer;
     }

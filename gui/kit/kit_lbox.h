@@ -41,7 +41,7 @@ struct FrmKitHooks;
 struct GuiLBoxClientData {
     FrmObject *object = nullptr;
     FrmFrame *frame = nullptr;
-    std::vector<short> column_map;   // field index of each list column
+    std::vector<short> column_map;    // field index of each list column
     std::vector<QLineEdit *> editors; // one per column; owned by the list box
 };
 
@@ -66,11 +66,11 @@ public:
 
     // Row markers.
     void reset_rows(int32_t count);
-    void insert_row(int32_t before);   // 0-based
-    void remove_row(int32_t row);      // 0-based
+    void insert_row(int32_t before); // 0-based
+    void remove_row(int32_t row);    // 0-based
     void set_columns(int count);
-    void title_changed(int column);    // 0-based
-    void row_changed(int32_t row);     // 0-based
+    void title_changed(int column); // 0-based
+    void row_changed(int32_t row);  // 0-based
     int32_t rows() const { return rows_; }
 
 private:

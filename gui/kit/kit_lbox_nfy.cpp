@@ -84,7 +84,7 @@ public:
             }
             FrmField *field = box->column_field(record->column);
             const bool passes = code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Left ||
-                                code == Qt::Key_Right || code == Qt::Key_Home || code == Qt::Key_End;
+                code == Qt::Key_Right || code == Qt::Key_Home || code == Qt::Key_End;
             if (field != nullptr && field->access == 0 && !passes) {
                 QApplication::beep();
                 return true;
@@ -190,10 +190,10 @@ short GUI_LBox_CellClick(void *lbox, short column, int32_t row, int button, bool
     }
     if (button == 3) {
         short position = 0;
-        const bool own = field != nullptr && FRM_GetMethod(field->events, field->event_count, FRM_EV_RIGHT_CLICK,
-                                                           &position) == 1;
-        if (!own && FRM_GetMethod(client->object->events, client->object->event_count, FRM_EV_RIGHT_CLICK,
-                                  &position) == 1) {
+        const bool own =
+            field != nullptr && FRM_GetMethod(field->events, field->event_count, FRM_EV_RIGHT_CLICK, &position) == 1;
+        if (!own &&
+            FRM_GetMethod(client->object->events, client->object->event_count, FRM_EV_RIGHT_CLICK, &position) == 1) {
             GUI_LBox_SelectCur(box);
         }
         return run_event(client->frame, client->object, field, FRM_EV_RIGHT_CLICK, &found);
@@ -318,8 +318,8 @@ void set_cur_edit(QLineEdit *editor, short column, int32_t row)
 short GUI_LBox_CommitCell(QLineEdit *editor, const char *text)
 {
     auto *record = editor != nullptr
-                       ? static_cast<GuiLBoxEditorClientData *>(editor->property("vpdm_editor").value<void *>())
-                       : nullptr;
+        ? static_cast<GuiLBoxEditorClientData *>(editor->property("vpdm_editor").value<void *>())
+        : nullptr;
     KitListBox *box = record != nullptr ? kit_lbox_of(record->lbox) : nullptr;
     GuiLBoxClientData *client = box != nullptr ? box->client() : nullptr;
     FrmField *field = box != nullptr ? box->column_field(record->column) : nullptr;

@@ -52,9 +52,15 @@ KitListBox *checked_filled(void *lbox)
     return box;
 }
 
-FrmObject *object_of(KitListBox *box) { return box->client() ? box->client()->object : nullptr; }
+FrmObject *object_of(KitListBox *box)
+{
+    return box->client() ? box->client()->object : nullptr;
+}
 
-std::string decimal(long value) { return std::to_string(value); }
+std::string decimal(long value)
+{
+    return std::to_string(value);
+}
 
 // The widget an object's GR_RESOURCE names inside the frame's window: the
 // last name of the path is the widget's object name.
@@ -97,7 +103,7 @@ short go_checked(KitListBox *box, short column, int32_t row)
 bool cursor_valid(KitListBox *box)
 {
     return box->cursor_row() >= 1 && box->cursor_row() <= box->rows() && box->cursor_column() >= 1 &&
-           box->cursor_column() <= box->columns();
+        box->cursor_column() <= box->columns();
 }
 
 } // namespace
@@ -179,8 +185,7 @@ short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     std::vector<short> map = column_fields(object);
     if (map.empty())
         map.push_back(0);
-    std::unique_ptr<GuiLBoxClientData> data(
-        GUI_LBox_ComSet(frame, object, box, static_cast<short>(map.size())));
+    std::unique_ptr<GuiLBoxClientData> data(GUI_LBox_ComSet(frame, object, box, static_cast<short>(map.size())));
     data->column_map = map;
     const QFontMetrics metrics(box->font());
     box->verticalHeader()->setDefaultSectionSize(metrics.height() * 3 / 2);
@@ -303,7 +308,8 @@ short GUI_LBox_InsertCur(void *lbox, MDscEl *descr, short by_order)
     }
     if (r > rows->row_count + 1)
         r = rows->row_count + 1;
-    const int rc = r - 1 == rows->row_count ? ArrayAddRow(rows, descr, by_order) : ArrayInsN(rows, r - 1, descr, by_order);
+    const int rc =
+        r - 1 == rows->row_count ? ArrayAddRow(rows, descr, by_order) : ArrayInsN(rows, r - 1, descr, by_order);
     if (rc != 1)
         return static_cast<short>(rc);
     box->set_cursor(box->cursor_column(), r);
@@ -493,7 +499,8 @@ short GUI_LBox_UnloadSelected(void *lbox, Array **out)
     QModelIndexList selected = box->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return 1;
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     Array *copy = nullptr;
     if (ArrayCreateAdv(&copy, rows->descr, 0, 0, nullptr, 0, rows->doubly) != 1) {
         ArrayFree(copy, 1);
@@ -718,9 +725,9 @@ short GUI_LBox_SelectAll(void *lbox)
         return mess_report("E-0556-GUI-LBOX-WRONG_MODE", kArea);
     if (box->rows() > 0) {
         ++box->quiet;
-        box->selectionModel()->select(
-            QItemSelection(box->list_model()->index(0, 0), box->list_model()->index(box->rows() - 1, box->columns() - 1)),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        box->selectionModel()->select(QItemSelection(box->list_model()->index(0, 0),
+                                                     box->list_model()->index(box->rows() - 1, box->columns() - 1)),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         --box->quiet;
     }
     return 1;

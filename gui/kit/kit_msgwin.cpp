@@ -113,9 +113,9 @@ void GUI_Msg_Show(const MessLine *lines, int count)
     const GuiMsgLayout layout = GUI_Msg_Layout(lines, count);
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QString::fromStdString(layout.window.substr(layout.window.find(':') + 1)));
-    dialog.setWindowTitle(layout.window == "WIN_2:ERROR"     ? QObject::tr("Error")
-                          : layout.window == "WIN_2:WARNING" ? QObject::tr("Warning")
-                                                             : QObject::tr("Message"));
+    dialog.setWindowTitle(layout.window == "WIN_2:ERROR"         ? QObject::tr("Error")
+                              : layout.window == "WIN_2:WARNING" ? QObject::tr("Warning")
+                                                                 : QObject::tr("Message"));
     // Children in the window's order: OK, the message list, (unused),
     // details, and the hidden list of the technical part.
     auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
@@ -197,4 +197,7 @@ char *GUI_AskDBName(char **out)
     return copy;
 }
 
-QDialog *GUI_Msg_ActiveWindow() { return g_active; }
+QDialog *GUI_Msg_ActiveWindow()
+{
+    return g_active;
+}

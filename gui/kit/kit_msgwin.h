@@ -23,8 +23,8 @@ class QDialog;
 
 // The window a message goes to, and the lines of its two parts.
 struct GuiMsgLayout {
-    std::string window;             // "WIN_2:ERROR", "WIN_2:WARNING", "WIN_2:MESSAGE"
-    std::vector<std::string> user;  // shown in the message list
+    std::string window;              // "WIN_2:ERROR", "WIN_2:WARNING", "WIN_2:MESSAGE"
+    std::vector<std::string> user;   // shown in the message list
     std::vector<std::string> system; // behind the details button
 };
 GuiMsgLayout GUI_Msg_Layout(const MessLine *lines, int count);

@@ -71,8 +71,8 @@ std::string dictionary_text(const char *key)
 class PrintJob {
 public:
     PrintJob(QPrinter &printer, QPainter &painter, const FrmFrame *frame)
-        : printer_(printer), painter_(painter), frame_(frame),
-          scale_(printer.resolution() / 72.0), page_(printer.pageLayout().paintRectPixels(printer.resolution()))
+        : printer_(printer), painter_(painter), frame_(frame), scale_(printer.resolution() / 72.0),
+          page_(printer.pageLayout().paintRectPixels(printer.resolution()))
     {
         page_.moveTo(0, 0);
         project_ = dictionary_text("GenPrjID") + ":" + value(GetCurrentProject());
@@ -150,7 +150,8 @@ int print_list(KitListBox *box, QPrinter &printer)
     for (short c = 1; c <= box->columns();) {
         double used = 0;
         short last = c;
-        while (last <= box->columns() && (last == c || used + widths[static_cast<std::size_t>(last - 1)] <= body.width())) {
+        while (last <= box->columns() &&
+               (last == c || used + widths[static_cast<std::size_t>(last - 1)] <= body.width())) {
             used += widths[static_cast<std::size_t>(last - 1)];
             ++last;
         }
@@ -198,7 +199,8 @@ int print_picture(QWidget *widget, QPrinter &printer)
     job.begin_page(1, 0);
     const QRectF body = job.body(0);
     const QSize size = widget->size().isEmpty() ? widget->sizeHint() : widget->size();
-    const double factor = std::min(body.width() / std::max(1, size.width()), body.height() / std::max(1, size.height()));
+    const double factor =
+        std::min(body.width() / std::max(1, size.width()), body.height() / std::max(1, size.height()));
     painter.translate(body.topLeft());
     painter.scale(factor, factor);
     widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -222,7 +224,8 @@ int32_t GUI_PrintPageNumber(const GuiPageOrder &o)
 {
     const int32_t c = o.column, r = o.row, w = o.columns, h = o.rows;
     const bool hf = o.horizontal_forward == 1, vf = o.vertical_forward == 1;
-    if ((o.horizontal_forward != 0 && o.horizontal_forward != 1) || (o.vertical_forward != 0 && o.vertical_forward != 1))
+    if ((o.horizontal_forward != 0 && o.horizontal_forward != 1) ||
+        (o.vertical_forward != 0 && o.vertical_forward != 1))
         return 0;
     if (o.across_first == 1) {
         const int32_t across = hf ? c : w - c + 1;
@@ -245,7 +248,10 @@ std::string GUI_PrinterSetupPath()
     return path + "PRLprn.cfg";
 }
 
-GuiPageInfo &GUI_PrintPageInfo() { return g_page_info; }
+GuiPageInfo &GUI_PrintPageInfo()
+{
+    return g_page_info;
+}
 
 short GUI_PrinterSetupSave()
 {
@@ -334,6 +340,12 @@ int GUI_PrintMap(void *widget)
     return map != nullptr ? GUI_PrintWgt(map) : 0;
 }
 
-void GUI_PrintSetTitle(const char *title) { g_print_title = title != nullptr ? title : ""; }
+void GUI_PrintSetTitle(const char *title)
+{
+    g_print_title = title != nullptr ? title : "";
+}
 
-void GUI_PrintSetOutputFile(const char *path) { g_output_file = path != nullptr ? path : ""; }
+void GUI_PrintSetOutputFile(const char *path)
+{
+    g_output_file = path != nullptr ? path : "";
+}

@@ -28,9 +28,9 @@ struct GuiPageInfo {
 
 // Where pages go and in which order they are counted.
 struct GuiPageOrder {
-    int32_t column, row;       // current page, from 1
-    int32_t columns, rows;     // page range
-    int32_t across_first;      // 1 across first (rows first), 0 down first
+    int32_t column, row;        // current page, from 1
+    int32_t columns, rows;      // page range
+    int32_t across_first;       // 1 across first (rows first), 0 down first
     int32_t horizontal_forward; // 1 forward, 0 backward
     int32_t vertical_forward;
 };

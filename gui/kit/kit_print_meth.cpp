@@ -8,14 +8,16 @@
 
 short METH_PrintWgt(MethCtx *ctx, uint16_t)
 {
-    if (ctx == nullptr || ctx->target == nullptr) return 1;
+    if (ctx == nullptr || ctx->target == nullptr)
+        return 1;
     FrmObject *o = ctx->target;
     if (o->kind == FRM_KIND_TOOL_BAR || o->kind == FRM_KIND_POPUP_MENU) {
         mess_report("S-0500-COMM-INV_OBJTYPE", "Print", 1, o->id);
         return 1;
     }
     GUI_PrintSetTitle(ctx->options != nullptr ? ctx->options : "");
-    if (o->widget != nullptr) GUI_PrintWgt(o->widget);
+    if (o->widget != nullptr)
+        GUI_PrintWgt(o->widget);
     GUI_PrintSetTitle(nullptr);
     return 1;
 }

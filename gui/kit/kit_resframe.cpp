@@ -37,7 +37,10 @@ constexpr const char *kArea = "Frames_Control";
 
 enum FieldKind { kNoField = -1, kTitle = 0, kTextButton = 1, kIconButton = 2, kTextEdit = 4, kIconArea = 6 };
 
-std::string class_of(const QWidget *w) { return w->metaObject()->className(); }
+std::string class_of(const QWidget *w)
+{
+    return w->metaObject()->className();
+}
 
 // The widget's id: its kit name after the first colon.
 std::string id_of(const QWidget *w)
@@ -47,7 +50,10 @@ std::string id_of(const QWidget *w)
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-std::string own_name(const QWidget *w) { return kit_name(w); }
+std::string own_name(const QWidget *w)
+{
+    return kit_name(w);
+}
 
 // Copies text into a record member of size bytes, warning when it is cut.
 void put(char *member, std::size_t size, const std::string &text, const char *warning)
@@ -146,13 +152,18 @@ void fill_field(FrmField &f, QWidget *w, FieldKind kind, FrmObject *object, FrmF
             std::snprintf(f.title, sizeof f.title, "%.80s", button->text().toUtf8().constData());
         slot = FRM_NFY_TBUT;
         break;
-    case kIconButton: slot = FRM_NFY_IBUT; break;
-    case kIconArea: slot = FRM_NFY_IAREA; break;
+    case kIconButton:
+        slot = FRM_NFY_IBUT;
+        break;
+    case kIconArea:
+        slot = FRM_NFY_IAREA;
+        break;
     case kTitle:
         set_title(f, w);
         slot = FRM_NFY_IAREA;
         break;
-    default: break;
+    default:
+        break;
     }
     if (kind != kTitle)
         set_box(f.data_x, f.data_y, f.data_x_size, f.data_y_size, w);

@@ -39,7 +39,10 @@ namespace {
 
 constexpr const char *kArea = "GUI_Browser";
 
-Entity *entity_cast(DataObj *obj) { return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr; }
+Entity *entity_cast(DataObj *obj)
+{
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr;
+}
 constexpr int kTextMax = 199;
 constexpr const char *kBrowserPath = "browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL.BROWS1";
 
@@ -305,9 +308,9 @@ void Browser::paintEvent(QPaintEvent *)
         const QStringList lines = n.info ? QString::fromUtf8(n.info->text.c_str()).split('\n') : QStringList();
         const Qt::Alignment align = just == 2 ? Qt::AlignRight : just == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
         for (int i = 0; i < lines.size(); ++i)
-            painter.drawText(QRectF(n.rect.left() + 2, n.rect.top() + 2 + i * line_height, n.rect.width() - 4,
-                                    line_height),
-                             align | Qt::AlignVCenter, lines[i]);
+            painter.drawText(
+                QRectF(n.rect.left() + 2, n.rect.top() + 2 + i * line_height, n.rect.width() - 4, line_height),
+                align | Qt::AlignVCenter, lines[i]);
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(n.rect.adjusted(-1, -1, 1, 1));
     });
@@ -700,16 +703,14 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     // Load depth from the calling frame's client data.
     b->load_depth = 2;
     Set *calling = frame->parent != nullptr ? frame->parent->cld : nullptr;
-    if (auto *level = calling != nullptr ? entity_cast(SetGetAddressByName(calling, "VALUE_LEVEL"))
-                                         : nullptr) {
+    if (auto *level = calling != nullptr ? entity_cast(SetGetAddressByName(calling, "VALUE_LEVEL")) : nullptr) {
         short at = -1;
         const void *value = MDscFindValue(level->descr, "VALUE_LEVEL", &at);
         if (at < 0 || level->descr[at].type != KDT_SHORT_TYPE || value == nullptr)
             return mess_report("E-3122-COMM-INV_CLIENT_DATA", "Browser", 1, "VALUE_LEVEL");
         std::memcpy(&b->load_depth, value, sizeof b->load_depth);
     }
-    auto *conditions = frame->cld != nullptr ? entity_cast(SetGetAddressByName(frame->cld, "COND_FLD"))
-                                             : nullptr;
+    auto *conditions = frame->cld != nullptr ? entity_cast(SetGetAddressByName(frame->cld, "COND_FLD")) : nullptr;
     b->conditions = conditions != nullptr ? conditions->descr : nullptr;
     const std::vector<short> fields = node_fields(object);
     if (fields.empty())
@@ -897,7 +898,9 @@ short GUI_Brow_FindValue(Array **out, FrmObject *object, MDscEl *values)
     if (b == nullptr || values == nullptr)
         return 3;
     Node *root = root_of(*b);
-    MDscEl *layout = root != nullptr && root->info ? root->info->values : frm_entity_of(object) ? frm_entity_of(object)->descr : nullptr;
+    MDscEl *layout = root != nullptr && root->info ? root->info->values
+        : frm_entity_of(object)                    ? frm_entity_of(object)->descr
+                                                   : nullptr;
     Array *found = nullptr;
     if (layout == nullptr || ArrayCreateAdv(&found, layout, 0, 0, nullptr, 0, 0) != 1) {
         ArrayFree(found, 1);
@@ -1117,7 +1120,10 @@ void GUI_Brow_SyncCursor(void *window_or_panel)
             b->current = b->selected;
 }
 
-void *GUI_Brow_Widget(FrmObject *object) { return browser_of(object, false); }
+void *GUI_Brow_Widget(FrmObject *object)
+{
+    return browser_of(object, false);
+}
 
 int GUI_Brow_NodeCount(FrmObject *object)
 {

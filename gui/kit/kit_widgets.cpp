@@ -21,8 +21,8 @@ std::function<std::string(const std::string &, const std::string &, short)> g_ch
 QComboBox *combo_of(FrmField *field)
 {
     return field != nullptr && field->data_widget != nullptr
-               ? qobject_cast<QComboBox *>(static_cast<QObject *>(static_cast<QWidget *>(field->data_widget)))
-               : nullptr;
+        ? qobject_cast<QComboBox *>(static_cast<QObject *>(static_cast<QWidget *>(field->data_widget)))
+        : nullptr;
 }
 
 // The canonical form of an existing folder ("" when it does not exist).
@@ -133,8 +133,8 @@ short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &pa
     return 1;
 }
 
-short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size,
-                          char *path, std::size_t path_size, const char *title, short mode)
+short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
+                          std::size_t path_size, const char *title, short mode)
 {
     std::string dir = directory != nullptr ? directory : "";
     std::string name, chosen;

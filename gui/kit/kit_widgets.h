@@ -23,8 +23,8 @@ short GUI_CBoxClear(FrmField *field);
 // nothing was chosen or a chosen directory does not exist.
 short GUI_FileWinLoad(std::string &directory, std::string &file, std::string &path, const char *title, short mode);
 // The frame runtime's hook form (buffers and sizes; texts cut to fit).
-short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size,
-                          char *path, std::size_t path_size, const char *title, short mode);
+short GUI_FileWinLoadHook(char *directory, std::size_t directory_size, char *file, std::size_t file_size, char *path,
+                          std::size_t path_size, const char *title, short mode);
 // Tests answer the file window: (title, start folder, mode) -> chosen path,
 // "" for nothing. Null goes back to Qt's file dialog.
 void GUI_FileWinSetChooser(std::function<std::string(const std::string &, const std::string &, short)> chooser);

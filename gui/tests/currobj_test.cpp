@@ -26,7 +26,8 @@ Entity *make_entity(const char *name, int32_t value)
 
 int32_t value_of(DataObj *obj)
 {
-    if (obj == nullptr || obj->kind != OBJ_ENTITY) return -1;
+    if (obj == nullptr || obj->kind != OBJ_ENTITY)
+        return -1;
     auto *v = static_cast<int32_t *>(MDscFindValue(static_cast<Entity *>(obj)->descr, "N", nullptr));
     return v != nullptr ? *v : -1;
 }
@@ -50,7 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        for (FrmFrame *f : {&child_, &grandchild_, &root_}) FRM_CurrObjFreeAll(f);
+        for (FrmFrame *f : {&child_, &grandchild_, &root_})
+            FRM_CurrObjFreeAll(f);
         FRM_CurrObjFreeGlobal();
     }
     // Stores a fresh Entity with value v under name and frees the caller's copy.
@@ -88,7 +90,11 @@ TEST_F(CurrObjTest, LookupFollowsTheChainByDepth)
 {
     ASSERT_EQ(store(&root_, "R", 7), 1);
     ASSERT_EQ(store(nullptr, "G", 8), 1);
-    struct Case { short depth; bool root_found; bool global_found; };
+    struct Case {
+        short depth;
+        bool root_found;
+        bool global_found;
+    };
     const Case cases[] = {{0, true, false}, {-1, true, true}, {3, true, false}, {2, false, false}, {1, false, false}};
     for (const Case &c : cases) {
         EXPECT_EQ(FRM_CurrObjGet(&grandchild_, "R", c.depth) != nullptr, c.root_found) << c.depth;

@@ -15,7 +15,7 @@
 namespace frmtest {
 
 inline const char *const kFrameTables[] = {"ZZ_FRAME",       "ZZ_FRO_LINK",    "ZZ_FRM_OBJECT", "ZZ_FRF_LINK",
-                                          "ZZ_FRAME_FIELD", "ZZ_FRAME_EVENT", "ZZ_FRMOBJ_CLS", "ZZ_CONFIG"};
+                                           "ZZ_FRAME_FIELD", "ZZ_FRAME_EVENT", "ZZ_FRMOBJ_CLS", "ZZ_CONFIG"};
 
 // MAIN: a data panel on ITEM with a bound and an unbound field, a list table
 // with a "*" row, and a menu placed only under the secondary configuration B

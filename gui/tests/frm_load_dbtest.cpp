@@ -44,8 +44,9 @@ TEST_F(FrmLoad, SeededFrameLoadsObjectsFieldsAndEvents)
     EXPECT_EQ(0u, dump.find(kMainDump)) << dump;
     // The generic type-2 event of LIST gave way to the frame's own.
     EXPECT_EQ(std::string::npos, dump.find("GEN2")) << dump;
-    EXPECT_NE(std::string::npos, dump.find("OBJECT PANEL kind=0 class=ITEM templ= vis=2 internal=Entity\n"
-                                           "  FIELD ITEM_ID name=ITEM_ID class=ITEM alias= kind=4 type=1 len=20"))
+    EXPECT_NE(std::string::npos,
+              dump.find("OBJECT PANEL kind=0 class=ITEM templ= vis=2 internal=Entity\n"
+                        "  FIELD ITEM_ID name=ITEM_ID class=ITEM alias= kind=4 type=1 len=20"))
         << dump;
     EXPECT_NE(std::string::npos, dump.find("    EVENT type=5 cond= method=VAL")) << dump;
     EXPECT_NE(std::string::npos, dump.find("  FIELD NOTE name= class= alias= kind=4 type=1 len=30 vis=2")) << dump;

@@ -26,12 +26,9 @@ struct FieldSpec {
 };
 
 const FieldSpec kFields[] = {
-    {"F_ITEM", "ITEM_ID", "ITEM", "I", KDT_STR_TYPE, 10},
-    {"F_DOC", "DOC_ID", "DOC", "D", KDT_STR_TYPE, 10},
-    {"F_REV", "REV", "DOC", "D", KDT_SHORT_TYPE, 2},
-    {"NOTE", "", "", "", KDT_STR_TYPE, 10},
-    {"ZZ_ID", "ZZ_ID", "DOC", "D", KDT_OBJECT_ID_TYPE, 4},
-    {"DB_ZZ_ID", "DB_ZZ_ID", "DOC", "D", KDT_DB_ID_TYPE, 2},
+    {"F_ITEM", "ITEM_ID", "ITEM", "I", KDT_STR_TYPE, 10},  {"F_DOC", "DOC_ID", "DOC", "D", KDT_STR_TYPE, 10},
+    {"F_REV", "REV", "DOC", "D", KDT_SHORT_TYPE, 2},       {"NOTE", "", "", "", KDT_STR_TYPE, 10},
+    {"ZZ_ID", "ZZ_ID", "DOC", "D", KDT_OBJECT_ID_TYPE, 4}, {"DB_ZZ_ID", "DB_ZZ_ID", "DOC", "D", KDT_DB_ID_TYPE, 2},
 };
 
 std::vector<std::string> names_of(const MDscEl *d)
@@ -261,7 +258,7 @@ namespace {
 TEST_F(FrmMDsc, SelectedRowsOfAMethodContextByRowId)
 {
     ASSERT_EQ(1, FRM_SetRowIDsForArray(o_, -1, -1)); // rows 0..4 get ids 1..5
-    int32_t ids[] = {2, 4};                           // rows 1 and 3
+    int32_t ids[] = {2, 4};                          // rows 1 and 3
     MethCtx ctx{};
     ctx.target = o_;
     ctx.row_ids = ids;

@@ -81,7 +81,9 @@ protected:
         add("TABLE", 1, {{"NAME", KDT_STR_TYPE, 10, 2}, {"QTY", KDT_SHORT_TYPE, 2, 2}});
         add("PANEL", 0, {{"A", KDT_SHORT_TYPE, 2, 0}, {"B", KDT_STR_TYPE, 10, 2}, {"C", KDT_SHORT_TYPE, 2, 2}});
         add("RADIO", 6,
-            {{"R1", KDT_SHORT_TYPE, 2, 2}, {"R2", KDT_SHORT_TYPE, 2, 2}, {"R3", KDT_SHORT_TYPE, 2, 2},
+            {{"R1", KDT_SHORT_TYPE, 2, 2},
+             {"R2", KDT_SHORT_TYPE, 2, 2},
+             {"R3", KDT_SHORT_TYPE, 2, 2},
              {"R4", KDT_SHORT_TYPE, 2, 2}});
         add("BROWSER", 9, {{"NODE", KDT_STR_TYPE, 10, 2}});
         add("MENU", 4, {{"ITEM", KDT_STR_TYPE, 10, 2}});

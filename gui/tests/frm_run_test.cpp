@@ -115,7 +115,7 @@ TEST_F(FrmRun, RegistryFindsRegisteredObjectsAndGrowsAndShrinksByItsRules)
     BcomObjRegRec hit{};
     EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 10, 1, &hit));
     EXPECT_EQ(&a, hit.frame);
-    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit)); // no id: any object of the class
+    EXPECT_EQ(1, BCOM_ObjRegBlkSrchRec(1, "ITEM", 0, 0, &hit));  // no id: any object of the class
     EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(2, "ITEM", 10, 1, &hit)); // another kind
     EXPECT_EQ(5, BCOM_ObjRegBlkSrchRec(1, "ITEM", 11, 1, &hit));
     // The same object again, through the registration: found, and its frame

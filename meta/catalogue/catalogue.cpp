@@ -229,8 +229,9 @@ short create_class_catalogue_buf()
             std::memcpy(r.CLASS_NAME, r.CLASS_ID, sizeof r.CLASS_NAME);
     }
     // The lookups search by halving: keep the order whatever the source's collation.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ClassCtlgRec &a, const ClassCtlgRec &b) { return std::strcmp(a.CLASS_ID, b.CLASS_ID) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [](const ClassCtlgRec &a, const ClassCtlgRec &b) {
+        return std::strcmp(a.CLASS_ID, b.CLASS_ID) < 0;
+    });
     g_classes.rows = std::move(rows);
     g_classes.count = count;
     return 1;
@@ -505,10 +506,10 @@ short load_reference_classes()
     const char blank[2] = " ";
     std::vector<unsigned char> raw;
     int n = 0;
-    const MetaSelect select{"ZZ_CLASS_ATTR",
-                            {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP",
-                             "ATTR_REF_TYPE"},
-                            "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
+    const MetaSelect select{
+        "ZZ_CLASS_ATTR",
+        {"CLASS_ID", "ATTR_NAME", "CLASS_REFERENCE", "ATTR_REFERENCE", "ATTR_REF_GROUP", "ATTR_REF_TYPE"},
+        "WHERE CLASS_REFERENCE <> &1 ORDER BY CLASS_ID, ATTR_REF_GROUP"};
     const int rc = meta_select_all(select, {{"ZZ_CLASS_ATTR", "CLASS_REFERENCE", blank}}, sizeof(RefRow), raw, n);
     if (rc != 1)
         return rc;

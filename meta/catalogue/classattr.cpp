@@ -138,7 +138,7 @@ short get_class_structure(const char *classId, ClassStructure **out)
 }
 
 short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
-                         int16_t report)
+                           int16_t report)
 {
     if (position)
         *position = META_NO_POSITION;

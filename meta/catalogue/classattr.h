@@ -21,7 +21,7 @@ short get_class_structure(const char *classId, ClassStructure **out);
 short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &blockSize);
 short get_attr_descriptor(const char *classId, const char *attrName, ClassAttr **out, int16_t report);
 short get_attr_descr_local(const ClassStructure *structure, const char *attrName, ClassAttr **out, int16_t *position,
-                         int16_t report);
+                           int16_t report);
 short is_class_attribute(const char *classId, const char *attrName);
 
 // Release routine of the cache type: frees the attribute block of one entry.

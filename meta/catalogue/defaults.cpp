@@ -77,8 +77,8 @@ short load_default(ClassDefaults &entry, std::size_t &blockSize)
     return 1;
 }
 
-short get_default(const char *classId, const char *attrName, short type, short length, short asText,
-                  short *inherited, void *value)
+short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
+                  void *value)
 {
     TraceScope trace("get_default");
     short rc = register_type();

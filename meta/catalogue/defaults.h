@@ -12,8 +12,8 @@
 // The default of one attribute. asText: the value as text (a date as a date
 // text of the given length); else converted to the type and length. 5 and the
 // type's empty value (the empty text) when the class has no default for it.
-short get_default(const char *classId, const char *attrName, short type, short length, short asText,
-                  short *inherited, void *value);
+short get_default(const char *classId, const char *attrName, short type, short length, short asText, short *inherited,
+                  void *value);
 short load_default(ClassDefaults &entry, std::size_t &blockSize);
 short EMET_GetDfltMethods(const char *classId, DfltMethodsRec *out);
 // Empties both default-method slots (free_buffers leaves them alone).

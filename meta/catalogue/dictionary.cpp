@@ -19,8 +19,8 @@ bool g_registered = false;
 
 short register_type()
 {
-    return mcat::register_once(g_registered, META_RSRC_DICTIONARY,
-                               sizeof(DictEntry), 1, 0, sizeof(DictEntry{}.DICT_ENTRY), nullptr);
+    return mcat::register_once(g_registered, META_RSRC_DICTIONARY, sizeof(DictEntry), 1, 0,
+                               sizeof(DictEntry{}.DICT_ENTRY), nullptr);
 }
 
 // Builds the cache key; false when it is empty.

@@ -148,10 +148,9 @@ short GLOS_ReadDB(GlossEntry *entry, short flags)
     if ((flags & 1) && meta_commit() != 1)
         return 3;
     GlossEntry row{};
-    const short rc = meta_read_one("ZZ_GLOSSARY",
-                                   {{"ZZ_GLOSSARY", "PARM_NAME", entry->PARM_NAME},
-                                    {"ZZ_GLOSSARY", "FRAME_ID", entry->FRAME_ID}},
-                                   sizeof row, &row);
+    const short rc = meta_read_one(
+        "ZZ_GLOSSARY", {{"ZZ_GLOSSARY", "PARM_NAME", entry->PARM_NAME}, {"ZZ_GLOSSARY", "FRAME_ID", entry->FRAME_ID}},
+        sizeof row, &row);
     if (rc != 1 && rc != 5)
         return 3;
     if (rc == 1) {

@@ -184,12 +184,12 @@ int HelpGetCode(const char *command)
         int code;
     };
     static const Code codes[] = {
-        {"HELP_CONTEXT", 0x0001},      {"HELP_QUIT", 0x0002},          {"HELP_INDEX", 0x0003},
-        {"HELP_CONTENTS", 0x0003},     {"HELP_HELPONHELP", 0x0004},    {"HELP_SETINDEX", 0x0005},
-        {"HELP_SETCONTENTS", 0x0005},  {"HELP_CONTEXTPOPUP", 0x0008},  {"HELP_FORCEFILE", 0x0009},
-        {"HELP_KEY", 0x0101},          {"HELP_COMMAND", 0x0102},       {"HELP_PARTIALKEY", 0x0105},
-        {"HELP_MULTIKEY", 0x0201},     {"HELP_SETWINPOS", 0x0203},     {"HELP_CONTEXTMENU", 0x000a},
-        {"HELP_FINDER", 0x000b},       {"HELP_WM_HELP", 0x000c},       {"HELP_SETPOPUP_POS", 0x000d},
+        {"HELP_CONTEXT", 0x0001},     {"HELP_QUIT", 0x0002},         {"HELP_INDEX", 0x0003},
+        {"HELP_CONTENTS", 0x0003},    {"HELP_HELPONHELP", 0x0004},   {"HELP_SETINDEX", 0x0005},
+        {"HELP_SETCONTENTS", 0x0005}, {"HELP_CONTEXTPOPUP", 0x0008}, {"HELP_FORCEFILE", 0x0009},
+        {"HELP_KEY", 0x0101},         {"HELP_COMMAND", 0x0102},      {"HELP_PARTIALKEY", 0x0105},
+        {"HELP_MULTIKEY", 0x0201},    {"HELP_SETWINPOS", 0x0203},    {"HELP_CONTEXTMENU", 0x000a},
+        {"HELP_FINDER", 0x000b},      {"HELP_WM_HELP", 0x000c},      {"HELP_SETPOPUP_POS", 0x000d},
     };
     if (command)
         for (const Code &c : codes)
@@ -209,8 +209,8 @@ short HelpDBGetParam(const char *classId, const char *frameId, char **command, c
     HelpRow row{};
     short rc = 5;
     for (auto &t : tries) {
-        rc = meta_read_one("ZZ_HELP", {{"ZZ_HELP", "CLASS_ID", t[0]}, {"ZZ_HELP", "FRAME_ID", t[1]}}, sizeof row,
-                           &row, true);
+        rc = meta_read_one("ZZ_HELP", {{"ZZ_HELP", "CLASS_ID", t[0]}, {"ZZ_HELP", "FRAME_ID", t[1]}}, sizeof row, &row,
+                           true);
         if (rc != 5)
             break;
     }
@@ -287,8 +287,7 @@ short GrAttr_DBFindByName(const char *name, GrAttrRec *out, short endMode)
     std::strncpy(key, name ? name : "", 32);
     const Where where("GR_ATTR_NAME", KDT_STR_TYPE, 32, key);
     GrAttrRec row{};
-    const short rc =
-        retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
+    const short rc = retried(endMode, [&] { return META_RetrieveRecord("ZZ_GR_ATTR", where.d, &row, 2, endMode); });
     if (rc == 1)
         GrAttr_Normalize(out, &row);
     return rc;

@@ -123,8 +123,8 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     if (meta_local_mode()) {
         void *buffer = nullptr;
         short n = 0;
-        const short rc = LTB_load_table_into_buffer(table, params.empty() ? nullptr : list.data(), &buffer, &n,
-                                                    required ? 1 : 0);
+        const short rc =
+            LTB_load_table_into_buffer(table, params.empty() ? nullptr : list.data(), &buffer, &n, required ? 1 : 0);
         if (rc != 1) {
             count = 0;
             return rc;
@@ -145,8 +145,8 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     mcat::copy(countSel[0].table, sizeof countSel[0].table, FSQL_CONST_NAME);
     mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");
     ++g_reads;
-    short rc = FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched,
-                                              sizeof total, 1);
+    short rc =
+        FSQL_select_to_buffer_flexible(countText.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
     if (rc != 1)
         return failed(rc);
     if (total <= 0) {
@@ -188,8 +188,7 @@ short load_table_into_buffer(const char *table, const char *tail, const std::vec
     return 1;
 }
 
-short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row,
-                    bool dbOnly)
+short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row, bool dbOnly)
 {
     if (!checked_name(table))
         return 3;
@@ -205,8 +204,8 @@ short meta_read_one(const char *table, const std::vector<MetaParam> &params, std
     mcat::copy(all[0].table, sizeof all[0].table, table);
     mcat::copy(all[0].column, sizeof all[0].column, "*");
     short fetched = 0;
-    const short rc = FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), row, &fetched,
-                                                    static_cast<short>(rowLen), 1);
+    const short rc =
+        FSQL_select_to_buffer_flexible(text.c_str(), all, list.data(), row, &fetched, static_cast<short>(rowLen), 1);
     if (rc == 1 || rc == 5)
         return rc;
     return failed(rc);
@@ -281,8 +280,8 @@ short meta_count_rows(const char *table, const std::vector<MetaParam> &params, l
     mcat::copy(countSel[0].column, sizeof countSel[0].column, "I4");
     int32_t total = 0;
     short fetched = 0;
-    const short rc = FSQL_select_to_buffer_flexible(text.c_str(), countSel, list.data(), &total, &fetched,
-                                                    sizeof total, 1);
+    const short rc =
+        FSQL_select_to_buffer_flexible(text.c_str(), countSel, list.data(), &total, &fetched, sizeof total, 1);
     if (rc != 1 && rc != 5)
         return failed(rc);
     count = total;
@@ -327,9 +326,9 @@ void free_linked_list(LtbNode **list)
     *list = nullptr;
 }
 
-short load_into_linked_list(const char *table, const char *columns, const char *tail,
-                            const SelListEl *resultColumns, const std::vector<MetaParam> &params, short rowLen,
-                            LtbNode **list, short *count, short flags)
+short load_into_linked_list(const char *table, const char *columns, const char *tail, const SelListEl *resultColumns,
+                            const std::vector<MetaParam> &params, short rowLen, LtbNode **list, short *count,
+                            short flags)
 {
     TraceScope trace("load_into_linked_list");
     *count = 0;
@@ -341,8 +340,8 @@ short load_into_linked_list(const char *table, const char *columns, const char *
         free_linked_list(list);
         return 3;
     }
-    const std::string text = std::string("SELECT ") + (columns && *columns ? columns : "*") + " FROM " + table + " " +
-                             (tail ? tail : "");
+    const std::string text =
+        std::string("SELECT ") + (columns && *columns ? columns : "*") + " FROM " + table + " " + (tail ? tail : "");
     SelListEl all[2] = {};
     if (!resultColumns || !resultColumns[0].table[0]) {
         mcat::copy(all[0].table, sizeof all[0].table, table);

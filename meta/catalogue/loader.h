@@ -38,13 +38,12 @@ bool meta_local_mode();
 // rowLen bytes. count is the number of rows. An empty result gives 5 and
 // count -1 (0 in local-table mode), or, when required, "S-0410" and 3.
 short load_table_into_buffer(const char *table, const char *tail, const std::vector<MetaParam> &params,
-                           std::size_t rowLen, std::vector<unsigned char> &rows, int16_t &count,
-                           bool required);
+                             std::size_t rowLen, std::vector<unsigned char> &rows, int16_t &count, bool required);
 
 // Typed form of load_table_into_buffer.
 template <class Row>
-short meta_load_rows(const char *table, const char *tail, const std::vector<MetaParam> &params,
-                   std::vector<Row> &rows, int16_t &count, bool required)
+short meta_load_rows(const char *table, const char *tail, const std::vector<MetaParam> &params, std::vector<Row> &rows,
+                     int16_t &count, bool required)
 {
     std::vector<unsigned char> raw;
     const short rc = load_table_into_buffer(table, tail, params, sizeof(Row), raw, count, required);
@@ -62,7 +61,7 @@ short meta_load_rows(const char *table, const char *tail, const std::vector<Meta
 // local table files (unless dbOnly). 1 found, 5 none, 3 reported failure.
 // The transaction state is left as it is.
 short meta_read_one(const char *table, const std::vector<MetaParam> &params, std::size_t rowLen, void *row,
-                  bool dbOnly = false);
+                    bool dbOnly = false);
 
 // A select of some columns of one table: "SELECT [DISTINCT] columns FROM
 // table tail", all columns ("*") when columns is empty.
@@ -106,9 +105,9 @@ short meta_describe(const char *table, std::vector<MetaColumn> &columns);
 // list stay in front; count is the list's length at the end. resultColumns
 // describes the output (one entry table and "*" when null). flags value 1
 // commits before and after. On a failure the whole list is freed and emptied.
-short load_into_linked_list(const char *table, const char *columns, const char *tail,
-                            const SelListEl *resultColumns, const std::vector<MetaParam> &params, short rowLen,
-                            LtbNode **list, short *count, short flags);
+short load_into_linked_list(const char *table, const char *columns, const char *tail, const SelListEl *resultColumns,
+                            const std::vector<MetaParam> &params, short rowLen, LtbNode **list, short *count,
+                            short flags);
 // Frees every node of a list and empties it.
 void free_linked_list(LtbNode **list);
 

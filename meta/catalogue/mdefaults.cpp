@@ -201,8 +201,7 @@ void DFLT_Free()
 short DFLT_GetDefaultSign(const char *classId)
 {
     int16_t sign = -1;
-    if (!from_db_setup_value ||
-        from_db_setup_value("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId) != 1)
+    if (!from_db_setup_value || from_db_setup_value("DEFAULT_OPTION_SIGN", &sign, KDT_SHORT_TYPE, 2, classId) != 1)
         return -1;
     return sign;
 }

@@ -108,8 +108,8 @@ short build_layout()
         columns.push_back(c.name);
     }
     MDscEl *dsc = nullptr;
-    rc = MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()),
-                    names.data(), types.data(), lengths.data());
+    rc = MDscCreate(&dsc, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(names.size()), names.data(),
+                    types.data(), lengths.data());
     if (rc != 1)
         return rc;
     g_layout.rowLen = MDscValuesLayout(dsc, nullptr, nullptr);
@@ -193,8 +193,8 @@ short load_dependences()
     };
     std::vector<unsigned char> raw;
     int n = 0;
-    const short sel = meta_select_all({"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}},
-                                      {}, sizeof(Row), raw, n);
+    const short sel = meta_select_all(
+        {"ZZ_UDTYPE_COMB", {"UDTYPE_NAME", "SOURCE_NAME", "TARGET_NAME", "COMB_TABLE_NAME"}}, {}, sizeof(Row), raw, n);
     if (sel != 1)
         return sel;
     g_dep.clear();
@@ -303,7 +303,8 @@ short UDTP_ReadDB(UdtpTypeEntry *entry, short flags, int32_t *ownedSize)
             for (int i = 0; i < n; ++i) {
                 int16_t id = 0;
                 if (g_layout.idOffset >= 0)
-                    std::memcpy(&id, block->rows.data() + static_cast<std::size_t>(i) * g_layout.rowLen + g_layout.idOffset,
+                    std::memcpy(&id,
+                                block->rows.data() + static_cast<std::size_t>(i) * g_layout.rowLen + g_layout.idOffset,
                                 sizeof id);
                 block->byId.emplace(id, static_cast<short>(i));
             }
@@ -400,8 +401,8 @@ short UDTP_MDscCopy(MDscEl **dsc, const UdtpTypeEntry *entry, short position)
         mess_report("S-0256-COMM-INV_RECORD_NUMBER", kArea, 0);
         return 3;
     }
-    rc = MDscCopyValues(*dsc, row_view(block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen),
-                        0);
+    rc = MDscCopyValues(
+        *dsc, row_view(block_of(entry)->rows.data() + static_cast<std::size_t>(position) * g_layout.rowLen), 0);
     clear_view();
     return rc;
 }
@@ -469,7 +470,8 @@ short UDTP_GetIdByMDsc(const char *typeName, const char *owner, short flags, con
         *valueId = UDTP_NO_POSITION;
         return 5;
     }
-    std::memcpy(valueId, block_of(entry)->rows.data() + static_cast<std::size_t>(pos) * g_layout.rowLen + g_layout.idOffset,
+    std::memcpy(valueId,
+                block_of(entry)->rows.data() + static_cast<std::size_t>(pos) * g_layout.rowLen + g_layout.idOffset,
                 sizeof *valueId);
     return 1;
 }
@@ -705,8 +707,8 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
             return 5;
         std::vector<std::string> list;
         const std::string where = std::string("WHERE ") + sourceColumn + " = &1";
-        const short rc = select_texts({combTable, {targetColumn}, where.c_str()}, {{combTable, sourceColumn, code.c_str()}},
-                                      len, list);
+        const short rc = select_texts({combTable, {targetColumn}, where.c_str()},
+                                      {{combTable, sourceColumn, code.c_str()}}, len, list);
         if (rc != 1)
             return rc;
         if (list.empty())
@@ -724,8 +726,8 @@ short UDTP_CombGetTargets(const char *combTable, const char *sourceColumn, const
 namespace {
 
 // The dependent-value check of one element (algorithm step 3).
-short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId,
-                      const char *comb, const char *source, const char *target)
+short check_dependent(const char *classId, const MDscEl *object, const ClassAttr *attr, short valueId, const char *comb,
+                      const char *source, const char *target)
 {
     short idx = -1;
     void *sourceValue = MDscFindValue(object, source, &idx);

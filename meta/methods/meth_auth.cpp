@@ -107,20 +107,23 @@ std::string class_key(const char *class_name)
     return cls.empty() ? "*" : cls;
 }
 
-template <std::size_t N> void squeeze_field(char (&field)[N])
+template <std::size_t N>
+void squeeze_field(char (&field)[N])
 {
     const std::string squeezed = meth_squeeze(field);
     std::snprintf(field, N, "%s", squeezed.c_str());
 }
 
-template <std::size_t N> void set_field(char (&field)[N], const std::string &text)
+template <std::size_t N>
+void set_field(char (&field)[N], const std::string &text)
 {
     std::snprintf(field, N, "%s", text.c_str());
 }
 
 // Reads the row of a rule table into rec (its key set): 1, 5 (texts
 // emptied), 3.
-template <class Rec> short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
+template <class Rec>
+short read_rule(const char *table, const std::vector<MetaParam> &key, Rec *rec)
 {
     Rec row{};
     short rc = rule_table_exists(table);
@@ -144,7 +147,8 @@ template <class Rec> short read_rule(const char *table, const std::vector<MetaPa
 // The rule of (prefix, cls): its own row, else the "*" row, else empty;
 // every answer is cached under the key asked for. read(cls, rule) gives 1
 // (rule filled), 5 (no row) or 3.
-template <class Read> short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
+template <class Read>
+short find_rule(const std::string &prefix, const std::string &cls, Read read, Rule &rule)
 {
     const std::string key = prefix + "\x1f" + cls;
     const auto it = rules().find(key);
@@ -343,8 +347,8 @@ short columns_dsc(const std::vector<Column> &columns, MDscEl **out)
         types.push_back(c.type);
         lengths.push_back(c.length);
     }
-    return MDscCreate(out, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(columns.size()),
-                      names.data(), types.data(), lengths.data());
+    return MDscCreate(out, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, static_cast<short>(columns.size()), names.data(),
+                      types.data(), lengths.data());
 }
 
 } // namespace
@@ -683,8 +687,8 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
         lengths.push_back(32);
     }
     MDscEl *map = nullptr;
-    if (MDscCreate(&map, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(order.size()),
-                   names.data(), types.data(), lengths.data()) != 1) {
+    if (MDscCreate(&map, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, static_cast<short>(order.size()), names.data(),
+                   types.data(), lengths.data()) != 1) {
         MDscFree(map, 1);
         return RC_FAILED;
     }
@@ -824,9 +828,9 @@ short METH_AUTH_ReadDB(MethAuthRec *rec)
 
 short ACT_AUTH_ReadDB(ActAuthRec *rec)
 {
-    const short rc = read_rule(
-        "ZZ_ACTION_AUTH", {{"ZZ_ACTION_AUTH", "ACTION", &rec->ACTION}, {"ZZ_ACTION_AUTH", "CLASS_ID", rec->CLASS_ID}},
-        rec);
+    const short rc =
+        read_rule("ZZ_ACTION_AUTH",
+                  {{"ZZ_ACTION_AUTH", "ACTION", &rec->ACTION}, {"ZZ_ACTION_AUTH", "CLASS_ID", rec->CLASS_ID}}, rec);
     return rc;
 }
 
@@ -836,21 +840,22 @@ namespace {
 // key fills a record's own key, read_db reads one record, and the class's row
 // or else the "*" row gives the rule.
 template <class Rec, class Key, class ReadDb>
-short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db,
-                  std::string &alias_list, std::string &condition)
+short access_rule(const std::string &prefix, const char *class_name, Key key, ReadDb read_db, std::string &alias_list,
+                  std::string &condition)
 {
     Rule rule;
-    const short rc = find_rule(prefix, class_key(class_name),
-                               [&](const std::string &cls, Rule &found) -> short {
-                                   Rec rec{};
-                                   key(rec);
-                                   set_field(rec.CLASS_ID, cls);
-                                   const short r = read_db(&rec);
-                                   if (r == 1)
-                                       found = {rec.ALIAS_LIST, rec.AUTH_COND};
-                                   return r;
-                               },
-                               rule);
+    const short rc = find_rule(
+        prefix, class_key(class_name),
+        [&](const std::string &cls, Rule &found) -> short {
+            Rec rec{};
+            key(rec);
+            set_field(rec.CLASS_ID, cls);
+            const short r = read_db(&rec);
+            if (r == 1)
+                found = {rec.ALIAS_LIST, rec.AUTH_COND};
+            return r;
+        },
+        rule);
     alias_list = rule.first;
     condition = rule.second;
     return rc;

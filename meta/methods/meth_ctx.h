@@ -19,17 +19,17 @@ struct FrmObject;
 struct FrmField;
 
 struct MethCtx {
-    char method_id[16];        // METHOD_ID to run, at most 15 characters
-    const char *class_name;    // class the method applies to, or null
-    FrmFrame *frame;           // calling frame
-    FrmObject *target;         // target frame object (panel, list ...)
-    FrmObject *list_obj;       // list frame object the event came from
-    FrmField *field;           // field the event came from
-    const char *options;       // option text, borrowed
-    Set *cld;                  // client data of the calling frame
-    int32_t *row_ids;          // ZZ_ROW_ID of the selected rows
+    char method_id[16];     // METHOD_ID to run, at most 15 characters
+    const char *class_name; // class the method applies to, or null
+    FrmFrame *frame;        // calling frame
+    FrmObject *target;      // target frame object (panel, list ...)
+    FrmObject *list_obj;    // list frame object the event came from
+    FrmField *field;        // field the event came from
+    const char *options;    // option text, borrowed
+    Set *cld;               // client data of the calling frame
+    int32_t *row_ids;       // ZZ_ROW_ID of the selected rows
     short row_count;
-    short position;            // index into row_ids, -1 when none
+    short position; // index into row_ids, -1 when none
 };
 
 // Result = handler(context, group flag): 0 for one row or a panel, the

@@ -93,8 +93,8 @@ int32_t descr_size(const MethDescr &descr)
     for (const SubMethodEntry &sub : descr.submethods)
         size += sizeof sub + sub.son_method_id.size() + sub.alias.size() + sub.condition.size() + sub.options.size();
     for (const MethFunction &function : descr.functions)
-        size += sizeof function + function.class_id.size() + function.function_name.size() +
-                function.cond_name.size() + function.options.size();
+        size += sizeof function + function.class_id.size() + function.function_name.size() + function.cond_name.size() +
+            function.options.size();
     return static_cast<int32_t>(size);
 }
 

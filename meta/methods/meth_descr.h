@@ -19,8 +19,8 @@ struct SubMethodEntry {
 };
 
 struct MethFunction {
-    std::string class_id;        // squeezed, upper case; "*" or empty: any class
-    std::string function_name;   // trailing blanks cut
+    std::string class_id;      // squeezed, upper case; "*" or empty: any class
+    std::string function_name; // trailing blanks cut
     std::string cond_name;
     int16_t order_no;
     int16_t nowait_flag;
@@ -35,7 +35,7 @@ struct MethDescr {
     int16_t group_sign;
     int16_t int_grp_err_sign;
     int16_t unified;
-    std::vector<SubMethodEntry> submethods;  // composite when not empty
+    std::vector<SubMethodEntry> submethods; // composite when not empty
     std::vector<MethFunction> functions;
 };
 

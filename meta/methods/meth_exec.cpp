@@ -234,8 +234,7 @@ short METH_CreateRowIds(MethCtx *ctx, uint16_t group)
     return 1;
 }
 
-short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name,
-                        const MethFunction **found)
+short METH_FindFunction(MethCtx *ctx, const MethDescr &descr, const std::string &class_name, const MethFunction **found)
 {
     *found = nullptr;
     if (!descr.submethods.empty())

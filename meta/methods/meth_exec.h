@@ -35,11 +35,11 @@ short METH_CallFunction(MethCtx *ctx, uint16_t group, const MethFunction &functi
 
 // What a method would run for a class, without running it.
 struct MethFuncInfo {
-    void *address;              // handler (table A) or function (table B); null for a command
+    void *address; // handler (table A) or function (table B); null for a command
     int16_t unified;
     int16_t external_flag;
-    char function_name[33];     // first 32 characters
-    char options[33];           // first 32 characters
+    char function_name[33]; // first 32 characters
+    char options[33];       // first 32 characters
 };
 // Loads the descriptor (committing around a read) and picks the function row
 // for the class (cut to 32, squeezed, upper case). 1 with info filled; 3 for

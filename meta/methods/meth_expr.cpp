@@ -83,8 +83,7 @@ short meth_expr_truth(const MDscEl *descr)
     return number != 0 && number != KDT_EMPTY_SHORT ? 1 : 0;
 }
 
-short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables,
-                            char **calc_text)
+short ECOM_PrepareExpession(MethCtx *ctx, const char *expression, MDscEl **result, MDscEl **variables, char **calc_text)
 {
     TraceScope trace("ECOM_PrepareExpession");
     if (result == nullptr || variables == nullptr || calc_text == nullptr)
@@ -209,8 +208,7 @@ short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl 
     return MDscCopyValues(result, variables, 0);
 }
 
-short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables,
-                            char **calc_text)
+short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables, char **calc_text)
 {
     if (blank(condition)) {
         if (result)

@@ -39,8 +39,7 @@ short ECOM_CalcPreparedExpression(const char *calc_text, MDscEl *result, MDscEl 
 
 // As ECOM_PrepareExpession; a missing or blank condition gives a null text,
 // null descriptors and 1.
-short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables,
-                            char **calc_text);
+short ECOM_PrepareCondition(MethCtx *ctx, const char *condition, MDscEl **result, MDscEl **variables, char **calc_text);
 // A null or blank text is true. Otherwise computes and converts RESULT to a
 // Short: true when neither 0 nor empty (-32767). On failure the truth is 0.
 short ECOM_CalcPreparedCondition(const char *calc_text, MDscEl *result, MDscEl *variables, short *truth);

@@ -18,7 +18,7 @@ struct MDscEl;
 struct MethOptField {
     std::string name;
     std::string value;
-    char separator;            // '=', '(' or 0 for a bare name
+    char separator; // '=', '(' or 0 for a bare name
 };
 
 // Parsed form of one option text (owned by the reader's caller).

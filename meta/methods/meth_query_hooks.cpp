@@ -25,8 +25,10 @@ short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *
 {
     std::memset(out, 0, sizeof *out);
     *owned = 0;
-    if (!ref || !*ref) return 5;
-    if (ctx) return ECOM_Refr_FindValue(ref, ctx, ctx->frame, ctx->frame, ctx->target, ctx->cld, out, owned, 2);
+    if (!ref || !*ref)
+        return 5;
+    if (ctx)
+        return ECOM_Refr_FindValue(ref, ctx, ctx->frame, ctx->frame, ctx->target, ctx->cld, out, owned, 2);
     return ECOM_Refr_FindValue(ref, nullptr, nullptr, nullptr, nullptr, nullptr, out, owned, 2);
 }
 
@@ -34,7 +36,8 @@ short resolve_reference(const char *ref, MethCtx *ctx, short /*flags*/, MDscEl *
 // entity of its client data.
 short has_option(MethCtx *ctx, const char *name)
 {
-    if (!ctx || !name) return 5;
+    if (!ctx || !name)
+        return 5;
     MethOptHandle handle = nullptr;
     MDscEl value{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &value);
@@ -46,6 +49,8 @@ short has_option(MethCtx *ctx, const char *name)
 
 void METH_InstallQueryHooks()
 {
-    if (!dqur_ref_resolver) dqur_ref_resolver = resolve_reference;
-    if (!dqur_option_probe) dqur_option_probe = has_option;
+    if (!dqur_ref_resolver)
+        dqur_ref_resolver = resolve_reference;
+    if (!dqur_option_probe)
+        dqur_option_probe = has_option;
 }

@@ -61,8 +61,8 @@ short DCOM_GetReply(Set *cld, short *code, const char **text)
     if (text)
         *text = nullptr;
     Entity *question = question_entity(cld);
-    const char *reply = question ? static_cast<const char *>(MDscFindValue(question->descr, "REPLY", nullptr))
-                                 : nullptr;
+    const char *reply =
+        question ? static_cast<const char *>(MDscFindValue(question->descr, "REPLY", nullptr)) : nullptr;
     if (!reply)
         return 3;
     if (text)

@@ -171,7 +171,8 @@ short DCOM_REV_CondForActiveVers(const MDscEl *class_descr, const char *cls, int
         rc = append_text(text, size, format("AND STM.%s=TRG.%s ", "REVISION", "REVISION"));
     if (rc == 1 && has_element(class_descr, "DATE_EFF_FROM") && has_element(class_descr, "DATE_EFF_THRU")) {
         const int day = static_cast<int>(date != 0 ? date : DATE_Current());
-        rc = append_text(text, size, format("AND STM.%s <= %d AND STM.%s > %d ", "DATE_EFF_FROM", day, "DATE_EFF_THRU", day));
+        rc = append_text(text, size,
+                         format("AND STM.%s <= %d AND STM.%s > %d ", "DATE_EFF_FROM", day, "DATE_EFF_THRU", day));
     }
     return rc;
 }

@@ -260,8 +260,11 @@ short DCOM_ObsoleteItem(const char *item_key_text, const char *revision)
     const struct {
         const char *name;
         const char *text;
-    } texts[] = {{"ITEM_KEY_FROM", item_key_text}, {"REVISION_FROM", revision}, {"ITEM_KEY_TO", item_key_text},
-                 {"REVISION_TO", revision},         {"CHECKED_BY", user.c_str()}};
+    } texts[] = {{"ITEM_KEY_FROM", item_key_text},
+                 {"REVISION_FROM", revision},
+                 {"ITEM_KEY_TO", item_key_text},
+                 {"REVISION_TO", revision},
+                 {"CHECKED_BY", user.c_str()}};
     for (const auto &t : texts)
         if ((rc = set_text(check.d, t.name, t.text)) != 1)
             return rc;
@@ -293,8 +296,8 @@ short DCBOM_GetActiveRev(const char *item_key_text, int32_t date_from, int32_t d
     const char *const statuses[] = {"(STATUS=7 OR STATUS=8)", "STATUS=0"};
     for (const char *status : statuses) {
         const std::string text = std::string("SELECT REVISION FROM ITEM WHERE ITEM_KEY=&1 AND ") + status +
-                                 " AND ((DATE_EFF_FROM<=&2 AND DATE_EFF_THRU>&3) OR (DATE_EFF_FROM>&4 AND "
-                                 "DATE_EFF_FROM<&5)) AND DATE_EFF_FROM<DATE_EFF_THRU ORDER BY ZZ_SYSTIME DESC";
+            " AND ((DATE_EFF_FROM<=&2 AND DATE_EFF_THRU>&3) OR (DATE_EFF_FROM>&4 AND "
+            "DATE_EFF_FROM<&5)) AND DATE_EFF_FROM<DATE_EFF_THRU ORDER BY ZZ_SYSTIME DESC";
         char row[64] = {};
         short rows = 0;
         const short rc = FSQL_select_to_buffer_flexible(text.c_str(), sel, values, row, &rows, 0, 1);
@@ -334,8 +337,8 @@ short s_CheckValidation(const char *item_key_text, const char *revision, int32_t
     const bool obsolete = short_of(state.d, "GENERIC", 0) == 1;
     const bool undefined = short_of(state.d, "STATUS", 0) == 0;
     const char *problem = obsolete && undefined ? "Obsolete & Undefined"
-                          : obsolete            ? "Obsolete"
-                          : undefined           ? "Undefined"
+        : obsolete                              ? "Obsolete"
+        : undefined                             ? "Undefined"
                                                 : nullptr;
     if (problem && (rc = write_problem(item, text_of(state.d, "ITEM_NAME"), problem, report_path)) != 1)
         return rc;

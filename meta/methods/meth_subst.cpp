@@ -160,8 +160,8 @@ short option_value(const char *options, const std::string &name, MDscEl *out, sh
     if (eq == std::string::npos)
         return 5;
     const std::size_t comma = text.find(',', eq + 1);
-    return owned_text(rtrim(text.substr(eq + 1, comma == std::string::npos ? std::string::npos : comma - eq - 1)),
-                      out, owned);
+    return owned_text(rtrim(text.substr(eq + 1, comma == std::string::npos ? std::string::npos : comma - eq - 1)), out,
+                      owned);
 }
 
 // The class of DFL and of STP's GET_CLASS: the frame object's base class,
@@ -216,8 +216,7 @@ short wkfl_text(FrmObject *params, const char *thread_id, const std::string &nam
     if (rc != 1)
         return rc;
     const char *value = static_cast<const char *>(found.value);
-    return owned_text(std::string(value ? value : "", value ? static_cast<std::size_t>(found.length) : 0), out,
-                      owned);
+    return owned_text(std::string(value ? value : "", value ? static_cast<std::size_t>(found.length) : 0), out, owned);
 }
 
 // CTX.name: the main frame's workflow context, then the running thread's variables.
@@ -256,8 +255,8 @@ std::string element_text(const MDscEl &el)
         return rtrim(static_cast<const char *>(el.value));
     char text[1025] = {};
     short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE,
-                        1024, &status) != 1)
+    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), text, KDT_STR_TYPE, 1024,
+                        &status) != 1)
         return "";
     return rtrim(text);
 }
@@ -439,8 +438,8 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     case REF_DTC: {
         const std::string which = upper(rest);
         const int32_t date = which == "CURRENT" ? DATE_Current()
-                             : which == "FOREVER" ? KDT_DATE_FOREVER
-                                                  : KDT_EMPTY_DATE;
+            : which == "FOREVER"                ? KDT_DATE_FOREVER
+                                                : KDT_EMPTY_DATE;
         char text[32] = {};
         DATE_ToExternal(date, text);
         return owned_text(text, out, owned);
@@ -466,8 +465,8 @@ short meth_ref_text(const char *name, MethCtx *ctx, std::string &value)
 {
     MDscEl el{};
     short owned = 0;
-    const short rc = ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el,
-                                         &owned, 2);
+    const short rc =
+        ECOM_Refr_FindValue(name, ctx, ctx ? ctx->frame : nullptr, nullptr, nullptr, nullptr, &el, &owned, 2);
     if (rc == 1)
         value = element_text(el);
     if (owned)
@@ -626,8 +625,7 @@ short parameter_value(MethCtx *ctx, const char *class_name, const std::string &n
     }
     if (key == "DSET" || key == "AREA" || key == "AREAS")
         return dataset_keyword(ctx, key, name, whole, value);
-    if (key.size() == 5 && (key.rfind("DSET", 0) == 0 || key.rfind("AREA", 0) == 0) && key[4] >= '2' &&
-        key[4] <= '5') {
+    if (key.size() == 5 && (key.rfind("DSET", 0) == 0 || key.rfind("AREA", 0) == 0) && key[4] >= '2' && key[4] <= '5') {
         const int index = key[4] - '1';
         const bool file = key[0] == 'D';
         value = tool_text(file ? index : METH_TOOL_DATASETS + index);

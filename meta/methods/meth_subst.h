@@ -28,8 +28,25 @@ struct MDscEl;
 struct DataObj;
 
 enum MethRefKind : short {
-    REF_CLD = 0, REF_FRM, REF_FRO, REF_PFR, REF_PFO, REF_STP, REF_DFL, REF_GLB, REF_CTX, REF_EVN, REF_DTC,
-    REF_PCD, REF_DIC, REF_OPT, REF_IOP, REF_CFI, REF_PFI, REF_CURR_OBJ, REF_GLOSSARY
+    REF_CLD = 0,
+    REF_FRM,
+    REF_FRO,
+    REF_PFR,
+    REF_PFO,
+    REF_STP,
+    REF_DFL,
+    REF_GLB,
+    REF_CTX,
+    REF_EVN,
+    REF_DTC,
+    REF_PCD,
+    REF_DIC,
+    REF_OPT,
+    REF_IOP,
+    REF_CFI,
+    REF_PFI,
+    REF_CURR_OBJ,
+    REF_GLOSSARY
 };
 
 // The running tool's datasets in the process settings: tool_texts[i] is the

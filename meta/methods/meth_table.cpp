@@ -49,8 +49,8 @@ short METH_RegisterTable(const MethTable *rows, short count, short table)
     short result = 1;
     for (short i = 0; rows && i < count; ++i) {
         const short rc = table == METH_TABLE_B
-                             ? METH_RegisterNotUnified(rows[i].name, rows[i].address)
-                             : METH_RegisterHandler(rows[i].name, reinterpret_cast<MethHandler>(rows[i].address));
+            ? METH_RegisterNotUnified(rows[i].name, rows[i].address)
+            : METH_RegisterHandler(rows[i].name, reinterpret_cast<MethHandler>(rows[i].address));
         if (rc != 1)
             result = 3;
     }

@@ -31,8 +31,7 @@ bool is_panel(const FrmObject *object)
 short not_a_panel(const MethCtx *ctx, const FrmObject *object)
 {
     const FrmFrame *frame = ctx ? ctx->frame : nullptr;
-    return mess_report("S-0028-COMM-INV_FR_OBJ_TYPE", kArea, 2, frame ? frame->FRM_ID : "",
-                       object ? object->id : "");
+    return mess_report("S-0028-COMM-INV_FR_OBJ_TYPE", kArea, 2, frame ? frame->FRM_ID : "", object ? object->id : "");
 }
 
 // One option by mode 2 (options, then PARAM) of a context; 1, 5 or 3.
@@ -131,8 +130,8 @@ short DCOM_Gen_TitleInit(MethCtx *ctx, const char *class_name, const char *title
         templ.resize(kTitleMax);
 
     char *filled = nullptr;
-    const short rc = ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, class_name, templ.c_str(), &filled,
-                                          METH_SUBST_TEXT);
+    const short rc =
+        ECOM_PrmSubstitution(ctx, nullptr, nullptr, nullptr, class_name, templ.c_str(), &filled, METH_SUBST_TEXT);
     if (rc != 1) {
         std::free(filled);
         return rc;

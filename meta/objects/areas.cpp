@@ -38,7 +38,6 @@
 
 namespace {
 
-
 } // namespace
 
 namespace areautil {
@@ -47,7 +46,8 @@ std::string text_of(const MDscEl *d, const char *name)
 {
     short idx = -1;
     const void *v = MDscFindValue(d, name, &idx);
-    if (idx < 0 || !v || !type_is_text(d[idx].type)) return "";
+    if (idx < 0 || !v || !type_is_text(d[idx].type))
+        return "";
     std::string s = static_cast<const char *>(v);
     str_rtrim(s);
     return s;
@@ -55,7 +55,8 @@ std::string text_of(const MDscEl *d, const char *name)
 
 bool same_host(const std::string &a, const std::string &b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -65,9 +66,11 @@ bool same_host(const std::string &a, const std::string &b)
 short current_host(std::string &key, const char *area)
 {
     MDscEl *nnd = nullptr;
-    if (ECOM_GetCurNND(&nnd, 0) != 1) return RC_FAILED;
+    if (ECOM_GetCurNND(&nnd, 0) != 1)
+        return RC_FAILED;
     key = text_of(nnd, "NETNODE_KEY");
-    if (key.empty()) return mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, "NETNODE_KEY");
+    if (key.empty())
+        return mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, "NETNODE_KEY");
     return 1;
 }
 
@@ -84,23 +87,29 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
 {
     TraceScope trace("DCOM_GetAreaNameOnCurNND");
     std::string host;
-    if (current_host(host, "DCOM_GetAreaNameOnCurNND") != 1) return RC_FAILED;
+    if (current_host(host, "DCOM_GetAreaNameOnCurNND") != 1)
+        return RC_FAILED;
 
     // The AREA row in a copy of the caller's layout, its key and host added.
     MDscOwner row;
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, out) != 1) return RC_FAILED;
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, out) != 1)
+        return RC_FAILED;
     for (const auto &[name, length] : {std::pair<const char *, short>{"NETNODE_KEY", 15}, {"AREA_KEY", 30}}) {
         short idx = -1;
         MDscFindValue(row.d, name, &idx);
-        if (idx < 0 && MDscAddEl(&row.d, 1, name, KDT_STR_TYPE, length, 0, "") != 1) return RC_FAILED;
+        if (idx < 0 && MDscAddEl(&row.d, 1, name, KDT_STR_TYPE, length, 0, "") != 1)
+            return RC_FAILED;
     }
     short rc = db_retrieve("AREA", 1, area_key, row.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if ((rc = MDscCopyValuesByOrder(out, row.d, 0)) != 1) return rc;
+    if (rc != 1)
+        return rc;
+    if ((rc = MDscCopyValuesByOrder(out, row.d, 0)) != 1)
+        return rc;
 
     const std::string area_host = text_of(row.d, "NETNODE_KEY");
-    if (same_host(area_host, host)) return 1;
+    if (same_host(area_host, host))
+        return 1;
 
     // Another host's area: its path as the current host reaches it.
     MDscOwner key, path;
@@ -110,21 +119,26 @@ short DCOM_GetAreaNameOnCurNND(const MDscEl *area_key, MDscEl *out, short mode)
     for (const char *name : {"AREA_KEY", "NETNODE_KEY", "AREA_NAME"}) {
         short at = -1;
         MDscFindValue(out, name, &at);
-        if (at >= 0 && MDscAddEl(&path.d, 1, name, out[at].type, out[at].length, 0, nullptr) != 1) return RC_FAILED;
+        if (at >= 0 && MDscAddEl(&path.d, 1, name, out[at].type, out[at].length, 0, nullptr) != 1)
+            return RC_FAILED;
     }
     // A caller that asked for none of AREA_NETNODE's fields learns only
     // whether the path exists.
-    if (!path.d && text_key(&path.d, "AREA_NAME", "", 255) != 1) return RC_FAILED;
+    if (!path.d && text_key(&path.d, "AREA_NAME", "", 255) != 1)
+        return RC_FAILED;
     rc = db_retrieve("AREA_NETNODE", 1, key.d, path.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc == 1) return MDscCopyValues(out, path.d, 0);
-    if (rc == 5 && area_host.empty()) return 1; // an area of no host: its own row stands
+    if (rc == 1)
+        return MDscCopyValues(out, path.d, 0);
+    if (rc == 5 && area_host.empty())
+        return 1; // an area of no host: its own row stands
     return rc;
 }
 
 void DCOM_FreeAreaLayouts(AreaLayouts &l)
 {
     for (MDscEl **d : {&l.area, &l.netnode, &l.netnode_key, &l.area_nnd_key, &l.row}) {
-        if (*d) MDscFree(*d, 1);
+        if (*d)
+            MDscFree(*d, 1);
         *d = nullptr;
     }
 }
@@ -136,11 +150,16 @@ short build_layouts(AreaLayouts &l)
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr, *b4 = nullptr, *b5 = nullptr, *b6 = nullptr;
     MDscOwner area_nnd;
     short rc = MDscCreateDBObj(&l.area, 0, 1, &b1, 0, "AREA");
-    if (rc == 1) rc = MDscCreateDBObj(&l.netnode, 0, 1, &b2, 0, "NETNODE");
-    if (rc == 1) rc = MDscCreateIdentObj(&l.netnode_key, 0, 1, &b3, "NETNODE", 0);
-    if (rc == 1) rc = MDscCreateIdentObj(&l.area_nnd_key, 0, 1, &b4, "AREA_NETNODE", 0);
-    if (rc == 1) rc = MDscCreateDBObj(&area_nnd.d, 0, 1, &b5, 0, "AREA_NETNODE");
-    if (rc == 1) rc = MDscCreateMDscUnion(&l.row, 0, 1, &b6, area_nnd.d, l.netnode);
+    if (rc == 1)
+        rc = MDscCreateDBObj(&l.netnode, 0, 1, &b2, 0, "NETNODE");
+    if (rc == 1)
+        rc = MDscCreateIdentObj(&l.netnode_key, 0, 1, &b3, "NETNODE", 0);
+    if (rc == 1)
+        rc = MDscCreateIdentObj(&l.area_nnd_key, 0, 1, &b4, "AREA_NETNODE", 0);
+    if (rc == 1)
+        rc = MDscCreateDBObj(&area_nnd.d, 0, 1, &b5, 0, "AREA_NETNODE");
+    if (rc == 1)
+        rc = MDscCreateMDscUnion(&l.row, 0, 1, &b6, area_nnd.d, l.netnode);
     if (rc != 1) {
         DCOM_FreeAreaLayouts(l);
         return RC_FAILED;
@@ -153,49 +172,63 @@ short build_layouts(AreaLayouts &l)
 short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &l, short add_mode, short mode)
 {
     TraceScope trace("DCOM_GetPrimAndCurAreas");
-    if (!l.row && build_layouts(l) != 1) return RC_FAILED;
+    if (!l.row && build_layouts(l) != 1)
+        return RC_FAILED;
 
     // The primary row: the area with its own host.
     MDscSetEmptyAll(l.area);
     short rc = db_retrieve("AREA", 1, area_key, l.area, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscSetEmptyAll(l.row);
-    if ((rc = MDscCopyValues(l.row, l.area, 0)) != 1) return rc;
+    if ((rc = MDscCopyValues(l.row, l.area, 0)) != 1)
+        return rc;
     const std::string area_key_text = text_of(l.area, "AREA_KEY");
     const std::string area_host = text_of(l.area, "NETNODE_KEY");
-    if (MDscSetValue(l.netnode_key, "NETNODE_KEY", 0, area_host.c_str()) != 1) return RC_FAILED;
+    if (MDscSetValue(l.netnode_key, "NETNODE_KEY", 0, area_host.c_str()) != 1)
+        return RC_FAILED;
     MDscSetEmptyAll(l.netnode);
     rc = db_retrieve("NETNODE", 1, l.netnode_key, l.netnode, nullptr, mode, TRANS_END_NO_ROLLBACK);
     if (rc == 1)
         rc = MDscCopyValues(l.row, l.netnode, 0);
     else if (rc == 5)
         rc = 1; // an area of an unknown host is still listed
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
 
     if (!*areas) {
         int32_t count = 0;
-        if (count_records("AREA", &count, 0) != 1) return RC_FAILED;
-        if (ArrayCreateAdv(areas, l.row, 0, 1, nullptr, count > 0 ? 2 * count : 2, 0) != 1) return RC_FAILED;
+        if (count_records("AREA", &count, 0) != 1)
+            return RC_FAILED;
+        if (ArrayCreateAdv(areas, l.row, 0, 1, nullptr, count > 0 ? 2 * count : 2, 0) != 1)
+            return RC_FAILED;
         add_mode = 1;
     }
-    if (ArrayAddRow(*areas, l.row, add_mode) != 1) return RC_FAILED;
+    if (ArrayAddRow(*areas, l.row, add_mode) != 1)
+        return RC_FAILED;
 
     // The current host's own path to the area, as a second row.
     MDscEl *nnd = nullptr;
-    if (ECOM_GetCurNND(&nnd, 0) != 1) return RC_FAILED;
+    if (ECOM_GetCurNND(&nnd, 0) != 1)
+        return RC_FAILED;
     const std::string host = text_of(nnd, "NETNODE_KEY");
-    if (host.empty()) return 1;
+    if (host.empty())
+        return 1;
     if (MDscSetValue(l.area_nnd_key, "AREA_KEY", 0, area_key_text.c_str()) != 1 ||
         MDscSetValue(l.area_nnd_key, "NETNODE_KEY", 0, host.c_str()) != 1)
         return RC_FAILED;
     MDscOwner path;
     void *block = nullptr;
-    if (MDscCreateDBObj(&path.d, 0, 1, &block, 0, "AREA_NETNODE") != 1) return RC_FAILED;
+    if (MDscCreateDBObj(&path.d, 0, 1, &block, 0, "AREA_NETNODE") != 1)
+        return RC_FAILED;
     rc = db_retrieve("AREA_NETNODE", 1, l.area_nnd_key, path.d, nullptr, mode, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     MDscSetEmptyAll(l.row);
-    if (MDscCopyValues(l.row, path.d, 0) != 1 || MDscCopyValues(l.row, nnd, 0) != 1) return RC_FAILED;
+    if (MDscCopyValues(l.row, path.d, 0) != 1 || MDscCopyValues(l.row, nnd, 0) != 1)
+        return RC_FAILED;
     return ArrayAddRow(*areas, l.row, add_mode) == 1 ? 1 : 3;
 }
 
@@ -204,15 +237,21 @@ short DCOM_ExistAreaDset(const MDscEl *values, MDscEl **dset_key, short mode)
     TraceScope trace("DCOM_ExistAreaDset");
     MDscOwner key, layout;
     void *b1 = nullptr, *b2 = nullptr, *b3 = nullptr;
-    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != 1) return RC_FAILED;
-    if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != 1) return RC_FAILED;
+    if (MDscCreateMDsc(&key.d, 0, 1, &b1, values) != 1 || MDscCopyValues(key.d, values, 0) != 1)
+        return RC_FAILED;
+    if (MDscCreateIdentObj(&layout.d, 0, 1, &b2, "DATASET", 0) != 1)
+        return RC_FAILED;
     ArrayOwner rows;
     const short rc = ETRN_SelectFromClass("DATASET", key.d, layout.d, mode, &rows.a, nullptr, 1, 1, 0, nullptr, 0,
                                           nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc;
-    if (rows.a->row_count <= 0) return 5;
-    if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != 1) return RC_FAILED;
-    if (ArraySetCurrent(rows.a, 0) != 1 || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1) return RC_FAILED;
+    if (rc != 1)
+        return rc;
+    if (rows.a->row_count <= 0)
+        return 5;
+    if (!*dset_key && MDscCreateIdentObj(dset_key, 0, 1, &b3, "DATASET", 0) != 1)
+        return RC_FAILED;
+    if (ArraySetCurrent(rows.a, 0) != 1 || ArrayCopyFromCurrRow(rows.a, dset_key, 0, 0) != 1)
+        return RC_FAILED;
     return 1;
 }
 
@@ -223,13 +262,15 @@ namespace {
 bool standalone()
 {
     DataObj *obj = FRM_CurrObjGet(nullptr, "BASE_CONFIG", -1);
-    if (!obj || obj->kind != OBJ_ENTITY) return false;
+    if (!obj || obj->kind != OBJ_ENTITY)
+        return false;
     const MDscEl *d = static_cast<Entity *>(obj)->descr;
     auto set = [](const std::string &v) { return !v.empty() && v != "0" && v != "N" && v != "n"; };
     short idx = -1;
     const void *v = MDscFindValue(d, "STANDALONE", &idx);
     if (idx >= 0 && v) {
-        if (type_is_text(d[idx].type)) return set(text_of(d, "STANDALONE"));
+        if (type_is_text(d[idx].type))
+            return set(text_of(d, "STANDALONE"));
         if (d[idx].type == KDT_SHORT_TYPE) {
             const auto n = unaligned_load<int16_t>(v);
             return n != 0 && n != KDT_EMPTY_SHORT;
@@ -244,7 +285,8 @@ bool names_within(const MDscEl *part, const MDscEl *whole)
     for (short i = 0; part && part[i].name; ++i) {
         short idx = -1;
         MDscFindValue(whole, part[i].name, &idx);
-        if (idx < 0) return false;
+        if (idx < 0)
+            return false;
     }
     return true;
 }
@@ -265,9 +307,11 @@ short DCOM_LoadAreasByAttr(Array **areas, const MDscEl *values)
         return RC_FAILED;
     short rc = ETRN_SelectFromClass("AREA", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0,
                                     nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc != 5 || standalone()) return rc;
+    if (rc != 5 || standalone())
+        return rc;
     // Values of fields that AREA_NETNODE lacks match none of its rows.
-    if (!names_within(key.d, area_nnd.d)) return 5;
+    if (!names_within(key.d, area_nnd.d))
+        return 5;
     return ETRN_SelectFromClass("AREA_NETNODE", key.d, common.d, OPEN_FLEXIBLE, areas, nullptr, 0, 25, 0, nullptr, 0,
                                 nullptr, TRANS_END_NO_ROLLBACK);
 }
@@ -279,9 +323,11 @@ namespace {
 std::string host_name()
 {
     for (const char *var : {"VPDM_NETNODE", "COMPUTERNAME"})
-        if (const char *v = std::getenv(var); v && *v) return v;
+        if (const char *v = std::getenv(var); v && *v)
+            return v;
     char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0) return "";
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return "";
     return buf;
 }
 
@@ -291,14 +337,17 @@ short DCOM_CheckCurNNDAtLogin()
 {
     TraceScope trace("DCOM_CheckCurNNDAtLogin");
     int32_t count = 0;
-    if (count_records("NETNODE", &count, 0) != 1) return RC_FAILED;
-    if (count == 0) return 1;
+    if (count_records("NETNODE", &count, 0) != 1)
+        return RC_FAILED;
+    if (count == 0)
+        return 1;
     // The table itself is asked: the session's host record may have been
     // made (and stored) for a host the database did not know.
     std::string host = host_name().substr(0, 40);
     str_rtrim(host);
     std::string upper = host;
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<char> value(upper.begin(), upper.end());
     value.push_back('\0');
     const std::string type = "C" + std::to_string(value.size());
@@ -311,17 +360,22 @@ short DCOM_CheckCurNNDAtLogin()
     const short rc = ArraySelect("SELECT NETNODE_KEY FROM NETNODE WHERE UPPER(NETNODE_KEY) = &1 OR "
                                  "UPPER(NETNODE_NAME) = &2",
                                  values, OPEN_FLEXIBLE, &rows.a, 1, 1, 0, nullptr, 0);
-    if (rc == 1) return 1;
-    if (rc != 5) return RC_FAILED;
+    if (rc == 1)
+        return 1;
+    if (rc != 5)
+        return RC_FAILED;
     const char *named = std::getenv("VPDM_NETNODE");
     return mess_report("W-1023-HOST-NOTFOUND", "DCOM_CheckCurNNDAtLogin", 1, named && *named ? named : host.c_str());
 }
 
 void DCOM_RemovePath(char *file_name)
 {
-    if (!file_name) return;
+    if (!file_name)
+        return;
     const char *name = file_name;
     for (const char *p = file_name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
-    if (name != file_name) std::memmove(file_name, name, std::strlen(name) + 1);
+        if (*p == '/' || *p == '\\' || *p == ':')
+            name = p + 1;
+    if (name != file_name)
+        std::memmove(file_name, name, std::strlen(name) + 1);
 }

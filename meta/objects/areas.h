@@ -34,8 +34,7 @@ void DCOM_FreeAreaLayouts(AreaLayouts &layouts);
 // current host has its own path to it, a second row (AREA_NETNODE with the
 // current NETNODE). Creates *areas over the row layout when absent (rows then
 // added in order); add_mode is ArrayAddRow's by-order flag otherwise.
-short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &layouts, short add_mode,
-                              short mode);
+short DCOM_GetPrimAndCurAreas(Array **areas, const MDscEl *area_key, AreaLayouts &layouts, short add_mode, short mode);
 
 // 1 and the key of the first DATASET matching the values (*dset_key made
 // when null), or 5 when none matches.

@@ -38,7 +38,8 @@ constexpr const char *AREA = "Class";
 // A class name that may become a table name.
 short check_class_name(const std::string &name)
 {
-    if (esql_valid_identifier(name)) return 1;
+    if (esql_valid_identifier(name))
+        return 1;
     return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), "CLASS_ID");
 }
 
@@ -49,7 +50,8 @@ short suffixed_class(const char *cls, const char *suffix, std::string &name, std
 {
     name = upper_trimmed(cls);
     pattern = "_" + upper_trimmed(suffix);
-    if (check_class_name(name) != 1) return 3;
+    if (check_class_name(name) != 1)
+        return 3;
     if (name.find(pattern) == std::string::npos)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, name.c_str(), pattern.c_str());
     return 1;
@@ -58,7 +60,8 @@ short suffixed_class(const char *cls, const char *suffix, std::string &name, std
 short table_exists(const std::string &name)
 {
     bool exists = false;
-    if (esql_table_exists(name.c_str(), &exists) != 0) return 0;
+    if (esql_table_exists(name.c_str(), &exists) != 0)
+        return 0;
     return exists ? 1 : 0;
 }
 
@@ -72,12 +75,15 @@ short reference_list(const std::string &cls, const std::string &pattern, std::ve
         ClassRefRec *rows = nullptr;
         short count = 0;
         const short rc = referencing_classes(list[i].c_str(), &rows, &count);
-        if (rc == 3) return 3;
+        if (rc == 3)
+            return 3;
         std::unique_ptr<ClassRefRec[]> owned(rows);
         for (short r = 0; r < count; ++r) {
             const std::string referencing = upper_trimmed(rows[r].CLASS_ID);
-            if (referencing.find(pattern) == std::string::npos) continue;
-            if (visited.insert(referencing).second) list.push_back(referencing);
+            if (referencing.find(pattern) == std::string::npos)
+                continue;
+            if (visited.insert(referencing).second)
+                list.push_back(referencing);
         }
     }
     return 1;
@@ -89,7 +95,8 @@ char *CLASS_GetBaseClass(const char *cls, const char *pattern)
 {
     const std::string c = cls ? cls : "";
     const std::size_t at = c.find(pattern ? pattern : "");
-    if (!pattern || !*pattern || at == std::string::npos) return nullptr;
+    if (!pattern || !*pattern || at == std::string::npos)
+        return nullptr;
     char *base = new char[at + 1];
     std::memcpy(base, c.data(), at);
     base[at] = '\0';
@@ -100,8 +107,10 @@ short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
 {
     std::string name = upper_trimmed(base);
     const std::string s = upper_trimmed(suffix);
-    if (!s.empty()) name += "_" + s;
-    if (name.size() > 32) return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
+    if (!s.empty())
+        name += "_" + s;
+    if (name.size() > 32)
+        return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
     std::snprintf(out, 33, "%s", name.c_str());
     return 1;
 }
@@ -110,9 +119,11 @@ short CLASS_GetNewIndex(const char *source, const char *target, char *out, const
 {
     const std::string idx = upper_trimmed(index);
     const std::size_t last = idx.rfind('_');
-    if (idx.find(upper_trimmed(source)) == std::string::npos || last == std::string::npos) return 3;
+    if (idx.find(upper_trimmed(source)) == std::string::npos || last == std::string::npos)
+        return 3;
     const std::string name = upper_trimmed(target) + idx.substr(last);
-    if (name.size() > 32) return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
+    if (name.size() > 32)
+        return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
     std::snprintf(out, 33, "%s", name.c_str());
     return 1;
 }
@@ -123,7 +134,8 @@ short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
     *list = nullptr;
     *count = 0;
     const std::string name = upper_trimmed(cls);
-    if (check_class_name(name) != 1) return 3;
+    if (check_class_name(name) != 1)
+        return 3;
     std::vector<EsqlIndexInfo> indexes;
     if (esql_table_indexes(name.c_str(), &indexes) != 0)
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
@@ -143,8 +155,10 @@ short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
 
 void CLASS_FreeClassIndex(ClassIndexRec *list, short count)
 {
-    if (!list) return;
-    for (short i = 0; i < count; ++i) delete[] list[i].columns;
+    if (!list)
+        return;
+    for (short i = 0; i < count; ++i)
+        delete[] list[i].columns;
     delete[] list;
 }
 
@@ -157,7 +171,8 @@ short grouping(const ClassRefRec *rows, short count, short **indexes, short *gro
     std::set<std::string> seen;
     for (short i = 0; i < count; ++i) {
         const std::string key = upper_trimmed(referencing ? rows[i].CLASS_ID : rows[i].CLASS_REFERENCE);
-        if (seen.insert(key).second) (*indexes)[(*groups)++] = i;
+        if (seen.insert(key).second)
+            (*indexes)[(*groups)++] = i;
     }
     return 1;
 }
@@ -179,30 +194,39 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
     TraceScope trace("CLASS_CreateAsSelect");
     const std::string src = upper_trimmed(source);
     const std::string dst = upper_trimmed(target);
-    if (check_class_name(src) != 1 || check_class_name(dst) != 1) return 3;
-    if (!table_exists(src)) return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
-    if (table_exists(dst)) return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, dst.c_str());
+    if (check_class_name(src) != 1 || check_class_name(dst) != 1)
+        return 3;
+    if (!table_exists(src))
+        return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
+    if (table_exists(dst))
+        return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, dst.c_str());
     MDscEl *dsc = nullptr;
     void *block = nullptr;
-    if (MDscCreateDBObj(&dsc, 0, 0, &block, 0, src.c_str()) != 1) return 3;
+    if (MDscCreateDBObj(&dsc, 0, 0, &block, 0, src.c_str()) != 1)
+        return 3;
     short rc = FSQL_CreateTableByMDsc(dsc, dst.c_str(), 1);
     MDscFree(dsc, 1);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     ClassIndexRec *indexes = nullptr;
     short count = 0;
-    if (CLASS_GetIndexByClass(src.c_str(), &indexes, &count) != 1) return 3;
+    if (CLASS_GetIndexByClass(src.c_str(), &indexes, &count) != 1)
+        return 3;
     std::vector<FsqlIndexRec> recs;
     const std::string system_index = src + "_ZZ"; // made with the table itself
     for (short i = 0; i < count; ++i) {
         FsqlIndexRec r{};
-        if (upper_trimmed(indexes[i].name) == system_index) continue;
-        if (CLASS_GetNewIndex(src.c_str(), dst.c_str(), r.name, indexes[i].name) != 1) continue;
+        if (upper_trimmed(indexes[i].name) == system_index)
+            continue;
+        if (CLASS_GetNewIndex(src.c_str(), dst.c_str(), r.name, indexes[i].name) != 1)
+            continue;
         r.unique = indexes[i].unique;
         r.columns = indexes[i].columns;
         r.count = indexes[i].count;
         recs.push_back(r);
     }
-    if (!recs.empty()) rc = FSQL_CreateIndexForClass(dst.c_str(), recs.data(), static_cast<short>(recs.size()));
+    if (!recs.empty())
+        rc = FSQL_CreateIndexForClass(dst.c_str(), recs.data(), static_cast<short>(recs.size()));
     CLASS_FreeClassIndex(indexes, count);
     return rc;
 }
@@ -212,11 +236,13 @@ short CLASS_DropTable(const char *cls)
     TraceScope trace("CLASS_DropTable");
     const std::string name = upper_trimmed(cls);
     short rc = check_class_name(name);
-    if (rc == 1 && !table_exists(name)) rc = mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
+    if (rc == 1 && !table_exists(name))
+        rc = mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
     if (rc == 1) {
         const std::string text = "DROP TABLE " + name;
         rc = FSQL_exec_immediately(text.c_str(), nullptr);
-        if (rc == 1) rc = trans_commit();
+        if (rc == 1)
+            rc = trans_commit();
     }
     FSQL_FreeDescription(name.c_str());
     free_buffers();
@@ -227,7 +253,8 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
 {
     TraceScope trace("CLASS_CreateReferences");
     std::string start, pattern;
-    if (suffixed_class(cls, old_suffix, start, pattern) != 1) return 3;
+    if (suffixed_class(cls, old_suffix, start, pattern) != 1)
+        return 3;
     std::vector<std::string> list;
     std::vector<std::string> created;
     short rc = reference_list(start, pattern, list);
@@ -235,8 +262,10 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(list[i].c_str(), pattern.c_str()));
         char target[33] = "";
         rc = CLASS_GetNewClass(base.get(), new_suffix, target);
-        if (rc == 1) rc = CLASS_CreateAsSelect(list[i].c_str(), target);
-        if (rc == 1) created.push_back(target);
+        if (rc == 1)
+            rc = CLASS_CreateAsSelect(list[i].c_str(), target);
+        if (rc == 1)
+            created.push_back(target);
     }
     if (rc == 1) {
         rc = trans_commit();
@@ -248,7 +277,8 @@ short CLASS_CreateReferences(const char *cls, const char *old_suffix, const char
     // before (its creation failed) belongs to another class and stays.
     short result = 3;
     for (const std::string &t : created) {
-        if (!table_exists(t)) continue;
+        if (!table_exists(t))
+            continue;
         if (CLASS_DropTable(t.c_str()) != 1) {
             result = 0;
             break;
@@ -262,9 +292,11 @@ short CLASS_DeleteReferences(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteReferences");
     std::string start, pattern;
-    if (suffixed_class(cls, suffix, start, pattern) != 1) return 3;
+    if (suffixed_class(cls, suffix, start, pattern) != 1)
+        return 3;
     std::vector<std::string> list;
-    if (reference_list(start, pattern, list) != 1) return 3;
+    if (reference_list(start, pattern, list) != 1)
+        return 3;
     for (const std::string &t : list) {
         if (CLASS_DropTable(t.c_str()) != 1) {
             trans_rollback();
@@ -282,25 +314,34 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
     TraceScope trace("CLASS_Create_Class_By_Class");
     const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
     const std::string old_s = upper_trimmed(old_suffix);
-    if (check_class_name(src) != 1 || check_class_name(dst) != 1) return 3;
+    if (check_class_name(src) != 1 || check_class_name(dst) != 1)
+        return 3;
     // Only the class that the suffixes make from the source is administered.
     std::string base = src;
     if (!old_s.empty()) {
         std::unique_ptr<char[]> b(CLASS_GetBaseClass(src.c_str(), ("_" + old_s).c_str()));
-        if (!b) return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), ("_" + old_s).c_str());
+        if (!b)
+            return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), ("_" + old_s).c_str());
         base = b.get();
     }
     char expected[33] = "";
-    if (CLASS_GetNewClass(base.c_str(), new_suffix, expected) != 1) return 3;
-    if (dst != expected) return mess_report("S-0020-INVALID_VALUE", AREA, 2, dst.c_str(), expected);
-    if (!table_exists(src)) return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
+    if (CLASS_GetNewClass(base.c_str(), new_suffix, expected) != 1)
+        return 3;
+    if (dst != expected)
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, dst.c_str(), expected);
+    if (!table_exists(src))
+        return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, src.c_str());
 
     short rc = CLASS_CreateAsSelect(src.c_str(), dst.c_str());
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     rc = CLASS_CreateUpdateMeta(src.c_str(), dst.c_str(), old_suffix, new_suffix, nullptr, nullptr);
-    if (rc == 1) rc = CLASS_CreateCopyRecs(src.c_str(), dst.c_str());
-    if (rc == 1) rc = trans_commit();
-    if (rc == 1) return 1;
+    if (rc == 1)
+        rc = CLASS_CreateCopyRecs(src.c_str(), dst.c_str());
+    if (rc == 1)
+        rc = trans_commit();
+    if (rc == 1)
+        return 1;
     trans_rollback();
     CLASS_DropTable(dst.c_str());
     return rc;
@@ -310,9 +351,13 @@ short CLASS_CreateNewClass(const char *base, const char *old_suffix, const char 
 {
     TraceScope trace("CLASS_CreateNewClass");
     char target[33] = "", source[33] = "";
-    if (CLASS_GetNewClass(base, new_suffix, target) != 1) return 3;
-    if (CLASS_GetNewClass(base, old_suffix, source) != 1) return 3;
-    if (check_class_name(target) != 1) return 3;
-    if (table_exists(target)) return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, target);
+    if (CLASS_GetNewClass(base, new_suffix, target) != 1)
+        return 3;
+    if (CLASS_GetNewClass(base, old_suffix, source) != 1)
+        return 3;
+    if (check_class_name(target) != 1)
+        return 3;
+    if (table_exists(target))
+        return mess_report("S-0010-TRANS-TABLEALREADYEXSIST", AREA, 1, target);
     return CLASS_Create_Class_By_Class(source, target, old_suffix, new_suffix);
 }

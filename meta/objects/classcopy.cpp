@@ -59,18 +59,21 @@ struct CopyingMark {
     bool marked = false;
     CopyingMark(const std::string &cls, int32_t id) : key(cls, id)
     {
-        if (id != 0) marked = g_copying.insert(key).second;
+        if (id != 0)
+            marked = g_copying.insert(key).second;
     }
     ~CopyingMark()
     {
-        if (marked) g_copying.erase(key);
+        if (marked)
+            g_copying.erase(key);
     }
 };
 
 int32_t object_id(const MDscEl *obj)
 {
     ObjectId id{0, 0};
-    if (ETRN_FindObjectID(obj, &id, nullptr) != 1) return 0;
+    if (ETRN_FindObjectID(obj, &id, nullptr) != 1)
+        return 0;
     return id.ZZ_ID == KDT_EMPTY_LONG ? 0 : id.ZZ_ID;
 }
 
@@ -78,7 +81,8 @@ short set_or_add(MDscEl **dsc, const char *name, short type, short length, const
 {
     short idx = -1;
     MDscFindValue(*dsc, name, &idx);
-    if (idx >= 0) return MDscSetValueTypeN(*dsc, idx, type, 0, value);
+    if (idx >= 0)
+        return MDscSetValueTypeN(*dsc, idx, type, 0, value);
     return MDscAddEl(dsc, 1, name, type, length, 0, value);
 }
 
@@ -97,18 +101,21 @@ short references_to(const std::string &cls, short ref_type, std::vector<Referenc
     ClassRefRec *rows = nullptr;
     int16_t count = 0;
     const short rc = referencing_classes(cls.c_str(), &rows, &count);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     std::unique_ptr<ClassRefRec[]> owned(rows);
     for (int16_t i = 0; i < count; ++i) {
         const ClassRefRec &r = rows[i];
-        if (ref_type != -1 && r.ATTR_REF_TYPE != ref_type) continue;
+        if (ref_type != -1 && r.ATTR_REF_TYPE != ref_type)
+            continue;
         const std::string link = upper_trimmed(r.CLASS_ID);
         if (i > 0 && r.ATTR_REF_GROUP != 0 && upper_trimmed(rows[i - 1].CLASS_ID) == link &&
             rows[i - 1].ATTR_REF_GROUP == r.ATTR_REF_GROUP)
             continue; // a further row of the same reference
-        out.push_back({link, upper_trimmed(r.ATTR_NAME), upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP,
-                       r.ATTR_REF_TYPE});
+        out.push_back(
+            {link, upper_trimmed(r.ATTR_NAME), upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP, r.ATTR_REF_TYPE});
     }
     return 1;
 }
@@ -120,8 +127,10 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
                           const std::string &tsuf)
 {
     for (const Reference &t : targets) {
-        if (t.ref_attr != src.ref_attr || t.attr != src.attr) continue;
-        if (t.link_class == src.link_class) return &t;
+        if (t.ref_attr != src.ref_attr || t.attr != src.attr)
+            continue;
+        if (t.link_class == src.link_class)
+            return &t;
         if (base_of(t.link_class) == base_of(src.link_class) && suffix_of(src.link_class) == ssuf &&
             suffix_of(t.link_class) == tsuf)
             return &t;
@@ -133,8 +142,10 @@ const Reference *matching(const Reference &src, const std::vector<Reference> &ta
 short copy_row(Array *rows, int32_t r, MDscOwner &row)
 {
     void *block = nullptr;
-    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1) return RC_FAILED;
-    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1) return RC_FAILED;
+    if (MDscCreateMDsc(&row.d, 0, 1, &block, ArrayGetMDsc(rows)) != 1)
+        return RC_FAILED;
+    if (ArraySetCurrent(rows, r) != 1 || ArrayCopyFromCurrRow(rows, &row.d, 0, 1) != 1)
+        return RC_FAILED;
     return 1;
 }
 
@@ -142,7 +153,8 @@ short copy_row(Array *rows, int32_t r, MDscOwner &row)
 bool copy_allowed(const std::string &link_class, int16_t group)
 {
     MDscOwner obj;
-    if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1) return false;
+    if (MDscAddEl(&obj.d, 1, "GROUP", KDT_SHORT_TYPE, 2, 0, &group) != 1)
+        return false;
     const short saved = Chk_Auth_Req();
     Set_Auth_Req(1);
     const short rc = ECOM_AUTH_ObjChk(link_class.c_str(), COPY_ACTION, 1, obj.d, 0);
@@ -155,8 +167,8 @@ bool is_revision_link(const std::string &link_class)
     return link_class == "ITEM_DOC" || link_class == "FOLDER_ITEM" || link_class == "FOLDER_DOC";
 }
 
-short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
-                           MDscEl *target_obj, short insert, short dup_ok, short end_mode, short report_duplicates);
+short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
+                           short insert, short dup_ok, short end_mode, short report_duplicates);
 
 // Copies the link rows of one reference from the source object to the target.
 short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *source_obj, const MDscEl *target_obj,
@@ -164,27 +176,36 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
 {
     MDscOwner from_s, to_s, from_t, to_t;
     short rc = MDscCreate2PartRef(&from_s.d, &to_s.d, source_obj, src.link_class.c_str(), src.attr.c_str());
-    if (rc == 1) rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = MDscCreate2PartRef(&from_t.d, &to_t.d, target_obj, tgt.link_class.c_str(), tgt.attr.c_str());
+    if (rc != 1)
+        return rc;
 
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1) return RC_FAILED;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.link_class.c_str()) != 1)
+        return RC_FAILED;
     ArrayOwner rows;
     rc = ETRN_SelectFromClass(src.link_class.c_str(), from_s.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                               nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1) return RC_FAILED;
-        if (MDscCopyValues(copy.d, row.d, 0) != 1) return RC_FAILED;
+        if (copy_row(rows.a, r, row) != 1)
+            return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 0, tgt.link_class.c_str()) != 1)
+            return RC_FAILED;
+        if (MDscCopyValues(copy.d, row.d, 0) != 1)
+            return RC_FAILED;
         for (short i = 0; from_t.d && from_t.d[i].name; ++i) {
             short at = -1;
             MDscFindValue(copy.d, from_t.d[i].name, &at);
-            if (at < 0) continue;
+            if (at < 0)
+                continue;
             if (from_t.d[i].value ? MDscSetValueTypeN(copy.d, at, from_t.d[i].type, 0, from_t.d[i].value) != 1
                                   : MDscFreeValueN(copy.d, at) != 1)
                 return RC_FAILED;
@@ -192,29 +213,31 @@ short copy_reference(const Reference &src, const Reference &tgt, const MDscEl *s
         short owner_at = -1;
         MDscFindValue(copy.d, "ZZ_OWNER", &owner_at);
         const int16_t zero = 0;
-        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1) return RC_FAILED;
+        if (owner_at >= 0 && MDscSetValueTypeN(copy.d, owner_at, KDT_SHORT_TYPE, 0, &zero) != 1)
+            return RC_FAILED;
         // A link that exists already counts as copied, without a message.
         rc = copy_with_references(src.link_class, tgt.link_class, row.d, copy.d, 1, 0, end_mode, 0);
-        if (rc != 1 && rc != 4) return rc;
+        if (rc != 1 && rc != 4)
+            return rc;
     }
     return 1;
 }
 
-short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                     const MDscEl *target_obj, const std::string &ssuf, const std::string &tsuf, short end_mode)
+short copy_all_types(const char *source_cls, const char *target_cls, const MDscEl *source_obj, const MDscEl *target_obj,
+                     const std::string &ssuf, const std::string &tsuf, short end_mode)
 {
     for (short type : TYPE_ORDER) {
         const short rc = CopyTypeReferences(source_cls, target_cls, source_obj, target_obj, ssuf.c_str(), tsuf.c_str(),
                                             type, end_mode);
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
     }
     return 1;
 }
 
 } // namespace
 
-short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class,
-                         const char *ref_attr)
+short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const char *link_class, const char *ref_attr)
 {
     TraceScope trace("MDscCreate2PartRef");
     *from = nullptr;
@@ -222,8 +245,10 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
     MDscOwner f, t;
     void *b1 = nullptr, *b2 = nullptr;
     short rc = ETRN_MDscCreateReference(&f.d, 0, 1, &b1, link_class, ref_attr, 1);
-    if (rc == 1) rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
-    if (rc != 1) return rc;
+    if (rc == 1)
+        rc = ETRN_MDscCreateReference(&t.d, 0, 1, &b2, link_class, ref_attr, 0);
+    if (rc != 1)
+        return rc;
     const short n = MDscCount(t.d);
     if (object) {
         const bool revision_link = is_revision_link(upper_trimmed(link_class));
@@ -267,22 +292,28 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
 }
 
 short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix,
-                         short ref_type, short end_mode)
+                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix, short ref_type,
+                         short end_mode)
 {
     TraceScope trace("CopyTypeReferences");
     const std::string src = upper_trimmed(source_cls), dst = upper_trimmed(target_cls);
     const std::string ssuf = upper_trimmed(source_suffix), tsuf = upper_trimmed(target_suffix);
     std::vector<Reference> from_source, to_target;
     short rc = references_to(src, ref_type, from_source);
-    if (rc == 1) rc = references_to(dst, ref_type, to_target);
-    if (rc != 1) return rc;
-    if (from_source.empty()) return 5;
+    if (rc == 1)
+        rc = references_to(dst, ref_type, to_target);
+    if (rc != 1)
+        return rc;
+    if (from_source.empty())
+        return 5;
     for (const Reference &s : from_source) {
         const Reference *t = matching(s, to_target, ssuf, tsuf);
-        if (!t) continue;
-        if (!copy_allowed(s.link_class, s.group)) continue; // refused: this group is not copied
-        if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != 1) return rc;
+        if (!t)
+            continue;
+        if (!copy_allowed(s.link_class, s.group))
+            continue; // refused: this group is not copied
+        if ((rc = copy_reference(s, *t, source_obj, target_obj, end_mode)) != 1)
+            return rc;
     }
     return 1;
 }
@@ -297,17 +328,20 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
 
 namespace {
 
-short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj,
-                           MDscEl *target_obj, short insert, short dup_ok, short end_mode, short report_duplicates)
+short copy_with_references(const std::string &src, const std::string &dst, const MDscEl *source_obj, MDscEl *target_obj,
+                           short insert, short dup_ok, short end_mode, short report_duplicates)
 {
     CopyingMark mark(src, object_id(source_obj));
-    if (object_id(source_obj) != 0 && !mark.marked) return 1; // already being copied further up
+    if (object_id(source_obj) != 0 && !mark.marked)
+        return 1; // already being copied further up
 
     const short read_mode = end_mode == -1 ? static_cast<short>(TRANS_END_NO_ROLLBACK) : end_mode;
     if (insert) {
         const short rc = ETRN_InsertObj(dst.c_str(), target_obj, 0, read_mode, report_duplicates, 0, 0);
-        if (rc == 4 && dup_ok == 1) return 1;
-        if (rc != 1) return rc;
+        if (rc == 4 && dup_ok == 1)
+            return 1;
+        if (rc != 1)
+            return rc;
     }
 
     // The target's identity, read through its main identifier.
@@ -317,7 +351,8 @@ short copy_with_references(const std::string &src, const std::string &dst, const
         return RC_FAILED;
     ObjectId id{0, 0};
     short rc = ETRN_Rtrv_GetObjectID(dst.c_str(), 1, key.d, &id, nullptr, read_mode);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (MDscMerge(&target.d, 1, 0, target_obj) != 1 ||
         set_or_add(&target.d, "ZZ_ID", KDT_OBJECT_ID_TYPE, 4, &id.ZZ_ID) != 1 ||
         set_or_add(&target.d, "DB_ZZ_ID", KDT_DB_ID_TYPE, 2, &id.DB_ZZ_ID) != 1)
@@ -326,7 +361,8 @@ short copy_with_references(const std::string &src, const std::string &dst, const
         short at = -1, from = -1;
         MDscFindValue(target_obj, name, &at);
         MDscFindValue(target.d, name, &from);
-        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1) return RC_FAILED;
+        if (at >= 0 && MDscSetValueTypeN(target_obj, at, target.d[from].type, 0, target.d[from].value) != 1)
+            return RC_FAILED;
     }
     return copy_all_types(src.c_str(), dst.c_str(), source_obj, target.d, suffix_of(src), suffix_of(dst), end_mode);
 }
@@ -348,14 +384,19 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
         ArrayOwner rows;
         short rc = ETRN_SelectFromClass(name.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                         nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
-        if (rc != 1 && rc != 5) return rc;
+        if (rc != 1 && rc != 5)
+            return rc;
         for (int32_t r = 0; rc == 1 && r < rows.a->row_count; ++r) {
             MDscOwner row;
-            if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
-            if (MDscCopyValues(row.d, new_values, 0) != 1) return RC_FAILED;
+            if (copy_row(rows.a, r, row) != 1)
+                return RC_FAILED;
+            if (MDscCopyValues(row.d, new_values, 0) != 1)
+                return RC_FAILED;
             const short ins = ETRN_InsertObj(name.c_str(), row.d, 0, end_mode, dup_ok == 1 ? 0 : 1, 0, 0);
-            if (ins == 4 && dup_ok == 1) continue;
-            if (ins != 1) return ins;
+            if (ins == 4 && dup_ok == 1)
+                continue;
+            if (ins != 1)
+                return ins;
         }
     }
     return copy_all_types(name.c_str(), name.c_str(), partial_key, new_values, suffix, suffix, end_mode);
@@ -369,20 +410,27 @@ short CLASS_CreateCopyRecs(const char *source, const char *target)
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
     MDscOwner layout;
     void *block = nullptr;
-    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1) return RC_FAILED;
+    if (MDscCreateDBObj(&layout.d, 0, 0, &block, 1, src.c_str()) != 1)
+        return RC_FAILED;
     ArrayOwner rows;
     short rc = ETRN_SelectFromClassSimple(src.c_str(), nullptr, layout.d, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 0,
                                           nullptr, 0, nullptr, 1, TRANS_END_NO_ROLLBACK);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row, copy;
         void *copy_block = nullptr;
-        if (copy_row(rows.a, r, row) != 1) return RC_FAILED;
-        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1) return RC_FAILED;
-        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1) return RC_FAILED;
+        if (copy_row(rows.a, r, row) != 1)
+            return RC_FAILED;
+        if (MDscCreateDBObj(&copy.d, 0, 1, &copy_block, 1, dst.c_str()) != 1)
+            return RC_FAILED;
+        if (MDscCopyValuesByOrder(copy.d, row.d, 0) != 1)
+            return RC_FAILED;
         rc = CLASS_CopyWithReferences(src.c_str(), dst.c_str(), row.d, copy.d, 1, 0, TRANS_END_NO_ROLLBACK);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }

@@ -34,8 +34,8 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
 // The references of one type (-1 all) from the source object to the target
 // object. 5 when the source class has no reference of the type.
 short CopyTypeReferences(const char *source_cls, const char *target_cls, const MDscEl *source_obj,
-                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix,
-                         short ref_type, short end_mode);
+                         const MDscEl *target_obj, const char *source_suffix, const char *target_suffix, short ref_type,
+                         short end_mode);
 
 // The link class's referencing attributes of the reference of ref_attr
 // ("from") and the referenced attributes ("to"), with the object's values

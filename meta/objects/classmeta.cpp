@@ -44,13 +44,17 @@ using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
 
-bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool name_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 short set_text(MDscEl *row, const char *name, const std::string &text)
 {
     short idx = -1;
     MDscFindValue(row, name, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     if (static_cast<int>(text.size()) > row[idx].length)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, text.c_str());
     return MDscSetValueN(row, idx, 0, text.c_str());
@@ -64,15 +68,20 @@ short keys_from_masks(const char *table, MDscEl *row)
     const char *current = GetCurrentProject();
     const std::string project = current ? upper_trimmed(current) : "";
     for (short i = 0; row[i].name; ++i) {
-        if (row[i].type != KDT_STR_TYPE) continue;
+        if (row[i].type != KDT_STR_TYPE)
+            continue;
         MaskRow mask{};
         short rc = get_mask(project.c_str(), table, row[i].name, &mask);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
         char mask_id[16] = "", base[MASK_TEXT_LEN + 1] = "", key[MASK_TEXT_LEN + 1] = "";
         rc = SystemGenName(table, row[i].name, mask_id, base, key, project.c_str(), nullptr, 0, 1, 1, -1);
-        if (rc != 1) return rc;
-        if ((rc = set_text(row, row[i].name, key)) != 1) return rc;
+        if (rc != 1)
+            return rc;
+        if ((rc = set_text(row, row[i].name, key)) != 1)
+            return rc;
     }
     return 1;
 }
@@ -89,7 +98,8 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     const std::string text = std::string("SELECT * FROM ") + table + " WHERE " + key_column + "=&1";
     std::vector<char> value(301, '\0');
     short type = 0, length = 0;
-    if (get_db_attribute_type(table, key_column, &type, &length) != 1) return RC_FAILED;
+    if (get_db_attribute_type(table, key_column, &type, &length) != 1)
+        return RC_FAILED;
     if (type == KDT_SHORT_TYPE) {
         unaligned_store(value.data(), static_cast<int16_t>(std::atoi(key.c_str())));
     } else {
@@ -101,27 +111,35 @@ short copy_rows(const char *table, const char *key_column, const std::string &ke
     values[0].value = value.data();
     ArrayOwner rows;
     short rc = ArraySelect(text.c_str(), values, 2, &rows.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < rows.a->row_count; ++r) {
         MDscOwner row;
         void *block = nullptr;
-        if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1) return RC_FAILED;
-        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1) return RC_FAILED;
-        if ((rc = edit(row.d)) != 1) return rc;
-        if (class_table && (rc = keys_from_masks(table, row.d)) != 1) return rc;
-        rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0) : META_DB_InsertRecord(table, row.d, 1);
-        if (rc != 1) return rc;
+        if (MDscCreateDB(&row.d, 0, 1, &block, table) != 1)
+            return RC_FAILED;
+        if (ArraySetCurrent(rows.a, r) != 1 || ArrayCopyFromCurrRow(rows.a, &row.d, 0, 0) != 1)
+            return RC_FAILED;
+        if ((rc = edit(row.d)) != 1)
+            return rc;
+        if (class_table && (rc = keys_from_masks(table, row.d)) != 1)
+            return rc;
+        rc = class_table ? ETRN_InsertObj(table, row.d, 0, TRANS_END_COMMIT, 1, 0, 0)
+                         : META_DB_InsertRecord(table, row.d, 1);
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }
-
 
 // A numeric value of any of the engines' described types (an aggregate such
 // as MAX may come back wider than its column).
 long whole_number(const MDscEl &el, const void *v)
 {
-    if (!v) return 0;
+    if (!v)
+        return 0;
     switch (el.type) {
     case KDT_SHORT_TYPE:
     case KDT_DB_ID_TYPE: {
@@ -155,14 +173,17 @@ short create_meta(const std::string &source, const std::string &target, const st
     // Classes that reference the source and carry the suffix follow it.
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(source.c_str(), &refs, &count) == 3) return RC_FAILED;
+    if (referencing_classes(source.c_str(), &refs, &count) == 3)
+        return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     for (short i = 0; i < count; ++i) {
         const std::string referencing = upper_trimmed(refs[i].CLASS_ID);
-        if (referencing.find(pattern) == std::string::npos || !visited.insert(referencing).second) continue;
+        if (referencing.find(pattern) == std::string::npos || !visited.insert(referencing).second)
+            continue;
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(referencing.c_str(), pattern.c_str()));
         char name[33] = "";
-        if (CLASS_GetNewClass(base.get(), new_suffix.c_str(), name) != 1) continue;
+        if (CLASS_GetNewClass(base.get(), new_suffix.c_str(), name) != 1)
+            continue;
         // A failed copy of a referencing class does not stop the class's own.
         create_meta(referencing, name, old_suffix, new_suffix, source, target, visited);
     }
@@ -176,19 +197,24 @@ short create_meta(const std::string &source, const std::string &target, const st
     });
     if (rc == 1)
         rc = copy_rows("ZZ_CLASS_ATTR", "CLASS_ID", source, [&](MDscEl *row) {
-            if (set_text(row, "CLASS_ID", target) != 1) return static_cast<short>(3);
+            if (set_text(row, "CLASS_ID", target) != 1)
+                return static_cast<short>(3);
             const char *ref = static_cast<const char *>(MDscFindValue(row, "CLASS_REFERENCE", nullptr));
-            if (!ref_class.empty() && ref && upper_trimmed(ref) == ref_class) return set_text(row, "CLASS_REFERENCE", ref_repl);
+            if (!ref_class.empty() && ref && upper_trimmed(ref) == ref_class)
+                return set_text(row, "CLASS_REFERENCE", ref_repl);
             return static_cast<short>(1);
         });
     if (rc == 1) {
         ClassIdentRec *idents = nullptr;
         int16_t n = 0;
-        if (get_identifiers(source.c_str(), &idents, &n) == 3) rc = 3;
+        if (get_identifiers(source.c_str(), &idents, &n) == 3)
+            rc = 3;
         std::vector<int16_t> ids;
-        for (int16_t i = 0; rc == 1 && i < n; ++i) ids.push_back(idents[i].IDENTIFIER_ID);
+        for (int16_t i = 0; rc == 1 && i < n; ++i)
+            ids.push_back(idents[i].IDENTIFIER_ID);
         for (int16_t id : ids) {
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             long max_id = 0;
             ArrayOwner arr;
             const short sel =
@@ -204,35 +230,38 @@ short create_meta(const std::string &source, const std::string &target, const st
             }
             const int16_t new_id = static_cast<int16_t>(max_id + 1);
             const int16_t old_id = id;
-            rc = copy_rows("ZZ_KEYS_IN_ID", "IDENTIFIER_ID", std::to_string(old_id), [&](MDscEl *row) {
-                return MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id);
-            });
+            rc = copy_rows("ZZ_KEYS_IN_ID", "IDENTIFIER_ID", std::to_string(old_id),
+                           [&](MDscEl *row) { return MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id); });
             if (rc == 1)
                 rc = copy_rows("ZZ_IDENTIFIERS", "IDENTIFIER_ID", std::to_string(old_id), [&](MDscEl *row) {
-                    if (MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id) != 1) return static_cast<short>(3);
+                    if (MDscSetValue(row, "IDENTIFIER_ID", 0, &new_id) != 1)
+                        return static_cast<short>(3);
                     return set_text(row, "CLASS_ID", target);
                 });
         }
     }
-    const char *const per_class[][2] = {
-        {"ZZ_ACTION_AUTH", "CLASS_ID"}, {"ZZ_METHOD_AUTH", "CLASS_ID"}, {"ZZ_DFLT_VALS", "CLASS_ID"}, {"ZZ_MASK", "CLASS_NAME"}};
+    const char *const per_class[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
+                                        {"ZZ_METHOD_AUTH", "CLASS_ID"},
+                                        {"ZZ_DFLT_VALS", "CLASS_ID"},
+                                        {"ZZ_MASK", "CLASS_NAME"}};
     for (const auto &t : per_class)
-        if (rc == 1) rc = CLASS_CreateAuth(t[0], source.c_str(), old_suffix.c_str(), new_suffix.c_str(), t[1]);
+        if (rc == 1)
+            rc = CLASS_CreateAuth(t[0], source.c_str(), old_suffix.c_str(), new_suffix.c_str(), t[1]);
     free_buffers();
     return rc;
 }
 
 } // namespace
 
-std::string class_replace_suffix(const std::string &text, const std::string &old_suffix,
-                                 const std::string &new_suffix)
+std::string class_replace_suffix(const std::string &text, const std::string &old_suffix, const std::string &new_suffix)
 {
     const std::string pattern = "_" + old_suffix;
     std::string out;
     std::size_t at = 0;
     while (true) {
         const std::size_t hit = old_suffix.empty() ? std::string::npos : text.find(pattern, at);
-        if (hit == std::string::npos) break;
+        if (hit == std::string::npos)
+            break;
         const std::size_t end = hit + pattern.size();
         out.append(text, at, hit - at);
         if (end >= text.size() || !name_char(text[end]))
@@ -252,12 +281,15 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
     const std::string o = upper_trimmed(old_suffix), n = upper_trimmed(new_suffix);
     return copy_rows(table, key_column, upper_trimmed(source), [&](MDscEl *row) {
         for (short i = 0; row[i].name; ++i) {
-            if (row[i].type != KDT_STR_TYPE || !row[i].value) continue;
+            if (row[i].type != KDT_STR_TYPE || !row[i].value)
+                continue;
             std::string text = static_cast<const char *>(row[i].value);
             str_rtrim(text);
             const std::string changed = class_replace_suffix(text, o, n);
-            if (changed == text) continue;
-            if (set_text(row, row[i].name, changed) != 1) return static_cast<short>(3);
+            if (changed == text)
+                continue;
+            if (set_text(row, row[i].name, changed) != 1)
+                return static_cast<short>(3);
         }
         return static_cast<short>(1);
     });
@@ -270,7 +302,8 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
     MDscOwner where;
     const std::string c = upper_trimmed(cls);
-    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1) return RC_FAILED;
+    if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1)
+        return RC_FAILED;
     const short rc = META_DeleteRecord(table, where.d, 1);
     return rc == 5 ? 1 : rc;
 }
@@ -298,37 +331,50 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
 {
     ClassRefRec *refs = nullptr;
     short count = 0;
-    if (referencing_classes(cls.c_str(), &refs, &count) == 3) return RC_FAILED;
+    if (referencing_classes(cls.c_str(), &refs, &count) == 3)
+        return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     std::vector<std::string> referencing;
     for (short i = 0; i < count; ++i) {
         const std::string r = upper_trimmed(refs[i].CLASS_ID);
-        if (r.find(pattern) != std::string::npos && visited.insert(r).second) referencing.push_back(r);
+        if (r.find(pattern) != std::string::npos && visited.insert(r).second)
+            referencing.push_back(r);
     }
     for (const std::string &r : referencing) {
         const short rc = delete_meta(r, pattern, visited);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     ClassIdentRec *idents = nullptr;
     int16_t n = 0;
     std::vector<int16_t> own;
-    if (get_identifiers(cls.c_str(), &idents, &n) == 3) return RC_FAILED;
+    if (get_identifiers(cls.c_str(), &idents, &n) == 3)
+        return RC_FAILED;
     for (int16_t i = 0; i < n; ++i)
-        if (upper_trimmed(idents[i].CLASS_ID) == cls) own.push_back(idents[i].IDENTIFIER_ID);
+        if (upper_trimmed(idents[i].CLASS_ID) == cls)
+            own.push_back(idents[i].IDENTIFIER_ID);
     short rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
-    if (rc == 1) rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
+    if (rc == 1)
+        rc = CLASS_DeleteAuth("ZZ_CLASS_ATTR", cls.c_str(), "CLASS_ID");
     for (int16_t id : own) {
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         MDscOwner where;
-        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1) return RC_FAILED;
+        if (MDscAddEl(&where.d, 1, "IDENTIFIER_ID", KDT_SHORT_TYPE, 2, 0, &id) != 1)
+            return RC_FAILED;
         rc = META_DeleteRecord("ZZ_KEYS_IN_ID", where.d, 1);
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
     }
-    if (rc == 1) rc = CLASS_DeleteAuth("ZZ_IDENTIFIERS", cls.c_str(), "CLASS_ID");
-    const char *const per_class[][2] = {
-        {"ZZ_ACTION_AUTH", "CLASS_ID"}, {"ZZ_METHOD_AUTH", "CLASS_ID"}, {"ZZ_DFLT_VALS", "CLASS_ID"}, {"ZZ_MASK", "CLASS_NAME"}};
+    if (rc == 1)
+        rc = CLASS_DeleteAuth("ZZ_IDENTIFIERS", cls.c_str(), "CLASS_ID");
+    const char *const per_class[][2] = {{"ZZ_ACTION_AUTH", "CLASS_ID"},
+                                        {"ZZ_METHOD_AUTH", "CLASS_ID"},
+                                        {"ZZ_DFLT_VALS", "CLASS_ID"},
+                                        {"ZZ_MASK", "CLASS_NAME"}};
     for (const auto &t : per_class)
-        if (rc == 1) rc = CLASS_DeleteAuth(t[0], cls.c_str(), t[1]);
+        if (rc == 1)
+            rc = CLASS_DeleteAuth(t[0], cls.c_str(), t[1]);
     free_buffers();
     return rc;
 }
@@ -339,7 +385,8 @@ short CLASS_DeleteUpdateMeta(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteUpdateMeta");
     const std::string c = upper_trimmed(cls);
-    if (!fsql::valid_identifier(c)) return mess_report("S-0020-INVALID_VALUE", AREA, 2, c.c_str(), "CLASS_ID");
+    if (!fsql::valid_identifier(c))
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, c.c_str(), "CLASS_ID");
     std::set<std::string> visited{c};
     return delete_meta(c, "_" + upper_trimmed(suffix), visited);
 }

@@ -15,5 +15,4 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
 short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_column);
 // Replaces the suffix old by new wherever "_" and old stand as the end of a
 // name (followed by the end or by a character that cannot be in a name).
-std::string class_replace_suffix(const std::string &text, const std::string &old_suffix,
-                                 const std::string &new_suffix);
+std::string class_replace_suffix(const std::string &text, const std::string &old_suffix, const std::string &new_suffix);

@@ -35,7 +35,8 @@ constexpr const char *NOT_DEFINED = "<Not Defined>";
 
 Array *array_of(FrmObject *object)
 {
-    if (!object || !object->internal || object->internal->kind != OBJ_ARRAY) return nullptr;
+    if (!object || !object->internal || object->internal->kind != OBJ_ARRAY)
+        return nullptr;
     return static_cast<Array *>(object->internal);
 }
 
@@ -44,7 +45,8 @@ short field_element(FrmObject *object, Array *rows, const char *attr, const char
 {
     for (short i = 0; i < object->field_count; ++i) {
         const FrmField &f = object->fields[i];
-        if (str_rtrimmed(f.name) != attr || str_rtrimmed(f.cls) != cls || str_rtrimmed(f.alias) != alias) continue;
+        if (str_rtrimmed(f.name) != attr || str_rtrimmed(f.cls) != cls || str_rtrimmed(f.alias) != alias)
+            continue;
         short idx = -1;
         MDscFindValue(ArrayGetMDsc(rows), str_rtrimmed(f.id).c_str(), &idx);
         return idx;
@@ -54,8 +56,8 @@ short field_element(FrmObject *object, Array *rows, const char *attr, const char
 
 struct Pair {
     std::string area_alias;
-    short key = -1;  // AREA_KEY element (class DATASET)
-    short name = -1; // AREA_NAME element (class AREA)
+    short key = -1;                                         // AREA_KEY element (class DATASET)
+    short name = -1;                                        // AREA_NAME element (class AREA)
     std::vector<std::pair<short, std::string>> area_fields; // other AREA fields: element, attribute
 };
 
@@ -63,7 +65,8 @@ short area_aliases(const FrmObject *object)
 {
     std::set<std::string> seen;
     for (short i = 0; i < object->alias_count; ++i)
-        if (str_rtrimmed(object->aliases[i].cls) == "AREA") seen.insert(str_rtrimmed(object->aliases[i].alias));
+        if (str_rtrimmed(object->aliases[i].cls) == "AREA")
+            seen.insert(str_rtrimmed(object->aliases[i].alias));
     return static_cast<short>(seen.size());
 }
 
@@ -81,13 +84,17 @@ std::vector<Pair> find_pairs(FrmObject *object, Array *rows)
         p.area_alias = area_alias;
         p.key = field_element(object, rows, "AREA_KEY", "DATASET", dset_alias.c_str());
         p.name = field_element(object, rows, "AREA_NAME", "AREA", area_alias.c_str());
-        if (p.key < 0 || p.name < 0) continue;
+        if (p.key < 0 || p.name < 0)
+            continue;
         for (short i = 0; i < object->field_count; ++i) {
             const FrmField &f = object->fields[i];
-            if (str_rtrimmed(f.cls) != "AREA" || str_rtrimmed(f.alias) != area_alias || str_rtrimmed(f.name) == "AREA_NAME") continue;
+            if (str_rtrimmed(f.cls) != "AREA" || str_rtrimmed(f.alias) != area_alias ||
+                str_rtrimmed(f.name) == "AREA_NAME")
+                continue;
             short idx = -1;
             MDscFindValue(ArrayGetMDsc(rows), str_rtrimmed(f.id).c_str(), &idx);
-            if (idx >= 0) p.area_fields.push_back({idx, str_rtrimmed(f.name)});
+            if (idx >= 0)
+                p.area_fields.push_back({idx, str_rtrimmed(f.name)});
         }
         pairs.push_back(p);
     }
@@ -96,13 +103,16 @@ std::vector<Pair> find_pairs(FrmObject *object, Array *rows)
 
 bool listed(Array *areas, const std::string &key)
 {
-    if (!areas) return false;
+    if (!areas)
+        return false;
     short idx = -1;
     MDscFindValue(ArrayGetMDsc(areas), "AREA_KEY", &idx);
-    if (idx < 0) return false;
+    if (idx < 0)
+        return false;
     for (int32_t r = 0; r < areas->row_count; ++r) {
         const void *v = ArrayGetValue(areas, r, idx);
-        if (v && str_rtrimmed(static_cast<const char *>(v)) == key) return true;
+        if (v && str_rtrimmed(static_cast<const char *>(v)) == key)
+            return true;
     }
     return false;
 }
@@ -123,8 +133,10 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
 
     MDscOwner area, key;
     void *block = nullptr;
-    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1) return RC_FAILED;
-    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1) return RC_FAILED;
+    if (MDscCreateDBObj(&area.d, 0, 1, &block, 0, "AREA") != 1)
+        return RC_FAILED;
+    if (MDscAddEl(&key.d, 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, "") != 1)
+        return RC_FAILED;
     AreaLayouts layouts;
     struct LayoutsOwner {
         AreaLayouts &l;
@@ -136,8 +148,10 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
         for (const Pair &p : pairs) {
             const void *v = ArrayGetValue(dsets, r, p.key);
             const std::string area_key = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
-            if (area_key.empty()) continue;
-            if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != 1) break;
+            if (area_key.empty())
+                continue;
+            if ((rc = MDscSetValue(key.d, "AREA_KEY", 0, area_key.c_str())) != 1)
+                break;
             MDscSetEmptyAll(area.d);
             if ((rc = db_retrieve("AREA", 1, key.d, area.d, nullptr, mode, TRANS_END_NO_ROLLBACK)) != 1) {
                 break; // 5 (an unknown area) is passed up
@@ -149,12 +163,14 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
                     (rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[idx].name, area.d[at].type, value)) != 1)
                     break;
             }
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
             const void *rel = MDscFindValue(area.d, "IS_REL_AREA", nullptr);
             const bool release_area = rel && *static_cast<const int16_t *>(rel) == 1;
 
             MDscOwner seen;
-            if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != 1) break;
+            if ((rc = MDscAddEl(&seen.d, 1, "AREA_NAME", KDT_STR_TYPE, 255, 0, "")) != 1)
+                break;
             rc = DCOM_GetAreaNameOnCurNND(key.d, seen.d, mode);
             std::string name;
             if (rc == 1)
@@ -164,12 +180,16 @@ short DCOM_PrepareDsetAreas(FrmObject *areas_list, FrmObject *dsets_list, short 
             else
                 break;
             rc = ArraySetValueType(dsets, r, ArrayGetMDsc(dsets)[p.name].name, KDT_STR_TYPE, name.c_str());
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
 
-            if (!listed(areas, area_key)) rc = DCOM_GetPrimAndCurAreas(&areas, key.d, layouts, 0, mode);
-            if (rc != 1) break;
+            if (!listed(areas, area_key))
+                rc = DCOM_GetPrimAndCurAreas(&areas, key.d, layouts, 0, mode);
+            if (rc != 1)
+                break;
         }
     }
-    if (rc == 1 && areas->row_count > 0) rc = FRM_SetRowIDsForArray(areas_list, 0, -1);
+    if (rc == 1 && areas->row_count > 0)
+        rc = FRM_SetRowIDsForArray(areas_list, 0, -1);
     return rc;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 FrmField *field_named(FrmObject *object, const char *name)
 {
     FrmLookupQuiet quiet;
@@ -26,20 +25,25 @@ FrmField *field_named(FrmObject *object, const char *name)
 
 } // namespace
 
-short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share,
-                               FrmObject *object, const char *cls)
+short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
+                               const char *cls)
 {
     TraceScope trace("DCOM_MDscCreateDisplayed");
-    if (by_attr != nullptr) *by_attr = nullptr;
-    if (by_field != nullptr) *by_field = nullptr;
-    if (object == nullptr) return RC_FAILED;
+    if (by_attr != nullptr)
+        *by_attr = nullptr;
+    if (by_field != nullptr)
+        *by_field = nullptr;
+    if (object == nullptr)
+        return RC_FAILED;
     if (by_attr != nullptr) {
         const short rc = value_mode == MDSC_VALUES_SHARED
-                             ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
-                             : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
-        if (rc != 1) return RC_FAILED;
+            ? FRM_MDscCreateClass(by_attr, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0)
+            : FRM_MDscCopyClFromCurrRow(by_attr, MDSC_NAMES_EACH, nullptr, object, cls, 0);
+        if (rc != 1)
+            return RC_FAILED;
     }
-    if (by_field == nullptr) return 1;
+    if (by_field == nullptr)
+        return 1;
     short rc;
     if (by_attr != nullptr && value_mode != MDSC_VALUES_SHARED && share) {
         // The same fields in the same order, named by field id, sharing values.
@@ -53,10 +57,13 @@ short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_
         rc = FRM_MDscCopyClFromCurrRow(by_field, MDSC_NAMES_EACH, nullptr, object, cls, 1);
     }
     if (rc != 1) {
-        if (*by_field != nullptr) MDscFree(*by_field, 1);
+        if (*by_field != nullptr)
+            MDscFree(*by_field, 1);
         *by_field = nullptr;
-        if (by_attr != nullptr && *by_attr != nullptr) MDscFree(*by_attr, 1);
-        if (by_attr != nullptr) *by_attr = nullptr;
+        if (by_attr != nullptr && *by_attr != nullptr)
+            MDscFree(*by_attr, 1);
+        if (by_attr != nullptr)
+            *by_attr = nullptr;
         return RC_FAILED;
     }
     return 1;
@@ -66,23 +73,28 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
                         short index_count)
 {
     TraceScope trace("DCOM_SetAccessMode");
-    if (object == nullptr || fields == nullptr) return;
+    if (object == nullptr || fields == nullptr)
+        return;
     if (index_list == nullptr) {
         for (short i = 0; fields[i].name != nullptr; ++i)
-            if (FrmField *f = field_named(object, fields[i].name)) f->access = mode;
+            if (FrmField *f = field_named(object, fields[i].name))
+                f->access = mode;
         return;
     }
     const short count = MDscCount(fields);
     for (short k = 0; k < index_count; ++k) {
         const short i = index_list[k];
-        if (i < 0 || i >= count) continue;
+        if (i < 0 || i >= count)
+            continue;
         FrmField *f = field_named(object, fields[i].name);
-        if (f == nullptr) continue;
+        if (f == nullptr)
+            continue;
         if (flag) {
             f->access = mode;
         } else {
             f->visibility = mode;
-            if (mode == 2) f->access = 1;
+            if (mode == 2)
+                f->access = 1;
         }
     }
 }
@@ -90,16 +102,21 @@ void DCOM_SetAccessMode(FrmObject *object, const MDscEl *fields, short flag, sho
 short DCOM_StoreEntityInCLD(MethCtx *ctx, const char *name, MDscEl **holder)
 {
     TraceScope trace("DCOM_StoreEntityInCLD");
-    if (ctx == nullptr || name == nullptr || holder == nullptr) return RC_FAILED;
+    if (ctx == nullptr || name == nullptr || holder == nullptr)
+        return RC_FAILED;
     if (ctx->cld == nullptr && ctx->frame != nullptr) {
-        if (ctx->frame->cld == nullptr) ctx->frame->cld = SetCreate("CLD");
+        if (ctx->frame->cld == nullptr)
+            ctx->frame->cld = SetCreate("CLD");
         ctx->cld = ctx->frame->cld;
     }
-    if (ctx->cld == nullptr) return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
+    if (ctx->cld == nullptr)
+        return mess_report("S-0204-COMM-SET_NOT_ALLOCATED", "Methods");
     Entity *entity = EntityCreate(name, holder, 1);
-    if (entity == nullptr) return mess_report("S-0200-COMM-NOMEMORY", "Methods");
+    if (entity == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", "Methods");
     while (SetGetAddressByName(ctx->cld, entity->name) != nullptr)
-        if (SetDelElByName(ctx->cld, entity->name) != 1) break;
+        if (SetDelElByName(ctx->cld, entity->name) != 1)
+            break;
     if (SetAddEl(ctx->cld, entity, 1) != 1) {
         EntityFree(entity, 1);
         return RC_FAILED;

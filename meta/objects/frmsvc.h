@@ -13,8 +13,8 @@ struct FrmObject;
 // current row); *by_field: the same fields under their field ids with own
 // values, which with value mode 1 and share set lie in *by_attr's block
 // (free *by_field first). Either output may be null. 1 or 3.
-short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share,
-                               FrmObject *object, const char *cls);
+short DCOM_MDscCreateDisplayed(MDscEl **by_attr, MDscEl **by_field, short value_mode, short share, FrmObject *object,
+                               const char *cls);
 
 // Without an index list every field the descriptor names (field id, else
 // attribute name) gets the access mode. With one, each listed element of

@@ -40,28 +40,32 @@ using objutil::upper_trimmed;
 
 std::string cut(std::string value)
 {
-    if (value.size() > kNameMax) value.resize(kNameMax);
+    if (value.size() > kNameMax)
+        value.resize(kNameMax);
     str_rtrim(value);
     return value;
 }
 
 void put(char *out, const std::string &value)
 {
-    if (out != nullptr) std::snprintf(out, kNameMax + 1, "%s", cut(value).c_str());
+    if (out != nullptr)
+        std::snprintf(out, kNameMax + 1, "%s", cut(value).c_str());
 }
 
 // Text of an option element: the option text's value, or a PARAM element of
 // any type.
 std::string element_text(const MDscEl &el)
 {
-    if (el.value == nullptr) return "";
+    if (el.value == nullptr)
+        return "";
     if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
-        return std::string(static_cast<const char *>(el.value), strnlen(static_cast<const char *>(el.value),
-                                                                        static_cast<std::size_t>(el.length)));
+        return std::string(static_cast<const char *>(el.value),
+                           strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
     char buf[128] = "";
     short status = 0;
     if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                        sizeof buf - 1, &status) != 1 || status == -1)
+                        sizeof buf - 1, &status) != 1 ||
+        status == -1)
         return "";
     return buf;
 }
@@ -82,11 +86,13 @@ bool browser_object(const FrmObject *o)
 short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
-    if (ctx == nullptr) return 5;
+    if (ctx == nullptr)
+        return 5;
     MethOptHandle handle = nullptr;
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1) value = element_text(el);
+    if (rc == 1)
+        value = element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -94,7 +100,8 @@ short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value
 short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value)
 {
     const short rc = objsvc_ctx_option(ctx, name, value);
-    if (rc != 5) return rc;
+    if (rc != 5)
+        return rc;
     return objsvc_ctx_option(opener(ctx), name, value);
 }
 
@@ -106,44 +113,57 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
         char *out;
     } wanted[] = {{"LNK_CL", link_class}, {"TRG", target}, {"SRC", source}};
     for (Wanted &w : wanted)
-        if (w.out != nullptr) w.out[0] = '\0';
+        if (w.out != nullptr)
+            w.out[0] = '\0';
     for (Wanted &w : wanted) {
-        if (w.out == nullptr) continue;
+        if (w.out == nullptr)
+            continue;
         std::string value;
         const short rc = objsvc_ctx_option(ctx, w.name, value);
-        if (rc == 3) return RC_FAILED;
-        if (rc == 1) put(w.out, value);
+        if (rc == 3)
+            return RC_FAILED;
+        if (rc == 1)
+            put(w.out, value);
     }
     for (Wanted &w : wanted) {
-        if (w.out == nullptr || w.out[0] != '\0') continue;
+        if (w.out == nullptr || w.out[0] != '\0')
+            continue;
         std::string value;
         const short rc = objsvc_ctx_option(opener(ctx), w.name, value);
-        if (rc == 3) return RC_FAILED;
-        if (rc != 1) return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetLinkedArea, 1, w.name);
+        if (rc == 3)
+            return RC_FAILED;
+        if (rc != 1)
+            return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetLinkedArea, 1, w.name);
         put(w.out, value);
     }
     return 1;
 }
 
-short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count,
-                          const char *one_more, const LinkDescr *ld, short ld_count, short *flag)
+short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
+                          const LinkDescr *ld, short ld_count, short *flag)
 {
     TraceScope trace("DCOM_Link_IsAddAttr");
     *flag = 0;
     std::set<std::string> references;
     std::vector<const char *> members;
-    if (one_more != nullptr && one_more[0] != '\0') members.push_back(one_more);
-    for (short i = 0; aliases != nullptr && i < alias_count; ++i) members.push_back(aliases[i]);
+    if (one_more != nullptr && one_more[0] != '\0')
+        members.push_back(one_more);
+    for (short i = 0; aliases != nullptr && i < alias_count; ++i)
+        members.push_back(aliases[i]);
     for (const char *alias : members) {
         MDscOwner from;
-        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1) return RC_FAILED;
-        for (short k = 0; from.d[k].name != nullptr; ++k) references.insert(from.d[k].name);
+        if (DCOM_MDscCreateRefFromTo(&from.d, nullptr, 0, ld, ld_count, link_class, alias) != 1)
+            return RC_FAILED;
+        for (short k = 0; from.d[k].name != nullptr; ++k)
+            references.insert(from.d[k].name);
     }
     ClassStructure *st = nullptr;
-    if (get_class_structure(link_class, &st) != 1 || st == nullptr) return RC_FAILED;
+    if (get_class_structure(link_class, &st) != 1 || st == nullptr)
+        return RC_FAILED;
     for (int16_t i = 0; i < st->count; ++i) {
         const std::string name = upper_trimmed(st->attrs[i].ATTR_NAME);
-        if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID") continue;
+        if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
+            continue;
         if (references.count(name) == 0) {
             *flag = 1;
             break;
@@ -156,14 +176,17 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
 {
     TraceScope trace("DCOM_Link_GetIntAlias");
     alias[0] = '\0';
-    if (!is_link_class(link_class)) return 5;
+    if (!is_link_class(link_class))
+        return 5;
     LinkDescr *ld = nullptr;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1) return RC_FAILED;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
+        return RC_FAILED;
     const std::string wanted = upper_trimmed(cls);
     short rc = 5;
     for (short i = 0; i < count && rc == 5; ++i) {
-        if (ld[i].member_no < 0) continue;
+        if (ld[i].member_no < 0)
+            continue;
         char member[33] = "";
         if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, member) != 1) {
             rc = 3;
@@ -190,9 +213,12 @@ short DCOM_Link_GetExtAliases(const MethCtx *ctx, short fallback, MDscEl **alias
     for (const std::string &name : names) {
         std::string value;
         short rc = objsvc_ctx_option(ctx, name.c_str(), value);
-        if (rc == 5 && fallback) rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
-        if (rc == 5) continue;
-        if (rc != 1) return rc;
+        if (rc == 5 && fallback)
+            rc = objsvc_ctx_option(opener(ctx), name.c_str(), value);
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
         value = cut(value);
         if (MDscAddEl(aliases, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(kNameMax), 0, value.c_str()) != 1)
             return RC_FAILED;
@@ -210,18 +236,23 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
     std::size_t pos = 0;
     while (pos < all.size()) {
         const std::size_t start = all.find_first_not_of(' ', pos);
-        if (start == std::string::npos) break;
+        if (start == std::string::npos)
+            break;
         std::size_t end = all.find(' ', start);
-        if (end == std::string::npos) end = all.size();
+        if (end == std::string::npos)
+            end = all.size();
         words.push_back(all.substr(start, std::min<std::size_t>(end - start, kNameMax)));
         pos = end;
     }
-    if (words.empty()) return 1;
-    if (words.size() > 32767) return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
+    if (words.empty())
+        return 1;
+    if (words.size() > 32767)
+        return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
     const std::size_t slot = kNameMax + 1;
     const std::size_t size = words.size() * (sizeof(char *) + slot);
     char *block = static_cast<char *>(std::calloc(1, size));
-    if (block == nullptr) return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
+    if (block == nullptr)
+        return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
     char **pointers = reinterpret_cast<char **>(block);
     char *slots = block + words.size() * sizeof(char *);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -236,16 +267,18 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count)
 short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, MDscEl *displayed)
 {
     TraceScope trace("DCOM_Link_GetRefToTrg");
-    if (ctx == nullptr || cls == nullptr) return RC_FAILED;
+    if (ctx == nullptr || cls == nullptr)
+        return RC_FAILED;
     const std::string class_name = upper_trimmed(cls);
-    MDscOwner row;           // the row's fields of the class (a list)
+    MDscOwner row; // the row's fields of the class (a list)
     const MDscEl *node = nullptr;
     bool from_selected_node = false;
     if (!browser_object(ctx->target) && frm_array_of(ctx->target) != nullptr) {
         if (ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
             return mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links");
         const short rc = FRM_SetCurrRowByRowID(ctx->target, ctx->row_ids[ctx->position]);
-        if (rc != 1) return rc == 5 ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
+        if (rc != 1)
+            return rc == 5 ? mess_report("E-0233-COMM-NO_CURR_ROW", "Methods for Links") : 3;
         if (FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, ctx->target, class_name.c_str(), 0) != 1)
             return RC_FAILED;
         node = row.d;
@@ -254,27 +287,33 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         if (obj == nullptr) {
             std::string ignored;
             const short rc = METH_GetOption(ctx, "UPD_LNK", ignored);
-            if (rc == 3) return RC_FAILED;
+            if (rc == 3)
+                return RC_FAILED;
             if (rc == 1) {
                 obj = FRM_CurrObjGet(ctx->frame, "NODE_SLCT", 1);
                 from_selected_node = true;
             }
         }
-        if (obj == nullptr || obj->kind != OBJ_ENTITY) return RC_FAILED;
+        if (obj == nullptr || obj->kind != OBJ_ENTITY)
+            return RC_FAILED;
         node = static_cast<Entity *>(obj)->descr;
-        if (node == nullptr || node[0].name == nullptr || MDscIfEmptyEl(node, 0)) return RC_FAILED;
+        if (node == nullptr || node[0].name == nullptr || MDscIfEmptyEl(node, 0))
+            return RC_FAILED;
     }
 
     const bool complete = (member_side == nullptr || MDscCheckBelonging(member_side, node) == 1) &&
-                          (displayed == nullptr || MDscCheckBelonging(displayed, node) == 1);
+        (displayed == nullptr || MDscCheckBelonging(displayed, node) == 1);
     if (complete) {
-        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1) return RC_FAILED;
-        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1) return RC_FAILED;
+        if (member_side != nullptr && MDscCopyValues(member_side, node, 0) != 1)
+            return RC_FAILED;
+        if (displayed != nullptr && MDscCopyValues(displayed, node, 0) != 1)
+            return RC_FAILED;
     } else {
         MDscOwner key;
         if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, class_name.c_str(), 0) != 1)
             return RC_FAILED;
-        if (MDscCopyValues(key.d, node, 0) != 1) return RC_FAILED;
+        if (MDscCopyValues(key.d, node, 0) != 1)
+            return RC_FAILED;
         short rev = -1;
         MDscFindValue(key.d, "REVISION", &rev);
         if (rev >= 0 && MDscIfEmptyEl(key.d, rev)) {
@@ -289,25 +328,32 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
             char *active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), DATE_Current(), 255);
             if (active == nullptr)
                 active = DVRS_REV_GetActiveRev(class_name.c_str(), key_text.c_str(), KDT_EMPTY_DATE, 255);
-            if (active == nullptr) return 1;
+            if (active == nullptr)
+                return 1;
             const short set = MDscSetValueTypeN(key.d, rev, KDT_STR_TYPE, 0, active);
             std::free(active);
-            if (set != 1) return RC_FAILED;
+            if (set != 1)
+                return RC_FAILED;
         }
         MDscOwner stored;
         if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, class_name.c_str()) != 1)
             return RC_FAILED;
-        const short rc = db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE,
-                                     TRANS_END_NO_ROLLBACK);
-        if (rc == 5) return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
-        if (rc != 1) return RC_FAILED;
-        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1) return RC_FAILED;
-        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1) return RC_FAILED;
+        const short rc =
+            db_retrieve(class_name.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+        if (rc == 5)
+            return mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kGetLinkedArea);
+        if (rc != 1)
+            return RC_FAILED;
+        if (member_side != nullptr && MDscCopyValues(member_side, stored.d, 0) != 1)
+            return RC_FAILED;
+        if (displayed != nullptr && MDscCopyValues(displayed, stored.d, 0) != 1)
+            return RC_FAILED;
     }
     if (from_selected_node) {
         short idx = -1;
         MDscFindValue(node, "FIND_NO", &idx);
-        if (idx >= 0) std::snprintf(cls, kNameMax + 1, "%s", cut(element_text(node[idx])).c_str());
+        if (idx >= 0)
+            std::snprintf(cls, kNameMax + 1, "%s", cut(element_text(node[idx])).c_str());
         return 8;
     }
     return 1;

@@ -27,8 +27,8 @@ short DCOM_Link_GetParam(const MethCtx *ctx, char *link_class, char *target, cha
 
 // *flag 1 when the link class has an attribute (other than ZZ_* and DB_ZZ_ID)
 // that is no reference to one of the members named (aliases and one_more).
-short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count,
-                          const char *one_more, const LinkDescr *ld, short ld_count, short *flag);
+short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, short alias_count, const char *one_more,
+                          const LinkDescr *ld, short ld_count, short *flag);
 
 // The target object of a link method: the row at the context's current
 // position of its list, or in a tree-browser frame the dragged node ("DRAG"

@@ -35,7 +35,8 @@ using objutil::upper_trimmed;
 
 bool has_fields_of(FrmObject *object, const char *cls)
 {
-    if (object == nullptr) return false;
+    if (object == nullptr)
+        return false;
     MDscOwner probe;
     return FRM_MDscCreateClass(&probe.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, object, cls, 0) == 1;
 }
@@ -46,10 +47,12 @@ short fill_key(MDscEl *key, const MDscEl *src, std::set<std::string> &given)
     for (short i = 0; src != nullptr && src[i].name != nullptr; ++i) {
         short idx = -1;
         MDscFindValue(key, src[i].name, &idx);
-        if (idx < 0) continue;
+        if (idx < 0)
+            continue;
         const short rc = src[i].value != nullptr ? MDscSetValueTypeN(key, idx, src[i].type, 0, src[i].value)
                                                  : MDscFreeValueN(key, idx);
-        if (rc != 1) return RC_FAILED;
+        if (rc != 1)
+            return RC_FAILED;
         given.insert(src[i].name);
     }
     return 1;
@@ -72,18 +75,22 @@ short DCOM_Obj_MDscForSetClause(MDscEl **out, short name_mode, short value_mode,
     if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, object, cls, 0) != 1)
         return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     MDscOwner ident;
-    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1) return RC_FAILED;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return RC_FAILED;
     std::vector<MDscEl> kept;
     for (short i = 0; fields.d[i].name != nullptr; ++i) {
         const char *name = fields.d[i].name;
         short in_key = -1;
         MDscFindValue(ident.d, name, &in_key);
-        if (in_key >= 0 || std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0) continue;
-        if (fields.d[i].value == nullptr || MDscIfEmptyEl(fields.d, i)) continue;
+        if (in_key >= 0 || std::strcmp(name, "ZZ_ID") == 0 || std::strcmp(name, "DB_ZZ_ID") == 0)
+            continue;
+        if (fields.d[i].value == nullptr || MDscIfEmptyEl(fields.d, i))
+            continue;
         kept.push_back(fields.d[i]);
         kept.back().flags &= MDSC_PRECISION_MASK;
     }
-    if (kept.empty()) return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
+    if (kept.empty())
+        return mess_report("E-0234-COMM-UPD_QUE_NOT_DEF", kUpdateArea);
     kept.push_back(MDscEl{});
     const bool share = value_mode == MDSC_VALUES_SHARED;
     if (MDscCreateMDsc(out, name_mode, share ? MDSC_VALUES_SHARED : MDSC_VALUES_IN_BLOCK, block, kept.data()) != 1)
@@ -100,33 +107,40 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                           const char *alias_list)
 {
     TraceScope trace("DCOM_Obj_MassUpdate");
-    if (ctx == nullptr || key == nullptr || set_values == nullptr) return RC_FAILED;
+    if (ctx == nullptr || key == nullptr || set_values == nullptr)
+        return RC_FAILED;
     int16_t sign = 0;
     short ask = 0;
     const char *ctx_class = ctx->class_name != nullptr ? ctx->class_name : "";
     const short found = STUP_GetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, ctx_class);
-    if (found == 3) return RC_FAILED;
+    if (found == 3)
+        return RC_FAILED;
     if (found != 1 || sign < 0 || sign > 2) {
         sign = 0;
         ask = 1;
     }
     std::string cls = ctx->target != nullptr ? upper_trimmed(ctx->target->base_class) : "";
-    if (cls.empty()) cls = upper_trimmed(ctx_class);
+    if (cls.empty())
+        cls = upper_trimmed(ctx_class);
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
-    if (opener == nullptr || opener->row_ids == nullptr || opener->row_count <= 0) return 1;
+    if (opener == nullptr || opener->row_ids == nullptr || opener->row_count <= 0)
+        return 1;
     FrmObject *list = opener->list_obj != nullptr ? opener->list_obj : opener->target;
-    if (list == nullptr) return RC_FAILED;
+    if (list == nullptr)
+        return RC_FAILED;
 
     std::string db_upd;
     const short option = METH_GetOption(ctx, "DB_UPD", db_upd);
-    if (option == 3) return RC_FAILED;
+    if (option == 3)
+        return RC_FAILED;
     const bool write_db = !(option == 1 && upper_trimmed(db_upd.c_str()) == "0");
 
     AliasBlock aliases;
     const bool shows_class = has_fields_of(list, cls.c_str());
     bool class_fields_in_key = false;
     if (ld != nullptr) {
-        if (DCOM_MakeAliasList(alias_list, &aliases.names, &aliases.count) != 1) return RC_FAILED;
+        if (DCOM_MakeAliasList(alias_list, &aliases.names, &aliases.count) != 1)
+            return RC_FAILED;
         if (shows_class) {
             MDscOwner shown;
             if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, list, cls.c_str(), 0) != 1)
@@ -146,7 +160,8 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kUpdateArea);
             continue;
         }
-        if (at != 1) return RC_FAILED;
+        if (at != 1)
+            return RC_FAILED;
         Array *rows = frm_array_of(list);
         const int32_t row_no = rows != nullptr ? rows->cur_index : 0;
 
@@ -157,26 +172,32 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         auto key_from_class_fields = [&]() {
             MDscOwner fields;
             return FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) == 1 &&
-                   fill_key(key, fields.d, given) == 1;
+                fill_key(key, fields.d, given) == 1;
         };
         if (ld == nullptr) {
-            if (!key_from_class_fields()) return RC_FAILED;
+            if (!key_from_class_fields())
+                return RC_FAILED;
         } else {
             for (short a = 0; a < aliases.count; ++a) {
                 const char *link_class = cls.c_str();
                 char member[33] = "";
-                if (DQUR_GetClassByBasicAlias(link_class, ld, ld_count, aliases.names[a], member) != 1) return RC_FAILED;
+                if (DQUR_GetClassByBasicAlias(link_class, ld, ld_count, aliases.names[a], member) != 1)
+                    return RC_FAILED;
                 MDscOwner from, to, fields;
                 if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld, ld_count, link_class, aliases.names[a]) != 1)
                     return RC_FAILED;
                 short rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, member, 0);
-                if (rc == 1) rc = MDscCheckBelonging(to.d, fields.d) == 1 ? MDscCopyValues(to.d, fields.d, 0) : 5;
+                if (rc == 1)
+                    rc = MDscCheckBelonging(to.d, fields.d) == 1 ? MDscCopyValues(to.d, fields.d, 0) : 5;
                 MDscFree(to.d, 1);
                 to.d = nullptr;
-                if (rc == 1) rc = fill_key(key, from.d, given);
-                else if (rc != 5) return RC_FAILED;
+                if (rc == 1)
+                    rc = fill_key(key, from.d, given);
+                else if (rc != 5)
+                    return RC_FAILED;
             }
-            if (class_fields_in_key && !key_from_class_fields()) return RC_FAILED;
+            if (class_fields_in_key && !key_from_class_fields())
+                return RC_FAILED;
         }
         for (short k = 0; key[k].name != nullptr; ++k)
             if (given.count(key[k].name) == 0)
@@ -188,16 +209,20 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
                 rc = DCOM_Obj_ExistReferences(cls.c_str(), key, set_values, ask);
                 if (rc == 1) {
                     rc = trans_commit();
-                    if (rc != 1) FSQL_ReportResult(rc);
+                    if (rc != 1)
+                        FSQL_ReportResult(rc);
                 }
             } else if (rc != 1) {
                 FSQL_ReportResult(rc); // rolls back; reports what the store did not
             }
-            if (rc != 1 && rc != 5) result = 3;
-            if (rc == 5) continue;
+            if (rc != 1 && rc != 5)
+                result = 3;
+            if (rc == 5)
+                continue;
         }
         if (result == 1 && shows_class) {
-            if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != 1) return RC_FAILED;
+            if (FRM_MDscCopyClToRow(set_values, list, cls.c_str(), 0, row_no) != 1)
+                return RC_FAILED;
             if (list->widget != nullptr) {
                 FRM_Fro_UpdateEl(list, set_values, 0, cls.c_str(), row_no, 0);
             } else {

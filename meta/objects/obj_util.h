@@ -17,7 +17,8 @@ inline std::string upper_trimmed(const char *text)
 {
     std::string s = text ? text : "";
     str_rtrim(s);
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 

@@ -45,8 +45,10 @@ short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
 {
     short idx = -1;
     MDscFindValue(src, src_name, &idx);
-    if (idx < 0) return 1;
-    if (src[idx].value == nullptr) return MDscFreeValueN(dst, n) == 1 ? 1 : 3;
+    if (idx < 0)
+        return 1;
+    if (src[idx].value == nullptr)
+        return MDscFreeValueN(dst, n) == 1 ? 1 : 3;
     return MDscSetValueTypeN(dst, n, src[idx].type, 0, src[idx].value) == 1 ? 1 : 3;
 }
 
@@ -57,10 +59,13 @@ short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
 {
     short idx = -1;
     MDscFindValue(record, ref.ATTR_NAME, &idx);
-    if (idx < 0) return 1;
+    if (idx < 0)
+        return 1;
     const std::string target_attr = upper_trimmed(ref.ATTR_REFERENCE);
-    if (!target_attr.empty()) return copy_named(record, idx, from, target_attr.c_str());
-    if (copy_named(record, idx, from, "ZZ_ID") != 1) return RC_FAILED;
+    if (!target_attr.empty())
+        return copy_named(record, idx, from, target_attr.c_str());
+    if (copy_named(record, idx, from, "ZZ_ID") != 1)
+        return RC_FAILED;
     const std::string db_name = "DB_" + upper_trimmed(ref.ATTR_NAME);
     short db_idx = -1;
     MDscFindValue(record, db_name.c_str(), &db_idx);
@@ -72,33 +77,42 @@ short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
 short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, FrmObject *target)
 {
     TraceScope trace("DCOM_Obj_RetrieveDB");
-    if (source == nullptr || target == nullptr) return RC_FAILED;
+    if (source == nullptr || target == nullptr)
+        return RC_FAILED;
     if (frm_array_of(source) != nullptr) {
         const short rc = FRM_SetCurrRowByRowID(source, row_id);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     MDscOwner fields;
-    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1) return RC_FAILED;
+    if (FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, source, cls, 0) != 1)
+        return RC_FAILED;
     MDscOwner key;
     short rc = objsvc_key_of(cls, fields.d, &key.d);
-    if (rc == 5) return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
-    if (rc != 1) return RC_FAILED;
+    if (rc == 5)
+        return mess_report("E-0106-COMM-FRAME_WITHOUT_ZZ_ID", kMethodsArea, 1, cls);
+    if (rc != 1)
+        return RC_FAILED;
     MDscOwner shown;
-    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1) return RC_FAILED;
+    if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, target, cls, 0) != 1)
+        return RC_FAILED;
     rc = db_retrieve(cls, 0, key.d, shown.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc == 1) target->pending = 1;
+    if (rc == 1)
+        target->pending = 1;
     return rc == 1 || rc == 5 ? rc : 3;
 }
 
-short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class,
-                              const MDscEl *target, MDscEl **out)
+short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
+                              MDscEl **out)
 {
     TraceScope trace("DCOM_Obj_CreateLinkMDsc");
-    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != 1) return RC_FAILED;
+    if (MDscCreateDBObj(out, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link_class) != 1)
+        return RC_FAILED;
     ClassRefRec *refs = nullptr;
     int16_t count = 0;
     short rc = referenced_classes(link_class, &refs, &count);
-    if (rc == 3) return RC_FAILED;
+    if (rc == 3)
+        return RC_FAILED;
     if (rc != 1 || count == 0)
         return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, upper_trimmed(link_class).c_str()), 5;
     const std::string target_cls = upper_trimmed(target_class);
@@ -107,24 +121,29 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
     for (int16_t i = 0; i < count; ++i) {
         const ClassRefRec &ref = refs[i];
         // A value of a user-defined type is no object of a class.
-        if (ref.ATTR_REF_TYPE == 2) continue;
+        if (ref.ATTR_REF_TYPE == 2)
+            continue;
         const std::string ref_cls = upper_trimmed(ref.CLASS_REFERENCE);
         if (ref_cls == target_cls) {
-            if (fill_reference(*out, ref, target) != 1) return RC_FAILED;
+            if (fill_reference(*out, ref, target) != 1)
+                return RC_FAILED;
             continue;
         }
         if (ref_cls != run_class) {
             run_class = ref_cls;
             current = objsvc_current_object(frame, ref_cls.c_str(), true);
         }
-        if (current == nullptr) return mess_report("S-0328-COMM-NO_CUR_OBJECT", kObjectArea, 1, ref_cls.c_str());
-        if (fill_reference(*out, ref, current) != 1) return RC_FAILED;
+        if (current == nullptr)
+            return mess_report("S-0328-COMM-NO_CUR_OBJECT", kObjectArea, 1, ref_cls.c_str());
+        if (fill_reference(*out, ref, current) != 1)
+            return RC_FAILED;
     }
     short owner = -1;
     MDscFindValue(*out, "ZZ_OWNER", &owner);
     if (owner >= 0) {
         const int16_t one = 1;
-        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != 1) return RC_FAILED;
+        if (MDscSetValueTypeN(*out, owner, KDT_SHORT_TYPE, 0, &one) != 1)
+            return RC_FAILED;
     }
     return 1;
 }
@@ -135,7 +154,8 @@ short DCOM_Obj_InsertLink(FrmFrame *frame, const char *target_class, const char 
     TraceScope trace("DCOM_Obj_InsertLink");
     MDscOwner link;
     const short rc = DCOM_Obj_CreateLinkMDsc(frame, target_class, link_class, target, &link.d);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const short report_duplicates =
         end_mode == TRANS_END_NO_ROLLBACK || end_mode == TRANS_END_COMMIT_NO_ROLLBACK ? 0 : 1;
     return ETRN_InsertObj(link_class, link.d, 0, end_mode, report_duplicates, 1, 1);
@@ -152,13 +172,15 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     const std::string name = designation ? designation : "";
     std::free(designation);
     const std::string class_name = upper_trimmed(cls);
-    if (!ask) return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
+    if (!ask)
+        return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != 1)
         return RC_FAILED;
     const short rc = new_values != nullptr
-                         ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
-                         : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
-    if (rc == 1) return 1;
+        ? ETRN_UpdateObj(cls, 0, key, new_values, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 1)
+        : ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
+    if (rc == 1)
+        return 1;
     FSQL_ReportResult(rc);
     return RC_FAILED;
 }
@@ -168,12 +190,15 @@ short DCOM_CheckLockObj(const char *cls, const MDscEl *key, char **text)
     TraceScope trace("DCOM_CheckLockObj");
     const char *names[] = {"EO_ID"};
     MDscOwner eo;
-    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1) return RC_FAILED;
+    if (MDscCreateDBObj_Part(&eo.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, names) != 1)
+        return RC_FAILED;
     const short rc = db_retrieve(cls, 0, key, eo.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
-    if (rc != 1) return rc == 5 ? 5 : 3;
+    if (rc != 1)
+        return rc == 5 ? 5 : 3;
     std::string value = eo.d[0].value != nullptr ? static_cast<const char *>(eo.d[0].value) : "";
     str_rtrim(value);
-    if (value.size() > 30) value.resize(30);
+    if (value.size() > 30)
+        value.resize(30);
     if (*text != nullptr) {
         std::memcpy(*text, value.c_str(), value.size() + 1);
         return 1;
@@ -186,17 +211,19 @@ namespace {
 
 // The member class of a basic alias "M<n>" in the link descriptor, without a
 // message when there is none.
-bool member_class(const char *link_class, const LinkDescr *ld, short count, const std::string &alias,
-                  std::string &cls)
+bool member_class(const char *link_class, const LinkDescr *ld, short count, const std::string &alias, std::string &cls)
 {
-    if (alias.size() < 2 || (alias[0] != 'M' && alias[0] != 'm')) return false;
+    if (alias.size() < 2 || (alias[0] != 'M' && alias[0] != 'm'))
+        return false;
     const std::string digits = alias.substr(1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 4) return false;
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 4)
+        return false;
     const int member = std::stoi(digits) - 1;
     for (short i = 0; i < count; ++i)
         if (ld[i].member_no == member) {
             char name[33] = "";
-            if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != 1) return false;
+            if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != 1)
+                return false;
             cls = upper_trimmed(name);
             return true;
         }
@@ -211,31 +238,39 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
 {
     TraceScope trace("DCOM_Obj_DeleteLink");
     MDscOwner key;
-    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1) return RC_FAILED;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class, 0) != 1)
+        return RC_FAILED;
     if (all_revisions) {
         for (const char *name : {"DOC_REVISION", "ITEM_REVISION"}) {
             short idx = -1;
             MDscFindValue(key.d, name, &idx);
-            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1) return RC_FAILED;
+            if (idx >= 0 && MDscDeleteEl(key.d, &name, 1) != 1)
+                return RC_FAILED;
         }
     }
     const MethCtx *opener = ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     std::string trg, src, src_cls;
-    for (auto [name, value] : {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
+    for (auto [name, value] :
+         {std::pair<const char *, std::string *>{"TRG", &trg}, {"SRC", &src}, {"SRC_CL", &src_cls}}) {
         const short rc = objsvc_ctx_option(opener, name, *value);
-        if (rc == 3) return RC_FAILED;
-        if (rc != 1 || value->empty()) return 1; // nothing to delete
+        if (rc == 3)
+            return RC_FAILED;
+        if (rc != 1 || value->empty())
+            return 1; // nothing to delete
     }
     LinkDescrOwner ld;
     short count = 0;
-    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1) return RC_FAILED;
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1)
+        return RC_FAILED;
     std::string trg_member, src_member;
     if (!member_class(link_class, ld.ld, count, upper_trimmed(trg.c_str()), trg_member) ||
         !member_class(link_class, ld.ld, count, upper_trimmed(src.c_str()), src_member))
         return RC_FAILED;
-    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str())) return RC_FAILED;
+    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str()))
+        return RC_FAILED;
     DataObj *source = FRM_CurrObjGet(frame, src_member.c_str(), 2);
-    if (source == nullptr || source->kind != OBJ_ENTITY) return RC_FAILED;
+    if (source == nullptr || source->kind != OBJ_ENTITY)
+        return RC_FAILED;
 
     MDscOwner src_side, trg_side;
     if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(src.c_str()).c_str(),
@@ -245,23 +280,29 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
                                 nullptr) != 1)
         return RC_FAILED;
     MDscSetEmptyAll(key.d);
-    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) return RC_FAILED;
-    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1) return RC_FAILED;
+    if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1)
+        return RC_FAILED;
+    if (extra != nullptr && MDscCopyValues(key.d, extra, 0) != 1)
+        return RC_FAILED;
     // Only the filled key parts select: both members are always among them.
     MDscOwner condition;
     if (MDscCreateMDscNoNull(&condition.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, key.d, 1) != 1 ||
         MDscCopyValues(condition.d, key.d, 0) != 1)
         return RC_FAILED;
-    if (MDscCount(condition.d) == 0) return RC_FAILED;
+    if (MDscCount(condition.d) == 0)
+        return RC_FAILED;
 
     MDscOwner ids;
-    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1) return RC_FAILED;
+    if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
+        return RC_FAILED;
     std::vector<MDscEl *> rows;
     short rc = store::read_rows(SQL_KIND_SELECT, upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
     for (MDscEl *row : rows) {
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         rc = ETRN_DeleteObj(link_class, 1, row, delete_flags, end_mode, 0);
-        if (rc == 5) rc = 1; // gone meanwhile
+        if (rc == 5)
+            rc = 1; // gone meanwhile
     }
     store::free_rows(&rows);
     return rc == 1 ? 1 : (rc == 6 || rc == 0 ? rc : 3);

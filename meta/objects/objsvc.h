@@ -27,8 +27,8 @@ short DCOM_Obj_RetrieveDB(const char *cls, FrmObject *source, int32_t row_id, Fr
 // when missing); ZZ_OWNER 1 where the class has it. A link class without
 // references: S-0330-COMM-NO_REF_CLASS and 5. *out is the caller's to free,
 // also after a failure.
-short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class,
-                              const MDscEl *target, MDscEl **out);
+short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const char *link_class, const MDscEl *target,
+                              MDscEl **out);
 
 // Builds the link object and inserts it with the given end mode; a duplicate
 // is reported unless the end mode is 2 or 3 (then the result 4 is enough).

@@ -34,7 +34,6 @@
 
 namespace {
 
-
 constexpr const char *AREA = "LINK_SubTreeToProject";
 
 std::string saved_owner;
@@ -73,8 +72,10 @@ short children_of(const char *child_stmt, const char *parent_key, std::vector<st
     bind_value(values[0], current_walk.link_class, current_walk.parent_attr, value.data());
     ArrayOwner arr;
     const short rc = ArraySelect(child_stmt, values, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         const void *v = ArrayGetValue(arr.a, r, 0);
         out.push_back(str_rtrimmed(static_cast<const char *>(v)));
@@ -93,8 +94,10 @@ short identifying_copy(const MDscEl *link_obj, MDscEl **out)
     *out = nullptr;
     for (const MDscEl *e = link_obj; e && e->name; ++e) {
         const std::string n = e->name;
-        if (n == "ZZ_OWNER" || n == "BEG_ROW" || n == "ZZ_ID" || n == "DB_ZZ_ID" || n == "ZZ_COUNTER") continue;
-        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1) return RC_FAILED;
+        if (n == "ZZ_OWNER" || n == "BEG_ROW" || n == "ZZ_ID" || n == "DB_ZZ_ID" || n == "ZZ_COUNTER")
+            continue;
+        if (MDscAddEl(out, 1, e->name, e->type, e->length, 0, e->value) != 1)
+            return RC_FAILED;
     }
     return 1;
 }
@@ -111,12 +114,16 @@ short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj)
 {
     TraceScope trace("S_CheckDupProjLink");
     MDscOwner key, owner;
-    if (identifying_copy(link_obj, &key.d) != 1) return RC_FAILED;
+    if (identifying_copy(link_obj, &key.d) != 1)
+        return RC_FAILED;
     const int16_t one = 1;
-    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1) return RC_FAILED;
+    if (MDscAddEl(&owner.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &one) != 1)
+        return RC_FAILED;
     const short rc = ETRN_UpdateObj(proj_class, 0, key.d, owner.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
-    if (rc == 1) return 4;
-    if (rc == 5) return 1;
+    if (rc == 1)
+        return 4;
+    if (rc == 5)
+        return 1;
     return rc;
 }
 
@@ -126,9 +133,10 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
     const std::string table = str_rtrimmed(proj_class);
     if (!fsql::valid_identifier(table) || !fsql::valid_identifier(key_el->name))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, proj_class, key_el->name);
-    if (mode == 0 && !has_saved_owner) return 1;
-    std::string text = "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + table + " WHERE " + key_el->name +
-                       "=&1 AND ZZ_OWNER=&2";
+    if (mode == 0 && !has_saved_owner)
+        return 1;
+    std::string text =
+        "SELECT ZZ_ID, DB_ZZ_ID, PROJECT_ID FROM " + table + " WHERE " + key_el->name + "=&1 AND ZZ_OWNER=&2";
     std::vector<char> key_value = bound_text(static_cast<const char *>(key_el->value));
     std::vector<char> project = bound_text(saved_owner);
     int16_t one = 1;
@@ -141,8 +149,10 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
     }
     ArrayOwner arr;
     short rc = ArraySelect(text.c_str(), values, 2, &arr.a, 0, 25, 0, nullptr, 0);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     for (int32_t r = 0; r < arr.a->row_count; ++r) {
         const int32_t id = *static_cast<const int32_t *>(ArrayGetValue(arr.a, r, 0));
         const int16_t db = *static_cast<const int16_t *>(ArrayGetValue(arr.a, r, 1));
@@ -157,8 +167,10 @@ short DCOM_Link_UnsetOwner(const MDscEl *key_el, const char *proj_class, short m
             MDscAddEl(&change.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
             return RC_FAILED;
         rc = ETRN_UpdateObj(proj_class, 0, key.d, change.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0);
-        if (rc != 1) return rc;
-        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1) return rc;
+        if (rc != 1)
+            return rc;
+        if (del && (rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0)) != 1)
+            return rc;
     }
     return 1;
 }
@@ -169,22 +181,28 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
     TraceScope trace("AuthSubTreeToProject");
     std::vector<std::string> children;
     short rc = children_of(child_stmt, parent_key, children);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short owner_index = -1;
     const void *owner = MDscFindValue(link_obj, "ZZ_OWNER", &owner_index);
     const bool is_owner = owner_index >= 0 && owner && *static_cast<const int16_t *>(owner) == 1;
     for (const std::string &child : children) {
-        if (!visited.insert(child).second) continue;
-        if (set_key(link_obj, key_index, child) != 1) return RC_FAILED;
+        if (!visited.insert(child).second)
+            continue;
+        if (set_key(link_obj, key_index, child) != 1)
+            return RC_FAILED;
         short exists = 1;
         if (is_owner) {
-            if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1) return rc;
+            if ((rc = DCOM_Link_UnsetOwner(&link_obj[key_index], proj_class, 0, del_old_owner)) != 1)
+                return rc;
             exists = S_CheckDupProjLink(proj_class, link_obj);
-            if (exists != 1 && exists != 4) return exists;
+            if (exists != 1 && exists != 4)
+                return exists;
         }
         if (exists == 1) {
             rc = ETRN_InsertObj(proj_class, link_obj, 0, TRANS_END_NO_ROLLBACK, 0, 0, 0);
-            if (rc != 1 && rc != 4) return rc;
+            if (rc != 1 && rc != 4)
+                return rc;
         }
         if ((rc = AuthSubTreeToProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, del_old_owner,
                                        visited)) != 1)
@@ -193,20 +211,25 @@ short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const
     return 1;
 }
 
-short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt,
-                               MDscEl *link_obj, short key_index, std::set<std::string> &visited)
+short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                               short key_index, std::set<std::string> &visited)
 {
     TraceScope trace("DeAuthSubTreeFromProject");
     std::vector<std::string> children;
     short rc = children_of(child_stmt, parent_key, children);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     for (const std::string &child : children) {
-        if (!visited.insert(child).second) continue;
-        if (set_key(link_obj, key_index, child) != 1) return RC_FAILED;
+        if (!visited.insert(child).second)
+            continue;
+        if (set_key(link_obj, key_index, child) != 1)
+            return RC_FAILED;
         MDscOwner key;
-        if (identifying_copy(link_obj, &key.d) != 1) return RC_FAILED;
+        if (identifying_copy(link_obj, &key.d) != 1)
+            return RC_FAILED;
         rc = ETRN_DeleteObj(proj_class, 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0);
-        if (rc == 1) rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
+        if (rc == 1)
+            rc = DeAuthSubTreeFromProject(child.c_str(), proj_class, child_stmt, link_obj, key_index, visited);
     }
     return rc;
 }
@@ -217,7 +240,8 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     ClassRefRec *refs = nullptr;
     short count = 0;
     short rc = referenced_classes(proj_class, &refs, &count);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     short project_ref = -1, object_ref = -1, references = 0;
     for (short i = 0; i < count; ++i) {
         ++references;
@@ -226,12 +250,15 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
         else
             object_ref = i;
     }
-    if (project_ref < 0) return 1;
-    if (references != 2 || object_ref < 0) return mess_report("S-4422-LNK-EXTRA_LINK", AREA, 1, proj_class);
+    if (project_ref < 0)
+        return 1;
+    if (references != 2 || object_ref < 0)
+        return mess_report("S-4422-LNK-EXTRA_LINK", AREA, 1, proj_class);
     const std::string object_class = str_rtrimmed(refs[object_ref].CLASS_REFERENCE);
     short key_index = -1;
     const void *key = MDscFindValue(link_obj, str_rtrimmed(refs[object_ref].ATTR_NAME).c_str(), &key_index);
-    if (key_index < 0 || !key) return mess_report("S-0020-INVALID_VALUE", AREA, 2, refs[object_ref].ATTR_NAME, proj_class);
+    if (key_index < 0 || !key)
+        return mess_report("S-0020-INVALID_VALUE", AREA, 2, refs[object_ref].ATTR_NAME, proj_class);
     const std::string start = str_rtrimmed(static_cast<const char *>(key));
 
     // The child-link class of the object's class.
@@ -240,25 +267,31 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     bind_value(values[0], "IDENT_LINKS", "LINK_TYPE", type_value.data());
     bind_value(values[1], "IDENT_LINKS", "CLASS_ID", cls_value.data());
     ArrayOwner rows;
-    rc = ArraySelect("SELECT LINK_CLASS, ALIAS_IN_LINK FROM IDENT_LINKS WHERE LINK_TYPE=&1 AND CLASS_ID=&2", values,
-                     2, &rows.a, 1, 25, 0, nullptr, 0);
-    if (rc == 5) return 1; // no child links: the object has no subtree
-    if (rc != 1) return rc;
+    rc = ArraySelect("SELECT LINK_CLASS, ALIAS_IN_LINK FROM IDENT_LINKS WHERE LINK_TYPE=&1 AND CLASS_ID=&2", values, 2,
+                     &rows.a, 1, 25, 0, nullptr, 0);
+    if (rc == 5)
+        return 1; // no child links: the object has no subtree
+    if (rc != 1)
+        return rc;
     const std::string link_class = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 0)));
     const std::string alias = str_rtrimmed(static_cast<const char *>(ArrayGetValue(rows.a, 0, 1)));
     const int child_member = alias.size() > 1 ? std::atoi(alias.c_str() + 1) - 1 : -1;
 
     LinkDescr *ld = nullptr;
     short n = 0;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1) return RC_FAILED;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld, &n) != 1)
+        return RC_FAILED;
     std::unique_ptr<LinkDescr[]> owned(ld);
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class.c_str(), &structure) != 1) return RC_FAILED;
+    if (get_class_structure(link_class.c_str(), &structure) != 1)
+        return RC_FAILED;
     std::string child_attr, parent_attr;
     for (short i = 0; i < n; ++i) {
-        if (ld[i].member_no < 0) continue;
+        if (ld[i].member_no < 0)
+            continue;
         const ClassAttr &a = structure->attrs[ld[i].attr_index];
-        if (str_rtrimmed(a.CLASS_REFERENCE) != object_class) continue;
+        if (str_rtrimmed(a.CLASS_REFERENCE) != object_class)
+            continue;
         if (ld[i].member_no == child_member)
             child_attr = str_rtrimmed(a.ATTR_NAME);
         else if (parent_attr.empty())
@@ -266,13 +299,14 @@ short LINK_SubTreeToProject(MDscEl *link_obj, const char *proj_class, short mode
     }
     if (child_attr.empty() || parent_attr.empty() || !fsql::valid_identifier(link_class))
         return mess_report("S-0029-INV_LINK_CLASS", "Method QUERY", 1, link_class.c_str());
-    const std::string stmt =
-        "SELECT DISTINCT " + child_attr + " FROM " + link_class + " WHERE " + parent_attr + "=&1";
+    const std::string stmt = "SELECT DISTINCT " + child_attr + " FROM " + link_class + " WHERE " + parent_attr + "=&1";
     current_walk = {link_class, parent_attr};
     std::set<std::string> visited{start};
     MDscOwner copy; // the walk writes each child's key into its own copy
-    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1) return RC_FAILED;
-    if (mode == 1) return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
+    if (MDscMerge(&copy.d, 1, 0, link_obj) != 1)
+        return RC_FAILED;
+    if (mode == 1)
+        return DeAuthSubTreeFromProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, visited);
     return AuthSubTreeToProject(start.c_str(), proj_class, stmt.c_str(), copy.d, key_index, del_old_owner, visited);
 }
 
@@ -292,8 +326,10 @@ namespace {
 bool text_ignoring_case(const MDscEl *values, const char *name, std::string &out)
 {
     for (const MDscEl *e = values; e && e->name; ++e) {
-        if (strcasecmp(e->name, name) != 0) continue;
-        if (!e->value || (e->type != KDT_STR_TYPE && e->type != KDT_SQL_TYPE)) return false;
+        if (strcasecmp(e->name, name) != 0)
+            continue;
+        if (!e->value || (e->type != KDT_STR_TYPE && e->type != KDT_SQL_TYPE))
+            return false;
         out = str_rtrimmed(static_cast<const char *>(e->value));
         return true;
     }

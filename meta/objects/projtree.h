@@ -17,8 +17,8 @@ short LINK_AddSubTreeToProject(MDscEl *link_obj, const char *proj_class, short d
 short LINK_RemoveSubTreeFromProject(MDscEl *link_obj, const char *proj_class);
 short AuthSubTreeToProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
                            short key_index, short del_old_owner, std::set<std::string> &visited);
-short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt,
-                               MDscEl *link_obj, short key_index, std::set<std::string> &visited);
+short DeAuthSubTreeFromProject(const char *parent_key, const char *proj_class, const char *child_stmt, MDscEl *link_obj,
+                               short key_index, std::set<std::string> &visited);
 // 4 when the link exists (it is made the owner link), 1 when it does not.
 short S_CheckDupProjLink(const char *proj_class, const MDscEl *link_obj);
 // mode 1 remembers the owner project of the cleared links, mode 0 clears only

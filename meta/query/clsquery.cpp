@@ -19,7 +19,6 @@
 #include "db/objdesc.h"
 #include "meta/query/qauth.h"
 
-
 short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscEl *attrs, char **statement,
                                  QueryDescrEl **values, SelColumn **sel)
 {
@@ -28,29 +27,36 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
     *sel = nullptr;
     const short n = MDscCount(attrs);
     *sel = static_cast<SelColumn *>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(SelColumn)));
-    if (!*sel) return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
+    if (!*sel)
+        return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
     std::string text = "SELECT DISTINCT";
     for (short i = 0; i < n; ++i) {
         const std::string attr = str_rtrimmed(attrs[i].name);
-        if (!fsql::valid_identifier(attr)) return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, cls, attr.c_str());
-        std::snprintf((*sel)[i].alias, sizeof (*sel)[i].alias, "TRG");
-        std::snprintf((*sel)[i].attribute, sizeof (*sel)[i].attribute, "%s", attr.c_str());
+        if (!fsql::valid_identifier(attr))
+            return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, cls, attr.c_str());
+        std::snprintf((*sel)[i].alias, sizeof(*sel)[i].alias, "TRG");
+        std::snprintf((*sel)[i].attribute, sizeof(*sel)[i].attribute, "%s", attr.c_str());
         text += " TRG." + attr + ",";
     }
-    if (n == 0) text += " * ";
+    if (n == 0)
+        text += " * ";
     text.pop_back();
 
     std::string order;
     MDscEl *dflt = nullptr;
     void *block = nullptr;
     const short orc = MDscCreateOrderBy(&dflt, 0, 0, &block, cls);
-    if (orc == 3) return 3;
+    if (orc == 3)
+        return 3;
     for (short i = 0; i < n; ++i) {
         short idx = -1;
-        if (dflt) MDscFindValue(dflt, attrs[i].name, &idx);
-        if (idx >= 0) order += " TRG." + str_rtrimmed(attrs[i].name) + ",";
+        if (dflt)
+            MDscFindValue(dflt, attrs[i].name, &idx);
+        if (idx >= 0)
+            order += " TRG." + str_rtrimmed(attrs[i].name) + ",";
     }
-    if (dflt) MDscFree(dflt, 1);
+    if (dflt)
+        MDscFree(dflt, 1);
 
     text += " FROM &TRG TRG";
     char *from = nullptr;
@@ -62,16 +68,19 @@ short DCOM_Build_Query_Statement(const char *cls, const char *extra, const MDscE
         return 3;
     }
     const bool has_where = where && *where;
-    if (has_where) text += " WHERE " + std::string(where);
+    if (has_where)
+        text += " WHERE " + std::string(where);
     std::free(where);
     const std::string more = str_rtrimmed(extra);
-    if (!more.empty()) text += (has_where ? " AND " : " WHERE ") + more;
+    if (!more.empty())
+        text += (has_where ? " AND " : " WHERE ") + more;
     if (!order.empty()) {
         order.pop_back();
         text += " ORDER BY" + order;
     }
     *statement = static_cast<char *>(std::malloc(text.size() + 1));
-    if (!*statement) return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
+    if (!*statement)
+        return mess_report("S-0200-COMM-NOMEMORY", "Query Method");
     std::memcpy(*statement, text.c_str(), text.size() + 1);
     return 1;
 }

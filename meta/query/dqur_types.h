@@ -24,11 +24,11 @@ inline constexpr uint32_t DQUR_EL_SHOWN = 0x1;  // listed by query frames
 inline constexpr uint32_t DQUR_EL_JOINED = 0x2; // occurs in the FROM list being built
 
 struct LinkDescr {
-    int16_t attr_index;   // member's first reference attribute in the class structure; -1 link row
-    int16_t key_index;    // that attribute's position in the main identifier's keys; -1 link row
-    int16_t member_no;    // n-1 for member Mn; -1 link row
-    uint32_t flags;       // DQUR_EL_SHOWN, DQUR_EL_JOINED
-    char alias[33];       // external alias
+    int16_t attr_index; // member's first reference attribute in the class structure; -1 link row
+    int16_t key_index;  // that attribute's position in the main identifier's keys; -1 link row
+    int16_t member_no;  // n-1 for member Mn; -1 link row
+    uint32_t flags;     // DQUR_EL_SHOWN, DQUR_EL_JOINED
+    char alias[33];     // external alias
 };
 
 // Holds a link descriptor (an array of count elements, as

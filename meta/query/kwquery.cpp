@@ -43,8 +43,8 @@ namespace {
 
 constexpr const char *KW_AREA = "QUERY by KeyWords";
 
-using dqur_text::rtrimmed;
 using dqur_text::dup_text;
+using dqur_text::rtrimmed;
 
 std::string not_exist_text;
 
@@ -62,7 +62,8 @@ const std::string &not_exist_operation()
 bool is_or(const char *divider)
 {
     std::string d = rtrimmed(divider);
-    for (char &c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : d)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return d == "OR";
 }
 
@@ -77,32 +78,42 @@ short DQUR_KwrdGetLinkClass(const char *cls, char *link_class, char *kw_attr, ch
                             char **in_right)
 {
     TraceScope trace("DQUR_KwrdGetLinkClass");
-    if (join) *join = nullptr;
-    if (in_left) *in_left = nullptr;
-    if (in_right) *in_right = nullptr;
+    if (join)
+        *join = nullptr;
+    if (in_left)
+        *in_left = nullptr;
+    if (in_right)
+        *in_right = nullptr;
     ClassRefRec *rows = nullptr;
     short count = 0;
     const short rc = referencing_classes(cls, &rows, &count);
-    if (rc == 3) return RC_FAILED;
+    if (rc == 3)
+        return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(rows);
     for (short i = 0; i < count; ++i) {
-        if (i > 0 && std::strcmp(rows[i].CLASS_ID, rows[i - 1].CLASS_ID) == 0) continue;
+        if (i > 0 && std::strcmp(rows[i].CLASS_ID, rows[i - 1].CLASS_ID) == 0)
+            continue;
         ClassRefRec *own = nullptr;
         short own_count = 0;
-        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3) return RC_FAILED;
+        if (referenced_classes(rows[i].CLASS_ID, &own, &own_count) == 3)
+            return RC_FAILED;
         const ClassRefRec *kw = nullptr;
         for (short j = 0; j < own_count && !kw; ++j)
-            if (rtrimmed(own[j].CLASS_REFERENCE) == "KEY_GLOSS") kw = &own[j];
-        if (!kw) continue;
+            if (rtrimmed(own[j].CLASS_REFERENCE) == "KEY_GLOSS")
+                kw = &own[j];
+        if (!kw)
+            continue;
         std::snprintf(link_class, 33, "%s", rtrimmed(rows[i].CLASS_ID).c_str());
         std::snprintf(kw_attr, 33, "%s", rtrimmed(kw->ATTR_NAME).c_str());
-        if (!join) return 1;
+        if (!join)
+            return 1;
         std::string text;
         short n = 0;
         for (short j = i; j < count && std::strcmp(rows[j].CLASS_ID, rows[i].CLASS_ID) == 0; ++j, ++n) {
             const std::string a = rtrimmed(rows[j].ATTR_NAME);
             const std::string r = rtrimmed(rows[j].ATTR_REFERENCE);
-            if (!text.empty()) text += " AND ";
+            if (!text.empty())
+                text += " AND ";
             if (r.empty())
                 text += "L." + a + "=TRG.ZZ_ID AND L.DB_" + a + "=TRG.DB_ZZ_ID";
             else
@@ -124,14 +135,17 @@ short DQUR_FieldAnalize(Array *conds, QueryDescrEl *el, short *op_index, short *
     short f1 = -1, f2 = -1;
     const char *operation = static_cast<const char *>(ArrayFindValueCurrRow(conds, "OPERATION", &f1));
     const char *keyword = static_cast<const char *>(ArrayFindValueCurrRow(conds, "KEYWORD", &f2));
-    if (f1 < 0 || f2 < 0 || !operation || !keyword) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    if (f1 < 0 || f2 < 0 || !operation || !keyword)
+        return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
     *negated = rtrimmed(operation) == not_exist_operation() ? 1 : 0;
     std::vector<char> text(keyword, keyword + std::strlen(keyword) + 1);
     char *like = nullptr;
     short wildcard = 0;
-    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1) return RC_FAILED;
+    if (FSQL_WildCard(text.data(), &like, &wildcard) != 1)
+        return RC_FAILED;
     short type = 0, length = 0;
-    if (get_db_attribute_type(el->table, el->column, &type, &length) != 1) length = 0;
+    if (get_db_attribute_type(el->table, el->column, &type, &length) != 1)
+        length = 0;
     const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(length)) + 1;
     char *value = static_cast<char *>(std::calloc(need, 1));
     if (!value) {
@@ -152,20 +166,25 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
     TraceScope trace("DQUR_PrepKeywPart");
     *where = nullptr;
     const int32_t n = conds ? conds->row_count : 0;
-    if (n == 0) return 1;
+    if (n == 0)
+        return 1;
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1) return RC_FAILED;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(n), &k) != 1)
+        return RC_FAILED;
     short dividers = -1;
     MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
-    if (dividers < 0) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    if (dividers < 0)
+        return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
     const short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     static const char *const ops[] = {"=", "", " LIKE "};
     std::string text;
     for (int32_t r = 0; r < n; ++r) {
-        if (ArraySetCurrent(conds, r) != 1) return RC_FAILED;
+        if (ArraySetCurrent(conds, r) != 1)
+            return RC_FAILED;
         if (r > 0) {
             const char *d = static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr));
             text += is_or(d) ? " OR " : " AND ";
@@ -173,7 +192,8 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
         QueryDescrEl &el = (*values)[k + r];
         sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
-        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1) return RC_FAILED;
+        if (DQUR_FieldAnalize(conds, &el, &op, &negated) != 1)
+            return RC_FAILED;
         const char *escape = op == 2 ? " escape '/'" : "";
         char cond[1024];
         if (in_left.p)
@@ -182,11 +202,13 @@ short DQUR_PrepKeywPart(const char *cls, Array *conds, char **where, QueryDescrE
         else
             std::snprintf(cond, sizeof cond, "EXISTS (SELECT 1 FROM %s %s WHERE (%s) AND %s.%s %s &%d%s)", link_class,
                           "L", join.p ? join.p : "", "L", kw_attr, ops[op], k + r + 1, escape);
-        if (negated) text += "NOT ";
+        if (negated)
+            text += "NOT ";
         text += cond;
     }
     *where = dup_text(text);
-    if (!*where) return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
+    if (!*where)
+        return mess_report("S-0200-COMM-NOMEMORY", KW_AREA);
     return 1;
 }
 
@@ -198,7 +220,8 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
     *statement = nullptr;
     *values = nullptr;
     const std::string klass = rtrimmed(cls);
-    if (!fsql::valid_identifier(klass)) return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
+    if (!fsql::valid_identifier(klass))
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
     std::string stmt = "SELECT DISTINCT ";
     bool first = true;
     for (SelColumn *s = sel; s && s->alias[0]; ++s) {
@@ -206,7 +229,8 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
         if (attr != "*" && !fsql::valid_identifier(attr))
             return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, "TRG", attr.c_str());
         std::snprintf(s->alias, sizeof s->alias, "TRG");
-        if (!first) stmt += ',';
+        if (!first)
+            stmt += ',';
         stmt += "TRG." + attr;
         first = false;
     }
@@ -215,33 +239,42 @@ short DQUR_CreateSelectQBKW(const char *cls, SelColumn *sel, const char *add_fro
         return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, klass.c_str());
     std::array<char *, 5> from{}, where{};
     auto free_all = [&] {
-        for (char *&p : from) std::free(std::exchange(p, nullptr));
-        for (char *&p : where) std::free(std::exchange(p, nullptr));
+        for (char *&p : from)
+            std::free(std::exchange(p, nullptr));
+        for (char *&p : where)
+            std::free(std::exchange(p, nullptr));
     };
     struct Guard {
         std::function<void()> f;
         ~Guard() { f(); }
     } guard{free_all};
     from[3] = dup_text(klass + " TRG");
-    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1) return RC_FAILED;
+    if (DQUR_CreateAuthConditions(klass.c_str(), "TRG", ctx, &from[2], &where[2], values, commit) != 1)
+        return RC_FAILED;
     from[1] = dup_text(add_from ? add_from : "");
     where[1] = dup_text(add_cond ? add_cond : "");
-    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1) return RC_FAILED;
+    if (DQUR_CreateAddConditions(preset, ctx, &where[1], values) != 1)
+        return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return RC_FAILED;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1)
+        return RC_FAILED;
     const short rc = DQUR_PrepKeywPart(klass.c_str(), conds, &where[0], values);
-    if (rc != 1) return rc;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return RC_FAILED;
+    if (rc != 1)
+        return rc;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1)
+        return RC_FAILED;
     stmt += " FROM " + std::string(from_text.p ? from_text.p : "");
     const std::string sp = rtrimmed(special);
     if (where_text.p && *where_text.p) {
         stmt += " WHERE " + std::string(where_text.p);
-        if (!sp.empty()) stmt += " AND " + sp;
+        if (!sp.empty())
+            stmt += " AND " + sp;
     } else if (!sp.empty()) {
         stmt += " WHERE " + sp;
     }
     *statement = dup_text(stmt);
-    if (!*statement) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!*statement)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return 1;
 }
 
@@ -255,7 +288,8 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
 {
     static const char *const ops[] = {"=", "", " LIKE "};
     for (int32_t r = first; r <= last; ++r) {
-        if (ArraySetCurrent(conds, r) != 1) return RC_FAILED;
+        if (ArraySetCurrent(conds, r) != 1)
+            return RC_FAILED;
         QueryDescrEl el{};
         sql_list_name(el, link_class, kw_attr);
         short op = 0, negated = 0;
@@ -274,8 +308,10 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
         else
             std::snprintf(cond, sizeof cond, "EXISTS (SELECT 1 FROM %s %s WHERE (%s) AND %s.%s %s &%d%s)", link_class,
                           "L", join ? join : "", "L", kw_attr, ops[op], marker, escape);
-        if (r > first) text += " AND ";
-        if (negated) text += "NOT ";
+        if (r > first)
+            text += " AND ";
+        if (negated)
+            text += "NOT ";
         text += cond;
     }
     return 1;
@@ -283,7 +319,8 @@ short group_conditions(const char *link_class, const char *kw_attr, const char *
 
 void free_array(Array *&a)
 {
-    if (!a) return;
+    if (!a)
+        return;
     ArrayMDscToBase(a);
     ArrayFree(a, 1);
     a = nullptr;
@@ -299,7 +336,8 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
     TraceScope trace("DQUR_KwrdArraySelect");
     free_array(*target); // a group starts from an empty result
     std::vector<QueryDescrEl> values;
-    for (short i = 0; i < dqur_value_count(base_values); ++i) values.push_back(base_values[i]);
+    for (short i = 0; i < dqur_value_count(base_values); ++i)
+        values.push_back(base_values[i]);
     const std::size_t own_from = values.size();
     std::string text = base ? base : "";
     text += text.find(" WHERE ") != std::string::npos ? " AND " : " WHERE ";
@@ -308,7 +346,8 @@ short DQUR_KwrdArraySelect(const char *base, SelListEl *sel, const QueryDescrEl 
     if (rc == 1)
         rc = SelectToArray(text.c_str(), sel, values.data(), classes, 2, target, nullptr, 0, 25, 0, nullptr, 50,
                            columns);
-    for (std::size_t i = own_from; i < values.size(); ++i) std::free(values[i].value);
+    for (std::size_t i = own_from; i < values.size(); ++i)
+        std::free(values[i].value);
     return rc;
 }
 
@@ -317,12 +356,15 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
 {
     TraceScope trace("DQUR_PerformKeywQuery");
     short dividers = -1;
-    if (conds) MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
-    if (dividers < 0) return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
+    if (conds)
+        MDscFindValue(conds->descr, "SPEC_DIVIDERS", &dividers);
+    if (dividers < 0)
+        return mess_report("E-2120-INV_QUERY_ARRAY", KW_AREA);
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join, in_left, in_right;
     short rc = DQUR_KwrdGetLinkClass(cls, link_class, kw_attr, &join.p, &in_left.p, &in_right.p);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     Array *work = nullptr;
     Array *fresh = nullptr;
     MDscEl *key = nullptr;
@@ -339,24 +381,31 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
             }
             ends = is_or(static_cast<const char *>(ArrayFindValueCurrRow(conds, "SPEC_DIVIDERS", nullptr)));
         }
-        if (!ends) continue;
+        if (!ends)
+            continue;
         Array **into = work ? &fresh : &work;
         rc = DQUR_KwrdArraySelect(base, sel, base_values, classes, link_class, kw_attr, join.p, conds, first, r, into,
                                   columns, in_left.p, in_right.p);
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
         if (rc == 1 && into == &fresh && fresh) {
             ArrayMDscToBase(work);
             ArrayMDscToBase(fresh);
-            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1) rc = 3;
-            if (rc == 1 && ArrayUnion(work, fresh, key, 25, 0) != 1) rc = 3;
+            if (!key && MDscCreateMDsc(&key, 0, 1, &key_block, fresh->descr) != 1)
+                rc = 3;
+            if (rc == 1 && ArrayUnion(work, fresh, key, 25, 0) != 1)
+                rc = 3;
             free_array(fresh);
         }
-        if (rc == 1 && (trans_flags & 1)) rc = trans_commit();
-        if (rc != 1 && !(trans_flags & 2)) trans_rollback();
+        if (rc == 1 && (trans_flags & 1))
+            rc = trans_commit();
+        if (rc != 1 && !(trans_flags & 2))
+            trans_rollback();
         first = r + 1;
     }
     free_array(fresh);
-    if (key) MDscFree(key, 1);
+    if (key)
+        MDscFree(key, 1);
     if (rc != 1) {
         free_array(work);
         return rc;
@@ -370,9 +419,11 @@ short DQUR_PerformKeywQuery(const char *base, SelListEl *sel, const QueryDescrEl
         void *block = nullptr;
         ArrayMDscToBase(*result);
         ArrayMDscToBase(work);
-        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == 1 ? static_cast<short>(ArrayUnion(*result, work, all, 25, 0))
-                                                                   : static_cast<short>(3);
-        if (all) MDscFree(all, 1);
+        rc = MDscCreateMDsc(&all, 0, 1, &block, work->descr) == 1
+            ? static_cast<short>(ArrayUnion(*result, work, all, 25, 0))
+            : static_cast<short>(3);
+        if (all)
+            MDscFree(all, 1);
         free_array(work);
     }
     return rc;
@@ -385,14 +436,16 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     char link_class[33] = "", kw_attr[33] = "";
     FreeText join;
     short rc = DQUR_KwrdGetLinkClass(klass.c_str(), link_class, kw_attr, &join.p, nullptr, nullptr);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     if (!fsql::valid_identifier(klass) || !fsql::valid_identifier(link_class) || !fsql::valid_identifier(kw_attr))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", KW_AREA, 1, klass.c_str());
 
     const bool made_here = *object == nullptr;
     if (made_here) {
         rc = MDscCreateDBObj(object, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, klass.c_str());
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     } else {
         MDscSetEmptyAll(*object);
     }
@@ -403,7 +456,8 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     QueryDescrEl values[2]{};
     sql_list_name(values[0], link_class, kw_attr);
     short type = 0, length = 0;
-    if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1) length = 0;
+    if (get_db_attribute_type(link_class, kw_attr, &type, &length) != 1)
+        length = 0;
     const std::string word = keyword ? keyword : "";
     std::vector<char> bound(std::max<std::size_t>(word.size(), static_cast<std::size_t>(length)) + 1, '\0');
     std::memcpy(bound.data(), word.data(), word.size());
@@ -414,12 +468,14 @@ short DQUR_CheckKeywLink(const char *cls, MDscEl **object, const char *keyword)
     MDscEl *classes = nullptr;
     rc = MDscAddEl(&classes, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) == 1 ? 1 : 3;
     DynSelect *ds = nullptr;
-    if (rc == 1) rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
+    if (rc == 1)
+        rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
     if (rc == 1) {
         rc = ExecFetch(*object, 0, 0, nullptr, &ds);
         ExecCloseCursor(&ds);
     }
-    if (classes) MDscFree(classes, 1);
+    if (classes)
+        MDscFree(classes, 1);
     if (rc != 1) {
         if (made_here) {
             MDscFree(*object, 1);

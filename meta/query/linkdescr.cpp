@@ -45,7 +45,8 @@ bool member_of_basic_alias(const char *basic_alias, int *member)
     }
     char *end = nullptr;
     long n = std::strtol(a.c_str() + 1, &end, 10);
-    if (a.size() == 1 || *end != '\0' || n < 0 || n > 32000) return false;
+    if (a.size() == 1 || *end != '\0' || n < 0 || n > 32000)
+        return false;
     *member = static_cast<int>(n) - 1;
     return true;
 }
@@ -54,10 +55,12 @@ bool member_of_basic_alias(const char *basic_alias, int *member)
 
 std::string dqur_alias_value(const MDscEl *aliases, const char *basic_alias)
 {
-    if (!aliases) return "";
+    if (!aliases)
+        return "";
     short idx = -1;
     const void *v = MDscFindValue(aliases, basic_alias, &idx);
-    if (idx < 0 || !v) return "";
+    if (idx < 0 || !v)
+        return "";
     return rtrimmed(static_cast<const char *>(v));
 }
 
@@ -66,7 +69,8 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
 {
     TraceScope trace("DQUR_CreateLinkDescriptor");
     *out = nullptr;
-    if (count) *count = 0;
+    if (count)
+        *count = 0;
     IdentRec *ident = nullptr;
     if (get_main_ident(link_class, &ident) != 1 || !ident || ident->LINK_TYPE == LINK_TYPE_NONE) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
@@ -74,7 +78,8 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     }
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return RC_FAILED;
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3)
+        return RC_FAILED;
     ClassStructure *structure = nullptr;
     if (get_class_structure(link_class, &structure) != 1) {
         mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
@@ -96,11 +101,14 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
     for (int k = 0; k < nkeys; ++k) {
         ClassAttr *attr = nullptr;
         short pos = -1;
-        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &attr, &pos, 0) != 1 || !is_member_ref(attr)) continue;
+        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &attr, &pos, 0) != 1 || !is_member_ref(attr))
+            continue;
         if (attr->ATTR_REF_GROUP != 0) {
             bool seen = false;
-            for (int16_t g : groups) seen = seen || g == attr->ATTR_REF_GROUP;
-            if (seen) continue;
+            for (int16_t g : groups)
+                seen = seen || g == attr->ATTR_REF_GROUP;
+            if (seen)
+                continue;
             groups.push_back(attr->ATTR_REF_GROUP);
         }
         char basic[16];
@@ -111,13 +119,15 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
             flags &= ~DQUR_EL_SHOWN;
             alias.erase(0, 1);
         }
-        if (alias.empty()) alias = rtrimmed(attr->CLASS_REFERENCE);
+        if (alias.empty())
+            alias = rtrimmed(attr->CLASS_REFERENCE);
         LinkDescr *el = nullptr;
         if (!target_found && strcasecmp(basic, tgt.c_str()) == 0) {
             el = &ld[0];
             target_found = true;
         } else {
-            if (next > nkeys) break;
+            if (next > nkeys)
+                break;
             el = &ld[next++];
         }
         el->attr_index = pos;
@@ -132,7 +142,8 @@ short DQUR_CreateLinkDescriptor(const char *link_class, const MDscEl *aliases, c
         return RC_FAILED;
     }
     *out = ld.release();
-    if (count) *count = next;
+    if (count)
+        *count = next;
     return 1;
 }
 
@@ -164,7 +175,8 @@ short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, sho
     int member = -1;
     if (!a.empty() && a[0] == 'M' && member_of_basic_alias(a.c_str(), &member) && member >= 0) {
         for (short i = 0; i < count; ++i)
-            if (ld[i].member_no == member) return DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
+            if (ld[i].member_no == member)
+                return DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
     }
     mess_report("S-0031-COMM-INV_INTERNAL_ALIAS", DQUR_AREA, 2, a.c_str(), link_class);
     return RC_FAILED;
@@ -211,26 +223,34 @@ short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char 
     return RC_FAILED;
 }
 
-short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases,
-                              const LinkDescr *ld, short count, char *cls, char *basic_alias)
+short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
+                              short count, char *cls, char *basic_alias)
 {
     TraceScope trace("DQUR_GetClassByExtAlias");
     const std::string wanted = rtrimmed(ext_alias);
     for (const MDscEl *el = aliases; el && el->name; ++el) {
-        if (!el->value) continue;
+        if (!el->value)
+            continue;
         std::string v = rtrimmed(static_cast<const char *>(el->value));
-        if (!v.empty() && v[0] == '-') v.erase(0, 1);
-        if (v != wanted) continue;
+        if (!v.empty() && v[0] == '-')
+            v.erase(0, 1);
+        if (v != wanted)
+            continue;
         short rc = DQUR_GetClassByBasicAlias(link_class, ld, count, el->name, cls);
-        if (rc != 1) return rc;
-        if (basic_alias) std::snprintf(basic_alias, 33, "%s", el->name);
+        if (rc != 1)
+            return rc;
+        if (basic_alias)
+            std::snprintf(basic_alias, 33, "%s", el->name);
         return 1;
     }
     for (short i = 0; ld && i < count; ++i) {
-        if (std::strcmp(ld[i].alias, ext_alias) != 0) continue;
+        if (std::strcmp(ld[i].alias, ext_alias) != 0)
+            continue;
         short rc = DQUR_GetClassByLinkDescrEl(link_class, ld, i, cls);
-        if (rc != 1) return rc;
-        if (basic_alias) std::snprintf(basic_alias, 33, "M%d", ld[i].member_no + 1);
+        if (rc != 1)
+            return rc;
+        if (basic_alias)
+            std::snprintf(basic_alias, 33, "M%d", ld[i].member_no + 1);
         return 1;
     }
     return 5;

@@ -20,8 +20,8 @@ short DQUR_GetClassByBasicAlias(const char *link_class, const LinkDescr *ld, sho
                                 char *cls);
 short DQUR_GetElNoByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, short *index);
 short DQUR_GetExtAliasByBasicAlias(const LinkDescr *ld, short count, const char *basic_alias, const char **alias);
-short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases,
-                              const LinkDescr *ld, short count, char *cls, char *basic_alias);
+short DQUR_GetClassByExtAlias(const char *ext_alias, const char *link_class, const MDscEl *aliases, const LinkDescr *ld,
+                              short count, char *cls, char *basic_alias);
 
 // Text of an aliases-descriptor element, trailing blanks cut ("" when absent).
 std::string dqur_alias_value(const MDscEl *aliases, const char *basic_alias);

@@ -48,23 +48,27 @@ using dqur_text::rtrimmed;
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 int32_t total_capacity(const Array *a)
 {
     const int kind = ArrayInternalType(a);
-    if (kind != 1 && kind != 2) return INT32_MAX;
+    if (kind != 1 && kind != 2)
+        return INT32_MAX;
     int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i) n += a->extra_blocks[i].rows;
+    for (short i = 0; i < a->extra_count; ++i)
+        n += a->extra_blocks[i].rows;
     return n;
 }
 
 void empty_array(Array *a)
 {
     while (a->row_count > 0)
-        if (ArrayDeleteN(a, a->row_count - 1) != 1) break;
+        if (ArrayDeleteN(a, a->row_count - 1) != 1)
+            break;
 }
 
 // The fields of fo that belong to cls (all fields with a class when cls is
@@ -74,8 +78,10 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
     std::vector<short> out;
     for (short i = 0; i < fo->field_count; ++i) {
         const std::string field_cls = upper(rtrimmed(fo->fields[i].cls));
-        if (field_cls.empty() || rtrimmed(fo->fields[i].name).empty()) continue;
-        if (cls.empty() || field_cls == cls) out.push_back(i);
+        if (field_cls.empty() || rtrimmed(fo->fields[i].name).empty())
+            continue;
+        if (cls.empty() || field_cls == cls)
+            out.push_back(i);
     }
     return out;
 }
@@ -105,36 +111,47 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
 {
     Array *rows = frm_array_of(fo);
     Entity *panel = rows ? nullptr : frm_entity_of(fo);
-    if (!rows && !panel) return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, fo->id);
+    if (!rows && !panel)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, fo->id);
     int32_t limit = 0;
     int32_t before = 0;
     if (rows) {
         limit = ArrayInternalType(rows) == 1 || ArrayInternalType(rows) == 2 ? total_capacity(rows) : 0;
-        if (!keep) empty_array(rows);
+        if (!keep)
+            empty_array(rows);
         before = rows->row_count;
     } else {
         limit = 1;
     }
     DynSelect *ds = nullptr;
     short rc = OpenCursor(text, sel, values, classes, 1, OPEN_FLEXIBLE, &ds);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     int32_t fetched = 0;
     short row_id_index = -1;
-    if (rows) MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
+    if (rows)
+        MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     while (limit <= 0 || fetched < limit) {
-        if (rows) MDscSetEmptyAll(row);
+        if (rows)
+            MDscSetEmptyAll(row);
         rc = ExecFetch(part, 0, 1, nullptr, &ds);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         ++fetched;
-        if (!rows) continue;
-        if (rows->row_count >= limit && limit > 0) break;
+        if (!rows)
+            continue;
+        if (rows->row_count >= limit && limit > 0)
+            break;
         const int32_t id = ++fo->row_id_counter;
-        if (row_id_index >= 0) MDscSetValueN(row, row_id_index, 0, &id);
+        if (row_id_index >= 0)
+            MDscSetValueN(row, row_id_index, 0, &id);
         rc = static_cast<short>(ArrayAddRow(rows, row, 1));
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
     }
     ExecCloseCursor(&ds);
-    if (rc == 3) return RC_FAILED;
+    if (rc == 3)
+        return RC_FAILED;
     fo->pending = 1;
     return fetched == 0 && before == 0 ? 5 : 1;
 }
@@ -144,15 +161,19 @@ short fill(FrmObject *fo, const char *text, SelListEl *sel, QueryDescrEl *values
 short add_empty_row(FrmObject *fo, MDscEl *row, const std::vector<short> &fields)
 {
     Array *rows = frm_array_of(fo);
-    if (!rows) return 1;
+    if (!rows)
+        return 1;
     MDscSetEmptyAll(row);
     short row_id_index = -1;
     MDscFindValue(row, "ZZ_ROW_ID", &row_id_index);
     const int32_t id = ++fo->row_id_counter;
-    if (row_id_index >= 0) MDscSetValueN(row, row_id_index, 0, &id);
-    if (ArrayAddRow(rows, row, 1) != 1) return RC_FAILED;
+    if (row_id_index >= 0)
+        MDscSetValueN(row, row_id_index, 0, &id);
+    if (ArrayAddRow(rows, row, 1) != 1)
+        return RC_FAILED;
     std::vector<short> positions;
-    for (short f : fields) positions.push_back(static_cast<short>(f + service_columns(fo)));
+    for (short f : fields)
+        positions.push_back(static_cast<short>(f + service_columns(fo)));
     MDscOwner keys;
     ArrayMDscToBase(rows);
     if (MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows),
@@ -170,17 +191,22 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
     *part = nullptr;
     Array *rows = frm_array_of(fo);
     Entity *panel = rows ? nullptr : frm_entity_of(fo);
-    if (!rows && !panel) return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, fo ? fo->id : "");
+    if (!rows && !panel)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, fo ? fo->id : "");
     const std::vector<short> fields = fields_of(fo, upper(rtrimmed(cls)));
     std::vector<short> positions;
-    for (short f : fields) positions.push_back(static_cast<short>(f + service_columns(fo)));
+    for (short f : fields)
+        positions.push_back(static_cast<short>(f + service_columns(fo)));
     const MDscEl *layout = rows ? ArrayGetMDsc(rows) : panel->descr;
-    if (rows) ArrayMDscToBase(rows);
+    if (rows)
+        ArrayMDscToBase(rows);
     if (MDscCreateMDsc(row, MDSC_NAMES_IN_BLOCK, rows ? MDSC_VALUES_IN_BLOCK : MDSC_VALUES_SHARED, nullptr, layout) !=
         1)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
-    if (positions.empty()) return 1;
-    if (positions.back() >= MDscCount(*row)) return mess_report("S-0245-COMM-NOTCONSISTENTDB", AREA, 1, fo->id);
+    if (positions.empty())
+        return 1;
+    if (positions.back() >= MDscCount(*row))
+        return mess_report("S-0245-COMM-NOTCONSISTENTDB", AREA, 1, fo->id);
     if (MDscCreateMDscPart(part, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, *row, positions.data(),
                            static_cast<short>(positions.size())) != 1)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
@@ -196,9 +222,11 @@ short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, co
     const std::string klass = upper(rtrimmed(cls));
     MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::vector<short> fields = fields_of(fo, klass);
-    if (fields.empty()) return mess_report("S-0023-COMM-INV_QUERY", AREA, 2, klass.c_str(), fo->id);
+    if (fields.empty())
+        return mess_report("S-0023-COMM-INV_QUERY", AREA, 2, klass.c_str(), fo->id);
     if (MDscAddEl(&classes.d, 1, "TRG", KDT_STR_TYPE, 32, 0, klass.c_str()) != 1)
         return mess_report("S-0200-COMM-NOMEMORY", AREA);
     char *statement = nullptr;
@@ -208,7 +236,8 @@ short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, co
     if (rc == 1) {
         std::vector<SelListEl> sel = select_list(fo, fields, "TRG");
         rc = fill(fo, statement, sel.data(), values, classes.d, row.d, part.d, keep);
-        if (rc != 3 && empty_row == 1 && add_empty_row(fo, row.d, fields) != 1) rc = 3;
+        if (rc != 3 && empty_row == 1 && add_empty_row(fo, row.d, fields) != 1)
+            rc = 3;
     }
     std::free(statement);
     std::free(columns);
@@ -222,19 +251,24 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
     TraceScope trace("DCOM_Quer_FullList");
     MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, nullptr, &row.d, &part.d);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const std::vector<short> fields = fields_of(fo, "");
-    if (fields.empty()) return mess_report("S-0237-COMM-INV_BASE_CLASS", AREA, 1, fo->id);
+    if (fields.empty())
+        return mess_report("S-0237-COMM-INV_BASE_CLASS", AREA, 1, fo->id);
     std::string select, from;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const FrmField &f = fo->fields[fields[k]];
         const std::string cls = upper(rtrimmed(f.cls));
         std::string alias = upper(rtrimmed(f.alias));
-        if (alias.empty()) alias = cls;
+        if (alias.empty())
+            alias = cls;
         select += (k == 0 ? "SELECT " : ", ") + alias + "." + upper(rtrimmed(f.name));
         short idx = -1;
-        if (classes.d) MDscFindValue(classes.d, alias.c_str(), &idx);
-        if (idx >= 0) continue;
+        if (classes.d)
+            MDscFindValue(classes.d, alias.c_str(), &idx);
+        if (idx >= 0)
+            continue;
         from += (from.empty() ? " FROM &" : ", &") + alias + " " + alias;
         if (MDscAddEl(&classes.d, 1, alias.c_str(), KDT_STR_TYPE, 32, 0, cls.c_str()) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", AREA);
@@ -246,19 +280,22 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
     QueryTemplate result;
     if (stored) {
         rc = MSEL_ChangeSelect(&fresh, stored, &result, mapping, nullptr);
-        if (rc != 1) return rc;
+        if (rc != 1)
+            return rc;
     }
     std::string statement = stored ? std::string(result.text ? result.text : "") : text;
     char *order = nullptr;
     rc = DCOM_Quer_CreateOrderBy(fo, order_text, &order);
-    if (rc == 1 && order) statement += order;
+    if (rc == 1 && order)
+        statement += order;
     std::free(order);
     if (rc == 1) {
         std::vector<SelListEl> sel = select_list(fo, fields, nullptr);
         rc = fill(fo, statement.c_str(), sel.data(), stored ? result.values : nullptr,
                   stored ? result.aliases : classes.d, row.d, part.d, keep);
     }
-    if (stored) MSEL_FreeTemplate(&result);
+    if (stored)
+        MSEL_FreeTemplate(&result);
     return rc;
 }
 
@@ -272,22 +309,26 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
     const std::string text = statement ? statement : "";
     const std::string up = upper(text);
     const std::size_t from = up.find(" FROM ");
-    if (from == std::string::npos) return 1;
+    if (from == std::string::npos)
+        return 1;
     std::size_t end = text.size();
-    for (const char *cut : {" ORDER BY ", " GROUP BY ", " HAVING "}) end = std::min(end, up.find(cut, from));
+    for (const char *cut : {" ORDER BY ", " GROUP BY ", " HAVING "})
+        end = std::min(end, up.find(cut, from));
     const std::string counting = "SELECT COUNT(*)" + text.substr(from, end - from);
     SelListEl sel[2]{};
     sql_list_name(sel[0], "CNT", "COUNT");
     DynSelect *ds = nullptr;
     short rc = OpenCursor(counting.c_str(), sel, values, classes, 1, open_mode, &ds);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     MDscOwner out;
     if (MDscAddEl(&out.d, 1, "COUNT", KDT_LONG_TYPE, 4, 0, nullptr) != 1) {
         ExecCloseCursor(&ds);
         return mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     while ((rc = ExecFetch(out.d, 0, 1, nullptr, &ds)) == 1) {
-        if (out.d[0].value) *count += unaligned_load<int32_t>(out.d[0].value);
+        if (out.d[0].value)
+            *count += unaligned_load<int32_t>(out.d[0].value);
     }
     ExecCloseCursor(&ds);
     return rc == 3 ? 3 : 1;
@@ -310,8 +351,10 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         existing = (*array)->row_count;
     } else {
         grows = !buffer && buffer_rows > 0;
-        if (limit > 0 && limit < buffer_rows && shrink) buffer_rows = limit;
-        if (buffer_rows > 0) capacity = buffer_rows;
+        if (limit > 0 && limit < buffer_rows && shrink)
+            buffer_rows = limit;
+        if (buffer_rows > 0)
+            capacity = buffer_rows;
     }
     bool full = false; // no room at all: nothing is read
     if (growth == 0 && capacity != INT32_MAX && (limit <= 0 || capacity - existing < limit)) {
@@ -321,17 +364,20 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
 
     int32_t count = 0;
     short rc = count_rows(statement, values, classes, open_mode, &count);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const bool panel = count >= 50 && dqur_stop_panel.open;
 
     DynSelect *ds = nullptr;
     rc = OpenCursor(statement, sel, values, classes, 20, open_mode, &ds);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     const MDscEl *layout = ds->reader ? ds->reader->row : ds->sel;
     if (!given) {
         MDscOwner copy;
         rc = MDscCreateMDsc(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, layout);
-        if (rc == 1) rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
+        if (rc == 1)
+            rc = static_cast<short>(ArrayCreateAdv(array, copy.release(), 1, 1, buffer, buffer_rows, 0));
         if (rc != 1) {
             ExecCloseCursor(&ds);
             return RC_FAILED;
@@ -347,47 +393,59 @@ short SelectToArrayWithStop(const char *statement, SelListEl *sel, QueryDescrEl 
         for (short k = 0; key[k].name; ++k) {
             short idx = -1;
             MDscFindValue(row.d, key[k].name, &idx);
-            if (idx >= 0) positions.push_back(idx);
+            if (idx >= 0)
+                positions.push_back(idx);
         }
         rc = MDscCreateMDscPart(&keys.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_SHARED, nullptr, row.d, positions.data(),
                                 static_cast<short>(positions.size()));
-        if (rc != 1) rc = mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
+        if (rc != 1)
+            rc = mess_report("S-0200-COMM-NOMEMORY", "Dynamic_SQL");
     }
     if (rc != 1) {
         ExecCloseCursor(&ds);
         return RC_FAILED;
     }
 
-    if (dqur_stop_panel.set_stop) dqur_stop_panel.set_stop(0);
+    if (dqur_stop_panel.set_stop)
+        dqur_stop_panel.set_stop(0);
     const int32_t scale = limit > 0 && limit < count ? limit : count;
     if (panel) {
         dqur_stop_panel.open("STitQryPrg");
-        if (dqur_stop_panel.show) dqur_stop_panel.show(10);
+        if (dqur_stop_panel.show)
+            dqur_stop_panel.show(10);
     }
     int32_t handled = 0;
     int32_t fetched = 0;
     rc = 1;
     while (!full) {
-        if (dqur_stop_panel.get_stop && dqur_stop_panel.get_stop() == 1) break;
-        if (limit > 0 && handled >= limit) break;
+        if (dqur_stop_panel.get_stop && dqur_stop_panel.get_stop() == 1)
+            break;
+        if (limit > 0 && handled >= limit)
+            break;
         MDscSetEmptyAll(row.d);
         rc = ExecFetch(row.d, 0, by_order ? 1 : 0, nullptr, &ds);
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         ++fetched;
         if (panel && handled % 10 == 0 && dqur_stop_panel.show && scale > 0)
             dqur_stop_panel.show(static_cast<short>(20 + static_cast<int64_t>(handled) * 80 / scale));
-        if (keys.d && MDscCount(keys.d) > 0 && ArraySearch(arr, keys.d) == 1) continue;
+        if (keys.d && MDscCount(keys.d) > 0 && ArraySearch(arr, keys.d) == 1)
+            continue;
         if (grows && growth > 0 && existing + handled >= total_capacity(arr)) {
             rc = static_cast<short>(ArraySizeChange(arr, total_capacity(arr) + growth));
-            if (rc != 1) break;
+            if (rc != 1)
+                break;
         }
         rc = static_cast<short>(ArrayAddRow(arr, row.d, by_order ? 1 : 0));
-        if (rc != 1) break;
+        if (rc != 1)
+            break;
         ++handled;
     }
-    if (panel && dqur_stop_panel.close) dqur_stop_panel.close();
+    if (panel && dqur_stop_panel.close)
+        dqur_stop_panel.close();
     ExecCloseCursor(&ds);
-    if (rc == 3) return RC_FAILED;
+    if (rc == 3)
+        return RC_FAILED;
     if (grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr) &&
         ArraySizeChange(arr, arr->row_count) != 1)
         return RC_FAILED;

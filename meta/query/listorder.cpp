@@ -27,15 +27,18 @@ constexpr const char *AREA = "Query Method";
 
 std::string trimmed(std::string s)
 {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
     std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
     return s.substr(i);
 }
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -43,9 +46,11 @@ bool field_matches(const FrmObject *fo, const std::string &name, const std::stri
 {
     for (short i = 0; i < fo->field_count; ++i) {
         const FrmField &f = fo->fields[i];
-        if (upper(trimmed(f.name)) != attr) continue;
+        if (upper(trimmed(f.name)) != attr)
+            continue;
         const std::string alias = upper(trimmed(f.alias));
-        if (alias == name || (alias.empty() && upper(trimmed(f.cls)) == name)) return true;
+        if (alias == name || (alias.empty() && upper(trimmed(f.cls)) == name))
+            return true;
     }
     return false;
 }
@@ -61,9 +66,12 @@ short default_items(const std::string &cls, std::vector<std::string> &attrs)
     MDscEl *order = nullptr;
     void *block = nullptr;
     const short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls.c_str());
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
-    for (const MDscEl *e = order; e && e->name; ++e) attrs.push_back(e->name);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    for (const MDscEl *e = order; e && e->name; ++e)
+        attrs.push_back(e->name);
     MDscFree(order, 1);
     return 1;
 }
@@ -82,42 +90,53 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
             const std::string base = upper(trimmed(fo->base_class));
             for (short i = 0; i < fo->field_count && name.empty(); ++i) {
                 const FrmField &f = fo->fields[i];
-                if (upper(trimmed(f.cls)) != base || base.empty()) continue;
+                if (upper(trimmed(f.cls)) != base || base.empty())
+                    continue;
                 const std::string alias = upper(trimmed(f.alias));
                 name = alias.empty() ? base : alias;
             }
-            if (name.empty()) return mess_report("S-0237-COMM-INV_BASE_CLASS", AREA, 1, fo->id);
+            if (name.empty())
+                return mess_report("S-0237-COMM-INV_BASE_CLASS", AREA, 1, fo->id);
             cls = base;
         } else {
             for (short i = 0; i < fo->field_count && cls.empty(); ++i) {
                 const FrmField &f = fo->fields[i];
                 const std::string alias = upper(trimmed(f.alias));
-                if (alias == s || (alias.empty() && upper(trimmed(f.cls)) == s)) cls = upper(trimmed(f.cls));
+                if (alias == s || (alias.empty() && upper(trimmed(f.cls)) == s))
+                    cls = upper(trimmed(f.cls));
             }
-            if (cls.empty()) return mess_report("S-0235-COMM-INV_ALIAS", AREA, 1, s.c_str());
+            if (cls.empty())
+                return mess_report("S-0235-COMM-INV_ALIAS", AREA, 1, s.c_str());
             name = s;
         }
         std::vector<std::string> attrs;
-        if (default_items(cls, attrs) != 1) return RC_FAILED;
-        for (const std::string &a : attrs) items.emplace_back(name, a);
+        if (default_items(cls, attrs) != 1)
+            return RC_FAILED;
+        for (const std::string &a : attrs)
+            items.emplace_back(name, a);
     } else {
         std::size_t at = 0;
         while (at <= s.size()) {
             std::size_t comma = s.find(',', at);
             const std::string item = trimmed(s.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
             const std::size_t dot = item.find('.');
-            if (dot == std::string::npos) return mess_report("S-0200-COMM-NOMEMORY", AREA);
+            if (dot == std::string::npos)
+                return mess_report("S-0200-COMM-NOMEMORY", AREA);
             items.emplace_back(trimmed(item.substr(0, dot)), trimmed(item.substr(dot + 1)));
-            if (comma == std::string::npos) break;
+            if (comma == std::string::npos)
+                break;
             at = comma + 1;
         }
     }
     std::string text;
     for (const auto &[name, attr] : items)
-        if (field_matches(fo, name, attr)) add_item(text, name, attr);
-    if (text.empty()) return 1;
+        if (field_matches(fo, name, attr))
+            add_item(text, name, attr);
+    if (text.empty())
+        return 1;
     *out = static_cast<char *>(std::malloc(text.size() + 1));
-    if (!*out) return mess_report("S-0200-COMM-NOMEMORY", AREA);
+    if (!*out)
+        return mess_report("S-0200-COMM-NOMEMORY", AREA);
     std::memcpy(*out, text.c_str(), text.size() + 1);
     return 1;
 }

@@ -34,7 +34,8 @@ DqurOptionProbe dqur_option_probe = nullptr;
 void dqur_hooks_ready()
 {
     static bool installed = false;
-    if (installed) return;
+    if (installed)
+        return;
     installed = true;
     METH_InstallQueryHooks();
 }
@@ -48,8 +49,8 @@ struct AuthEntry {
 
 bool registered = false;
 
-using dqur_text::rtrimmed;
 using dqur_text::dup_text;
+using dqur_text::rtrimmed;
 
 bool is_ref_char(char c)
 {
@@ -73,10 +74,13 @@ std::vector<RefHit> scan_references(const std::string &text)
             ++i;
             continue;
         }
-        if (text[i] != '&') continue;
+        if (text[i] != '&')
+            continue;
         std::size_t j = i + 1;
-        while (j < text.size() && is_ref_char(text[j])) ++j;
-        if (j == i + 1) continue;
+        while (j < text.size() && is_ref_char(text[j]))
+            ++j;
+        if (j == i + 1)
+            continue;
         hits.push_back({i, j, text.substr(i + 1, std::min<std::size_t>(j - i - 1, 64))});
         i = j - 1;
     }
@@ -85,7 +89,8 @@ std::vector<RefHit> scan_references(const std::string &text)
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -95,7 +100,8 @@ std::string substitute(const std::string &text, const std::vector<RefHit> &hits,
                        const std::vector<std::string> &replacements)
 {
     std::map<std::string, std::string> first;
-    for (std::size_t h = 0; h < hits.size(); ++h) first.emplace(upper(hits[h].name), replacements[h]);
+    for (std::size_t h = 0; h < hits.size(); ++h)
+        first.emplace(upper(hits[h].name), replacements[h]);
     std::string out;
     std::size_t at = 0;
     for (const RefHit &h : hits) {
@@ -114,10 +120,13 @@ short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDesc
     short owned = 0;
     dqur_hooks_ready();
     short rc = dqur_ref_resolver ? dqur_ref_resolver(name.c_str(), ctx, flags, &value, &owned) : 5;
-    if (rc == 3) return 3;
-    if (rc != 1) return mess_report("E-0109-COMM-INV_REFERENCE", DQUR_AREA, 1, name.c_str());
+    if (rc == 3)
+        return 3;
+    if (rc != 1)
+        return mess_report("E-0109-COMM-INV_REFERENCE", DQUR_AREA, 1, name.c_str());
     rc = FSQL_CreQueryDescrEl(el, &value, 0);
-    if (owned) std::free(value.value);
+    if (owned)
+        std::free(value.value);
     return rc;
 }
 
@@ -126,17 +135,20 @@ short resolve_into(const std::string &name, MethCtx *ctx, short flags, QueryDesc
 std::vector<std::string> dqur_reference_names(const char *text)
 {
     std::vector<std::string> names;
-    for (const RefHit &h : scan_references(text ? text : "")) names.push_back(h.name);
+    for (const RefHit &h : scan_references(text ? text : ""))
+        names.push_back(h.name);
     return names;
 }
 
 short DQUR_LoadQueryRsrc(QueryAuthRec *rec, short commit)
 {
     TraceScope trace("DQUR_LoadQueryRsrc");
-    if ((commit & 1) && trans_commit() != 1) return 3;
+    if ((commit & 1) && trans_commit() != 1)
+        return 3;
     QueryAuthRec row{};
     short rc = meta_read_one("ZZ_QUERY_AUTH", {{"ZZ_QUERY_AUTH", "CLASS_ID", rec->CLASS_ID}}, sizeof row, &row);
-    if (rc != 1) return rc;
+    if (rc != 1)
+        return rc;
     std::memcpy(rec->FROM_CLAUSE, row.FROM_CLAUSE, sizeof rec->FROM_CLAUSE);
     std::memcpy(rec->WHERE_CLAUSE, row.WHERE_CLAUSE, sizeof rec->WHERE_CLAUSE);
     return 1;
@@ -152,7 +164,8 @@ void DQUR_FreeQueryAuthResource(void *entry)
 short DQUR_FreeQueryRsrcAll()
 {
     TraceScope trace("DQUR_FreeQueryRsrcAll");
-    if (!registered) return 1;
+    if (!registered)
+        return 1;
     return static_cast<short>(RsrcDeleteTypeAll(META_RSRC_QUERY_AUTH));
 }
 
@@ -175,14 +188,17 @@ short DQUR_GetAccessQueryRsrc(const char *cls, QueryAuthRec *rec, short commit)
     void *found = nullptr;
     if (RsrcGetAccess(META_RSRC_QUERY_AUTH, key.key, nullptr, &found) == 1 && found) {
         const auto *e = static_cast<const AuthEntry *>(found);
-        if (e->copy) std::memcpy(rec->FROM_CLAUSE, e->copy, DQUR_AUTH_COPY_LEN);
+        if (e->copy)
+            std::memcpy(rec->FROM_CLAUSE, e->copy, DQUR_AUTH_COPY_LEN);
         return 1;
     }
     short rc = DQUR_LoadQueryRsrc(rec, commit);
-    if (rc == 3) return 3;
+    if (rc == 3)
+        return 3;
     if (rc == 1) {
         key.copy = static_cast<char *>(std::malloc(DQUR_AUTH_COPY_LEN));
-        if (!key.copy) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+        if (!key.copy)
+            return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
         std::memcpy(key.copy, rec->FROM_CLAUSE, DQUR_AUTH_COPY_LEN);
     }
     void *stored = nullptr;
@@ -200,29 +216,35 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
     *from = nullptr;
     *where = nullptr;
     QueryAuthRec rec{};
-    if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != 1) return 3;
+    if (DQUR_GetAccessQueryRsrc(cls, &rec, flags & 1) != 1)
+        return 3;
     dqur_hooks_ready();
-    if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == 1) return 1;
+    if (ctx && dqur_option_probe && dqur_option_probe(ctx, "NO_QAUTH") == 1)
+        return 1;
 
     const std::string from_text = rtrimmed(rec.FROM_CLAUSE);
     if (!from_text.empty()) {
         *from = dup_text(from_text);
-        if (!*from) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+        if (!*from)
+            return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     }
     std::string where_text = rtrimmed(rec.WHERE_CLAUSE);
-    if (where_text.empty()) return 1;
+    if (where_text.empty())
+        return 1;
 
     char *glossed = nullptr;
     std::vector<char> buf(where_text.begin(), where_text.end());
     buf.push_back('\0');
-    if (GLOS_Substitution(buf.data(), nullptr, &glossed) != 1) return 3;
+    if (GLOS_Substitution(buf.data(), nullptr, &glossed) != 1)
+        return 3;
     if (glossed) {
         where_text = glossed;
         delete[] glossed;
     }
     const std::vector<RefHit> hits = scan_references(where_text);
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1) return 3;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1)
+        return 3;
     std::vector<std::string> replacements;
     short j = 0;
     for (const RefHit &h : hits) {
@@ -231,23 +253,27 @@ short DQUR_CreateAuthConditions(const char *cls, const char *alias, MethCtx *ctx
             continue;
         }
         replacements.push_back("&" + std::to_string(k + j + 1));
-        if (resolve_into(h.name, ctx, flags, &(*values)[k + j]) != 1) return 3;
+        if (resolve_into(h.name, ctx, flags, &(*values)[k + j]) != 1)
+            return 3;
         ++j;
     }
     *where = dup_text(substitute(where_text, hits, replacements));
-    if (!*where) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!*where)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return 1;
 }
 
 short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, QueryDescrEl **values)
 {
     TraceScope trace("DQUR_CreateAddConditions");
-    if (!text || !*text || rtrimmed(*text).empty()) return 1;
+    if (!text || !*text || rtrimmed(*text).empty())
+        return 1;
     const short preset_count = dqur_value_count(preset);
     const std::string source = *text;
     const std::vector<RefHit> hits = scan_references(source);
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1) return 3;
+    if (DQUR_ReallocQueryDescr(values, static_cast<short>(hits.size()), &k) != 1)
+        return 3;
     std::vector<std::string> replacements;
     for (std::size_t j = 0; j < hits.size(); ++j) {
         const RefHit &h = hits[j];
@@ -259,15 +285,18 @@ short DQUR_CreateAddConditions(QueryDescrEl *preset, MethCtx *ctx, char **text, 
             if (p < 1 || p > preset_count)
                 return mess_report("E-0109-COMM-INV_REFERENCE", DQUR_AREA, 1, h.name.c_str());
             QueryDescrEl &src = preset[p - 1];
-            if (!src.value) return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, src.table, src.column);
+            if (!src.value)
+                return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, src.table, src.column);
             el = src;
             src.value = nullptr;
             continue;
         }
-        if (resolve_into(h.name, ctx, 0, &el) != 1) return 3;
+        if (resolve_into(h.name, ctx, 0, &el) != 1)
+            return 3;
     }
     char *replaced = dup_text(substitute(source, hits, replacements));
-    if (!replaced) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!replaced)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     std::free(*text);
     *text = replaced;
     return 1;

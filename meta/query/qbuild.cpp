@@ -37,20 +37,23 @@ namespace {
 
 constexpr std::size_t MAX_TEXT = 32766;
 
-using dqur_text::rtrimmed;
 using dqur_text::dup_text;
+using dqur_text::rtrimmed;
 
 short too_long(const std::string &s)
 {
-    if (s.size() <= MAX_TEXT) return 1;
+    if (s.size() <= MAX_TEXT)
+        return 1;
     return mess_report("S-0218-COMM-TOO_LONG_STRING", "Common Functions");
 }
 
 short hand_out(const std::string &s, char **out)
 {
-    if (too_long(s) != 1) return RC_FAILED;
+    if (too_long(s) != 1)
+        return RC_FAILED;
     *out = dup_text(s);
-    if (!*out) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!*out)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return 1;
 }
 
@@ -84,7 +87,8 @@ std::string squeeze_upper(const char *text)
             blank = true;
             continue;
         }
-        if (blank && !out.empty() && *c != ',' && out.back() != ',') out += ' ';
+        if (blank && !out.empty() && *c != ',' && out.back() != ',')
+            out += ' ';
         blank = false;
         out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
@@ -98,30 +102,37 @@ std::vector<std::string> split_commas(const std::string &text)
     while (true) {
         std::size_t comma = text.find(',', at);
         items.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos)
+            break;
         at = comma + 1;
     }
     return items;
 }
 
-bool valid_name(const std::string &name) { return fsql::valid_identifier(name); }
+bool valid_name(const std::string &name)
+{
+    return fsql::valid_identifier(name);
+}
 
 short add_class_alias(MDscEl **class_alias, const std::string &alias, const std::string &table)
 {
     short idx = -1;
-    if (*class_alias) MDscFindValue(*class_alias, alias.c_str(), &idx);
-    if (idx >= 0) return 1;
-    return MDscAddEl(class_alias, 1, alias.c_str(), KDT_STR_TYPE, static_cast<short>(table.size()), 0,
-                     table.c_str());
+    if (*class_alias)
+        MDscFindValue(*class_alias, alias.c_str(), &idx);
+    if (idx >= 0)
+        return 1;
+    return MDscAddEl(class_alias, 1, alias.c_str(), KDT_STR_TYPE, static_cast<short>(table.size()), 0, table.c_str());
 }
 
 // Marks the first member whose reference attribute refers to cls.
 void mark_by_class(const char *link_class, LinkDescr *ld, short count, const std::string &cls)
 {
     ClassStructure *structure = nullptr;
-    if (get_class_structure(link_class, &structure) != 1) return;
+    if (get_class_structure(link_class, &structure) != 1)
+        return;
     for (short i = 0; i < count; ++i) {
-        if (ld[i].member_no < 0 || ld[i].attr_index >= structure->count) continue;
+        if (ld[i].member_no < 0 || ld[i].attr_index >= structure->count)
+            continue;
         if (rtrimmed(structure->attrs[ld[i].attr_index].CLASS_REFERENCE) == cls) {
             ld[i].flags |= DQUR_EL_JOINED;
             return;
@@ -129,8 +140,8 @@ void mark_by_class(const char *link_class, LinkDescr *ld, short count, const std
     }
 }
 
-void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, short count,
-                 const std::string &table, const std::string &alias, bool has_alias)
+void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, short count, const std::string &table,
+                 const std::string &alias, bool has_alias)
 {
     if (!has_alias) {
         mark_by_class(link_class, ld, count, table);
@@ -140,7 +151,8 @@ void mark_member(const char *link_class, const MDscEl *aliases, LinkDescr *ld, s
     char basic[33] = "";
     // An alias that names neither a member nor the link stands for a table of
     // its own and joins no member.
-    if (DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, basic) != 1) return;
+    if (DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, basic) != 1)
+        return;
     if (basic[0] == 'M') {
         const int n = std::atoi(basic + 1);
         for (short i = 0; n >= 1 && i < count; ++i)
@@ -158,17 +170,22 @@ short default_order(const char *cls, const std::string &alias, const SelColumn *
     MDscEl *order = nullptr;
     void *block = nullptr;
     short rc = MDscCreateOrderBy(&order, 0, 0, &block, cls);
-    if (rc == 5) return 1;
-    if (rc != 1) return rc;
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
     bool first = true;
     for (const MDscEl *el = order; el && el->name; ++el) {
         bool held = false;
         for (const SelColumn *s = sel; s && s->alias[0]; ++s) {
-            if (rtrimmed(s->alias) != alias) continue;
+            if (rtrimmed(s->alias) != alias)
+                continue;
             const std::string attr = rtrimmed(s->attribute);
-            if (attr == "*" || attr == el->name) held = true;
+            if (attr == "*" || attr == el->name)
+                held = true;
         }
-        if (!held) break;
+        if (!held)
+            break;
         text += first ? " ORDER BY " : ", ";
         text += alias + "." + el->name;
         first = false;
@@ -181,7 +198,8 @@ short order_clause(const char *order_by, const char *cls, const std::string &ali
                    std::string &text)
 {
     const std::string ob = rtrimmed(order_by);
-    if (ob == "-") return 1;
+    if (ob == "-")
+        return 1;
     if (!ob.empty()) {
         text += " ORDER BY " + ob;
         return 1;
@@ -198,7 +216,8 @@ void append_from_where(std::string &stmt, const char *from, const char *where, c
     if (where && *where) {
         stmt += " WHERE ";
         stmt += where;
-        if (!sp.empty()) stmt += " AND " + sp;
+        if (!sp.empty())
+            stmt += " AND " + sp;
     } else if (!sp.empty()) {
         stmt += " WHERE " + sp;
     }
@@ -206,12 +225,13 @@ void append_from_where(std::string &stmt, const char *from, const char *where, c
 
 // Additional FROM into slot 1 of from, additional condition (references
 // bound) into slot 1 of where.
-short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx,
-                       Fragments &from, Fragments &where, QueryDescrEl **values)
+short additional_parts(const char *add_from, const char *add_cond, QueryDescrEl *preset, MethCtx *ctx, Fragments &from,
+                       Fragments &where, QueryDescrEl **values)
 {
     from.slot[1] = dup_text(add_from ? add_from : "");
     where.slot[1] = dup_text(add_cond ? add_cond : "");
-    if (!from.slot[1] || !where.slot[1]) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!from.slot[1] || !where.slot[1])
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     return DQUR_CreateAddConditions(preset, ctx, &where.slot[1], values);
 }
 
@@ -229,7 +249,8 @@ short check_select_list(const SelColumn *sel)
 std::string target_alias(const MDscEl *aliases, const char *target, const char *cls)
 {
     std::string a = dqur_alias_value(aliases, rtrimmed(target).c_str());
-    if (!a.empty() && a[0] == '-') a.erase(0, 1);
+    if (!a.empty() && a[0] == '-')
+        a.erase(0, 1);
     return a.empty() ? rtrimmed(cls) : a;
 }
 
@@ -248,12 +269,15 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
     std::string out;
     std::vector<std::string> seen;
     for (short f = 0; f <= highest; ++f) {
-        if (!fragments[f]) continue;
+        if (!fragments[f])
+            continue;
         std::string text = squeeze_upper(fragments[f]);
-        if (text.empty()) continue;
+        if (text.empty())
+            continue;
         std::vector<std::string> items = split_commas(text);
         for (std::string &item : items) {
-            while (!item.empty() && item.front() == ' ') item.erase(0, 1);
+            while (!item.empty() && item.front() == ' ')
+                item.erase(0, 1);
             str_rtrim(item);
             const std::size_t blank = item.find(' ');
             const std::string table = item.substr(0, blank);
@@ -261,19 +285,27 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
             const std::string alias = has_alias ? item.substr(blank + 1) : table;
             if (!valid_name(table) || !valid_name(alias))
                 return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, fragments[f]);
-            if (alias == table) item = table;
+            if (alias == table)
+                item = table;
             bool dup = false;
-            for (const std::string &s : seen) dup = dup || s == item;
-            if (dup) continue;
+            for (const std::string &s : seen)
+                dup = dup || s == item;
+            if (dup)
+                continue;
             seen.push_back(item);
-            if (!out.empty()) out += ',';
+            if (!out.empty())
+                out += ',';
             out += "&" + alias;
-            if (alias != table) out += " " + alias;
-            if (add_class_alias(class_alias, alias, table) != 1) return RC_FAILED;
-            if (ld) mark_member(link_class, aliases, ld, count, table, alias, has_alias && alias != table);
+            if (alias != table)
+                out += " " + alias;
+            if (add_class_alias(class_alias, alias, table) != 1)
+                return RC_FAILED;
+            if (ld)
+                mark_member(link_class, aliases, ld, count, table, alias, has_alias && alias != table);
         }
     }
-    if (out.empty()) return 1;
+    if (out.empty())
+        return 1;
     return hand_out(out, from);
 }
 
@@ -284,7 +316,8 @@ short DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short
     std::string out;
     bool any = false;
     for (short f = 0; f <= highest; ++f) {
-        if (!fragments[f] || rtrimmed(fragments[f]).empty()) continue;
+        if (!fragments[f] || rtrimmed(fragments[f]).empty())
+            continue;
         if (not_linked && f == 4)
             out += any ? ") AND NOT EXISTS (" : " NOT EXISTS(";
         else
@@ -292,13 +325,13 @@ short DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short
         out += fragments[f];
         any = true;
     }
-    if (!any) return 1;
+    if (!any)
+        return 1;
     out += ")";
     return hand_out(out, where);
 }
 
-void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const char *member_alias,
-                           std::string &text)
+void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const char *member_alias, std::string &text)
 {
     char buf[300];
     if (attr.ATTR_REFERENCE[0] != '\0')
@@ -309,8 +342,7 @@ void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const 
     text += buf;
 }
 
-short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias,
-                            std::string &text)
+short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias, std::string &text)
 {
     TraceScope trace("DQUR_AddJoinCondGroup");
     ClassStructure *structure = nullptr;
@@ -319,15 +351,19 @@ short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, con
         return mess_report("S-0029-INV_LINK_CLASS", DQUR_AREA, 1, link_class);
     const ClassAttr &attr = structure->attrs[member.attr_index];
     DQUR_AddJoinCondition(attr, link_alias, member.alias, text);
-    if (attr.ATTR_REF_GROUP == 0) return 1;
+    if (attr.ATTR_REF_GROUP == 0)
+        return 1;
     KeyInIdRec *keys = nullptr;
     int16_t nkeys = 0;
-    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3) return RC_FAILED;
+    if (get_keys_in_id(ident->IDENTIFIER_ID, &keys, &nkeys) == 3)
+        return RC_FAILED;
     for (int k = member.key_index + 1; k < nkeys; ++k) {
         ClassAttr *other = nullptr;
         short pos = -1;
-        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &other, &pos, 0) != 1) continue;
-        if (other->CLASS_REFERENCE[0] == '\0' || other->ATTR_REF_GROUP != attr.ATTR_REF_GROUP) continue;
+        if (get_attr_descr_local(structure, keys[k].ATTR_NAME, &other, &pos, 0) != 1)
+            continue;
+        if (other->CLASS_REFERENCE[0] == '\0' || other->ATTR_REF_GROUP != attr.ATTR_REF_GROUP)
+            continue;
         text += " AND ";
         DQUR_AddJoinCondition(*other, link_alias, member.alias, text);
     }
@@ -349,9 +385,12 @@ short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, sho
         }
     std::string out;
     for (short i = 0; i < count; ++i) {
-        if (ld[i].member_no < 0 || !(ld[i].flags & DQUR_EL_JOINED)) continue;
-        if (!out.empty()) out += " AND ";
-        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != 1) return RC_FAILED;
+        if (ld[i].member_no < 0 || !(ld[i].flags & DQUR_EL_JOINED))
+            continue;
+        if (!out.empty())
+            out += " AND ";
+        if (DQUR_AddJoinCondGroup(link_class, ld[i], link_alias, out) != 1)
+            return RC_FAILED;
     }
     return hand_out(out, join);
 }
@@ -361,7 +400,8 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
 {
     TraceScope trace("DQUR_FromClauseForSelList");
     *from = nullptr;
-    if (check_select_list(sel) != 1) return RC_FAILED;
+    if (check_select_list(sel) != 1)
+        return RC_FAILED;
     statement = "SELECT DISTINCT ";
     std::string items;
     std::string columns;
@@ -369,23 +409,28 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
     for (SelColumn *s = sel; s && s->alias[0]; ++s) {
         const std::string alias = rtrimmed(s->alias);
         bool met = false;
-        for (const std::string &a : seen) met = met || a == alias;
+        for (const std::string &a : seen)
+            met = met || a == alias;
         if (!met) {
             seen.push_back(alias);
             char cls[33] = "";
             const short rc = DQUR_GetClassByExtAlias(alias.c_str(), link_class, aliases, ld, count, cls, nullptr);
-            if (rc == 3) return RC_FAILED;
-            if (fixed_alias) std::snprintf(s->alias, sizeof s->alias, "%s", rtrimmed(fixed_alias).c_str());
+            if (rc == 3)
+                return RC_FAILED;
+            if (fixed_alias)
+                std::snprintf(s->alias, sizeof s->alias, "%s", rtrimmed(fixed_alias).c_str());
             const std::string now = rtrimmed(s->alias);
             std::string item;
             if (rc == 1)
                 item = rtrimmed(cls) == now ? rtrimmed(cls) : rtrimmed(cls) + " " + now;
             else
                 item = alias;
-            if (!items.empty()) items += ',';
+            if (!items.empty())
+                items += ',';
             items += item;
         }
-        if (!columns.empty()) columns += ',';
+        if (!columns.empty())
+            columns += ',';
         if (rtrimmed(s->attribute) == "COUNT")
             columns += "COUNT(*)";
         else
@@ -394,8 +439,10 @@ short DQUR_FromClauseForSelList(SelColumn *sel, const char *link_class, const MD
     statement += columns;
     if (!fixed_alias) {
         const char *lnk = nullptr;
-        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1) return RC_FAILED;
-        if (!items.empty()) items += ',';
+        if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1)
+            return RC_FAILED;
+        if (!items.empty())
+            items += ',';
         items += rtrimmed(link_class) + " " + lnk;
     }
     return hand_out(items, from);
@@ -410,45 +457,52 @@ short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const 
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+        return RC_FAILED;
     Fragments from, where;
-    if (conds && DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &from.slot[0],
-                                         &where.slot[0], values, case_flag) != 1)
+    if (conds &&
+        DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &from.slot[0], &where.slot[0],
+                                values, case_flag) != 1)
         return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return RC_FAILED;
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1)
+        return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     if (!(flags & DQUR_QBL_NO_AUTH) &&
         DQUR_CreateAuthConditions(target_class, talias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
                                   flags & DQUR_QBL_COMMIT) != 1)
         return RC_FAILED;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+        return RC_FAILED;
     std::string stmt;
     if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, nullptr) != 1)
         return RC_FAILED;
     FreeText from_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &from_text.p, class_alias) !=
-        1)
+    if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &from_text.p, class_alias) != 1)
         return RC_FAILED;
     from.clear();
     FreeText join;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != 1) return RC_FAILED;
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &join.p) != 1)
+        return RC_FAILED;
     std::string joins = join.p ? join.p : "";
     if ((flags & DQUR_QBL_NOT_LINKED) && !joins.empty())
         joins = " SELECT 1 FROM " + rtrimmed(link_class) + " WHERE " + joins;
     where.slot[4] = dup_text(joins);
     FreeText where_text;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != 1) return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, flags & DQUR_QBL_NOT_LINKED) != 1)
+        return RC_FAILED;
     where.clear();
     append_from_where(stmt, from_text.p, where_text.p, special);
     const char *sort_alias = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != 1) return RC_FAILED;
-    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != 1) return RC_FAILED;
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, target, &sort_alias) != 1)
+        return RC_FAILED;
+    if (order_clause(order_by, target_class, rtrimmed(sort_alias), sel, stmt) != 1)
+        return RC_FAILED;
     return hand_out(stmt, statement);
 }
 
-short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target,
-                                   SelColumn *sel, QueryCondRec *conds, const char *add_from, const char *add_cond,
+short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
+                                   QueryCondRec *conds, const char *add_from, const char *add_cond,
                                    QueryDescrEl *preset, const char *special, const char *order_by, MethCtx *ctx,
                                    char **statement, QueryDescrEl **values, MDscEl **class_alias, short flags,
                                    short case_flag)
@@ -457,32 +511,39 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     *statement = nullptr;
     *values = nullptr;
     LinkDescrOwner link;
-    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
+    if (DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+        return RC_FAILED;
     char target_class[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1) return RC_FAILED;
+    if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, target, target_class) != 1)
+        return RC_FAILED;
     const std::string talias = target_alias(aliases, target, target_class);
     for (const SelColumn *s = sel; s && s->alias[0]; ++s)
         if (rtrimmed(s->alias) != talias)
             return mess_report("S-0023-COMM-INV_QUERY", DQUR_AREA, 2, rtrimmed(s->alias).c_str(), s->attribute);
 
     FreeText user_from, user_where;
-    if (conds && DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &user_from.p,
-                                         &user_where.p, values, case_flag) != 1)
+    if (conds &&
+        DQUR_CreateUDConditions(link_class, nullptr, conds, aliases, link.ld, link.count, &user_from.p, &user_where.p,
+                                values, case_flag) != 1)
         return RC_FAILED;
     std::string others;
     if (user_from.p) {
         for (std::string item : split_commas(user_from.p)) {
             str_rtrim(item);
-            if (item.empty()) return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, user_from.p);
+            if (item.empty())
+                return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, user_from.p);
             const std::size_t blank = item.rfind(' ');
             const std::string alias = blank == std::string::npos ? item : item.substr(blank + 1);
-            if (alias == talias) continue;
-            if (!others.empty()) others += ',';
+            if (alias == talias)
+                continue;
+            if (!others.empty())
+                others += ',';
             others += item;
         }
     }
     const char *lnk = nullptr;
-    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != 1) return RC_FAILED;
+    if (DQUR_GetExtAliasByBasicAlias(link.ld, link.count, "LNK", &lnk) != 1)
+        return RC_FAILED;
 
     // The subquery: link rows of the outer target row. Its joins name the
     // target's alias, so they correlate with the outer row directly; a second
@@ -491,7 +552,8 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     Fragments from, where;
     from.slot[0] = dup_text(others);
     where.slot[0] = dup_text(user_where.p ? user_where.p : "");
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+        return RC_FAILED;
     from.slot[3] = dup_text(rtrimmed(link_class) + " " + lnk);
     FreeText sub_from;
     if (DQUR_FromClauseMerge(from.data(), 3, link_class, aliases, link.ld, link.count, &sub_from.p, class_alias) != 1)
@@ -500,16 +562,21 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
     int target_member = -1;
     {
         const std::string t = rtrimmed(target);
-        if (t.size() > 1 && t[0] == 'M') target_member = std::atoi(t.c_str() + 1) - 1;
+        if (t.size() > 1 && t[0] == 'M')
+            target_member = std::atoi(t.c_str() + 1) - 1;
     }
     for (short i = 0; i < link.count; ++i)
-        if (link.ld[i].member_no >= 0 && link.ld[i].member_no == target_member) link.ld[i].flags |= DQUR_EL_JOINED;
-    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != 1) return RC_FAILED;
+        if (link.ld[i].member_no >= 0 && link.ld[i].member_no == target_member)
+            link.ld[i].flags |= DQUR_EL_JOINED;
+    if (DQUR_CreateJoinConditions(link_class, link.ld, link.count, &where.slot[4]) != 1)
+        return RC_FAILED;
     FreeText sub_where;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != 1) return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &sub_where.p, 0) != 1)
+        return RC_FAILED;
     where.clear();
     std::string sub = " FROM " + std::string(sub_from.p ? sub_from.p : "");
-    if (sub_where.p && *sub_where.p) sub += " WHERE " + std::string(sub_where.p);
+    if (sub_where.p && *sub_where.p)
+        sub += " WHERE " + std::string(sub_where.p);
 
     // The outer statement over the target.
     where.slot[0] = dup_text(user_where.p ? user_where.p : "");
@@ -518,18 +585,23 @@ short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases
                                   flags & DQUR_QBL_COMMIT) != 1)
         return RC_FAILED;
     std::string stmt;
-    if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt,
-                                  talias.c_str()) != 1)
+    if (DQUR_FromClauseForSelList(sel, link_class, aliases, link.ld, link.count, &from.slot[3], stmt, talias.c_str()) !=
+        1)
         return RC_FAILED;
     FreeText outer_from, outer_where;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != 1) return RC_FAILED;
-    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != 1) return RC_FAILED;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &outer_from.p, class_alias) != 1)
+        return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 3, &outer_where.p, 0) != 1)
+        return RC_FAILED;
     stmt += " FROM " + std::string(outer_from.p ? outer_from.p : "") + " WHERE ";
     const std::string sp = rtrimmed(special);
-    if (!sp.empty()) stmt += sp + " AND ";
-    if (outer_where.p && *outer_where.p) stmt += std::string(outer_where.p) + " AND ";
+    if (!sp.empty())
+        stmt += sp + " AND ";
+    if (outer_where.p && *outer_where.p)
+        stmt += std::string(outer_where.p) + " AND ";
     stmt += " NOT EXISTS (SELECT 1 " + sub + ")";
-    if (order_clause(order_by, target_class, talias, sel, stmt) != 1) return RC_FAILED;
+    if (order_clause(order_by, target_class, talias, sel, stmt) != 1)
+        return RC_FAILED;
     return hand_out(stmt, statement);
 }
 
@@ -546,28 +618,36 @@ short DQUR_CreateSelectQBD(const char *cls, const char *alias, SelColumn *sel, Q
     const std::string a = rtrimmed(alias);
     if (!valid_name(klass) || (!a.empty() && !valid_name(a)))
         return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, cls);
-    if (check_select_list(sel) != 1) return RC_FAILED;
+    if (check_select_list(sel) != 1)
+        return RC_FAILED;
     std::string stmt = "SELECT DISTINCT ";
     bool first = true;
     for (const SelColumn *s = sel; s && s->alias[0]; ++s) {
-        if (!first) stmt += ',';
+        if (!first)
+            stmt += ',';
         stmt += rtrimmed(s->alias) + "." + rtrimmed(s->attribute);
         first = false;
     }
     Fragments from, where;
     from.slot[3] = dup_text(a.empty() ? klass : klass + " " + a);
-    if (conds && DQUR_CreateUDConditions(klass.c_str(), a.empty() ? nullptr : a.c_str(), conds, nullptr, nullptr, 0,
-                                         &from.slot[0], &where.slot[0], values, case_flag) != 1)
+    if (conds &&
+        DQUR_CreateUDConditions(klass.c_str(), a.empty() ? nullptr : a.c_str(), conds, nullptr, nullptr, 0,
+                                &from.slot[0], &where.slot[0], values, case_flag) != 1)
         return RC_FAILED;
     const std::string sort_alias = a.empty() ? klass : a;
-    if (auth_switch && DQUR_CreateAuthConditions(klass.c_str(), sort_alias.c_str(), ctx, &from.slot[2],
-                                                 &where.slot[2], values, commit) != 1)
+    if (auth_switch &&
+        DQUR_CreateAuthConditions(klass.c_str(), sort_alias.c_str(), ctx, &from.slot[2], &where.slot[2], values,
+                                  commit) != 1)
         return RC_FAILED;
-    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1) return RC_FAILED;
+    if (additional_parts(add_from, add_cond, preset, ctx, from, where, values) != 1)
+        return RC_FAILED;
     FreeText from_text, where_text;
-    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1) return RC_FAILED;
-    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1) return RC_FAILED;
+    if (DQUR_FromClauseMerge(from.data(), 3, nullptr, nullptr, nullptr, 0, &from_text.p, class_alias) != 1)
+        return RC_FAILED;
+    if (DQUR_WhereClauseMerge(where.data(), 4, &where_text.p, 0) != 1)
+        return RC_FAILED;
     append_from_where(stmt, from_text.p, where_text.p, special);
-    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != 1) return RC_FAILED;
+    if (order_clause(order_by, klass.c_str(), sort_alias, sel, stmt) != 1)
+        return RC_FAILED;
     return hand_out(stmt, statement);
 }

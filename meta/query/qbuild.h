@@ -25,8 +25,8 @@ short DQUR_CreateSelectQBL(const char *link_class, const MDscEl *aliases, const 
                            QueryCondRec *conds, const char *add_from, const char *add_cond, QueryDescrEl *preset,
                            const char *special, const char *order_by, MethCtx *ctx, char **statement,
                            QueryDescrEl **values, MDscEl **class_alias, short flags, short case_flag);
-short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target,
-                                   SelColumn *sel, QueryCondRec *conds, const char *add_from, const char *add_cond,
+short DQUR_CreateSelectQBLNotExist(const char *link_class, const MDscEl *aliases, const char *target, SelColumn *sel,
+                                   QueryCondRec *conds, const char *add_from, const char *add_cond,
                                    QueryDescrEl *preset, const char *special, const char *order_by, MethCtx *ctx,
                                    char **statement, QueryDescrEl **values, MDscEl **class_alias, short flags,
                                    short case_flag);
@@ -42,10 +42,8 @@ short DQUR_FromClauseMerge(char **fragments, short highest, const char *link_cla
                            LinkDescr *ld, short count, char **from, MDscEl **class_alias);
 short DQUR_WhereClauseMerge(char **fragments, short highest, char **where, short not_linked);
 short DQUR_CreateJoinConditions(const char *link_class, const LinkDescr *ld, short count, char **join);
-short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias,
-                            std::string &text);
-void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const char *member_alias,
-                           std::string &text);
+short DQUR_AddJoinCondGroup(const char *link_class, const LinkDescr &member, const char *link_alias, std::string &text);
+void DQUR_AddJoinCondition(const ClassAttr &attr, const char *link_alias, const char *member_alias, std::string &text);
 // " ORDER BY a.x, a.y" for the default order attributes of cls that sel holds
 // under alias (stops at the first that it does not hold).
 short dqur_default_order(const char *cls, const char *alias, const SelColumn *sel, std::string &text);

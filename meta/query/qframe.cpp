@@ -40,7 +40,8 @@ using dqur_text::rtrimmed;
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -48,7 +49,8 @@ std::string trimmed(const char *text)
 {
     std::string s = rtrimmed(text);
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     return s.substr(i);
 }
 
@@ -63,10 +65,13 @@ std::string column_text(Array *rows, int32_t row, const char *name, bool *presen
 {
     short idx = -1;
     const void *v = ArrayFindValue(rows, row, name, &idx);
-    if (present) *present = idx >= 0;
-    if (idx < 0 || !v) return "";
+    if (present)
+        *present = idx >= 0;
+    if (idx < 0 || !v)
+        return "";
     const MDscEl &el = ArrayGetMDsc(rows)[idx];
-    if (el.type != KDT_STR_TYPE && el.type != KDT_SQL_TYPE) return "";
+    if (el.type != KDT_STR_TYPE && el.type != KDT_SQL_TYPE)
+        return "";
     return trimmed(static_cast<const char *>(v));
 }
 
@@ -77,23 +82,28 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
 {
     bool has_dividers = false;
     const std::string divider = column_text(rows, row, "SPEC_DIVIDERS", &has_dividers);
-    if (has_dividers) std::snprintf(rec.divider, sizeof rec.divider, "%.9s", divider.c_str());
+    if (has_dividers)
+        std::snprintf(rec.divider, sizeof rec.divider, "%.9s", divider.c_str());
     const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty()) {
-        if (last) return 2;
+        if (last)
+            return 2;
         return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     }
     std::snprintf(rec.element.column, sizeof rec.element.column, "%.32s", attr_name.c_str());
     const std::string op = column_text(rows, row, "OPERATION");
     std::snprintf(rec.op, sizeof rec.op, "%.2s", op.c_str());
-    if (rtrimmed(rec.op).empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
+    if (rtrimmed(rec.op).empty())
+        return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
 
     char cls[33] = "";
     if (link_class) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
-        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1) return RC_FAILED;
+        if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1)
+            return RC_FAILED;
         short idx = -1;
-        if (aliases) MDscFindValue(aliases, alias.c_str(), &idx);
+        if (aliases)
+            MDscFindValue(aliases, alias.c_str(), &idx);
         std::snprintf(rec.element.table, sizeof rec.element.table, "%.32s", idx >= 0 ? alias.c_str() : cls);
     } else {
         std::snprintf(cls, sizeof cls, "%.32s", rtrimmed(queried).c_str());
@@ -101,17 +111,20 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     }
 
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
+    if (get_attr_descriptor(rtrimmed(cls).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr)
+        return RC_FAILED;
     const bool text_type =
         attr->ATTR_TYPE == KDT_SQL_TYPE || attr->ATTR_TYPE == KDT_STR_TYPE || attr->ATTR_TYPE == KDT_VARCHAR_TYPE;
     const std::size_t size = static_cast<std::size_t>(std::max<int>(attr->VALUE_LEN, 2)) + (text_type ? 1 : 0);
     rec.element.value = std::calloc(size, 1);
-    if (!rec.element.value) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!rec.element.value)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
 
     if (has_udt(attr)) {
         short idx = -1;
         const void *id = ArrayFindValue(rows, row, "VALUE_ID", &idx);
-        if (idx < 0) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
+        if (idx < 0)
+            return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
         const MDscEl &el = ArrayGetMDsc(rows)[idx];
         int16_t value = -32767;
         if (id && el.type == KDT_SHORT_TYPE)
@@ -131,15 +144,16 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
             text = rtrimmed(static_cast<const char *>(raw));
     }
     if (text.empty()) {
-        if (!text_type) ValueSetEmpty(attr->ATTR_TYPE, rec.element.value);
+        if (!text_type)
+            ValueSetEmpty(attr->ATTR_TYPE, rec.element.value);
         return 1;
     }
     short status = 0;
     const short precision = (attr->ATTR_TYPE >= KDT_FLOAT_TYPE && attr->ATTR_TYPE <= KDT_DOUBLE_TYPE)
-                                ? static_cast<short>(attr->AFTER_POINT & 0xF)
-                                : 0;
-    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size() + 1), precision,
-                        rec.element.value, attr->ATTR_TYPE, static_cast<short>(size), &status) != 1) {
+        ? static_cast<short>(attr->AFTER_POINT & 0xF)
+        : 0;
+    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size() + 1), precision, rec.element.value,
+                        attr->ATTR_TYPE, static_cast<short>(size), &status) != 1) {
         const std::string number = std::to_string(row + 1);
         return mess_report("E-0404-COMM-INV_ATTR_VALUE", DQUR_AREA, 2, attr_name.c_str(), number.c_str());
     }
@@ -151,7 +165,8 @@ bool is_reference_prefix(const std::string &prefix)
     static const char *const prefixes[] = {"CLD", "FRM", "FRO", "PFR", "PFO", "STP", "DFL", "GLB", "CTX",
                                            "EVN", "DTC", "PCD", "DIC", "OPT", "IOP", "CFI", "PFI"};
     for (const char *p : prefixes)
-        if (prefix == p) return true;
+        if (prefix == p)
+            return true;
     return false;
 }
 
@@ -160,8 +175,10 @@ std::string reference_prefix(const std::string &text)
 {
     const std::size_t colon = text.find(':');
     const std::size_t dot = text.find('.');
-    if (colon != std::string::npos && (dot == std::string::npos || colon < dot)) return "";
-    if (dot == std::string::npos || dot > 3) return "";
+    if (colon != std::string::npos && (dot == std::string::npos || colon < dot))
+        return "";
+    if (dot == std::string::npos || dot > 3)
+        return "";
     const std::string prefix = upper(text.substr(0, dot));
     return is_reference_prefix(prefix) ? prefix : "";
 }
@@ -170,7 +187,8 @@ bool is_glossary_name(const std::string &text)
 {
     const std::size_t colon = text.find(':');
     const std::size_t dot = text.find('.');
-    if (colon != std::string::npos && (dot == std::string::npos || colon < dot)) return false;
+    if (colon != std::string::npos && (dot == std::string::npos || colon < dot))
+        return false;
     return reference_prefix(text).empty();
 }
 
@@ -178,10 +196,12 @@ bool is_glossary_name(const std::string &text)
 
 void dqur_free_conditions(QueryCondRec **conds)
 {
-    if (!conds || !*conds) return;
+    if (!conds || !*conds)
+        return;
     for (QueryCondRec *r = *conds;; ++r) {
         std::free(r->element.value);
-        if (rtrimmed(r->element.table).empty()) break;
+        if (rtrimmed(r->element.table).empty())
+            break;
     }
     std::free(*conds);
     *conds = nullptr;
@@ -193,18 +213,21 @@ short DQUR_ReadQueryFromScreen(MethCtx *ctx, const char *link_class, const MDscE
     TraceScope trace("DQUR_ReadQueryFromScreen");
     *conds = nullptr;
     LinkDescrOwner link;
-    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1) return RC_FAILED;
+    if (link_class && DQUR_CreateLinkDescriptor(link_class, aliases, target, &link.ld, &link.count) != 1)
+        return RC_FAILED;
     Array *rows = ctx && ctx->target ? frm_array_of(ctx->target) : nullptr;
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, ctx && ctx->target ? ctx->target->id : "");
     const int32_t n = rows->row_count;
     *conds = static_cast<QueryCondRec *>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(QueryCondRec)));
-    if (!*conds) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!*conds)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     int32_t out = 0;
     for (int32_t r = 0; r < n; ++r) {
         QueryCondRec &rec = (*conds)[out];
         const short rc = read_row(rows, r, r == n - 1, link_class, aliases, link, target, rec);
-        if (rc == 2) break;
+        if (rc == 2)
+            break;
         if (rc != 1) {
             // The failed record is the end of the array: its value goes now.
             std::free(rec.element.value);
@@ -227,7 +250,8 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     const std::string wanted_alias = upper(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
     LinkDescrOwner link;
-    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
+    if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1)
+        return RC_FAILED;
     FrmFrame *frame = ctx ? ctx->frame : nullptr;
     FrmObject *list = frame ? frame->invoking_obj : nullptr;
     std::vector<short> chosen;
@@ -236,15 +260,18 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
         const std::string name = upper(rtrimmed(f.name));
         const std::string field_cls = upper(rtrimmed(f.cls));
         const std::string field_alias = upper(rtrimmed(f.alias));
-        if (name.empty() || field_cls.empty()) continue;
+        if (name.empty() || field_cls.empty())
+            continue;
         if (by_links) {
             char found[33] = "";
             const std::string ext = field_alias.empty() ? field_cls : field_alias;
             if (DQUR_GetClassByExtAlias(ext.c_str(), klass.c_str(), aliases, link.ld, link.count, found, nullptr) != 1)
                 continue;
         } else if (!klass.empty()) {
-            if (field_cls != klass) continue;
-            if (!wanted_alias.empty() && field_alias != wanted_alias) continue;
+            if (field_cls != klass)
+                continue;
+            if (!wanted_alias.empty() && field_alias != wanted_alias)
+                continue;
         }
         chosen.push_back(i);
     }
@@ -254,14 +281,15 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     }
     *sel = static_cast<SelColumn *>(std::calloc(chosen.size() + 1, sizeof(SelColumn)));
     *columns = static_cast<short *>(std::calloc(chosen.size(), sizeof(short)));
-    if (!*sel || !*columns) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (!*sel || !*columns)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
     const short service = list->kind == FRM_KIND_TABLE ? 3 : 1;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const FrmField &f = list->fields[chosen[k]];
         const std::string field_alias = rtrimmed(f.alias);
-        std::snprintf((*sel)[k].alias, sizeof (*sel)[k].alias, "%s",
+        std::snprintf((*sel)[k].alias, sizeof(*sel)[k].alias, "%s",
                       field_alias.empty() ? rtrimmed(f.cls).c_str() : field_alias.c_str());
-        std::snprintf((*sel)[k].attribute, sizeof (*sel)[k].attribute, "%s", rtrimmed(f.name).c_str());
+        std::snprintf((*sel)[k].attribute, sizeof(*sel)[k].attribute, "%s", rtrimmed(f.name).c_str());
         (*columns)[k] = static_cast<short>(chosen[k] + service);
     }
     return 1;
@@ -277,7 +305,8 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     if (!ctx || !ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count)
         return mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", DQUR_AREA, 1, target ? target->id : "");
     Array *rows = frm_array_of(target);
-    if (!rows) return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, target ? target->id : "");
+    if (!rows)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", DQUR_AREA, 1, target ? target->id : "");
     if (FRM_SetCurrRowByRowID(target, ctx->row_ids[ctx->position]) != 1)
         return mess_report("E-0602-FRM-FRO-NO_SELECTED_EL", DQUR_AREA, 1, target->id);
     int32_t row = -1;
@@ -286,17 +315,22 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     char klass[33] = "";
     if (by_links) {
         const std::string alias = upper(column_text(rows, row, "ALIAS"));
-        if (alias.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
+        if (alias.empty())
+            return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
         LinkDescrOwner link;
-        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1) return RC_FAILED;
-        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1) return RC_FAILED;
+        if (DQUR_CreateLinkDescriptor(cls, aliases, nullptr, &link.ld, &link.count) != 1)
+            return RC_FAILED;
+        if (DQUR_GetClassByBasicAlias(cls, link.ld, link.count, alias.c_str(), klass) != 1)
+            return RC_FAILED;
     } else {
         std::snprintf(klass, sizeof klass, "%.32s", rtrimmed(cls).c_str());
     }
     const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
-    if (attr_name.empty()) return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
+    if (attr_name.empty())
+        return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     ClassAttr *attr = nullptr;
-    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr) return RC_FAILED;
+    if (get_attr_descriptor(rtrimmed(klass).c_str(), attr_name.c_str(), &attr, 1) != 1 || !attr)
+        return RC_FAILED;
     if (has_udt(attr)) {
         std::snprintf(out_cls, 33, "ZZ_UDCDTYPE");
         std::snprintf(out_attr, 33, "%s", rtrimmed(attr->UDTP_REFERENCE).c_str());
@@ -315,13 +349,15 @@ short DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
 {
     TraceScope trace("DQUR_TestToGPReferences");
     *found = 0;
-    if (!text) return 1;
+    if (!text)
+        return 1;
     for (const std::string &name : dqur_reference_names(text)) {
         if (reference_prefix(name) == "PFO") {
             *found = 1;
             return 1;
         }
-        if (!is_glossary_name(name)) continue;
+        if (!is_glossary_name(name))
+            continue;
         char path[256] = "";
         if (GLOS_GetAccess(upper(name).c_str(), frame ? frame->FRM_ID : "*", path, 2) == 1 &&
             reference_prefix(trimmed(path)) == "PFO") {

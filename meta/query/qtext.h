@@ -13,14 +13,16 @@ namespace dqur_text {
 inline std::string rtrimmed(const char *text)
 {
     std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
 inline char *dup_text(const std::string &s)
 {
     char *p = static_cast<char *>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
 }
 

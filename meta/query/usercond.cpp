@@ -28,8 +28,8 @@
 
 namespace {
 
-using dqur_text::rtrimmed;
 using dqur_text::dup_text;
+using dqur_text::rtrimmed;
 
 std::string squeezed(const std::string &text)
 {
@@ -40,7 +40,8 @@ std::string squeezed(const std::string &text)
             blank = true;
             continue;
         }
-        if (blank && !out.empty()) out += ' ';
+        if (blank && !out.empty())
+            out += ' ';
         blank = false;
         out += c;
     }
@@ -49,7 +50,8 @@ std::string squeezed(const std::string &text)
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -57,7 +59,8 @@ bool comparison(const std::string &op)
 {
     static const char *const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
     for (const char *o : ops)
-        if (op == o) return true;
+        if (op == o)
+            return true;
     return false;
 }
 
@@ -67,17 +70,21 @@ void add_from_item(std::string &items, const std::string &item)
     std::size_t at = 0;
     while (at <= items.size()) {
         std::size_t comma = items.find(',', at);
-        if (items.substr(at, comma == std::string::npos ? std::string::npos : comma - at) == item) return;
-        if (comma == std::string::npos) break;
+        if (items.substr(at, comma == std::string::npos ? std::string::npos : comma - at) == item)
+            return;
+        if (comma == std::string::npos)
+            break;
         at = comma + 1;
     }
-    if (!items.empty()) items += ',';
+    if (!items.empty())
+        items += ',';
     items += item;
 }
 
 std::string from_item(const std::string &cls, const std::string &alias)
 {
-    if (alias.empty() || alias == cls) return upper(cls);
+    if (alias.empty() || alias == cls)
+        return upper(cls);
     return upper(cls + " " + alias);
 }
 
@@ -116,26 +123,34 @@ short DQUR_CheckDividers(const char *divider, short row, short first_row, short 
             continue;
         }
         if (c == '(') {
-            if (!row && first == closing) return mess_report("S-0032-COMM-UNEXPECTED_PARENTH", DQUR_AREA);
-            if (first == none) first = opening;
+            if (!row && first == closing)
+                return mess_report("S-0032-COMM-UNEXPECTED_PARENTH", DQUR_AREA);
+            if (first == none)
+                first = opening;
             ++*parentheses;
             ++i;
             continue;
         }
         if (c == ')') {
-            if (!row && first == opening) return mess_report("S-0032-UNEXPECTED_PARENTH", DQUR_AREA);
-            if (first == none) first = closing;
-            if (*parentheses <= 0) return mess_report("S-0033-NO_PARENTH_BALANCE", DQUR_AREA);
+            if (!row && first == opening)
+                return mess_report("S-0032-UNEXPECTED_PARENTH", DQUR_AREA);
+            if (first == none)
+                first = closing;
+            if (*parentheses <= 0)
+                return mess_report("S-0033-NO_PARENTH_BALANCE", DQUR_AREA);
             --*parentheses;
             ++i;
             continue;
         }
-        if (!row) return mess_report("S-0034-UNEXPECTED_TEXT", DQUR_AREA, 1, text.c_str() + i);
+        if (!row)
+            return mess_report("S-0034-UNEXPECTED_TEXT", DQUR_AREA, 1, text.c_str() + i);
         std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '(' && text[j] != ')') ++j;
+        while (j < text.size() && text[j] != ' ' && text[j] != '(' && text[j] != ')')
+            ++j;
         const std::string word = text.substr(i, j - i);
         const bool ok = word == "NOT" || (!first_row && (word == "AND" || word == "OR"));
-        if (!ok) return mess_report("S-0202-INV_LOGIC_OPER", DQUR_AREA, 1, word.c_str());
+        if (!ok)
+            return mess_report("S-0202-INV_LOGIC_OPER", DQUR_AREA, 1, word.c_str());
         i = j;
     }
     return 1;
@@ -149,10 +164,13 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
     *from = nullptr;
     *where = nullptr;
     short n = 0;
-    while (conds && !rtrimmed(conds[n].element.table).empty()) ++n;
-    if (n == 0) return 1;
+    while (conds && !rtrimmed(conds[n].element.table).empty())
+        ++n;
+    if (n == 0)
+        return 1;
     short k = 0;
-    if (DQUR_ReallocQueryDescr(values, n, &k) != 1) return 3;
+    if (DQUR_ReallocQueryDescr(values, n, &k) != 1)
+        return 3;
     std::string text, items;
     short parentheses = 0;
     short rc = 1;
@@ -164,36 +182,43 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
         std::string name = alias ? rtrimmed(alias) : rtrimmed(el.table);
         std::string a = name;
         short idx = -1;
-        if (aliases) MDscFindValue(aliases, name.c_str(), &idx);
+        if (aliases)
+            MDscFindValue(aliases, name.c_str(), &idx);
         if (aliases && idx >= 0) {
             char member_class[33] = "";
-            if (DQUR_GetClassByBasicAlias(cls, ld, count, name.c_str(), member_class) != 1) return 3;
+            if (DQUR_GetClassByBasicAlias(cls, ld, count, name.c_str(), member_class) != 1)
+                return 3;
             std::snprintf(el.table, sizeof el.table, "%.32s", member_class);
             a = dqur_alias_value(aliases, name.c_str());
-            if (!a.empty() && a[0] == '-') a.erase(0, 1);
-            if (a.empty()) a = rtrimmed(member_class);
+            if (!a.empty() && a[0] == '-')
+                a.erase(0, 1);
+            if (a.empty())
+                a = rtrimmed(member_class);
         }
         a = squeezed(a);
         const std::string el_class = squeezed(rtrimmed(el.table));
         std::snprintf(el.table, sizeof el.table, "%s", el_class.c_str());
         std::string op = rtrimmed(row.op);
-        if (!comparison(op)) return mess_report("E-0215-COMM-QUERY-FORM", "Query Method", 1, op.c_str());
+        if (!comparison(op))
+            return mess_report("E-0215-COMM-QUERY-FORM", "Query Method", 1, op.c_str());
 
         const std::string attr_name = rtrimmed(el.column);
         ClassAttr *attr = nullptr;
-        if (get_attr_descriptor(el_class.c_str(), attr_name.c_str(), &attr, 1) != 1) return 3;
+        if (get_attr_descriptor(el_class.c_str(), attr_name.c_str(), &attr, 1) != 1)
+            return 3;
         if (!fsql::valid_identifier(a) || !fsql::valid_identifier(attr_name))
             return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, a.c_str());
         const bool udt = attr->UDTP_REFERENCE[0] != '\0';
         short col_type = 0, col_len = 0;
         const bool text_column = !udt && el.value &&
-                                 get_db_attribute_type(el_class.c_str(), attr_name.c_str(), &col_type, &col_len) == 1 &&
-                                 col_type == KDT_STR_TYPE;
+            get_db_attribute_type(el_class.c_str(), attr_name.c_str(), &col_type, &col_len) == 1 &&
+            col_type == KDT_STR_TYPE;
         bool wildcard = false;
         if (text_column) {
             char *like = nullptr;
             short has = 0;
-            if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != 1) return 3;
+            if (FSQL_WildCard(static_cast<char *>(el.value), &like, &has) != 1)
+                return 3;
             // The bound value is read at the column's full width.
             const std::size_t need = std::max<std::size_t>(std::strlen(like), static_cast<std::size_t>(col_len)) + 1;
             char *wide = static_cast<char *>(std::calloc(need, 1));
@@ -218,10 +243,13 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
         }
         std::string d = row.divider;
         d = d.substr(0, 9);
-        if (rtrimmed(d.c_str()).empty() && s > 0) d = " AND ";
-        if (DQUR_CheckDividers(d.c_str(), 1, s == 0, &parentheses) != 1) return 3;
+        if (rtrimmed(d.c_str()).empty() && s > 0)
+            d = " AND ";
+        if (DQUR_CheckDividers(d.c_str(), 1, s == 0, &parentheses) != 1)
+            return 3;
         std::string piece = (s == 0 || d.empty() || d[0] == ')' || d[0] == ' ') ? d : " " + d;
-        if (!piece.empty() && piece.back() != '(' && piece.back() != ' ') piece += ' ';
+        if (!piece.empty() && piece.back() != '(' && piece.back() != ' ')
+            piece += ' ';
         const bool empty_short = udt && el.value && *static_cast<const int16_t *>(el.value) == -32767;
         char cond[512];
         const int marker = k + s + 1;
@@ -235,15 +263,16 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
                 std::snprintf(cond, sizeof cond, "%s(%s.%s)%s&%d", FSQL_GetColumnFunc(), a.c_str(), attr_name.c_str(),
                               op.c_str(), marker);
             }
-            if (wildcard) std::strncat(cond, " escape '/'", sizeof cond - std::strlen(cond) - 1);
+            if (wildcard)
+                std::strncat(cond, " escape '/'", sizeof cond - std::strlen(cond) - 1);
         } else {
-            std::snprintf(cond, sizeof cond,
-                          "%s.%s in (select %s             from %s where %s = '%s' and %s %s &%d)", a.c_str(),
-                          attr_name.c_str(), "VALUE_ID", "ZZ_UDCDTYPE", "TYPE_NAME",
+            std::snprintf(cond, sizeof cond, "%s.%s in (select %s             from %s where %s = '%s' and %s %s &%d)",
+                          a.c_str(), attr_name.c_str(), "VALUE_ID", "ZZ_UDCDTYPE", "TYPE_NAME",
                           rtrimmed(attr->UDTP_REFERENCE).c_str(), "ORDER_NO", op.c_str(), marker);
             if (!fsql::valid_identifier(rtrimmed(attr->UDTP_REFERENCE)))
                 return mess_report("S-0201-COMM-SYNTAX_ERROR", DQUR_AREA, 1, attr->UDTP_REFERENCE);
-            if (order_number_of(attr->UDTP_REFERENCE, el) != 1) return 3;
+            if (order_number_of(attr->UDTP_REFERENCE, el) != 1)
+                return 3;
         }
         text += piece + cond;
         add_from_item(items, from_item(el_class, a));
@@ -251,18 +280,22 @@ short DQUR_CreateUDConditions(const char *cls, const char *alias, QueryCondRec *
     // The ending record: a trailing divider (closing parentheses).
     const QueryCondRec &end = conds[n];
     if (!rtrimmed(end.divider).empty()) {
-        if (DQUR_CheckDividers(end.divider, 0, 0, &parentheses) != 1) return 3;
+        if (DQUR_CheckDividers(end.divider, 0, 0, &parentheses) != 1)
+            return 3;
         text += end.divider;
     }
     std::string a = alias ? rtrimmed(alias) : "";
     if (!alias && aliases) {
         a = dqur_alias_value(aliases, "LNK");
-        if (!a.empty() && a[0] == '-') a.erase(0, 1);
+        if (!a.empty() && a[0] == '-')
+            a.erase(0, 1);
     }
     add_from_item(items, from_item(squeezed(rtrimmed(cls)), squeezed(a)));
     *from = dup_text(items);
     *where = dup_text(text);
-    if (!*from || !*where) return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
-    if (parentheses != 0) return mess_report("S-0033-NO_PARENTH_BALANCE", DQUR_AREA);
+    if (!*from || !*where)
+        return mess_report("S-0200-COMM-NOMEMORY", DQUR_AREA);
+    if (parentheses != 0)
+        return mess_report("S-0033-NO_PARENTH_BALANCE", DQUR_AREA);
     return 1;
 }

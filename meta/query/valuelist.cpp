@@ -17,7 +17,8 @@
 short dqur_value_count(const QueryDescrEl *list)
 {
     short n = 0;
-    while (list && list[n].table[0] != '\0') ++n;
+    while (list && list[n].table[0] != '\0')
+        ++n;
     return n;
 }
 
@@ -25,13 +26,16 @@ short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
 {
     TraceScope trace("DQUR_ReallocQueryDescr");
     const short n = dqur_value_count(*list);
-    if (present) *present = n;
-    if (add < 0) add = 0;
+    if (present)
+        *present = n;
+    if (add < 0)
+        add = 0;
     // The old allocation may be longer than its used part; keep every
     // element up to the terminator and zero the rest.
     const std::size_t total = static_cast<std::size_t>(n) + static_cast<std::size_t>(add) + 1;
     auto *grown = static_cast<QueryDescrEl *>(std::calloc(total, sizeof(QueryDescrEl)));
-    if (!grown) return mess_report("S-0200-COMM-NOMEMORY", "Query by Links");
+    if (!grown)
+        return mess_report("S-0200-COMM-NOMEMORY", "Query by Links");
     if (*list) {
         std::memcpy(grown, *list, sizeof(QueryDescrEl) * static_cast<std::size_t>(n));
         std::free(*list);
@@ -43,13 +47,17 @@ short DQUR_ReallocQueryDescr(QueryDescrEl **list, short add, short *present)
 void DQUR_FreeQueryDescr(QueryDescrEl **list, short char_only)
 {
     TraceScope trace("DQUR_FreeQueryDescr");
-    if (!list || !*list) return;
+    if (!list || !*list)
+        return;
     for (QueryDescrEl *el = *list; el->table[0] != '\0'; ++el) {
-        if (!el->value) continue;
+        if (!el->value)
+            continue;
         if (char_only) {
-            if (std::strcmp(el->table, FSQL_CONST_NAME) == 0) continue;
+            if (std::strcmp(el->table, FSQL_CONST_NAME) == 0)
+                continue;
             short type = 0, length = 0;
-            if (get_db_attribute_type(el->table, el->column, &type, &length) != 1 || type != KDT_STR_TYPE) continue;
+            if (get_db_attribute_type(el->table, el->column, &type, &length) != 1 || type != KDT_STR_TYPE)
+                continue;
         }
         std::free(el->value);
         el->value = nullptr;

@@ -20,7 +20,8 @@ protected:
     static std::string param(FrmFrame *f, const char *entity, const char *name)
     {
         DataObj *d = SetGetAddressByName(f->cld, entity);
-        if (d == nullptr || d->kind != OBJ_ENTITY) return "<none>";
+        if (d == nullptr || d->kind != OBJ_ENTITY)
+            return "<none>";
         short idx = -1;
         MDscFindValue(static_cast<Entity *>(d)->descr, name, &idx);
         return idx < 0 ? "<none>" : gen::text_value(static_cast<Entity *>(d)->descr, name);
@@ -111,8 +112,10 @@ TEST_F(Cld, MessageLogStaysInItsFolder)
     c.options = "LOG=msg.txt,END";
     EXPECT_EQ(METH_GEN_MessageControl(&c, 0), 1);
     EXPECT_TRUE(fs::exists(dir / "msg.txt"));
-    if (saved != nullptr) setenv("VPDM_DIR", old.c_str(), 1);
-    else unsetenv("VPDM_DIR");
+    if (saved != nullptr)
+        setenv("VPDM_DIR", old.c_str(), 1);
+    else
+        unsetenv("VPDM_DIR");
     fs::remove_all(dir);
 }
 

@@ -19,7 +19,8 @@ protected:
         std::vector<ClassDefault> rows;
         EXPECT_EQ(CLSD_Read(cls, rows), 1);
         std::string out;
-        for (const auto &r : rows) out += r.attr + "=" + r.value + " ";
+        for (const auto &r : rows)
+            out += r.attr + "=" + r.value + " ";
         return out;
     }
 };
@@ -53,8 +54,11 @@ TEST_F(ClassDefaults, FrameListsAndStoresDatesAndTypeValues)
 {
     FrmFrame *f = frame("CLS_DFLT");
     FrmObject *list = free_object(f, "DFLT_LIST", 1,
-                                  {{"CLASS_ID", KDT_STR_TYPE, 32}, {"ATTR_NAME", KDT_STR_TYPE, 32}, {"INHERITED", KDT_SHORT_TYPE, 2},
-                                   {"VALUE", KDT_STR_TYPE, 255}, {"ATTR_EXT_NAME", KDT_STR_TYPE, 60},
+                                  {{"CLASS_ID", KDT_STR_TYPE, 32},
+                                   {"ATTR_NAME", KDT_STR_TYPE, 32},
+                                   {"INHERITED", KDT_SHORT_TYPE, 2},
+                                   {"VALUE", KDT_STR_TYPE, 255},
+                                   {"ATTR_EXT_NAME", KDT_STR_TYPE, 60},
                                    {"VALUE_ID", KDT_STR_TYPE, 6}});
     ASSERT_EQ(CLSD_Replace("ITEM", {{"DATE_EFF_FROM", "20240131"}, {"ITEM_NAME", "Bolt"}}), 1);
     MethCtx c = context(f, list, "ITEM", "CLASS=ITEM");

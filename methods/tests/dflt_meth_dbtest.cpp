@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         ItemDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         char tmpl[] = "/tmp/dfltXXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -39,7 +40,8 @@ protected:
         unsetenv("VPDM_WRK_DIR");
         unsetenv("VPDM_USER_DIR");
         std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_, ec);
         ItemDb::TearDown();
     }
     // Saves one value as the class's defaults file of that name in the work folder.
@@ -52,7 +54,8 @@ protected:
     static std::string current(const char *cls, const char *attr)
     {
         MDscEl *d = nullptr;
-        if (DFLT_GetMDsc(&d, cls) != 1) return "<none>";
+        if (DFLT_GetMDsc(&d, cls) != 1)
+            return "<none>";
         return gen::text_value(d, attr);
     }
     std::string dir_;

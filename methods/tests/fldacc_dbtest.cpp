@@ -19,10 +19,12 @@ TEST_F(FldAcc, AccessModesOfFields)
 {
     FrmFrame *f = frame("PNL_FRM");
     FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "STATUS"});
-    for (short i = 0; i < p->field_count; ++i) p->fields[i].access = 0;
+    for (short i = 0; i < p->field_count; ++i)
+        p->fields[i].access = 0;
     MethCtx c = context(f, p, "ITEM", "MODE=Editable");
     ASSERT_EQ(METH_Fld_SetAccessMode(&c, 0), 1);
-    for (short i = 0; i < p->field_count; ++i) EXPECT_EQ(p->fields[i].access, 1) << i;
+    for (short i = 0; i < p->field_count; ++i)
+        EXPECT_EQ(p->fields[i].access, 1) << i;
 
     c.options = "MODE=UnChangable,TRGT_FLD=item_key REVISION NO_SUCH";
     EXPECT_EQ(METH_Fld_SetAccessMode(&c, 0), 3);

@@ -45,7 +45,8 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FLDO_FreeRules();
         f_ = frame("ITEM_DTL");
         panel_ = object(f_, "PNL", 0, "ITEM", {"ITEM_KEY", "ITEM_NAME", "AUTHOR", "COST"});
@@ -57,9 +58,15 @@ protected:
     }
     void rule(const char *field, const char *option, double min = 0, double max = 0, int used = 1)
     {
-        exec(row("ZZ_MAPPING", {{"PIRLA_FIELD", field}, {"VESK_FIELD", field}, {"PIRLA_TABLE", "ITEM"},
-                                {"VESK_TABLE", used ? "ERP" : "ERP_OLD"}, {"OPTION_STR", option}, {"MIN_VALUE", std::to_string(min)},
-                                {"MAX_VALUE", std::to_string(max)}, {"IS_USED", std::to_string(used)}}));
+        exec(row("ZZ_MAPPING",
+                 {{"PIRLA_FIELD", field},
+                  {"VESK_FIELD", field},
+                  {"PIRLA_TABLE", "ITEM"},
+                  {"VESK_TABLE", used ? "ERP" : "ERP_OLD"},
+                  {"OPTION_STR", option},
+                  {"MIN_VALUE", std::to_string(min)},
+                  {"MAX_VALUE", std::to_string(max)},
+                  {"IS_USED", std::to_string(used)}}));
     }
     short check(const char *cls = "ITEM")
     {
@@ -87,7 +94,8 @@ TEST_F(FieldRules, WholePanelCheckReportsTheBrokenRule)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FLDO_FreeRules();
-        if (&c != &cases[0]) exec("DELETE FROM ZZ_MAPPING");
+        if (&c != &cases[0])
+            exec("DELETE FROM ZZ_MAPPING");
         rule("COST", " ", 10, 100);
         rule("ITEM_KEY", c.key_rule);
         rule("AUTHOR", "DEFAULT ITEM_KEY");
@@ -95,12 +103,13 @@ TEST_F(FieldRules, WholePanelCheckReportsTheBrokenRule)
         rule("ITEM_NAME", "DEFAULT never used", 0, 0, 0); // not in use: not loaded
         FRM_Pnl_ClearAll(panel_, 0);
         set(panel_, "ITEM_KEY", "K-1");
-        if (*c.cost) set(panel_, "COST", c.cost);
+        if (*c.cost)
+            set(panel_, "COST", c.cost);
         EXPECT_EQ(check(), c.rc);
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(value(panel_, "AUTHOR"), "K-1"); // rules before the failing one ran
     }
-    EXPECT_EQ(value(panel_, "ITEM_NAME"), "");   // the if-then rule stopped the walk before it
+    EXPECT_EQ(value(panel_, "ITEM_NAME"), ""); // the if-then rule stopped the walk before it
 }
 
 TEST_F(FieldRules, DefaultsFillOnlyEmptyFieldsAndOtherClassesHaveNoRules)

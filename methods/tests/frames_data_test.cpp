@@ -36,7 +36,8 @@ std::set<std::string> column(const fs::path &file, const std::string &name)
     std::istringstream in(contents(file));
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_search(line, m, re)) out.insert(m[1]);
+        if (std::regex_search(line, m, re))
+            out.insert(m[1]);
     }
     return out;
 }
@@ -48,7 +49,8 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
     const fs::path root = std::getenv("VPDM_SOURCE_DIR");
     const fs::path dir = root / "data" / "frames";
     const std::string tmp = make_temp_folder("framesdata");
-    const std::string cmd = "python3 -B '" + (dir / "gen_frames.py").string() + "' '" + root.string() + "' '" + tmp + "'";
+    const std::string cmd =
+        "python3 -B '" + (dir / "gen_frames.py").string() + "' '" + root.string() + "' '" + tmp + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     for (const fs::directory_entry &e : fs::directory_iterator(tmp))
         EXPECT_TRUE(contents(dir / e.path().filename()) == contents(e.path()))
@@ -58,7 +60,8 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
     // Events may name the method rows of the base package, loaded before this one.
     auto methods = column(dir / "zz_methods.dat", "METHOD_ID");
     const auto base_methods = column(root / "data" / "base" / "zz_methods.dat", "METHOD_ID");
-    for (const std::string &m : methods) EXPECT_FALSE(base_methods.count(m)) << "method row loaded twice: " << m;
+    for (const std::string &m : methods)
+        EXPECT_FALSE(base_methods.count(m)) << "method row loaded twice: " << m;
     methods.insert(base_methods.begin(), base_methods.end());
     for (const std::string &m : column(dir / "zz_frame_event.dat", "METHOD_ID"))
         EXPECT_TRUE(methods.count(m)) << "event names no method row: " << m;

@@ -56,7 +56,8 @@ protected:
     }
     // A panel (kind 0) or list (kind 1) with fields of cls for the attributes,
     // typed as the class defines them (field id = attribute name).
-    FrmObject *object(FrmFrame *f, const char *id, int32_t kind, const char *cls, std::initializer_list<const char *> attrs)
+    FrmObject *object(FrmFrame *f, const char *id, int32_t kind, const char *cls,
+                      std::initializer_list<const char *> attrs)
     {
         MDscOwner record;
         EXPECT_EQ(MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls), 1);
@@ -107,7 +108,8 @@ protected:
     static std::string value(FrmObject *panel, const char *field)
     {
         MDscOwner d;
-        if (FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1) return "<none>";
+        if (FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1)
+            return "<none>";
         return gen::text_value(d.d, field);
     }
     static void set(FrmObject *panel, const char *field, const char *text)

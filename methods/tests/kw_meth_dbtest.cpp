@@ -18,11 +18,13 @@ protected:
     void SetUp() override
     {
         AdmFrames::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         seed(objtest::base_class_rows({"KEY_GLOSS"}));
         int id = 10;
         for (auto [kw, cls] : {std::pair{"steel", "1"}, {"bolt", "1"}, {"red", "2"}})
-            exec(row("KEY_GLOSS", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"KEYWORD", kw}, {"KEYWORD_CLASS", cls}}));
+            exec(row("KEY_GLOSS",
+                     {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"KEYWORD", kw}, {"KEYWORD_CLASS", cls}}));
         f_ = frame("KW_LIST");
         list_ = free_object(f_, "KW_LBOX", 1, {{"KEYWORD", KDT_STR_TYPE, 40}, {"KEYWORD_CLASS", KDT_SHORT_TYPE, 2}});
         DFLT_Free();

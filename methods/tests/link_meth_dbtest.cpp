@@ -34,9 +34,11 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char *d : {"D1", "D2", "D3"})
-            put("DOC", {{"ZZ_ID", std::to_string(10 + d[1] - '0')}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", d}, {"REVISION", "A"}});
+            put("DOC",
+                {{"ZZ_ID", std::to_string(10 + d[1] - '0')}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", d}, {"REVISION", "A"}});
     }
     // Makes the stored object of cls designated by the text values the
     // frame's current object of cls.
@@ -54,14 +56,19 @@ protected:
     FrmObject *project_docs(FrmFrame *f, std::initializer_list<const char *> docs, std::vector<int32_t> *ids)
     {
         FrmObject *list = object(f, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
-        for (const char *d : docs) ids->push_back(add_row(list, {{"DOC_KEY", d}, {"REVISION", "A"}}, 1));
+        for (const char *d : docs)
+            ids->push_back(add_row(list, {{"DOC_KEY", d}, {"REVISION", "A"}}, 1));
         return list;
     }
     void doc_project(const char *doc, int owner)
     {
         static int id = 50;
-        put("DOC_PROJECT", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", doc}, {"PROJECT_ID", "P1"},
-                            {"ZZ_OWNER", std::to_string(owner)}});
+        put("DOC_PROJECT",
+            {{"ZZ_ID", std::to_string(++id)},
+             {"DB_ZZ_ID", "1"},
+             {"DOC_KEY", doc},
+             {"PROJECT_ID", "P1"},
+             {"ZZ_OWNER", std::to_string(owner)}});
     }
 };
 
@@ -69,31 +76,57 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
 {
     struct Case {
         const char *name;
-        int owner_d1;        // ZZ_OWNER of D1's link; D2's is 0
-        bool delete_sign;    // the setup holds DELETE_SIGN for DOC_PROJECT
+        int owner_d1;     // ZZ_OWNER of D1's link; D2's is 0
+        bool delete_sign; // the setup holds DELETE_SIGN for DOC_PROJECT
         const char *options;
         short rc;
-        const char *code;    // reported code (prefix) or null
+        const char *code; // reported code (prefix) or null
         Rows links_left;
         int rows_left;
     };
     const Case cases[] = {
         {"both plain links go, each committed", 0, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST", 1, nullptr, {}, 0},
-        {"with the structure below, documents have none", 0, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,HIERARCHY",
-         1, nullptr, {}, 0},
+        {"with the structure below, documents have none",
+         0,
+         true,
+         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,HIERARCHY",
+         1,
+         nullptr,
+         {},
+         0},
         // Each deletion is committed on its own: D2's stays deleted.
-        {"an owning link is refused and kept", 1, true, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST", 3, "S-0525",
-         {"D1"}, 1},
-        {"refusal under NO_COMMIT undoes nothing stored", 1, true,
-         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,NO_COMMIT", 3, "S-0525", {"D1", "D2"}, 2},
-        {"without DELETE_SIGN nothing goes and the rows stay", 0, false, "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
-         3, "E-5005", {"D1", "D2"}, 2},
+        {"an owning link is refused and kept",
+         1,
+         true,
+         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
+         3,
+         "S-0525",
+         {"D1"},
+         1},
+        {"refusal under NO_COMMIT undoes nothing stored",
+         1,
+         true,
+         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST,NO_COMMIT",
+         3,
+         "S-0525",
+         {"D1", "D2"},
+         2},
+        {"without DELETE_SIGN nothing goes and the rows stay",
+         0,
+         false,
+         "LNK_CL=DOC_PROJECT,TRG=M1,SRC=M2,NOQUEST",
+         3,
+         "E-5005",
+         {"D1", "D2"},
+         2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (rows("SELECT COUNT(*) FROM DOC_PROJECT") != Rows{"0"}) exec("DELETE FROM DOC_PROJECT");
+        if (rows("SELECT COUNT(*) FROM DOC_PROJECT") != Rows{"0"})
+            exec("DELETE FROM DOC_PROJECT");
         STUP_Free();
-        if (c.delete_sign) set_setup("DELETE_SIGN", 0, "DOC_PROJECT");
+        if (c.delete_sign)
+            set_setup("DELETE_SIGN", 0, "DOC_PROJECT");
         // D2 first in the list: with D1 last, a refusal comes after D2 was handled.
         doc_project("D1", c.owner_d1);
         doc_project("D2", 0);
@@ -107,8 +140,10 @@ TEST_F(LinkMeth, DeletingProjectLinksKeepsTheOwningOne)
         ctx.position = 0;
         EXPECT_EQ(METH_Lnk_Delete(&ctx, 1), c.rc);
         const auto got = codes();
-        if (c.code != nullptr) EXPECT_TRUE(has(got, c.code)) << testing::PrintToString(got);
-        else EXPECT_TRUE(got.empty()) << testing::PrintToString(got);
+        if (c.code != nullptr)
+            EXPECT_TRUE(has(got, c.code)) << testing::PrintToString(got);
+        else
+            EXPECT_TRUE(got.empty()) << testing::PrintToString(got);
         EXPECT_EQ(rows("SELECT DOC_KEY FROM DOC_PROJECT ORDER BY DOC_KEY"), c.links_left);
         EXPECT_EQ(FRM_Fro_GetElNum(list), c.rows_left);
     }
@@ -136,15 +171,21 @@ protected:
     void SetUp() override
     {
         LinkMeth::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         item(1, "PN-1", "A");
         item(2, "PN-1", "B");
         item(3, "PN-2", "A");
         int id = 70;
-        for (auto [key, rev, doc] : {std::tuple{"PN-1", "A", "D1"}, {"PN-1", "A", "D2"}, {"PN-1", "A", "D3"},
-                                     {"PN-2", "A", "D1"}})
-            put("ITEM_DOC", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", key},
-                             {"ITEM_REVISION", rev}, {"DOC_KEY", doc}, {"DOC_REVISION", "A"}});
+        for (auto [key, rev, doc] :
+             {std::tuple{"PN-1", "A", "D1"}, {"PN-1", "A", "D2"}, {"PN-1", "A", "D3"}, {"PN-2", "A", "D1"}})
+            put("ITEM_DOC",
+                {{"ZZ_ID", std::to_string(++id)},
+                 {"DB_ZZ_ID", "1"},
+                 {"ITEM_KEY", key},
+                 {"ITEM_REVISION", rev},
+                 {"DOC_KEY", doc},
+                 {"DOC_REVISION", "A"}});
         list_frame_ = frame("ITEM_DOC_LNK");
         list_ = object(list_frame_, "LIST", 1, "DOC", {"DOC_KEY", "REVISION"});
         opener_ = context(list_frame_, list_, "DOC");
@@ -219,8 +260,13 @@ TEST_F(LinkCopy, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
 
 TEST_F(LinkCopy, AnExistingLinkOfTheNewRevisionUndoesOnlyItsOwnCopy)
 {
-    put("ITEM_DOC", {{"ZZ_ID", "90"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "PN-1"}, {"ITEM_REVISION", "B"},
-                     {"DOC_KEY", "D2"}, {"DOC_REVISION", "A"}});
+    put("ITEM_DOC",
+        {{"ZZ_ID", "90"},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "PN-1"},
+         {"ITEM_REVISION", "B"},
+         {"DOC_KEY", "D2"},
+         {"DOC_REVISION", "A"}});
     // D1 is copied before D2 fails: the failure must not take D1's copy with it.
     ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_DOC,TRG=M2,SRC=M1"), 1) << testing::PrintToString(codes());
     EXPECT_EQ(links_of("B"), (Rows{"D1", "D2", "D3"}));
@@ -254,7 +300,8 @@ protected:
     void SetUp() override
     {
         LinkMeth::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         item(1, "PN-1", "A");
         item(2, "PN-1", "B");
         item(3, "PN-2", "A");
@@ -270,7 +317,8 @@ protected:
     short insert_all(std::initializer_list<const char *> docs, const char *options = "CLOSE=0")
     {
         ids_.clear();
-        for (const char *d : docs) ids_.push_back(add_row(candidates_, {{"DOC_KEY", d}, {"REVISION", "A"}}, 1));
+        for (const char *d : docs)
+            ids_.push_back(add_row(candidates_, {{"DOC_KEY", d}, {"REVISION", "A"}}, 1));
         MethCtx ctx = context(cand_frame_, candidates_, "DOC", options);
         ctx.row_ids = ids_.data();
         ctx.row_count = static_cast<int32_t>(ids_.size());
@@ -307,8 +355,13 @@ TEST_F(LinkAdd, ThreeDocumentsLinkedToAnItemAreStoredAndShown)
 
 TEST_F(LinkAdd, AnAlreadyLinkedCandidateIsSkipped)
 {
-    put("ITEM_DOC", {{"ZZ_ID", "90"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "PN-1"}, {"ITEM_REVISION", "A"},
-                     {"DOC_KEY", "D2"}, {"DOC_REVISION", "A"}});
+    put("ITEM_DOC",
+        {{"ZZ_ID", "90"},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "PN-1"},
+         {"ITEM_REVISION", "A"},
+         {"DOC_KEY", "D2"},
+         {"DOC_REVISION", "A"}});
     ASSERT_EQ(insert_all({"D1", "D2", "D3"}), 1) << testing::PrintToString(codes());
     ASSERT_EQ(trans_commit(), 1);
     EXPECT_EQ(links(), (Rows{"PN-1|A|D1", "PN-1|A|D2", "PN-1|A|D3"}));

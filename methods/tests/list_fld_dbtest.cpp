@@ -57,10 +57,10 @@ TEST_F(ListFld, CalculatorReadsStrictlyLeftToRight)
         bool ok;
         double value;
     } cases[] = {
-        {"2+3*4)", true, 20},     {"2+(3*4))", true, 14}, {"7%4)", true, 3},     {"2^10)", true, 1024},
-        {"2 ^ 0)", true, 1},      {"1&0)", true, 0},      {"1|0)", true, 1},     {"(1+1)*(2+1))", true, 6},
-        {"5)", false, 0},         {"12345678+1)", false, 0}, {"-2+1)", false, 0}, {"2+)", false, 0},
-        {"(5)+1)", false, 0},     {"7%0)", false, 0},     {"2+3", false, 0},     {"", false, 0},
+        {"2+3*4)", true, 20}, {"2+(3*4))", true, 14},    {"7%4)", true, 3},   {"2^10)", true, 1024},
+        {"2 ^ 0)", true, 1},  {"1&0)", true, 0},         {"1|0)", true, 1},   {"(1+1)*(2+1))", true, 6},
+        {"5)", false, 0},     {"12345678+1)", false, 0}, {"-2+1)", false, 0}, {"2+)", false, 0},
+        {"(5)+1)", false, 0}, {"7%0)", false, 0},        {"2+3", false, 0},   {"", false, 0},
     };
     for (const Case &c : cases) {
         double v = -1;
@@ -124,7 +124,7 @@ TEST_F(ListFld, CurrentDirAddsOneSeparator)
 
 TEST_F(ListFld, ObjectToIntrfWritesARecordFileTheReaderReadsBack)
 {
-        FrmFrame *f = frame("LIST_FRM");
+    FrmFrame *f = frame("LIST_FRM");
     FrmObject *l = object(f, "LIST1", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     add_row(l, {{"ITEM_KEY", "A-1"}, {"REVISION", "01"}});
     add_row(l, {{"ITEM_KEY", "B-2"}, {"REVISION", "02"}}, 1);
@@ -159,7 +159,8 @@ TEST_F(ListFld, ObjectToIntrfWritesARecordFileTheReaderReadsBack)
     const std::string all = "FILE=" + base + ",ALL_ROWS";
     c.options = all.c_str();
     ASSERT_EQ(METH_ObjectToInterface(&c, 0), 1);
-    EXPECT_EQ(slurp(base), "PROJECT_ID=P1\nUSER_NAME=ann\nITEM_KEY=A-1\nREVISION=01\n\nITEM_KEY=B-2\nREVISION=02\n\n\n");
+    EXPECT_EQ(slurp(base),
+              "PROJECT_ID=P1\nUSER_NAME=ann\nITEM_KEY=A-1\nREVISION=01\n\nITEM_KEY=B-2\nREVISION=02\n\n\n");
     std::remove(path.c_str());
     std::remove(base.c_str());
 }
@@ -279,8 +280,12 @@ TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "");
 
-    put("PRINTER", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PRINTER_ID", "P1"}, {"PRN_COMMAND", "lp -d 'x',ADD=1"},
-                    {"PRN_DEFAULT", "1"}});
+    put("PRINTER",
+        {{"ZZ_ID", "1"},
+         {"DB_ZZ_ID", "1"},
+         {"PRINTER_ID", "P1"},
+         {"PRN_COMMAND", "lp -d 'x',ADD=1"},
+         {"PRN_DEFAULT", "1"}});
     ASSERT_EQ(METH_GetDefPrn(&c, 0), 1);
     param = reinterpret_cast<Entity *>(SetGetAddressByName(f->cld, "PARAM"));
     EXPECT_EQ(gen::text_value(param->descr, "FUNC"), "lp -d 'x',ADD=1");
@@ -292,7 +297,9 @@ TEST_F(ListFld, GetDefPrnTakesTheDefaultPrintersCommandAsOneValue)
 TEST_F(ListFld, ComposeFieldsJoinsPartsOfTheSources)
 {
     FrmFrame *f = frame("CMP_FRM");
-    FrmObject *p = custom(f, "PNL", 0, {{"A", KDT_STR_TYPE, 11}, {"B", KDT_STR_TYPE, 11}, {"T", KDT_STR_TYPE, 6}, {"N", KDT_LONG_TYPE, 4}});
+    FrmObject *p =
+        custom(f, "PNL", 0,
+               {{"A", KDT_STR_TYPE, 11}, {"B", KDT_STR_TYPE, 11}, {"T", KDT_STR_TYPE, 6}, {"N", KDT_LONG_TYPE, 4}});
     set(p, "A", "ABCDEF");
     set(p, "B", "XY");
     struct Case {
@@ -322,17 +329,20 @@ TEST_F(ListFld, FindPrevNextWalksRoundTheListFromTheSelectedRow)
 {
     FrmFrame *lf = frame("LIST_FRM");
     FrmObject *l = object(lf, "LIST1", 1, "ITEM", {"ITEM_KEY", "REVISION"});
-    for (const char *k : {"AX-1", "B-2", "ax-3", "C-4"}) add_row(l, {{"ITEM_KEY", k}});
+    for (const char *k : {"AX-1", "B-2", "ax-3", "C-4"})
+        add_row(l, {{"ITEM_KEY", k}});
     MethCtx opener = context(lf, l, "ITEM");
     FrmFrame *ff = frame("GENERIC_FIND_FRM", lf);
     opened_from(ff, &opener, l);
-    FrmObject *p = custom(ff, "FIND_ATTRIBUTES", 0,
-                          {{"ATTR_NO", KDT_SHORT_TYPE, 2}, {"SAMPLE", KDT_STR_TYPE, 41}, {"CASE_SENSE", KDT_SHORT_TYPE, 2}});
+    FrmObject *p =
+        custom(ff, "FIND_ATTRIBUTES", 0,
+               {{"ATTR_NO", KDT_SHORT_TYPE, 2}, {"SAMPLE", KDT_STR_TYPE, 41}, {"CASE_SENSE", KDT_SHORT_TYPE, 2}});
     set(p, "ATTR_NO", "1");
     const auto selected = [&] {
         std::vector<int> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(l); ++r)
-            if (FRM_GetRowMark(l, r, 1) == 1) out.push_back(r);
+            if (FRM_GetRowMark(l, r, 1) == 1)
+                out.push_back(r);
         return out;
     };
     struct Case {
@@ -341,16 +351,16 @@ TEST_F(ListFld, FindPrevNextWalksRoundTheListFromTheSelectedRow)
         std::vector<int> after;
         const char *code;
     } cases[] = {
-        {"A*", "1", "1", {0}, {2}, nullptr},        // forward, case ignored
-        {"A*", "0", "1", {0}, {0}, nullptr},        // the only match is the start row
-        {"A*", "1", "0", {}, {2}, nullptr},         // backward without a selection: from the last row
-        {"A*", "1", "0", {2}, {0}, nullptr},
-        {"Z*", "1", "1", {1}, {1}, "E-0517"},
+        {"A*", "1", "1", {0}, {2}, nullptr}, // forward, case ignored
+        {"A*", "0", "1", {0}, {0}, nullptr}, // the only match is the start row
+        {"A*", "1", "0", {}, {2}, nullptr},  // backward without a selection: from the last row
+        {"A*", "1", "0", {2}, {0}, nullptr},   {"Z*", "1", "1", {1}, {1}, "E-0517"},
         {"   ", "1", "1", {1}, {1}, "E-0516"},
     };
     for (const Case &k : cases) {
         FRM_UnsetAllRowMarks(l, 1);
-        for (int r : k.before) FRM_SetRowMark(l, r, 1, 1);
+        for (int r : k.before)
+            FRM_SetRowMark(l, r, 1, 1);
         set(p, "SAMPLE", k.sample);
         set(p, "CASE_SENSE", k.case_sense);
         MethCtx c = context(ff, p, nullptr, k.direction);

@@ -12,12 +12,12 @@
 
 namespace {
 
-
 TEST(MaskAlphabet, SetsWithWildcardsTakeTheFullAlphabet)
 {
     const std::string full = "0..9A..Za..z", up = "0..9A..Z";
     std::string many;
-    for (int i = 0; i < 10; ++i) many += "[?]";
+    for (int i = 0; i < 10; ++i)
+        many += "[?]";
     struct Case {
         const char *mask;
         bool upper;
@@ -25,17 +25,18 @@ TEST(MaskAlphabet, SetsWithWildcardsTakeTheFullAlphabet)
     } cases[] = {
         {"PN-[*]X[?]", false, "[" + full + "][" + full + "]"},
         {"PN-[*]X[?]", true, "[" + up + "][" + up + "]"},
-        {"AB/[*/]", false, full},          // the only "[" is escaped
-        {"", false, full},                 // empty mask
-        {"ABC", true, up},                 // fixed letters only
-        {"[A]", false, "[]"},              // a set without a wildcard keeps its brackets
-        {many.c_str(), false, ""},         // filled below: cut at 100 characters
+        {"AB/[*/]", false, full},  // the only "[" is escaped
+        {"", false, full},         // empty mask
+        {"ABC", true, up},         // fixed letters only
+        {"[A]", false, "[]"},      // a set without a wildcard keeps its brackets
+        {many.c_str(), false, ""}, // filled below: cut at 100 characters
     };
     for (Case &c : cases) {
         if (c.mask == many.c_str()) {
             // Each set takes 14 characters; the eighth alphabet no longer fits.
             std::string e;
-            for (int i = 0; i < 7; ++i) e += "[" + full + "]";
+            for (int i = 0; i < 7; ++i)
+                e += "[" + full + "]";
             e += "[]";
             e += "[]";
             e += "[]";
@@ -52,13 +53,26 @@ protected:
     void SetUp() override
     {
         AdmFrames::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         f_ = frame("MASK_DTL");
         panel_ = free_object(f_, "MASK_PNL", 0,
-                             {{"MASK_ID"}, {"CLASS_NAME"}, {"KEY_NAME"}, {"MASK"}, {"ALP_MASK"}, {"MIN_MASK"}, {"MAX_MASK"},
-                              {"CURRENT_KEY"}, {"USER_MAX_MASK"}, {"TEST_MASK"}});
-        for (auto [field, value] : {std::pair{"MASK_ID", "T1"}, {"CLASS_NAME", "ITEM"}, {"KEY_NAME", "ITEM_KEY"},
-                                    {"MASK", "PN-??"}, {"ALP_MASK", "0..9"}, {"CURRENT_KEY", "PN-07"}})
+                             {{"MASK_ID"},
+                              {"CLASS_NAME"},
+                              {"KEY_NAME"},
+                              {"MASK"},
+                              {"ALP_MASK"},
+                              {"MIN_MASK"},
+                              {"MAX_MASK"},
+                              {"CURRENT_KEY"},
+                              {"USER_MAX_MASK"},
+                              {"TEST_MASK"}});
+        for (auto [field, value] : {std::pair{"MASK_ID", "T1"},
+                                    {"CLASS_NAME", "ITEM"},
+                                    {"KEY_NAME", "ITEM_KEY"},
+                                    {"MASK", "PN-??"},
+                                    {"ALP_MASK", "0..9"},
+                                    {"CURRENT_KEY", "PN-07"}})
             set(panel_, field, value);
     }
     std::string test()

@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         display_qst_int = answer_yes;
         set_setup("SYS_GEN_VALUES_SIGN", 1);
         main_ = frame("ITEM_LIST");
@@ -97,7 +98,8 @@ TEST_F(ObjLife, AddUpdateDeleteOfAnItemWithGeneratedKeyAndRevision)
     opener_.row_count = 1;
     opener_.position = 0;
     FrmFrame *det = frame("ITEM_DET", main_);
-    FrmObject *dp = object(det, "PNL", 0, "ITEM", {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS"});
+    FrmObject *dp = object(det, "PNL", 0, "ITEM",
+                           {"ZZ_ID", "DB_ZZ_ID", "ZZ_COUNTER", "ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS"});
     opened_from(det, &opener_, list_);
     MethCtx show = context(det, dp, "ITEM");
     ASSERT_EQ(METH_Obj_InitDisplay(&show, 0), 1) << testing::PrintToString(codes());

@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         g_answer = 1;
         display_qst_int = answer;
     }
@@ -52,8 +53,10 @@ protected:
 TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
 {
     std::vector<std::string> seed_rows;
-    for (auto &r : objtest::read_dat("zz_methods.dat")) seed_rows.push_back(objtest::insert_of("ZZ_METHODS", r));
-    for (auto &r : objtest::read_dat("zz_mthd_func.dat")) seed_rows.push_back(objtest::insert_of("ZZ_MTHD_FUNC", r));
+    for (auto &r : objtest::read_dat("zz_methods.dat"))
+        seed_rows.push_back(objtest::insert_of("ZZ_METHODS", r));
+    for (auto &r : objtest::read_dat("zz_mthd_func.dat"))
+        seed_rows.push_back(objtest::insert_of("ZZ_MTHD_FUNC", r));
     seed(seed_rows);
     ASSERT_EQ(GEN_RegisterMethods(), 1);
     for (short i = 0; i < gen_method_count; ++i) {
@@ -61,7 +64,8 @@ TEST_F(ObjMethods, MethodRowsNameTheRegisteredHandlers)
         ASSERT_EQ(METH_GetFunction(nullptr, gen_method_table[i].name, "ITEM", &info), 1) << gen_method_table[i].name;
         EXPECT_EQ(info.address, gen_method_table[i].address) << gen_method_table[i].name;
     }
-    const std::vector<std::string> group = rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID");
+    const std::vector<std::string> group =
+        rows("SELECT METHOD_ID FROM ZZ_METHODS WHERE GROUP_SIGN = 1 ORDER BY METHOD_ID");
     for (const char *m : {"DelObjGoNext", "DelObjQuestion", "MassUpdate"})
         EXPECT_NE(std::find(group.begin(), group.end(), m), group.end()) << m;
     for (const char *m : {"InitAddObject", "SingleUpdate", "DeleteObjDB"})
@@ -142,7 +146,8 @@ TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
     FrmFrame *main = frame("ITEM_LIST");
     FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
     std::vector<int32_t> ids;
-    for (const char *k : {"M1", "M2"}) ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
+    for (const char *k : {"M1", "M2"})
+        ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
     add_row(list, {{"ITEM_KEY", "M3"}, {"REVISION", "A"}});
     MethCtx opener = context(main, list, "ITEM");
     opener.row_ids = ids.data();
@@ -164,8 +169,13 @@ TEST_F(ObjMethods, MassUpdateWritesTheFilledFieldsIntoEverySelectedObject)
 TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
 {
     set_setup("SYS_GEN_VALUES_SIGN", 1);
-    put("ITEM", {{"ZZ_ID", "91"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "HERE"}, {"REVISION", "A"}, {"ITEM_NAME", "h"},
-                 {"EO_ID", "EO-1"}});
+    put("ITEM",
+        {{"ZZ_ID", "91"},
+         {"DB_ZZ_ID", "1"},
+         {"ITEM_KEY", "HERE"},
+         {"REVISION", "A"},
+         {"ITEM_NAME", "h"},
+         {"EO_ID", "EO-1"}});
     FrmFrame *main = frame("ITEM_LIST");
     FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     int32_t gone = add_row(list, {{"ITEM_KEY", "GONE"}, {"REVISION", "A"}}, 1);
@@ -202,7 +212,8 @@ TEST_F(ObjMethods, DisplayDropsAGoneObjectAndACopyDrawsNewKeys)
 
 TEST_F(ObjMethods, AGenericUpdateNeverWritesThePassword)
 {
-    put("USERS", {{"ZZ_ID", "30"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PASSWORD", "stored"}, {"FULL_NAME", "B"}});
+    put("USERS",
+        {{"ZZ_ID", "30"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PASSWORD", "stored"}, {"FULL_NAME", "B"}});
     FrmFrame *f = frame("USER_DET");
     FrmObject *p = object(f, "PNL", 0, "USERS", {"ZZ_ID", "DB_ZZ_ID", "USER_NAME", "PASSWORD", "FULL_NAME"});
     set(p, "ZZ_ID", "30");
@@ -231,8 +242,12 @@ TEST_F(ObjMethods, ADeletedUserTakesHisPreferencesWithHim)
         trans_commit();
         put("USERS", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}});
         for (const char *user : {"ann", "bob"})
-            put("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"USER_NAME", user},
-                                {"PROJECT_ID", "*"}, {"PREF_NAME", "LOCALE"}});
+            put("BASE_CONFIG",
+                {{"ZZ_ID", std::to_string(++id)},
+                 {"DB_ZZ_ID", "1"},
+                 {"USER_NAME", user},
+                 {"PROJECT_ID", "*"},
+                 {"PREF_NAME", "LOCALE"}});
         FrmFrame *f = frame("USER_DEL");
         // The panel shows the user by identity only: the name is read before the delete.
         FrmObject *p = object(f, "PNL", 0, "USERS", {"ZZ_ID", "DB_ZZ_ID"});
@@ -255,7 +270,8 @@ TEST_F(ObjMethods, TheQuestionWalkDeletesNoneOneOrAllRemaining)
     FrmFrame *main = frame("ITEM_LIST");
     FrmObject *list = object(main, "LIST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
     std::vector<int32_t> ids;
-    for (const char *k : {"K1", "K2", "K3", "K4"}) ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
+    for (const char *k : {"K1", "K2", "K3", "K4"})
+        ids.push_back(add_row(list, {{"ITEM_KEY", k}, {"REVISION", "A"}}, 1));
     MethCtx opener = context(main, list, "ITEM");
     opener.row_ids = ids.data();
     opener.row_count = static_cast<short>(ids.size());

@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         display_qst_int = answer_yes;
         set_setup("SYS_GEN_VALUES_SIGN", 1);
         main_ = frame("TOOL_FRAME");
@@ -47,12 +48,14 @@ protected:
     {
         ToolFunction f = TOOL_Find(tool);
         EXPECT_NE(f, nullptr) << tool;
-        if (f == nullptr) return 0;
+        if (f == nullptr)
+            return 0;
         MDscEl *params = nullptr;
         for (auto &[name, v] : values)
             MDscAddEl(&params, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
         const short rc = f(&ctx_, &params, &intrf_);
-        if (revision != nullptr) *revision = gen::text_value(params, "REVISION");
+        if (revision != nullptr)
+            *revision = gen::text_value(params, "REVISION");
         MDscFree(params, 1);
         return rc;
     }

@@ -23,14 +23,16 @@ protected:
     FrmObject *list(FrmFrame *f, const char *id, int n, std::initializer_list<int> selected = {})
     {
         FrmObject *l = object(f, id, 1, "ITEM", {"ITEM_KEY", "REVISION"});
-        for (int i = 0; i < n; ++i) add_row(l, {{"ITEM_KEY", ("K" + std::to_string(i)).c_str()}});
+        for (int i = 0; i < n; ++i)
+            add_row(l, {{"ITEM_KEY", ("K" + std::to_string(i)).c_str()}});
         select_only(l, selected);
         return l;
     }
     static void select_only(FrmObject *l, std::initializer_list<int> rows)
     {
         FRM_UnsetAllRowMarks(l, 1);
-        for (int r : rows) FRM_SetRowMark(l, r, 1, 1);
+        for (int r : rows)
+            FRM_SetRowMark(l, r, 1, 1);
     }
     static std::vector<std::string> keys(FrmObject *l)
     {
@@ -45,7 +47,8 @@ protected:
     {
         std::vector<int> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(l); ++r)
-            if (FRM_GetRowMark(l, r, 1) == 1) out.push_back(r);
+            if (FRM_GetRowMark(l, r, 1) == 1)
+                out.push_back(r);
         return out;
     }
 };
@@ -105,7 +108,8 @@ TEST_F(Paste, PasteAfterSelectionModes)
 
         FrmFrame *dst = frame(("DST" + std::to_string(n++)).c_str());
         FrmObject *to = object(dst, "TO_LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
-        for (const char *key : {"A0", "A1", "A2"}) add_row(to, {{"ITEM_KEY", key}});
+        for (const char *key : {"A0", "A1", "A2"})
+            add_row(to, {{"ITEM_KEY", key}});
         select_only(to, {1});
         MethCtx c = context(dst, to, "ITEM", k.options);
         c.list_obj = to;

@@ -35,11 +35,13 @@ std::string shown_texts(F run)
     sink.clear();
     auto *saved = display_error_int;
     display_error_int = [](const MessLine *lines, int count) {
-        for (int i = 0; i < count; ++i) sink += std::string(lines[i]) + "\n";
+        for (int i = 0; i < count; ++i)
+            sink += std::string(lines[i]) + "\n";
         return 1;
     };
     run();
-    if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+    if (FSQL_GetTransState() != TRANS_IDLE)
+        trans_commit();
     MESS_DisplayTransMessages();
     display_error_int = saved;
     return sink;
@@ -50,7 +52,8 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         dir_ = std::filesystem::temp_directory_path() / ("vpdm_q_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         ::setenv("VPDM_USER_DIR", dir_.c_str(), 1);
@@ -122,7 +125,8 @@ protected:
         ASSERT_EQ(MDscAddEl(&row.d, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
         const std::pair<const char *, const char *> texts[] = {
             {"ALIAS", ""}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
-        for (const auto &[n, v] : texts) ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), 1);
+        for (const auto &[n, v] : texts)
+            ASSERT_EQ(MDscAddEl(&row.d, 1, n, KDT_STR_TYPE, 41, 0, v), 1);
         ASSERT_EQ(MDscAddEl(&row.d, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &zero), 1);
         ASSERT_EQ(ArrayAddRow(frm_array_of(conds), row.d, 0), 1);
     }
@@ -176,7 +180,7 @@ protected:
 TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
 {
     struct Case {
-        bool keys_only; // the list shows ITEM_KEY alone, else ITEM_KEY and REVISION
+        bool keys_only;                                 // the list shows ITEM_KEY alone, else ITEM_KEY and REVISION
         std::vector<std::array<const char *, 4>> conds; // attribute, operator, value, divider
         std::vector<std::string> rows;
     };
@@ -194,7 +198,8 @@ TEST_F(QueryMethods, QueryByDataLoadsCountsSavesAndRestores)
     for (const Case &c : cases) {
         Query q = open_case(c);
         ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
-        for (const auto &r : c.conds) add_cond(q.conds, r[0], r[1], r[2], r[3]);
+        for (const auto &r : c.conds)
+            add_cond(q.conds, r[0], r[1], r[2], r[3]);
         set_short(q.case_pnl, "CASE_SENSE", 1);
         ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
         EXPECT_EQ(rows_of(q.list), c.rows) << c.conds[0][2];
@@ -238,7 +243,8 @@ TEST_F(QueryMethods, AppendSkipsShownRowsAndIntersectKeepsCommonOnes)
     EXPECT_EQ(rows_of(q.list), (std::vector<std::string>{"AX1/B", "AX3/B"}));
 
     // Intersect with an empty list runs nothing and succeeds.
-    while (frm_array_of(q.list)->row_count > 0) ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), 1);
+    while (frm_array_of(q.list)->row_count > 0)
+        ASSERT_EQ(ArrayDeleteN(frm_array_of(q.list), 0), 1);
     ASSERT_EQ(QUER_QBD_ExecQuery(&q.ctx, 0), 1);
     EXPECT_TRUE(rows_of(q.list).empty());
     EXPECT_EQ(codes(), std::vector<std::string>{});
@@ -267,8 +273,9 @@ TEST_F(QueryMethods, SqlFragmentsComeOnlyFromOptionTexts)
     EXPECT_EQ(QUER_QBD_PrepareQuery(&t.ctx, 0), 3);
     EXPECT_EQ(QUER_QBD_ExecQuery(&t.ctx, 0), 3);
     EXPECT_EQ(QUER_Count_ExecQuery(&t.ctx, 0), 3);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT", "S-3123-COMM-QUERY_ABSENT",
-                                                 "S-3123-COMM-QUERY_ABSENT"}));
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT", "S-3123-COMM-QUERY_ABSENT",
+                                        "S-3123-COMM-QUERY_ABSENT"}));
 }
 
 TEST_F(QueryMethods, NamedSavedQueryIsWrittenForItsClassAndLoadedBack)
@@ -321,7 +328,8 @@ TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
 {
     Query q = open({"ITEM_KEY"}, "TITLE=ItemQuery,TRG_CL=ITEM");
     ASSERT_EQ(QUER_QBD_PrepareQuery(&q.ctx, 0), 1);
-    FrmObject *attrs = table(q.ctx.frame, "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
+    FrmObject *attrs =
+        table(q.ctx.frame, "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
     MethCtx a = context(q.ctx.frame, attrs, "QBD_ITEM");
     ASSERT_EQ(QUER_QBD_AttrLboxInit(&a, 0), 1) << ::testing::PrintToString(codes());
     std::vector<std::string> names;
@@ -333,7 +341,8 @@ TEST_F(QueryMethods, AttributeListAndValueChoiceOfAConditionRow)
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "ITEM_KEY"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "STATUS"), names.end());
-    for (const std::string &n : names) EXPECT_TRUE(n.rfind("ZZ_", 0) != 0 && n != "DB_ZZ_ID") << n;
+    for (const std::string &n : names)
+        EXPECT_TRUE(n.rfind("ZZ_", 0) != 0 && n != "DB_ZZ_ID") << n;
 
     // The current condition row's value source goes into PARAM for the next method.
     add_cond(q.conds, "ITEM_KEY", "=", "");
@@ -375,7 +384,8 @@ TEST_F(QueryMethods, ActiveRevisionsOnlyWhenAskedAndListsPruned)
         {4 | 1, {}},                      // released or under change only
     };
     for (const Case &c : cases) {
-        const std::string opts = std::string("TITLE=ItemQuery,TRG_CL=ITEM,TRG_AL=TRG") + (c.sts >= 0 ? ",STS_OBJ=STS" : "");
+        const std::string opts =
+            std::string("TITLE=ItemQuery,TRG_CL=ITEM,TRG_AL=TRG") + (c.sts >= 0 ? ",STS_OBJ=STS" : "");
         Query q = open({"ITEM_KEY", "REVISION"}, opts.c_str());
         if (c.sts >= 0) {
             FrmObject *sts = shorts(q.ctx.frame, "STS", 0, {"MITEM_ACTV", "ALL", "7"});
@@ -425,7 +435,8 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
         EXPECT_EQ(rows_of(q.list), rows) << not_linked;
         EXPECT_EQ(counted(q.ctx), static_cast<long>(rows.size())) << not_linked;
         EXPECT_TRUE(std::filesystem::exists(savedq_path(0)));
-        if (not_linked) continue;
+        if (not_linked)
+            continue;
         // The attribute list: the link's own attributes under LNK, each member's under its basic alias.
         FrmObject *attrs =
             table(frame("ATTRS"), "ATTR_LBOX", {"ALIAS", "CLASS_NAME", "ATTR_EXT_NAME", "ATTR_NAME", "OPERATION"}, 300);
@@ -441,8 +452,8 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
             str_rtrim(at);
             got.insert(al + "." + at);
         }
-        for (const char *want : {"LNK.ITEM_KEY", "LNK.PROJECT_ID", "LNK.ZZ_OWNER", "M1.ITEM_KEY", "M1.REVISION",
-                                 "M2.PROJECT_ID"})
+        for (const char *want :
+             {"LNK.ITEM_KEY", "LNK.PROJECT_ID", "LNK.ZZ_OWNER", "M1.ITEM_KEY", "M1.REVISION", "M2.PROJECT_ID"})
             EXPECT_EQ(got.count(want), 1u) << want;
         EXPECT_EQ(got.count("M1.ZZ_ID"), 0u);
     }

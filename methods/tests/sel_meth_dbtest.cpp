@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         FramesDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        put("USERS", {{"ZZ_ID", "3"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PROJECT_ID", "P9"}, {"MAX_TYPE", "1"}});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        put("USERS",
+            {{"ZZ_ID", "3"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "bob"}, {"PROJECT_ID", "P9"}, {"MAX_TYPE", "1"}});
         trans_commit();
         FrmFrame *f = frame("USER_PROJECT_FRM");
         panel_ = object(f, "UP_PNL", 0, "USER_PROJECT", {"USER_NAME", "PROJECT_ID"});
@@ -52,10 +54,18 @@ TEST_F(SelMethods, FieldsAreFilledFromTheObjectTheKeyNames)
     };
     const std::vector<Case> cases = {
         {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "bob", 1, "P9", {}},
-        {METH_ReferenceFromClass, "REFR_FLD=USER_NAME,TRGT_FLD=PROJECT_ID,DISP=MAYBE", "bob", 1, "P9",
+        {METH_ReferenceFromClass,
+         "REFR_FLD=USER_NAME,TRGT_FLD=PROJECT_ID,DISP=MAYBE",
+         "bob",
+         1,
+         "P9",
          {"E-0353-COMM-INVLD_OPTN"}},
-        {METH_ReferenceFromClass, "REFR_FLD=USER_NAME USER_NAME PROJECT_ID USER_NAME,TRGT_FLD=PROJECT_ID", "bob", 3,
-         "", {"E-0355-COMM-TOO_MANY_RFR_FLDS"}},
+        {METH_ReferenceFromClass,
+         "REFR_FLD=USER_NAME USER_NAME PROJECT_ID USER_NAME,TRGT_FLD=PROJECT_ID",
+         "bob",
+         3,
+         "",
+         {"E-0355-COMM-TOO_MANY_RFR_FLDS"}},
         {METH_ReferenceFromClass, "REFR_FLD=NOPE,TRGT_FLD=PROJECT_ID", "bob", 3, "", {"E-0354-COMM-UNKN_FIELD"}},
         {METH_ReferenceFromClass, "TRGT_FLD=PROJECT_ID", "", 3, "", {"E-0356-COMM-REF_FLD_NO_VAL"}},
         {METH_ReferenceFromClass, "DISP=ON", "bob", 5, "", {"E-0352-COMM-NO_TGT_FIELD"}},
@@ -90,7 +100,8 @@ Array *answer_dialog(const char *, const char *, int32_t mode, Array *, MDscEl *
 {
     answer().mode = mode;
     *result = answer().cancel ? 3 : 1;
-    if (answer().cancel) return nullptr;
+    if (answer().cancel)
+        return nullptr;
     MDscEl *layout = nullptr;
     const short zero = 0;
     const int32_t none = 0;
@@ -155,8 +166,9 @@ TEST_F(SelMethods, ChosenObjectsAreWrittenIntoAPanelOrAppendedToAList)
     EXPECT_EQ(METH_Slct_FromClass(&unknown, 0), 3);
     MethCtx no_class = context(f, list, "NO_CLASS");
     EXPECT_EQ(METH_Slct_FromClass(&no_class, 0), 3);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
-                                                 "S-0238-COMM-INV_CLASS_ID"}));
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"E-2115-COMM-INV_MDSC_TO_REVERSE", "S-0230-COMM-FUNC_DEF_NOT_EXIST",
+                                        "S-0238-COMM-INV_CLASS_ID"}));
     sel_dialog() = saved;
 }
 
@@ -170,7 +182,10 @@ TEST_F(SelMethods, ChosenValuesAreJoinedUnderTheCallersFieldNames)
         const char *user, *project;                    // the panel afterwards
     };
     const std::vector<Case> cases = {
-        {"CLASS=USERS,ATTR=USER_NAME=PROJECT_ID,MODE=SelectExtend", {{"a", ""}, {"", ""}, {"c", ""}}, "x", "a,STANDARD,c"},
+        {"CLASS=USERS,ATTR=USER_NAME=PROJECT_ID,MODE=SelectExtend",
+         {{"a", ""}, {"", ""}, {"c", ""}},
+         "x",
+         "a,STANDARD,c"},
         {"CLASS=USERS,ATTR=USER_NAME PROJECT_ID,CNCT=USER_NAME PROJECT_ID", {{"bob", "P9"}}, "bob~P9", "P9"},
         {"CLASS=USERS,ATTR=USER_NAME PROJECT_ID,CNCT=USER_NAME PROJECT_ID", {{"bob", " "}}, "bob", ""},
         {"CLASS=USERS,ATTR=USER_NAME", {}, "x", "y"},
@@ -225,8 +240,10 @@ TEST_F(SelMethods, PreparationFunctionsOfferOperatorsAndTypeNames)
     PF_Descr names;
     ASSERT_EQ(ACOM_Slct_UDTypeName(&names, &ctx), 1);
     const std::vector<std::string> got = column(names.rows, "TYPE_NAME");
-    for (const char *t : {"UNC", "QB_KIND"}) EXPECT_NE(std::find(got.begin(), got.end(), t), got.end()) << t;
-    for (const char *t : {"UNCH_X", "UNCHANGED"}) EXPECT_EQ(std::find(got.begin(), got.end(), t), got.end()) << t;
+    for (const char *t : {"UNC", "QB_KIND"})
+        EXPECT_NE(std::find(got.begin(), got.end(), t), got.end()) << t;
+    for (const char *t : {"UNCH_X", "UNCHANGED"})
+        EXPECT_EQ(std::find(got.begin(), got.end(), t), got.end()) << t;
     EXPECT_EQ(gen::text_value(names.rename, "DSGN_FLD"), "TYPE_NAME");
     S_FreePF_Descr(&names);
     EXPECT_EQ(codes(), std::vector<std::string>{});

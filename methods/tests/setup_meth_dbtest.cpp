@@ -19,22 +19,31 @@ protected:
     void SetUp() override
     {
         ItemDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         seed(objtest::base_class_rows({"BASE_CONFIG", "SYS_CONFIG"}));
     }
     void put(const char *project, const char *user, const char *name, const char *value, const char *cls = "*")
     {
-        exec(row("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id_)}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", project},
-                                 {"USER_NAME", user}, {"CLASS_ID", cls}, {"PREF_NAME", name}, {"PREF_VALUE", value}}));
+        exec(row("BASE_CONFIG",
+                 {{"ZZ_ID", std::to_string(++id_)},
+                  {"DB_ZZ_ID", "1"},
+                  {"PROJECT_ID", project},
+                  {"USER_NAME", user},
+                  {"CLASS_ID", cls},
+                  {"PREF_NAME", name},
+                  {"PREF_VALUE", value}}));
     }
     static std::string read(const char *project, const char *user)
     {
         std::vector<SetupPref> rows;
         std::string p, u;
         const short rc = STPM_Read("BASE_CONFIG", project, user, rows, &p, &u);
-        if (rc != 1) return "rc " + std::to_string(rc);
+        if (rc != 1)
+            return "rc " + std::to_string(rc);
         std::string out = p + "/" + u + ":";
-        for (const auto &r : rows) out += " " + r.name + "(" + r.cls + ")=" + r.value;
+        for (const auto &r : rows)
+            out += " " + r.name + "(" + r.cls + ")=" + r.value;
         return out;
     }
     int id_ = 1000;
@@ -58,7 +67,8 @@ TEST_F(SetupPrefs, ReadFallsBackThroughTheProjectAndUserPairs)
         {"P2", "cy", "*/*: LANG(*)=site"},
         {"P'1", "O'Brien", "*/*: LANG(*)=site"},
     };
-    for (const Case &c : cases) EXPECT_EQ(read(c.project, c.user), c.expected) << c.project << " " << c.user;
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.project, c.user), c.expected) << c.project << " " << c.user;
 }
 
 TEST_F(SetupPrefs, ReplaceTouchesOnlyThatProjectAndUser)
@@ -67,7 +77,8 @@ TEST_F(SetupPrefs, ReplaceTouchesOnlyThatProjectAndUser)
     put("P1", "ann", "GONE", "x");
     put("P1", "bob", "LANG", "bob's");
     put("*", "ann", "LANG", "ann anywhere");
-    ASSERT_EQ(STPM_Replace("BASE_CONFIG", "P1", "ann", {{"*", "LANG", "new"}, {"DOC", "SIGN", "1"}, {"*", "EMPTY", ""}}), 1);
+    ASSERT_EQ(
+        STPM_Replace("BASE_CONFIG", "P1", "ann", {{"*", "LANG", "new"}, {"DOC", "SIGN", "1"}, {"*", "EMPTY", ""}}), 1);
     EXPECT_EQ(read("P1", "ann"), "P1/ann: LANG(*)=new SIGN(DOC)=1 EMPTY(*)=");
     EXPECT_EQ(read("P1", "bob"), "P1/bob: LANG(*)=bob's");
     EXPECT_EQ(read("P9", "ann"), "*/ann: LANG(*)=ann anywhere");
@@ -77,7 +88,8 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
 {
     put("P1", "ann", "LANG", "kept");
     // A table without PROJECT_ID would lose every row to a replace.
-    exec(row("SYS_CONFIG", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", "*"}, {"PREF_NAME", "SITE"}, {"PREF_VALUE", "x"}}));
+    exec(row("SYS_CONFIG",
+             {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", "*"}, {"PREF_NAME", "SITE"}, {"PREF_VALUE", "x"}}));
     codes();
     struct Case {
         const char *table, *code;
@@ -114,7 +126,8 @@ protected:
     void SetUp() override
     {
         AdmFrames::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         seed(objtest::base_class_rows({"BASE_CONFIG"}));
         f_ = frame("SETUP");
         panel_ = free_object(f_, "PREFS", 0, {{"LANG"}, {"SIGN"}, {"TIT_HEADER"}, {"ZZ_COUNTER"}});
@@ -123,8 +136,14 @@ protected:
     }
     void put(const char *project, const char *user, const char *name, const char *value, const char *cls = "*")
     {
-        exec(row("BASE_CONFIG", {{"ZZ_ID", std::to_string(++id_)}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", project},
-                                 {"USER_NAME", user}, {"CLASS_ID", cls}, {"PREF_NAME", name}, {"PREF_VALUE", value}}));
+        exec(row("BASE_CONFIG",
+                 {{"ZZ_ID", std::to_string(++id_)},
+                  {"DB_ZZ_ID", "1"},
+                  {"PROJECT_ID", project},
+                  {"USER_NAME", user},
+                  {"CLASS_ID", cls},
+                  {"PREF_NAME", name},
+                  {"PREF_VALUE", value}}));
     }
     short run(short (*method)(MethCtx *, uint16_t), const char *options)
     {
@@ -152,7 +171,8 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
     ASSERT_EQ(STPM_Read("BASE_CONFIG", "P1", "bob", rows, &p, &u), 1);
     EXPECT_EQ(p + "/" + u, "P1/bob");
     std::string got;
-    for (const auto &r : rows) got += r.name + "(" + r.cls + ")=" + r.value + " ";
+    for (const auto &r : rows)
+        got += r.name + "(" + r.cls + ")=" + r.value + " ";
     EXPECT_EQ(got, "LANG(*)=de SIGN(*)= SIGN(ITEM)=1 SIGN(DOC)=2 ");
     // The rows under ("*", bob) stay.
     ASSERT_EQ(STPM_Read("BASE_CONFIG", "P2", "bob", rows), 1);
@@ -261,11 +281,14 @@ TEST_F(SetupPrefs, ClassChoicesTakeOnlyKnownNames)
     struct Case {
         const char *table, *column;
     } bad[] = {
-        {"BASE_CONFIG", "PREF_VALUE = PREF_VALUE OR 1"}, {"BASE_CONFIG", "NO_SUCH"},
-        {"ZZ_MAPPING", "PIRLA_FIELD"},                   {"ZZ_UDCDTYPE", "NO_SUCH"},
+        {"BASE_CONFIG", "PREF_VALUE = PREF_VALUE OR 1"},
+        {"BASE_CONFIG", "NO_SUCH"},
+        {"ZZ_MAPPING", "PIRLA_FIELD"},
+        {"ZZ_UDCDTYPE", "NO_SUCH"},
         {"ITEM", "ITEM_KEY"}, // a class without CLASS_ID
     };
-    for (const Case &c : bad) EXPECT_EQ(STPM_ClassChoices(c.table, c.column, "1", got), 3) << c.table << " " << c.column;
+    for (const Case &c : bad)
+        EXPECT_EQ(STPM_ClassChoices(c.table, c.column, "1", got), 3) << c.table << " " << c.column;
     EXPECT_EQ(codes().size(), std::size(bad));
 }
 

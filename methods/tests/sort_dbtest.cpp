@@ -22,7 +22,8 @@ protected:
     FrmObject *revisions(FrmFrame *f, std::initializer_list<std::pair<const char *, const char *>> rows)
     {
         FrmObject *l = object(f, "LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
-        for (auto &[key, rev] : rows) add_row(l, {{"ITEM_KEY", key}, {"REVISION", rev}});
+        for (auto &[key, rev] : rows)
+            add_row(l, {{"ITEM_KEY", key}, {"REVISION", rev}});
         return l;
     }
     static std::vector<std::string> column(FrmObject *l, const char *field)
@@ -46,8 +47,10 @@ protected:
         struct F {
             const char *id;
             short type, len;
-        } fields[] = {{"FIELD_TITLE", KDT_STR_TYPE, 41}, {"FIELD_NAME", KDT_STR_TYPE, 33},
-                      {"DIRECTION", KDT_STR_TYPE, 20}, {"INT_DIRECTION", KDT_SHORT_TYPE, 2}};
+        } fields[] = {{"FIELD_TITLE", KDT_STR_TYPE, 41},
+                      {"FIELD_NAME", KDT_STR_TYPE, 33},
+                      {"DIRECTION", KDT_STR_TYPE, 20},
+                      {"INT_DIRECTION", KDT_SHORT_TYPE, 2}};
         k.fields = static_cast<FrmField *>(std::calloc(4, sizeof(FrmField)));
         for (const F &d : fields) {
             FrmField &fl = k.fields[k.field_count++];

@@ -20,10 +20,12 @@ protected:
     void SetUp() override
     {
         ItemDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
         int id = 0;
-        for (const char *c : {"RED", "GRN", "BLU", "YEL"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+        for (const char *c : {"RED", "GRN", "BLU", "YEL"})
+            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
         codes();
     }
     // The seeded type again: the default at 0, RED 1 .. YEL 4 (ids = orders).
@@ -32,8 +34,12 @@ protected:
         exec("DELETE FROM ZZ_UDCDTYPE WHERE TYPE_NAME = 'COLOUR'");
         int id = 0;
         for (const char *c : {"", "RED", "GRN", "BLU", "YEL"}) {
-            exec(row("ZZ_UDCDTYPE", {{"TYPE_NAME", "COLOUR"}, {"VALUE_ID", std::to_string(id)}, {"ORDER_NO", std::to_string(id)},
-                                     {"TYPE_CODE", *c ? c : " "}, {"SHORT_DESCR", *c ? c : "Default"}}));
+            exec(row("ZZ_UDCDTYPE",
+                     {{"TYPE_NAME", "COLOUR"},
+                      {"VALUE_ID", std::to_string(id)},
+                      {"ORDER_NO", std::to_string(id)},
+                      {"TYPE_CODE", *c ? c : " "},
+                      {"SHORT_DESCR", *c ? c : "Default"}}));
             ++id;
         }
     }
@@ -45,7 +51,8 @@ protected:
         std::vector<std::string> out;
         for (const auto &r : rows) {
             const auto at = static_cast<std::size_t>(r.value_id);
-            if (out.size() <= at) out.resize(at + 1);
+            if (out.size() <= at)
+                out.resize(at + 1);
             out[at] = r.code + ":" + std::to_string(r.order_no);
         }
         return out;
@@ -75,27 +82,67 @@ struct Step {
 };
 
 const Step steps[] = {
-    {"insert at the end", [] { int id; return UDTA_InsertValue("COLOUR", "WHT", "White", &id); }, 1,
+    {"insert at the end",
+     [] {
+         int id;
+         return UDTA_InsertValue("COLOUR", "WHT", "White", &id);
+     },
+     1,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
-    {"add before order 1", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 1, true, &id); }, 1,
+    {"add before order 1",
+     [] {
+         int id;
+         return UDTA_AddValue("COLOUR", "WHT", "White", 1, true, &id);
+     },
+     1,
      {":0", "RED:2", "GRN:3", "BLU:4", "YEL:5", "WHT:1"}},
-    {"add after order 1", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 1, false, &id); }, 1,
+    {"add after order 1",
+     [] {
+         int id;
+         return UDTA_AddValue("COLOUR", "WHT", "White", 1, false, &id);
+     },
+     1,
      {":0", "RED:1", "GRN:3", "BLU:4", "YEL:5", "WHT:2"}},
-    {"add after the last", [] { int id; return UDTA_AddValue("COLOUR", "WHT", "White", 4, false, &id); }, 1,
+    {"add after the last",
+     [] {
+         int id;
+         return UDTA_AddValue("COLOUR", "WHT", "White", 4, false, &id);
+     },
+     1,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4", "WHT:5"}},
     {"delete order 2", [] { return UDTA_DeleteValue("COLOUR", 2); }, 1, {":0", "RED:1", "GRN:-1", "BLU:2", "YEL:3"}},
     {"delete the default", [] { return UDTA_DeleteValue("COLOUR", 0); }, 3, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
     {"move up", [] { return UDTA_MoveValue("COLOUR", 3, true); }, 1, {":0", "RED:1", "GRN:3", "BLU:2", "YEL:4"}},
     {"move down", [] { return UDTA_MoveValue("COLOUR", 1, false); }, 1, {":0", "RED:2", "GRN:1", "BLU:3", "YEL:4"}},
-    {"move the first up", [] { return UDTA_MoveValue("COLOUR", 0, true); }, 1, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"move the last down", [] { return UDTA_MoveValue("COLOUR", 4, false); }, 1, {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"insert a live code", [] { int id; return UDTA_InsertValue("COLOUR", "RED", "Other", &id); }, 3,
+    {"move the first up",
+     [] { return UDTA_MoveValue("COLOUR", 0, true); },
+     1,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"add a live code", [] { int id; return UDTA_AddValue("COLOUR", "BLU", "BLU", 1, true, &id); }, 3,
+    {"move the last down",
+     [] { return UDTA_MoveValue("COLOUR", 4, false); },
+     1,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"update to another's code", [] { return UDTA_UpdateValue("COLOUR", 1, "GRN", "Red"); }, 3,
+    {"insert a live code",
+     [] {
+         int id;
+         return UDTA_InsertValue("COLOUR", "RED", "Other", &id);
+     },
+     3,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
-    {"update own text", [] { return UDTA_UpdateValue("COLOUR", 1, "RED", "Crimson"); }, 1,
+    {"add a live code",
+     [] {
+         int id;
+         return UDTA_AddValue("COLOUR", "BLU", "BLU", 1, true, &id);
+     },
+     3,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"update to another's code",
+     [] { return UDTA_UpdateValue("COLOUR", 1, "GRN", "Red"); },
+     3,
+     {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
+    {"update own text",
+     [] { return UDTA_UpdateValue("COLOUR", 1, "RED", "Crimson"); },
+     1,
      {":0", "RED:1", "GRN:2", "BLU:3", "YEL:4"}},
 };
 
@@ -154,14 +201,17 @@ protected:
     void SetUp() override
     {
         AdmFrames::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(UDTA_AddType("COLOUR"), 1);
         int id = 0;
-        for (const char *c : {"RED", "GRN"}) ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
+        for (const char *c : {"RED", "GRN"})
+            ASSERT_EQ(UDTA_InsertValue("COLOUR", c, c, &id), 1);
         values_ = frame("UDTP_VALUES");
         header_ = free_object(values_, "UD_MAINTENANCE_HEADER", 0, {{"DSGN_FLD", KDT_STR_TYPE, 32}});
-        list_ = free_object(values_, "UDTYPE_LIST_LBOX", 1,
-                            {{"VALUE_ID", KDT_SHORT_TYPE, 2}, {"TYPE_CODE", KDT_STR_TYPE, 6}, {"VALUE", KDT_STR_TYPE, 60}});
+        list_ =
+            free_object(values_, "UDTYPE_LIST_LBOX", 1,
+                        {{"VALUE_ID", KDT_SHORT_TYPE, 2}, {"TYPE_CODE", KDT_STR_TYPE, 6}, {"VALUE", KDT_STR_TYPE, 60}});
         set(header_, "DSGN_FLD", "COLOUR");
         list_ctx_ = context(values_, list_, "ZZ_UDCDTYPE");
         ASSERT_EQ(UDTP_FillList(&list_ctx_, 0), 1);
@@ -171,7 +221,8 @@ protected:
     {
         FrmFrame *d = frame("UDTP_DETAILS");
         FrmObject *title = free_object(d, "UDTYPE_DTL_TIT", 0, {{"MAIN_TITLE", KDT_STR_TYPE, 32}});
-        FrmObject *panel = free_object(d, "DTL", 0, {{"TYPE_CODE", KDT_STR_TYPE, 6}, {"SHORT_DESCR", KDT_STR_TYPE, 60}});
+        FrmObject *panel =
+            free_object(d, "DTL", 0, {{"TYPE_CODE", KDT_STR_TYPE, 6}, {"SHORT_DESCR", KDT_STR_TYPE, 60}});
         if (row >= 0) {
             EXPECT_EQ(FRM_GetRowID(list_, row, &row_id_), 1);
             list_ctx_.row_ids = &row_id_;

@@ -55,14 +55,14 @@ constexpr int32_t ESQL_DATETIME_YEAR_TO_SECOND = (14 << 8) | (0 << 4) | 10;
 struct EsqlVar {
     int16_t sqltype = ESQL_CHAR;
     int32_t sqllen = 0;
-    char* sqldata = nullptr;
-    int16_t* sqlind = nullptr; // input: < 0 means NULL; output: -1 NULL, 0 value
-    char* sqlname = nullptr;
+    char *sqldata = nullptr;
+    int16_t *sqlind = nullptr; // input: < 0 means NULL; output: -1 NULL, 0 value
+    char *sqlname = nullptr;
 };
 
 struct EsqlSqlda {
     int16_t sqld = 0;
-    EsqlVar* sqlvar = nullptr;
+    EsqlVar *sqlvar = nullptr;
 };
 
 // ---- decimals ---------------------------------------------------------------
@@ -78,12 +78,12 @@ static_assert(sizeof(EsqlDecimal) == 22);
 // Each returns 0 on success, -1200 when the value does not fit the target,
 // -1213 when the decimal holds no number. A NULL decimal converts to the
 // empty value of the integer type (-32767, -2147483647) and returns 0.
-int esql_decimal_from_short(int16_t value, EsqlDecimal* dec);
-int esql_decimal_from_long(int32_t value, EsqlDecimal* dec);
-int esql_decimal_from_double(double value, EsqlDecimal* dec);
-int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value);
-int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value);
-int esql_decimal_to_double(const EsqlDecimal* dec, double* value);
+int esql_decimal_from_short(int16_t value, EsqlDecimal *dec);
+int esql_decimal_from_long(int32_t value, EsqlDecimal *dec);
+int esql_decimal_from_double(double value, EsqlDecimal *dec);
+int esql_decimal_to_short(const EsqlDecimal *dec, int16_t *value);
+int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value);
+int esql_decimal_to_double(const EsqlDecimal *dec, double *value);
 
 // ---- communication area and login record ------------------------------------
 
@@ -100,9 +100,9 @@ struct EsqlLogin {
     char password[19] = {};
 };
 
-EsqlCa* esql_ca();
+EsqlCa *esql_ca();
 int32_t esql_status(); // esql_ca()->sqlcode
-EsqlLogin* esql_login();
+EsqlLogin *esql_login();
 
 // ---- connection and transactions ---------------------------------------------
 
@@ -111,11 +111,11 @@ EsqlLogin* esql_login();
 // server is given); any other name is an SQLite file: a name holding "/" or
 // ending in ".db" is a path, any other is "<name>.db" in VPDM_DB_DIR, else in
 // "$VPDM_DIR/db". The database must exist (-329 otherwise).
-int32_t esql_connect(const char* name);
+int32_t esql_connect(const char *name);
 void esql_disconnect();
 bool esql_connected();
 // "sqlite" or "pg" while connected, "" otherwise.
-const char* esql_engine_name();
+const char *esql_engine_name();
 
 int32_t esql_begin_work();
 int32_t esql_commit_work();
@@ -128,14 +128,14 @@ int32_t esql_rollback_work();
 // and every savepoint set after it; commit and rollback drop them all.
 // Names pass esql_valid_identifier (-201); an unknown name gives -255.
 enum EsqlSavepointOp : int { ESQL_SAVEPOINT_SET = 0, ESQL_SAVEPOINT_ROLLBACK = 1, ESQL_SAVEPOINT_RELEASE = 2 };
-int32_t esql_savepoint(EsqlSavepointOp op, const char* name);
+int32_t esql_savepoint(EsqlSavepointOp op, const char *name);
 // How many savepoints are set (0 outside a transaction).
 int esql_savepoint_depth();
 
 // Creates or drops a database of the given name (forms as for connect).
 // Works without a connection and leaves the current one alone.
-int32_t esql_create_database(const char* name);
-int32_t esql_drop_database(const char* name);
+int32_t esql_create_database(const char *name);
+int32_t esql_drop_database(const char *name);
 
 // The storage an embedded database takes: its page size, the pages its file
 // holds and the free pages among them. Reads the file without writing to
@@ -147,7 +147,7 @@ struct EsqlDatabaseSize {
     long pages = 0;
     long free_pages = 0;
 };
-int32_t esql_database_size(const char* name, EsqlDatabaseSize* size);
+int32_t esql_database_size(const char *name, EsqlDatabaseSize *size);
 
 // How many times a connection of this process to an embedded database began
 // to wait for a lock another connection holds (PostgreSQL shows its waits in
@@ -165,37 +165,37 @@ enum EsqlPurpose : int {
     ESQL_FOR_FREE = 2,      // find a statement or cursor; nullptr when none
 };
 
-EsqlId* esql_lookup(const char* name, EsqlPurpose purpose);
+EsqlId *esql_lookup(const char *name, EsqlPurpose purpose);
 // Frees a statement (and any cursor declared on it) or closes and frees a cursor.
-void esql_free(EsqlId* id);
+void esql_free(EsqlId *id);
 
 // A statement text with "?" placeholders.
-int32_t esql_prepare(EsqlId* statement, const char* text);
+int32_t esql_prepare(EsqlId *statement, const char *text);
 // The output columns of a prepared statement; the area stays owned here and
 // lives until the statement is prepared again or freed. Types and lengths
 // are those of the original server (CHAR n; DECIMAL p*256+s; FLOAT 8;
 // SMALLFLOAT 4; SERIAL 4; DATETIME ESQL_DATETIME_YEAR_TO_SECOND).
-int32_t esql_describe(EsqlId* statement, EsqlSqlda** out);
-int32_t esql_declare(EsqlId* cursor, EsqlId* statement);
+int32_t esql_describe(EsqlId *statement, EsqlSqlda **out);
+int32_t esql_declare(EsqlId *cursor, EsqlId *statement);
 // Declares a cursor for a fixed select text (placeholders allowed); the
 // cursor owns the statement, which goes with it.
-int32_t esql_declare_text(EsqlId* cursor, const char* text);
-int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in);
+int32_t esql_declare_text(EsqlId *cursor, const char *text);
+int32_t esql_open(EsqlId *cursor, const EsqlSqlda *in);
 // One row into out's data places and indicators; 100 after the last row.
-int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out);
-int32_t esql_close(EsqlId* cursor);
+int32_t esql_fetch(EsqlId *cursor, EsqlSqlda *out);
+int32_t esql_close(EsqlId *cursor);
 // Runs a prepared statement; a select must give at most one row, written to out.
-int32_t esql_execute(EsqlId* statement, const EsqlSqlda* in, EsqlSqlda* out);
+int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out);
 // A text without placeholders.
-int32_t esql_execute_immediate(const char* text);
+int32_t esql_execute_immediate(const char *text);
 // A fixed text with optional input values and, for a singleton select, output.
-int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out);
+int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out);
 
 // ---- bulk load -----------------------------------------------------------------
 
 // Whether esql_copy_in can load the table: PostgreSQL, and a table without a
 // serial column (whose values only an INSERT draws).
-bool esql_copy_supported(const char* table);
+bool esql_copy_supported(const char *table);
 // Loads `rows` rows into the named columns of table with COPY FROM STDIN.
 // `values` holds rows * columns.size() input columns, row after row, read
 // as an INSERT's input area is; the values travel in COPY's text format
@@ -203,7 +203,7 @@ bool esql_copy_supported(const char* table);
 // rows (sqlerrd[2] the rows loaded); a refused load is undone as a failed
 // statement is and leaves the transaction usable. -201 for bad names, -255
 // where the engine has no bulk path.
-int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows);
+int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns, const EsqlSqlda *values, int rows);
 // The same load streamed: esql_copy_begin starts it, each esql_copy_put
 // converts `rows` rows of `values` (read as esql_copy_in reads them) and
 // passes them on while the caller gathers the next ones, esql_copy_end ends
@@ -213,8 +213,8 @@ int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns,
 // the load and what the statements in between changed, at once; later puts
 // send nothing and esql_copy_end reports it. A commit in between keeps the
 // rows put so far; a rollback undoes them and esql_copy_end fails.
-int32_t esql_copy_begin(const char* table, const std::vector<std::string>& columns);
-int32_t esql_copy_put(const EsqlSqlda* values, int rows);
+int32_t esql_copy_begin(const char *table, const std::vector<std::string> &columns);
+int32_t esql_copy_put(const EsqlSqlda *values, int rows);
 int32_t esql_copy_end();
 
 // ---- catalogue look-ups ------------------------------------------------------
@@ -233,11 +233,11 @@ struct EsqlIndexInfo {
 
 // Status 0 and the answer; 100 when the table does not exist (for columns and
 // indexes). Table names are checked with esql_valid_identifier (-201 when bad).
-int32_t esql_table_exists(const char* table, bool* exists);
-int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns);
-int32_t esql_table_indexes(const char* table, std::vector<EsqlIndexInfo>* indexes);
+int32_t esql_table_exists(const char *table, bool *exists);
+int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *columns);
+int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes);
 // The index of that name (any table): its table, uniqueness and columns; 100 when none.
-int32_t esql_index_info(const char* index, std::string* table, EsqlIndexInfo* info);
+int32_t esql_index_info(const char *index, std::string *table, EsqlIndexInfo *info);
 
 // A name that may be written into a statement: letters, digits and "_",
 // starting with a letter or "_", 1 to 32 characters.

@@ -23,7 +23,7 @@ struct EsqlId {
     std::vector<EsqlVar> described_vars;
     std::vector<std::string> described_names;
     // cursor:
-    EsqlId* statement = nullptr;
+    EsqlId *statement = nullptr;
     bool open = false;
     std::unique_ptr<EsqlId> own_statement; // from esql_declare_text
 };
@@ -39,36 +39,42 @@ struct Client {
     int copy_width = 0; // columns of the streaming bulk load
 };
 
-Client& client()
+Client &client()
 {
     static Client c;
     return c;
 }
 
-int32_t not_connected() { return esql_set_error(-349, "no database is open"); }
+int32_t not_connected()
+{
+    return esql_set_error(-349, "no database is open");
+}
 
 // Before any other operation a streaming bulk load ends the COPY it has sent
 // so far, so that the connection can take the operation (the load goes on
 // with its next rows; see esql_copy_begin).
 void pause_copy()
 {
-    Client& c = client();
-    if (c.engine) c.engine->copy_pause();
+    Client &c = client();
+    if (c.engine)
+        c.engine->copy_pause();
 }
 
 void close_all_cursors()
 {
-    for (auto& [name, cursor] : client().cursors) {
-        if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+    for (auto &[name, cursor] : client().cursors) {
+        if (cursor->open && cursor->statement && cursor->statement->prepared)
+            cursor->statement->prepared->close();
         cursor->open = false;
     }
 }
 
-void forget_statement(EsqlId* statement)
+void forget_statement(EsqlId *statement)
 {
-    for (auto& [name, cursor] : client().cursors)
+    for (auto &[name, cursor] : client().cursors)
         if (cursor->statement == statement) {
-            if (cursor->open && statement->prepared) statement->prepared->close();
+            if (cursor->open && statement->prepared)
+                statement->prepared->close();
             cursor->open = false;
             cursor->statement = nullptr;
         }
@@ -82,11 +88,13 @@ void forget_statement(EsqlId* statement)
 int32_t after(int32_t status)
 {
     if (status == -908 || status == -1012) {
-        Client& c = client();
-        for (auto& [name, st] : c.statements) st->prepared.reset();
-        for (auto& [name, cu] : c.cursors) {
+        Client &c = client();
+        for (auto &[name, st] : c.statements)
+            st->prepared.reset();
+        for (auto &[name, cu] : c.cursors) {
             cu->open = false;
-            if (cu->own_statement) cu->own_statement->prepared.reset();
+            if (cu->own_statement)
+                cu->own_statement->prepared.reset();
         }
         c.engine.reset();
     }
@@ -97,30 +105,46 @@ int32_t after(int32_t status)
 
 void esql_set_status(int32_t code)
 {
-    EsqlCa& ca = client().ca;
+    EsqlCa &ca = client().ca;
     ca.sqlcode = code;
     ca.sqlerrm[0] = '\0';
 }
 
-int32_t esql_set_error(int32_t code, const std::string& text)
+int32_t esql_set_error(int32_t code, const std::string &text)
 {
-    EsqlCa& ca = client().ca;
+    EsqlCa &ca = client().ca;
     ca.sqlcode = code;
     std::snprintf(ca.sqlerrm, sizeof ca.sqlerrm, "%s", text.c_str());
     return code;
 }
 
-EsqlCa* esql_ca() { return &client().ca; }
-int32_t esql_status() { return client().ca.sqlcode; }
-EsqlLogin* esql_login() { return &client().login; }
-bool esql_connected() { return client().engine != nullptr; }
-const char* esql_engine_name() { return client().engine ? client().engine->name() : ""; }
+EsqlCa *esql_ca()
+{
+    return &client().ca;
+}
+int32_t esql_status()
+{
+    return client().ca.sqlcode;
+}
+EsqlLogin *esql_login()
+{
+    return &client().login;
+}
+bool esql_connected()
+{
+    return client().engine != nullptr;
+}
+const char *esql_engine_name()
+{
+    return client().engine ? client().engine->name() : "";
+}
 
-EsqlTarget esql_target(const std::string& name)
+EsqlTarget esql_target(const std::string &name)
 {
     EsqlTarget target;
     std::string text = name;
-    if (!text.empty() && text[0] == '@') text.erase(0, 1);
+    if (!text.empty() && text[0] == '@')
+        text.erase(0, 1);
     size_t at = text.find('@');
     if (at != std::string::npos) {
         target.pg = true;
@@ -128,16 +152,16 @@ EsqlTarget esql_target(const std::string& name)
         target.server = text.substr(at + 1);
         return target;
     }
-    if (text.empty()) return target;
-    if (text.find('/') != std::string::npos ||
-        (text.size() >= 3 && text.compare(text.size() - 3, 3, ".db") == 0)) {
+    if (text.empty())
+        return target;
+    if (text.find('/') != std::string::npos || (text.size() >= 3 && text.compare(text.size() - 3, 3, ".db") == 0)) {
         target.database = text;
         return target;
     }
     std::string dir;
-    if (const char* d = std::getenv("VPDM_DB_DIR"); d && *d)
+    if (const char *d = std::getenv("VPDM_DB_DIR"); d && *d)
         dir = d;
-    else if (const char* v = std::getenv("VPDM_DIR"); v && *v)
+    else if (const char *v = std::getenv("VPDM_DIR"); v && *v)
         dir = std::string(v) + "/db";
     else
         dir = "db";
@@ -145,28 +169,31 @@ EsqlTarget esql_target(const std::string& name)
     return target;
 }
 
-int32_t esql_connect(const char* name)
+int32_t esql_connect(const char *name)
 {
-    Client& c = client();
+    Client &c = client();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
-    if (c.engine) esql_disconnect();
+    if (c.engine)
+        esql_disconnect();
     EsqlTarget target = esql_target(name ? name : "");
     int32_t status = 0;
-    if (target.database.empty()) return esql_set_error(-329, "no database name");
+    if (target.database.empty())
+        return esql_set_error(-329, "no database name");
     if (target.pg) {
         std::string server = target.server.empty() ? c.login.server : target.server;
         c.engine = esql_pg_connect(target.database, server, c.login, &status);
     } else {
         c.engine = esql_sqlite_connect(target.database, &status);
     }
-    if (!c.engine) return status;
+    if (!c.engine)
+        return status;
     esql_set_status(0);
     return 0;
 }
 
 void esql_disconnect()
 {
-    Client& c = client();
+    Client &c = client();
     close_all_cursors();
     c.cursors.clear();
     c.statements.clear();
@@ -176,15 +203,17 @@ void esql_disconnect()
 
 int32_t esql_begin_work()
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     return after(c.engine->begin());
 }
 
 int32_t esql_commit_work()
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
     close_all_cursors();
     return after(c.engine->commit());
@@ -192,32 +221,36 @@ int32_t esql_commit_work()
 
 int32_t esql_rollback_work()
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
     close_all_cursors();
     return after(c.engine->rollback());
 }
 
-int32_t esql_savepoint(EsqlSavepointOp op, const char* name)
+int32_t esql_savepoint(EsqlSavepointOp op, const char *name)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!name || !esql_valid_identifier(name)) return esql_set_error(-201, "invalid savepoint name");
+    if (!name || !esql_valid_identifier(name))
+        return esql_set_error(-201, "invalid savepoint name");
     return after(c.engine->savepoint(op, name));
 }
 
 int esql_savepoint_depth()
 {
-    Client& c = client();
+    Client &c = client();
     return c.engine ? c.engine->savepoint_depth() : 0;
 }
 
-bool esql_copy_supported(const char* table)
+bool esql_copy_supported(const char *table)
 {
-    Client& c = client();
-    if (!c.engine || !table || !esql_valid_identifier(table)) return false;
+    Client &c = client();
+    if (!c.engine || !table || !esql_valid_identifier(table))
+        return false;
     pause_copy();
     const bool supported = c.engine->copy_supported(table);
     after(esql_status());
@@ -227,40 +260,47 @@ bool esql_copy_supported(const char* table)
 namespace {
 
 // The table and column names of a bulk load: -201 when one is bad.
-int32_t copy_names(const char* table, const std::vector<std::string>& columns)
+int32_t copy_names(const char *table, const std::vector<std::string> &columns)
 {
-    if (!table || !esql_valid_identifier(table) || columns.empty()) return esql_set_error(-201, "invalid table name");
-    for (const std::string& column : columns)
-        if (!esql_valid_identifier(column)) return esql_set_error(-201, "invalid column name");
+    if (!table || !esql_valid_identifier(table) || columns.empty())
+        return esql_set_error(-201, "invalid table name");
+    for (const std::string &column : columns)
+        if (!esql_valid_identifier(column))
+            return esql_set_error(-201, "invalid column name");
     return 0;
 }
 
 } // namespace
 
-int32_t esql_copy_in(const char* table, const std::vector<std::string>& columns, const EsqlSqlda* values, int rows)
+int32_t esql_copy_in(const char *table, const std::vector<std::string> &columns, const EsqlSqlda *values, int rows)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
-    if (int32_t rc = copy_names(table, columns)) return rc;
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
+    if (int32_t rc = copy_names(table, columns))
+        return rc;
     if (rows < 0 || !values || values->sqld < rows * static_cast<int>(columns.size()))
         return esql_set_error(-254, "too many or too few host variables");
     pause_copy();
     return after(c.engine->copy_in(table, columns, values, rows));
 }
 
-int32_t esql_copy_begin(const char* table, const std::vector<std::string>& columns)
+int32_t esql_copy_begin(const char *table, const std::vector<std::string> &columns)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
-    if (int32_t rc = copy_names(table, columns)) return rc;
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
+    if (int32_t rc = copy_names(table, columns))
+        return rc;
     c.copy_width = static_cast<int>(columns.size());
     return after(c.engine->copy_begin(table, columns));
 }
 
-int32_t esql_copy_put(const EsqlSqlda* values, int rows)
+int32_t esql_copy_put(const EsqlSqlda *values, int rows)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     if (rows < 0 || !values || values->sqld < rows * c.copy_width)
         return esql_set_error(-254, "too many or too few host variables");
     return after(c.engine->copy_put(values, rows));
@@ -268,79 +308,92 @@ int32_t esql_copy_put(const EsqlSqlda* values, int rows)
 
 int32_t esql_copy_end()
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     return after(c.engine->copy_end());
 }
 
 namespace {
 
 // Creates or drops the named database through the engine its name selects.
-int32_t on_database(const char* name, int32_t (*pg)(const EsqlTarget&, const EsqlLogin&),
-                    int32_t (*sqlite)(const std::string&))
+int32_t on_database(const char *name, int32_t (*pg)(const EsqlTarget &, const EsqlLogin &),
+                    int32_t (*sqlite)(const std::string &))
 {
     EsqlTarget target = esql_target(name ? name : "");
-    if (target.database.empty()) return esql_set_error(-329, "no database name");
+    if (target.database.empty())
+        return esql_set_error(-329, "no database name");
     int32_t status = target.pg ? pg(target, client().login) : sqlite(target.database);
-    if (status == 0) esql_set_status(0);
+    if (status == 0)
+        esql_set_status(0);
     return status;
 }
 
 } // namespace
 
-int32_t esql_create_database(const char* name)
+int32_t esql_create_database(const char *name)
 {
     return on_database(name, esql_pg_create, esql_sqlite_create);
 }
 
-int32_t esql_drop_database(const char* name)
+int32_t esql_drop_database(const char *name)
 {
     return on_database(name, esql_pg_drop, esql_sqlite_drop);
 }
 
-int32_t esql_database_size(const char* name, EsqlDatabaseSize* size)
+int32_t esql_database_size(const char *name, EsqlDatabaseSize *size)
 {
     *size = EsqlDatabaseSize{};
     EsqlTarget target = esql_target(name ? name : "");
-    if (target.database.empty()) return esql_set_error(-329, "no database name");
-    if (target.pg) return esql_set_error(-329, "not an embedded database: " + target.database);
+    if (target.database.empty())
+        return esql_set_error(-329, "no database name");
+    if (target.pg)
+        return esql_set_error(-329, "not an embedded database: " + target.database);
     int32_t status = esql_sqlite_size(target.database, size);
-    if (status == 0) esql_set_status(0);
+    if (status == 0)
+        esql_set_status(0);
     return status;
 }
 
-EsqlId* esql_lookup(const char* name, EsqlPurpose purpose)
+EsqlId *esql_lookup(const char *name, EsqlPurpose purpose)
 {
-    Client& c = client();
+    Client &c = client();
     const std::string key = name ? name : "";
-    auto find = [&](std::map<std::string, std::unique_ptr<EsqlId>>& map, bool cursor) -> EsqlId* {
+    auto find = [&](std::map<std::string, std::unique_ptr<EsqlId>> &map, bool cursor) -> EsqlId * {
         auto it = map.find(key);
-        if (it != map.end()) return it->second.get();
-        if (purpose == ESQL_FOR_FREE) return nullptr;
+        if (it != map.end())
+            return it->second.get();
+        if (purpose == ESQL_FOR_FREE)
+            return nullptr;
         auto id = std::make_unique<EsqlId>();
         id->name = key;
         id->is_cursor = cursor;
-        EsqlId* raw = id.get();
+        EsqlId *raw = id.get();
         map.emplace(key, std::move(id));
         return raw;
     };
     switch (purpose) {
-    case ESQL_FOR_CURSOR: return find(c.cursors, true);
-    case ESQL_FOR_STATEMENT: return find(c.statements, false);
+    case ESQL_FOR_CURSOR:
+        return find(c.cursors, true);
+    case ESQL_FOR_STATEMENT:
+        return find(c.statements, false);
     case ESQL_FOR_FREE:
-        if (EsqlId* id = find(c.cursors, true)) return id;
+        if (EsqlId *id = find(c.cursors, true))
+            return id;
         return find(c.statements, false);
     }
     return nullptr;
 }
 
-void esql_free(EsqlId* id)
+void esql_free(EsqlId *id)
 {
-    if (!id) return;
+    if (!id)
+        return;
     pause_copy();
-    Client& c = client();
+    Client &c = client();
     if (id->is_cursor) {
-        if (id->open && id->statement && id->statement->prepared) id->statement->prepared->close();
+        if (id->open && id->statement && id->statement->prepared)
+            id->statement->prepared->close();
         c.cursors.erase(id->name);
     } else {
         forget_statement(id);
@@ -348,28 +401,33 @@ void esql_free(EsqlId* id)
     }
 }
 
-int32_t esql_prepare(EsqlId* statement, const char* text)
+int32_t esql_prepare(EsqlId *statement, const char *text)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!statement || statement->is_cursor) return esql_set_error(-481, "invalid statement name");
+    if (!statement || statement->is_cursor)
+        return esql_set_error(-481, "invalid statement name");
     forget_statement(statement);
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->prepare(text ? text : "", &statement->prepared));
 }
 
-int32_t esql_describe(EsqlId* statement, EsqlSqlda** out)
+int32_t esql_describe(EsqlId *statement, EsqlSqlda **out)
 {
-    if (out) *out = nullptr;
-    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
-    const EsqlPrepared& p = *statement->prepared;
+    if (out)
+        *out = nullptr;
+    if (!statement || !statement->prepared)
+        return esql_set_error(-410, "statement not prepared");
+    const EsqlPrepared &p = *statement->prepared;
     if (statement->described_vars.size() != p.columns.size() || p.columns.empty()) {
         statement->described_names.clear();
-        for (const EsqlColumnInfo& col : p.columns) statement->described_names.push_back(col.name);
+        for (const EsqlColumnInfo &col : p.columns)
+            statement->described_names.push_back(col.name);
         statement->described_vars.assign(p.columns.size(), EsqlVar{});
         for (size_t i = 0; i < p.columns.size(); ++i) {
-            EsqlVar& v = statement->described_vars[i];
+            EsqlVar &v = statement->described_vars[i];
             v.sqltype = p.columns[i].type;
             v.sqllen = p.columns[i].length;
             v.sqlname = statement->described_names[i].data();
@@ -377,43 +435,53 @@ int32_t esql_describe(EsqlId* statement, EsqlSqlda** out)
         statement->described.sqld = static_cast<int16_t>(p.columns.size());
         statement->described.sqlvar = statement->described_vars.empty() ? nullptr : statement->described_vars.data();
     }
-    if (out) *out = &statement->described;
+    if (out)
+        *out = &statement->described;
     esql_set_status(0);
     return 0;
 }
 
-int32_t esql_declare(EsqlId* cursor, EsqlId* statement)
+int32_t esql_declare(EsqlId *cursor, EsqlId *statement)
 {
-    if (!client().engine) return not_connected();
+    if (!client().engine)
+        return not_connected();
     pause_copy();
-    if (!cursor || !cursor->is_cursor) return esql_set_error(-481, "invalid cursor name");
-    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
-    if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+    if (!cursor || !cursor->is_cursor)
+        return esql_set_error(-481, "invalid cursor name");
+    if (!statement || !statement->prepared)
+        return esql_set_error(-410, "statement not prepared");
+    if (cursor->open && cursor->statement && cursor->statement->prepared)
+        cursor->statement->prepared->close();
     cursor->open = false;
     cursor->statement = statement;
     esql_set_status(0);
     return 0;
 }
 
-int32_t esql_declare_text(EsqlId* cursor, const char* text)
+int32_t esql_declare_text(EsqlId *cursor, const char *text)
 {
-    if (!client().engine) return not_connected();
-    if (!cursor || !cursor->is_cursor) return esql_set_error(-481, "invalid cursor name");
-    if (cursor->open && cursor->statement && cursor->statement->prepared) cursor->statement->prepared->close();
+    if (!client().engine)
+        return not_connected();
+    if (!cursor || !cursor->is_cursor)
+        return esql_set_error(-481, "invalid cursor name");
+    if (cursor->open && cursor->statement && cursor->statement->prepared)
+        cursor->statement->prepared->close();
     cursor->open = false;
     cursor->statement = nullptr;
     if (!cursor->own_statement) {
         cursor->own_statement = std::make_unique<EsqlId>();
         cursor->own_statement->name = cursor->name;
     }
-    if (int32_t status = esql_prepare(cursor->own_statement.get(), text)) return status;
+    if (int32_t status = esql_prepare(cursor->own_statement.get(), text))
+        return status;
     return esql_declare(cursor, cursor->own_statement.get());
 }
 
-int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)
+int32_t esql_open(EsqlId *cursor, const EsqlSqlda *in)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
     if (!cursor || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-404, "cursor not declared");
@@ -423,77 +491,89 @@ int32_t esql_open(EsqlId* cursor, const EsqlSqlda* in)
     return after(status);
 }
 
-int32_t esql_fetch(EsqlId* cursor, EsqlSqlda* out)
+int32_t esql_fetch(EsqlId *cursor, EsqlSqlda *out)
 {
-    if (!client().engine) return not_connected();
+    if (!client().engine)
+        return not_connected();
     pause_copy();
     if (!cursor || !cursor->open || !cursor->statement || !cursor->statement->prepared)
         return esql_set_error(-400, "fetch on a cursor that is not open");
     return after(cursor->statement->prepared->fetch(out));
 }
 
-int32_t esql_close(EsqlId* cursor)
+int32_t esql_close(EsqlId *cursor)
 {
     pause_copy();
     if (cursor && cursor->open && cursor->statement && cursor->statement->prepared)
         cursor->statement->prepared->close();
-    if (cursor) cursor->open = false;
+    if (cursor)
+        cursor->open = false;
     esql_set_status(0);
     return 0;
 }
 
-int32_t esql_execute(EsqlId* statement, const EsqlSqlda* in, EsqlSqlda* out)
+int32_t esql_execute(EsqlId *statement, const EsqlSqlda *in, EsqlSqlda *out)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!statement || !statement->prepared) return esql_set_error(-410, "statement not prepared");
+    if (!statement || !statement->prepared)
+        return esql_set_error(-410, "statement not prepared");
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(statement->prepared->execute(in, out));
 }
 
-int32_t esql_execute_immediate(const char* text)
+int32_t esql_execute_immediate(const char *text)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     return after(c.engine->execute_immediate(text ? text : ""));
 }
 
-int32_t esql_execute_text(const char* text, const EsqlSqlda* in, EsqlSqlda* out)
+int32_t esql_execute_text(const char *text, const EsqlSqlda *in, EsqlSqlda *out)
 {
-    Client& c = client();
-    if (!c.engine) return not_connected();
+    Client &c = client();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
     std::memset(c.ca.sqlerrd, 0, sizeof c.ca.sqlerrd);
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(text ? text : "", &prepared);
-    if (status == 0) status = prepared->execute(in, out);
+    if (status == 0)
+        status = prepared->execute(in, out);
     prepared.reset(); // before a lost connection takes the engine
     return after(status);
 }
 
-int32_t esql_table_exists(const char* table, bool* exists)
+int32_t esql_table_exists(const char *table, bool *exists)
 {
-    Client& c = client();
+    Client &c = client();
     *exists = false;
-    if (!c.engine) return not_connected();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
+    if (!table || !esql_valid_identifier(table))
+        return esql_set_error(-201, "invalid table name");
     return after(c.engine->table_exists(table, exists));
 }
 
 namespace {
 
 // 0 when the connection has the table; 100 when it has none, else the error.
-int32_t existing_table(Client& c, const char* table)
+int32_t existing_table(Client &c, const char *table)
 {
-    if (!c.engine) return not_connected();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!table || !esql_valid_identifier(table)) return esql_set_error(-201, "invalid table name");
+    if (!table || !esql_valid_identifier(table))
+        return esql_set_error(-201, "invalid table name");
     bool exists = false;
-    if (int32_t status = after(c.engine->table_exists(table, &exists))) return status;
+    if (int32_t status = after(c.engine->table_exists(table, &exists)))
+        return status;
     if (!exists) {
         esql_set_status(100);
         return 100;
@@ -503,11 +583,12 @@ int32_t existing_table(Client& c, const char* table)
 
 } // namespace
 
-int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* columns)
+int32_t esql_table_columns(const char *table, std::vector<EsqlColumnInfo> *columns)
 {
-    Client& c = client();
+    Client &c = client();
     columns->clear();
-    if (int32_t status = existing_table(c, table)) return status;
+    if (int32_t status = existing_table(c, table))
+        return status;
     std::unique_ptr<EsqlPrepared> prepared;
     int32_t status = c.engine->prepare(std::string("SELECT * FROM ") + table, &prepared);
     if (status != 0) {
@@ -515,27 +596,31 @@ int32_t esql_table_columns(const char* table, std::vector<EsqlColumnInfo>* colum
         return after(status);
     }
     *columns = prepared->columns;
-    for (EsqlColumnInfo& col : *columns)
-        for (char& ch : col.name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (EsqlColumnInfo &col : *columns)
+        for (char &ch : col.name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     esql_set_status(0);
     return 0;
 }
 
-int32_t esql_table_indexes(const char* table, std::vector<EsqlIndexInfo>* indexes)
+int32_t esql_table_indexes(const char *table, std::vector<EsqlIndexInfo> *indexes)
 {
-    Client& c = client();
+    Client &c = client();
     indexes->clear();
-    if (int32_t status = existing_table(c, table)) return status;
+    if (int32_t status = existing_table(c, table))
+        return status;
     return after(c.engine->table_indexes(table, indexes));
 }
 
-int32_t esql_index_info(const char* index, std::string* table, EsqlIndexInfo* info)
+int32_t esql_index_info(const char *index, std::string *table, EsqlIndexInfo *info)
 {
-    Client& c = client();
+    Client &c = client();
     *info = EsqlIndexInfo{};
     table->clear();
-    if (!c.engine) return not_connected();
+    if (!c.engine)
+        return not_connected();
     pause_copy();
-    if (!index || !esql_valid_identifier(index)) return esql_set_error(-201, "invalid index name");
+    if (!index || !esql_valid_identifier(index))
+        return esql_set_error(-201, "invalid index name");
     return after(c.engine->index_info(index, table, info));
 }

@@ -13,23 +13,26 @@
 
 namespace {
 
-void set_text(EsqlDecimal* dec, const char* text)
+void set_text(EsqlDecimal *dec, const char *text)
 {
     dec->state = 1;
     std::snprintf(dec->text, sizeof dec->text, "%s", text);
 }
 
 // A decimal that holds a plain integer; false for anything else.
-bool plain(const EsqlDecimal* dec, int64_t* value)
+bool plain(const EsqlDecimal *dec, int64_t *value)
 {
-    const char* p = dec->text;
-    const char* end = p + strnlen(p, sizeof dec->text);
+    const char *p = dec->text;
+    const char *end = p + strnlen(p, sizeof dec->text);
     bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    if (p == end || end - p > 18) return false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    if (p == end || end - p > 18)
+        return false;
     int64_t v = 0;
     for (; p < end; ++p) {
-        if (*p < '0' || *p > '9') return false;
+        if (*p < '0' || *p > '9')
+            return false;
         v = v * 10 + (*p - '0');
     }
     *value = negative ? -v : v;
@@ -37,24 +40,29 @@ bool plain(const EsqlDecimal* dec, int64_t* value)
 }
 
 // The value of a decimal as a double; false when it holds no number.
-bool parse(const EsqlDecimal* dec, double* value)
+bool parse(const EsqlDecimal *dec, double *value)
 {
     char buffer[sizeof dec->text + 1];
     std::memcpy(buffer, dec->text, sizeof dec->text);
     buffer[sizeof dec->text] = '\0';
-    char* end = nullptr;
+    char *end = nullptr;
     errno = 0;
     *value = std::strtod(buffer, &end);
-    if (end == buffer || errno == ERANGE) return false;
-    while (*end == ' ') ++end;
+    if (end == buffer || errno == ERANGE)
+        return false;
+    while (*end == ' ')
+        ++end;
     return *end == '\0';
 }
 
 } // namespace
 
-int esql_decimal_from_short(int16_t value, EsqlDecimal* dec) { return esql_decimal_from_long(value, dec); }
+int esql_decimal_from_short(int16_t value, EsqlDecimal *dec)
+{
+    return esql_decimal_from_long(value, dec);
+}
 
-int esql_decimal_from_long(int32_t value, EsqlDecimal* dec)
+int esql_decimal_from_long(int32_t value, EsqlDecimal *dec)
 {
     // Digits from the end; the text is short enough for any 32-bit value.
     char digits[12];
@@ -66,23 +74,27 @@ int esql_decimal_from_long(int32_t value, EsqlDecimal* dec)
     } while (magnitude);
     dec->state = 1;
     int length = 0;
-    if (value < 0) dec->text[length++] = '-';
-    while (n) dec->text[length++] = digits[--n];
+    if (value < 0)
+        dec->text[length++] = '-';
+    while (n)
+        dec->text[length++] = digits[--n];
     dec->text[length] = '\0';
     return 0;
 }
 
-int esql_decimal_from_double(double value, EsqlDecimal* dec)
+int esql_decimal_from_double(double value, EsqlDecimal *dec)
 {
-    if (!std::isfinite(value)) return -1213;
+    if (!std::isfinite(value))
+        return -1213;
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value);
-    if (std::strlen(text) >= sizeof dec->text) return -1200;
+    if (std::strlen(text) >= sizeof dec->text)
+        return -1200;
     set_text(dec, text);
     return 0;
 }
 
-int esql_decimal_to_double(const EsqlDecimal* dec, double* value)
+int esql_decimal_to_double(const EsqlDecimal *dec, double *value)
 {
     if (dec->state == 0) {
         *value = -1.234e32;
@@ -91,7 +103,7 @@ int esql_decimal_to_double(const EsqlDecimal* dec, double* value)
     return parse(dec, value) ? 0 : -1213;
 }
 
-int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value)
+int esql_decimal_to_long(const EsqlDecimal *dec, int32_t *value)
 {
     if (dec->state == 0) {
         *value = -2147483647;
@@ -99,19 +111,22 @@ int esql_decimal_to_long(const EsqlDecimal* dec, int32_t* value)
     }
     int64_t i = 0;
     if (plain(dec, &i)) {
-        if (i < -2147483647 || i > 2147483647) return -1200;
+        if (i < -2147483647 || i > 2147483647)
+            return -1200;
         *value = static_cast<int32_t>(i);
         return 0;
     }
     double d;
-    if (!parse(dec, &d)) return -1213;
+    if (!parse(dec, &d))
+        return -1213;
     d = std::trunc(d);
-    if (d < -2147483647.0 || d > 2147483647.0) return -1200;
+    if (d < -2147483647.0 || d > 2147483647.0)
+        return -1200;
     *value = static_cast<int32_t>(d);
     return 0;
 }
 
-int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value)
+int esql_decimal_to_short(const EsqlDecimal *dec, int16_t *value)
 {
     if (dec->state == 0) {
         *value = -32767;
@@ -119,14 +134,17 @@ int esql_decimal_to_short(const EsqlDecimal* dec, int16_t* value)
     }
     int64_t i = 0;
     if (plain(dec, &i)) {
-        if (i < -32767 || i > 32767) return -1200;
+        if (i < -32767 || i > 32767)
+            return -1200;
         *value = static_cast<int16_t>(i);
         return 0;
     }
     double d;
-    if (!parse(dec, &d)) return -1213;
+    if (!parse(dec, &d))
+        return -1213;
     d = std::trunc(d);
-    if (d < -32767.0 || d > 32767.0) return -1200;
+    if (d < -32767.0 || d > 32767.0)
+        return -1200;
     *value = static_cast<int16_t>(d);
     return 0;
 }

@@ -30,23 +30,31 @@ struct Token {
     std::string text;
 };
 
-bool word_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
-bool word_char(char c) { return word_start(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$'; }
+bool word_start(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80);
+}
+bool word_char(char c)
+{
+    return word_start(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
+}
 
 std::string upper(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool tokenize(const std::string& text, std::vector<Token>* tokens, std::string* error)
+bool tokenize(const std::string &text, std::vector<Token> *tokens, std::string *error)
 {
     size_t i = 0, n = text.size();
     while (i < n) {
         char c = text[i];
         size_t start = i;
         if (std::isspace(static_cast<unsigned char>(c))) {
-            while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            while (i < n && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
             tokens->push_back({Token::Space, " "});
         } else if (c == '\'' || c == '"') {
             // A literal in either quote; a doubled quote stands for itself.
@@ -70,20 +78,24 @@ bool tokenize(const std::string& text, std::vector<Token>* tokens, std::string* 
             }
             std::string quoted = "'";
             for (char v : value) {
-                if (v == '\'') quoted += '\'';
+                if (v == '\'')
+                    quoted += '\'';
                 quoted += v;
             }
             quoted += '\'';
             tokens->push_back({Token::Literal, quoted});
         } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
-            while (i < n && text[i] != '\n') ++i; // comment
+            while (i < n && text[i] != '\n')
+                ++i; // comment
             tokens->push_back({Token::Space, " "});
         } else if (word_start(c)) {
-            while (i < n && word_char(text[i])) ++i;
+            while (i < n && word_char(text[i]))
+                ++i;
             tokens->push_back({Token::Word, text.substr(start, i - start)});
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                    (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
-            while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+                ++i;
             tokens->push_back({Token::Number, text.substr(start, i - start)});
         } else if (c == '?') {
             ++i;
@@ -98,63 +110,69 @@ bool tokenize(const std::string& text, std::vector<Token>* tokens, std::string* 
 
 // The significant tokens (no blanks), by index into the full list.
 struct Cursor {
-    std::vector<Token>& t;
+    std::vector<Token> &t;
     std::vector<size_t> sig;
-    explicit Cursor(std::vector<Token>& tokens) : t(tokens)
+    explicit Cursor(std::vector<Token> &tokens) : t(tokens)
     {
         for (size_t i = 0; i < t.size(); ++i)
-            if (t[i].kind != Token::Space) sig.push_back(i);
+            if (t[i].kind != Token::Space)
+                sig.push_back(i);
     }
     size_t size() const { return sig.size(); }
-    Token& at(size_t k) { return t[sig[k]]; }
-    bool is(size_t k, const char* word)
+    Token &at(size_t k) { return t[sig[k]]; }
+    bool is(size_t k, const char *word)
     {
-        return k < sig.size() && (at(k).kind == Token::Word || at(k).kind == Token::Punct) &&
-               upper(at(k).text) == word;
+        return k < sig.size() && (at(k).kind == Token::Word || at(k).kind == Token::Punct) && upper(at(k).text) == word;
     }
     bool punct(size_t k, char c) { return k < sig.size() && at(k).kind == Token::Punct && at(k).text[0] == c; }
 };
 
-std::string join(const std::vector<Token>& tokens)
+std::string join(const std::vector<Token> &tokens)
 {
     std::string out;
-    for (const Token& tk : tokens) out += tk.text;
+    for (const Token &tk : tokens)
+        out += tk.text;
     return out;
 }
 
 // Replaces the significant tokens [from, to) by one token of text `text`.
-void replace_range(Cursor& cur, size_t from, size_t to, const std::string& text)
+void replace_range(Cursor &cur, size_t from, size_t to, const std::string &text)
 {
     size_t first = cur.sig[from];
     size_t last = cur.sig[to - 1];
-    for (size_t i = first; i <= last; ++i) cur.t[i].text.clear();
+    for (size_t i = first; i <= last; ++i)
+        cur.t[i].text.clear();
     cur.t[first].text = text;
 }
 
 // A qualifier word of DATETIME.
-bool datetime_unit(const std::string& w)
+bool datetime_unit(const std::string &w)
 {
-    static const char* units[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "FRACTION"};
-    for (const char* u : units)
-        if (w == u) return true;
+    static const char *units[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "FRACTION"};
+    for (const char *u : units)
+        if (w == u)
+            return true;
     return false;
 }
 
 // Rewrites one column type starting at significant token k; returns the
 // index after it.
-size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
+size_t rewrite_type(Cursor &cur, size_t k, EsqlFlavour fl)
 {
     // The column's name stands right before its type.
     const std::string column = k > 0 && cur.at(k - 1).kind == Token::Word ? cur.at(k - 1).text : "";
-    if (k >= cur.size() || cur.at(k).kind != Token::Word) return k + 1;
+    if (k >= cur.size() || cur.at(k).kind != Token::Word)
+        return k + 1;
     const std::string w = upper(cur.at(k).text);
     const bool pg = fl == EsqlFlavour::Pg;
     // Argument list "(a[,b])" right after the type word.
-    auto args = [&](size_t p, std::vector<std::string>* values) -> size_t {
-        if (!cur.punct(p, '(')) return p;
+    auto args = [&](size_t p, std::vector<std::string> *values) -> size_t {
+        if (!cur.punct(p, '('))
+            return p;
         size_t q = p + 1;
         while (q < cur.size() && !cur.punct(q, ')')) {
-            if (cur.at(q).kind == Token::Number) values->push_back(cur.at(q).text);
+            if (cur.at(q).kind == Token::Number)
+                values->push_back(cur.at(q).text);
             ++q;
         }
         return q < cur.size() ? q + 1 : q;
@@ -166,7 +184,8 @@ size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
         // SQLite stores any length: a longer value is refused there as the
         // server refuses it.
         std::string lite = "CHAR(" + n + ") COLLATE RTRIM";
-        if (!column.empty()) lite += " CHECK (length(" + column + ") <= " + n + ")";
+        if (!column.empty())
+            lite += " CHECK (length(" + column + ") <= " + n + ")";
         replace_range(cur, k, end, pg ? "character(" + n + ") COLLATE \"C\"" : lite);
         return end;
     }
@@ -195,12 +214,14 @@ size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
             std::string u = upper(cur.at(end).text);
             if (datetime_unit(u)) {
                 (first.empty() ? first : last) = u;
-                if (!last.empty()) last = u;
+                if (!last.empty())
+                    last = u;
             } else if (u != "TO") {
                 break;
             }
             ++end;
-            if (u == "FRACTION" && cur.punct(end, '(')) end = args(end, &a);
+            if (u == "FRACTION" && cur.punct(end, '('))
+                end = args(end, &a);
         }
         std::string type;
         if (pg) {
@@ -218,8 +239,10 @@ size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
     }
     if (w == "FLOAT" || w == "DOUBLE") {
         size_t end = k + 1;
-        if (w == "DOUBLE" && cur.is(end, "PRECISION")) ++end;
-        if (cur.punct(end, '(')) end = args(end, &a);
+        if (w == "DOUBLE" && cur.is(end, "PRECISION"))
+            ++end;
+        if (cur.punct(end, '('))
+            end = args(end, &a);
         replace_range(cur, k, end, pg ? "double precision" : "DOUBLE PRECISION");
         return end;
     }
@@ -240,7 +263,7 @@ size_t rewrite_type(Cursor& cur, size_t k, EsqlFlavour fl)
 
 // Column definitions inside "( ... )" starting at significant token k (the
 // "("); each element's second word is its type. Returns the index after ")".
-size_t rewrite_column_list(Cursor& cur, size_t k, EsqlFlavour fl)
+size_t rewrite_column_list(Cursor &cur, size_t k, EsqlFlavour fl)
 {
     int depth = 0;
     bool element_start = true;
@@ -248,11 +271,13 @@ size_t rewrite_column_list(Cursor& cur, size_t k, EsqlFlavour fl)
     for (; i < cur.size(); ++i) {
         if (cur.punct(i, '(')) {
             ++depth;
-            if (depth == 1) element_start = true;
+            if (depth == 1)
+                element_start = true;
             continue;
         }
         if (cur.punct(i, ')')) {
-            if (--depth == 0) return i + 1;
+            if (--depth == 0)
+                return i + 1;
             continue;
         }
         if (depth == 1 && cur.punct(i, ',')) {
@@ -273,12 +298,14 @@ size_t rewrite_column_list(Cursor& cur, size_t k, EsqlFlavour fl)
 }
 
 // Drops "LOCK MODE ROW|PAGE" (or "LOCK MODE (ROW)") starting at k.
-bool drop_lock_mode(Cursor& cur, size_t k)
+bool drop_lock_mode(Cursor &cur, size_t k)
 {
-    if (!(cur.is(k, "LOCK") && cur.is(k + 1, "MODE"))) return false;
+    if (!(cur.is(k, "LOCK") && cur.is(k + 1, "MODE")))
+        return false;
     size_t end = k + 2;
     if (cur.punct(end, '(')) {
-        while (end < cur.size() && !cur.punct(end, ')')) ++end;
+        while (end < cur.size() && !cur.punct(end, ')'))
+            ++end;
         ++end;
     } else {
         ++end;
@@ -289,7 +316,7 @@ bool drop_lock_mode(Cursor& cur, size_t k)
 
 // Splits the top-level elements of "( ... )" starting at significant token k.
 // Returns the ranges [from, to) of each element and the index after ")".
-size_t split_list(Cursor& cur, size_t k, std::vector<std::pair<size_t, size_t>>* parts)
+size_t split_list(Cursor &cur, size_t k, std::vector<std::pair<size_t, size_t>> *parts)
 {
     int depth = 0;
     size_t from = k + 1;
@@ -309,26 +336,30 @@ size_t split_list(Cursor& cur, size_t k, std::vector<std::pair<size_t, size_t>>*
     return cur.size();
 }
 
-std::string range_text(Cursor& cur, size_t from, size_t to)
+std::string range_text(Cursor &cur, size_t from, size_t to)
 {
-    if (from >= to) return {};
+    if (from >= to)
+        return {};
     std::string s;
-    for (size_t i = cur.sig[from]; i <= cur.sig[to - 1]; ++i) s += cur.t[i].text;
+    for (size_t i = cur.sig[from]; i <= cur.sig[to - 1]; ++i)
+        s += cur.t[i].text;
     return s;
 }
 
 } // namespace
 
-int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerialLookup& serials, EsqlTranslation* out,
-                       std::string* error)
+int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerialLookup &serials, EsqlTranslation *out,
+                       std::string *error)
 {
     *out = EsqlTranslation{};
     std::vector<Token> tokens;
-    if (!tokenize(text, &tokens, error)) return -201;
+    if (!tokenize(text, &tokens, error))
+        return -201;
     // One statement per text on both engines: SQLite would run the first and
     // drop the rest without a word. A last ";" alone may end the text.
     for (size_t k = 0; k < tokens.size(); ++k) {
-        if (tokens[k].kind != Token::Punct || tokens[k].text != ";") continue;
+        if (tokens[k].kind != Token::Punct || tokens[k].text != ";")
+            continue;
         for (size_t j = k + 1; j < tokens.size(); ++j)
             if (tokens[j].kind != Token::Space) {
                 *error = "more than one statement in one text";
@@ -342,7 +373,8 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     if (verb == "SET" && cur.is(1, "ISOLATION")) {
         out->kind = EsqlTranslation::Isolation;
         for (size_t k = cur.is(2, "TO") ? 3 : 2; k < cur.size(); ++k) {
-            if (!out->level.empty()) out->level += ' ';
+            if (!out->level.empty())
+                out->level += ' ';
             out->level += upper(cur.at(k).text);
         }
         return 0;
@@ -353,9 +385,8 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
         if (cur.is(k, "NOT")) {
             out->wait_seconds = 0;
         } else if (cur.is(k, "WAIT")) {
-            out->wait_seconds = k + 1 < cur.size() && cur.at(k + 1).kind == Token::Number
-                                    ? std::atoi(cur.at(k + 1).text.c_str())
-                                    : -1;
+            out->wait_seconds =
+                k + 1 < cur.size() && cur.at(k + 1).kind == Token::Number ? std::atoi(cur.at(k + 1).text.c_str()) : -1;
         } else {
             *error = "SET LOCK MODE needs WAIT or NOT WAIT";
             return -201;
@@ -372,7 +403,8 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
         if (cur.is(3, "MODIFY")) {
             size_t k = 4;
             bool paren = cur.punct(k, '(');
-            if (paren) ++k;
+            if (paren)
+                ++k;
             if (cur.is(k + 1, "SERIAL")) {
                 out->kind = EsqlTranslation::ModifySerial;
                 out->column = cur.at(k).text;
@@ -391,10 +423,12 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     if (verb == "CREATE" && (cur.is(1, "TABLE") || (cur.is(1, "TEMP") && cur.is(2, "TABLE")))) {
         out->verb = EsqlTranslation::Ddl;
         size_t k = cur.is(1, "TEMP") ? 3 : 2;
-        if (k < cur.size()) out->table = cur.at(k).text;
+        if (k < cur.size())
+            out->table = cur.at(k).text;
         if (cur.punct(k + 1, '(')) {
             size_t after = rewrite_column_list(cur, k + 1, fl);
-            for (size_t i = after; i < cur.size(); ++i) drop_lock_mode(cur, i);
+            for (size_t i = after; i < cur.size(); ++i)
+                drop_lock_mode(cur, i);
         }
     } else if (verb == "CREATE" || verb == "DROP" || verb == "ALTER" || verb == "RENAME") {
         out->verb = EsqlTranslation::Ddl;
@@ -409,7 +443,8 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     }
 
     for (size_t k = 0; k + 1 < cur.size(); ++k)
-        if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE")) out->locks = true;
+        if (cur.is(k, "FOR") && cur.is(k + 1, "UPDATE"))
+            out->locks = true;
 
     // LIKE escapes with a backslash unless the statement names another
     // escape character; SQLite has no default escape, so it is named there.
@@ -418,43 +453,47 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     // fixed text is stored without trailing blanks.
     if (pg)
         for (size_t k = 1; k < cur.size(); ++k) {
-            if (!cur.is(k, "LIKE")) continue;
+            if (!cur.is(k, "LIKE"))
+                continue;
             size_t left = cur.is(k - 1, "NOT") && k >= 2 ? k - 2 : k - 1;
-            Token& operand = cur.at(left);
+            Token &operand = cur.at(left);
             if (operand.kind == Token::Word || operand.kind == Token::Literal || operand.kind == Token::Param ||
                 (operand.kind == Token::Punct && operand.text == ")"))
                 operand.text += "::text";
         }
     if (!pg)
         for (size_t k = 0; k + 1 < cur.size(); ++k) {
-            if (!cur.is(k, "LIKE") || cur.is(k + 2, "ESCAPE")) continue;
-            Token& operand = cur.at(k + 1);
+            if (!cur.is(k, "LIKE") || cur.is(k + 2, "ESCAPE"))
+                continue;
+            Token &operand = cur.at(k + 1);
             if (operand.kind == Token::Literal || operand.kind == Token::Param || operand.kind == Token::Word)
                 cur.t[cur.sig[k + 1]].text += " ESCAPE '\\'";
         }
 
     // The clock: CURRENT [first TO last] and TODAY. "WHERE CURRENT OF" stays.
     for (size_t k = 0; k < cur.size(); ++k) {
-        if (cur.at(k).kind != Token::Word) continue;
+        if (cur.at(k).kind != Token::Word)
+            continue;
         const std::string w = upper(cur.at(k).text);
         if (w == "CURRENT" && !cur.is(k + 1, "OF") && !(k > 0 && cur.is(k - 1, "WHERE") && cur.is(k + 1, "OF"))) {
             size_t end = k + 1;
             if (end < cur.size() && datetime_unit(upper(cur.at(end).text)) && cur.is(end + 1, "TO")) {
                 end += 3;
-                if (cur.punct(end, '(')) end += 3;
+                if (cur.punct(end, '('))
+                    end += 3;
             }
-            replace_range(cur, k, end,
-                          pg ? "LOCALTIMESTAMP(0)" : "strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
+            replace_range(cur, k, end, pg ? "LOCALTIMESTAMP(0)" : "strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
         } else if (w == "TODAY") {
             replace_range(cur, k, k + 1, pg ? "CURRENT_DATE" : "date('now','localtime')");
         }
     }
 
     // Placeholders.
-    for (Token& tk : tokens)
+    for (Token &tk : tokens)
         if (tk.kind == Token::Param) {
             ++out->params;
-            if (pg) tk.text = "$" + std::to_string(out->params);
+            if (pg)
+                tk.text = "$" + std::to_string(out->params);
         }
 
     // INSERT INTO t [(cols)] VALUES (exprs) with a serial column in t.
@@ -479,14 +518,15 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
                     auto [from, to] = values[position];
                     if (from < to) {
                         std::string expr = range_text(cur, from, to);
-                        std::string wrapped = pg ? "vpdm_serial_value('" + serial.sequence + "'," + expr + ")"
-                                                 : "NULLIF(" + expr + ",0)";
+                        std::string wrapped =
+                            pg ? "vpdm_serial_value('" + serial.sequence + "'," + expr + ")" : "NULLIF(" + expr + ",0)";
                         replace_range(cur, from, to, wrapped);
                     }
                 }
             }
             out->serial_column = serial.name;
-            if (pg) tokens.push_back({Token::Word, " RETURNING " + serial.name});
+            if (pg)
+                tokens.push_back({Token::Word, " RETURNING " + serial.name});
         }
     }
 
@@ -494,17 +534,20 @@ int32_t esql_translate(const std::string& text, EsqlFlavour fl, const EsqlSerial
     return 0;
 }
 
-std::string esql_rewrite_column(const std::string& create_sql, const std::string& new_table, const std::string& column,
-                                const std::string& definition)
+std::string esql_rewrite_column(const std::string &create_sql, const std::string &new_table, const std::string &column,
+                                const std::string &definition)
 {
     std::vector<Token> tokens;
     std::string error;
-    if (!tokenize(create_sql, &tokens, &error)) return {};
+    if (!tokenize(create_sql, &tokens, &error))
+        return {};
     Cursor cur(tokens);
-    if (!(cur.is(0, "CREATE") && cur.is(1, "TABLE")) || cur.size() < 4) return {};
+    if (!(cur.is(0, "CREATE") && cur.is(1, "TABLE")) || cur.size() < 4)
+        return {};
     cur.at(2).text = new_table;
     std::vector<std::pair<size_t, size_t>> parts;
-    if (!cur.punct(3, '(')) return {};
+    if (!cur.punct(3, '('))
+        return {};
     split_list(cur, 3, &parts);
     for (auto [from, to] : parts) {
         if (from + 1 < to && upper(cur.at(from).text) == upper(column)) {

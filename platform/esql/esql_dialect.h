@@ -19,7 +19,7 @@ struct EsqlSerialColumn {
     int ordinal = -1;     // position among the table's columns, from 0
     std::string sequence; // PostgreSQL: the sequence that feeds it
 };
-using EsqlSerialLookup = std::function<EsqlSerialColumn(const std::string& table)>;
+using EsqlSerialLookup = std::function<EsqlSerialColumn(const std::string &table)>;
 
 struct EsqlTranslation {
     enum Kind {
@@ -31,22 +31,22 @@ struct EsqlTranslation {
     } kind = Statement;
     std::string text;
     enum Verb { Other, Select, Insert, Update, Delete, Ddl } verb = Other;
-    std::string table;          // INSERT, ALTER TABLE, CREATE TABLE: the table
-    std::string column;         // ModifySerial
-    std::string serial_column;  // INSERT into a table with a serial column
+    std::string table;         // INSERT, ALTER TABLE, CREATE TABLE: the table
+    std::string column;        // ModifySerial
+    std::string serial_column; // INSERT into a table with a serial column
     std::string level;
     int wait_seconds = -1;
-    int params = 0;             // placeholders in the text
-    bool locks = false;         // SELECT .. FOR UPDATE
+    int params = 0;     // placeholders in the text
+    bool locks = false; // SELECT .. FOR UPDATE
 };
 
 // Translates one statement; a failure returns a negative status and leaves
 // a message in `error`.
-int32_t esql_translate(const std::string& text, EsqlFlavour flavour, const EsqlSerialLookup& serials,
-                       EsqlTranslation* out, std::string* error);
+int32_t esql_translate(const std::string &text, EsqlFlavour flavour, const EsqlSerialLookup &serials,
+                       EsqlTranslation *out, std::string *error);
 
 // The CREATE TABLE text `create_sql` for table `new_table`, with the
 // definition of `column` replaced by `definition` (the column name stays).
 // Empty when the column is not found.
-std::string esql_rewrite_column(const std::string& create_sql, const std::string& new_table,
-                                const std::string& column, const std::string& definition);
+std::string esql_rewrite_column(const std::string &create_sql, const std::string &new_table, const std::string &column,
+                                const std::string &definition);

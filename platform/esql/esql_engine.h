@@ -18,21 +18,21 @@
 
 // Communication area writers.
 void esql_set_status(int32_t code);
-int32_t esql_set_error(int32_t code, const std::string& text);
+int32_t esql_set_error(int32_t code, const std::string &text);
 
 // One value crossing the boundary between an engine and a descriptor area.
 struct EsqlValue {
     enum Kind { Null, Integer, Real, Text } kind = Null;
     int64_t integer = 0;
     double real = 0;
-    const char* text = nullptr; // Text: not terminated, `size` bytes
+    const char *text = nullptr; // Text: not terminated, `size` bytes
     size_t size = 0;
 };
 
 // Reads one column of an input area; text points into the area.
-int32_t esql_input_value(const EsqlVar& var, EsqlValue* value);
+int32_t esql_input_value(const EsqlVar &var, EsqlValue *value);
 // Writes a value into an output column; status 0 or a conversion error.
-int32_t esql_output_value(EsqlVar* var, const EsqlValue& value);
+int32_t esql_output_value(EsqlVar *var, const EsqlValue &value);
 
 // A prepared statement of an engine.
 class EsqlPrepared {
@@ -43,13 +43,13 @@ public:
     std::vector<std::string> column_names;
     bool is_select = false;
     // Starts a result for fetching; a previous one is dropped.
-    virtual int32_t open(const EsqlSqlda* in) = 0;
+    virtual int32_t open(const EsqlSqlda *in) = 0;
     // Next row of the open result into out (out may be null): 0 or 100.
-    virtual int32_t fetch(EsqlSqlda* out) = 0;
+    virtual int32_t fetch(EsqlSqlda *out) = 0;
     virtual void close() = 0;
     // Runs to its end: DML gets 100 when no row was touched; a select writes
     // its only row into out (100 without one, -284 with more).
-    virtual int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) = 0;
+    virtual int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) = 0;
 };
 
 // A statement that is an action of the engine rather than SQL: it only
@@ -57,10 +57,10 @@ public:
 class EsqlAction : public EsqlPrepared {
 public:
     explicit EsqlAction(std::function<int32_t()> action) : action_(std::move(action)) {}
-    int32_t open(const EsqlSqlda*) override { return esql_set_error(-201, "not a select"); }
-    int32_t fetch(EsqlSqlda*) override { return esql_set_error(-400, "not a select"); }
+    int32_t open(const EsqlSqlda *) override { return esql_set_error(-201, "not a select"); }
+    int32_t fetch(EsqlSqlda *) override { return esql_set_error(-400, "not a select"); }
     void close() override {}
-    int32_t execute(const EsqlSqlda*, EsqlSqlda*) override { return action_(); }
+    int32_t execute(const EsqlSqlda *, EsqlSqlda *) override { return action_(); }
 
 private:
     std::function<int32_t()> action_;
@@ -69,42 +69,48 @@ private:
 // The savepoints an engine has set in its open transaction, oldest first.
 class EsqlSavepoints {
 public:
-    bool has(const std::string& name) const { return find(name) != names_.size(); }
+    bool has(const std::string &name) const { return find(name) != names_.size(); }
     size_t depth() const { return names_.size(); }
     void clear() { names_.clear(); }
     // Books a successful operation on the server.
-    void apply(EsqlSavepointOp op, const std::string& name)
+    void apply(EsqlSavepointOp op, const std::string &name)
     {
         if (op == ESQL_SAVEPOINT_SET) {
             names_.push_back(name);
             return;
         }
         const size_t at = find(name);
-        if (at == names_.size()) return;
+        if (at == names_.size())
+            return;
         names_.resize(op == ESQL_SAVEPOINT_ROLLBACK ? at + 1 : at);
     }
     // The statement text of an operation (the name is checked by the caller).
-    static std::string text(EsqlSavepointOp op, const std::string& name)
+    static std::string text(EsqlSavepointOp op, const std::string &name)
     {
         switch (op) {
-        case ESQL_SAVEPOINT_SET: return "SAVEPOINT " + name;
-        case ESQL_SAVEPOINT_ROLLBACK: return "ROLLBACK TO SAVEPOINT " + name;
-        case ESQL_SAVEPOINT_RELEASE: break;
+        case ESQL_SAVEPOINT_SET:
+            return "SAVEPOINT " + name;
+        case ESQL_SAVEPOINT_ROLLBACK:
+            return "ROLLBACK TO SAVEPOINT " + name;
+        case ESQL_SAVEPOINT_RELEASE:
+            break;
         }
         return "RELEASE SAVEPOINT " + name;
     }
 
 private:
     // The most recent savepoint of that name (names compare ignoring case).
-    size_t find(const std::string& name) const
+    size_t find(const std::string &name) const
     {
         for (size_t i = names_.size(); i-- > 0;)
-            if (same(names_[i], name)) return i;
+            if (same(names_[i], name))
+                return i;
         return names_.size();
     }
-    static bool same(const std::string& a, const std::string& b)
+    static bool same(const std::string &a, const std::string &b)
     {
-        if (a.size() != b.size()) return false;
+        if (a.size() != b.size())
+            return false;
         for (size_t i = 0; i < a.size(); ++i)
             if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
                 return false;
@@ -116,47 +122,48 @@ private:
 class EsqlEngine {
 public:
     virtual ~EsqlEngine() = default;
-    virtual const char* name() const = 0;
-    virtual int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) = 0;
+    virtual const char *name() const = 0;
+    virtual int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) = 0;
     // Prepares and runs a statement without input or output areas.
-    virtual int32_t execute_immediate(const std::string& text)
+    virtual int32_t execute_immediate(const std::string &text)
     {
         std::unique_ptr<EsqlPrepared> prepared;
-        if (int32_t rc = prepare(text, &prepared)) return rc;
+        if (int32_t rc = prepare(text, &prepared))
+            return rc;
         return prepared->execute(nullptr, nullptr);
     }
     virtual int32_t begin() = 0;
     virtual int32_t commit() = 0;
     virtual int32_t rollback() = 0;
     // A savepoint operation on the open transaction; the name is checked.
-    virtual int32_t savepoint(EsqlSavepointOp op, const std::string& name) = 0;
+    virtual int32_t savepoint(EsqlSavepointOp op, const std::string &name) = 0;
     virtual int savepoint_depth() = 0;
     // Bulk load (see esql_copy_in); engines without one refuse.
-    virtual bool copy_supported(const std::string&) { return false; }
-    virtual int32_t copy_in(const std::string&, const std::vector<std::string>&, const EsqlSqlda*, int)
+    virtual bool copy_supported(const std::string &) { return false; }
+    virtual int32_t copy_in(const std::string &, const std::vector<std::string> &, const EsqlSqlda *, int)
     {
         return esql_set_error(-255, "no bulk load on this engine");
     }
     // The streamed form (see esql_copy_begin); copy_pause lets another
     // statement run on the connection while a load streams.
-    virtual int32_t copy_begin(const std::string&, const std::vector<std::string>&)
+    virtual int32_t copy_begin(const std::string &, const std::vector<std::string> &)
     {
         return esql_set_error(-255, "no bulk load on this engine");
     }
-    virtual int32_t copy_put(const EsqlSqlda*, int) { return esql_set_error(-255, "no bulk load begun"); }
+    virtual int32_t copy_put(const EsqlSqlda *, int) { return esql_set_error(-255, "no bulk load begun"); }
     virtual int32_t copy_end() { return esql_set_error(-255, "no bulk load begun"); }
     virtual void copy_pause() {}
     // Catalogue queries in the engine's own SQL and placeholders; rows of texts.
-    virtual int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
-                                  std::vector<std::vector<std::string>>* rows) = 0;
-    virtual int32_t table_exists(const std::string& table, bool* exists) = 0;
-    virtual int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) = 0;
-    virtual int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) = 0;
+    virtual int32_t catalog_query(const std::string &sql, const std::vector<std::string> &params,
+                                  std::vector<std::vector<std::string>> *rows) = 0;
+    virtual int32_t table_exists(const std::string &table, bool *exists) = 0;
+    virtual int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) = 0;
+    virtual int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) = 0;
 };
 
-std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t* status);
-std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string& database, const std::string& server,
-                                            const EsqlLogin& login, int32_t* status);
+std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string &path, int32_t *status);
+std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string &database, const std::string &server,
+                                            const EsqlLogin &login, int32_t *status);
 
 // Database files and servers for a connection name (see esql_connect).
 struct EsqlTarget {
@@ -164,9 +171,9 @@ struct EsqlTarget {
     std::string database; // pg: database name; sqlite: file path
     std::string server;   // pg only; may be empty
 };
-EsqlTarget esql_target(const std::string& name);
-int32_t esql_sqlite_create(const std::string& path);
-int32_t esql_sqlite_drop(const std::string& path);
-int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size);
-int32_t esql_pg_create(const EsqlTarget& target, const EsqlLogin& login);
-int32_t esql_pg_drop(const EsqlTarget& target, const EsqlLogin& login);
+EsqlTarget esql_target(const std::string &name);
+int32_t esql_sqlite_create(const std::string &path);
+int32_t esql_sqlite_drop(const std::string &path);
+int32_t esql_sqlite_size(const std::string &path, EsqlDatabaseSize *size);
+int32_t esql_pg_create(const EsqlTarget &target, const EsqlLogin &login);
+int32_t esql_pg_drop(const EsqlTarget &target, const EsqlLogin &login);

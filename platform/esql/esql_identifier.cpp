@@ -8,10 +8,13 @@
 
 bool esql_valid_identifier(std::string_view name)
 {
-    if (name.empty() || name.size() > 32) return false;
+    if (name.empty() || name.size() > 32)
+        return false;
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!letter(name[0])) return false;
+    if (!letter(name[0]))
+        return false;
     for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
     return true;
 }

@@ -41,31 +41,36 @@ constexpr unsigned OID_BOOL = 16, OID_INT8 = 20, OID_INT2 = 21, OID_INT4 = 23, O
                    OID_TIMESTAMP = 1114, OID_NUMERIC = 1700;
 
 struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
+    void operator()(PGresult *r) const { PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 std::string lower(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool lost(PGconn* conn) { return !conn || PQstatus(conn) == CONNECTION_BAD; }
+bool lost(PGconn *conn)
+{
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
 
 // The server's status for a failed result.
-int32_t status_of_result(PGconn* conn, const PGresult* r)
+int32_t status_of_result(PGconn *conn, const PGresult *r)
 {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char *primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string msg = primary ? primary : (conn ? PQerrorMessage(conn) : "no connection");
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
+        msg.pop_back();
     const std::string s = state ? state : "";
     int32_t code = -1;
     if (lost(conn) || s.rfind("08", 0) == 0 || s == "57P01" || s == "57P02" || s == "57P03") {
         code = -908;
     } else if (s == "23505") {
-        const char* constraint = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
+        const char *constraint = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
         std::string c = constraint ? constraint : "";
         code = c.size() > 5 && c.compare(c.size() - 5, 5, "_pkey") == 0 ? -268 : -239;
     } else if (s == "40P01" || s == "40001") {
@@ -98,64 +103,73 @@ int32_t status_of_result(PGconn* conn, const PGresult* r)
     return esql_set_error(code, msg);
 }
 
-bool result_ok(const PGresult* r)
+bool result_ok(const PGresult *r)
 {
     ExecStatusType st = PQresultStatus(r);
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
 }
 
 // Is there a libpq service of this name?
-bool service_exists(const std::string& name)
+bool service_exists(const std::string &name)
 {
     std::vector<std::string> files;
-    if (const char* f = std::getenv("PGSERVICEFILE")) files.push_back(f);
-    if (const char* h = std::getenv("HOME")) files.push_back(std::string(h) + "/.pg_service.conf");
-    if (const char* d = std::getenv("PGSYSCONFDIR")) files.push_back(std::string(d) + "/pg_service.conf");
+    if (const char *f = std::getenv("PGSERVICEFILE"))
+        files.push_back(f);
+    if (const char *h = std::getenv("HOME"))
+        files.push_back(std::string(h) + "/.pg_service.conf");
+    if (const char *d = std::getenv("PGSYSCONFDIR"))
+        files.push_back(std::string(d) + "/pg_service.conf");
     files.push_back("/etc/postgresql-common/pg_service.conf");
     const std::string header = "[" + name + "]";
-    for (const std::string& file : files) {
+    for (const std::string &file : files) {
         std::ifstream in(file);
         std::string line;
         while (std::getline(in, line)) {
-            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
             size_t start = line.find_first_not_of(" \t");
-            if (start != std::string::npos && line.compare(start, std::string::npos, header) == 0) return true;
+            if (start != std::string::npos && line.compare(start, std::string::npos, header) == 0)
+                return true;
         }
     }
     return false;
 }
 
 // Connects to a database on a server; nullptr with the status set on failure.
-PGconn* open_connection(const std::string& database, const std::string& server, const EsqlLogin& login,
-                        int32_t* status)
+PGconn *open_connection(const std::string &database, const std::string &server, const EsqlLogin &login, int32_t *status)
 {
-    std::vector<const char*> keys, values;
+    std::vector<const char *> keys, values;
     const std::string db = lower(database);
-    auto add = [&](const char* k, const char* v) {
+    auto add = [&](const char *k, const char *v) {
         keys.push_back(k);
         values.push_back(v);
     };
     add("dbname", db.c_str());
-    if (!server.empty()) add(service_exists(server) ? "service" : "host", server.c_str());
-    if (login.user[0]) add("user", login.user);
-    if (login.password[0]) add("password", login.password);
+    if (!server.empty())
+        add(service_exists(server) ? "service" : "host", server.c_str());
+    if (login.user[0])
+        add("user", login.user);
+    if (login.password[0])
+        add("password", login.password);
     add("application_name", "vpdm");
     add("client_encoding", "UTF8");
     add("options", "-c lock_timeout=30s -c datestyle=ISO");
     add("connect_timeout", "30");
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (PQstatus(conn) != CONNECTION_OK) {
         std::string msg = conn ? PQerrorMessage(conn) : "out of memory";
-        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
+            msg.pop_back();
         *status = esql_set_error(msg.find("does not exist") != std::string::npos ? -329 : -908, msg);
         PQfinish(conn);
         return nullptr;
     }
     // Server notices (e.g. "table does not exist, skipping") are not errors
     // and have no place on a program's standard error.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
     *status = 0;
     return conn;
 }
@@ -164,27 +178,27 @@ class PgEngine;
 
 class PgPrepared : public EsqlPrepared {
 public:
-    PgPrepared(PgEngine* engine, std::string name, EsqlTranslation tr)
+    PgPrepared(PgEngine *engine, std::string name, EsqlTranslation tr)
         : engine_(engine), name_(std::move(name)), tr_(std::move(tr))
     {
     }
     ~PgPrepared() override;
-    int32_t open(const EsqlSqlda* in) override;
-    int32_t fetch(EsqlSqlda* out) override;
+    int32_t open(const EsqlSqlda *in) override;
+    int32_t fetch(EsqlSqlda *out) override;
     void close() override
     {
         rows_.reset();
         next_ = 0;
     }
-    int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) override;
+    int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
 
     // Column types from the prepared statement's description.
     std::vector<unsigned> types;
 
 private:
-    int32_t run(const EsqlSqlda* in, Result* result);
-    int32_t row_to(const PGresult* r, int row, EsqlSqlda* out);
-    PgEngine* engine_;
+    int32_t run(const EsqlSqlda *in, Result *result);
+    int32_t row_to(const PGresult *r, int row, EsqlSqlda *out);
+    PgEngine *engine_;
     std::string name_;
     EsqlTranslation tr_;
     Result rows_;
@@ -193,12 +207,13 @@ private:
 
 class PgEngine : public EsqlEngine {
 public:
-    explicit PgEngine(PGconn* conn) : conn_(conn) {}
+    explicit PgEngine(PGconn *conn) : conn_(conn) {}
     ~PgEngine() override
     {
-        if (conn_) PQfinish(conn_);
+        if (conn_)
+            PQfinish(conn_);
     }
-    const char* name() const override { return "pg"; }
+    const char *name() const override { return "pg"; }
 
     // Sends the `commands` commands that `send` queues, with what the
     // transaction needs around them, in one round trip; on success `results`
@@ -211,19 +226,21 @@ public:
     // cannot tell apart (cursors hold their rows here, not on the server).
     // `bare` sends the commands without the statement's savepoint (the
     // savepoint operations themselves).
-    int32_t run(const std::function<bool()>& send, int commands, bool read_only, std::vector<Result>* results,
+    int32_t run(const std::function<bool()> &send, int commands, bool read_only, std::vector<Result> *results,
                 bool bare = false)
     {
         results->clear();
-        if (lost(conn_)) return connection_lost();
+        if (lost(conn_))
+            return connection_lost();
         const bool begin_now = want_transaction_ && !in_transaction_;
         const bool guard = !bare && in_transaction_ && (dirty_ || !read_only);
-        auto simple = [this](const char* sql) {
+        auto simple = [this](const char *sql) {
             return PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
         // One command alone needs no pipeline.
         const bool pipeline = commands > 1 || begin_now || guard || !deallocate_.empty();
-        if (pipeline && PQenterPipelineMode(conn_) != 1) return status_of_result(conn_, nullptr);
+        if (pipeline && PQenterPipelineMode(conn_) != 1)
+            return status_of_result(conn_, nullptr);
         size_t before = 0, after = 0;
         bool queued = true;
         if (begin_now) {
@@ -235,7 +252,7 @@ public:
             ++before;
         }
         // Statements freed since the last call go along (under the savepoint).
-        for (const std::string& name : deallocate_) {
+        for (const std::string &name : deallocate_) {
             queued = queued && simple(("DEALLOCATE " + name).c_str());
             ++before;
         }
@@ -250,9 +267,10 @@ public:
             PQpipelineSync(conn_);
             int empty = 0;
             for (;;) {
-                PGresult* r = PQgetResult(conn_);
+                PGresult *r = PQgetResult(conn_);
                 if (!r) {
-                    if (lost(conn_) || ++empty > 3) break;
+                    if (lost(conn_) || ++empty > 3)
+                        break;
                     continue;
                 }
                 empty = 0;
@@ -264,19 +282,22 @@ public:
             }
             PQexitPipelineMode(conn_);
         } else if (queued) {
-            while (PGresult* r = PQgetResult(conn_)) got.emplace_back(r);
+            while (PGresult *r = PQgetResult(conn_))
+                got.emplace_back(r);
         }
-        if (lost(conn_)) return connection_lost();
+        if (lost(conn_))
+            return connection_lost();
         // The first failure decides.
-        const PGresult* failed = nullptr;
-        for (const Result& r : got)
+        const PGresult *failed = nullptr;
+        for (const Result &r : got)
             if (!result_ok(r.get())) {
                 failed = r.get();
                 break;
             }
         if (failed || !queued || got.size() < before + after + static_cast<size_t>(commands)) {
             int32_t status = status_of_result(conn_, failed);
-            if (status == -908) return connection_lost();
+            if (status == -908)
+                return connection_lost();
             std::string message = esql_ca()->sqlerrm;
             if (guard) {
                 Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
@@ -286,14 +307,19 @@ public:
                 dirty_ = false;
                 savepoints_.clear();
                 restore_settings();
-                if (!read_only) forget_catalog();
+                if (!read_only)
+                    forget_catalog();
             }
-            if (lost(conn_)) return connection_lost();
+            if (lost(conn_))
+                return connection_lost();
             return esql_set_error(status, message);
         }
-        if (begin_now) in_transaction_ = true;
-        if (in_transaction_ && !read_only) dirty_ = true;
-        for (size_t i = before; i + after < got.size(); ++i) results->push_back(std::move(got[i]));
+        if (begin_now)
+            in_transaction_ = true;
+        if (in_transaction_ && !read_only)
+            dirty_ = true;
+        for (size_t i = before; i + after < got.size(); ++i)
+            results->push_back(std::move(got[i]));
         return 0;
     }
 
@@ -302,19 +328,19 @@ public:
         in_transaction_ = false;
         savepoints_.clear();
         deallocate_.clear();
-        const char* msg = conn_ ? PQerrorMessage(conn_) : "";
+        const char *msg = conn_ ? PQerrorMessage(conn_) : "";
         return esql_set_error(-908, std::string("connection lost: ") + msg);
     }
 
-    PGconn* conn() { return conn_; }
-    void forget(const std::string& statement) { deallocate_.push_back(statement); }
+    PGconn *conn() { return conn_; }
+    void forget(const std::string &statement) { deallocate_.push_back(statement); }
 
     // One statement text with text parameters, its result.
-    int32_t query(const std::string& sql, const std::vector<std::string>& params, Result* result,
-                  bool read_only = true)
+    int32_t query(const std::string &sql, const std::vector<std::string> &params, Result *result, bool read_only = true)
     {
-        std::vector<const char*> values;
-        for (const std::string& p : params) values.push_back(p.c_str());
+        std::vector<const char *> values;
+        for (const std::string &p : params)
+            values.push_back(p.c_str());
         std::vector<Result> results;
         int32_t rc = run(
             [&] {
@@ -322,24 +348,27 @@ public:
                                          nullptr, nullptr, 0) == 1;
             },
             1, read_only, &results);
-        if (rc) return rc;
+        if (rc)
+            return rc;
         *result = std::move(results.at(0));
         return 0;
     }
 
-    int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) override
+    int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
         out->reset();
         EsqlTranslation tr;
         std::string error;
         int32_t lookup_status = 0;
-        auto serials = [&](const std::string& table) {
+        auto serials = [&](const std::string &table) {
             EsqlSerialColumn s;
             lookup_status = serial_column(table, &s);
             return s;
         };
-        if (int32_t rc = esql_translate(text, EsqlFlavour::Pg, serials, &tr, &error)) return esql_set_error(rc, error);
-        if (lookup_status) return lookup_status;
+        if (int32_t rc = esql_translate(text, EsqlFlavour::Pg, serials, &tr, &error))
+            return esql_set_error(rc, error);
+        if (lookup_status)
+            return lookup_status;
         switch (tr.kind) {
         case EsqlTranslation::Nothing:
             *out = std::make_unique<EsqlAction>([] {
@@ -356,7 +385,9 @@ public:
             return 0;
         }
         case EsqlTranslation::LockWait: {
-            std::string value = tr.wait_seconds < 0 ? "0" : tr.wait_seconds == 0 ? "1ms" : std::to_string(tr.wait_seconds) + "s";
+            std::string value = tr.wait_seconds < 0 ? "0"
+                : tr.wait_seconds == 0              ? "1ms"
+                                                    : std::to_string(tr.wait_seconds) + "s";
             std::string sql = "SET lock_timeout = '" + value + "'";
             *out = std::make_unique<EsqlAction>([this, sql] { return setting("lock_timeout", sql); });
             esql_set_status(0);
@@ -368,25 +399,29 @@ public:
             esql_set_status(0);
             return 0;
         }
-        case EsqlTranslation::Statement: break;
+        case EsqlTranslation::Statement:
+            break;
         }
-        if (tr.verb == EsqlTranslation::Ddl) serials_.clear();
+        if (tr.verb == EsqlTranslation::Ddl)
+            serials_.clear();
         const std::string name = "vpdm_" + std::to_string(++statements_);
         std::vector<Result> results;
         int32_t rc = run(
             [&] {
                 return PQsendPrepare(conn_, name.c_str(), tr.text.c_str(), 0, nullptr) == 1 &&
-                       PQsendDescribePrepared(conn_, name.c_str()) == 1;
+                    PQsendDescribePrepared(conn_, name.c_str()) == 1;
             },
             2, true, &results);
-        if (rc) return rc;
-        const PGresult* d = results.at(1).get();
+        if (rc)
+            return rc;
+        const PGresult *d = results.at(1).get();
         auto prepared = std::make_unique<PgPrepared>(this, name, tr);
         const int n = PQnfields(d);
         prepared->is_select = tr.verb == EsqlTranslation::Select || (n > 0 && tr.verb == EsqlTranslation::Other);
         for (int i = 0; i < n; ++i) {
             EsqlColumnInfo col;
-            if (int32_t st = describe_column(d, i, &col)) return st;
+            if (int32_t st = describe_column(d, i, &col))
+                return st;
             prepared->columns.push_back(col);
             prepared->types.push_back(PQftype(d, i));
         }
@@ -395,7 +430,7 @@ public:
         return 0;
     }
 
-    int32_t describe_column(const PGresult* d, int i, EsqlColumnInfo* col)
+    int32_t describe_column(const PGresult *d, int i, EsqlColumnInfo *col)
     {
         col->name = PQfname(d, i);
         const unsigned type = PQftype(d, i);
@@ -429,8 +464,10 @@ public:
             col->type = ESQL_INT;
             col->length = 4;
             bool serial = false;
-            if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial)) return rc;
-            if (serial) col->type = ESQL_SERIAL;
+            if (int32_t rc = is_serial(PQftable(d, i), PQftablecol(d, i), &serial))
+                return rc;
+            if (serial)
+                col->type = ESQL_SERIAL;
             break;
         }
         case OID_INT8:
@@ -462,26 +499,29 @@ public:
         return 0;
     }
 
-    int32_t is_serial(unsigned table, int column, bool* serial)
+    int32_t is_serial(unsigned table, int column, bool *serial)
     {
         *serial = false;
-        if (table == 0 || column <= 0) return 0;
+        if (table == 0 || column <= 0)
+            return 0;
         auto it = serial_attnums_.find(table);
         if (it == serial_attnums_.end()) {
             Result r;
             int32_t rc = query("SELECT adnum FROM pg_attrdef WHERE adrelid = $1::oid "
                                "AND pg_get_expr(adbin, adrelid) LIKE 'nextval(%'",
                                {std::to_string(table)}, &r);
-            if (rc) return rc;
+            if (rc)
+                return rc;
             std::set<int> attnums;
-            for (int row = 0; row < PQntuples(r.get()); ++row) attnums.insert(std::atoi(PQgetvalue(r.get(), row, 0)));
+            for (int row = 0; row < PQntuples(r.get()); ++row)
+                attnums.insert(std::atoi(PQgetvalue(r.get(), row, 0)));
             it = serial_attnums_.emplace(table, std::move(attnums)).first;
         }
         *serial = it->second.count(column) > 0;
         return 0;
     }
 
-    int32_t serial_column(const std::string& table, EsqlSerialColumn* serial)
+    int32_t serial_column(const std::string &table, EsqlSerialColumn *serial)
     {
         *serial = {};
         const std::string key = lower(table);
@@ -490,12 +530,14 @@ public:
             *serial = it->second;
             return 0;
         }
-        if (!esql_valid_identifier(table)) return 0;
+        if (!esql_valid_identifier(table))
+            return 0;
         Result r;
         int32_t rc = query("SELECT attname, pg_get_serial_sequence($1, attname) FROM pg_attribute "
                            "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped ORDER BY attnum",
                            {key}, &r);
-        if (rc) return rc;
+        if (rc)
+            return rc;
         for (int row = 0; row < PQntuples(r.get()); ++row)
             if (!PQgetisnull(r.get(), row, 1)) {
                 serial->name = PQgetvalue(r.get(), row, 0);
@@ -503,24 +545,27 @@ public:
                 serial->sequence = PQgetvalue(r.get(), row, 1);
             }
         if (!serial->name.empty())
-            if (int32_t st = install_serial_function()) return st;
+            if (int32_t st = install_serial_function())
+                return st;
         serials_[key] = *serial;
         return 0;
     }
 
     int32_t install_serial_function()
     {
-        if (serial_function_) return 0;
+        if (serial_function_)
+            return 0;
         Result r;
-        if (int32_t rc = query("SELECT 1 FROM pg_proc WHERE proname = 'vpdm_serial_value'", {}, &r)) return rc;
+        if (int32_t rc = query("SELECT 1 FROM pg_proc WHERE proname = 'vpdm_serial_value'", {}, &r))
+            return rc;
         if (PQntuples(r.get()) == 0) {
-            const char* sql =
-                "CREATE OR REPLACE FUNCTION vpdm_serial_value(seq regclass, v bigint) RETURNS integer "
-                "LANGUAGE plpgsql AS $$ BEGIN "
-                "IF v IS NULL OR v = 0 THEN RETURN nextval(seq); END IF; "
-                "IF v > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, v); END IF; "
-                "RETURN v; END $$";
-            if (int32_t rc = query(sql, {}, &r, false)) return rc;
+            const char *sql = "CREATE OR REPLACE FUNCTION vpdm_serial_value(seq regclass, v bigint) RETURNS integer "
+                              "LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF v IS NULL OR v = 0 THEN RETURN nextval(seq); END IF; "
+                              "IF v > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, v); END IF; "
+                              "RETURN v; END $$";
+            if (int32_t rc = query(sql, {}, &r, false))
+                return rc;
         }
         serial_function_ = true;
         return 0;
@@ -529,48 +574,56 @@ public:
     // A session setting (SET LOCK MODE, SET ISOLATION). The server would undo
     // one made inside a transaction that rolls back; the original kept it for
     // the session, so it is remembered and given again after a rollback.
-    int32_t setting(const std::string& key, const std::string& sql)
+    int32_t setting(const std::string &key, const std::string &sql)
     {
         Result r;
-        if (int32_t rc = query(sql, {}, &r, false)) return rc;
+        if (int32_t rc = query(sql, {}, &r, false))
+            return rc;
         settings_[key] = sql;
-        if (in_transaction_) settings_to_restore_ = true;
+        if (in_transaction_)
+            settings_to_restore_ = true;
         esql_set_status(0);
         return 0;
     }
 
     void restore_settings()
     {
-        if (!settings_to_restore_) return;
+        if (!settings_to_restore_)
+            return;
         settings_to_restore_ = false;
-        for (const auto& [key, sql] : settings_) Result r(PQexec(conn_, sql.c_str()));
+        for (const auto &[key, sql] : settings_)
+            Result r(PQexec(conn_, sql.c_str()));
     }
 
     // ALTER TABLE t MODIFY c SERIAL: c becomes an integer fed by a sequence
     // that continues after the largest value present.
-    int32_t modify_serial(const std::string& table, const std::string& column)
+    int32_t modify_serial(const std::string &table, const std::string &column)
     {
-        if (!esql_valid_identifier(table) || !esql_valid_identifier(column)) return esql_set_error(-201, "invalid name");
+        if (!esql_valid_identifier(table) || !esql_valid_identifier(column))
+            return esql_set_error(-201, "invalid name");
         const std::string t = lower(table), c = lower(column), seq = t + "_" + c + "_seq";
         const std::string steps[] = {
             "CREATE SEQUENCE " + seq + " OWNED BY " + t + "." + c,
-            "ALTER TABLE " + t + " ALTER COLUMN " + c + " TYPE integer, ALTER COLUMN " + c +
-                " SET DEFAULT nextval('" + seq + "')",
+            "ALTER TABLE " + t + " ALTER COLUMN " + c + " TYPE integer, ALTER COLUMN " + c + " SET DEFAULT nextval('" +
+                seq + "')",
             "SELECT setval('" + seq + "', COALESCE((SELECT MAX(" + c + ") FROM " + t + "), 0) + 1, false)",
         };
         std::vector<Result> results;
         int32_t rc = run(
             [&] {
-                for (const std::string& sql : steps)
-                    if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) return false;
+                for (const std::string &sql : steps)
+                    if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                        return false;
                 return true;
             },
             3, false, &results);
         serials_.clear();
         serial_attnums_.clear();
-        if (rc) return rc;
+        if (rc)
+            return rc;
         // The schema gets the function that serial inserts call along with its serial.
-        if (int32_t st = install_serial_function()) return st;
+        if (int32_t st = install_serial_function())
+            return st;
         esql_set_status(0);
         return 0;
     }
@@ -582,7 +635,7 @@ public:
         return 0;
     }
 
-    int32_t end(const char* sql)
+    int32_t end(const char *sql)
     {
         want_transaction_ = false;
         if (!in_transaction_) {
@@ -593,11 +646,14 @@ public:
         dirty_ = false;
         savepoints_.clear();
         Result r(PQexec(conn_, sql));
-        if (lost(conn_)) return connection_lost();
+        if (lost(conn_))
+            return connection_lost();
         const bool ok = result_ok(r.get());
-        if (std::strcmp(sql, "ROLLBACK") == 0 || !ok) restore_settings();
+        if (std::strcmp(sql, "ROLLBACK") == 0 || !ok)
+            restore_settings();
         settings_to_restore_ = false;
-        if (!ok) return status_of_result(conn_, r.get());
+        if (!ok)
+            return status_of_result(conn_, r.get());
         esql_set_status(0);
         return 0;
     }
@@ -617,25 +673,29 @@ public:
     // would otherwise release it at once. A savepoint marks the transaction
     // as changed, so every later statement is guarded and a failing read
     // never rolls the whole transaction (and the savepoint) back.
-    int32_t savepoint(EsqlSavepointOp op, const std::string& name) override
+    int32_t savepoint(EsqlSavepointOp op, const std::string &name) override
     {
-        if (!want_transaction_) return esql_set_error(-255, "not in transaction");
+        if (!want_transaction_)
+            return esql_set_error(-255, "not in transaction");
         if (op != ESQL_SAVEPOINT_SET && (!in_transaction_ || !savepoints_.has(name)))
             return esql_set_error(-255, "savepoint " + name + " does not exist");
         const std::string sql = EsqlSavepoints::text(op, name);
         std::vector<Result> results;
-        int32_t rc = run(
-            [&] { return PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }, 1,
-            false, &results, true);
-        if (rc) return rc;
+        int32_t rc =
+            run([&] { return PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }, 1,
+                false, &results, true);
+        if (rc)
+            return rc;
         savepoints_.apply(op, name);
         if (op == ESQL_SAVEPOINT_ROLLBACK) {
             forget_catalog();
             // Settings made after the savepoint were undone with it; they
             // hold for the session.
             if (settings_to_restore_)
-                for (const auto& [key, setting_sql] : settings_) Result r(PQexec(conn_, setting_sql.c_str()));
-            if (lost(conn_)) return connection_lost();
+                for (const auto &[key, setting_sql] : settings_)
+                    Result r(PQexec(conn_, setting_sql.c_str()));
+            if (lost(conn_))
+                return connection_lost();
         }
         esql_set_status(0);
         return 0;
@@ -643,10 +703,11 @@ public:
 
     int savepoint_depth() override { return static_cast<int>(savepoints_.depth()); }
 
-    bool copy_supported(const std::string& table) override
+    bool copy_supported(const std::string &table) override
     {
         EsqlSerialColumn serial;
-        if (serial_column(table, &serial) != 0) return false;
+        if (serial_column(table, &serial) != 0)
+            return false;
         esql_set_status(0);
         return serial.name.empty();
     }
@@ -667,7 +728,7 @@ public:
     // (so later statements run in a usable transaction), later rows are
     // dropped, and copy_end reports it. The end of the transaction ends the
     // load's guard; a rollback undoes the load.
-    int32_t copy_begin(const std::string& table, const std::vector<std::string>& columns) override
+    int32_t copy_begin(const std::string &table, const std::vector<std::string> &columns) override
     {
         if (copy_.active) {
             copy_fail(-255, "bulk load not ended");
@@ -677,7 +738,8 @@ public:
         copy_.active = true;
         copy_.width = columns.size();
         copy_.sql = "COPY " + lower(table) + " (";
-        for (size_t c = 0; c < columns.size(); ++c) copy_.sql += (c ? "," : "") + lower(columns[c]);
+        for (size_t c = 0; c < columns.size(); ++c)
+            copy_.sql += (c ? "," : "") + lower(columns[c]);
         copy_.sql += ") FROM STDIN";
         if (lost(conn_)) {
             copy_.status = -908;
@@ -687,16 +749,19 @@ public:
         return 0;
     }
 
-    int32_t copy_put(const EsqlSqlda* values, int rows) override
+    int32_t copy_put(const EsqlSqlda *values, int rows) override
     {
-        if (!copy_.active) return esql_set_error(-255, "no bulk load begun");
-        if (copy_.status != 0) return esql_set_error(copy_.status, copy_.message);
+        if (!copy_.active)
+            return esql_set_error(-255, "no bulk load begun");
+        if (copy_.status != 0)
+            return esql_set_error(copy_.status, copy_.message);
         if (rows == 0) {
             esql_set_status(0);
             return 0;
         }
         if (!copy_.open)
-            if (int32_t rc = copy_start()) return rc;
+            if (int32_t rc = copy_start())
+                return rc;
         const size_t width = copy_.width;
         for (int r = 0; r < rows; ++r) {
             const size_t mark = copy_.data.size();
@@ -713,24 +778,30 @@ public:
             }
         }
         if (copy_.data.size() >= kCopyChunk)
-            if (int32_t rc = copy_send()) return rc;
+            if (int32_t rc = copy_send())
+                return rc;
         esql_set_status(0);
         return 0;
     }
 
     int32_t copy_end() override
     {
-        if (!copy_.active) return esql_set_error(-255, "no bulk load begun");
+        if (!copy_.active)
+            return esql_set_error(-255, "no bulk load begun");
         copy_finish();
         const CopyStream done = std::move(copy_);
         copy_ = CopyStream{};
-        if (done.status == -908 || lost(conn_)) return connection_lost();
-        if (done.status != 0) return esql_set_error(done.status, done.message);
+        if (done.status == -908 || lost(conn_))
+            return connection_lost();
+        if (done.status != 0)
+            return esql_set_error(done.status, done.message);
         if (done.guard && in_transaction_) {
             Result r(PQexec(conn_, "RELEASE SAVEPOINT vpdm_statement"));
-            if (lost(conn_)) return connection_lost();
+            if (lost(conn_))
+                return connection_lost();
         }
-        if (in_transaction_) dirty_ = true;
+        if (in_transaction_)
+            dirty_ = true;
         esql_set_status(done.touched == 0 ? 100 : 0);
         esql_ca()->sqlerrd[1] = 0;
         esql_ca()->sqlerrd[2] = static_cast<int32_t>(done.touched);
@@ -739,29 +810,32 @@ public:
 
     void copy_pause() override
     {
-        if (copy_.active && copy_.open) copy_finish();
+        if (copy_.active && copy_.open)
+            copy_finish();
     }
 
     // The COPY in one piece, as a wrapper of the stream.
-    int32_t copy_in(const std::string& table, const std::vector<std::string>& columns, const EsqlSqlda* values,
+    int32_t copy_in(const std::string &table, const std::vector<std::string> &columns, const EsqlSqlda *values,
                     int rows) override
     {
-        if (lost(conn_)) return connection_lost();
-        if (copy_begin(table, columns) == 0) copy_put(values, rows);
+        if (lost(conn_))
+            return connection_lost();
+        if (copy_begin(table, columns) == 0)
+            copy_put(values, rows);
         return copy_end();
     }
 
     // A load under way: what it sends and what came of it so far.
     struct CopyStream {
-        bool active = false;  // begun, not yet ended
-        bool open = false;    // a COPY runs on the connection
-        bool guard = false;   // the statement's savepoint is set for the load
-        int32_t status = 0;   // the first failure; the load is over then
+        bool active = false; // begun, not yet ended
+        bool open = false;   // a COPY runs on the connection
+        bool guard = false;  // the statement's savepoint is set for the load
+        int32_t status = 0;  // the first failure; the load is over then
         std::string message;
-        long touched = 0;     // rows of the finished COPYs
+        long touched = 0; // rows of the finished COPYs
         size_t width = 0;
-        std::string sql;      // the COPY command
-        std::string data;     // converted rows not yet handed to libpq
+        std::string sql;  // the COPY command
+        std::string data; // converted rows not yet handed to libpq
     };
     static constexpr size_t kCopyChunk = 16 * 1024;
 
@@ -774,11 +848,14 @@ public:
         }
         std::string start;
         const bool begin_now = want_transaction_ && !in_transaction_;
-        if (begin_now) start = "BEGIN; ";
+        if (begin_now)
+            start = "BEGIN; ";
         const bool set_guard = want_transaction_ && !copy_.guard;
-        if (set_guard) start += "SAVEPOINT vpdm_statement; ";
+        if (set_guard)
+            start += "SAVEPOINT vpdm_statement; ";
         // Statements freed since the last call go first.
-        for (const std::string& name : deallocate_) start += "DEALLOCATE " + name + "; ";
+        for (const std::string &name : deallocate_)
+            start += "DEALLOCATE " + name + "; ";
         deallocate_.clear();
         Result began(PQexec(conn_, (start + copy_.sql).c_str()));
         if (lost(conn_)) {
@@ -786,8 +863,10 @@ public:
             return connection_lost();
         }
         // BEGIN and SAVEPOINT ran unless the text failed before them, which it cannot.
-        if (begin_now) in_transaction_ = true;
-        if (set_guard) copy_.guard = true;
+        if (begin_now)
+            in_transaction_ = true;
+        if (set_guard)
+            copy_.guard = true;
         if (PQresultStatus(began.get()) != PGRES_COPY_IN) {
             const int32_t status = status_of_result(conn_, began.get());
             const std::string message = esql_ca()->sqlerrm;
@@ -796,27 +875,31 @@ public:
         }
         copy_.open = true;
         // A failing read from now on must not roll the transaction (and the load's savepoint) back.
-        if (in_transaction_) dirty_ = true;
+        if (in_transaction_)
+            dirty_ = true;
         return 0;
     }
 
     // Hands the converted rows to libpq.
     int32_t copy_send()
     {
-        const bool sent = copy_.data.empty() ||
-                          PQputCopyData(conn_, copy_.data.data(), static_cast<int>(copy_.data.size())) == 1;
+        const bool sent =
+            copy_.data.empty() || PQputCopyData(conn_, copy_.data.data(), static_cast<int>(copy_.data.size())) == 1;
         copy_.data.clear();
-        if (sent) return 0;
+        if (sent)
+            return 0;
         const std::string message = PQerrorMessage(conn_);
         copy_finish("data not sent");
-        if (copy_.status == 0) copy_fail(-908, "connection lost: " + message);
+        if (copy_.status == 0)
+            copy_fail(-908, "connection lost: " + message);
         return esql_set_error(copy_.status, copy_.message);
     }
 
     // Ends the running COPY (refused when `abort` says why) and takes its outcome.
-    void copy_finish(const char* abort = nullptr)
+    void copy_finish(const char *abort = nullptr)
     {
-        if (!copy_.open) return;
+        if (!copy_.open)
+            return;
         if (abort == nullptr && !copy_.data.empty() &&
             PQputCopyData(conn_, copy_.data.data(), static_cast<int>(copy_.data.size())) != 1)
             abort = "data not sent";
@@ -824,7 +907,8 @@ public:
         PQputCopyEnd(conn_, abort);
         copy_.open = false;
         Result done(PQgetResult(conn_));
-        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        while (PGresult *extra = PQgetResult(conn_))
+            PQclear(extra);
         if (lost(conn_)) {
             copy_.status = -908;
             copy_.message = "connection lost";
@@ -839,14 +923,17 @@ public:
     }
 
     // Records the load's first failure and undoes what it sent.
-    void copy_fail(int32_t status, const std::string& message)
+    void copy_fail(int32_t status, const std::string &message)
     {
-        if (copy_.status != 0) return;
+        if (copy_.status != 0)
+            return;
         copy_.status = status;
         copy_.message = message;
         // The refusal of the COPY is only the echo of this failure.
-        if (copy_.open) copy_finish("load refused");
-        if (copy_.status == -908 || lost(conn_)) return;
+        if (copy_.open)
+            copy_finish("load refused");
+        if (copy_.status == -908 || lost(conn_))
+            return;
         if (copy_.guard && in_transaction_) {
             Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT vpdm_statement; RELEASE SAVEPOINT vpdm_statement"));
         } else if (in_transaction_) {
@@ -861,7 +948,8 @@ public:
     // The transaction ends while a load streams: its rows so far go with it.
     void copy_transaction_end(bool rolled_back)
     {
-        if (!copy_.active) return;
+        if (!copy_.active)
+            return;
         copy_pause();
         copy_.guard = false;
         if (rolled_back && copy_.status == 0) {
@@ -873,10 +961,12 @@ public:
     // One value in COPY's text format: \N for NULL; backslash, tab, newline
     // and carriage return escaped. Text between the characters to escape goes
     // in one piece: this runs for every value of a bulk load.
-    static void append_copy_value(const EsqlValue& v, std::string* out)
+    static void append_copy_value(const EsqlValue &v, std::string *out)
     {
         switch (v.kind) {
-        case EsqlValue::Null: *out += "\\N"; return;
+        case EsqlValue::Null:
+            *out += "\\N";
+            return;
         case EsqlValue::Integer: {
             char buffer[24];
             const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v.integer);
@@ -889,20 +979,31 @@ public:
             *out += buffer;
             return;
         }
-        case EsqlValue::Text: break;
+        case EsqlValue::Text:
+            break;
         }
-        const char* text = v.text;
-        const char* const end = v.text + v.size;
+        const char *text = v.text;
+        const char *const end = v.text + v.size;
         while (text < end) {
-            const char* run = text;
-            while (text < end && *text != '\\' && *text != '\t' && *text != '\n' && *text != '\r') ++text;
+            const char *run = text;
+            while (text < end && *text != '\\' && *text != '\t' && *text != '\n' && *text != '\r')
+                ++text;
             out->append(run, static_cast<size_t>(text - run));
-            if (text == end) break;
+            if (text == end)
+                break;
             switch (*text++) {
-            case '\\': *out += "\\\\"; break;
-            case '\t': *out += "\\t"; break;
-            case '\n': *out += "\\n"; break;
-            default: *out += "\\r"; break;
+            case '\\':
+                *out += "\\\\";
+                break;
+            case '\t':
+                *out += "\\t";
+                break;
+            case '\n':
+                *out += "\\n";
+                break;
+            default:
+                *out += "\\r";
+                break;
             }
         }
     }
@@ -915,55 +1016,59 @@ public:
         serial_function_ = false;
     }
 
-    int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
-                          std::vector<std::vector<std::string>>* rows) override
+    int32_t catalog_query(const std::string &sql, const std::vector<std::string> &params,
+                          std::vector<std::vector<std::string>> *rows) override
     {
         rows->clear();
         Result r;
-        if (int32_t rc = query(sql, params, &r)) return rc;
+        if (int32_t rc = query(sql, params, &r))
+            return rc;
         for (int row = 0; row < PQntuples(r.get()); ++row) {
             std::vector<std::string> values;
-            for (int c = 0; c < PQnfields(r.get()); ++c) values.emplace_back(PQgetvalue(r.get(), row, c));
+            for (int c = 0; c < PQnfields(r.get()); ++c)
+                values.emplace_back(PQgetvalue(r.get(), row, c));
             rows->push_back(std::move(values));
         }
         esql_set_status(0);
         return 0;
     }
 
-    int32_t table_exists(const std::string& table, bool* exists) override
+    int32_t table_exists(const std::string &table, bool *exists) override
     {
         std::vector<std::vector<std::string>> rows;
-        int32_t rc = catalog_query("SELECT 1 FROM pg_class c WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
-                                   "AND c.relnamespace = current_schema()::regnamespace",
-                                   {table}, &rows);
+        int32_t rc =
+            catalog_query("SELECT 1 FROM pg_class c WHERE c.relname = lower($1) AND c.relkind IN ('r','p','v') "
+                          "AND c.relnamespace = current_schema()::regnamespace",
+                          {table}, &rows);
         *exists = rc == 0 && !rows.empty();
         return rc;
     }
 
     // Index name, uniqueness, table and columns in index order.
-    static constexpr const char* kIndexQuery =
+    static constexpr const char *kIndexQuery =
         "SELECT upper(ic.relname), x.indisunique, upper(tc.relname), upper(a.attname) "
         "FROM pg_index x JOIN pg_class ic ON ic.oid = x.indexrelid JOIN pg_class tc ON tc.oid = x.indrelid "
         "CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
         "JOIN pg_attribute a ON a.attrelid = tc.oid AND a.attnum = k.attnum "
         "WHERE tc.relnamespace = current_schema()::regnamespace AND ";
 
-    static void collect(const std::vector<std::vector<std::string>>& rows, std::vector<EsqlIndexInfo>* indexes,
-                        std::string* table)
+    static void collect(const std::vector<std::vector<std::string>> &rows, std::vector<EsqlIndexInfo> *indexes,
+                        std::string *table)
     {
-        for (const auto& r : rows) {
+        for (const auto &r : rows) {
             if (indexes->empty() || indexes->back().name != r[0]) {
                 EsqlIndexInfo info;
                 info.name = r[0];
                 info.unique = r[1] == "t";
                 indexes->push_back(std::move(info));
-                if (table) *table = r[2];
+                if (table)
+                    *table = r[2];
             }
             indexes->back().columns.push_back(r[3]);
         }
     }
 
-    int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) override
+    int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) override
     {
         std::vector<std::vector<std::string>> rows;
         if (int32_t rc = catalog_query(std::string(kIndexQuery) + "tc.relname = lower($1) ORDER BY ic.relname, k.ord",
@@ -974,10 +1079,11 @@ public:
         return 0;
     }
 
-    int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) override
+    int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) override
     {
         std::vector<std::vector<std::string>> rows;
-        if (int32_t rc = catalog_query(std::string(kIndexQuery) + "ic.relname = lower($1) ORDER BY k.ord", {index}, &rows))
+        if (int32_t rc =
+                catalog_query(std::string(kIndexQuery) + "ic.relname = lower($1) ORDER BY k.ord", {index}, &rows))
             return rc;
         std::vector<EsqlIndexInfo> found;
         collect(rows, &found, table);
@@ -991,7 +1097,7 @@ public:
     }
 
 private:
-    PGconn* conn_;
+    PGconn *conn_;
     bool want_transaction_ = false;
     bool in_transaction_ = false;
     bool dirty_ = false; // the open transaction has run a statement that may change something
@@ -1006,46 +1112,56 @@ private:
     bool settings_to_restore_ = false;
 };
 
-PgPrepared::~PgPrepared() { engine_->forget(name_); }
+PgPrepared::~PgPrepared()
+{
+    engine_->forget(name_);
+}
 
-int32_t PgPrepared::run(const EsqlSqlda* in, Result* result)
+int32_t PgPrepared::run(const EsqlSqlda *in, Result *result)
 {
     const int given = in ? in->sqld : 0;
-    if (given != tr_.params) return esql_set_error(-254, "too many or too few host variables");
+    if (given != tr_.params)
+        return esql_set_error(-254, "too many or too few host variables");
     std::vector<std::string> texts(static_cast<size_t>(given));
-    std::vector<const char*> values(static_cast<size_t>(given), nullptr);
+    std::vector<const char *> values(static_cast<size_t>(given), nullptr);
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
-        if (int32_t rc = esql_input_value(in->sqlvar[i], &v)) return rc;
-        std::string& t = texts[static_cast<size_t>(i)];
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
+            return rc;
+        std::string &t = texts[static_cast<size_t>(i)];
         switch (v.kind) {
-        case EsqlValue::Null: continue;
-        case EsqlValue::Integer: t = std::to_string(v.integer); break;
+        case EsqlValue::Null:
+            continue;
+        case EsqlValue::Integer:
+            t = std::to_string(v.integer);
+            break;
         case EsqlValue::Real: {
             char buffer[40];
             std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
             t = buffer;
             break;
         }
-        case EsqlValue::Text: t.assign(v.text, v.size); break;
+        case EsqlValue::Text:
+            t.assign(v.text, v.size);
+            break;
         }
         values[static_cast<size_t>(i)] = t.c_str();
     }
     std::vector<Result> results;
-    PGconn* conn = engine_->conn();
+    PGconn *conn = engine_->conn();
     int32_t rc = engine_->run(
-        [&] {
-            return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1;
-        },
-        1, tr_.verb == EsqlTranslation::Select && !tr_.locks, &results);
-    if (rc) return rc;
+        [&] { return PQsendQueryPrepared(conn, name_.c_str(), given, values.data(), nullptr, nullptr, 0) == 1; }, 1,
+        tr_.verb == EsqlTranslation::Select && !tr_.locks, &results);
+    if (rc)
+        return rc;
     *result = std::move(results.at(0));
     return 0;
 }
 
-int32_t PgPrepared::row_to(const PGresult* r, int row, EsqlSqlda* out)
+int32_t PgPrepared::row_to(const PGresult *r, int row, EsqlSqlda *out)
 {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     const int n = std::min(static_cast<int>(out->sqld), PQnfields(r));
     for (int i = 0; i < n; ++i) {
         EsqlValue v;
@@ -1061,38 +1177,42 @@ int32_t PgPrepared::row_to(const PGresult* r, int row, EsqlSqlda* out)
                 v.size = 1;
             }
         }
-        if (int32_t rc = esql_output_value(&out->sqlvar[i], v)) return rc;
+        if (int32_t rc = esql_output_value(&out->sqlvar[i], v))
+            return rc;
     }
     return 0;
 }
 
-int32_t PgPrepared::open(const EsqlSqlda* in)
+int32_t PgPrepared::open(const EsqlSqlda *in)
 {
     close();
     Result r;
-    if (int32_t rc = run(in, &r)) return rc;
+    if (int32_t rc = run(in, &r))
+        return rc;
     rows_ = std::move(r);
     next_ = 0;
     esql_set_status(0);
     return 0;
 }
 
-int32_t PgPrepared::fetch(EsqlSqlda* out)
+int32_t PgPrepared::fetch(EsqlSqlda *out)
 {
     if (!rows_ || next_ >= PQntuples(rows_.get())) {
         esql_set_status(100);
         return 100;
     }
-    if (int32_t rc = row_to(rows_.get(), next_++, out)) return rc;
+    if (int32_t rc = row_to(rows_.get(), next_++, out))
+        return rc;
     esql_ca()->sqlerrd[2] += 1;
     esql_set_status(0);
     return 0;
 }
 
-int32_t PgPrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
+int32_t PgPrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
     Result r;
-    if (int32_t rc = run(in, &r)) return rc;
+    if (int32_t rc = run(in, &r))
+        return rc;
     int32_t status = 0;
     const int rows = PQntuples(r.get());
     int32_t touched = 0, serial = 0;
@@ -1109,7 +1229,8 @@ int32_t PgPrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
         touched = std::atoi(PQcmdTuples(r.get()));
         if (tr_.verb == EsqlTranslation::Insert && !tr_.serial_column.empty() && rows > 0)
             serial = std::atoi(PQgetvalue(r.get(), rows - 1, 0));
-        if (touched == 0) status = 100;
+        if (touched == 0)
+            status = 100;
     }
     esql_set_status(status);
     esql_ca()->sqlerrd[1] = serial;
@@ -1118,12 +1239,14 @@ int32_t PgPrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
 }
 
 // The maintenance database of the server, for CREATE and DROP DATABASE.
-int32_t maintenance(const EsqlTarget& target, const EsqlLogin& login, const std::string& sql)
+int32_t maintenance(const EsqlTarget &target, const EsqlLogin &login, const std::string &sql)
 {
-    if (!esql_valid_identifier(target.database)) return esql_set_error(-201, "invalid database name");
+    if (!esql_valid_identifier(target.database))
+        return esql_set_error(-201, "invalid database name");
     int32_t status = 0;
-    PGconn* conn = open_connection("postgres", target.server, login, &status);
-    if (!conn) return status;
+    PGconn *conn = open_connection("postgres", target.server, login, &status);
+    if (!conn)
+        return status;
     Result r(PQexec(conn, sql.c_str()));
     status = result_ok(r.get()) ? 0 : status_of_result(conn, r.get());
     PQfinish(conn);
@@ -1132,22 +1255,23 @@ int32_t maintenance(const EsqlTarget& target, const EsqlLogin& login, const std:
 
 } // namespace
 
-std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string& database, const std::string& server,
-                                            const EsqlLogin& login, int32_t* status)
+std::unique_ptr<EsqlEngine> esql_pg_connect(const std::string &database, const std::string &server,
+                                            const EsqlLogin &login, int32_t *status)
 {
-    PGconn* conn = open_connection(database, server, login, status);
-    if (!conn) return nullptr;
+    PGconn *conn = open_connection(database, server, login, status);
+    if (!conn)
+        return nullptr;
     return std::make_unique<PgEngine>(conn);
 }
 
-int32_t esql_pg_create(const EsqlTarget& target, const EsqlLogin& login)
+int32_t esql_pg_create(const EsqlTarget &target, const EsqlLogin &login)
 {
     return maintenance(target, login,
                        "CREATE DATABASE " + lower(target.database) +
                            " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
 }
 
-int32_t esql_pg_drop(const EsqlTarget& target, const EsqlLogin& login)
+int32_t esql_pg_drop(const EsqlTarget &target, const EsqlLogin &login)
 {
     return maintenance(target, login, "DROP DATABASE " + lower(target.database) + " WITH (FORCE)");
 }

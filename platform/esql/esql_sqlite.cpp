@@ -39,15 +39,16 @@ namespace {
 
 std::string upper(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 // The server's status for an SQLite result code and message.
-int32_t status_of(sqlite3* db, int rc)
+int32_t status_of(sqlite3 *db, int rc)
 {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
-    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     int32_t code = -1;
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
@@ -66,11 +67,19 @@ int32_t status_of(sqlite3* db, int rc)
         // A stale snapshot can never get the lock by waiting: a deadlock.
         code = ext == SQLITE_BUSY_SNAPSHOT ? -143 : -263;
         break;
-    case SQLITE_LOCKED: code = -143; break;
-    case SQLITE_CANTOPEN: code = -329; break;
-    case SQLITE_NOMEM: code = -208; break;
+    case SQLITE_LOCKED:
+        code = -143;
+        break;
+    case SQLITE_CANTOPEN:
+        code = -329;
+        break;
+    case SQLITE_NOMEM:
+        code = -208;
+        break;
     case SQLITE_TOOBIG:
-    case SQLITE_RANGE: code = -254; break;
+    case SQLITE_RANGE:
+        code = -254;
+        break;
     case SQLITE_ERROR:
         if (std::strncmp(msg, "no such table", 13) == 0)
             code = -206;
@@ -83,24 +92,28 @@ int32_t status_of(sqlite3* db, int rc)
         else
             code = -1;
         break;
-    default: code = -1; break;
+    default:
+        code = -1;
+        break;
     }
     return esql_set_error(code, msg);
 }
 
 // Original type code and length from a declared column type.
-EsqlColumnInfo describe_decltype(const char* decl, const char* name)
+EsqlColumnInfo describe_decltype(const char *decl, const char *name)
 {
     EsqlColumnInfo col;
     col.name = name ? name : "";
     std::string d = upper(decl ? decl : "");
     auto arg = [&](size_t which) -> int {
         size_t open = d.find('(');
-        if (open == std::string::npos) return -1;
-        const char* p = d.c_str() + open + 1;
+        if (open == std::string::npos)
+            return -1;
+        const char *p = d.c_str() + open + 1;
         for (size_t i = 0; i < which; ++i) {
             p = std::strchr(p, ',');
-            if (!p) return -1;
+            if (!p)
+                return -1;
             ++p;
         }
         return std::atoi(p);
@@ -148,10 +161,10 @@ EsqlColumnInfo describe_decltype(const char* decl, const char* name)
 // informix_sysdate(moment, format): the moment ("YYYY-MM-DD HH:MM:SS") as
 // text in a format of the tokens YYYY MM DD HH24 MI SS SSSSS (any case);
 // other characters are copied. The server engine defines it with to_char.
-void informix_sysdate(sqlite3_context* context, int, sqlite3_value** argv)
+void informix_sysdate(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const char* moment = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const char* format = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const char *moment = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const char *format = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
     if (!moment || !format || std::sscanf(moment, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec) < 3) {
         sqlite3_result_null(context);
@@ -159,8 +172,8 @@ void informix_sysdate(sqlite3_context* context, int, sqlite3_value** argv)
     }
     std::string out;
     char buffer[16];
-    for (const char* p = format; *p;) {
-        auto token = [&](const char* t) { return sqlite3_strnicmp(p, t, static_cast<int>(std::strlen(t))) == 0; };
+    for (const char *p = format; *p;) {
+        auto token = [&](const char *t) { return sqlite3_strnicmp(p, t, static_cast<int>(std::strlen(t))) == 0; };
         if (token("SSSSS")) {
             std::snprintf(buffer, sizeof buffer, "%d", h * 3600 + mi * 60 + sec);
             p += 5;
@@ -197,15 +210,18 @@ std::atomic<uint64_t> g_lock_waits{0};
 
 // Waits out another connection's lock up to *timeout_ms milliseconds with
 // SQLite's own back-off; the first call of a wait counts it.
-int busy_wait(void* timeout_ms, int count)
+int busy_wait(void *timeout_ms, int count)
 {
     static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kSteps = sizeof delays / sizeof delays[0];
-    const long timeout = *static_cast<const int*>(timeout_ms);
-    if (count == 0) ++g_lock_waits;
+    const long timeout = *static_cast<const int *>(timeout_ms);
+    if (count == 0)
+        ++g_lock_waits;
     long waited = 0;
-    for (int i = 0; i < count; ++i) waited += delays[std::min(i, kSteps - 1)];
-    if (waited >= timeout) return 0;
+    for (int i = 0; i < count; ++i)
+        waited += delays[std::min(i, kSteps - 1)];
+    if (waited >= timeout)
+        return 0;
     const long delay = std::min<long>(delays[std::min(count, kSteps - 1)], timeout - waited);
     sqlite3_sleep(static_cast<int>(delay));
     return 1;
@@ -213,55 +229,57 @@ int busy_wait(void* timeout_ms, int count)
 
 class SqlitePrepared : public EsqlPrepared {
 public:
-    SqlitePrepared(SqliteEngine* engine, sqlite3_stmt* stmt, EsqlTranslation tr)
+    SqlitePrepared(SqliteEngine *engine, sqlite3_stmt *stmt, EsqlTranslation tr)
         : engine_(engine), stmt_(stmt), tr_(std::move(tr))
     {
     }
     ~SqlitePrepared() override { sqlite3_finalize(stmt_); }
-    int32_t open(const EsqlSqlda* in) override;
-    int32_t fetch(EsqlSqlda* out) override;
+    int32_t open(const EsqlSqlda *in) override;
+    int32_t fetch(EsqlSqlda *out) override;
     void close() override
     {
         sqlite3_reset(stmt_);
         done_ = true;
     }
-    int32_t execute(const EsqlSqlda* in, EsqlSqlda* out) override;
+    int32_t execute(const EsqlSqlda *in, EsqlSqlda *out) override;
 
 private:
-    int32_t bind(const EsqlSqlda* in);
-    int32_t row_to(EsqlSqlda* out);
-    SqliteEngine* engine_;
-    sqlite3_stmt* stmt_;
+    int32_t bind(const EsqlSqlda *in);
+    int32_t row_to(EsqlSqlda *out);
+    SqliteEngine *engine_;
+    sqlite3_stmt *stmt_;
     EsqlTranslation tr_;
     bool done_ = true; // no open result: a fetch gives 100 (a step would start over)
 };
 
 class SqliteEngine : public EsqlEngine {
 public:
-    explicit SqliteEngine(sqlite3* db) : db_(db) { sqlite3_busy_handler(db_, busy_wait, &busy_ms_); }
+    explicit SqliteEngine(sqlite3 *db) : db_(db) { sqlite3_busy_handler(db_, busy_wait, &busy_ms_); }
     ~SqliteEngine() override
     {
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
-    const char* name() const override { return "sqlite"; }
-    sqlite3* db() { return db_; }
+    const char *name() const override { return "sqlite"; }
+    sqlite3 *db() { return db_; }
 
     int32_t ensure_transaction()
     {
         if (want_transaction_ && sqlite3_get_autocommit(db_)) {
             int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return status_of(db_, rc);
+            if (rc != SQLITE_OK)
+                return status_of(db_, rc);
         }
         return 0;
     }
 
-    int32_t prepare(const std::string& text, std::unique_ptr<EsqlPrepared>* out) override
+    int32_t prepare(const std::string &text, std::unique_ptr<EsqlPrepared> *out) override
     {
         out->reset();
         EsqlTranslation tr;
         std::string error;
-        auto serials = [this](const std::string& table) { return serial_column(table); };
+        auto serials = [this](const std::string &table) { return serial_column(table); };
         if (int32_t rc = esql_translate(text, EsqlFlavour::Sqlite, serials, &tr, &error))
             return esql_set_error(rc, error);
         switch (tr.kind) {
@@ -289,20 +307,25 @@ public:
             esql_set_status(0);
             return 0;
         }
-        case EsqlTranslation::Statement: break;
+        case EsqlTranslation::Statement:
+            break;
         }
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
         int rc = sqlite3_prepare_v3(db_, tr.text.c_str(), static_cast<int>(tr.text.size()), SQLITE_PREPARE_PERSISTENT,
                                     &stmt, &tail);
-        if (rc != SQLITE_OK) return status_of(db_, rc);
-        if (!stmt) return esql_set_error(-201, "empty statement");
+        if (rc != SQLITE_OK)
+            return status_of(db_, rc);
+        if (!stmt)
+            return esql_set_error(-201, "empty statement");
         auto prepared = std::make_unique<SqlitePrepared>(this, stmt, tr);
         int n = sqlite3_column_count(stmt);
         prepared->is_select = n > 0;
         for (int i = 0; i < n; ++i)
-            prepared->columns.push_back(describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
-        if (tr.verb == EsqlTranslation::Ddl) serials_.clear();
+            prepared->columns.push_back(
+                describe_decltype(sqlite3_column_decltype(stmt, i), sqlite3_column_name(stmt, i)));
+        if (tr.verb == EsqlTranslation::Ddl)
+            serials_.clear();
         *out = std::move(prepared);
         esql_set_status(0);
         return 0;
@@ -323,7 +346,8 @@ public:
             int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
                 int32_t status = status_of(db_, rc);
-                if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (!sqlite3_get_autocommit(db_))
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 return status;
             }
         }
@@ -335,99 +359,112 @@ public:
     {
         want_transaction_ = false;
         savepoints_.clear();
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         serials_.clear(); // a rolled-back DDL may have changed them
         esql_set_status(0);
         return 0;
     }
 
-    int32_t savepoint(EsqlSavepointOp op, const std::string& name) override
+    int32_t savepoint(EsqlSavepointOp op, const std::string &name) override
     {
         // A transaction SQLite ended by itself (a failed COMMIT, a full disk)
         // took its savepoints with it.
-        if (sqlite3_get_autocommit(db_)) savepoints_.clear();
-        if (!want_transaction_) return esql_set_error(-255, "not in transaction");
+        if (sqlite3_get_autocommit(db_))
+            savepoints_.clear();
+        if (!want_transaction_)
+            return esql_set_error(-255, "not in transaction");
         if (op != ESQL_SAVEPOINT_SET && !savepoints_.has(name))
             return esql_set_error(-255, "savepoint " + name + " does not exist");
         // SAVEPOINT outside BEGIN would open a transaction that RELEASE commits.
-        if (int32_t rc = ensure_transaction()) return rc;
+        if (int32_t rc = ensure_transaction())
+            return rc;
         int rc = sqlite3_exec(db_, EsqlSavepoints::text(op, name).c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return status_of(db_, rc);
+        if (rc != SQLITE_OK)
+            return status_of(db_, rc);
         savepoints_.apply(op, name);
-        if (op == ESQL_SAVEPOINT_ROLLBACK) serials_.clear();
+        if (op == ESQL_SAVEPOINT_ROLLBACK)
+            serials_.clear();
         esql_set_status(0);
         return 0;
     }
 
     int savepoint_depth() override
     {
-        if (sqlite3_get_autocommit(db_)) savepoints_.clear();
+        if (sqlite3_get_autocommit(db_))
+            savepoints_.clear();
         return static_cast<int>(savepoints_.depth());
     }
 
-    int32_t catalog_query(const std::string& sql, const std::vector<std::string>& params,
-                          std::vector<std::vector<std::string>>* rows) override
+    int32_t catalog_query(const std::string &sql, const std::vector<std::string> &params,
+                          std::vector<std::vector<std::string>> *rows) override
     {
         rows->clear();
-        sqlite3_stmt* stmt = nullptr;
+        sqlite3_stmt *stmt = nullptr;
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) return status_of(db_, rc);
+        if (rc != SQLITE_OK)
+            return status_of(db_, rc);
         for (size_t i = 0; i < params.size(); ++i)
             sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].c_str(), -1, SQLITE_TRANSIENT);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             std::vector<std::string> row;
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const unsigned char* t = sqlite3_column_text(stmt, c);
-                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+                const unsigned char *t = sqlite3_column_text(stmt, c);
+                row.emplace_back(t ? reinterpret_cast<const char *>(t) : "");
             }
             rows->push_back(std::move(row));
         }
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) return status_of(db_, rc);
+        if (rc != SQLITE_DONE)
+            return status_of(db_, rc);
         esql_set_status(0);
         return 0;
     }
 
-    int32_t table_exists(const std::string& table, bool* exists) override
+    int32_t table_exists(const std::string &table, bool *exists) override
     {
         std::vector<std::vector<std::string>> rows;
-        int32_t rc = catalog_query("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE",
-                                   {table}, &rows);
+        int32_t rc = catalog_query(
+            "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE", {table}, &rows);
         *exists = rc == 0 && !rows.empty();
         return rc;
     }
 
-    int32_t index_columns(const std::string& index, EsqlIndexInfo* info)
+    int32_t index_columns(const std::string &index, EsqlIndexInfo *info)
     {
         std::vector<std::vector<std::string>> rows;
-        if (int32_t rc = catalog_query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}, &rows)) return rc;
-        for (auto& r : rows) info->columns.push_back(upper(r[0]));
+        if (int32_t rc = catalog_query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}, &rows))
+            return rc;
+        for (auto &r : rows)
+            info->columns.push_back(upper(r[0]));
         return 0;
     }
 
-    int32_t table_indexes(const std::string& table, std::vector<EsqlIndexInfo>* indexes) override
+    int32_t table_indexes(const std::string &table, std::vector<EsqlIndexInfo> *indexes) override
     {
         std::vector<std::vector<std::string>> rows;
         if (int32_t rc = catalog_query("SELECT name, \"unique\" FROM pragma_index_list(?) "
                                        "WHERE name NOT LIKE 'sqlite%' ORDER BY name",
                                        {table}, &rows))
             return rc;
-        for (auto& r : rows) {
+        for (auto &r : rows) {
             EsqlIndexInfo info;
             info.name = upper(r[0]);
             info.unique = r[1] == "1";
-            if (int32_t rc = index_columns(r[0], &info)) return rc;
+            if (int32_t rc = index_columns(r[0], &info))
+                return rc;
             indexes->push_back(std::move(info));
         }
         esql_set_status(0);
         return 0;
     }
 
-    int32_t index_info(const std::string& index, std::string* table, EsqlIndexInfo* info) override
+    int32_t index_info(const std::string &index, std::string *table, EsqlIndexInfo *info) override
     {
         std::vector<std::vector<std::string>> rows;
-        if (int32_t rc = catalog_query("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE",
-                                       {index}, &rows))
+        if (int32_t rc = catalog_query(
+                "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {index},
+                &rows))
             return rc;
         if (rows.empty()) {
             esql_set_status(100);
@@ -436,23 +473,26 @@ public:
         *table = upper(rows[0][1]);
         info->name = upper(rows[0][0]);
         std::vector<std::vector<std::string>> list;
-        if (int32_t rc = catalog_query("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?", {rows[0][1], rows[0][0]}, &list))
+        if (int32_t rc = catalog_query("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
+                                       {rows[0][1], rows[0][0]}, &list))
             return rc;
         info->unique = !list.empty() && list[0][0] == "1";
-        if (int32_t rc = index_columns(rows[0][0], info)) return rc;
+        if (int32_t rc = index_columns(rows[0][0], info))
+            return rc;
         esql_set_status(0);
         return 0;
     }
 
-    EsqlSerialColumn serial_column(const std::string& table)
+    EsqlSerialColumn serial_column(const std::string &table)
     {
         const std::string key = upper(table);
         auto it = serials_.find(key);
-        if (it != serials_.end()) return it->second;
+        if (it != serials_.end())
+            return it->second;
         EsqlSerialColumn serial;
         std::vector<std::vector<std::string>> rows;
         if (catalog_query("SELECT cid, name, type, pk FROM pragma_table_info(?)", {table}, &rows) == 0) {
-            for (auto& r : rows)
+            for (auto &r : rows)
                 if (upper(r[2]) == "INTEGER" && r[3] == "1") {
                     serial.name = r[1];
                     serial.ordinal = std::atoi(r[0].c_str());
@@ -465,31 +505,37 @@ public:
     // ALTER TABLE t MODIFY c SERIAL: the table is rebuilt with c as its
     // INTEGER PRIMARY KEY AUTOINCREMENT; rows and indexes are kept, and the
     // counter continues after the largest value present.
-    int32_t modify_serial(const std::string& table, const std::string& column)
+    int32_t modify_serial(const std::string &table, const std::string &column)
     {
         if (!esql_valid_identifier(table) || !esql_valid_identifier(column))
             return esql_set_error(-201, "invalid name");
-        if (int32_t rc = ensure_transaction()) return rc;
+        if (int32_t rc = ensure_transaction())
+            return rc;
         std::vector<std::vector<std::string>> rows;
         if (int32_t rc = catalog_query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                                        {table}, &rows))
             return rc;
-        if (rows.empty()) return esql_set_error(-206, table);
+        if (rows.empty())
+            return esql_set_error(-206, table);
         std::vector<std::vector<std::string>> indexes;
-        if (int32_t rc = catalog_query("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
-                                       "AND sql IS NOT NULL",
-                                       {table}, &indexes))
+        if (int32_t rc =
+                catalog_query("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                              "AND sql IS NOT NULL",
+                              {table}, &indexes))
             return rc;
         const std::string temp = "vpdm_rebuild_" + table;
         std::string create =
             esql_rewrite_column(rows[0][0], temp, column, "INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
-        if (create.empty()) return esql_set_error(-217, column);
+        if (create.empty())
+            return esql_set_error(-217, column);
         std::vector<std::string> steps = {create, "INSERT INTO " + temp + " SELECT * FROM " + table,
                                           "DROP TABLE " + table, "ALTER TABLE " + temp + " RENAME TO " + table};
-        for (auto& r : indexes) steps.push_back(r[0]);
-        for (const std::string& sql : steps) {
+        for (auto &r : indexes)
+            steps.push_back(r[0]);
+        for (const std::string &sql : steps) {
             int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) return status_of(db_, rc);
+            if (rc != SQLITE_OK)
+                return status_of(db_, rc);
         }
         serials_.clear();
         esql_set_status(0);
@@ -502,57 +548,72 @@ public:
     // is running, nothing is lost by starting the transaction afresh as a
     // writer, which waits for the lock like any first write. Returns whether
     // the statement should be stepped again.
-    bool restart_for_write(sqlite3_stmt* current)
+    bool restart_for_write(sqlite3_stmt *current)
     {
-        if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ) return false;
+        if (sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ)
+            return false;
         // A caller's savepoint would not survive the new transaction.
-        if (savepoints_.depth() > 0) return false;
-        for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
-            if (s != current && sqlite3_stmt_busy(s)) return false;
+        if (savepoints_.depth() > 0)
+            return false;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+            if (s != current && sqlite3_stmt_busy(s))
+                return false;
         sqlite3_reset(current);
-        if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
         return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
 private:
-    sqlite3* db_;
+    sqlite3 *db_;
     int busy_ms_ = 30000; // the lock wait, read by busy_wait
     bool want_transaction_ = false;
     EsqlSavepoints savepoints_;
     std::map<std::string, EsqlSerialColumn> serials_;
 };
 
-int32_t SqlitePrepared::bind(const EsqlSqlda* in)
+int32_t SqlitePrepared::bind(const EsqlSqlda *in)
 {
     sqlite3_reset(stmt_);
     const int expected = sqlite3_bind_parameter_count(stmt_);
     const int given = in ? in->sqld : 0;
-    if (given != expected) return esql_set_error(-254, "too many or too few host variables");
+    if (given != expected)
+        return esql_set_error(-254, "too many or too few host variables");
     for (int i = 0; i < given; ++i) {
         EsqlValue v;
-        if (int32_t rc = esql_input_value(in->sqlvar[i], &v)) return rc;
+        if (int32_t rc = esql_input_value(in->sqlvar[i], &v))
+            return rc;
         int rc = SQLITE_OK;
         switch (v.kind) {
-        case EsqlValue::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
-        case EsqlValue::Integer: rc = sqlite3_bind_int64(stmt_, i + 1, v.integer); break;
-        case EsqlValue::Real: rc = sqlite3_bind_double(stmt_, i + 1, v.real); break;
+        case EsqlValue::Null:
+            rc = sqlite3_bind_null(stmt_, i + 1);
+            break;
+        case EsqlValue::Integer:
+            rc = sqlite3_bind_int64(stmt_, i + 1, v.integer);
+            break;
+        case EsqlValue::Real:
+            rc = sqlite3_bind_double(stmt_, i + 1, v.real);
+            break;
         case EsqlValue::Text:
             rc = sqlite3_bind_text(stmt_, i + 1, v.text, static_cast<int>(v.size), SQLITE_TRANSIENT);
             break;
         }
-        if (rc != SQLITE_OK) return status_of(engine_->db(), rc);
+        if (rc != SQLITE_OK)
+            return status_of(engine_->db(), rc);
     }
     return 0;
 }
 
-int32_t SqlitePrepared::row_to(EsqlSqlda* out)
+int32_t SqlitePrepared::row_to(EsqlSqlda *out)
 {
-    if (!out) return 0;
+    if (!out)
+        return 0;
     const int n = std::min<int>(out->sqld, sqlite3_column_count(stmt_));
     for (int i = 0; i < n; ++i) {
         EsqlValue v;
         switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_NULL: break;
+        case SQLITE_NULL:
+            break;
         case SQLITE_INTEGER:
             v.kind = EsqlValue::Integer;
             v.integer = sqlite3_column_int64(stmt_, i);
@@ -563,25 +624,28 @@ int32_t SqlitePrepared::row_to(EsqlSqlda* out)
             break;
         default:
             v.kind = EsqlValue::Text;
-            v.text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            v.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
             v.size = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
             break;
         }
-        if (int32_t rc = esql_output_value(&out->sqlvar[i], v)) return rc;
+        if (int32_t rc = esql_output_value(&out->sqlvar[i], v))
+            return rc;
     }
     return 0;
 }
 
-int32_t SqlitePrepared::open(const EsqlSqlda* in)
+int32_t SqlitePrepared::open(const EsqlSqlda *in)
 {
-    if (int32_t rc = engine_->ensure_transaction()) return rc;
-    if (int32_t rc = bind(in)) return rc;
+    if (int32_t rc = engine_->ensure_transaction())
+        return rc;
+    if (int32_t rc = bind(in))
+        return rc;
     done_ = false;
     esql_set_status(0);
     return 0;
 }
 
-int32_t SqlitePrepared::fetch(EsqlSqlda* out)
+int32_t SqlitePrepared::fetch(EsqlSqlda *out)
 {
     if (done_) {
         esql_set_status(100);
@@ -599,17 +663,20 @@ int32_t SqlitePrepared::fetch(EsqlSqlda* out)
         done_ = true;
         return status;
     }
-    if (int32_t status = row_to(out)) return status;
+    if (int32_t status = row_to(out))
+        return status;
     esql_ca()->sqlerrd[2] += 1;
     esql_set_status(0);
     return 0;
 }
 
-int32_t SqlitePrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
+int32_t SqlitePrepared::execute(const EsqlSqlda *in, EsqlSqlda *out)
 {
-    if (int32_t rc = engine_->ensure_transaction()) return rc;
-    if (int32_t rc = bind(in)) return rc;
-    sqlite3* db = engine_->db();
+    if (int32_t rc = engine_->ensure_transaction())
+        return rc;
+    if (int32_t rc = bind(in))
+        return rc;
+    sqlite3 *db = engine_->db();
     int rc = sqlite3_step(stmt_);
     if ((rc & 0xff) == SQLITE_BUSY && !is_select && engine_->restart_for_write(stmt_)) {
         sqlite3_reset(stmt_);
@@ -641,7 +708,8 @@ int32_t SqlitePrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
         esql_ca()->sqlerrd[2] = changes;
         if (tr_.verb == EsqlTranslation::Insert && !tr_.serial_column.empty())
             esql_ca()->sqlerrd[1] = static_cast<int32_t>(sqlite3_last_insert_rowid(db));
-        if (changes == 0) status = 100;
+        if (changes == 0)
+            status = 100;
     }
     sqlite3_reset(stmt_);
     if (status >= 0) {
@@ -653,12 +721,13 @@ int32_t SqlitePrepared::execute(const EsqlSqlda* in, EsqlSqlda* out)
     return status;
 }
 
-int32_t open_db(const std::string& path, int flags, sqlite3** db)
+int32_t open_db(const std::string &path, int flags, sqlite3 **db)
 {
     *db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        int32_t status = esql_set_error(rc == SQLITE_CANTOPEN ? -329 : -1, "database " + path + ": " + sqlite3_errstr(rc));
+        int32_t status =
+            esql_set_error(rc == SQLITE_CANTOPEN ? -329 : -1, "database " + path + ": " + sqlite3_errstr(rc));
         sqlite3_close_v2(*db);
         *db = nullptr;
         return status;
@@ -668,7 +737,7 @@ int32_t open_db(const std::string& path, int flags, sqlite3** db)
 
 } // namespace
 
-std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t* status)
+std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string &path, int32_t *status)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -682,11 +751,12 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
         *status = esql_set_error(-1, "database file readable by others, chmod 600: " + path);
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0) return nullptr;
+    sqlite3 *db = nullptr;
+    if ((*status = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db)) != 0)
+        return nullptr;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 30000); // for the set-up below; the engine installs its own handler
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;";
+    const char *setup = "PRAGMA journal_mode=WAL; PRAGMA case_sensitive_like=ON; PRAGMA foreign_keys=OFF;";
     int rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         *status = status_of(db, rc);
@@ -699,37 +769,48 @@ std::unique_ptr<EsqlEngine> esql_sqlite_connect(const std::string& path, int32_t
     return std::make_unique<SqliteEngine>(db);
 }
 
-uint64_t esql_lock_waits() { return g_lock_waits; }
+uint64_t esql_lock_waits()
+{
+    return g_lock_waits;
+}
 
-int32_t esql_sqlite_create(const std::string& path)
+int32_t esql_sqlite_create(const std::string &path)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return esql_set_error(-330, "database exists: " + path);
+    if (::stat(path.c_str(), &st) == 0)
+        return esql_set_error(-330, "database exists: " + path);
     // Made 0600 before SQLite opens it (its journal files take the same mode).
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return esql_set_error(-330, "database " + path + ": " + std::strerror(errno));
+    if (fd < 0)
+        return esql_set_error(-330, "database " + path + ": " + std::strerror(errno));
     ::close(fd);
-    sqlite3* db = nullptr;
-    if (int32_t rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db)) return rc;
+    sqlite3 *db = nullptr;
+    if (int32_t rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db))
+        return rc;
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     int32_t status = rc == SQLITE_OK ? 0 : status_of(db, rc);
     sqlite3_close_v2(db);
     return status;
 }
 
-int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size)
+int32_t esql_sqlite_size(const std::string &path, EsqlDatabaseSize *size)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return esql_set_error(-329, "database not found: " + path);
-    sqlite3* db = nullptr;
-    if (int32_t rc = open_db(path, SQLITE_OPEN_READONLY, &db)) return rc;
+    if (::stat(path.c_str(), &st) != 0)
+        return esql_set_error(-329, "database not found: " + path);
+    sqlite3 *db = nullptr;
+    if (int32_t rc = open_db(path, SQLITE_OPEN_READONLY, &db))
+        return rc;
     int32_t status = 0;
-    auto pragma = [&](const char* text, long* value) {
-        sqlite3_stmt* statement = nullptr;
+    auto pragma = [&](const char *text, long *value) {
+        sqlite3_stmt *statement = nullptr;
         int rc = sqlite3_prepare_v2(db, text, -1, &statement, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) *value = static_cast<long>(sqlite3_column_int64(statement, 0));
-        else if (status == 0) status = status_of(db, rc);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            *value = static_cast<long>(sqlite3_column_int64(statement, 0));
+        else if (status == 0)
+            status = status_of(db, rc);
         sqlite3_finalize(statement);
     };
     pragma("PRAGMA page_size", &size->page_size);
@@ -739,13 +820,15 @@ int32_t esql_sqlite_size(const std::string& path, EsqlDatabaseSize* size)
     return status;
 }
 
-int32_t esql_sqlite_drop(const std::string& path)
+int32_t esql_sqlite_drop(const std::string &path)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return esql_set_error(-329, "database not found: " + path);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (::stat(path.c_str(), &st) != 0)
+        return esql_set_error(-329, "database not found: " + path);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
         std::string file = path + suffix;
-        if (::unlink(file.c_str()) != 0 && *suffix == '\0') return esql_set_error(-1, "cannot remove " + path);
+        if (::unlink(file.c_str()) != 0 && *suffix == '\0')
+            return esql_set_error(-1, "cannot remove " + path);
     }
     return 0;
 }

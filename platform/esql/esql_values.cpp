@@ -15,25 +15,30 @@
 namespace {
 
 // Longest prefix of at most `limit` bytes that does not end inside a UTF-8 character.
-size_t utf8_cut(const char* text, size_t size, size_t limit)
+size_t utf8_cut(const char *text, size_t size, size_t limit)
 {
-    if (size <= limit) return size;
+    if (size <= limit)
+        return size;
     size_t cut = limit;
     // Step back over continuation bytes to the start of the cut character.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     return cut;
 }
 
 // A plain decimal integer ("-123"); false for anything else.
-bool plain_integer(const char* text, size_t size, int64_t* out)
+bool plain_integer(const char *text, size_t size, int64_t *out)
 {
     size_t i = 0;
     bool negative = false;
-    if (i < size && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == size || size - i > 18) return false;
+    if (i < size && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    if (i == size || size - i > 18)
+        return false;
     int64_t value = 0;
     for (; i < size; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
+        if (text[i] < '0' || text[i] > '9')
+            return false;
         value = value * 10 + (text[i] - '0');
     }
     *out = negative ? -value : value;
@@ -41,7 +46,7 @@ bool plain_integer(const char* text, size_t size, int64_t* out)
 }
 
 // Decimal digits of an integer into buffer (at least 21 bytes); returns the length.
-size_t integer_text(int64_t value, char* buffer)
+size_t integer_text(int64_t value, char *buffer)
 {
     char digits[24];
     size_t n = 0;
@@ -51,55 +56,71 @@ size_t integer_text(int64_t value, char* buffer)
         magnitude /= 10;
     } while (magnitude);
     size_t length = 0;
-    if (value < 0) buffer[length++] = '-';
-    while (n) buffer[length++] = digits[--n];
+    if (value < 0)
+        buffer[length++] = '-';
+    while (n)
+        buffer[length++] = digits[--n];
     buffer[length] = '\0';
     return length;
 }
 
-int32_t parse_integer(const EsqlValue& v, int64_t* out)
+int32_t parse_integer(const EsqlValue &v, int64_t *out)
 {
     switch (v.kind) {
-    case EsqlValue::Integer: *out = v.integer; return 0;
+    case EsqlValue::Integer:
+        *out = v.integer;
+        return 0;
     case EsqlValue::Real:
-        if (!std::isfinite(v.real) || std::fabs(v.real) > 9.2e18) return -1215;
+        if (!std::isfinite(v.real) || std::fabs(v.real) > 9.2e18)
+            return -1215;
         *out = static_cast<int64_t>(std::llround(std::trunc(v.real)));
         return 0;
     case EsqlValue::Text: {
-        if (plain_integer(v.text, v.size, out)) return 0;
+        if (plain_integer(v.text, v.size, out))
+            return 0;
         std::string s(v.text, v.size);
-        char* end = nullptr;
+        char *end = nullptr;
         double d = std::strtod(s.c_str(), &end);
-        while (end && *end == ' ') ++end;
-        if (s.empty() || !end || *end) return -1213;
+        while (end && *end == ' ')
+            ++end;
+        if (s.empty() || !end || *end)
+            return -1213;
         *out = static_cast<int64_t>(std::trunc(d));
         return 0;
     }
-    case EsqlValue::Null: break;
+    case EsqlValue::Null:
+        break;
     }
     return 0;
 }
 
-int32_t parse_real(const EsqlValue& v, double* out)
+int32_t parse_real(const EsqlValue &v, double *out)
 {
     switch (v.kind) {
-    case EsqlValue::Integer: *out = static_cast<double>(v.integer); return 0;
-    case EsqlValue::Real: *out = v.real; return 0;
+    case EsqlValue::Integer:
+        *out = static_cast<double>(v.integer);
+        return 0;
+    case EsqlValue::Real:
+        *out = v.real;
+        return 0;
     case EsqlValue::Text: {
         std::string s(v.text, v.size);
-        char* end = nullptr;
+        char *end = nullptr;
         *out = std::strtod(s.c_str(), &end);
-        while (end && *end == ' ') ++end;
+        while (end && *end == ' ')
+            ++end;
         return s.empty() || !end || *end ? -1213 : 0;
     }
-    case EsqlValue::Null: break;
+    case EsqlValue::Null:
+        break;
     }
     return 0;
 }
 
-void write_text(EsqlVar* var, const char* text, size_t size, bool pad)
+void write_text(EsqlVar *var, const char *text, size_t size, bool pad)
 {
-    if (var->sqllen <= 0) return;
+    if (var->sqllen <= 0)
+        return;
     size_t room = static_cast<size_t>(var->sqllen) - 1;
     size_t n = utf8_cut(text, size, room);
     std::memcpy(var->sqldata, text, n);
@@ -113,16 +134,18 @@ void write_text(EsqlVar* var, const char* text, size_t size, bool pad)
 
 } // namespace
 
-int32_t esql_input_value(const EsqlVar& var, EsqlValue* value)
+int32_t esql_input_value(const EsqlVar &var, EsqlValue *value)
 {
     *value = EsqlValue{};
-    if ((var.sqlind && *var.sqlind < 0) || !var.sqldata) return 0;
+    if ((var.sqlind && *var.sqlind < 0) || !var.sqldata)
+        return 0;
     switch (var.sqltype) {
     case ESQL_CHAR:
     case ESQL_DATETIME: {
         size_t n = var.sqllen > 0 ? strnlen(var.sqldata, static_cast<size_t>(var.sqllen)) : std::strlen(var.sqldata);
         if (var.sqltype == ESQL_CHAR)
-            while (n > 0 && var.sqldata[n - 1] == ' ') --n;
+            while (n > 0 && var.sqldata[n - 1] == ' ')
+                --n;
         value->kind = EsqlValue::Text;
         value->text = var.sqldata;
         value->size = n;
@@ -131,7 +154,8 @@ int32_t esql_input_value(const EsqlVar& var, EsqlValue* value)
     case ESQL_VARCHAR: {
         int16_t n;
         std::memcpy(&n, var.sqldata, sizeof n);
-        if (n < 0) n = 0;
+        if (n < 0)
+            n = 0;
         value->kind = EsqlValue::Text;
         value->text = var.sqldata + 2;
         value->size = static_cast<size_t>(n);
@@ -173,28 +197,33 @@ int32_t esql_input_value(const EsqlVar& var, EsqlValue* value)
     case ESQL_DECIMAL: {
         EsqlDecimal dec;
         std::memcpy(&dec, var.sqldata, sizeof dec);
-        if (dec.state == 0) return 0;
+        if (dec.state == 0)
+            return 0;
         // Integers stay integers, so they compare and store exactly.
         if (plain_integer(dec.text, strnlen(dec.text, sizeof dec.text), &value->integer)) {
             value->kind = EsqlValue::Integer;
             return 0;
         }
         double d;
-        if (esql_decimal_to_double(&dec, &d) != 0) return esql_set_error(-1213, "decimal input");
+        if (esql_decimal_to_double(&dec, &d) != 0)
+            return esql_set_error(-1213, "decimal input");
         value->kind = EsqlValue::Real;
         value->real = d;
         return 0;
     }
-    default: break;
+    default:
+        break;
     }
     return esql_set_error(-1211, "unknown input type " + std::to_string(var.sqltype));
 }
 
-int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
+int32_t esql_output_value(EsqlVar *var, const EsqlValue &v)
 {
-    if (!var->sqldata) return 0;
+    if (!var->sqldata)
+        return 0;
     const bool null = v.kind == EsqlValue::Null;
-    if (var->sqlind) *var->sqlind = null ? -1 : 0;
+    if (var->sqlind)
+        *var->sqlind = null ? -1 : 0;
     char number[40];
     switch (var->sqltype) {
     case ESQL_CHAR:
@@ -204,22 +233,24 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
         } else if (v.kind == EsqlValue::Text) {
             write_text(var, v.text, v.size, var->sqltype == ESQL_CHAR);
         } else {
-            int n = v.kind == EsqlValue::Integer ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
-                                                 : std::snprintf(number, sizeof number, "%.15g", v.real);
+            int n = v.kind == EsqlValue::Integer
+                ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
+                : std::snprintf(number, sizeof number, "%.15g", v.real);
             write_text(var, number, static_cast<size_t>(n), var->sqltype == ESQL_CHAR);
         }
         return 0;
     case ESQL_VARCHAR: {
         size_t room = var->sqllen > 2 ? static_cast<size_t>(var->sqllen) - 2 : 0;
-        const char* text = "";
+        const char *text = "";
         size_t size = 0;
         std::string made;
         if (v.kind == EsqlValue::Text) {
             text = v.text;
             size = v.size;
         } else if (!null) {
-            int n = v.kind == EsqlValue::Integer ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
-                                                 : std::snprintf(number, sizeof number, "%.15g", v.real);
+            int n = v.kind == EsqlValue::Integer
+                ? std::snprintf(number, sizeof number, "%lld", static_cast<long long>(v.integer))
+                : std::snprintf(number, sizeof number, "%.15g", v.real);
             text = number;
             size = static_cast<size_t>(n);
         }
@@ -232,8 +263,10 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
     case ESQL_SMINT: {
         int64_t i = -32767;
         if (!null) {
-            if (int32_t rc = parse_integer(v, &i)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
-            if (i < -32767 || i > 32767) return esql_set_error(-1214, var->sqlname ? var->sqlname : "");
+            if (int32_t rc = parse_integer(v, &i))
+                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+            if (i < -32767 || i > 32767)
+                return esql_set_error(-1214, var->sqlname ? var->sqlname : "");
         }
         int16_t s = static_cast<int16_t>(i);
         std::memcpy(var->sqldata, &s, sizeof s);
@@ -244,8 +277,10 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
     case ESQL_DATE: {
         int64_t i = -2147483647;
         if (!null) {
-            if (int32_t rc = parse_integer(v, &i)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
-            if (i < -2147483647 || i > 2147483647) return esql_set_error(-1215, var->sqlname ? var->sqlname : "");
+            if (int32_t rc = parse_integer(v, &i))
+                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+            if (i < -2147483647 || i > 2147483647)
+                return esql_set_error(-1215, var->sqlname ? var->sqlname : "");
         }
         int32_t l = static_cast<int32_t>(i);
         std::memcpy(var->sqldata, &l, sizeof l);
@@ -255,7 +290,8 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
     case ESQL_SMFLOAT: {
         double d = -1.234e32;
         if (!null)
-            if (int32_t rc = parse_real(v, &d)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+            if (int32_t rc = parse_real(v, &d))
+                return esql_set_error(rc, var->sqlname ? var->sqlname : "");
         if (var->sqltype == ESQL_SMFLOAT || var->sqllen == 4) {
             float f = static_cast<float>(d);
             std::memcpy(var->sqldata, &f, sizeof f);
@@ -273,7 +309,8 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
                 integer_text(v.kind == EsqlValue::Integer ? v.integer : i, dec.text);
             } else {
                 double d;
-                if (int32_t rc = parse_real(v, &d)) return esql_set_error(rc, var->sqlname ? var->sqlname : "");
+                if (int32_t rc = parse_real(v, &d))
+                    return esql_set_error(rc, var->sqlname ? var->sqlname : "");
                 if (d == std::trunc(d) && std::fabs(d) < 1e18) {
                     dec.state = 1;
                     integer_text(static_cast<int64_t>(d), dec.text);
@@ -285,7 +322,8 @@ int32_t esql_output_value(EsqlVar* var, const EsqlValue& v)
         std::memcpy(var->sqldata, &dec, sizeof dec);
         return 0;
     }
-    default: break;
+    default:
+        break;
     }
     return esql_set_error(-1211, "unknown output type " + std::to_string(var->sqltype));
 }

@@ -4,7 +4,6 @@
 
 #include "platform/kit/from_core.h"
 
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,10 @@ namespace {
 bool g_opened = false;
 std::string g_last_error;
 
-void note(const std::string &text) { g_last_error = text; }
+void note(const std::string &text)
+{
+    g_last_error = text;
+}
 std::string g_library;
 
 QApplication *application()
@@ -37,7 +39,10 @@ QApplication *application()
         setenv("QT_QPA_PLATFORM", platform, 1);
     // Without a display (and no platform asked for) the kit stays closed and
     // the program runs without windows instead of ending in the toolkit.
-    auto set = [](const char *name) { const char *v = std::getenv(name); return v && *v; };
+    auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v && *v;
+    };
     if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
         return nullptr;
     static int argc = 1;
@@ -72,9 +77,15 @@ void GUI_CloseInterface()
     g_opened = false;
 }
 
-std::string GUI_KitLastError() { return g_last_error; }
+std::string GUI_KitLastError()
+{
+    return g_last_error;
+}
 
-short GUI_KitOpened() { return g_opened ? 1 : 0; }
+short GUI_KitOpened()
+{
+    return g_opened ? 1 : 0;
+}
 
 void GUI_MainLoop()
 {
@@ -108,7 +119,8 @@ public:
             auto *w = qobject_cast<QWidget *>(receiver);
             return !(window_ && w && w->window() == window_);
         }
-        default: return false;
+        default:
+            return false;
         }
     }
 

@@ -12,8 +12,7 @@ long g_live = 0;
 // Owns one record; a child of the object it hangs on, so it goes with it.
 class CDHolder : public QObject {
 public:
-    CDHolder(QObject *owner, void *record, void (*deleter)(void *))
-        : QObject(owner), record_(record), deleter_(deleter)
+    CDHolder(QObject *owner, void *record, void (*deleter)(void *)) : QObject(owner), record_(record), deleter_(deleter)
     {
         setObjectName("qt_vpdm_cd");
         ++g_live;
@@ -70,4 +69,7 @@ void kit_detach_client_data(QObject *object)
         object->setProperty(kRecord, QVariant::fromValue(quintptr(0)));
 }
 
-long kit_live_client_data() { return g_live; }
+long kit_live_client_data()
+{
+    return g_live;
+}

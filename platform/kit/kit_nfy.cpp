@@ -36,13 +36,25 @@ public:
         const bool window = dynamic_cast<KitWindow *>(watched) != nullptr;
         int code = -1;
         switch (event->type()) {
-        case QEvent::FocusIn: code = GUI_NFY_FOCUS_IN; break;
-        case QEvent::FocusOut: code = GUI_NFY_FOCUS_OUT; break;
-        case QEvent::KeyPress: code = window ? GUI_NFY_WIN_KEY : GUI_NFY_KEY; break;
-        case QEvent::Enter: code = GUI_NFY_ENTER; break;
-        case QEvent::Leave: code = GUI_NFY_LEAVE; break;
+        case QEvent::FocusIn:
+            code = GUI_NFY_FOCUS_IN;
+            break;
+        case QEvent::FocusOut:
+            code = GUI_NFY_FOCUS_OUT;
+            break;
+        case QEvent::KeyPress:
+            code = window ? GUI_NFY_WIN_KEY : GUI_NFY_KEY;
+            break;
+        case QEvent::Enter:
+            code = GUI_NFY_ENTER;
+            break;
+        case QEvent::Leave:
+            code = GUI_NFY_LEAVE;
+            break;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: code = GUI_NFY_MOUSE; break;
+        case QEvent::MouseButtonDblClick:
+            code = GUI_NFY_MOUSE;
+            break;
         case QEvent::EnabledChange:
             if (auto *w = qobject_cast<QWidget *>(watched))
                 code = w->isEnabled() ? GUI_NFY_ENABLED : GUI_NFY_DISABLED;
@@ -50,7 +62,8 @@ public:
         case QEvent::ChildAdded:
             code = GUI_NFY_POPUP;
             break;
-        default: break;
+        default:
+            break;
         }
         if (code == GUI_NFY_POPUP) {
             // Only a combo box's new editor is of interest.
@@ -129,10 +142,19 @@ short kit_notify(QObject *object, int code, void *detail)
     return handler(object, code, detail);
 }
 
-int kit_dispatch_depth() { return g_depth; }
+int kit_dispatch_depth()
+{
+    return g_depth;
+}
 
-void kit_popup_enter() { ++g_popups; }
-void kit_popup_leave() { --g_popups; }
+void kit_popup_enter()
+{
+    ++g_popups;
+}
+void kit_popup_leave()
+{
+    --g_popups;
+}
 
 void kit_route_menu_command(QAction *action, QWidget *window)
 {
@@ -142,8 +164,14 @@ void kit_route_menu_command(QAction *action, QWidget *window)
     kit_notify(window, GUI_NFY_MENU_COMMAND, action);
 }
 
-void kit_set_modal_hook(KitHook hook) { g_modal_hook = std::move(hook); }
-void kit_set_popup_hook(KitHook hook) { g_popup_hook = std::move(hook); }
+void kit_set_modal_hook(KitHook hook)
+{
+    g_modal_hook = std::move(hook);
+}
+void kit_set_popup_hook(KitHook hook)
+{
+    g_popup_hook = std::move(hook);
+}
 
 void kit_run_modal_hook(QWidget *window)
 {

@@ -43,8 +43,8 @@ public:
     explicit KitWindow(QWidget *top = nullptr, const std::string &resource = "");
     ~KitWindow() override;
 
-    int mode = 0;                 // 1 modal
-    std::string resource;         // resource file of a template window
+    int mode = 0;         // 1 modal
+    std::string resource; // resource file of a template window
     bool template_menu_bar = false;
     // Centred over its parent (or the screen) the first time it is shown.
     bool center_on_open = false;

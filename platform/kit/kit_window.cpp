@@ -46,8 +46,9 @@ KitWindow::KitWindow(QWidget *top, const std::string &resource_file) : resource(
         QWidget *central = loaded->takeCentralWidget();
         if (!central)
             central = new QWidget;
-        central->setProperty("kitName", loaded->property("kitName").isValid() ? loaded->property("kitName")
-                                                                              : QVariant(loaded->objectName()));
+        central->setProperty("kitName",
+                             loaded->property("kitName").isValid() ? loaded->property("kitName")
+                                                                   : QVariant(loaded->objectName()));
         setCentralWidget(central);
         resize(loaded->size());
         delete loaded;
@@ -72,7 +73,10 @@ KitWindow::~KitWindow()
     --g_live_windows;
 }
 
-QWidget *KitWindow::container() const { return centralWidget(); }
+QWidget *KitWindow::container() const
+{
+    return centralWidget();
+}
 
 void KitWindow::open_once()
 {
@@ -104,7 +108,10 @@ KitWindow *kit_window(void *handle)
     return dynamic_cast<KitWindow *>(static_cast<QObject *>(handle));
 }
 
-long kit_live_windows() { return g_live_windows; }
+long kit_live_windows()
+{
+    return g_live_windows;
+}
 
 QWidget *kit_container(QWidget *widget)
 {

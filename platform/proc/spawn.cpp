@@ -13,9 +13,9 @@ extern char **environ;
 
 namespace {
 
-std::vector<pid_t> g_detached;  // started without waiting, not yet collected
+std::vector<pid_t> g_detached; // started without waiting, not yet collected
 
-}  // namespace
+} // namespace
 
 int proc_split_command(const std::string &command, std::vector<std::string> &args)
 {
@@ -89,8 +89,8 @@ int proc_start(const std::vector<std::string> &args, bool detached, pid_t *pid)
 
     pid_t child = 0;
     int rc = args[0].find('/') == std::string::npos
-                 ? posix_spawnp(&child, argv[0], nullptr, &attr, argv.data(), environ)
-                 : posix_spawn(&child, argv[0], nullptr, &attr, argv.data(), environ);
+        ? posix_spawnp(&child, argv[0], nullptr, &attr, argv.data(), environ)
+        : posix_spawn(&child, argv[0], nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0)
         return rc;

@@ -53,7 +53,8 @@ protected:
     {
         static const std::set<std::string> c = [] {
             std::set<std::string> s = seeded_classes();
-            for (const char *x : {"SRL_EFFCT_DEF", "ALTR_LCL_DEF", "ALTR_GLOBAL"}) s.insert(x);
+            for (const char *x : {"SRL_EFFCT_DEF", "ALTR_LCL_DEF", "ALTR_GLOBAL"})
+                s.insert(x);
             return s;
         }();
         return c;
@@ -61,7 +62,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("UPDATE ITEM SET SERIALIZED=1 WHERE ITEM_KEY='C'");
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
@@ -109,7 +111,8 @@ protected:
                   8)) {
             std::vector<std::string> f;
             size_t at = 0;
-            for (size_t bar; (bar = r.find('|', at)) != std::string::npos; at = bar + 1) f.push_back(r.substr(at, bar - at));
+            for (size_t bar; (bar = r.find('|', at)) != std::string::npos; at = bar + 1)
+                f.push_back(r.substr(at, bar - at));
             f.push_back(r.substr(at));
             Node n;
             n.id = std::stol(f[0]);
@@ -128,13 +131,15 @@ protected:
     {
         std::vector<Node> out;
         for (const Node &n : all)
-            if (n.parent == parent) out.push_back(n);
+            if (n.parent == parent)
+                out.push_back(n);
         return out;
     }
     static const Node *find(const std::vector<Node> &all, const std::string &item, const std::string &serial)
     {
         for (const Node &n : all)
-            if (n.item == item && n.serial == serial) return &n;
+            if (n.item == item && n.serial == serial)
+                return &n;
         return nullptr;
     }
 };
@@ -156,7 +161,8 @@ TEST_F(AsBuiltDb, ASerialisedItemBecomesOneNodePerUnitAndLevelsLimitTheCopy)
     EXPECT_EQ(root->parent, 0);
     std::vector<int> units;
     for (const Node &n : children(all, root->id)) {
-        if (n.item != "C") continue;
+        if (n.item != "C")
+            continue;
         units.push_back(n.alt_quantity);
         EXPECT_EQ(n.quantity, 1.0);
         EXPECT_EQ(n.find, "0020");
@@ -183,9 +189,16 @@ TEST_F(AsBuiltDb, EachEffectivityRowIsWalkedFromTheParent)
     // Two rows for B -> D: one names an end item that is not above it (its
     // walk passes the root), the other names A, whose serial 3 is in range.
     for (const auto &[id, end] : {std::pair{"901", "X"}, std::pair{"902", "A"}})
-        exec(insert_row("SRL_EFFCT_DEF", {{"ZZ_ID", id}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "B"}, {"PARENT_REVISION", "A"},
-                                          {"CHILD_ITEM", "D"}, {"FIND_NO", "0010"}, {"SERIAL_FROM", "1"},
-                                          {"SERIAL_THRU", "5"}, {"END_ITEM", end}}));
+        exec(insert_row("SRL_EFFCT_DEF",
+                        {{"ZZ_ID", id},
+                         {"DB_ZZ_ID", "1"},
+                         {"PARENT_ITEM", "B"},
+                         {"PARENT_REVISION", "A"},
+                         {"CHILD_ITEM", "D"},
+                         {"FIND_NO", "0010"},
+                         {"SERIAL_FROM", "1"},
+                         {"SERIAL_THRU", "5"},
+                         {"END_ITEM", end}}));
     ASSERT_EQ(fill("A", "3"), 1) << ::testing::PrintToString(codes());
     const std::vector<Node> all = nodes();
     const Node *b = find(all, "B", "");
@@ -206,10 +219,17 @@ TEST_F(AsBuiltDb, AUnitIsARootWhenAnyOfItsRowsIsOne)
     for (const bool root_first : {true, false}) {
         exec("DELETE FROM AS_BUILT");
         const std::string inner = root_first ? "802" : "801", outer = root_first ? "801" : "802";
-        exec(insert_row("AS_BUILT", {{"ZZ_ID", outer}, {"DB_ZZ_ID", "1"}, {"CHILD_ITEM", "C"}, {"CHILD_REVISION", "A"},
-                                     {"SERIAL_NO", "S9"}}));
-        exec(insert_row("AS_BUILT", {{"ZZ_ID", inner}, {"DB_ZZ_ID", "1"}, {"CHILD_ITEM", "C"}, {"CHILD_REVISION", "A"},
-                                     {"SERIAL_NO", "S9"}, {"REF_TO_LINK", "77"}, {"DB_REF_TO_LINK", "1"}}));
+        exec(insert_row(
+            "AS_BUILT",
+            {{"ZZ_ID", outer}, {"DB_ZZ_ID", "1"}, {"CHILD_ITEM", "C"}, {"CHILD_REVISION", "A"}, {"SERIAL_NO", "S9"}}));
+        exec(insert_row("AS_BUILT",
+                        {{"ZZ_ID", inner},
+                         {"DB_ZZ_ID", "1"},
+                         {"CHILD_ITEM", "C"},
+                         {"CHILD_REVISION", "A"},
+                         {"SERIAL_NO", "S9"},
+                         {"REF_TO_LINK", "77"},
+                         {"DB_REF_TO_LINK", "1"}}));
         MDscEl *key = nullptr;
         MDscAddEl(&key, 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, "C");
         MDscAddEl(&key, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, "S9");
@@ -227,7 +247,8 @@ protected:
     void SetUp() override
     {
         AsBuiltDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "AS_BUILT_NODE");
         frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
@@ -237,12 +258,9 @@ protected:
         const struct {
             const char *name;
             short type, length, access;
-        } fields[] = {{"ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0},
-                      {"DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0},
-                      {"CHILD_ITEM", KDT_STR_TYPE, 38, 0},
-                      {"CHILD_REVISION", KDT_STR_TYPE, 6, 0},
-                      {"SERIAL_NO", KDT_STR_TYPE, 30, 1},
-                      {"LOT_NO", KDT_STR_TYPE, 30, 0}};
+        } fields[] = {{"ZZ_ID", KDT_OBJECT_ID_TYPE, 4, 0}, {"DB_ZZ_ID", KDT_DB_ID_TYPE, 2, 0},
+                      {"CHILD_ITEM", KDT_STR_TYPE, 38, 0}, {"CHILD_REVISION", KDT_STR_TYPE, 6, 0},
+                      {"SERIAL_NO", KDT_STR_TYPE, 30, 1},  {"LOT_NO", KDT_STR_TYPE, 30, 0}};
         o.fields = static_cast<FrmField *>(std::calloc(std::size(fields), sizeof(FrmField)));
         for (const auto &s : fields) {
             FrmField &f = o.fields[o.field_count++];
@@ -259,7 +277,8 @@ protected:
     }
     void TearDown() override
     {
-        if (frame_) FRM_Free(0, frame_, 1);
+        if (frame_)
+            FRM_Free(0, frame_, 1);
         AsBuiltDb::TearDown();
     }
     // The node frame shows the node and the user types the serial number.
@@ -294,7 +313,8 @@ TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
     const long s2_d = children(all, s2).at(0).id;
     Node first{};
     for (const Node &n : children(all, a))
-        if (n.item == "C" && n.alt_quantity == 0) first = n;
+        if (n.item == "C" && n.alt_quantity == 0)
+            first = n;
     const long s1_d = children(all, first.id).at(0).id;
 
     // A placeholder given a new serial keeps its place and its structure.
@@ -322,7 +342,8 @@ TEST_F(AsBuiltUpdate, ABuiltUnitGivenToANodeSwapsTheTrees)
     // S2 is now built into A: another position cannot have it too.
     Node second{};
     for (const Node &n : children(all, a))
-        if (n.item == "C" && n.alt_quantity == 1) second = n;
+        if (n.item == "C" && n.alt_quantity == 1)
+            second = n;
     codes();
     EXPECT_EQ(give_serial(second, "S2"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-1027-SERIAL-USED"});
@@ -336,7 +357,8 @@ TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne
     const long a = find(all, "A", "A1")->id;
     Node first{};
     for (const Node &n : children(all, a))
-        if (n.item == "C" && n.alt_quantity == 0) first = n;
+        if (n.item == "C" && n.alt_quantity == 0)
+            first = n;
     const long d = children(all, first.id).at(0).id;
     ASSERT_EQ(give_serial(first, "S1"), 1);
     ASSERT_EQ(give_serial(*find(nodes(), "C", "S1"), ""), 1) << ::testing::PrintToString(codes());
@@ -347,7 +369,8 @@ TEST_F(AsBuiltUpdate, AUnitTakenFromItsPlaceKeepsItsTreeAndThePlaceGetsAFreshOne
     EXPECT_EQ(children(all, s1->id).at(0).id, d);
     Node fresh{};
     for (const Node &n : children(all, a))
-        if (n.item == "C" && n.alt_quantity == 0) fresh = n;
+        if (n.item == "C" && n.alt_quantity == 0)
+            fresh = n;
     EXPECT_NE(fresh.id, first.id);
     EXPECT_EQ(fresh.serial, "");
     ASSERT_EQ(children(all, fresh.id).size(), 1u);
@@ -410,7 +433,8 @@ TEST_F(AsBuiltDb, AUnitIsFreeUntilBuiltAndAnotherRevisionIsNamed)
         ctx.position = -1;
         const short rc = BUILT_CheckSerExistMethod(&ctx, 0);
         SetFree(cld, 1);
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_rollback();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_rollback();
         reset_caches();
         return rc;
     };

@@ -72,7 +72,8 @@ std::vector<std::string> keyed(Array *a)
     std::vector<std::string> out;
     auto k = TreeDbTest::column(a, "ITEM_KEY"), r = TreeDbTest::column(a, "REVISION"),
          f = TreeDbTest::column(a, "FIND_NO"), q = TreeDbTest::column(a, "QUANTITY");
-    for (size_t i = 0; i < k.size(); ++i) out.push_back(k[i] + "/" + r[i] + " " + f[i] + " x" + q[i]);
+    for (size_t i = 0; i < k.size(); ++i)
+        out.push_back(k[i] + "/" + r[i] + " " + f[i] + " x" + q[i]);
     return out;
 }
 
@@ -89,13 +90,33 @@ TEST_F(ChildrenDb, ChildrenArePrunedToActiveRevisionsAndOrderedByFindNumber)
         short result;
         std::vector<std::string> rows;
     } cases[] = {
-        {"every revision of a child", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,SORT_BY_FN", -1, 0, "A", 1,
+        {"every revision of a child",
+         "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,SORT_BY_FN",
+         -1,
+         0,
+         "A",
+         1,
          {"B/A 0010 x2", "B/B 0010 x2", "C/A 0020 x3"}},
-        {"today, any status", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN", -1, 0, "A", 1,
+        {"today, any status",
+         "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
+         -1,
+         0,
+         "A",
+         1,
          {"B/B 0010 x2", "C/A 0020 x3"}},
-        {"released only", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN", 0, 0, "A", 1,
+        {"released only",
+         "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
+         0,
+         0,
+         "A",
+         1,
          {"B/A 0010 x2", "C/A 0020 x3"}},
-        {"released or in work", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN", 1, 0, "A", 1,
+        {"released or in work",
+         "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE,SORT_BY_FN",
+         1,
+         0,
+         "A",
+         1,
          {"B/B 0010 x2", "C/A 0020 x3"}},
         {"before any revision was effective", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,REV_PRUNE", 3, 19990101, "A", 1, {}},
         {"a leaf sorted", "LNK_CL=ITEM_PS_DEF,TRG=M2,PRN=M1,SORT_BY_FN", -1, 0, "E", 5, {}},
@@ -148,8 +169,10 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
                                                 {"UNIT_THRU", std::to_string(thru)},
                                                 {"EFFECT_RULE", std::to_string(rule)},
                                                 {"QUANTITY", std::to_string(qty)}};
-        if (*position) v["POSITION"] = position;
-        if (*sequence) v["SEQUENCE"] = sequence;
+        if (*position)
+            v["POSITION"] = position;
+        if (*sequence)
+            v["SEQUENCE"] = sequence;
         exec(insert_row(table, v));
     };
     struct Case {
@@ -159,15 +182,24 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
         int32_t unit;
         std::vector<std::string> rows;
     } cases[] = {
-        {"used for these units with this quantity", 2, [&] { effe("UNIT_EFFE_DEF", "B", 20, 30, 3, 7); }, 25,
+        {"used for these units with this quantity",
+         2,
+         [&] { effe("UNIT_EFFE_DEF", "B", 20, 30, 3, 7); },
+         25,
          {"B/A 0010 x7", "C/A 0020 x3"}},
         {"used except for these units", 2, [&] { effe("UNIT_EFFE_DEF", "B", 20, 30, 1, 7); }, 25, {"C/A 0020 x3"}},
-        {"not excepted for this unit", 2, [&] { effe("UNIT_EFFE_DEF", "B", 40, 50, 1, 7); }, 25,
+        {"not excepted for this unit",
+         2,
+         [&] { effe("UNIT_EFFE_DEF", "B", 40, 50, 1, 7); },
+         25,
          {"B/A 0010 x2", "C/A 0020 x3"}},
         {"no unit given", 2, [&] { effe("UNIT_EFFE_DEF", "B", 20, 30, 1, 7); }, 0, {"B/A 0010 x2", "C/A 0020 x3"}},
         {"positions without effectivity", 3, [] {}, 25, {"B/A 0010/1 x2", "C/A 0020/1 x3"}},
-        {"position and sequence of the qualifying row", 3,
-         [&] { effe("UNIT_EFFE_AD", "B", 20, 30, 3, 9, "0010", "002"); }, 25, {"B/A 0010/002 x9", "C/A 0020/1 x3"}},
+        {"position and sequence of the qualifying row",
+         3,
+         [&] { effe("UNIT_EFFE_AD", "B", 20, 30, 3, 9, "0010", "002"); },
+         25,
+         {"B/A 0010/002 x9", "C/A 0020/1 x3"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,7 +213,8 @@ TEST_F(ChildrenDb, UnitEffectivityReplacesOrDropsChildren)
         MDscEl *vl = nullptr;
         const short status = 0;
         MDscAddEl(&vl, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &status);
-        for (auto [n, v] : {std::pair{"TPPROJECT", "P1"}, {"BUILD_ITEM", "TRUCK"}, {"PROGRAM", "PR"}, {"UNIT_SER", "S"}})
+        for (auto [n, v] :
+             {std::pair{"TPPROJECT", "P1"}, {"BUILD_ITEM", "TRUCK"}, {"PROGRAM", "PR"}, {"UNIT_SER", "S"}})
             MDscAddEl(&vl, 1, n, KDT_STR_TYPE, 38, 0, v);
         MDscAddEl(&vl, 1, "UNIT_NUM", KDT_LONG_TYPE, 4, 0, &c.unit);
         b.value_level(vl);
@@ -249,13 +282,14 @@ TEST_F(ChildrenDb, AsBuiltChildrenFollowTheLinkToTheirParentRow)
     exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE='ITEM', ATTR_REFERENCE='REVISION', ATTR_REF_GROUP=1 WHERE "
          "CLASS_ID='AS_BUILT' AND ATTR_NAME='CHILD_REVISION'");
     auto built = [&](int id, const char *item, const char *serial, int parent) {
-        exec(insert_row("AS_BUILT", {{"ZZ_ID", std::to_string(id)},
-                                     {"DB_ZZ_ID", "1"},
-                                     {"CHILD_ITEM", item},
-                                     {"CHILD_REVISION", "A"},
-                                     {"SERIAL_NO", serial},
-                                     {"REF_TO_LINK", std::to_string(parent)},
-                                     {"DB_REF_TO_LINK", parent ? "1" : "0"}}));
+        exec(insert_row("AS_BUILT",
+                        {{"ZZ_ID", std::to_string(id)},
+                         {"DB_ZZ_ID", "1"},
+                         {"CHILD_ITEM", item},
+                         {"CHILD_REVISION", "A"},
+                         {"SERIAL_NO", serial},
+                         {"REF_TO_LINK", std::to_string(parent)},
+                         {"DB_REF_TO_LINK", parent ? "1" : "0"}}));
     };
     built(500, "A", "S0", 0);
     built(501, "B", "S1", 500);
@@ -307,24 +341,27 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec(insert_row("ZZ_MASK", {{"ZZ_ID", "1"},
-                                    {"DB_ZZ_ID", "1"},
-                                    {"MASK_ID", "FIND_NO"},
-                                    {"DEFAULT_SIGN", "1"},
-                                    {"READY_FLAG", "1"},
-                                    {"CLASS_NAME", "ITEM_PS_DEF"},
-                                    {"PRIMARY_SIGN", "0"},
-                                    {"KEY_NAME", "FIND_NO"},
-                                    {"KEY_LENGTH", "4"},
-                                    {"MASK", "????"},
-                                    {"ALP_MASK", "0..9"}}));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(insert_row("ZZ_MASK",
+                        {{"ZZ_ID", "1"},
+                         {"DB_ZZ_ID", "1"},
+                         {"MASK_ID", "FIND_NO"},
+                         {"DEFAULT_SIGN", "1"},
+                         {"READY_FLAG", "1"},
+                         {"CLASS_NAME", "ITEM_PS_DEF"},
+                         {"PRIMARY_SIGN", "0"},
+                         {"KEY_NAME", "FIND_NO"},
+                         {"KEY_LENGTH", "4"},
+                         {"MASK", "????"},
+                         {"ALP_MASK", "0..9"}}));
         ASSERT_EQ(trans_commit(), 1);
     }
     MDscEl *link_key()
     {
         MDscEl *d = nullptr;
-        for (auto [n, v] : {std::pair{"PARENT_ITEM", "A"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "B"}, {"FIND_NO", "0010"}})
+        for (auto [n, v] :
+             {std::pair{"PARENT_ITEM", "A"}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", "B"}, {"FIND_NO", "0010"}})
             MDscAddEl(&d, 1, n, KDT_STR_TYPE, 38, 0, v);
         return d;
     }
@@ -338,7 +375,8 @@ protected:
                   1);
         auto f = column(a, "FIND_NO"), q = column(a, "QUANTITY"), from = column(a, "DATE_EFF_FROM"),
              thru = column(a, "DATE_EFF_THRU");
-        for (size_t i = 0; i < f.size(); ++i) out.push_back(f[i] + " x" + q[i] + " " + from[i] + "-" + thru[i]);
+        for (size_t i = 0; i < f.size(); ++i)
+            out.push_back(f[i] + " x" + q[i] + " " + from[i] + "-" + thru[i]);
         free_array(a);
         return out;
     }
@@ -377,8 +415,9 @@ TEST_F(QuantityDb, AChangeFromADateLeavesTwoAdjoiningLinks)
     MDscOwner key(link_key());
     ASSERT_EQ(DCOM_ChangePartQuatity(6, today, key.d), 1);
     ASSERT_EQ(trans_commit(), 1);
-    EXPECT_EQ(links_to_b(), (std::vector<std::string>{"0010 x2 20000101-" + std::to_string(today),
-                                                      "0021 x6 " + std::to_string(today) + "-2147483647"}));
+    EXPECT_EQ(links_to_b(),
+              (std::vector<std::string>{"0010 x2 20000101-" + std::to_string(today),
+                                        "0021 x6 " + std::to_string(today) + "-2147483647"}));
     EXPECT_TRUE(codes().empty());
 }
 

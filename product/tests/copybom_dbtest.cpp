@@ -51,7 +51,8 @@ std::string full_row(const char *table, const std::map<std::string, std::string>
         std::string v = it != values.end() ? it->second : (text ? " " : "0");
         if (text) {
             std::string q;
-            for (char ch : v.empty() ? std::string(" ") : v) q += ch == '\'' ? std::string("''") : std::string(1, ch);
+            for (char ch : v.empty() ? std::string(" ") : v)
+                q += ch == '\'' ? std::string("''") : std::string(1, ch);
             v = "'" + q + "'";
         }
         vals += (vals.size() ? ", " : "") + v;
@@ -64,7 +65,8 @@ std::vector<std::string> lines_of(const std::string &path)
     std::vector<std::string> out;
     std::ifstream in(path);
     std::string line;
-    while (std::getline(in, line)) out.push_back(line);
+    while (std::getline(in, line))
+        out.push_back(line);
     return out;
 }
 
@@ -73,24 +75,26 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
         ASSERT_TRUE(server_->ready());
         rel_ = server_->root() + "/rel/";
         fs::create_directories(rel_);
         std::vector<std::string> rows = base_class_rows({"ITEM_PS_DEF", "ITEM_PROJECT", "DOC_DATASET", "DOC_PROJECT",
-                                                         "FOLDER_ITEM", "FOLDER_PROJECT", "USER_PROJECT",
-                                                         "REF_DES_DEF", "ITEM_KEYWORD", "MATERIAL_ITEM", "PROJECT"});
+                                                         "FOLDER_ITEM", "FOLDER_PROJECT", "USER_PROJECT", "REF_DES_DEF",
+                                                         "ITEM_KEYWORD", "MATERIAL_ITEM", "PROJECT"});
         for (auto &m : read_dat("zz_mask.dat"))
             if (m["CLASS_NAME"] == "ITEM" || m["CLASS_NAME"] == "DOC" || m["CLASS_NAME"] == "DATASET" ||
-                m["CLASS_NAME"] == "FOLDER")
-            {
+                m["CLASS_NAME"] == "FOLDER") {
                 m["ZZ_ID"] = std::to_string(4000 + rows.size());
                 m["DB_ZZ_ID"] = "1";
                 rows.push_back(full_row("ZZ_MASK", {m.begin(), m.end()}));
             }
-        for (auto &u : read_dat("zz_udcdtype.dat")) rows.push_back(insert_of("ZZ_UDCDTYPE", u));
-        for (auto &d : read_dat("zz_dflt_vals.dat")) rows.push_back(insert_of("ZZ_DFLT_VALS", d));
+        for (auto &u : read_dat("zz_udcdtype.dat"))
+            rows.push_back(insert_of("ZZ_UDCDTYPE", u));
+        for (auto &d : read_dat("zz_dflt_vals.dat"))
+            rows.push_back(insert_of("ZZ_DFLT_VALS", d));
         rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
         rows.push_back(area_row(31, "VREL", "127.0.0.1", rel_, 1, true));
         int id = 5000;
@@ -100,31 +104,55 @@ protected:
             rows.push_back(full_row(table, v));
         };
         auto item = [&](const char *key) {
-            add("ITEM", {{"ITEM_KEY", key}, {"REVISION", "A"}, {"STATUS", "7"}, {"ITEM_NAME", std::string("Item ") + key},
-                         {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"},
-                         {"DATE_EFF_THRU", "2147483647"}, {"AUTHOR", "bob"}});
+            add("ITEM",
+                {{"ITEM_KEY", key},
+                 {"REVISION", "A"},
+                 {"STATUS", "7"},
+                 {"ITEM_NAME", std::string("Item ") + key},
+                 {"ZZ_SYSTIME", "20000101000000"},
+                 {"DATE_EFF_FROM", "20000101"},
+                 {"DATE_EFF_THRU", "2147483647"},
+                 {"AUTHOR", "bob"}});
             add("ITEM_PROJECT", {{"ITEM_KEY", key}, {"PROJECT_ID", "P1"}, {"ZZ_OWNER", "1"}});
         };
-        for (const char *k : {"R", "C1", "C2", "G"}) item(k);
+        for (const char *k : {"R", "C1", "C2", "G"})
+            item(k);
         auto link = [&](const char *parent, const char *child, const char *find, const char *qty) {
-            add("ITEM_PS_DEF", {{"PARENT_ITEM", parent}, {"PARENT_REVISION", "A"}, {"CHILD_ITEM", child},
-                                {"FIND_NO", find}, {"QUANTITY", qty}, {"DATE_EFF_FROM", "20000101"},
-                                {"DATE_EFF_THRU", "2147483647"}});
+            add("ITEM_PS_DEF",
+                {{"PARENT_ITEM", parent},
+                 {"PARENT_REVISION", "A"},
+                 {"CHILD_ITEM", child},
+                 {"FIND_NO", find},
+                 {"QUANTITY", qty},
+                 {"DATE_EFF_FROM", "20000101"},
+                 {"DATE_EFF_THRU", "2147483647"}});
         };
         link("R", "C1", "0010", "2");
         link("R", "C2", "0020", "3");
         link("C1", "G", "0010", "4");
         link("C2", "G", "0010", "5");
-        add("DOC", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"STATUS", "7"}, {"DOC_NAME", "Drawing of C1"},
-                    {"ZZ_SYSTIME", "20000101000000"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
-                    {"DOC_TYPE", "1"}});
+        add("DOC",
+            {{"DOC_KEY", "D1"},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"DOC_NAME", "Drawing of C1"},
+             {"ZZ_SYSTIME", "20000101000000"},
+             {"DATE_EFF_FROM", "20000101"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"DOC_TYPE", "1"}});
         add("ITEM_DOC", {{"ITEM_KEY", "C1"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}});
         add("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
-        rows.push_back(full_row("DATASET", {{"ZZ_ID", "7001"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S1"},
-                                            {"REVISION", "1"}, {"DSET_NAME", "part.dwg"}, {"AREA_KEY", "VREL"},
-                                            {"PROJECT_ID", "P1"}}));
+        rows.push_back(full_row("DATASET",
+                                {{"ZZ_ID", "7001"},
+                                 {"DB_ZZ_ID", "1"},
+                                 {"DSET_KEY", "S1"},
+                                 {"REVISION", "1"},
+                                 {"DSET_NAME", "part.dwg"},
+                                 {"AREA_KEY", "VREL"},
+                                 {"PROJECT_ID", "P1"}}));
         add("USER_PROJECT", {{"USER_NAME", "ann"}, {"PROJECT_ID", "P2"}});
-        for (const char *p : {"P1", "P2", "POOL"}) add("PROJECT", {{"PROJECT_ID", p}});
+        for (const char *p : {"P1", "P2", "POOL"})
+            add("PROJECT", {{"PROJECT_ID", p}});
         seed(rows);
         write_file(rel_ + "part.dwg.1", "the drawing");
 
@@ -135,7 +163,8 @@ protected:
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), 1);
         ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), 1);
-        for (const auto &[name, value] : setup_) set(name, value);
+        for (const auto &[name, value] : setup_)
+            set(name, value);
         settings_get()->unattended = 1;
         settings_get()->notifications_on = 0;
         codes();
@@ -159,8 +188,10 @@ protected:
         for (const auto &e : extra) {
             bool replaced = false;
             for (auto &q : p)
-                if (q.first == e.first) q.second = e.second, replaced = true;
-            if (!replaced) p.push_back(e);
+                if (q.first == e.first)
+                    q.second = e.second, replaced = true;
+            if (!replaced)
+                p.push_back(e);
         }
         Dsc params(strings(p, 60));
         char *key = nullptr, *rev = nullptr, *log = nullptr;
@@ -216,8 +247,9 @@ TEST_F(CopyBom, CopiesTheStructureDocumentDatasetAndFileAndLogsEveryStep)
     EXPECT_EQ(name.rfind("CopyBom", 0), 0u) << name;
     const auto golden = lines_of(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/copybom.golden");
     std::vector<std::string> got = lines_of(log_);
-    for (std::string &l : got)  // the area folder is the test's own
-        if (size_t at = l.find(root_); at != std::string::npos) l.replace(at, root_.size(), "<areas>/");
+    for (std::string &l : got) // the area folder is the test's own
+        if (size_t at = l.find(root_); at != std::string::npos)
+            l.replace(at, root_.size(), "<areas>/");
     EXPECT_EQ(got, golden);
 }
 } // namespace
@@ -236,11 +268,20 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
     };
     const std::string long_mask = "<SOURCE ID>" + std::string(38, 'X');
     const std::vector<Case> cases = {
-        {"an item mask longer than the key column", {{"TRG_ITEM_MASK", long_mask}}, false, 3,
+        {"an item mask longer than the key column",
+         {{"TRG_ITEM_MASK", long_mask}},
+         false,
+         3,
          "E-9047-COPY-BOM-MASK_TOO_LONG"},
-        {"a file mask that leaves the area", {{"TRG_FILE_MASK", "../<SOURCE ID>"}}, false, 3,
+        {"a file mask that leaves the area",
+         {{"TRG_FILE_MASK", "../<SOURCE ID>"}},
+         false,
+         3,
          "E-9048-COPY-BOM-BAD_FILE_NAME"},
-        {"a target project of which the user is no member", {{"TRG_PROJECT_ID", "P22"}}, false, 5,
+        {"a target project of which the user is no member",
+         {{"TRG_PROJECT_ID", "P22"}},
+         false,
+         5,
          "E-9046-COPY-BOM-NO_AUTH_TO_PROJ"},
         {"a root key that exists", {{"TRG_ITEM_ID", "C1"}}, false, 4, "E-9044-COPY-BOM-DUP_OBJ"},
         // last: the dataset it adds stays
@@ -249,10 +290,21 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.second_dataset_missing)
-            seed({full_row("DOC_DATASET", {{"ZZ_ID", "7101"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"},
-                                           {"DSET_KEY", "S2"}, {"DSET_REVISION", "1"}}),
-                  full_row("DATASET", {{"ZZ_ID", "7102"}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", "S2"}, {"REVISION", "1"},
-                                       {"DSET_NAME", "gone.dwg"}, {"AREA_KEY", "VREL"}, {"PROJECT_ID", "P1"}})});
+            seed({full_row("DOC_DATASET",
+                           {{"ZZ_ID", "7101"},
+                            {"DB_ZZ_ID", "1"},
+                            {"DOC_KEY", "D1"},
+                            {"REVISION", "A"},
+                            {"DSET_KEY", "S2"},
+                            {"DSET_REVISION", "1"}}),
+                  full_row("DATASET",
+                           {{"ZZ_ID", "7102"},
+                            {"DB_ZZ_ID", "1"},
+                            {"DSET_KEY", "S2"},
+                            {"REVISION", "1"},
+                            {"DSET_NAME", "gone.dwg"},
+                            {"AREA_KEY", "VREL"},
+                            {"PROJECT_ID", "P1"}})});
         EXPECT_EQ(copy(c.params, false), c.rc) << read_file(log_);
         // The copy takes its own files away before the caller rolls back.
         EXPECT_TRUE(fs::is_empty(root_ + "w1"));
@@ -286,7 +338,8 @@ TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
         DCBOM_LogLine(second, nullptr, 0);
         EXPECT_EQ(lines_of(a), std::vector<std::string>{"one"});
         EXPECT_EQ(lines_of(b), std::vector<std::string>{"two"});
-        if (b.substr(0, a.size() - 4) != a.substr(0, a.size() - 4)) continue;  // the minute turned between
+        if (b.substr(0, a.size() - 4) != a.substr(0, a.size() - 4))
+            continue; // the minute turned between
         EXPECT_EQ(b, a.substr(0, a.size() - 4) + "-2.log");
         return;
     }
@@ -296,13 +349,29 @@ TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
 // keyword rows carried over. Each run is undone after it has been looked at.
 TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 {
-    seed({full_row("ITEM_DOC", {{"ZZ_ID", "7201"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "C2"}, {"ITEM_REVISION", "A"},
-                                {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}}),
-          full_row("FOLDER", {{"ZZ_ID", "7202"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"REVISION", "A"},
-                              {"STATUS", "7"}, {"DATE_EFF_FROM", "20000101"}, {"DATE_EFF_THRU", "2147483647"},
-                              {"FOLDER_NAME", "Box"}}),
-          full_row("FOLDER_ITEM", {{"ZZ_ID", "7203"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F1"}, {"FOLDER_REVISION", "A"},
-                                   {"ITEM_KEY", "R"}, {"ITEM_REVISION", "A"}}),
+    seed({full_row("ITEM_DOC",
+                   {{"ZZ_ID", "7201"},
+                    {"DB_ZZ_ID", "1"},
+                    {"ITEM_KEY", "C2"},
+                    {"ITEM_REVISION", "A"},
+                    {"DOC_KEY", "D1"},
+                    {"DOC_REVISION", "A"}}),
+          full_row("FOLDER",
+                   {{"ZZ_ID", "7202"},
+                    {"DB_ZZ_ID", "1"},
+                    {"FOLDER_KEY", "F1"},
+                    {"REVISION", "A"},
+                    {"STATUS", "7"},
+                    {"DATE_EFF_FROM", "20000101"},
+                    {"DATE_EFF_THRU", "2147483647"},
+                    {"FOLDER_NAME", "Box"}}),
+          full_row("FOLDER_ITEM",
+                   {{"ZZ_ID", "7203"},
+                    {"DB_ZZ_ID", "1"},
+                    {"FOLDER_KEY", "F1"},
+                    {"FOLDER_REVISION", "A"},
+                    {"ITEM_KEY", "R"},
+                    {"ITEM_REVISION", "A"}}),
           full_row("ITEM_KEYWORD", {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
     struct Case {
         const char *what;
@@ -312,13 +381,22 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
     const std::vector<Case> cases = {
         {"mode 0: documents stay behind", {{"DOC_TYPE", 0}}, 0, 0, 0, 0, 0, 0, 0},
         {"mode 1: linked and given to the project", {{"DOC_TYPE", 1}, {"CB_CPY_FOLDERS", 1}}, 0, 2, 0, 1, 0, 1, 0},
-        {"mode 2: copied once for both items", {{"DOC_TYPE", 2}, {"CB_CPY_FOLDERS", 2}, {"CB_LNK_KEYWORDS", 1}},
-         1, 0, 2, 0, 1, 1, 1},
+        {"mode 2: copied once for both items",
+         {{"DOC_TYPE", 2}, {"CB_CPY_FOLDERS", 2}, {"CB_LNK_KEYWORDS", 1}},
+         1,
+         0,
+         2,
+         0,
+         1,
+         1,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto &[n, v] : setup_) set(n, v);
-        for (const auto &[n, v] : c.setup) set(n, v);
+        for (const auto &[n, v] : setup_)
+            set(n, v);
+        for (const auto &[n, v] : c.setup)
+            set(n, v);
         ASSERT_EQ(copy({{"TRG_DOC_MASK", "<SOURCE ID>-NEW"}, {"TRG_FOLDER_MASK", "<SOURCE ID>-NEW"}}, false), 1)
             << read_file(log_) << ::testing::PrintToString(codes());
         EXPECT_EQ(rows("DOC", {{"DOC_KEY", "D1-NEW"}}), c.new_docs);
@@ -340,12 +418,18 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 // the reference designators of the structure rows.
 TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
 {
-    seed({full_row("REF_DES_DEF", {{"ZZ_ID", "7301"}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "R"}, {"PARENT_REVISION", "A"},
-                                   {"CHILD_ITEM", "C1"}, {"FIND_NO", "0010"}, {"DESIGNATION_KEY", "R12"},
-                                   {"QUANTITY", "1"}})});
+    seed({full_row("REF_DES_DEF",
+                   {{"ZZ_ID", "7301"},
+                    {"DB_ZZ_ID", "1"},
+                    {"PARENT_ITEM", "R"},
+                    {"PARENT_REVISION", "A"},
+                    {"CHILD_ITEM", "C1"},
+                    {"FIND_NO", "0010"},
+                    {"DESIGNATION_KEY", "R12"},
+                    {"QUANTITY", "1"}})});
     MDscEl *types = nullptr;
     const int16_t skip = 0, on = 1;
-    MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip);  // the seed document's type: not carried over
+    MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip); // the seed document's type: not carried over
     MDscEl *overrides = nullptr;
     MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
     MDscAddEl(&overrides, 1, "DOC_TYPE", KDT_POINTER_TYPE, 8, 1, types);
@@ -385,9 +469,12 @@ TEST_F(CopyBom, LevelAndStandardRulesDecideWhatIsCopied)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto &[n, v] : setup_) set(n, v);
-        for (const auto &[n, v] : c.setup) set(n, v);
-        if (c.setup.count("CB_STND_PRCHSD")) exec("UPDATE ITEM SET ITEM_TYPE = 1 WHERE ITEM_KEY = 'R'");
+        for (const auto &[n, v] : setup_)
+            set(n, v);
+        for (const auto &[n, v] : c.setup)
+            set(n, v);
+        if (c.setup.count("CB_STND_PRCHSD"))
+            exec("UPDATE ITEM SET ITEM_TYPE = 1 WHERE ITEM_KEY = 'R'");
         EXPECT_EQ(copy(), c.rc) << read_file(log_);
         EXPECT_EQ(codes(), std::vector<std::string>{});
         EXPECT_EQ(rows("ITEM", {}) - 4, c.new_items);
@@ -422,18 +509,24 @@ protected:
     void SetUp() override
     {
         CopyBom::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(CBOM_RegisterMethods(), 1);
         copy_frame_ = frame("CBOM", 2);
         panel_ = add(copy_frame_, "PANEL", 0,
-                     {{"ITEM_KEY", KDT_STR_TYPE, 38}, {"REVISION", KDT_STR_TYPE, 6}, {"TRG_PROJECT_ID", KDT_STR_TYPE, 15},
-                      {"TRG_AREA", KDT_STR_TYPE, 30}, {"TRG_ITEM_MASK", KDT_STR_TYPE, 60},
+                     {{"ITEM_KEY", KDT_STR_TYPE, 38},
+                      {"REVISION", KDT_STR_TYPE, 6},
+                      {"TRG_PROJECT_ID", KDT_STR_TYPE, 15},
+                      {"TRG_AREA", KDT_STR_TYPE, 30},
+                      {"TRG_ITEM_MASK", KDT_STR_TYPE, 60},
                       {"TRG_ITEM_ID", KDT_STR_TYPE, 12}});
         manual_ = add(copy_frame_, "CBOM_MNL_ID", 0, {{"DUMMY", KDT_STR_TYPE, 2}});
         manual_frame_ = frame("CBOM_MNL", 1);
         list_ = add(manual_frame_, "LIST", 1,
-                    {{"SRC_ITEM_KEY", KDT_STR_TYPE, 38}, {"SRC_ITEM_REV", KDT_STR_TYPE, 6},
-                     {"TRG_ITEM_KEY", KDT_STR_TYPE, 38}, {"TRG_ITEM_DESC", KDT_STR_TYPE, 60}});
+                    {{"SRC_ITEM_KEY", KDT_STR_TYPE, 38},
+                     {"SRC_ITEM_REV", KDT_STR_TYPE, 6},
+                     {"TRG_ITEM_KEY", KDT_STR_TYPE, 38},
+                     {"TRG_ITEM_DESC", KDT_STR_TYPE, 60}});
         opener_.frame = copy_frame_;
         opener_.target = panel_;
         manual_frame_->invocation_ctx = &opener_;
@@ -443,12 +536,14 @@ protected:
     }
     void TearDown() override
     {
-        if (manual_) MDscFree(manual_->slot_dsc, 1);
+        if (manual_)
+            MDscFree(manual_->slot_dsc, 1);
         if (manual_frame_) {
             manual_frame_->invocation_ctx = nullptr;
             FRM_Free(0, manual_frame_, 1);
         }
-        if (copy_frame_) FRM_Free(0, copy_frame_, 1);
+        if (copy_frame_)
+            FRM_Free(0, copy_frame_, 1);
         CopyBom::TearDown();
     }
     static FrmFrame *frame(const char *id, int objects)
@@ -496,7 +591,8 @@ protected:
     void clear_list()
     {
         Array *a = static_cast<Array *>(static_cast<DataObj *>(list_->internal));
-        while (a && a->row_count > 0) ArrayDeleteN(a, 0);
+        while (a && a->row_count > 0)
+            ArrayDeleteN(a, 0);
     }
 
     FrmFrame *copy_frame_ = nullptr, *manual_frame_ = nullptr;
@@ -565,8 +661,9 @@ TEST_F(CopyBomMethods, TheSetupFrameShowsAndKeepsTheSessionValues)
 {
     FrmFrame *setup = frame("CBOM_SETUP", 2);
     FrmObject *panel = add(setup, "SETUP", 0, {{"CB_LEVELS", KDT_SHORT_TYPE, 2}, {"CB_DUPLICATE", KDT_SHORT_TYPE, 2}});
-    FrmObject *types = add(setup, "DOC_TYPE_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_SHORT_TYPE, 2}});
-    set("DOC_TYPE", 1, "1");  // a model is only linked; the default copies
+    FrmObject *types =
+        add(setup, "DOC_TYPE_LBOX", 1, {{"CLASS_ID", KDT_STR_TYPE, 32}, {"VALUE_ID", KDT_SHORT_TYPE, 2}});
+    set("DOC_TYPE", 1, "1"); // a model is only linked; the default copies
     ASSERT_EQ(run("CBomLoadSetup", setup, panel), 1);
     EXPECT_EQ(*static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CB_LEVELS", panel)), 5);
     Array *rows = static_cast<Array *>(static_cast<DataObj *>(types->internal));

@@ -35,7 +35,9 @@ protected:
         std::strcpy(frame_->FRM_ID, "DATE_EFF");
         frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
         add("PANEL", 0,
-            {{"DATE_EFF_FROM", KDT_DATE_TYPE, 4}, {"DATE_EFF_THRU", KDT_DATE_TYPE, 4}, {"REVISION", KDT_STR_TYPE, 4},
+            {{"DATE_EFF_FROM", KDT_DATE_TYPE, 4},
+             {"DATE_EFF_THRU", KDT_DATE_TYPE, 4},
+             {"REVISION", KDT_STR_TYPE, 4},
              {"SEPERATOR", KDT_STR_TYPE, 4}});
         add("LIST", 1, {{"DATE_EFF_THRU", KDT_DATE_TYPE, 4}});
         add("BARE", 0, {{"REVISION", KDT_STR_TYPE, 4}});
@@ -67,7 +69,10 @@ protected:
         const void *v = FRM_Pnl_GetValueByID(field, obj("PANEL"));
         return v != nullptr ? unaligned_load<int32_t>(v) : 0;
     }
-    void set_date(const char *field, int32_t value) { ASSERT_EQ(1, FRM_Pnl_SetValueByID(field, obj("PANEL"), &value, 0)); }
+    void set_date(const char *field, int32_t value)
+    {
+        ASSERT_EQ(1, FRM_Pnl_SetValueByID(field, obj("PANEL"), &value, 0));
+    }
     std::string text(const char *field)
     {
         const auto *v = static_cast<const char *>(FRM_Pnl_GetValueByID(field, obj("PANEL")));
@@ -148,4 +153,4 @@ TEST_F(EffeMethods, SeparatorMayNotBeginWithALetterOrADigit)
     EXPECT_EQ(std::vector<std::string>{"E-0126-COMM-WRONG_FIELD_ID"}, reported_codes());
 }
 
-}  // namespace
+} // namespace

@@ -33,19 +33,24 @@ protected:
     void SetUp() override
     {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        std::vector<std::string> rows =
-            base_class_rows({"ITEM", "DOC", "PROJECT", "ITEM_PROJECT", "DOC_PROJECT", "USERS", "USER_PROJECT", "ITEM_DOC"});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::vector<std::string> rows = base_class_rows(
+            {"ITEM", "DOC", "PROJECT", "ITEM_PROJECT", "DOC_PROJECT", "USERS", "USER_PROJECT", "ITEM_DOC"});
         int id = 100;
         for (auto &r : read_dat("zz_mask.dat")) {
-            if (r["KEY_NAME"] == "REVISION") r["CURRENT_KEY"] = "A";
+            if (r["KEY_NAME"] == "REVISION")
+                r["CURRENT_KEY"] = "A";
             r["ZZ_ID"] = std::to_string(++id);
             r["DB_ZZ_ID"] = "1";
             rows.push_back(row("ZZ_MASK", std::map<std::string, std::string>(r.begin(), r.end())));
         }
-        for (auto &r : read_dat("zz_mask_serv.dat")) rows.push_back(insert_of("ZZ_MASK_SERV", r));
-        for (auto &r : read_dat("zz_udcdtype.dat")) rows.push_back(insert_of("ZZ_UDCDTYPE", r));
-        rows.push_back(row("PROJECT", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+        for (auto &r : read_dat("zz_mask_serv.dat"))
+            rows.push_back(insert_of("ZZ_MASK_SERV", r));
+        for (auto &r : read_dat("zz_udcdtype.dat"))
+            rows.push_back(insert_of("ZZ_UDCDTYPE", r));
+        rows.push_back(
+            row("PROJECT", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         rows.push_back(row("USERS", {{"ZZ_ID", "2"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "7"}}));
         seed(rows);
         ASSERT_EQ(SetCurrentUser("ann", "P1"), 1);
@@ -73,7 +78,8 @@ protected:
     static bool has(const std::vector<std::string> &got, const char *prefix)
     {
         for (const std::string &g : got)
-            if (g.rfind(prefix, 0) == 0) return true;
+            if (g.rfind(prefix, 0) == 0)
+                return true;
         return false;
     }
     void put(const char *table, const std::map<std::string, std::string> &values) { exec(row(table, values)); }
@@ -81,10 +87,17 @@ protected:
     void item(int id, const char *key, const char *rev, int status = 0, int created = 20200101, int approved = 0,
               int from = 0, int thru = 2147483647)
     {
-        put("ITEM", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", key}, {"REVISION", rev},
-                     {"STATUS", std::to_string(status)}, {"CREATE_DATE", std::to_string(created)},
-                     {"DATE_APPROVAL", std::to_string(approved)}, {"DATE_EFF_FROM", std::to_string(from)},
-                     {"DATE_EFF_THRU", std::to_string(thru)}, {"ZZ_SYSTIME", std::to_string(id)}});
+        put("ITEM",
+            {{"ZZ_ID", std::to_string(id)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", key},
+             {"REVISION", rev},
+             {"STATUS", std::to_string(status)},
+             {"CREATE_DATE", std::to_string(created)},
+             {"DATE_APPROVAL", std::to_string(approved)},
+             {"DATE_EFF_FROM", std::to_string(from)},
+             {"DATE_EFF_THRU", std::to_string(thru)},
+             {"ZZ_SYSTIME", std::to_string(id)}});
     }
     void set_setup(const char *name, short value, const char *cls = "ITEM")
     {

@@ -31,7 +31,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::string dir = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/base/";
         const std::set<std::string> classes = {"LF_CYC_WF_STS", "LF_CYC_ASGN"};
         std::set<std::string> idents;
@@ -41,22 +42,25 @@ protected:
                 exec(treetest::insert_row("ZZ_IDENTIFIERS", row));
             }
         for (const auto &row : read(dir + "zz_keys_in_id.dat"))
-            if (idents.count(row.at("IDENTIFIER_ID"))) exec(treetest::insert_row("ZZ_KEYS_IN_ID", row));
-        for (const auto &[file, table] : {std::pair{"zz_class_ctlg.dat", "ZZ_CLASS_CTLG"},
-                                          std::pair{"zz_class_attr.dat", "ZZ_CLASS_ATTR"}})
+            if (idents.count(row.at("IDENTIFIER_ID")))
+                exec(treetest::insert_row("ZZ_KEYS_IN_ID", row));
+        for (const auto &[file, table] :
+             {std::pair{"zz_class_ctlg.dat", "ZZ_CLASS_CTLG"}, std::pair{"zz_class_attr.dat", "ZZ_CLASS_ATTR"}})
             for (const auto &row : read(dir + file))
-                if (classes.count(row.at("CLASS_ID"))) exec(treetest::insert_row(table, row));
+                if (classes.count(row.at("CLASS_ID")))
+                    exec(treetest::insert_row(table, row));
         // The lines of a life cycle refer to their owner.
         exec("UPDATE ZZ_CLASS_ATTR SET CLASS_REFERENCE = 'LF_CYC_ASGN', ATTR_REFERENCE = 'LIFE_CYCLE_ID' "
              "WHERE CLASS_ID = 'LF_CYC_WF_STS' AND ATTR_NAME = 'LIFE_CYCLE_ID'");
         int id = 800;
         for (const auto &[lc, order, status] : std::vector<std::tuple<const char *, int, int>>{
                  {"LC1", 0, 10}, {"LC1", 1, 11}, {"LC1", 2, 12}, {"LC2", 0, 20}})
-            exec(treetest::insert_row("LF_CYC_WF_STS", {{"ZZ_ID", std::to_string(++id)},
-                                                        {"DB_ZZ_ID", "1"},
-                                                        {"LIFE_CYCLE_ID", lc},
-                                                        {"ORDER_ID", std::to_string(order)},
-                                                        {"WRKF_STATUS_ID", std::to_string(status)}}));
+            exec(treetest::insert_row("LF_CYC_WF_STS",
+                                      {{"ZZ_ID", std::to_string(++id)},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"LIFE_CYCLE_ID", lc},
+                                       {"ORDER_ID", std::to_string(order)},
+                                       {"WRKF_STATUS_ID", std::to_string(status)}}));
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         reset_caches();
@@ -96,8 +100,10 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler ? handler(&ctx, group) : -1;
-        if (rc == 1) trans_commit();
-        else trans_rollback();
+        if (rc == 1)
+            trans_commit();
+        else
+            trans_rollback();
         return rc;
     }
     void line(int16_t status)
@@ -119,14 +125,16 @@ protected:
     {
         MDscOwner key, sel;
         MDscAddEl(key.out(), 1, "LIFE_CYCLE_ID", KDT_STR_TYPE, 32, 0, lc);
-        for (const char *c : {"ORDER_ID", "WRKF_STATUS_ID"}) MDscAddEl(sel.out(), 1, c, KDT_SHORT_TYPE, 2, 0, nullptr);
+        for (const char *c : {"ORDER_ID", "WRKF_STATUS_ID"})
+            MDscAddEl(sel.out(), 1, c, KDT_SHORT_TYPE, 2, 0, nullptr);
         Array *rows = nullptr;
         const short rc = ETRN_SelectFromClass("LF_CYC_WF_STS", key.d, sel.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 8, 0,
                                               nullptr, 8, nullptr, TRANS_END_NO_ROLLBACK);
         EXPECT_TRUE(rc == 1 || rc == 5);
         std::vector<std::string> out;
         const auto orders = column(rows, "ORDER_ID"), statuses = column(rows, "WRKF_STATUS_ID");
-        for (size_t i = 0; i < orders.size(); ++i) out.push_back(orders[i] + ":" + statuses[i]);
+        for (size_t i = 0; i < orders.size(); ++i)
+            out.push_back(orders[i] + ":" + statuses[i]);
         std::sort(out.begin(), out.end());
         free_array(rows);
         trans_commit();
@@ -139,10 +147,11 @@ protected:
 TEST_F(ListMethods, LifeCycleLinesAreReplacedInListOrder)
 {
     using V = std::vector<std::string>;
-    EXPECT_EQ(run("LifeSaveLink", "LINES"), 3);  // no owner yet
+    EXPECT_EQ(run("LifeSaveLink", "LINES"), 3); // no owner yet
     EXPECT_EQ(codes(), V{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
     owner("LC1");
-    for (int16_t s : {12, 13, 10}) line(s);
+    for (int16_t s : {12, 13, 10})
+        line(s);
     EXPECT_EQ(run("LifeSaveLink", "LINES"), 1);
     EXPECT_EQ(stored("LC1"), (V{"0:12", "1:13", "2:10"}));
     EXPECT_EQ(stored("LC2"), V{"0:20"});
@@ -178,7 +187,7 @@ TEST_F(ListMethods, TheOneSelectedRowBecomesTheCurrentObject)
     // Once per row instead of once for the selection: refused.
     opener.row_count = 1;
     EXPECT_EQ(run("SetSelectCurr", "ITEMS", 0), 3);
-    EXPECT_EQ(codes().size(), 1u);  // the group-mode message
+    EXPECT_EQ(codes().size(), 1u); // the group-mode message
     EXPECT_EQ(FRM_CurrObjGet(frame_, "ITEM", 1), nullptr);
     // Two selected rows: refused.
     opener.row_count = 2;

@@ -33,7 +33,8 @@ std::vector<std::string> g_questions;
 int answer(void *, int *reply, const MessLine *lines, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i) text += std::string(lines[i]) + "\n";
+    for (int i = 0; i < count; ++i)
+        text += std::string(lines[i]) + "\n";
     g_questions.push_back(text);
     if (!g_replies.empty()) {
         *reply = g_replies.front();
@@ -47,7 +48,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::string dir = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/data/base/";
         for (const auto &row : read(dir + "zz_identifiers.dat"))
             if (row.at("CLASS_ID") == "REF_DES_DEF") {
@@ -55,12 +57,14 @@ protected:
                 exec(treetest::insert_row("ZZ_IDENTIFIERS", row));
             }
         for (const auto &row : read(dir + "zz_keys_in_id.dat"))
-            if (row.at("IDENTIFIER_ID") == ident_) exec(treetest::insert_row("ZZ_KEYS_IN_ID", row));
-        for (const auto &[file, table] : {std::pair{"zz_class_ctlg.dat", "ZZ_CLASS_CTLG"},
-                                          std::pair{"zz_class_attr.dat", "ZZ_CLASS_ATTR"},
-                                          std::pair{"zz_dflt_vals.dat", "ZZ_DFLT_VALS"}})
+            if (row.at("IDENTIFIER_ID") == ident_)
+                exec(treetest::insert_row("ZZ_KEYS_IN_ID", row));
+        for (const auto &[file, table] :
+             {std::pair{"zz_class_ctlg.dat", "ZZ_CLASS_CTLG"}, std::pair{"zz_class_attr.dat", "ZZ_CLASS_ATTR"},
+              std::pair{"zz_dflt_vals.dat", "ZZ_DFLT_VALS"}})
             for (const auto &row : read(dir + file))
-                if (row.at("CLASS_ID") == "REF_DES_DEF") exec(treetest::insert_row(table, row));
+                if (row.at("CLASS_ID") == "REF_DES_DEF")
+                    exec(treetest::insert_row(table, row));
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         reset_caches();
@@ -183,8 +187,9 @@ TEST_F(RefDes, SaveAsksAboutTheQuantityAndActsOnTheReply)
         double quantity;
         size_t rows;
     };
-    for (const Case &c : {Case{"no keeps", MESS_REPLY_NO, 1, 2, 3}, Case{"cancel saves nothing", MESS_REPLY_CANCEL, 3, 2, 3},
-                          Case{"yes takes the total", MESS_REPLY_YES, 1, 3, 3}}) {
+    for (const Case &c :
+         {Case{"no keeps", MESS_REPLY_NO, 1, 2, 3}, Case{"cancel saves nothing", MESS_REPLY_CANCEL, 3, 2, 3},
+          Case{"yes takes the total", MESS_REPLY_YES, 1, 3, 3}}) {
         SCOPED_TRACE(c.name);
         g_replies = {c.reply};
         g_questions.clear();
@@ -271,19 +276,29 @@ protected:
     void SetUp() override
     {
         RefDes::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(RD_RegisterMethods(), 1);
         plist_ = frame("PLIST_FRM", 1);
         add(plist_, "PLIST", 1,
-            {{"PARENT_ITEM", KDT_STR_TYPE, 38}, {"PARENT_REVISION", KDT_STR_TYPE, 6}, {"CHILD_ITEM", KDT_STR_TYPE, 38},
-             {"FIND_NO", KDT_STR_TYPE, 4}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}, {"RD_MARK", KDT_STR_TYPE, 10}});
+            {{"PARENT_ITEM", KDT_STR_TYPE, 38},
+             {"PARENT_REVISION", KDT_STR_TYPE, 6},
+             {"CHILD_ITEM", KDT_STR_TYPE, 38},
+             {"FIND_NO", KDT_STR_TYPE, 4},
+             {"QUANTITY", KDT_DOUBLE_TYPE, 8},
+             {"RD_MARK", KDT_STR_TYPE, 10}});
         rdf_ = frame("RD_FRM", 1);
         add(rdf_, "RDLIST", 1,
-            {{"DESIGNATION_KEY", KDT_STR_TYPE, 16}, {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
+            {{"DESIGNATION_KEY", KDT_STR_TYPE, 16},
+             {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2},
+             {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
         addf_ = frame("ADD_FRM", 1);
         add(addf_, "RANGE", 0,
-            {{"RD_FROM", KDT_SHORT_TYPE, 2}, {"RD_THRU", KDT_SHORT_TYPE, 2}, {"DESGN_KEY", KDT_STR_TYPE, 16},
-             {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2}, {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
+            {{"RD_FROM", KDT_SHORT_TYPE, 2},
+             {"RD_THRU", KDT_SHORT_TYPE, 2},
+             {"DESGN_KEY", KDT_STR_TYPE, 16},
+             {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2},
+             {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
         findf_ = frame("FIND_FRM", 1);
         add(findf_, "FIND", 0, {{"SAMPLE", KDT_STR_TYPE, 16}});
 
@@ -380,11 +395,12 @@ TEST_F(RefDesFrames, AddSaveMarkLoadAndFindThroughTheFrames)
     range("R", 1, 3);
     EXPECT_EQ(run("RDAddRange", addf_, "RANGE", ""), 3);
     EXPECT_EQ(column(rows(rdf_, "RDLIST"), "DESIGNATION_KEY"), (V{"R1", "R2", "R3"}));
-    EXPECT_EQ(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")) == nullptr ||
-                  str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")))).empty(),
-              true);
+    EXPECT_EQ(
+        FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")) == nullptr ||
+            str_rtrimmed(static_cast<const char *>(FRM_Pnl_GetValueByID("DESGN_KEY", obj(addf_, "RANGE")))).empty(),
+        true);
     range(" ", 1, 1);
-    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", "CLOSE=Y"), 1);  // empty key: nothing added, still 1
+    EXPECT_EQ(run("RDAddRange", addf_, "RANGE", "CLOSE=Y"), 1); // empty key: nothing added, still 1
     EXPECT_EQ(rows(rdf_, "RDLIST")->row_count, 3);
 
     // Saved for the part-list row under the cursor: the quantity follows a yes.

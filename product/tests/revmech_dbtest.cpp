@@ -50,7 +50,8 @@ protected:
     void SetUp() override
     {
         ItemDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         g_prompt = &prompt_;
         VRS_REV_SetPromptHook(&test_prompt);
         VRS_REV_ResetAutoAnswer();
@@ -59,7 +60,8 @@ protected:
     {
         VRS_REV_SetPromptHook(nullptr);
         VRS_REV_ResetAutoAnswer();
-        if (answers_ != nullptr) ArrayFree(answers_, 1);
+        if (answers_ != nullptr)
+            ArrayFree(answers_, 1);
         ItemDb::TearDown();
     }
     // The following identifier of key/rev; "" on failure (result in rc).
@@ -70,8 +72,10 @@ protected:
         MDscAddEl(&cur.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev);
         MDscAddEl(&result.d, 1, "PREV_REVISION", KDT_STR_TYPE, 6, 0, "");
         const short r = VRS_REV_GetFollowRevID("ITEM", "P1", cur.d, &result.d, 0, 0);
-        if (rc != nullptr) *rc = r;
-        if (r != 1) return "";
+        if (rc != nullptr)
+            *rc = r;
+        if (r != 1)
+            return "";
         short i = -1;
         std::string out = str_rtrimmed(static_cast<const char *>(MDscFindValue(result.d, "REVISION", &i)));
         prev_ = str_rtrimmed(static_cast<const char *>(MDscFindValue(result.d, "PREV_REVISION", &i)));
@@ -188,9 +192,18 @@ TEST_F(RevMech, TheInterfaceGetsAnswersPlaceholdersAndRegistrations)
     EXPECT_EQ(rc, 3);
     codes();
     // A registered new revision wins once over the generated one.
-    exec(row("ZZ_MASK", {{"ZZ_ID", "200"}, {"DB_ZZ_ID", "1"}, {"MASK_ID", "ITEM_REV"}, {"DEFAULT_SIGN", "1"}, {"READY_FLAG", "1"}, {"CLASS_NAME", "ITEM"},
-                         {"KEY_NAME", "REVISION"}, {"KEY_LENGTH", "6"}, {"MASK", "?"}, {"ALP_MASK", "A..Z"},
-                         {"CURRENT_KEY", "A"}}));
+    exec(row("ZZ_MASK",
+             {{"ZZ_ID", "200"},
+              {"DB_ZZ_ID", "1"},
+              {"MASK_ID", "ITEM_REV"},
+              {"DEFAULT_SIGN", "1"},
+              {"READY_FLAG", "1"},
+              {"CLASS_NAME", "ITEM"},
+              {"KEY_NAME", "REVISION"},
+              {"KEY_LENGTH", "6"},
+              {"MASK", "?"},
+              {"ALP_MASK", "A..Z"},
+              {"CURRENT_KEY", "A"}}));
     s->new_rev_pending = 1;
     std::snprintf(s->new_rev_old, sizeof s->new_rev_old, "A");
     std::snprintf(s->new_rev_new, sizeof s->new_rev_new, "R7");

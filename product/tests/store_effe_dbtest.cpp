@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         StoreDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         set_setup("CONSIST_MODE", 0);
     }
     void TearDown() override
@@ -34,8 +35,7 @@ protected:
     void stored(const char *rev, short status, int32_t from, int32_t thru)
     {
         std::string sql = std::string("INSERT INTO ST_REV VALUES (") + std::to_string(900 + rev[0]) + ", 1, 0, 'X', '" +
-                          rev + "', " + std::to_string(status) + ", " + std::to_string(from) + ", " +
-                          std::to_string(thru) + ", ' ')";
+            rev + "', " + std::to_string(status) + ", " + std::to_string(from) + ", " + std::to_string(thru) + ", ' ')";
         ASSERT_EQ(esql_execute_immediate(sql.c_str()), 0) << sql;
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
@@ -71,18 +71,60 @@ TEST_F(StoreEffectivity, OverlapsAreRepairedOrRefused)
         short result;
         std::vector<std::string> after; // B then C
     } cases[] = {
-        {"earlier B is cut before C", 1, 7, 20000101, kForever, 7, 20990101, 1,
+        {"earlier B is cut before C",
+         1,
+         7,
+         20000101,
+         kForever,
+         7,
+         20990101,
+         1,
          {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
-        {"later B moves behind C and is effective on no day", 1, 7, 20990601, kForever, 7, 20990101, 1,
+        {"later B moves behind C and is effective on no day",
+         1,
+         7,
+         20990601,
+         kForever,
+         7,
+         20990101,
+         1,
          {row("B", kForever, kForever), row("C", 20990101, kForever)}},
-        {"a start in the past becomes today", 1, 7, 20000101, kForever, 7, 20100101, 1,
+        {"a start in the past becomes today",
+         1,
+         7,
+         20000101,
+         kForever,
+         7,
+         20100101,
+         1,
          {row("B", 20000101, today), row("C", today, kForever)}},
         {"refused without repair", 0, 7, 20000101, kForever, 7, 20990101, 3, {row("B", 20000101, kForever)}},
-        {"touching intervals do not overlap", 0, 7, 20000101, 20990101, 7, 20990101, 1,
+        {"touching intervals do not overlap",
+         0,
+         7,
+         20000101,
+         20990101,
+         7,
+         20990101,
+         1,
          {row("B", 20000101, 20990101), row("C", 20990101, kForever)}},
-        {"an unreleased record is not checked", 0, 7, 20000101, kForever, 3, 20990101, 1,
+        {"an unreleased record is not checked",
+         0,
+         7,
+         20000101,
+         kForever,
+         3,
+         20990101,
+         1,
          {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
-        {"an unreleased neighbour is not repaired", 1, 3, 20000101, kForever, 7, 20990101, 1,
+        {"an unreleased neighbour is not repaired",
+         1,
+         3,
+         20000101,
+         kForever,
+         7,
+         20990101,
+         1,
          {row("B", 20000101, kForever), row("C", 20990101, kForever)}},
     };
     for (const Case &c : cases) {
@@ -133,7 +175,8 @@ TEST_F(StoreEffectivity, UpdateOfAReleasedRevisionWithoutAUserToAskIsRefused)
     // A change that overlaps nothing goes through, dates and all.
     thru = 20400101;
     MDscSetValueN(values.d, 0, 0, &thru);
-    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(ETRN_UpdateObj("ST_REV", 0, key.d, values.d, UPD_REF_REFUSE, TRANS_END_COMMIT, 1), 1)
+        << testing::PrintToString(codes());
     EXPECT_EQ(revisions(), (std::vector<std::string>{row("B", 20000101, 20400101), row("C", 20500101, kForever)}));
 }
 

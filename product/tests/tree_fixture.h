@@ -47,7 +47,8 @@ inline std::map<std::string, std::string> parse_line(const std::string &line)
     size_t i = 0;
     while (i < line.size()) {
         size_t eq = line.find("='", i);
-        if (eq == std::string::npos) break;
+        if (eq == std::string::npos)
+            break;
         std::string name = line.substr(i, eq - i);
         std::string value;
         size_t j = eq + 2;
@@ -72,7 +73,8 @@ inline std::string sql_quote(const std::string &v)
 {
     std::string out = "'";
     for (char c : v) {
-        if (c == '\'') out += '\'';
+        if (c == '\'')
+            out += '\'';
         out += c;
     }
     return out + "'";
@@ -91,16 +93,18 @@ inline std::string insert_row(const char *table, const std::map<std::string, std
         cols += c.name;
         auto it = values.find(c.name);
         const bool text = c.type == SchemaType::Char;
-        if (it != values.end()) vals += text ? sql_quote(it->second.empty() ? " " : it->second) : it->second;
-        else vals += text ? "' '" : "0";
+        if (it != values.end())
+            vals += text ? sql_quote(it->second.empty() ? " " : it->second) : it->second;
+        else
+            vals += text ? "' '" : "0";
     }
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
 inline const std::set<std::string> &seeded_classes()
 {
-    static const std::set<std::string> c = {"ITEM", "ITEM_PS_DEF", "IMP_LNK_CL", "UNIT_EFFE_DEF", "UNIT_EFFE_AD",
-                                            "DOC", "ITEM_DOC", "AS_BUILT"};
+    static const std::set<std::string> c = {"ITEM",         "ITEM_PS_DEF", "IMP_LNK_CL", "UNIT_EFFE_DEF",
+                                            "UNIT_EFFE_AD", "DOC",         "ITEM_DOC",   "AS_BUILT"};
     return c;
 }
 
@@ -109,7 +113,8 @@ protected:
     void SetUp() override
     {
         FsqlDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         settings_get()->notifications_on = 0;
         ASSERT_EQ(SCHEMA_CreateAll(1), 1);
         load_metadata();
@@ -135,7 +140,8 @@ protected:
     }
     std::vector<std::string> codes()
     {
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_commit();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_commit();
         return FsqlDbTest::codes();
     }
 
@@ -158,15 +164,17 @@ protected:
                 exec(insert_row("ZZ_IDENTIFIERS", row));
             }
         for (const auto &row : read(dir + "zz_keys_in_id.dat"))
-            if (idents.count(row.at("IDENTIFIER_ID"))) exec(insert_row("ZZ_KEYS_IN_ID", row));
+            if (idents.count(row.at("IDENTIFIER_ID")))
+                exec(insert_row("ZZ_KEYS_IN_ID", row));
         for (const char *file : {"zz_class_ctlg.dat", "zz_class_attr.dat", "zz_dflt_vals.dat"})
             for (const auto &row : read(dir + file))
                 if (metadata_classes().count(row.at("CLASS_ID")))
-                    exec(insert_row(file == std::string("zz_class_ctlg.dat")   ? "ZZ_CLASS_CTLG"
-                                    : file == std::string("zz_class_attr.dat") ? "ZZ_CLASS_ATTR"
-                                                                               : "ZZ_DFLT_VALS",
+                    exec(insert_row(file == std::string("zz_class_ctlg.dat")       ? "ZZ_CLASS_CTLG"
+                                        : file == std::string("zz_class_attr.dat") ? "ZZ_CLASS_ATTR"
+                                                                                   : "ZZ_DFLT_VALS",
                                     row));
-        for (const auto &row : read(dir + "zz_udcdtype.dat")) exec(insert_row("ZZ_UDCDTYPE", row));
+        for (const auto &row : read(dir + "zz_udcdtype.dat"))
+            exec(insert_row("ZZ_UDCDTYPE", row));
     }
     static std::vector<std::map<std::string, std::string>> read(const std::string &path)
     {
@@ -174,43 +182,48 @@ protected:
         std::ifstream in(path);
         std::string line;
         while (std::getline(in, line))
-            if (!line.empty() && line[0] != '#') rows.push_back(parse_line(line));
+            if (!line.empty() && line[0] != '#')
+                rows.push_back(parse_line(line));
         return rows;
     }
 
     int next_id_ = 1000;
-    void item(const std::string &key, const std::string &rev, int status = 7, const std::string &systime = "20000101000000",
-              int32_t from = 20000101, int32_t thru = 2147483647, const std::string &name = "")
+    void item(const std::string &key, const std::string &rev, int status = 7,
+              const std::string &systime = "20000101000000", int32_t from = 20000101, int32_t thru = 2147483647,
+              const std::string &name = "")
     {
-        exec(insert_row("ITEM", {{"ZZ_ID", std::to_string(++next_id_)},
-                                 {"DB_ZZ_ID", "1"},
-                                 {"ITEM_KEY", key},
-                                 {"REVISION", rev},
-                                 {"STATUS", std::to_string(status)},
-                                 {"ZZ_SYSTIME", systime},
-                                 {"ITEM_NAME", name.empty() ? "Item " + key : name},
-                                 {"DATE_EFF_FROM", std::to_string(from)},
-                                 {"DATE_EFF_THRU", std::to_string(thru)}}));
+        exec(insert_row("ITEM",
+                        {{"ZZ_ID", std::to_string(++next_id_)},
+                         {"DB_ZZ_ID", "1"},
+                         {"ITEM_KEY", key},
+                         {"REVISION", rev},
+                         {"STATUS", std::to_string(status)},
+                         {"ZZ_SYSTIME", systime},
+                         {"ITEM_NAME", name.empty() ? "Item " + key : name},
+                         {"DATE_EFF_FROM", std::to_string(from)},
+                         {"DATE_EFF_THRU", std::to_string(thru)}}));
     }
     void link(const std::string &parent, const std::string &rev, const std::string &child, const std::string &find,
               double qty, int32_t from = 20000101, int32_t thru = 2147483647, const std::string &position = "")
     {
         char q[32];
         std::snprintf(q, sizeof q, "%g", qty);
-        exec(insert_row("ITEM_PS_DEF", {{"ZZ_ID", std::to_string(++next_id_)},
-                                        {"DB_ZZ_ID", "1"},
-                                        {"PARENT_ITEM", parent},
-                                        {"PARENT_REVISION", rev},
-                                        {"CHILD_ITEM", child},
-                                        {"FIND_NO", find},
-                                        {"QUANTITY", q},
-                                        {"DATE_EFF_FROM", std::to_string(from)},
-                                        {"DATE_EFF_THRU", std::to_string(thru)},
-                                        {"POSITION", position}}));
+        exec(insert_row("ITEM_PS_DEF",
+                        {{"ZZ_ID", std::to_string(++next_id_)},
+                         {"DB_ZZ_ID", "1"},
+                         {"PARENT_ITEM", parent},
+                         {"PARENT_REVISION", rev},
+                         {"CHILD_ITEM", child},
+                         {"FIND_NO", find},
+                         {"QUANTITY", q},
+                         {"DATE_EFF_FROM", std::to_string(from)},
+                         {"DATE_EFF_THRU", std::to_string(thru)},
+                         {"POSITION", position}}));
     }
     void seed_product()
     {
-        for (const char *k : {"A", "B", "C", "D", "E"}) item(k, "A");
+        for (const char *k : {"A", "B", "C", "D", "E"})
+            item(k, "A");
         item("B", "B", 0, "20200101000000");
         link("A", "A", "B", "0010", 2);
         link("A", "A", "C", "0020", 3);
@@ -232,13 +245,16 @@ public:
                 continue;
             }
             const MDscEl &el = ArrayGetMDsc(a)[idx];
-            if (el.type == KDT_STR_TYPE) out.push_back(str_rtrimmed(static_cast<const char *>(v)));
+            if (el.type == KDT_STR_TYPE)
+                out.push_back(str_rtrimmed(static_cast<const char *>(v)));
             else if (el.type == KDT_DOUBLE_TYPE) {
                 char b[32];
                 std::snprintf(b, sizeof b, "%g", *static_cast<const double *>(v));
                 out.push_back(b);
-            } else if (el.type == KDT_SHORT_TYPE) out.push_back(std::to_string(*static_cast<const int16_t *>(v)));
-            else out.push_back(std::to_string(*static_cast<const int32_t *>(v)));
+            } else if (el.type == KDT_SHORT_TYPE)
+                out.push_back(std::to_string(*static_cast<const int16_t *>(v)));
+            else
+                out.push_back(std::to_string(*static_cast<const int32_t *>(v)));
         }
         return out;
     }

@@ -23,24 +23,26 @@ protected:
     void doc(const std::string &key, const std::string &rev, int status, int32_t from, int32_t thru,
              const std::string &name)
     {
-        exec(treetest::insert_row("DOC", {{"ZZ_ID", std::to_string(++next_id_)},
-                                           {"DB_ZZ_ID", "1"},
-                                           {"DOC_KEY", key},
-                                           {"REVISION", rev},
-                                           {"STATUS", std::to_string(status)},
-                                           {"DOC_NAME", name},
-                                           {"DATE_EFF_FROM", std::to_string(from)},
-                                           {"DATE_EFF_THRU", std::to_string(thru)}}));
+        exec(treetest::insert_row("DOC",
+                                  {{"ZZ_ID", std::to_string(++next_id_)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"DOC_KEY", key},
+                                   {"REVISION", rev},
+                                   {"STATUS", std::to_string(status)},
+                                   {"DOC_NAME", name},
+                                   {"DATE_EFF_FROM", std::to_string(from)},
+                                   {"DATE_EFF_THRU", std::to_string(thru)}}));
     }
     void doc_link(const std::string &parent, const std::string &rev, const std::string &child,
                   const std::string &child_rev)
     {
-        exec(treetest::insert_row("DOC_PS", {{"ZZ_ID", std::to_string(++next_id_)},
-                                              {"DB_ZZ_ID", "1"},
-                                              {"DOC_KEY", parent},
-                                              {"REVISION", rev},
-                                              {"DOC_KEY1", child},
-                                              {"REVISION1", child_rev}}));
+        exec(treetest::insert_row("DOC_PS",
+                                  {{"ZZ_ID", std::to_string(++next_id_)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"DOC_KEY", parent},
+                                   {"REVISION", rev},
+                                   {"DOC_KEY1", child},
+                                   {"REVISION1", child_rev}}));
     }
     // "code key/revision" per finding, in result order.
     std::vector<std::string> check(const char *cls, const std::string &key, const std::string &rev, int checks,
@@ -94,7 +96,8 @@ TEST_F(TreeCheck, ChildrenAreCheckedAgainstTheParentWindow)
         std::vector<std::string> findings;
     };
     const std::vector<Case> cases = {
-        {"every item check", kAllItemChecks,
+        {"every item check",
+         kAllItemChecks,
          {"0x20 B/A", "0x08 B/B", "0x04 K/2", "0x02 L/1", "0x80 M/", "0x18 N/1", "0x18 N/2"}},
         {"only gaps", 0x002, {"0x04 K/2", "0x02 L/1", "0x80 M/"}},
         {"nothing asked for: no valid revision is still reported", 0x200, {"0x80 M/"}},
@@ -128,9 +131,13 @@ TEST_F(TreeCheck, RelatedDocumentsAreCheckedOnlyWhenAskedFor)
     doc("Y", "A", 7, 20000101, forever, "Part drawing");
     doc("Y", "B", 7, 20200101, forever, "Part drawing, second");
     doc_link("X", "A", "Y", "A");
-    exec(treetest::insert_row("ITEM_DOC", {{"ZZ_ID", std::to_string(++next_id_)}, {"DB_ZZ_ID", "1"},
-                                           {"ITEM_KEY", "C"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "X"},
-                                           {"DOC_REVISION", "A"}}));
+    exec(treetest::insert_row("ITEM_DOC",
+                              {{"ZZ_ID", std::to_string(++next_id_)},
+                               {"DB_ZZ_ID", "1"},
+                               {"ITEM_KEY", "C"},
+                               {"ITEM_REVISION", "A"},
+                               {"DOC_KEY", "X"},
+                               {"DOC_REVISION", "A"}}));
     EXPECT_EQ(check("ITEM", "C", "A", 0x008, 8), std::vector<std::string>{});
     EXPECT_EQ(check("ITEM", "C", "A", 0x008, 0x2), std::vector<std::string>{"0x40 Y/A"});
     EXPECT_EQ(IntgChk_CollectRelated, 0);
@@ -170,7 +177,8 @@ TEST_F(TreeCheck, TheValidityReportListsLaterChildRevisionsInFixedColumns)
               "--------------------+---------------+--------------------+----------------------------------------"
               "+-------+------------\n"
               "X/1                 |A              |Y                   |Part drawing with a description longer t"
-              "|B      |" + found + "\n");
+              "|B      |" +
+                  found + "\n");
 
     // Nothing later: no file, and the name stays unset.
     char *none = nullptr;

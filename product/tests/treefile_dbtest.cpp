@@ -25,7 +25,10 @@ struct Node {
     short level;
     bool operator==(const Node &o) const { return child == o.child && level == o.level; }
 };
-std::ostream &operator<<(std::ostream &os, const Node &n) { return os << n.child << "@" << n.level; }
+std::ostream &operator<<(std::ostream &os, const Node &n)
+{
+    return os << n.child << "@" << n.level;
+}
 
 class TreeFileDb : public TreeDbTest {
 protected:
@@ -59,7 +62,8 @@ protected:
     static MDscEl *strings_of(std::vector<std::pair<std::string, std::string>> pairs)
     {
         MDscEl *d = nullptr;
-        for (auto &[n, v] : pairs) MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, 32, 0, v.c_str());
+        for (auto &[n, v] : pairs)
+            MDscAddEl(&d, 1, n.c_str(), KDT_STR_TYPE, 32, 0, v.c_str());
         return d;
     }
     std::string temp_file()
@@ -71,7 +75,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string &f : files_) std::remove(f.c_str());
+        for (const std::string &f : files_)
+            std::remove(f.c_str());
         TreeDbTest::TearDown();
     }
     // The records of a tree file: CHILD_ITEM and level.
@@ -85,7 +90,8 @@ protected:
             out.push_back({str_rtrimmed(static_cast<const char *>(MDscFindValue(record, "CHILD_ITEM", nullptr))),
                            *static_cast<const int16_t *>(MDscFindValue(record, "TREE_LEVEL_NO", nullptr))});
         }
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
         return out;
     }
     std::vector<std::string> files_;
@@ -142,15 +148,9 @@ TEST_F(TreeFileDb, AStructureThatContainsItselfStopsAtTheRepeatWithAWarning)
                                   path.c_str(), 0),
               1);
     // Each repeat is written once, where it closes the loop, and not descended into.
-    EXPECT_EQ(read_tree(path, record.d), (std::vector<Node>{{"A", 0},
-                                                            {"B", 1},
-                                                            {"D", 2},
-                                                            {"D", 3},
-                                                            {"E", 2},
-                                                            {"A", 3},
-                                                            {"C", 1},
-                                                            {"D", 2},
-                                                            {"D", 3}}));
+    EXPECT_EQ(
+        read_tree(path, record.d),
+        (std::vector<Node>{{"A", 0}, {"B", 1}, {"D", 2}, {"D", 3}, {"E", 2}, {"A", 3}, {"C", 1}, {"D", 2}, {"D", 3}}));
     EXPECT_EQ(codes(), (std::vector<std::string>{"W-3095-COMM-TREE_LOOP"}));
 }
 
@@ -173,8 +173,9 @@ TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)
     EXPECT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", "LNK", kSelect, s.data(), m.list.data(), aliases.d, 0, &record.d,
                                   path.c_str(), 0),
               3);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
-                                                 "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"E-3053-COMM-SONRFRNCE_NOT_IN_FRO", "E-3053-COMM-SONRFRNCE_NOT_IN_FRO",
+                                        "E-3053-COMM-SONRFRNCE_NOT_IN_FRO"}));
 }
 
 TEST_F(TreeFileDb, LoadKeepsTheLastBatchAndSpillsTheEarlierOnes)
@@ -236,8 +237,8 @@ TEST_F(TreeFileDb, TheLoadTakesItsDepthFromTheSetupElseTheBaseConfigurationElseA
 {
     struct Case {
         const char *what;
-        short setup_levels;  // 0: unset
-        short base_levels;   // 0: no BASE_CONFIG
+        short setup_levels; // 0: unset
+        short base_levels;  // 0: no BASE_CONFIG
         std::vector<std::string> rows;
     } cases[] = {
         {"setup value of the link class", 2, 3, {"B", "C"}},

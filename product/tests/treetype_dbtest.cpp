@@ -29,7 +29,8 @@ protected:
     {
         static const std::set<std::string> c = [] {
             std::set<std::string> s = seeded_classes();
-            for (const std::string &b : kBases) s.insert(b + "_DEF");
+            for (const std::string &b : kBases)
+                s.insert(b + "_DEF");
             s.insert("TREE_TYPE");
             return s;
         }();
@@ -38,8 +39,10 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec(insert_row("TREE_TYPE", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"SUFFIX", "DEF"}, {"TYPE_TITLE", "Default"}}));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(
+            insert_row("TREE_TYPE", {{"ZZ_ID", "1"}, {"DB_ZZ_ID", "1"}, {"SUFFIX", "DEF"}, {"TYPE_TITLE", "Default"}}));
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         codes();
@@ -52,15 +55,16 @@ protected:
         ctx.options = options.c_str();
         ctx.position = -1;
         const short rc = method(&ctx, 0);
-        if (FSQL_GetTransState() != TRANS_IDLE) trans_rollback();
+        if (FSQL_GetTransState() != TRANS_IDLE)
+            trans_rollback();
         reset_caches();
         return rc;
     }
     short create(const std::string &suffix, const std::string &title, const std::string &extra = "")
     {
-        return run(&TREE_CreateTreeType, std::string("TREE_TYPE_TABLES=") + kTables +
-                                             ",BASE_TYPE_SUFFIX=DEF,NEW_TYPE_SUFFIX=" + suffix +
-                                             ",NEW_TYPE_TITLE=" + title + extra);
+        return run(&TREE_CreateTreeType,
+                   std::string("TREE_TYPE_TABLES=") + kTables + ",BASE_TYPE_SUFFIX=DEF,NEW_TYPE_SUFFIX=" + suffix +
+                       ",NEW_TYPE_TITLE=" + title + extra);
     }
     short drop(const std::string &options)
     {
@@ -90,8 +94,10 @@ protected:
     std::vector<long> footprint(const std::string &suffix)
     {
         long tables = 0;
-        for (const std::string &b : kBases) tables += exists(b + "_" + suffix) ? 1 : 0;
-        return {tables, count("SELECT count(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID LIKE '%\\_" + suffix + "' ESCAPE '\\'"),
+        for (const std::string &b : kBases)
+            tables += exists(b + "_" + suffix) ? 1 : 0;
+        return {tables,
+                count("SELECT count(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID LIKE '%\\_" + suffix + "' ESCAPE '\\'"),
                 count("SELECT count(*) FROM ZZ_CLASS_ATTR WHERE CLASS_ID LIKE '%\\_" + suffix + "' ESCAPE '\\'")};
     }
 };
@@ -151,8 +157,9 @@ TEST_F(TreeTypeDb, ADropNeedsTheTitleAndSuffixOfOneTypeAndAnotherTypeLeft)
     const std::vector<long> def = footprint("DEF");
     // The last tree type stays.
     EXPECT_EQ(drop("TYPE_TITLE=Default,TYPE_SUFFIX=DEF"), 3);
-    EXPECT_EQ(codes(), (std::vector<std::string>{"N-0208-TRANS-DELETE_TREE_TYPE", "E-2007-TREE_TYPE-ERROR",
-                                                 "N-0206-TRANS-NO_DELETE"}));
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"N-0208-TRANS-DELETE_TREE_TYPE", "E-2007-TREE_TYPE-ERROR",
+                                        "N-0206-TRANS-NO_DELETE"}));
     ASSERT_EQ(create("SEC", "Second"), 1);
     codes();
     const struct {
@@ -183,8 +190,12 @@ TEST_F(TreeTypeDb, ChangePrivilegeFollowsTheSetupValue)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
     for (const auto &[value, rc] : {std::pair{"1", 1}, std::pair{"0", 3}}) {
         exec("DELETE FROM SYS_CONFIG WHERE PREF_NAME='TREE_TYPE_CHANGE'");
-        exec(insert_row("SYS_CONFIG", {{"ZZ_ID", "77"}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", "*"},
-                                       {"PREF_NAME", "TREE_TYPE_CHANGE"}, {"PREF_VALUE", value}}));
+        exec(insert_row("SYS_CONFIG",
+                        {{"ZZ_ID", "77"},
+                         {"DB_ZZ_ID", "1"},
+                         {"CLASS_ID", "*"},
+                         {"PREF_NAME", "TREE_TYPE_CHANGE"},
+                         {"PREF_VALUE", value}}));
         FSQL_SetTransState(TRANS_CHANGES);
         trans_commit();
         reset_caches();

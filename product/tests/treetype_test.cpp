@@ -35,12 +35,13 @@ protected:
         std::strcpy(frame_->FRM_ID, "TREE_TYPE_DLG");
         frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
         frame_->cld = SetCreate("CLD");
-        add("DLG", {{"BASE_TYPE_SUFFIX", KDT_STR_TYPE, 3},
-                    {"NEW_TYPE_TITLE", KDT_STR_TYPE, 15},
-                    {"NEW_TYPE_SUFFIX", KDT_STR_TYPE, 3},
-                    {"COPY_INFO", KDT_SHORT_TYPE, 2},
-                    {"TYPE_SUFFIX", KDT_STR_TYPE, 3},
-                    {"TYPE_TITLE", KDT_STR_TYPE, 15}});
+        add("DLG",
+            {{"BASE_TYPE_SUFFIX", KDT_STR_TYPE, 3},
+             {"NEW_TYPE_TITLE", KDT_STR_TYPE, 15},
+             {"NEW_TYPE_SUFFIX", KDT_STR_TYPE, 3},
+             {"COPY_INFO", KDT_SHORT_TYPE, 2},
+             {"TYPE_SUFFIX", KDT_STR_TYPE, 3},
+             {"TYPE_TITLE", KDT_STR_TYPE, 15}});
         add("SHOW", {{"SUFFIX", KDT_STR_TYPE, 3}, {"LINK", KDT_STR_TYPE, 32}, {"TITLE", KDT_STR_TYPE, 15}});
     }
     void TearDown() override
@@ -95,8 +96,10 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
     const int16_t one = 1;
     ASSERT_EQ(1, FRM_Pnl_SetValueByID("COPY_INFO", obj("DLG"), &one, 0));
     ASSERT_EQ(1, run(&TREE_NewTreeType, "DLG", "OBJ_NAME=DLG"));
-    for (const auto &[name, value] : {std::pair{"BASE_TYPE_SUFFIX", "DEF"}, {"NEW_TYPE_TITLE", "Second"},
-                                      {"NEW_TYPE_SUFFIX", "SEC"}, {"COPY_INFO", "1"}})
+    for (const auto &[name, value] : {std::pair{"BASE_TYPE_SUFFIX", "DEF"},
+                                      {"NEW_TYPE_TITLE", "Second"},
+                                      {"NEW_TYPE_SUFFIX", "SEC"},
+                                      {"COPY_INFO", "1"}})
         EXPECT_EQ(param(name), value) << name;
 
     // An empty base suffix is left out; anything but 1 copies nothing.
@@ -124,12 +127,14 @@ TEST_F(TreeTypeDialogs, TheDialogsWriteTheirOptionsIntoParam)
 TEST_F(TreeTypeDialogs, TheShowingMethodsSetTheFieldsOfAType)
 {
     ASSERT_EQ(1, FRM_Pnl_SetValueByID("SUFFIX", obj("SHOW"), "sec", 0));
-    EXPECT_EQ(1, run(&TREE_GetLinkClassBySuffix, "SHOW", "TREE_TYPE_TABLE=item_ps,SUFFIX_FLD=SUFFIX,TYPE_LINK_FLD=LINK"));
+    EXPECT_EQ(1,
+              run(&TREE_GetLinkClassBySuffix, "SHOW", "TREE_TYPE_TABLE=item_ps,SUFFIX_FLD=SUFFIX,TYPE_LINK_FLD=LINK"));
     EXPECT_EQ(shown("LINK"), "ITEM_PS_SEC");
 
-    EXPECT_EQ(1, run(&TREE_GetDefTreeType, "SHOW",
-                     "BASE=item_ps,TYPE_TITLE=Second,TYPE_SUFFIX=sec,SUFFIX_FLD=SUFFIX,TITLE_FLD=TITLE,"
-                     "TYPE_LINK_FLD=LINK"));
+    EXPECT_EQ(1,
+              run(&TREE_GetDefTreeType, "SHOW",
+                  "BASE=item_ps,TYPE_TITLE=Second,TYPE_SUFFIX=sec,SUFFIX_FLD=SUFFIX,TITLE_FLD=TITLE,"
+                  "TYPE_LINK_FLD=LINK"));
     EXPECT_EQ(shown("SUFFIX"), "SEC");
     EXPECT_EQ(shown("LINK"), "item_ps_SEC");
     EXPECT_EQ(shown("TITLE"), "Second");

@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("UPDATE ITEM SET ITEM_TYPE=1 WHERE ITEM_KEY='A'");
         ASSERT_EQ(trans_commit(), 1);
         char name[TMPNAME_MAX];
@@ -50,11 +51,12 @@ protected:
     {
         MDscOwner root;
         MDscAddEl(&root.d, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "A");
-        if (o.revision) MDscAddEl(&root.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, o.revision);
+        if (o.revision)
+            MDscAddEl(&root.d, 1, "REVISION", KDT_STR_TYPE, 6, 0, o.revision);
         TreeRelation relation{"RELATION", "Main tree"};
         return DCOM_Tools_UnloadTreeToIntrf(root.d, "ITEM", "ITEM_PS_DEF", nullptr, "M1", "M2", nullptr, nullptr,
-                                            o.mask, o.via_temp, 20260101, o.depth, &relation, path_.c_str(), 0, 48,
-                                            1, o.empty_fields, nullptr);
+                                            o.mask, o.via_temp, 20260101, o.depth, &relation, path_.c_str(), 0, 48, 1,
+                                            o.empty_fields, nullptr);
     }
     std::string file() const
     {
@@ -70,7 +72,8 @@ protected:
         std::istringstream in(file());
         std::string line;
         while (std::getline(in, line))
-            if (line.rfind("ITEM_KEY=", 0) == 0) out.push_back(line.substr(9));
+            if (line.rfind("ITEM_KEY=", 0) == 0)
+                out.push_back(line.substr(9));
         return out;
     }
     std::string path_;
@@ -83,13 +86,17 @@ TEST_F(TreeUnloadDb, TheFileMatchesItsGoldenCopy)
     for (short via_temp : {0, 1}) {
         SCOPED_TRACE(via_temp);
         std::remove(path_.c_str());
-        { std::ofstream(path_) << "BEFORE=1\n"; }
+        {
+            std::ofstream(path_) << "BEFORE=1\n";
+        }
         Options o;
         o.via_temp = via_temp;
         ASSERT_EQ(unload(o), 1);
         EXPECT_EQ(FLST_GetFileFormat(), layout);
-        const std::string golden = std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/tree_unload.golden";
-        if (std::getenv("VPDM_UPDATE_GOLDEN")) std::ofstream(golden) << file().substr(std::string("BEFORE=1\n").size());
+        const std::string golden =
+            std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/tree_unload.golden";
+        if (std::getenv("VPDM_UPDATE_GOLDEN"))
+            std::ofstream(golden) << file().substr(std::string("BEFORE=1\n").size());
         std::ifstream in(golden);
         std::stringstream expected;
         expected << in.rdbuf();
@@ -107,7 +114,8 @@ TEST_F(TreeUnloadDb, DepthPruningAndEmptyFields)
     } cases[] = {
         {"one level: the root and its children", {1, 1, 0, 0, "A"}, {"A", "A", "B", "A", "C"}},
         {"nothing at depth 0", {0, 1, 0, 0, "A"}, {}},
-        {"B's active revision at any status has no children", {-1, 255, 0, 0, "A"},
+        {"B's active revision at any status has no children",
+         {-1, 255, 0, 0, "A"},
          {"A", "A", "B", "A", "C", "C", "D"}},
     };
     for (const Case &c : cases) {

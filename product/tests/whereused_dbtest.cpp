@@ -22,9 +22,10 @@ MDscEl *g_parent_node = nullptr;
 
 short parent_hook(void *, MDscEl **out)
 {
-    if (!g_parent_node) return 5;
+    if (!g_parent_node)
+        return 5;
     return MDscCreateMDsc(out, 0, 1, nullptr, g_parent_node) == 1 && MDscCopyValues(*out, g_parent_node, 0) == 1 ? 1
-                                                                                                              : 3;
+                                                                                                                 : 3;
 }
 
 MDscEl *node(const char *cls, const char *lnk, const char *trg, const char *src, const char *key, const char *rev)
@@ -44,7 +45,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         imp("ITEM", "IMP_PARENTS", "ITEM_PS_DEF", "M1", "M2");
         imp("ITEM", "IMP_DOCS", "ITEM_DOC", "M2", "M1");
         link("B", "B", "D", "0010", 4); // the new revision of B uses D too
@@ -65,13 +67,14 @@ protected:
     }
     void imp(const char *base, const char *id, const char *lnk, const char *trg, const char *src)
     {
-        exec(insert_row("IMP_LNK_CL", {{"ZZ_ID", std::to_string(++next_id_)},
-                                       {"DB_ZZ_ID", "1"},
-                                       {"BASE_CLASS", base},
-                                       {"CLASS_ID", id},
-                                       {"LNK_CL", lnk},
-                                       {"TRG", trg},
-                                       {"SRC", src}}));
+        exec(insert_row("IMP_LNK_CL",
+                        {{"ZZ_ID", std::to_string(++next_id_)},
+                         {"DB_ZZ_ID", "1"},
+                         {"BASE_CLASS", base},
+                         {"CLASS_ID", id},
+                         {"LNK_CL", lnk},
+                         {"TRG", trg},
+                         {"SRC", src}}));
     }
     std::vector<std::string> load(MDscEl *n, short expected = 1)
     {
@@ -120,7 +123,8 @@ TEST_F(WhereUsedDb, UsersBelowALinkClassNode)
     MDscOwner parents(node("IMP_PARENTS", "ITEM_PS_DEF", "M1", "M2", "", ""));
     auto users = load(parents.d);
     std::sort(users.begin(), users.end());
-    EXPECT_EQ(users, (std::vector<std::string>{"ITEM ITEM_PS_DEF B/A", "ITEM ITEM_PS_DEF B/B", "ITEM ITEM_PS_DEF C/A"}));
+    EXPECT_EQ(users,
+              (std::vector<std::string>{"ITEM ITEM_PS_DEF B/A", "ITEM ITEM_PS_DEF B/B", "ITEM ITEM_PS_DEF C/A"}));
 
     // Through the child member, which names no revision: only the newest
     // revision of each.

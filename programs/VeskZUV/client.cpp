@@ -61,12 +61,14 @@ constexpr std::size_t kMaxValue = 255;
 
 void blank(char *word)
 {
-    for (char *p = word; p != nullptr && *p; ++p) *p = '*';
+    for (char *p = word; p != nullptr && *p; ++p)
+        *p = '*';
 }
 
 std::string upper(std::string s)
 {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -74,11 +76,13 @@ std::string upper(std::string s)
 void delete_temp_files()
 {
     const char *wrk = std::getenv("VPDM_WRK_DIR");
-    if (wrk == nullptr || *wrk == '\0') return;
+    if (wrk == nullptr || *wrk == '\0')
+        return;
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::path(wrk) / "TempZUV";
     for (const auto &entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec))
+            continue;
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove(entry.path(), ec);
@@ -95,7 +99,8 @@ bool unattended()
 // that nobody answers (they are in the error log as well).
 int print_messages(const MessLine *lines, int count)
 {
-    for (int i = 0; i < count; ++i) std::fprintf(stderr, "%s\n", lines[i]);
+    for (int i = 0; i < count; ++i)
+        std::fprintf(stderr, "%s\n", lines[i]);
     return 1;
 }
 
@@ -110,11 +115,14 @@ FrmFrame *read_frame(const char *id, const char *cls)
 void plan_screenshot(FrmFrame *main)
 {
     const char *file = std::getenv("VPDM_SCREENSHOT");
-    if (file == nullptr || *file == '\0') return;
+    if (file == nullptr || *file == '\0')
+        return;
     const std::string path = file;
     QTimer::singleShot(1500, [main, path]() {
-        if (FRM_GetRootFrame() != main) return;
-        if (auto *w = static_cast<QWidget *>(main->window)) w->grab().save(QString::fromStdString(path), "PNG");
+        if (FRM_GetRootFrame() != main)
+            return;
+        if (auto *w = static_cast<QWidget *>(main->window))
+            w->grab().save(QString::fromStdString(path), "PNG");
         DCOM_Uif_CloseGeneral();
         FRM_Frm_Close(main, 1);
     });
@@ -143,10 +151,17 @@ ClientArgs ParseParams(int argc, char **argv)
         if (state == 0) {
             if (word[0] == '-') {
                 switch (word[1]) {
-                case 'u': state = 1; break;
-                case 'p': state = 2; break;
-                case 'P': state = 3; break;
-                default: break;
+                case 'u':
+                    state = 1;
+                    break;
+                case 'p':
+                    state = 2;
+                    break;
+                case 'P':
+                    state = 3;
+                    break;
+                default:
+                    break;
                 }
             } else {
                 a.connection = fsql::connect_arg_take(word);
@@ -154,7 +169,8 @@ ClientArgs ParseParams(int argc, char **argv)
             continue;
         }
         const std::string value = std::string(word).substr(0, kMaxValue);
-        if (state == 1) a.user = value;
+        if (state == 1)
+            a.user = value;
         else if (state == 2) {
             a.password = value;
             blank(word);
@@ -197,23 +213,30 @@ int ClientMain(int argc, char **argv)
         mess_report("E-0203-COMM-SETENVVAR", kMain, 1, "VPDM_DIR");
     } else {
         std::string install = dir;
-        if (install.back() != '/') install += '/';
-        if (mess_init(install.c_str()) != 1) rc = 3;
+        if (install.back() != '/')
+            install += '/';
+        if (mess_init(install.c_str()) != 1)
+            rc = 3;
     }
     DCOM_Uif_SetDisplayHooks();
-    if (unattended()) display_error_int = print_messages;
-    if (client_after_display_hooks != nullptr) client_after_display_hooks();
-    if (rc == 1 && check_work_dir() != 1) rc = 3;
+    if (unattended())
+        display_error_int = print_messages;
+    if (client_after_display_hooks != nullptr)
+        client_after_display_hooks();
+    if (rc == 1 && check_work_dir() != 1)
+        rc = 3;
     if (rc == 1) {
         if (const char *ltb = std::getenv("VPDM_LTB_PATH"); ltb != nullptr && *ltb) {
             std::string folder = std::string(ltb).substr(0, 257);
-            if (folder.back() != '/') folder += '/';
+            if (folder.back() != '/')
+                folder += '/';
             settings_get()->ltb_mode = 1;
             rc = LTB_connect(folder.c_str());
         }
     }
     ClientArgs args;
-    if (argc > 1) args = ParseParams(argc, argv);
+    if (argc > 1)
+        args = ParseParams(argc, argv);
     if (args.password.empty()) {
         if (const char *p = std::getenv("VPDM_PASSWORD"); p != nullptr) {
             args.password = p;
@@ -229,7 +252,8 @@ int ClientMain(int argc, char **argv)
             std::memset(saved, 0, std::strlen(saved));
             std::free(saved);
         }
-        if (rc == 5) rc = 1;
+        if (rc == 5)
+            rc = 1;
     }
     if (rc == 1 && connection.empty()) {
         char *typed = GUI_AskDBName(nullptr);
@@ -253,25 +277,34 @@ int ClientMain(int argc, char **argv)
             mess_report("S-0016-COMM-CAN_NOT_CONNECT", kMain, 1, fsql::connect_text_shown(connection).c_str());
         } else {
             const fsql::ConnectParts parts = fsql::split_connect_text(connection);
-            const std::string shown = (parts.has_login ? parts.user : fsql::connect_text_shown(connection)).substr(0, 30);
+            const std::string shown =
+                (parts.has_login ? parts.user : fsql::connect_text_shown(connection)).substr(0, 30);
             display_notification("N-0010-COMM-DBCONNECT", "DataBase", 1, shown.c_str());
-            if (save_connection) rc = save_db_connection(connection.c_str());
+            if (save_connection)
+                rc = save_db_connection(connection.c_str());
         }
     }
-    for (char &c : connection) c = 0;
+    for (char &c : connection)
+        c = 0;
     display_notification("N-2002-COMM_COMPLETE", "");
     if (rc == 1) {
         rc = SetCurrentStartupUser();
-        if (rc == 1) rc = SetCurrentProject("");
-        if (rc == 1) rc = ClientRecordHostOS();
+        if (rc == 1)
+            rc = SetCurrentProject("");
+        if (rc == 1)
+            rc = ClientRecordHostOS();
     }
     if (settings_get()->db_connected) {
-        if (rc != 1) trans_rollback();
-        else rc = trans_commit();
+        if (rc != 1)
+            trans_rollback();
+        else
+            rc = trans_commit();
     }
-    if (rc != 1 && exit_code == 0) exit_code = 3;
+    if (rc != 1 && exit_code == 0)
+        exit_code = 3;
     // Nobody is logged in yet: the session drops the start-up identity.
-    if (rc == 1) SetCurrentNoUser();
+    if (rc == 1)
+        SetCurrentNoUser();
 
     bool first = true;
     do {
@@ -283,16 +316,19 @@ int ClientMain(int argc, char **argv)
             rc = LOGIN_CheckPassword(args.user.c_str(), args.password.c_str(), &passed);
             if (rc == 1 && passed == 1) {
                 rc = SetCurrentUser(args.user.c_str(), "");
-                if (rc == 1) rc = SetCurrentProject("");
+                if (rc == 1)
+                    rc = SetCurrentProject("");
             }
         }
-        for (char &c : args.password) c = 0;
+        for (char &c : args.password)
+            c = 0;
         args.password.clear();
         if (rc == 1 && passed != 1) {
             FrmFrame *login = read_frame("LOGIN", nullptr);
             FrmObject *attrs = login != nullptr ? FRM_GetObjByID("LOGIN_ATTRIBUTES", login) : nullptr;
             if (attrs == nullptr) {
-                if (login != nullptr) FRM_Close(login);
+                if (login != nullptr)
+                    FRM_Close(login);
                 rc = 3;
             } else {
                 const char *user = GetCurrentUser();
@@ -303,14 +339,17 @@ int ClientMain(int argc, char **argv)
                 rc = FRM_Frm_Processing(login, &close_code, 1, 1);
             }
         }
-        if (rc == 1 && close_code != 1) rc = 3;
+        if (rc == 1 && close_code != 1)
+            rc = 3;
         if (rc == 1) {
             bool project_done = false;
             if (first && args.given && args.project != "NOVALUE") {
                 const std::string user = GetCurrentUser() != nullptr ? GetCurrentUser() : "";
                 short prc = LOGIN_CheckUserProject(user.c_str(), args.project.c_str());
-                if (prc == 1) prc = SetCurrentUser(user.c_str(), args.project.c_str());
-                if (prc == 1) prc = SetCurrentProject(args.project.c_str());
+                if (prc == 1)
+                    prc = SetCurrentUser(user.c_str(), args.project.c_str());
+                if (prc == 1)
+                    prc = SetCurrentProject(args.project.c_str());
                 if (prc == 1) {
                     STUP_Free();
                     init_date_mask();
@@ -323,11 +362,13 @@ int ClientMain(int argc, char **argv)
                     choose->modal = 1;
                     close_code = 1;
                     rc = FRM_Frm_Processing(choose, &close_code, 1, 1);
-                    if (rc == 1 && close_code == 0) rc = 3;
+                    if (rc == 1 && close_code == 0)
+                        rc = 3;
                 }
             }
         }
-        if (rc != 1 && exit_code == 0) exit_code = 2;
+        if (rc != 1 && exit_code == 0)
+            exit_code = 2;
         first = false;
         if (rc != 1) {
             DCOM_Uif_CloseOnLine();
@@ -354,7 +395,8 @@ int ClientMain(int argc, char **argv)
         trans_commit();
     } while (settings_get()->restart_request == 1 && rc == 1);
 
-    if (settings_get()->ltb_mode) LTB_disconnect();
+    if (settings_get()->ltb_mode)
+        LTB_disconnect();
     BCOM_ObjRegBlkFree();
     FRM_CurrObjFreeAll(nullptr);
     STUP_Free();
@@ -364,9 +406,11 @@ int ClientMain(int argc, char **argv)
     RsrcDeleteAll();
     free_buffers();
     MESS_DisplayTransMessages();
-    if (settings_get()->db_connected) trans_disconnect();
+    if (settings_get()->db_connected)
+        trans_disconnect();
     GUI_CloseInterface();
-    if (std::getenv("VPDM_DELETE_TEMP") != nullptr) delete_temp_files();
+    if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
+        delete_temp_files();
     mess_free();
     return rc == 1 ? 0 : (exit_code != 0 ? exit_code : 3);
 }

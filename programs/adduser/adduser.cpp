@@ -23,13 +23,14 @@
 namespace {
 
 constexpr const char *kArea = "adduser";
-constexpr int kPasswordColumn = 12;  // USERS.PASSWORD
-constexpr int kUserColumn = 20;      // USERS.USER_NAME
+constexpr int kPasswordColumn = 12; // USERS.PASSWORD
+constexpr int kUserColumn = 20;     // USERS.USER_NAME
 
 void wipe(char *p, size_t n)
 {
     volatile char *v = p;
-    while (n-- > 0) *v++ = 0;
+    while (n-- > 0)
+        *v++ = 0;
 }
 
 } // namespace
@@ -38,7 +39,8 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
 {
     if (name == nullptr || *name == '\0' || std::strlen(name) > kUserColumn)
         return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", kArea, 1, "adduser_insert"));
-    if (password == nullptr || chk_password(password) != 1) return RC_FAILED;
+    if (password == nullptr || chk_password(password) != 1)
+        return RC_FAILED;
     if (std::strlen(password) > ADDUSER_MAX_PASSWORD || *password == '\0')
         return static_cast<short>(
             mess_report("E-3059-COMM-PASSWORD_LENGTH", kArea, 1, std::to_string(ADDUSER_MAX_PASSWORD).c_str()));
@@ -49,7 +51,8 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     // The user name is the tweak: equal passwords of two users differ when stored.
     char *encoded = str_revers_encrypt(padded, kPasswordColumn, PSWD_ALPHABET, 1, name);
     wipe(padded, sizeof padded);
-    if (encoded == nullptr) return RC_FAILED;  // a character outside the alphabet, reported
+    if (encoded == nullptr)
+        return RC_FAILED; // a character outside the alphabet, reported
     char stored[kPasswordColumn + 1] = {};
     std::memcpy(stored, encoded, kPasswordColumn);
     wipe(encoded, kPasswordColumn);
@@ -59,11 +62,16 @@ short adduser_insert(const char *name, const char *full_name, const char *passwo
     int16_t max_type = 7;
     std::string full = full_name != nullptr ? full_name : name;
     short rc = MDscAddEl(&user.d, 1, "USER_NAME", KDT_STR_TYPE, kUserColumn, 0, name);
-    if (rc == 1) rc = MDscAddEl(&user.d, 1, "OS_LOGIN_NAME", KDT_STR_TYPE, 12, 0, std::string(name).substr(0, 12).c_str());
-    if (rc == 1) rc = MDscAddEl(&user.d, 1, "FULL_NAME", KDT_STR_TYPE, 30, 0, full.substr(0, 30).c_str());
-    if (rc == 1) rc = MDscAddEl(&user.d, 1, "PASSWORD", KDT_STR_TYPE, kPasswordColumn, 0, stored);
-    if (rc == 1) rc = MDscAddEl(&user.d, 1, "MAX_TYPE", KDT_SHORT_TYPE, 2, 0, &max_type);
+    if (rc == 1)
+        rc = MDscAddEl(&user.d, 1, "OS_LOGIN_NAME", KDT_STR_TYPE, 12, 0, std::string(name).substr(0, 12).c_str());
+    if (rc == 1)
+        rc = MDscAddEl(&user.d, 1, "FULL_NAME", KDT_STR_TYPE, 30, 0, full.substr(0, 30).c_str());
+    if (rc == 1)
+        rc = MDscAddEl(&user.d, 1, "PASSWORD", KDT_STR_TYPE, kPasswordColumn, 0, stored);
+    if (rc == 1)
+        rc = MDscAddEl(&user.d, 1, "MAX_TYPE", KDT_SHORT_TYPE, 2, 0, &max_type);
     wipe(stored, sizeof stored);
-    if (rc != 1) return RC_FAILED;
+    if (rc != 1)
+        return RC_FAILED;
     return ETRN_InsertObj("USERS", user.d, 0, TRANS_END_COMMIT, 1, 1, 0);
 }

@@ -40,11 +40,12 @@ std::string read_password()
     }
     std::string password;
     std::getline(std::cin, password);
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (terminal)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return password;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -64,7 +65,8 @@ int main(int argc, char **argv)
         return 3;
     }
     std::string password = read_password();
-    while (!password.empty() && (password.back() == '\r' || password.back() == '\n')) password.pop_back();
+    while (!password.empty() && (password.back() == '\r' || password.back() == '\n'))
+        password.pop_back();
 
     int status = 3;
     if (trans_connect(connection.c_str()) == 1) {
@@ -72,9 +74,11 @@ int main(int argc, char **argv)
         status = rc == 1 ? 0 : rc == 4 ? 1 : 3;
         trans_disconnect();
     }
-    for (char &c : password) c = 0;
+    for (char &c : password)
+        c = 0;
     MESS_DisplayTransMessages(); // what went wrong, shown once at the end
     mess_free();
-    if (status == 1) std::fprintf(stderr, "adduser: user %s exists already\n", argv[2]);
+    if (status == 1)
+        std::fprintf(stderr, "adduser: user %s exists already\n", argv[2]);
     return status;
 }

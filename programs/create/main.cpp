@@ -32,10 +32,10 @@ namespace {
 
 // The id as a decimal number, or 0 when the text is no number. A number that
 // does not fit a short is returned as it is, for the caller to refuse.
-long readId(const std::string& text)
+long readId(const std::string &text)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
+    const char *begin = text.c_str();
+    char *end = nullptr;
     errno = 0;
     long id = std::strtol(begin, &end, 10);
     if (end == begin)
@@ -47,14 +47,14 @@ long readId(const std::string& text)
 
 // The statements of one table: the table, its identity index, the log entry
 // of the table, and its further indexes. False when the run must stop.
-bool createTable(const SchemaTable& table)
+bool createTable(const SchemaTable &table)
 {
     SCHEMA_Print(std::string(" Creating table ") + table.name + "... ");
     SCHEMA_ServerExecute(SCHEMA_CreateTableText(table));
     if (check_and_commit(true) || check_and_commit(true))
         return false;
 
-    const SchemaIndex* identity = SCHEMA_IdentityIndex(table);
+    const SchemaIndex *identity = SCHEMA_IdentityIndex(table);
     if (identity != nullptr) {
         SCHEMA_Print(std::string("  Creating index for table ") + table.name + "... ");
         SCHEMA_ServerExecute(SCHEMA_CreateIndexText(table, *identity));
@@ -63,7 +63,7 @@ bool createTable(const SchemaTable& table)
     }
     SCHEMA_LogAppend(std::string("Table \"") + table.name + "\" is created\n");
 
-    for (const SchemaIndex& index : table.indexes) {
+    for (const SchemaIndex &index : table.indexes) {
         if (&index == identity)
             continue;
         SCHEMA_Print(std::string("  Creating index for table ") + table.name + "... ");
@@ -75,11 +75,11 @@ bool createTable(const SchemaTable& table)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-    SchemaToolState& state = SCHEMA_ToolState();
+    SchemaToolState &state = SCHEMA_ToolState();
     std::string database;
     if (!SCHEMA_RunStart(argc, argv, database))
         return SCHEMA_EXIT_NOT_STARTED;
@@ -91,7 +91,9 @@ int main(int argc, char** argv)
         if (SCHEMA_NameTooLong(oneTable, SCHEMA_MAX_TABLE_NAME, "table name"))
             return SCHEMA_EXIT_NOT_STARTED;
     } else {
-        id = readId(argc > 3 ? argv[3] : SCHEMA_PromptLine("Enter internal ID of the database (it is a number greater then 0): "));
+        id =
+            readId(argc > 3 ? argv[3]
+                            : SCHEMA_PromptLine("Enter internal ID of the database (it is a number greater then 0): "));
         if (id < 1 || id > SHRT_MAX) {
             std::printf("Invalid internal ID: %ld\n", id);
             return SCHEMA_EXIT_NOT_STARTED;
@@ -101,7 +103,8 @@ int main(int argc, char** argv)
     if (id >= 1)
         std::printf("Creating tables in database %s.\n", fsql::connect_text_shown(database).c_str());
     else
-        std::printf("Creating table %s in database %s.\n", oneTable.c_str(), fsql::connect_text_shown(database).c_str());
+        std::printf("Creating table %s in database %s.\n", oneTable.c_str(),
+                    fsql::connect_text_shown(database).c_str());
     for (int i = 4; i <= 5 && i < argc; ++i)
         if (SCHEMA_EqualsIgnoringCase(argv[i], "batch"))
             state.batch = true;
@@ -109,7 +112,7 @@ int main(int argc, char** argv)
     if (!SCHEMA_RunConnect(database))
         return SCHEMA_EXIT_NOT_STARTED;
 
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         if (!oneTable.empty() && !SCHEMA_EqualsIgnoringCase(oneTable, table.name))
             continue;
         if (!createTable(table))

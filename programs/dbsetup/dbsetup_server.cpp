@@ -25,20 +25,20 @@ constexpr int32_t kNoServer = -908;
 constexpr int32_t kCannotCreate = -330;
 constexpr size_t kMaxName = 18;
 
-bool goodName(const std::string& name)
+bool goodName(const std::string &name)
 {
     return name.size() <= kMaxName && esql_valid_identifier(name);
 }
 
 std::string lower(std::string text)
 {
-    for (char& c : text)
+    for (char &c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 // Free room of the file system holding path, in bytes; false when unknown.
-bool freeBytes(const std::string& path, double* bytes)
+bool freeBytes(const std::string &path, double *bytes)
 {
     struct statvfs fs {};
     if (path.empty() || statvfs(path.c_str(), &fs) != 0)
@@ -47,8 +47,8 @@ bool freeBytes(const std::string& path, double* bytes)
     return true;
 }
 
-DbspaceUse makeUse(const std::string& name, double usedPages, double freeInside, double pageSize,
-                   const std::string& path)
+DbspaceUse makeUse(const std::string &name, double usedPages, double freeInside, double pageSize,
+                   const std::string &path)
 {
     DbspaceUse use;
     use.name = name;
@@ -68,17 +68,17 @@ DbspaceUse makeUse(const std::string& name, double usedPages, double freeInside,
 
 // ---- PostgreSQL ------------------------------------------------------------
 
-std::string pgName(const DbsetupServer& server, const std::string& database)
+std::string pgName(const DbsetupServer &server, const std::string &database)
 {
     return database + "@" + server.name;
 }
 
 // Rows of texts of a query on the open connection (at most `columns` columns).
-std::vector<std::vector<std::string>> pgRows(const char* text, int columns, const char* parameter = nullptr)
+std::vector<std::vector<std::string>> pgRows(const char *text, int columns, const char *parameter = nullptr)
 {
     std::vector<std::vector<std::string>> rows;
-    EsqlId* statement = esql_lookup("dbsetup_query", ESQL_FOR_STATEMENT);
-    EsqlId* cursor = esql_lookup("dbsetup_cursor", ESQL_FOR_CURSOR);
+    EsqlId *statement = esql_lookup("dbsetup_query", ESQL_FOR_STATEMENT);
+    EsqlId *cursor = esql_lookup("dbsetup_cursor", ESQL_FOR_CURSOR);
     if (esql_prepare(statement, text) != 0 || esql_declare(cursor, statement) != 0)
         return rows;
 
@@ -124,13 +124,12 @@ std::vector<std::vector<std::string>> pgRows(const char* text, int columns, cons
     return rows;
 }
 
-int32_t pgCreate(const DbsetupServer& server, const std::string& database, const std::string& dbspace)
+int32_t pgCreate(const DbsetupServer &server, const std::string &database, const std::string &dbspace)
 {
     if (esql_connect(pgName(server, "postgres").c_str()) != 0)
         return esql_status();
     const std::string space = lower(dbspace);
-    const bool spaceExists =
-        !pgRows("SELECT spcname FROM pg_tablespace WHERE spcname = ?", 1, space.c_str()).empty();
+    const bool spaceExists = !pgRows("SELECT spcname FROM pg_tablespace WHERE spcname = ?", 1, space.c_str()).empty();
     int32_t status = spaceExists ? 0 : kCannotCreate;
     if (status == 0)
         status = esql_create_database(pgName(server, database).c_str());
@@ -145,18 +144,18 @@ int32_t pgCreate(const DbsetupServer& server, const std::string& database, const
     return status;
 }
 
-std::vector<DbspaceUse> pgDbspaces(const DbsetupServer& server)
+std::vector<DbspaceUse> pgDbspaces(const DbsetupServer &server)
 {
     std::vector<DbspaceUse> uses;
     if (esql_connect(pgName(server, "postgres").c_str()) != 0)
         return uses;
     std::string dataDirectory;
-    for (const auto& row : pgRows("SELECT setting FROM pg_settings WHERE name = 'data_directory'", 1))
+    for (const auto &row : pgRows("SELECT setting FROM pg_settings WHERE name = 'data_directory'", 1))
         dataDirectory = row[0];
     double blockSize = 8192;
-    for (const auto& row : pgRows("SELECT setting FROM pg_settings WHERE name = 'block_size'", 1))
+    for (const auto &row : pgRows("SELECT setting FROM pg_settings WHERE name = 'block_size'", 1))
         blockSize = std::max(1.0, std::atof(row[0].c_str()));
-    for (const auto& row : pgRows("SELECT spcname, CAST(pg_tablespace_size(oid) AS VARCHAR(30)), "
+    for (const auto &row : pgRows("SELECT spcname, CAST(pg_tablespace_size(oid) AS VARCHAR(30)), "
                                   "pg_tablespace_location(oid) FROM pg_tablespace ORDER BY spcname",
                                   3)) {
         std::string location = row[2];
@@ -172,22 +171,22 @@ std::vector<DbspaceUse> pgDbspaces(const DbsetupServer& server)
 
 std::string sqliteFolder()
 {
-    if (const char* dir = std::getenv("VPDM_DB_DIR"); dir != nullptr && *dir != '\0')
+    if (const char *dir = std::getenv("VPDM_DB_DIR"); dir != nullptr && *dir != '\0')
         return dir;
-    const char* install = std::getenv("VPDM_DIR");
+    const char *install = std::getenv("VPDM_DIR");
     return std::string(install != nullptr && *install != '\0' ? install : ".") + "/db";
 }
 
-std::string sqlitePath(const DbsetupServer& server, const std::string& database)
+std::string sqlitePath(const DbsetupServer &server, const std::string &database)
 {
     return server.name + "/" + database + ".db";
 }
 
-std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer& server)
+std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer &server)
 {
     std::vector<std::string> names;
-    if (std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(server.name.c_str()), closedir); dir) {
-        while (const dirent* entry = readdir(dir.get())) {
+    if (std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(server.name.c_str()), closedir); dir) {
+        while (const dirent *entry = readdir(dir.get())) {
             const std::string name = entry->d_name;
             if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0)
                 names.push_back(name.substr(0, name.size() - 3));
@@ -195,7 +194,7 @@ std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer& server)
     }
     std::sort(names.begin(), names.end());
     std::vector<DbspaceUse> uses;
-    for (const std::string& name : names) {
+    for (const std::string &name : names) {
         EsqlDatabaseSize size;
         if (esql_database_size(sqlitePath(server, name).c_str(), &size) == 0) {
             const double pageSize = std::max(1L, size.page_size);
@@ -205,11 +204,11 @@ std::vector<DbspaceUse> sqliteDbspaces(const DbsetupServer& server)
     return uses;
 }
 
-}  // namespace
+} // namespace
 
-int32_t dbsetup_open_server(DbsetupServer* server)
+int32_t dbsetup_open_server(DbsetupServer *server)
 {
-    const char* pgServer = std::getenv("VPDM_DB_SERVER");
+    const char *pgServer = std::getenv("VPDM_DB_SERVER");
     if (pgServer != nullptr && *pgServer != '\0') {
         server->pg = true;
         server->name = pgServer;
@@ -224,7 +223,7 @@ int32_t dbsetup_open_server(DbsetupServer* server)
     return stat(server->name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : kNoServer;
 }
 
-int32_t create_database(const DbsetupServer& server, const std::string& database, const std::string& dbspace)
+int32_t create_database(const DbsetupServer &server, const std::string &database, const std::string &dbspace)
 {
     if (!goodName(database) || !goodName(dbspace))
         return kBadName;
@@ -234,14 +233,14 @@ int32_t create_database(const DbsetupServer& server, const std::string& database
     return esql_create_database(sqlitePath(server, database).c_str());
 }
 
-int32_t drop_database(const DbsetupServer& server, const std::string& database)
+int32_t drop_database(const DbsetupServer &server, const std::string &database)
 {
     if (!goodName(database))
         return kBadName;
     return esql_drop_database(server.pg ? pgName(server, database).c_str() : sqlitePath(server, database).c_str());
 }
 
-std::vector<DbspaceUse> dbsetup_dbspaces(const DbsetupServer& server)
+std::vector<DbspaceUse> dbsetup_dbspaces(const DbsetupServer &server)
 {
     return server.pg ? pgDbspaces(server) : sqliteDbspaces(server);
 }

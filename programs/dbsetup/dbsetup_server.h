@@ -23,7 +23,7 @@
 
 struct DbsetupServer {
     bool pg = false;
-    std::string name;  // PostgreSQL: the server; SQLite: the folder
+    std::string name; // PostgreSQL: the server; SQLite: the folder
 };
 
 struct DbspaceUse {
@@ -31,17 +31,17 @@ struct DbspaceUse {
     long totalPages = 0;
     long freePages = 0;
     float percentUsed = 0;
-    bool freeKnown = false;  // the file system's free room could be read
+    bool freeKnown = false; // the file system's free room could be read
 };
 
 // The default server, and whether it answers: 0, or the status of the failed connection.
-int32_t dbsetup_open_server(DbsetupServer* server);
+int32_t dbsetup_open_server(DbsetupServer *server);
 
 // "CREATE DATABASE %s IN %s WITH BUFFERED LOG" on the engine: 0 or the status.
-int32_t create_database(const DbsetupServer& server, const std::string& database, const std::string& dbspace);
+int32_t create_database(const DbsetupServer &server, const std::string &database, const std::string &dbspace);
 
 // "DROP DATABASE %s": 0 or the status.
-int32_t drop_database(const DbsetupServer& server, const std::string& database);
+int32_t drop_database(const DbsetupServer &server, const std::string &database);
 
 // The storage spaces of the server and how full they are.
-std::vector<DbspaceUse> dbsetup_dbspaces(const DbsetupServer& server);
+std::vector<DbspaceUse> dbsetup_dbspaces(const DbsetupServer &server);

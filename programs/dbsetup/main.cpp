@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr const char* kDefaultName = "VeskZUV5";
+constexpr const char *kDefaultName = "VeskZUV5";
 constexpr size_t kMaxAnswer = 19;
 
 bool endOfInput = false;
 
-void print(const std::string& text)
+void print(const std::string &text)
 {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -52,7 +52,7 @@ void pauseForEnter()
 }
 
 // Shows a menu and returns the chosen option, 0 for EXIT (also at the end of input).
-int show_menu(const char* title, const std::vector<const char*>& options)
+int show_menu(const char *title, const std::vector<const char *> &options)
 {
     const int n = static_cast<int>(options.size()) + 1;
     const int pad = (23 - n) / 2;
@@ -76,7 +76,7 @@ int show_menu(const char* title, const std::vector<const char*>& options)
         }
         choice = 0;
         if (line.size() <= kMaxAnswer) {
-            char* end = nullptr;
+            char *end = nullptr;
             choice = std::strtol(line.c_str(), &end, 10);
         }
         if (choice >= 1 && choice <= n)
@@ -87,11 +87,11 @@ int show_menu(const char* title, const std::vector<const char*>& options)
     return choice == n ? 0 : static_cast<int>(choice);
 }
 
-void createMenu(const DbsetupServer& server)
+void createMenu(const DbsetupServer &server)
 {
-    const int option = show_menu("CREATE DATABASE AND CRT_EXT TABLES",
-                                 {"Use default name for database and dbspace(Veskpdm5,Veskpdm5)",
-                                  "New names of database and dbspace "});
+    const int option = show_menu(
+        "CREATE DATABASE AND CRT_EXT TABLES",
+        {"Use default name for database and dbspace(Veskpdm5,Veskpdm5)", "New names of database and dbspace "});
     if (option == 0)
         return;
     std::string database = kDefaultName;
@@ -112,7 +112,7 @@ void createMenu(const DbsetupServer& server)
     pauseForEnter();
 }
 
-void deleteDatabase(const DbsetupServer& server)
+void deleteDatabase(const DbsetupServer &server)
 {
     print("ENTER A DATABASE NAME TO BE DELETED\n");
     const std::string database = readLine();
@@ -128,9 +128,9 @@ void deleteDatabase(const DbsetupServer& server)
     pauseForEnter();
 }
 
-void report_dbspaces(const DbsetupServer& server)
+void report_dbspaces(const DbsetupServer &server)
 {
-    for (const DbspaceUse& space : dbsetup_dbspaces(server)) {
+    for (const DbspaceUse &space : dbsetup_dbspaces(server)) {
         std::printf("DBSPACE NAME - %s\n", space.name.c_str());
         std::printf("TOTAL SIZE IN PAGES - %ld\n", space.totalPages);
         std::printf("TOTAL FREE PAGES    - %ld\n", space.freePages);
@@ -141,14 +141,15 @@ void report_dbspaces(const DbsetupServer& server)
     std::fflush(stdout);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
     DbsetupServer server;
     const int32_t status = dbsetup_open_server(&server);
     if (status != 0) {
-        std::printf("ERROR NUMBER %ld IN CONNECTION TO INFORMIX SERVER @%s ", static_cast<long>(status), server.name.c_str());
+        std::printf("ERROR NUMBER %ld IN CONNECTION TO INFORMIX SERVER @%s ", static_cast<long>(status),
+                    server.name.c_str());
         std::fflush(stdout);
         return 1;
     }

@@ -17,11 +17,13 @@ short summary_count_classes(std::vector<ClassCount> &out)
 {
     out.clear();
     std::unique_ptr<ClassCtlgRec *[]> list(get_class_list());
-    if (!list) return RC_FAILED;
+    if (!list)
+        return RC_FAILED;
     for (ClassCtlgRec **p = list.get(); *p != nullptr; ++p) {
         int32_t count = 0;
         short rc = test_object((*p)->CLASS_ID, 1, nullptr, -1, &count, TRANS_END_CALLER);
-        if (rc != 1 && rc != 5) return RC_FAILED;
+        if (rc != 1 && rc != 5)
+            return RC_FAILED;
         out.push_back({(*p)->CLASS_ID, rc == 1 ? static_cast<long>(count) : 0L});
     }
     return 1;
@@ -29,15 +31,18 @@ short summary_count_classes(std::vector<ClassCount> &out)
 
 int summary_run(const char *connection)
 {
-    if (trans_connect(connection) != 1) return RC_FAILED;
+    if (trans_connect(connection) != 1)
+        return RC_FAILED;
     std::vector<ClassCount> counts;
     short rc = summary_count_classes(counts);
     trans_disconnect();
-    if (rc != 1) return RC_FAILED;
+    if (rc != 1)
+        return RC_FAILED;
     long total = 0, used = 0;
     std::printf("%-32s %8s\n", "class", "objects");
     for (const ClassCount &c : counts) {
-        if (c.objects == 0) continue;
+        if (c.objects == 0)
+            continue;
         std::printf("%-32s %8ld\n", c.cls.c_str(), c.objects);
         total += c.objects;
         ++used;

@@ -25,9 +25,9 @@
 #include "db/schema_server.h"
 #include "db/schema_tool.h"
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-    SchemaToolState& state = SCHEMA_ToolState();
+    SchemaToolState &state = SCHEMA_ToolState();
     std::string database;
     if (!SCHEMA_RunStart(argc, argv, database))
         return SCHEMA_EXIT_NOT_STARTED;
@@ -49,7 +49,8 @@ int main(int argc, char** argv)
         state.batch = true;
 
     if (oneTableMode)
-        std::printf("Deleting table %s of database %s.\n", oneTable.c_str(), fsql::connect_text_shown(database).c_str());
+        std::printf("Deleting table %s of database %s.\n", oneTable.c_str(),
+                    fsql::connect_text_shown(database).c_str());
     else
         std::printf("Deleting tables of database %s.\n", fsql::connect_text_shown(database).c_str());
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     if (!SCHEMA_RunConnect(database))
         return SCHEMA_EXIT_NOT_STARTED;
 
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         if (!oneTable.empty() && !SCHEMA_EqualsIgnoringCase(oneTable, table.name))
             continue;
         SCHEMA_Print(std::string(" Dropping table ") + table.name + "... ");

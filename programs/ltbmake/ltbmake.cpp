@@ -67,7 +67,8 @@ struct File {
     FILE *f = nullptr;
     ~File()
     {
-        if (f != nullptr) std::fclose(f);
+        if (f != nullptr)
+            std::fclose(f);
     }
 };
 
@@ -81,14 +82,14 @@ short file_failed(const std::string &name)
 {
     const std::string text = std::strerror(errno);
     errlog_write((name + ": " + text).c_str());
-    return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name.c_str(),
-                                          text.c_str()));
+    return static_cast<short>(mess_report("E-0207-COMM-FILE-ERROPEN", "File functions", 2, name.c_str(), text.c_str()));
 }
 
 // Removes the temporary files of a run that does not end well.
 void drop_pending(std::vector<Pending> &pending)
 {
-    for (const Pending &p : pending) std::remove(p.temp.c_str());
+    for (const Pending &p : pending)
+        std::remove(p.temp.c_str());
     pending.clear();
 }
 
@@ -101,17 +102,20 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     std::fflush(stdout);
     char select[256];
     int n = std::snprintf(select, sizeof select, "SELECT * FROM %s ORDER BY %s", entry.name, entry.order_by);
-    if (n < 0 || n >= static_cast<int>(sizeof select)) return 3;
+    if (n < 0 || n >= static_cast<int>(sizeof select))
+        return 3;
 
     File data;
     std::string temp;
     data.f = private_temp_fopen(entry.file, temp);
-    if (data.f == nullptr) return file_failed(entry.file);
+    if (data.f == nullptr)
+        return file_failed(entry.file);
     pending.push_back({temp, entry.file});
 
     MDscEl *dsc = nullptr;
     short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
-    if (r != 1) return r;
+    if (r != 1)
+        return r;
     short align = 0;
     int32_t length = MDscValuesLayout(dsc, nullptr, &align);
     SelListEl *sel = nullptr;
@@ -123,11 +127,13 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     } else {
         r = create_dyn_sel_list(dsc, &sel);
     }
-    if (r == 1) r = open_cursor_flexible(select, sel, nullptr, 17, &cursor);
+    if (r == 1)
+        r = open_cursor_flexible(select, sel, nullptr, 17, &cursor);
     std::vector<char> row(kRowBuffer);
     while (r == 1) {
         r = exec_fetch(row.data(), static_cast<short>(length), cursor);
-        if (r != 1) break;
+        if (r != 1)
+            break;
         if (std::fwrite(row.data(), 1, static_cast<size_t>(length), data.f) != static_cast<size_t>(length)) {
             std::printf("Trouble with witing to file\n");
             r = 3;
@@ -135,18 +141,21 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
         }
         ++rows;
     }
-    if (r == 5) r = 1;
+    if (r == 5)
+        r = 1;
     if (r == 1 && (std::fflush(data.f) != 0 || fsync(fileno(data.f)) != 0)) {
         std::printf("Trouble with witing to file\n");
         r = 3;
     }
     if (r == 1 && catalogue != nullptr) {
         std::string line = std::string(entry.name) + "," + entry.file + "," + std::to_string(length) + "," +
-                           std::to_string(rows) + "," + std::to_string(MDscCount(dsc));
+            std::to_string(rows) + "," + std::to_string(MDscCount(dsc));
         for (short i = 0; dsc[i].name != nullptr; ++i)
-            line += "," + std::string(dsc[i].name) + "," + std::to_string(dsc[i].type) + "," + std::to_string(dsc[i].length);
+            line += "," + std::string(dsc[i].name) + "," + std::to_string(dsc[i].type) + "," +
+                std::to_string(dsc[i].length);
         line += "\n";
-        if (std::fputs(line.c_str(), catalogue) < 0) r = 3;
+        if (std::fputs(line.c_str(), catalogue) < 0)
+            r = 3;
     }
     MDscFree(dsc, 1);
     std::free(sel);
@@ -157,7 +166,7 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     return r;
 }
 
-}  // namespace
+} // namespace
 
 short create_local_tables(const char *connection, const char *table)
 {
@@ -187,7 +196,8 @@ short create_local_tables(const char *connection, const char *table)
     FILE *catalogue = nullptr;
     if (only == nullptr) {
         catalogue = private_temp_fopen(kCatalogue, catalogue_temp);
-        if (catalogue == nullptr) return file_failed(kCatalogue);
+        if (catalogue == nullptr)
+            return file_failed(kCatalogue);
     }
     std::vector<Pending> pending;
     short r = trans_connect(connection);
@@ -201,12 +211,16 @@ short create_local_tables(const char *connection, const char *table)
         trans_disconnect();
     }
     for (const Pending &p : pending)
-        if (r == 1 && std::rename(p.temp.c_str(), p.final_name.c_str()) != 0) r = file_failed(p.final_name);
-    if (r != 1) drop_pending(pending);
-    if (r == 1 && !pending.empty() && !private_sync_folder(pending.back().final_name)) r = file_failed(".");
+        if (r == 1 && std::rename(p.temp.c_str(), p.final_name.c_str()) != 0)
+            r = file_failed(p.final_name);
+    if (r != 1)
+        drop_pending(pending);
+    if (r == 1 && !pending.empty() && !private_sync_folder(pending.back().final_name))
+        r = file_failed(".");
     if (catalogue != nullptr) {
         if (r == 1) {
-            if (!private_commit(catalogue, catalogue_temp, kCatalogue)) r = file_failed(kCatalogue);
+            if (!private_commit(catalogue, catalogue_temp, kCatalogue))
+                r = file_failed(kCatalogue);
         } else {
             std::fclose(catalogue);
             std::remove(catalogue_temp.c_str());

@@ -72,8 +72,8 @@ struct RunState {
     long processed = 0;
     bool trace_on = true;
     bool trace_started = false;
-    long sequence = 0;          // counter of sequence defaults in unloads
-    bool message_pending = false;  // a coding or date message wants the next record dumped
+    long sequence = 0;            // counter of sequence defaults in unloads
+    bool message_pending = false; // a coding or date message wants the next record dumped
     std::string job_name;
 };
 
@@ -108,7 +108,7 @@ short ldr_trace_end(bool success, long count);
 // ---- the statement -----------------------------------------------------------
 struct CodeTable {
     std::string file;
-    std::vector<std::pair<std::string, std::string>> entries;  // newest first
+    std::vector<std::pair<std::string, std::string>> entries; // newest first
     bool has_default = false;
     std::string default_value;
 };
@@ -121,7 +121,7 @@ struct ModifierEl {
 
 struct TransFieldDesc {
     long field_index = 0;
-    long file_index = 0;               // 999 not read from file; -1 left out
+    long file_index = 0; // 999 not read from file; -1 left out
     std::vector<ModifierEl> modifiers;
     std::string default_text;
     short default_type = 1;
@@ -153,14 +153,14 @@ inline constexpr short TRANS_OBJECT = 0, TRANS_WITH_ID = 1, TRANS_SYSTEM = 2;
 
 struct Statement {
     std::string text;
-    std::vector<FieldSpec> specs;      // while building
-    std::vector<std::string> columns;  // database column of each table field (renames aside)
-    MDscEl *rec = nullptr;             // the record descriptor (owns its values)
+    std::vector<FieldSpec> specs;     // while building
+    std::vector<std::string> columns; // database column of each table field (renames aside)
+    MDscEl *rec = nullptr;            // the record descriptor (owns its values)
     short n_table_fields = 0;
-    short n_fields = 0;                // fields before "zresult"
+    short n_fields = 0; // fields before "zresult"
     short zresult = -1;
     std::vector<TransFieldDesc> tr;
-    std::vector<FileFieldDesc> ff;     // n_fields + 1 (operation column last)
+    std::vector<FileFieldDesc> ff; // n_fields + 1 (operation column last)
     std::string file;
     char format = 'N';
     bool mode_only = false;
@@ -169,7 +169,7 @@ struct Statement {
     std::string oper_codes[4];
     std::string expr = "1";
     bool check = false;
-    std::vector<short> cond_list;      // field indexes of $UPDT_COND
+    std::vector<short> cond_list; // field indexes of $UPDT_COND
     bool force = false;
     short trans_type = TRANS_OBJECT;
     bool str_dates = true;
@@ -180,8 +180,8 @@ struct Statement {
     bool key_warned = false;
     bool force_asked = false;
     short current_oper = OP_ADD;
-    long refused = 0;                  // records a table refused (object store, missing condition)
-    std::vector<std::vector<std::string>> keys;  // per table, key field names
+    long refused = 0;                           // records a table refused (object store, missing condition)
+    std::vector<std::vector<std::string>> keys; // per table, key field names
     // Insert statements per table, built once: the text never changes and the
     // parameters point at the record descriptor's elements.
     std::vector<std::string> insert_text;

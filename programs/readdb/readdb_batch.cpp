@@ -63,18 +63,18 @@ struct Held {
 
 struct Batch {
     bool enabled = false;
-    bool copy = false;                   // batches go through the bulk path
-    bool stream = false;                 // ... and streamed as the rows are kept
-    long streamed = 0;                   // kept rows passed on to the running load
-    std::vector<std::string> columns;    // the table's columns, for the bulk path
-    long first = 0, count = 0;           // the table's fields in the record descriptor
+    bool copy = false;                // batches go through the bulk path
+    bool stream = false;              // ... and streamed as the rows are kept
+    long streamed = 0;                // kept rows passed on to the running load
+    std::vector<std::string> columns; // the table's columns, for the bulk path
+    long first = 0, count = 0;        // the table's fields in the record descriptor
     long max_rows = 0;
     std::vector<KeptRow> rows;
-    MDscEl *dsc = nullptr;               // max_rows * count elements: the kept rows' values
-    std::vector<std::string> file_values;  // max_rows * file fields: the kept rows' file values
+    MDscEl *dsc = nullptr;                // max_rows * count elements: the kept rows' values
+    std::vector<std::string> file_values; // max_rows * file fields: the kept rows' file values
     size_t file_fields = 0;
     FsqlValuesArea area;
-    std::map<long, std::string> texts;   // statement per number of rows
+    std::map<long, std::string> texts; // statement per number of rows
     ~Batch() { MDscFree(dsc, 1); }
 };
 
@@ -84,13 +84,17 @@ Batch &batch()
     return b;
 }
 
-size_t capacity(const MDscEl &el) { return static_cast<size_t>(mdsc_value_capacity(el)); }
+size_t capacity(const MDscEl &el)
+{
+    return static_cast<size_t>(mdsc_value_capacity(el));
+}
 
 std::string insert_text(const Statement &st, long rows)
 {
     const LoadTableEntry &t = ldr_state().tables.front();
     std::string text = "INSERT INTO " + t.name + " (";
-    for (long i = t.first_field; i < t.first_field + t.field_count; ++i) text += ldr_column(st, i) + (i + 1 < t.first_field + t.field_count ? "," : ")");
+    for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
+        text += ldr_column(st, i) + (i + 1 < t.first_field + t.field_count ? "," : ")");
     text += " VALUES ";
     long n = 0;
     for (long r = 0; r < rows; ++r) {
@@ -99,7 +103,8 @@ std::string insert_text(const Statement &st, long rows)
             ++n;
             text += std::string(FSQL_GetParamMarker()) + (i + 1 < t.field_count ? "," : ")");
         }
-        if (r + 1 < rows) text += ",";
+        if (r + 1 < rows)
+            text += ",";
     }
     return text;
 }
@@ -110,7 +115,8 @@ void stream()
 {
     Batch &b = batch();
     const long n = static_cast<long>(b.rows.size()) - b.streamed;
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     b.area.bind(b.dsc + b.streamed * b.count, n * b.count);
     FSQL_CopyPut(b.area.area(), n);
     b.streamed += n;
@@ -125,16 +131,20 @@ void keep(const Statement &st)
     Batch &b = batch();
     const long row = static_cast<long>(b.rows.size());
     MDscEl *slot = b.dsc + row * b.count;
-    for (long i = 0; i < b.count; ++i) std::memcpy(slot[i].value, st.rec[b.first + i].value, capacity(st.rec[b.first + i]));
+    for (long i = 0; i < b.count; ++i)
+        std::memcpy(slot[i].value, st.rec[b.first + i].value, capacity(st.rec[b.first + i]));
     std::string *files = b.file_values.data() + static_cast<size_t>(row) * b.file_fields;
-    for (size_t i = 0; i < b.file_fields; ++i) files[i].assign(st.ff[i].value);
+    for (size_t i = 0; i < b.file_fields; ++i)
+        files[i].assign(st.ff[i].value);
     b.rows.push_back(KeptRow{ldr_state().line_no, st.current_oper});
-    if (!b.stream) return;
+    if (!b.stream)
+        return;
     if (row == 0) {
         FSQL_CopyBegin(ldr_state().tables.front().name.c_str(), b.columns);
         b.streamed = 0;
     }
-    if (static_cast<long>(b.rows.size()) - b.streamed >= kStreamRows) stream();
+    if (static_cast<long>(b.rows.size()) - b.streamed >= kStreamRows)
+        stream();
 }
 
 // Puts kept row row back into the record descriptor and the file values.
@@ -142,9 +152,11 @@ void restore(Statement &st, long row)
 {
     Batch &b = batch();
     const MDscEl *slot = b.dsc + row * b.count;
-    for (long i = 0; i < b.count; ++i) std::memcpy(st.rec[b.first + i].value, slot[i].value, capacity(st.rec[b.first + i]));
+    for (long i = 0; i < b.count; ++i)
+        std::memcpy(st.rec[b.first + i].value, slot[i].value, capacity(st.rec[b.first + i]));
     const std::string *files = b.file_values.data() + static_cast<size_t>(row) * b.file_fields;
-    for (size_t i = 0; i < b.file_fields; ++i) st.ff[i].value = files[i];
+    for (size_t i = 0; i < b.file_fields; ++i)
+        st.ff[i].value = files[i];
     ldr_state().line_no = b.rows[static_cast<size_t>(row)].line_no;
     st.current_oper = b.rows[static_cast<size_t>(row)].oper;
 }
@@ -157,7 +169,8 @@ Held hold(const Statement &st)
         const char *v = static_cast<const char *>(st.rec[i].value);
         h.values.insert(h.values.end(), v, v + capacity(st.rec[i]));
     }
-    for (const FileFieldDesc &f : st.ff) h.file_values.push_back(f.value);
+    for (const FileFieldDesc &f : st.ff)
+        h.file_values.push_back(f.value);
     h.line_no = ldr_state().line_no;
     h.oper = st.current_oper;
     return h;
@@ -171,12 +184,13 @@ void put_back(Statement &st, const Held &h)
         std::memcpy(st.rec[i].value, h.values.data() + off, capacity(st.rec[i]));
         off += capacity(st.rec[i]);
     }
-    for (size_t i = 0; i < h.file_values.size(); ++i) st.ff[i].value = h.file_values[i];
+    for (size_t i = 0; i < h.file_values.size(); ++i)
+        st.ff[i].value = h.file_values[i];
     ldr_state().line_no = h.line_no;
     st.current_oper = h.oper;
 }
 
-}  // namespace
+} // namespace
 
 void ldr_batch_begin(Statement &st)
 {
@@ -192,22 +206,30 @@ void ldr_batch_begin(Statement &st)
     RunState &rs = ldr_state();
     b.enabled = st.trans_type == TRANS_SYSTEM && rs.tables.size() == 1 && !rs.prn_mes && !rs.prn_err;
     for (const TransFieldDesc &tr : st.tr)
-        if (tr.has_default && !tr.default_text.empty() && tr.default_text[0] == '#') b.enabled = false;
-    if (!b.enabled) return;
+        if (tr.has_default && !tr.default_text.empty() && tr.default_text[0] == '#')
+            b.enabled = false;
+    if (!b.enabled)
+        return;
     const LoadTableEntry &t = rs.tables.front();
     // Kept values are copied from the record's value places.
     for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
-        if (st.rec[i].value == nullptr) b.enabled = false;
-    if (!b.enabled) return;
+        if (st.rec[i].value == nullptr)
+            b.enabled = false;
+    if (!b.enabled)
+        return;
     // DATETIME values are checked on their way in statement by statement;
     // a multi-row INSERT or COPY would pass them to the engine unchecked.
     for (long i = t.first_field; i < t.first_field + t.field_count; ++i)
-        if (FSQL_IsDateTimeColumn(t.name.c_str(), ldr_column(st, i).c_str())) b.enabled = false;
-    if (!b.enabled) return;
+        if (FSQL_IsDateTimeColumn(t.name.c_str(), ldr_column(st, i).c_str()))
+            b.enabled = false;
+    if (!b.enabled)
+        return;
     b.first = t.first_field;
     b.count = t.field_count;
     b.copy = b.count > 0 && FSQL_CopySupported(t.name.c_str());
-    b.max_rows = b.count > 0 ? (b.copy ? std::min(kCopyRows, kCopyValues / b.count) : std::min(kInsertRows, kInsertValues / b.count)) : 0;
+    b.max_rows = b.count > 0
+        ? (b.copy ? std::min(kCopyRows, kCopyValues / b.count) : std::min(kInsertRows, kInsertValues / b.count))
+        : 0;
     if (b.max_rows < 2) {
         b.enabled = false;
         return;
@@ -221,14 +243,16 @@ void ldr_batch_begin(Statement &st)
             types.push_back(st.rec[i].type);
             lengths.push_back(st.rec[i].length);
         }
-    for (const std::string &n : names) name_ptrs.push_back(n.c_str());
+    for (const std::string &n : names)
+        name_ptrs.push_back(n.c_str());
     void *block = nullptr;
     if (MDscCreate(&b.dsc, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), name_ptrs.data(), types.data(),
                    lengths.data()) != 1) {
         b.enabled = false;
         return;
     }
-    for (long i = b.first; i < b.first + b.count; ++i) b.columns.push_back(ldr_column(st, i));
+    for (long i = b.first; i < b.first + b.count; ++i)
+        b.columns.push_back(ldr_column(st, i));
     // A record whose identity is drawn runs a statement before it is kept;
     // a streamed load would take that statement's work with it when refused,
     // so such a table's batches go to the bulk path whole.
@@ -242,15 +266,22 @@ void ldr_batch_begin(Statement &st)
     b.file_values.resize(static_cast<size_t>(b.max_rows) * b.file_fields);
     b.rows.reserve(static_cast<size_t>(b.max_rows));
 }
-bool ldr_batch_takes(const Statement &st) { return batch().enabled && st.current_oper == OP_ADD; }
+bool ldr_batch_takes(const Statement &st)
+{
+    return batch().enabled && st.current_oper == OP_ADD;
+}
 
-long ldr_batch_pending() { return static_cast<long>(batch().rows.size()); }
+long ldr_batch_pending()
+{
+    return static_cast<long>(batch().rows.size());
+}
 
 // Sends the kept rows; 1, or the failure that ends the load.
 short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
 {
     Batch &b = batch();
-    if (b.rows.empty()) return LDR_OK;
+    if (b.rows.empty())
+        return LDR_OK;
     RunState &rs = ldr_state();
     LoadTableEntry &t = rs.tables.front();
     long n = static_cast<long>(b.rows.size());
@@ -265,7 +296,8 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
             r = FSQL_CopyIn(t.name.c_str(), b.columns, b.area.area(), n);
         } else if (r == LDR_OK) {
             std::string &text = b.texts[n];
-            if (text.empty()) text = insert_text(st, n);
+            if (text.empty())
+                text = insert_text(st, n);
             r = NoSelectTransaction(text.c_str(), b.area.area(), 1, TRANS_END_CALLER);
         }
     }
@@ -278,7 +310,7 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     }
     if (r != LDR_DUP && r != LDR_ERR) {
         b.rows.clear();
-        return r;  // the layer rolled the work back
+        return r; // the layer rolled the work back
     }
     // Row by row, so that each record is counted and reported on its own;
     // the record at hand (one that is not kept) is put back afterwards. The
@@ -288,7 +320,8 @@ short ldr_batch_flush(Statement &st, short (*one_row)(Statement &))
     for (long row = 0; row < n; ++row) {
         restore(st, row);
         result = one_row(st);
-        if (!err_ok(result)) break;
+        if (!err_ok(result))
+            break;
     }
     b.rows.clear();
     put_back(st, current);

@@ -34,14 +34,18 @@
 
 namespace {
 
-bool is_identity_column(const std::string &name) { return name == "ZZ_ID" || name == "DB_ZZ_ID"; }
+bool is_identity_column(const std::string &name)
+{
+    return name == "ZZ_ID" || name == "DB_ZZ_ID";
+}
 
 void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 {
     for (int i = 0; i < d->sqld; ++i) {
         FieldSpec f;
         f.name = ldr_upper(ldr_trim(d->sqlvar[i].sqlname != nullptr ? d->sqlvar[i].sqlname : ""));
-        if (skip_identity && is_identity_column(f.name)) continue;
+        if (skip_identity && is_identity_column(f.name))
+            continue;
         MDscTypeLenDB(d->sqlvar[i].sqltype, d->sqlvar[i].sqllen, &f.type, &f.length);
         out.push_back(f);
     }
@@ -53,19 +57,25 @@ void specs_of(const SQLDA *d, std::vector<FieldSpec> &out, bool skip_identity)
 short ldr_plain_insert(const std::string &cls, const char *text, const QueryDescrEl *params)
 {
     SQLDA *d = FSQL_GetDescription(cls.c_str());
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     bool has_identity = false;
     for (int i = 0; i < d->sqld; ++i)
-        if (d->sqlvar[i].sqlname != nullptr && std::strcmp(d->sqlvar[i].sqlname, "ZZ_ID") == 0) has_identity = true;
+        if (d->sqlvar[i].sqlname != nullptr && std::strcmp(d->sqlvar[i].sqlname, "ZZ_ID") == 0)
+            has_identity = true;
     std::string upper = ldr_upper(text);
-    if (!has_identity || upper.find("ZZ_ID") != std::string::npos) return FSQL_exec_immediately(text, params);
+    if (!has_identity || upper.find("ZZ_ID") != std::string::npos)
+        return FSQL_exec_immediately(text, params);
 
     std::vector<QueryDescrEl> list;
-    for (const QueryDescrEl *p = params; p != nullptr && p->table[0] != '\0'; ++p) list.push_back(*p);
+    for (const QueryDescrEl *p = params; p != nullptr && p->table[0] != '\0'; ++p)
+        list.push_back(*p);
     ObjectId id{};
     short r = FSQL_NewObjID(&id);
-    if (r != 1) return r;
-    if (id.DB_ZZ_ID < 0) return 3;  // no database number: reported by the identity source
+    if (r != 1)
+        return r;
+    if (id.DB_ZZ_ID < 0)
+        return 3; // no database number: reported by the identity source
     MDscEl ids[3] = {};
     ids[0].name = const_cast<char *>("ZZ_ID");
     ids[0].type = KDT_LONG_TYPE;
@@ -78,7 +88,8 @@ short ldr_plain_insert(const std::string &cls, const char *text, const QueryDesc
     std::string s = text;
     size_t close_cols = s.find(')');
     size_t close_vals = s.rfind(')');
-    if (close_cols == std::string::npos || close_vals == close_cols) return FSQL_exec_immediately(text, params);
+    if (close_cols == std::string::npos || close_vals == close_cols)
+        return FSQL_exec_immediately(text, params);
     size_t n = list.size();
     s.insert(close_vals, ldr_fmt(",&%zu,&%zu", n + 1, n + 2));
     s.insert(close_cols, ",ZZ_ID,DB_ZZ_ID");
@@ -98,7 +109,7 @@ short ldr_plain_change(const char *text, const QueryDescrEl *params)
     return FSQL_exec_immediately(text, params);
 }
 
-}  // namespace
+} // namespace
 
 short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
 {
@@ -106,10 +117,13 @@ short EMUL_GetClassName(const char *text, const char *keyword, std::string &cls)
     const char *p = str_istr(text, keyword);
     if (p != nullptr) {
         p += std::strlen(keyword);
-        while (*p == ' ') ++p;
-        while ((std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') && cls.size() < 32) cls += *p++;
+        while (*p == ' ')
+            ++p;
+        while ((std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') && cls.size() < 32)
+            cls += *p++;
     }
-    if (cls.empty()) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    if (cls.empty())
+        return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
     cls = ldr_upper(cls);
     return 1;
 }
@@ -118,11 +132,17 @@ namespace {
 
 // The object store's results in the loader's terms: a refusal (2) or a
 // modify conflict (7) is an error of the record.
-short store_result(short r) { return (r == 2 || r == 7) ? 3 : r; }
+short store_result(short r)
+{
+    return (r == 2 || r == 7) ? 3 : r;
+}
 
-bool is_class_name(const std::string &cls) { return get_class(cls.c_str(), nullptr) == 1; }
+bool is_class_name(const std::string &cls)
+{
+    return get_class(cls.c_str(), nullptr) == 1;
+}
 
-}  // namespace
+} // namespace
 
 // A descriptor with one field per parameter, named by the parameter's field,
 // typed and valued as the record element it points at.
@@ -135,12 +155,14 @@ short EMUL_MDscCreateByQuery(MDscEl **out, const QueryDescrEl *params, const std
     for (int n : which) {
         const QueryDescrEl &p = params[n];
         const auto *el = static_cast<const MDscEl *>(p.value);
-        if (!p.typed || el == nullptr) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+        if (!p.typed || el == nullptr)
+            return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
         names.push_back(ldr_upper(p.column));
         types.push_back(el->type);
         lengths.push_back(el->length);
     }
-    for (const std::string &n : names) name_ptrs.push_back(n.c_str());
+    for (const std::string &n : names)
+        name_ptrs.push_back(n.c_str());
     void *block = nullptr;
     if (MDscCreate(out, MDSC_NAMES_EACH, 1, &block, static_cast<short>(names.size()), name_ptrs.data(), types.data(),
                    lengths.data()) != 1)
@@ -158,80 +180,103 @@ namespace {
 int param_count(const QueryDescrEl *params)
 {
     int n = 0;
-    while (params != nullptr && params[n].table[0] != '\0') ++n;
+    while (params != nullptr && params[n].table[0] != '\0')
+        ++n;
     return n;
 }
 
 short EMUL_Insert(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
-    for (int i = 0; i < param_count(params); ++i) all.push_back(i);
+    for (int i = 0; i < param_count(params); ++i)
+        all.push_back(i);
     MDscOwner values;
-    if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1) return 3;
+    if (EMUL_MDscCreateByQuery(&values.d, params, all) != 1)
+        return 3;
     return store_result(ETRN_InsertObj(cls.c_str(), values.d, 0, TRANS_END_NO_ROLLBACK, 0, 1, 1));
 }
 
 short EMUL_Delete(const char *, const std::string &cls, const QueryDescrEl *params)
 {
     std::vector<int> all;
-    for (int i = 0; i < param_count(params); ++i) all.push_back(i);
+    for (int i = 0; i < param_count(params); ++i)
+        all.push_back(i);
     MDscOwner condition;
-    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1) return 3;
-    return store_result(ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));
+    if (EMUL_MDscCreateByQuery(&condition.d, params, all) != 1)
+        return 3;
+    return store_result(
+        ETRN_DeleteGroup(cls.c_str(), 1, condition.d, DEL_REF_CASCADE_ALL, TRANS_END_NO_ROLLBACK, 0, 1));
 }
 
 short EMUL_Update(const char *text, const std::string &cls, const QueryDescrEl *params)
 {
     int count = param_count(params);
-    if (count == 0) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    if (count == 0)
+        return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
     const char *where = str_istr(text, "WHERE ");
     std::vector<int> set, cond;
     if (where == nullptr) {
-        for (int i = 0; i < count; ++i) set.push_back(i);
+        for (int i = 0; i < count; ++i)
+            set.push_back(i);
     } else {
         for (const char *p = text; *p != '\0'; ++p) {
-            if (*p != '&' || !std::isdigit(static_cast<unsigned char>(p[1]))) continue;
+            if (*p != '&' || !std::isdigit(static_cast<unsigned char>(p[1])))
+                continue;
             int n = std::atoi(p + 1);
-            if (n < 1 || n > count) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+            if (n < 1 || n > count)
+                return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
             (p < where ? set : cond).push_back(n - 1);
         }
     }
-    if (set.empty()) return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
+    if (set.empty())
+        return mess_report("S-0041-TRANS-SYNTAX_ERROR", "Dynamic_SQL");
     MDscOwner values, condition;
-    if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1) return 3;
-    if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1) return 3;
-    return store_result(ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0));
+    if (EMUL_MDscCreateByQuery(&values.d, params, set) != 1)
+        return 3;
+    if (!cond.empty() && EMUL_MDscCreateByQuery(&condition.d, params, cond) != 1)
+        return 3;
+    return store_result(
+        ETRN_UpdateObj(cls.c_str(), 1, condition.d, values.d, UPD_REF_DELETE, TRANS_END_NO_ROLLBACK, 0));
 }
 
-}  // namespace
+} // namespace
 
 short exec_immediately(const char *text, const QueryDescrEl *params, short trans_type)
 {
-    if (trans_type == TRANS_SYSTEM) return FSQL_exec_immediately(text, params);
+    if (trans_type == TRANS_SYSTEM)
+        return FSQL_exec_immediately(text, params);
     std::string copy = ldr_upper(ldr_squeeze(text));
     std::string cls;
-    const char *keyword = copy.rfind("INSERT ", 0) == 0   ? "INTO "
-                          : copy.rfind("UPDATE ", 0) == 0 ? "UPDATE "
-                          : copy.rfind("DELETE ", 0) == 0 ? "FROM "
-                                                          : nullptr;
-    if (keyword == nullptr) return FSQL_exec_immediately(text, params);
-    if (EMUL_GetClassName(copy.c_str(), keyword, cls) != 1) return 3;
+    const char *keyword = copy.rfind("INSERT ", 0) == 0 ? "INTO "
+        : copy.rfind("UPDATE ", 0) == 0                 ? "UPDATE "
+        : copy.rfind("DELETE ", 0) == 0                 ? "FROM "
+                                                        : nullptr;
+    if (keyword == nullptr)
+        return FSQL_exec_immediately(text, params);
+    if (EMUL_GetClassName(copy.c_str(), keyword, cls) != 1)
+        return 3;
     bool object = is_class_name(cls);
-    if (copy[0] == 'I') return object ? EMUL_Insert(text, cls, params) : ldr_plain_insert(cls, text, params);
-    if (copy[0] == 'U') return object ? EMUL_Update(text, cls, params) : ldr_plain_change(text, params);
+    if (copy[0] == 'I')
+        return object ? EMUL_Insert(text, cls, params) : ldr_plain_insert(cls, text, params);
+    if (copy[0] == 'U')
+        return object ? EMUL_Update(text, cls, params) : ldr_plain_change(text, params);
     return object ? EMUL_Delete(text, cls, params) : ldr_plain_change(text, params);
 }
 
 namespace {
 
-bool is_class(const std::string &table) { return get_class(table.c_str(), nullptr) == 1; }
+bool is_class(const std::string &table)
+{
+    return get_class(table.c_str(), nullptr) == 1;
+}
 
 // The attributes of a class in ATTR_NO order, with the identity pair first
 // when the record carries it.
 short class_fields(const std::string &cls, short trans_type, std::vector<FieldSpec> &out)
 {
     ClassStructure *structure = nullptr;
-    if (get_class_structure(cls.c_str(), &structure) != 1 || structure == nullptr) return 3;
+    if (get_class_structure(cls.c_str(), &structure) != 1 || structure == nullptr)
+        return 3;
     if (trans_type == TRANS_WITH_ID) {
         out.push_back(FieldSpec{"ZZ_ID", KDT_LONG_TYPE, 4, 0});
         out.push_back(FieldSpec{"DB_ZZ_ID", KDT_SHORT_TYPE, 2, 0});
@@ -240,7 +285,8 @@ short class_fields(const std::string &cls, short trans_type, std::vector<FieldSp
         const ClassAttr &a = structure->attrs[i];
         FieldSpec f;
         f.name = ldr_upper(ldr_trim(a.ATTR_NAME));
-        if (is_identity_column(f.name)) continue;
+        if (is_identity_column(f.name))
+            continue;
         f.type = a.ATTR_TYPE;
         f.length = type_is_text(a.ATTR_TYPE) ? a.VALUE_LEN : type_length(a.ATTR_TYPE, 0);
         f.precision = a.AFTER_POINT > 0 && a.AFTER_POINT < 16 ? a.AFTER_POINT : 0;
@@ -254,16 +300,19 @@ std::vector<std::string> class_keys(const std::string &cls)
 {
     ClassIdentRec *idents = nullptr;
     int16_t n = 0;
-    if (get_identifiers(cls.c_str(), &idents, &n) != 1 || n < 1) return {};
+    if (get_identifiers(cls.c_str(), &idents, &n) != 1 || n < 1)
+        return {};
     KeyInIdRec *keys = nullptr;
     int16_t k = 0;
-    if (get_keys_in_id(idents[0].IDENTIFIER_ID, &keys, &k) != 1) return {};
+    if (get_keys_in_id(idents[0].IDENTIFIER_ID, &keys, &k) != 1)
+        return {};
     std::vector<std::string> out;
-    for (int16_t i = 0; i < k; ++i) out.push_back(ldr_upper(ldr_trim(keys[i].ATTR_NAME)));
+    for (int16_t i = 0; i < k; ++i)
+        out.push_back(ldr_upper(ldr_trim(keys[i].ATTR_NAME)));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // A plain load (SYSTEM) takes the identity pair as the table has it; a new
 // row whose record leaves ZZ_ID empty would otherwise be stored with the
@@ -272,7 +321,8 @@ std::vector<std::string> class_keys(const std::string &cls)
 // record's inserts are sent or kept for a batch.
 short ldr_draw_identities(Statement &st)
 {
-    if (st.trans_type != TRANS_SYSTEM || (st.current_oper != OP_ADD && st.current_oper != OP_AMD)) return LDR_OK;
+    if (st.trans_type != TRANS_SYSTEM || (st.current_oper != OP_ADD && st.current_oper != OP_AMD))
+        return LDR_OK;
     const std::vector<LoadTableEntry> &tables = ldr_state().tables;
     if (st.identity_fields.size() != tables.size()) {
         st.identity_fields.clear();
@@ -280,18 +330,23 @@ short ldr_draw_identities(Statement &st)
             long zz = -1, db = -1;
             for (long i = t.first_field; i < t.first_field + t.field_count; ++i) {
                 std::string column = ldr_column(st, i);
-                if (str_icmp(column.c_str(), "ZZ_ID") == 0) zz = i;
-                else if (str_icmp(column.c_str(), "DB_ZZ_ID") == 0) db = i;
+                if (str_icmp(column.c_str(), "ZZ_ID") == 0)
+                    zz = i;
+                else if (str_icmp(column.c_str(), "DB_ZZ_ID") == 0)
+                    db = i;
             }
             st.identity_fields.emplace_back(zz, db);
         }
     }
     for (const auto &[zz, db] : st.identity_fields) {
-        if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, static_cast<short>(zz)) == 0) continue;
+        if (zz < 0 || db < 0 || MDscIfEmptyEl(st.rec, static_cast<short>(zz)) == 0)
+            continue;
         ObjectId id{};
         short r = FSQL_NewObjID(&id);
-        if (r != 1) return r;
-        if (id.DB_ZZ_ID < 0) return LDR_ERR;  // no database number: reported by the identity source
+        if (r != 1)
+            return r;
+        if (id.DB_ZZ_ID < 0)
+            return LDR_ERR; // no database number: reported by the identity source
         if (MDscSetValueTypeN(st.rec, static_cast<short>(zz), KDT_LONG_TYPE, 0, &id.ZZ_ID) != 1 ||
             MDscSetValueTypeN(st.rec, static_cast<short>(db), KDT_SHORT_TYPE, 0, &id.DB_ZZ_ID) != 1) {
             put_message(LDR_MAJOR, ldr_fmt("Error in setting value to table descriptor field : %s\n", st.rec[zz].name));
@@ -304,24 +359,32 @@ short ldr_draw_identities(Statement &st)
 short ldr_table_fields(const std::string &table, short trans_type, std::vector<FieldSpec> &out)
 {
     out.clear();
-    if (!esql_valid_identifier(table)) return 3;
-    if (trans_type != TRANS_SYSTEM && is_class(table)) return class_fields(table, trans_type, out);
+    if (!esql_valid_identifier(table))
+        return 3;
+    if (trans_type != TRANS_SYSTEM && is_class(table))
+        return class_fields(table, trans_type, out);
     SQLDA *d = FSQL_GetDescription(table.c_str());
-    if (d == nullptr) return 3;
+    if (d == nullptr)
+        return 3;
     specs_of(d, out, trans_type == TRANS_OBJECT);
     return out.empty() ? 3 : 1;
 }
 
 std::vector<std::string> ldr_table_keys(const std::string &table, short trans_type)
 {
-    if (trans_type != TRANS_SYSTEM && is_class(table)) return class_keys(table);
+    if (trans_type != TRANS_SYSTEM && is_class(table))
+        return class_keys(table);
     std::vector<EsqlIndexInfo> indexes;
-    if (!esql_valid_identifier(table) || esql_table_indexes(table.c_str(), &indexes) != 0) return {};
+    if (!esql_valid_identifier(table) || esql_table_indexes(table.c_str(), &indexes) != 0)
+        return {};
     for (const EsqlIndexInfo &ix : indexes) {
-        if (!ix.unique) continue;
+        if (!ix.unique)
+            continue;
         bool identity = !ix.columns.empty();
-        for (const std::string &c : ix.columns) identity &= is_identity_column(c);
-        if (identity && trans_type != TRANS_SYSTEM) continue;
+        for (const std::string &c : ix.columns)
+            identity &= is_identity_column(c);
+        if (identity && trans_type != TRANS_SYSTEM)
+            continue;
         return ix.columns;
     }
     return {};
@@ -332,7 +395,8 @@ short ldr_describe_select(const std::string &query, std::vector<FieldSpec> &out)
     out.clear();
     SQLDA *d = nullptr;
     short r = describe_select(query.c_str(), &d);
-    if (r != 1 || d == nullptr) return r == 1 ? 3 : r;
+    if (r != 1 || d == nullptr)
+        return r == 1 ? 3 : r;
     specs_of(d, out, false);
     FSQL_FreeSQLDA(d);
     return out.empty() ? 3 : 1;
@@ -345,13 +409,27 @@ std::vector<SelListEl> ldr_sel_list(const MDscEl *dsc, short n)
         SelListEl el{};
         std::snprintf(el.table, sizeof el.table, "%s", FSQL_CONST_NAME);
         switch (dsc[i].type) {
-        case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: case KDT_TIME_TYPE: std::snprintf(el.column, sizeof el.column, "I2"); break;
-        case KDT_LONG_TYPE: case KDT_OBJECT_ID_TYPE: case KDT_DATE_TYPE: case KDT_TIME_STAMP_TYPE:
+        case KDT_SHORT_TYPE:
+        case KDT_DB_ID_TYPE:
+        case KDT_TIME_TYPE:
+            std::snprintf(el.column, sizeof el.column, "I2");
+            break;
+        case KDT_LONG_TYPE:
+        case KDT_OBJECT_ID_TYPE:
+        case KDT_DATE_TYPE:
+        case KDT_TIME_STAMP_TYPE:
             std::snprintf(el.column, sizeof el.column, "I4");
             break;
-        case KDT_FLOAT_TYPE: std::snprintf(el.column, sizeof el.column, "F4"); break;
-        case KDT_DOUBLE_TYPE: case KDT_CURRENCY_TYPE: case KDT_ANGLE_TYPE: std::snprintf(el.column, sizeof el.column, "F8"); break;
-        default: std::snprintf(el.column, sizeof el.column, "C%d", dsc[i].length > 0 ? dsc[i].length : 1);
+        case KDT_FLOAT_TYPE:
+            std::snprintf(el.column, sizeof el.column, "F4");
+            break;
+        case KDT_DOUBLE_TYPE:
+        case KDT_CURRENCY_TYPE:
+        case KDT_ANGLE_TYPE:
+            std::snprintf(el.column, sizeof el.column, "F8");
+            break;
+        default:
+            std::snprintf(el.column, sizeof el.column, "C%d", dsc[i].length > 0 ? dsc[i].length : 1);
         }
         list.push_back(el);
     }

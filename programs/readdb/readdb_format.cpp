@@ -30,25 +30,30 @@ namespace {
 // What a report or log shows for the value of a password column.
 const std::string kSecretShown = "********";
 
-}  // namespace
+} // namespace
 
 namespace {
 
 void map_breaks_in(std::string &v)
 {
     // Most values hold neither byte: two fast scans spare the loop.
-    if (std::memchr(v.data(), '\x02', v.size()) == nullptr && std::memchr(v.data(), '\x03', v.size()) == nullptr) return;
+    if (std::memchr(v.data(), '\x02', v.size()) == nullptr && std::memchr(v.data(), '\x03', v.size()) == nullptr)
+        return;
     for (char &c : v) {
-        if (c == '\x02') c = '\n';
-        else if (c == '\x03') c = '\r';
+        if (c == '\x02')
+            c = '\n';
+        else if (c == '\x03')
+            c = '\r';
     }
 }
 
 void map_breaks_out(std::string &v)
 {
     for (char &c : v) {
-        if (c == '\n') c = '\x02';
-        else if (c == '\r') c = '\x03';
+        if (c == '\n')
+            c = '\x02';
+        else if (c == '\r')
+            c = '\x03';
     }
 }
 
@@ -72,7 +77,8 @@ void assign_trimmed(std::string &target, const std::string &line, size_t from, s
 bool empty_or_number(const std::string &v)
 {
     size_t b = v.find_first_not_of(kTrimmed);
-    if (b == std::string::npos) return true;
+    if (b == std::string::npos)
+        return true;
     size_t e = v.find_last_not_of(kTrimmed);
     // The reading stops where the trimmed copy would end (v goes on only
     // with blanks, which no number takes in) or at a NUL inside it.
@@ -85,7 +91,8 @@ bool empty_or_number(const std::string &v)
 bool is_number(const std::string &v, double &d)
 {
     std::string t = ldr_trim(v);
-    if (t.empty()) return false;
+    if (t.empty())
+        return false;
     char *end = nullptr;
     d = std::strtod(t.c_str(), &end);
     return end != nullptr && *end == '\0';
@@ -110,9 +117,11 @@ short coding_lookup(Statement &st, const CodeTable &table, std::string &v)
                     ldr_fmt("\nThe Coding file '%s' doesn't contain the value # %s #", table.file.c_str(), v.c_str()));
     if (table.has_default) {
         v = table.default_value;
-        if (reporting) put_message(LDR_CODEMSG, ldr_fmt("\nand it was changed to default value # %s #", v.c_str()));
+        if (reporting)
+            put_message(LDR_CODEMSG, ldr_fmt("\nand it was changed to default value # %s #", v.c_str()));
     }
-    if (reporting) rs.message_pending = true;
+    if (reporting)
+        rs.message_pending = true;
     (void)st;
     return LDR_OK;
 }
@@ -120,7 +129,8 @@ short coding_lookup(Statement &st, const CodeTable &table, std::string &v)
 void date_error()
 {
     RunState &rs = ldr_state();
-    for (LoadTableEntry &t : rs.tables) t.errors++;
+    for (LoadTableEntry &t : rs.tables)
+        t.errors++;
     if (rs.prn_mes || rs.prn_err) {
         put_message(LDR_REPORT, "\nDate conversion error :");
         rs.message_pending = true;
@@ -131,21 +141,29 @@ void date_error()
 bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool load, const MDscEl &el)
 {
     switch (m.code) {
-    case MOD_CODING: coding_lookup(st, *m.coding, v); return true;
-    case MOD_REVERSE: std::reverse(v.begin(), v.end()); return true;
+    case MOD_CODING:
+        coding_lookup(st, *m.coding, v);
+        return true;
+    case MOD_REVERSE:
+        std::reverse(v.begin(), v.end());
+        return true;
     case MOD_HEX:
         if (load) {
             std::string out;
             for (size_t i = 0; i + 1 < v.size(); i += 2) {
                 int hi = std::isxdigit(static_cast<unsigned char>(v[i])) ? std::stoi(v.substr(i, 1), nullptr, 16) : -1;
-                int lo = std::isxdigit(static_cast<unsigned char>(v[i + 1])) ? std::stoi(v.substr(i + 1, 1), nullptr, 16) : -1;
-                if (hi < 0 || lo < 0) return false;
+                int lo = std::isxdigit(static_cast<unsigned char>(v[i + 1]))
+                    ? std::stoi(v.substr(i + 1, 1), nullptr, 16)
+                    : -1;
+                if (hi < 0 || lo < 0)
+                    return false;
                 out += static_cast<char>(hi * 16 + lo);
             }
             v = out;
         } else {
             std::string out;
-            for (unsigned char c : v) out += ldr_fmt("%02X", c);
+            for (unsigned char c : v)
+                out += ldr_fmt("%02X", c);
             v = out;
         }
         return true;
@@ -153,19 +171,22 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         if (load) {
             std::vector<char> buf(v.begin(), v.end());
             buf.push_back('\0');
-            if (!pswd_unscramble(buf.data(), static_cast<int>(buf.size()))) return false;
+            if (!pswd_unscramble(buf.data(), static_cast<int>(buf.size())))
+                return false;
             v = str_rtrimmed(buf.data());
         } else {
             int size = 2 * std::max<int>(el.length, static_cast<int>(v.size())) + 1;
             std::vector<char> buf(static_cast<size_t>(size), '\0');
             std::memcpy(buf.data(), v.data(), v.size());
-            if (!pswd_scramble(buf.data(), size)) return false;
+            if (!pswd_scramble(buf.data(), size))
+                return false;
             v = buf.data();
         }
         return true;
     }
     case MOD_DATE: {
-        if (m.arg.empty() || v.empty()) return true;
+        if (m.arg.empty() || v.empty())
+            return true;
         int32_t date = 0;
         char out[64] = {};
         if (load) {
@@ -185,13 +206,17 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         return true;
     }
     case MOD_FLOAT: {
-        if (m.arg.empty()) return true;
+        if (m.arg.empty())
+            return true;
         double d = 0;
-        if (!is_number(v, d)) return !load && ldr_trim(v).empty();
+        if (!is_number(v, d))
+            return !load && ldr_trim(v).empty();
         short word = reserved(ldr_upper(m.arg).c_str());
         if (load) {
-            if (word == 40) v = fixed(std::trunc(d), 0);
-            else if (word == 41) v = fixed(d, 0);
+            if (word == 40)
+                v = fixed(std::trunc(d), 0);
+            else if (word == 41)
+                v = fixed(d, 0);
         } else {
             int decimals = (word == 40 || word == 41) ? 0 : std::atoi(m.arg.c_str());
             v = fixed(d, decimals);
@@ -201,8 +226,10 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
     case MOD_CASE: {
         short word = reserved(ldr_upper(m.arg).c_str());
         for (char &c : v) {
-            if (word == 130) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            else if (word == 131) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (word == 130)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else if (word == 131)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         return true;
     }
@@ -213,11 +240,15 @@ bool apply_modifier(Statement &st, const ModifierEl &m, std::string &v, bool loa
         v = buf.data();
         return true;
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
-bool has_action(const ModifierEl &m) { return m.code != MOD_NONPRINT; }
+bool has_action(const ModifierEl &m)
+{
+    return m.code != MOD_NONPRINT;
+}
 
 // Runs the field's modifiers with the line-break mapping before each one
 // that acts, and once when there are none.
@@ -228,9 +259,11 @@ bool run_modifiers(Statement &st, const TransFieldDesc &tr, std::string &v, bool
         return true;
     }
     for (const ModifierEl &m : tr.modifiers) {
-        if (!has_action(m)) continue;
+        if (!has_action(m))
+            continue;
         load ? map_breaks_in(v) : map_breaks_out(v);
-        if (!apply_modifier(st, m, v, load, el)) return false;
+        if (!apply_modifier(st, m, v, load, el))
+            return false;
     }
     return true;
 }
@@ -238,34 +271,41 @@ bool run_modifiers(Statement &st, const TransFieldDesc &tr, std::string &v, bool
 // The text of a field's value for a file (unload).
 std::string value_text(const Statement &st, const MDscEl &el)
 {
-    if (el.value == nullptr) return "";
+    if (el.value == nullptr)
+        return "";
     switch (el.type) {
     case KDT_SQL_TYPE:
-    case KDT_STR_TYPE: return str_rtrimmed(static_cast<const char *>(el.value));  // CHAR padding is no part of the value
+    case KDT_STR_TYPE:
+        return str_rtrimmed(static_cast<const char *>(el.value)); // CHAR padding is no part of the value
     case KDT_VARCHAR_TYPE: {
         const char *t = varchar_text(el.value);
         return std::string(t, static_cast<size_t>(get_short_unaligned(el.value)));
     }
     case KDT_FLOAT_TYPE:
     case KDT_DOUBLE_TYPE: {
-        if (IfEmpty(el.type, el.value)) return "";
-        double d = el.type == KDT_FLOAT_TYPE ? *static_cast<const float *>(el.value) : *static_cast<const double *>(el.value);
+        if (IfEmpty(el.type, el.value))
+            return "";
+        double d =
+            el.type == KDT_FLOAT_TYPE ? *static_cast<const float *>(el.value) : *static_cast<const double *>(el.value);
         int precision = mdsc_precision(el);
-        if (precision > 0) return fixed(d, precision);
+        if (precision > 0)
+            return fixed(d, precision);
         char buf[64];
         auto res = el.type == KDT_FLOAT_TYPE ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
                                              : std::to_chars(buf, buf + sizeof buf, d);
         return std::string(buf, res.ptr);
     }
     case KDT_DATE_TYPE:
-        if (*static_cast<const int32_t *>(el.value) == KDT_DATE_FOREVER) return st.str_dates ? "2147483647" : "99999999";
+        if (*static_cast<const int32_t *>(el.value) == KDT_DATE_FOREVER)
+            return st.str_dates ? "2147483647" : "99999999";
         [[fallthrough]];
     default: {
-        if (IfEmpty(el.type, el.value)) return "";
+        if (IfEmpty(el.type, el.value))
+            return "";
         char buf[2500] = {};
         short status = 0;
-        if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE, 2499,
-                            &status) != 1)
+        if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
+                            2499, &status) != 1)
             return "";
         return buf;
     }
@@ -280,9 +320,11 @@ long sequence_value(const Statement &st, long field, const std::string &text)
         long c = -1;
         std::string table;
         const char *name = st.rec[field].name;
-        if (const char *colon = std::strchr(name, ':')) table.assign(name, static_cast<size_t>(colon - name));
+        if (const char *colon = std::strchr(name, ':'))
+            table.assign(name, static_cast<size_t>(colon - name));
         for (const LoadTableEntry &t : rs.tables)
-            if (t.name == table) c = t.inserted;
+            if (t.name == table)
+                c = t.inserted;
         return n + c;
     }
     return n + rs.sequence++;
@@ -300,8 +342,9 @@ short set_default(Statement &st, long field)
         r = MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, tr.default_text.c_str());
     }
     if (r != 1) {
-        put_message(LDR_MAJOR, ldr_fmt("Error in setting value to table descriptor field : %s\nwith default value : %s\n",
-                                       st.rec[field].name, tr.default_text.c_str()));
+        put_message(LDR_MAJOR,
+                    ldr_fmt("Error in setting value to table descriptor field : %s\nwith default value : %s\n",
+                            st.rec[field].name, tr.default_text.c_str()));
         return LDR_MAJOR;
     }
     return LDR_OK;
@@ -314,8 +357,8 @@ short rec_to_file_desc(const std::string &line, Statement &st)
     const bool named = st.format == 'N';
     std::vector<std::pair<std::string, std::string>> &pairs = st.split_items;
     if (st.format != 'F' && !ldr_split_line(line, named, pairs)) {
-        put_message(LDR_MAJOR, ldr_fmt("File: %s,  Line: %ld,      Unsuccessful parsing\n", st.file.c_str(),
-                                       ldr_state().line_no));
+        put_message(LDR_MAJOR,
+                    ldr_fmt("File: %s,  Line: %ld,      Unsuccessful parsing\n", st.file.c_str(), ldr_state().line_no));
         return LDR_MAJOR;
     }
     auto by_name = [&](const std::string &col, std::string &out) {
@@ -327,52 +370,62 @@ short rec_to_file_desc(const std::string &line, Statement &st)
         return false;
     };
     auto by_number = [&](long number, std::string &out) {
-        if (number < 1 || number > static_cast<long>(pairs.size())) return false;
+        if (number < 1 || number > static_cast<long>(pairs.size()))
+            return false;
         out = pairs[static_cast<size_t>(number - 1)].second;
         return true;
     };
     auto by_position = [&](long pos, long len, std::string &out) {
-        if (pos < 1 || static_cast<size_t>(pos) > line.size()) return false;
+        if (pos < 1 || static_cast<size_t>(pos) > line.size())
+            return false;
         out.assign(line, static_cast<size_t>(pos - 1), static_cast<size_t>(len));
         return true;
     };
 
     if (st.has_oper_column) {
         FileFieldDesc &op = st.ff.back();
-        bool found = named ? by_name(op.column_name, op.value)
-                           : st.format == 'S' ? by_number(op.column_number, op.value)
-                                              : by_position(op.position, op.length, op.value);
+        bool found = named     ? by_name(op.column_name, op.value)
+            : st.format == 'S' ? by_number(op.column_number, op.value)
+                               : by_position(op.position, op.length, op.value);
         if (!found) {
             op.value.clear();
             if (st.format == 'N')
-                put_message(LDR_WARN, ldr_fmt("Operation mode column : %s \t\t\tnot found in file\n", op.column_name.c_str()));
-            else if (st.format == 'S')
                 put_message(LDR_WARN,
-                            ldr_fmt("Column of operation definition , number : %ld not found in file\n", op.column_number));
+                            ldr_fmt("Operation mode column : %s \t\t\tnot found in file\n", op.column_name.c_str()));
+            else if (st.format == 'S')
+                put_message(
+                    LDR_WARN,
+                    ldr_fmt("Column of operation definition , number : %ld not found in file\n", op.column_number));
             else {
-                put_message(LDR_ERR, ldr_fmt("Operation mode column , in position : %ldnot found in file\n", op.position));
+                put_message(LDR_ERR,
+                            ldr_fmt("Operation mode column , in position : %ldnot found in file\n", op.position));
                 return LDR_ERR;
             }
         }
     }
     st.current_oper = get_oper(st);
-    if (st.current_oper == -1) return LDR_REJECT;
+    if (st.current_oper == -1)
+        return LDR_REJECT;
 
     for (long i = 0; i < st.n_fields; ++i) {
         TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
-        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
+        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT)
+            continue;
         FileFieldDesc &ff = st.ff[static_cast<size_t>(tr.file_index)];
-        bool found = named ? by_name(ff.column_name, ff.value)
-                           : st.format == 'S' ? by_number(ff.column_number, ff.value)
-                                              : by_position(ff.position, ff.length, ff.value);
-        if (found) continue;
+        bool found = named     ? by_name(ff.column_name, ff.value)
+            : st.format == 'S' ? by_number(ff.column_number, ff.value)
+                               : by_position(ff.position, ff.length, ff.value);
+        if (found)
+            continue;
         if (st.check) {
-            if (named) put_message(LDR_MAJOR, ldr_fmt("Column name : %s not found in file\n", ff.column_name.c_str()));
+            if (named)
+                put_message(LDR_MAJOR, ldr_fmt("Column name : %s not found in file\n", ff.column_name.c_str()));
             else if (st.format == 'S')
                 put_message(LDR_MAJOR, ldr_fmt("Column number : %ld not found in file\n", ff.column_number));
             else
-                put_message(LDR_MAJOR, ldr_fmt("Column in position : %ld not found in file for field %s\n", ff.position,
-                                               st.rec[i].name));
+                put_message(
+                    LDR_MAJOR,
+                    ldr_fmt("Column in position : %ld not found in file for field %s\n", ff.position, st.rec[i].name));
             return LDR_MAJOR;
         }
         tr.missing = 1;
@@ -381,7 +434,7 @@ short rec_to_file_desc(const std::string &line, Statement &st)
     return LDR_OK;
 }
 
-}  // namespace
+} // namespace
 
 bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<std::string, std::string>> &out)
 {
@@ -395,12 +448,14 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
         return ok;
     };
     while (true) {
-        if (used == out.size()) out.emplace_back();
+        if (used == out.size())
+            out.emplace_back();
         std::string &name = out[used].first;
         std::string &value = out[used].second;
         name.clear();
         value.clear();
-        while (i < n && line[i] == ' ') ++i;
+        while (i < n && line[i] == ' ')
+            ++i;
         if (named) {
             size_t eq = line.find('=', i);
             size_t comma = line.find(',', i);
@@ -412,7 +467,8 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
             }
             assign_trimmed(name, line, i, eq);
             i = eq + 1;
-            while (i < n && line[i] == ' ') ++i;
+            while (i < n && line[i] == ' ')
+                ++i;
         }
         if (i < n && line[i] == '\'') {
             ++i;
@@ -434,9 +490,12 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
                 closed = true;
                 break;
             }
-            if (!closed) return finish(false);
-            while (i < n && line[i] == ' ') ++i;
-            if (i < n && line[i] != ',') return finish(false);
+            if (!closed)
+                return finish(false);
+            while (i < n && line[i] == ' ')
+                ++i;
+            if (i < n && line[i] != ',')
+                return finish(false);
         } else {
             size_t comma = line.find(',', i);
             size_t stop = comma == std::string::npos ? n : comma;
@@ -447,8 +506,9 @@ bool ldr_split_line(const std::string &line, bool named, std::vector<std::pair<s
             i = stop;
         }
         ++used;
-        if (i >= n) return finish(true);
-        ++i;  // the ","
+        if (i >= n)
+            return finish(true);
+        ++i; // the ","
     }
 }
 
@@ -474,8 +534,10 @@ void mark_fields(Statement &st, int mode)
 {
     for (long i = 0; i < st.n_fields; ++i) {
         TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
-        if (mode == 0 && tr.file_index == FILE_NOT_READ && !tr.has_default) tr.file_index = FILE_LEFT_OUT;
-        else if (mode == 1 && tr.file_index == FILE_LEFT_OUT) tr.file_index = FILE_NOT_READ;
+        if (mode == 0 && tr.file_index == FILE_NOT_READ && !tr.has_default)
+            tr.file_index = FILE_LEFT_OUT;
+        else if (mode == 1 && tr.file_index == FILE_LEFT_OUT)
+            tr.file_index = FILE_NOT_READ;
         else if (mode == 2 && tr.missing) {
             tr.missing = 0;
             tr.file_index = i;
@@ -488,7 +550,9 @@ short LoadCodeTable(const std::string &file, const std::string &key_col, const s
 {
     FILE *f = ldr_open_input(file);
     if (f == nullptr) {
-        put_message(LDR_ERR, ldr_fmt("Coding file \"%s\" is not found\nSystem message: %s\n", file.c_str(), std::strerror(errno)));
+        put_message(
+            LDR_ERR,
+            ldr_fmt("Coding file \"%s\" is not found\nSystem message: %s\n", file.c_str(), std::strerror(errno)));
         return LDR_ERR;
     }
     auto table = std::make_shared<CodeTable>();
@@ -497,9 +561,11 @@ short LoadCodeTable(const std::string &file, const std::string &key_col, const s
     bool default_seen = false;
     while (std::fgets(buf, 511, f) != nullptr) {
         std::string line = buf;
-        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32)
+            line.pop_back();
         std::vector<std::pair<std::string, std::string>> items;
-        if (!ldr_split_line(line, true, items)) continue;
+        if (!ldr_split_line(line, true, items))
+            continue;
         std::string key, value;
         bool has_key = false;
         for (const auto &[n, v] : items) {
@@ -510,7 +576,8 @@ short LoadCodeTable(const std::string &file, const std::string &key_col, const s
                 value = v;
             }
         }
-        if (!has_key || key.empty()) continue;
+        if (!has_key || key.empty())
+            continue;
         if (key == "DEFAULT_VALUE" || key == "DEFAULT_COD") {
             if (!default_seen) {
                 table->has_default = true;
@@ -532,9 +599,10 @@ namespace {
 // (file and line) and the field; the caller refuses the record.
 short refuse_unfit(const Statement &st, const MDscEl &el, const char *what, long limit)
 {
-    put_message(LDR_REJECT, ldr_fmt("\nFile: %s, Line: %ld, field %s: the value does not fit its column "
-                                    "(%s at most: %ld)\n",
-                                    st.file.c_str(), ldr_state().line_no, el.name, what, limit));
+    put_message(LDR_REJECT,
+                ldr_fmt("\nFile: %s, Line: %ld, field %s: the value does not fit its column "
+                        "(%s at most: %ld)\n",
+                        st.file.c_str(), ldr_state().line_no, el.name, what, limit));
     return LDR_ERR;
 }
 
@@ -543,23 +611,36 @@ short check_integer_fits(const Statement &st, const MDscEl &el, const std::strin
 {
     double lo, hi;
     switch (el.type) {
-    case KDT_SHORT_TYPE: case KDT_DB_ID_TYPE: lo = INT16_MIN; hi = INT16_MAX; break;
-    case KDT_LONG_TYPE: case KDT_OBJECT_ID_TYPE: lo = INT32_MIN; hi = INT32_MAX; break;
-    default: return LDR_OK;
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE:
+        lo = INT16_MIN;
+        hi = INT16_MAX;
+        break;
+    case KDT_LONG_TYPE:
+    case KDT_OBJECT_ID_TYPE:
+        lo = INT32_MIN;
+        hi = INT32_MAX;
+        break;
+    default:
+        return LDR_OK;
     }
     double d = 0;
-    if (!is_number(v, d)) return LDR_OK;  // empty: the column's empty value
-    if (d != std::trunc(d)) return refuse_unfit(st, el, "decimals", 0);
-    if (d < lo || d > hi) return refuse_unfit(st, el, "value", static_cast<long>(hi));
+    if (!is_number(v, d))
+        return LDR_OK; // empty: the column's empty value
+    if (d != std::trunc(d))
+        return refuse_unfit(st, el, "decimals", 0);
+    if (d < lo || d > hi)
+        return refuse_unfit(st, el, "value", static_cast<long>(hi));
     return LDR_OK;
 }
 
-}  // namespace
+} // namespace
 
 bool ldr_secret_field(const char *name)
 {
-    if (name == nullptr) return false;
-    const char *column = std::strrchr(name, ':');  // "TABLE:COLUMN"
+    if (name == nullptr)
+        return false;
+    const char *column = std::strrchr(name, ':'); // "TABLE:COLUMN"
     return str_icmp_trimmed(column != nullptr ? column + 1 : name, "PASSWORD") == 0;
 }
 
@@ -571,7 +652,8 @@ short do_modify(Statement &st, long field)
         // The scratch text keeps its room from field to field and record to record.
         std::string &v = st.field_text;
         v.assign(st.ff[static_cast<size_t>(tr.file_index)].value);
-        if (!run_modifiers(st, tr, v, true, el)) return LDR_ERR;
+        if (!run_modifiers(st, tr, v, true, el))
+            return LDR_ERR;
         if (el.type == KDT_DATE_TYPE && (v == "2147483647" || (!st.str_dates && v == "99999999"))) {
             int32_t forever = KDT_DATE_FOREVER;
             return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == 1 ? LDR_OK : LDR_ERR;
@@ -579,15 +661,19 @@ short do_modify(Statement &st, long field)
         if (type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
             // Only blanks may be cut: anything else would be lost without a word.
             size_t fit = static_cast<size_t>(utf8_fit(v.c_str(), el.length));
-            if (v.find_first_not_of(' ', fit) != std::string::npos) return refuse_unfit(st, el, "characters", el.length);
+            if (v.find_first_not_of(' ', fit) != std::string::npos)
+                return refuse_unfit(st, el, "characters", el.length);
             v.resize(fit);
         }
-        if (!type_is_text(el.type) && el.type != KDT_DATE_TYPE && !empty_or_number(v)) return LDR_ERR;
-        if (short r = check_integer_fits(st, el, v); r != LDR_OK) return r;
+        if (!type_is_text(el.type) && el.type != KDT_DATE_TYPE && !empty_or_number(v))
+            return LDR_ERR;
+        if (short r = check_integer_fits(st, el, v); r != LDR_OK)
+            return r;
         return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
     }
     std::string v = value_text(st, el);
-    if (!run_modifiers(st, tr, v, false, el)) return LDR_ERR;
+    if (!run_modifiers(st, tr, v, false, el))
+        return LDR_ERR;
     long index = tr.file_index >= 0 && tr.file_index < static_cast<long>(st.ff.size()) ? tr.file_index : field;
     st.ff[static_cast<size_t>(index)].value = v;
     return LDR_OK;
@@ -602,19 +688,21 @@ short fill_table_desc(Statement &st)
         bool from_file = tr.file_index != FILE_NOT_READ && tr.file_index != FILE_LEFT_OUT;
         if (rs.run_mode == RUN_LOAD && from_file) {
             if (do_modify(st, i) != LDR_OK) {
-                const std::string &value = ldr_secret_field(st.rec[i].name)
-                                               ? kSecretShown
-                                               : st.ff[static_cast<size_t>(tr.file_index)].value;
-                put_message(LDR_REJECT, ldr_fmt("\nError in setting value # %s # to table descriptor field : %s\n",
-                                                value.c_str(), st.rec[i].name));
+                const std::string &value =
+                    ldr_secret_field(st.rec[i].name) ? kSecretShown : st.ff[static_cast<size_t>(tr.file_index)].value;
+                put_message(LDR_REJECT,
+                            ldr_fmt("\nError in setting value # %s # to table descriptor field : %s\n", value.c_str(),
+                                    st.rec[i].name));
                 pr_rec(LDR_REJECT, "", st);
                 r = LDR_REJECT;
                 break;
             }
         }
-        if (tr.has_default || (rs.run_mode == RUN_LOAD && !from_file)) r = set_default(st, i);
+        if (tr.has_default || (rs.run_mode == RUN_LOAD && !from_file))
+            r = set_default(st, i);
     }
-    if (rs.abort_flag) ldr_abort_run();
+    if (rs.abort_flag)
+        ldr_abort_run();
     return r;
 }
 
@@ -627,7 +715,8 @@ short calculate(Statement &st)
         st.filter_text = expr == "1" ? std::string() : "zresult = " + expr;
         st.filter_ready = true;
     }
-    if (st.filter_text.empty()) return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
+    if (st.filter_text.empty())
+        return MDscSetValueN(st.rec, st.zresult, 0, &holds) == 1 ? LDR_OK : LDR_ERR;
     const std::string &text = st.filter_text;
     if (CALC_Compute(text.c_str(), st.rec) != 1) {
         put_message(LDR_ERR, "Error in computing expression : " + text + "\n");
@@ -651,12 +740,16 @@ short file_to_tab_desc(FILE *data, Statement &st)
         }
         rs.line_no++;
         line.assign(buf, static_cast<size_t>(n));
-        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.pop_back();
-        if (!line.empty()) break;
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 32)
+            line.pop_back();
+        if (!line.empty())
+            break;
     }
     short r = rec_to_file_desc(line, st);
-    if (r == LDR_OK) r = fill_table_desc(st);
-    if (r == LDR_OK) r = calculate(st);
+    if (r == LDR_OK)
+        r = fill_table_desc(st);
+    if (r == LDR_OK)
+        r = calculate(st);
     return r;
 }
 
@@ -673,7 +766,8 @@ short fill_file_desc(Statement &st)
             st.ff[static_cast<size_t>(index)].value = v;
             continue;
         }
-        if (tr.file_index == FILE_LEFT_OUT || tr.file_index == FILE_NOT_READ) continue;
+        if (tr.file_index == FILE_LEFT_OUT || tr.file_index == FILE_NOT_READ)
+            continue;
         short r = do_modify(st, i);
         if (r != LDR_OK) {
             put_message(LDR_MAJOR, "Modify error\n");
@@ -690,7 +784,8 @@ short write_to_file(FILE *data, Statement &st)
     auto quoted = [](const std::string &v) {
         std::string out = "'";
         for (char c : v) {
-            if (c == '\'') out += '\'';
+            if (c == '\'')
+                out += '\'';
             out += c;
         }
         return out + "'";
@@ -706,38 +801,48 @@ short write_to_file(FILE *data, Statement &st)
     };
     if (st.format == 'N') {
         for (long i = 0; i < st.n_fields; ++i) {
-            if (!written(i)) continue;
+            if (!written(i))
+                continue;
             long index = st.tr[static_cast<size_t>(i)].file_index;
-            const std::string &col = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_name;
+            const std::string &col =
+                st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_name;
             line += col + "=" + quoted(str_rtrimmed(value_of(i))) + ",";
         }
     } else if (st.format == 'S') {
-        std::vector<std::pair<long, long>> order;  // column number, field
+        std::vector<std::pair<long, long>> order; // column number, field
         for (long i = 0; i < st.n_fields; ++i) {
-            if (!written(i)) continue;
+            if (!written(i))
+                continue;
             long index = st.tr[static_cast<size_t>(i)].file_index;
             long number = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)].column_number;
             bool seen = false;
-            for (auto &o : order) seen |= o.first == number;
-            if (!seen) order.emplace_back(number, i);
+            for (auto &o : order)
+                seen |= o.first == number;
+            if (!seen)
+                order.emplace_back(number, i);
         }
         std::sort(order.begin(), order.end());
-        for (auto &[number, i] : order) line += quoted(str_rtrimmed(value_of(i))) + ",";
+        for (auto &[number, i] : order)
+            line += quoted(str_rtrimmed(value_of(i))) + ",";
     } else {
         for (long i = 0; i < st.n_fields; ++i) {
-            if (!written(i)) continue;
+            if (!written(i))
+                continue;
             long index = st.tr[static_cast<size_t>(i)].file_index;
             const FileFieldDesc &ff = st.ff[static_cast<size_t>(index >= 0 && index != FILE_NOT_READ ? index : i)];
             size_t start = static_cast<size_t>(ff.position - 1), len = static_cast<size_t>(ff.length);
-            if (line.size() < start + len) line.resize(start + len, ' ');
+            if (line.size() < start + len)
+                line.resize(start + len, ' ');
             std::string v = value_of(i).substr(0, len);
             v.resize(len, ' ');
             line.replace(start, len, v);
         }
         line += ",";
     }
-    if (!line.empty()) line.back() = '\n';
-    else line = "\n";
+    if (!line.empty())
+        line.back() = '\n';
+    else
+        line = "\n";
     if (std::fwrite(line.data(), 1, line.size(), data) != line.size()) {
         put_message(LDR_ERR, "Error writing data to file");
         return LDR_ERR;
@@ -749,13 +854,15 @@ void pr_rec(short result, const std::string &table, Statement &st)
 {
     for (long i = 0; i < st.n_fields; ++i) {
         const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
-        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT) continue;
+        if (tr.file_index == FILE_NOT_READ || tr.file_index == FILE_LEFT_OUT)
+            continue;
         // A password column's value (even its stored form) shows as stars.
         const std::string shown = ldr_secret_field(st.rec[i].name)
-                                      ? kSecretShown
-                                      : str_rtrimmed(st.ff[static_cast<size_t>(tr.file_index)].value);
+            ? kSecretShown
+            : str_rtrimmed(st.ff[static_cast<size_t>(tr.file_index)].value);
         put_message(result, ldr_fmt("# %s ", shown.c_str()));
     }
-    if (result != LDR_REPORT) put_message(result, ldr_fmt("\nin table %s", table.c_str()));
+    if (result != LDR_REPORT)
+        put_message(result, ldr_fmt("\nin table %s", table.c_str()));
     put_message(result, "\n");
 }

@@ -19,14 +19,16 @@ std::string ldr_squeeze(const std::string &text)
 std::string ldr_trim(const std::string &text)
 {
     size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
+    if (b == std::string::npos)
+        return "";
     size_t e = text.find_last_not_of(" \t\r\n");
     return text.substr(b, e - b + 1);
 }
 
 std::string ldr_upper(std::string text)
 {
-    for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -37,7 +39,8 @@ std::vector<std::string> ldr_split(const std::string &text, char separator)
     while (true) {
         size_t p = text.find(separator, start);
         out.push_back(ldr_trim(text.substr(start, p == std::string::npos ? std::string::npos : p - start)));
-        if (p == std::string::npos) break;
+        if (p == std::string::npos)
+            break;
         start = p + 1;
     }
     return out;
@@ -49,13 +52,15 @@ std::vector<std::string> ldr_words(const std::string &text)
     std::string w;
     for (char c : text) {
         if (c == ' ' || c == '\t') {
-            if (!w.empty()) out.push_back(w);
+            if (!w.empty())
+                out.push_back(w);
             w.clear();
         } else {
             w += c;
         }
     }
-    if (!w.empty()) out.push_back(w);
+    if (!w.empty())
+        out.push_back(w);
     return out;
 }
 
@@ -68,7 +73,8 @@ std::vector<std::string> raw_pieces(const std::string &text)
     std::string cur;
     bool quoted = false;
     for (char c : text) {
-        if (c == '\'') quoted = !quoted;
+        if (c == '\'')
+            quoted = !quoted;
         if (c == ',' && !quoted) {
             out.push_back(cur);
             cur.clear();
@@ -94,7 +100,8 @@ bool read_quoted(const std::string &text, size_t pos, std::string &value)
                 continue;
             }
             for (size_t k = i + 1; k < text.size(); ++k)
-                if (text[k] != ' ') return false;
+                if (text[k] != ' ')
+                    return false;
             return true;
         }
         value += text[i++];
@@ -102,7 +109,7 @@ bool read_quoted(const std::string &text, size_t pos, std::string &value)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std::string &error)
 {
@@ -111,7 +118,8 @@ short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std:
         std::string piece = ldr_trim(raw);
         JobItem item;
         size_t i = 0;
-        while (i < piece.size() && piece[i] != '=' && piece[i] != ' ' && piece[i] != '(' && piece[i] != '\'') ++i;
+        while (i < piece.size() && piece[i] != '=' && piece[i] != ' ' && piece[i] != '(' && piece[i] != '\'')
+            ++i;
         item.name = piece.substr(0, i);
         if (i < piece.size() && piece[i] == '(') {
             size_t close = piece.find(')', i);
@@ -122,11 +130,13 @@ short ldr_split_items(const std::string &text, std::vector<JobItem> &items, std:
             item.value = ldr_trim(piece.substr(i + 1, close - i - 1));
             item.equals = true;
         } else {
-            while (i < piece.size() && piece[i] == ' ') ++i;
+            while (i < piece.size() && piece[i] == ' ')
+                ++i;
             if (i < piece.size() && piece[i] == '=') {
                 item.equals = true;
                 ++i;
-                while (i < piece.size() && piece[i] == ' ') ++i;
+                while (i < piece.size() && piece[i] == ' ')
+                    ++i;
             }
             std::string rest = piece.substr(i);
             if (!rest.empty() && rest[0] == '\'') {

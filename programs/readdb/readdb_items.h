@@ -12,7 +12,7 @@
 struct JobItem {
     std::string name;
     std::string value;
-    bool equals = false;   // name and value were separated by "="
+    bool equals = false; // name and value were separated by "="
     bool quoted = false;
 };
 

@@ -36,14 +36,16 @@ const char *kKeyQuestion[] = {
 bool is_key(const Statement &st, size_t table, const std::string &field)
 {
     for (const std::string &k : st.keys[table])
-        if (k == field) return true;
+        if (k == field)
+            return true;
     return false;
 }
 
 bool in_cond_list(const Statement &st, long field)
 {
     for (short c : st.cond_list)
-        if (c == field) return true;
+        if (c == field)
+            return true;
     return false;
 }
 
@@ -51,14 +53,18 @@ bool in_cond_list(const Statement &st, long field)
 short ask_keys()
 {
     std::string text = "\n\n";
-    for (const char *line : kKeyQuestion) text += ldr_fmt("%-80s", line);
+    for (const char *line : kKeyQuestion)
+        text += ldr_fmt("%-80s", line);
     ldr_console(text);
     while (true) {
         ldr_console("Please answer yes or no (y/n) : ");
         char buf[256];
-        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 3;
-        if (buf[0] == 'y' || buf[0] == 'Y') return 1;
-        if (buf[0] == 'n' || buf[0] == 'N' || buf[0] == '\n' || buf[0] == '\0') return 3;
+        if (std::fgets(buf, sizeof buf, stdin) == nullptr)
+            return 3;
+        if (buf[0] == 'y' || buf[0] == 'Y')
+            return 1;
+        if (buf[0] == 'n' || buf[0] == 'N' || buf[0] == '\n' || buf[0] == '\0')
+            return 3;
     }
 }
 
@@ -84,11 +90,14 @@ short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<l
         bool key = is_key(st, table, field);
         if (!st.force) {
             if (!takes_part) {
-                if (key) key_missing = true;
+                if (key)
+                    key_missing = true;
                 continue;
             }
-            if (key || in_cond_list(st, i)) where.push_back(i);
-            else set.push_back(i);
+            if (key || in_cond_list(st, i))
+                where.push_back(i);
+            else
+                set.push_back(i);
         } else {
             if (in_cond_list(st, i)) {
                 where.push_back(i);
@@ -96,9 +105,11 @@ short build_where_set_lst(Statement &st, size_t table, short oper, std::vector<l
             }
             if (key && !st.force_asked) {
                 st.force_asked = true;
-                if (ldr_online() && ask_keys() != 1) ldr_abort_run();
+                if (ldr_online() && ask_keys() != 1)
+                    ldr_abort_run();
             }
-            if (takes_part) set.push_back(i);
+            if (takes_part)
+                set.push_back(i);
         }
     }
     if (key_missing && !st.key_warned) {
@@ -125,15 +136,18 @@ short prepare_sql(short oper, Statement &st, size_t table, std::string &text, st
             vals += ldr_fmt("&%d,", ++n);
             params.push_back(param_of(st, t.name, i));
         }
-        if (n == 0) return 3;
+        if (n == 0)
+            return 3;
         cols.back() = ')';
         vals.back() = ')';
         text = "INSERT INTO " + t.name + " (" + cols + " VALUES (" + vals;
     } else {
         std::vector<long> where, set;
-        if (build_where_set_lst(st, table, oper, where, set) != 1) return 3;
+        if (build_where_set_lst(st, table, oper, where, set) != 1)
+            return 3;
         if (where.empty()) {
-            put_message(LDR_WARN, ldr_fmt("Error : no condition field for table %s , record not applied\n", t.name.c_str()));
+            put_message(LDR_WARN,
+                        ldr_fmt("Error : no condition field for table %s , record not applied\n", t.name.c_str()));
             return 3;
         }
         int n = 0;
@@ -167,7 +181,8 @@ short prepare_sql(short oper, Statement &st, size_t table, std::string &text, st
 void dump_record(Statement &st, const char *heading, const std::string &table)
 {
     RunState &rs = ldr_state();
-    if (!rs.prn_mes && !rs.message_pending) return;
+    if (!rs.prn_mes && !rs.message_pending)
+        return;
     put_message(LDR_REPORT, heading);
     pr_rec(LDR_REPORT, table, st);
     rs.message_pending = false;
@@ -190,36 +205,43 @@ short into_tables(Statement &st)
                 st.insert_params.resize(rs.tables.size());
             }
             r = 1;
-            if (st.insert_text[k].empty()) r = prepare_sql(OP_ADD, st, k, st.insert_text[k], st.insert_params[k], has_assignments);
-            if (r == 1) r = exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type);
+            if (st.insert_text[k].empty())
+                r = prepare_sql(OP_ADD, st, k, st.insert_text[k], st.insert_params[k], has_assignments);
+            if (r == 1)
+                r = exec_immediately(st.insert_text[k].c_str(), st.insert_params[k].data(), st.trans_type);
             if (r == 1) {
                 t.inserted++;
                 dump_record(st, "\nInserting :\n", t.name);
-                ldr_progress(ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
+                ldr_progress(
+                    ldr_fmt("\r Inserting into table %s , %ld records              ", t.name.c_str(), t.inserted));
             }
         }
         if (oper == OP_MOD || (oper == OP_AMD && r == LDR_DUP)) {
             done_as = OP_MOD;
             mark_fields(st, 0);
             r = prepare_sql(OP_MOD, st, k, text, params, has_assignments);
-            if (r == 1 && !(oper == OP_AMD && !has_assignments)) r = exec_immediately(text.c_str(), params.data(), st.trans_type);
+            if (r == 1 && !(oper == OP_AMD && !has_assignments))
+                r = exec_immediately(text.c_str(), params.data(), st.trans_type);
             mark_fields(st, 1);
             if (r == 1) {
                 t.modified++;
                 dump_record(st, "\nModifying :\n", t.name);
-                ldr_progress(ldr_fmt("\r Modifying in table %s , %ld records                ", t.name.c_str(), t.modified));
+                ldr_progress(
+                    ldr_fmt("\r Modifying in table %s , %ld records                ", t.name.c_str(), t.modified));
             }
         }
         if (oper == OP_DEL) {
             r = prepare_sql(OP_DEL, st, k, text, params, has_assignments);
-            if (r == 1) r = exec_immediately(text.c_str(), params.data(), st.trans_type);
+            if (r == 1)
+                r = exec_immediately(text.c_str(), params.data(), st.trans_type);
             if (r == 1) {
                 t.deleted++;
                 if (rs.prn_mes) {
                     put_message(LDR_REPORT, "\nDeleting :\n");
                     pr_rec(LDR_REPORT, t.name, st);
                 }
-                ldr_progress(ldr_fmt("\r Deleting from table %s , %ld records                ", t.name.c_str(), t.deleted));
+                ldr_progress(
+                    ldr_fmt("\r Deleting from table %s , %ld records                ", t.name.c_str(), t.deleted));
             }
         }
         if (r == LDR_ERR) {
@@ -243,7 +265,8 @@ short into_tables(Statement &st)
             pr_rec(LDR_NOTFOUND, t.name, st);
             put_message(LDR_NOTFOUND, "\n");
         }
-        if (r == LDR_OK) r = ldr_commit_point(t);
+        if (r == LDR_OK)
+            r = ldr_commit_point(t);
     }
     return r;
 }
@@ -256,13 +279,14 @@ std::string time_stamp()
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 short ldr_commit_point(LoadTableEntry &t)
 {
     RunState &rs = ldr_state();
     long total = t.inserted + t.modified + t.deleted;
-    if (rs.max_trans <= 0 || total % rs.max_trans != 0) return LDR_OK;
+    if (rs.max_trans <= 0 || total % rs.max_trans != 0)
+        return LDR_OK;
     t.committed_inserted = t.inserted;
     t.committed_modified = t.modified;
     t.committed_deleted = t.deleted;
@@ -274,7 +298,8 @@ short get_oper(Statement &st)
     if (st.has_oper_column) {
         const std::string &v = st.ff.back().value;
         for (int i = 0; i < 4; ++i)
-            if (v == st.oper_codes[i]) return static_cast<short>(OP_ADD + i);
+            if (v == st.oper_codes[i])
+                return static_cast<short>(OP_ADD + i);
     }
     return st.oper_default;
 }
@@ -284,8 +309,9 @@ short ldr_load(Statement &st)
     RunState &rs = ldr_state();
     FILE *data = ldr_open_input(st.file);
     if (data == nullptr) {
-        put_message(LDR_ERR, ldr_fmt("File to be loaded not found : %s\nSystem message:%s\n", st.file.c_str(),
-                                     std::strerror(errno)));
+        put_message(
+            LDR_ERR,
+            ldr_fmt("File to be loaded not found : %s\nSystem message:%s\n", st.file.c_str(), std::strerror(errno)));
         return LDR_ERR;
     }
     rs.line_no = 0;
@@ -300,29 +326,36 @@ short ldr_load(Statement &st)
         if (r == LDR_REJECT) {
             ++read;
             if (st.current_oper != -1) {
-                ++st.refused;  // refused by conversion: the load does not end OK
-                for (LoadTableEntry &t : rs.tables) t.errors++;
+                ++st.refused; // refused by conversion: the load does not end OK
+                for (LoadTableEntry &t : rs.tables)
+                    t.errors++;
             }
             r = LDR_OK;
             continue;
         }
-        if (r != LDR_OK) break;
+        if (r != LDR_OK)
+            break;
         ++read;
         int16_t holds = 1;
-        if (st.zresult >= 0 && st.rec[st.zresult].value != nullptr) holds = *static_cast<int16_t *>(st.rec[st.zresult].value);
-        if (holds == 0) continue;
+        if (st.zresult >= 0 && st.rec[st.zresult].value != nullptr)
+            holds = *static_cast<int16_t *>(st.rec[st.zresult].value);
+        if (holds == 0)
+            continue;
         r = ldr_draw_identities(st);
-        if (r != LDR_OK) break;
+        if (r != LDR_OK)
+            break;
         if (ldr_batch_takes(st)) {
             r = ldr_batch_add(st, into_tables);
         } else {
             r = ldr_batch_flush(st, into_tables);
-            if (err_ok(r)) r = into_tables(st);
+            if (err_ok(r))
+                r = into_tables(st);
         }
     }
     if (r == LDR_END) {
         short f = ldr_batch_flush(st, into_tables);
-        if (!err_ok(f) && !rs.abort_flag) r = f;
+        if (!err_ok(f) && !rs.abort_flag)
+            r = f;
     }
     // An abort, wherever it came from (the last batch's replay included),
     // rolls back to the last commit point.
@@ -362,7 +395,8 @@ short ldr_load(Statement &st)
     std::fclose(data);
     // What was stored stays committed, but a load that had records refused
     // does not end OK.
-    if (r == LDR_OK && st.refused > 0) r = LDR_WARN;
+    if (r == LDR_OK && st.refused > 0)
+        r = LDR_WARN;
     return r;
 }
 
@@ -377,9 +411,12 @@ short ldr_delete_all(const std::string &statement_text)
         r = LDR_ERR;
     } else {
         r = FSQL_exec_immediately(("DELETE FROM " + table).c_str(), nullptr);
-        if (r == LDR_NOTFOUND) r = LDR_OK;  // the table was empty already
-        if (r == LDR_OK) r = trans_commit();
-        else trans_rollback();
+        if (r == LDR_NOTFOUND)
+            r = LDR_OK; // the table was empty already
+        if (r == LDR_OK)
+            r = trans_commit();
+        else
+            trans_rollback();
     }
     ldr_console(ldr_fmt("\n\n Data Deleted from Table %s ", table.c_str()));
     return r;
@@ -388,6 +425,7 @@ short ldr_delete_all(const std::string &statement_text)
 short perform_transfer(Statement &st)
 {
     bool declined = false;
-    if (ldr_state().run_mode == RUN_LOAD) return ldr_load(st);
+    if (ldr_state().run_mode == RUN_LOAD)
+        return ldr_load(st);
     return ldr_unload(st, declined);
 }

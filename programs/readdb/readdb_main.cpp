@@ -51,7 +51,8 @@ struct JobFile {
     FILE *file = nullptr;
     ~JobFile()
     {
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr)
+            std::fclose(file);
     }
 };
 
@@ -62,7 +63,8 @@ void set_current_user()
     short types[] = {KDT_SHORT_TYPE}, lengths[] = {2};
     MDscEl *dsc = nullptr;
     void *block = nullptr;
-    if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != 1) return;
+    if (MDscCreate(&dsc, MDSC_NAMES_EACH, 1, &block, 1, names, types, lengths) != 1)
+        return;
     int16_t type = -1;
     MDscSetValueN(dsc, 0, 0, &type);
     Entity *user = EntityCreate("CurrUserType", &dsc, 1);
@@ -86,16 +88,25 @@ short prepare_run(int argc, char **argv, JobFile &job)
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = fsql::connect_arg_take(argv[1]);
     std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(connection).c_str(), argv[2]);
-    for (int i = 3; i < argc; ++i) intro += ldr_fmt("%s ", argv[i]);
+    for (int i = 3; i < argc; ++i)
+        intro += ldr_fmt("%s ", argv[i]);
     ldr_console(intro + ", please wait\n");
 
     short r = LDR_OK;
     for (int i = 3; i < argc && r == LDR_OK; ++i) {
         switch (reserved(argv[i])) {
-        case RUN_LOAD: rs.run_mode = RUN_LOAD; break;
-        case RUN_UNLOAD: rs.run_mode = RUN_UNLOAD; break;
-        case W_ONLINE: settings_get()->console_attended = 1; break;
-        case W_BATCH: settings_get()->console_attended = 0; break;
+        case RUN_LOAD:
+            rs.run_mode = RUN_LOAD;
+            break;
+        case RUN_UNLOAD:
+            rs.run_mode = RUN_UNLOAD;
+            break;
+        case W_ONLINE:
+            settings_get()->console_attended = 1;
+            break;
+        case W_BATCH:
+            settings_get()->console_attended = 0;
+            break;
         default:
             ldr_console(ldr_fmt("Error unknown option : %s\n", argv[i]));
             r = LDR_MAJOR;
@@ -133,7 +144,8 @@ short prepare_run(int argc, char **argv, JobFile &job)
         }
     }
     rs.tables.clear();
-    if (r != LDR_OK) return r;
+    if (r != LDR_OK)
+        return r;
 
     // The loader is no user of a session: its current user is a record of
     // the user type -1 only, and the object store asks no authorisation.
@@ -143,10 +155,12 @@ short prepare_run(int argc, char **argv, JobFile &job)
     std::snprintf(settings_get()->date_template, sizeof settings_get()->date_template, "YYYYMMDD");
     rs.prn_mes = env_on("VPDM_PRN_MES");
     rs.prn_err = env_on("VPDM_PRN_ERR");
-    if (rs.prn_mes || rs.prn_err) rs.report = private_fopen("load_rep.log", "a");
+    if (rs.prn_mes || rs.prn_err)
+        rs.report = private_fopen("load_rep.log", "a");
     if (const char *m = std::getenv("VPDM_MAX_TRANS")) {
         long v = std::atol(m);
-        if (v > 0 && v <= 32767) rs.max_trans = static_cast<short>(v);
+        if (v > 0 && v <= 32767)
+            rs.max_trans = static_cast<short>(v);
     }
     const char *t = std::getenv("RDB_TRACE");
     rs.trace_on = !(t != nullptr && (t[0] == 'n' || t[0] == 'N'));
@@ -160,15 +174,18 @@ const char *kPlaceholderClass = "DUMMYCLASSDUMMY";
 short placeholder_class(bool insert)
 {
     MDscEl *row = nullptr;
-    short r = insert ? MDscCreateDB(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG")
-                     : MDscCreateDB_Part(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG", 1, std::vector<const char *>{"CLASS_ID"}.data());
-    if (r == 1) r = MDscSetValueType(row, "CLASS_ID", 1, 0, kPlaceholderClass);
+    short r = insert
+        ? MDscCreateDB(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG")
+        : MDscCreateDB_Part(&row, 0, 1, nullptr, "ZZ_CLASS_CTLG", 1, std::vector<const char *>{"CLASS_ID"}.data());
+    if (r == 1)
+        r = MDscSetValueType(row, "CLASS_ID", 1, 0, kPlaceholderClass);
     if (r == 1) {
         if (insert) {
             r = META_DB_InsertRecord("ZZ_CLASS_CTLG", row, 2);
         } else {
             r = META_DeleteRecord("ZZ_CLASS_CTLG", row, 2);
-            if (r == 1 || r == 5) r = trans_commit();
+            if (r == 1 || r == 5)
+                r = trans_commit();
             free_buffers();
         }
     }
@@ -180,23 +197,26 @@ short placeholder_class(bool insert)
 // absence, the usual case, is no failure to log).
 bool placeholder_left()
 {
-    if (FSQL_TableExists("ZZ_CLASS_CTLG") != 1) return false;
+    if (FSQL_TableExists("ZZ_CLASS_CTLG") != 1)
+        return false;
     SelListEl sel[2] = {};
     std::snprintf(sel[0].table, sizeof sel[0].table, "CONST_NAME");
     std::snprintf(sel[0].column, sizeof sel[0].column, "I4");
-    const std::string text = std::string("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = '") + kPlaceholderClass + "'";
+    const std::string text =
+        std::string("SELECT COUNT(*) FROM ZZ_CLASS_CTLG WHERE CLASS_ID = '") + kPlaceholderClass + "'";
     SqlCursor *c = nullptr;
     int32_t count = 0;
     if (open_cursor_readonly(text.c_str(), sel, nullptr, 1, &c) == 1) {
-        if (exec_fetch(&count, 4, c) != 1) count = 0;
+        if (exec_fetch(&count, 4, c) != 1)
+            count = 0;
         FSQL_FreeCursorSQLDA(c, 1, 0);
         close_cursor(&c);
     }
-    trans_commit();  // the read holds nothing further
+    trans_commit(); // the read holds nothing further
     return count > 0;
 }
 
-}  // namespace
+} // namespace
 
 int readdb_main(int argc, char **argv)
 {
@@ -205,13 +225,15 @@ int readdb_main(int argc, char **argv)
     JobFile job;
     if (prepare_run(argc, argv, job) != LDR_OK) {
         ldr_console("Errors occurred\n");
-        if (esql_connected()) trans_disconnect();
+        if (esql_connected())
+            trans_disconnect();
         ldr_release_run();
         return 3;
     }
     // A run killed while it loaded the class catalogue left the placeholder
     // class row committed: it goes before anything else is loaded.
-    if (rs.run_mode == RUN_LOAD && placeholder_left()) placeholder_class(false);
+    if (rs.run_mode == RUN_LOAD && placeholder_left())
+        placeholder_class(false);
     long ok_count = 0, error_count = 0;
     bool placeholder_done = false;
     short r = LDR_OK;
@@ -242,18 +264,21 @@ int readdb_main(int argc, char **argv)
                 ldr_trace_begin(rs.run_mode == RUN_LOAD ? "LOAD" : "UNLOAD", oper_default, table, file);
                 ldr_settle_transaction(st);
                 bool placeholder = rs.run_mode == RUN_LOAD && !placeholder_done &&
-                                   str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
+                    str_icmp_trimmed(table.c_str(), "ZZ_CLASS_CTLG") == 0;
                 if (placeholder) {
                     placeholder_done = true;
                     placeholder_class(true);
                 }
                 r = create_desc(st);
                 if (r == LDR_OK) {
-                    if (rs.run_mode == RUN_LOAD) r = ldr_load(st);
-                    else r = ldr_unload(st, declined);
+                    if (rs.run_mode == RUN_LOAD)
+                        r = ldr_load(st);
+                    else
+                        r = ldr_unload(st, declined);
                     ldr_trace_end(r == LDR_OK || declined, rs.processed);
                 }
-                if (placeholder) placeholder_class(false);
+                if (placeholder)
+                    placeholder_class(false);
             }
         }
         if (r == LDR_OK || declined) {
@@ -263,12 +288,14 @@ int readdb_main(int argc, char **argv)
         } else if (r != LDR_END) {
             ++error_count;
             ldr_console("  Task terminated with ERROR\n\n");
-            if (r == 3 && !found) break;  // an unclosed quote drew in the rest of the job file
+            if (r == 3 && !found)
+                break; // an unclosed quote drew in the rest of the job file
             r = LDR_OK;
         }
     }
     int exit_code = error_count == 0 ? 0 : ok_count > 0 ? 1 : 2;
-    if (esql_connected()) trans_disconnect();
+    if (esql_connected())
+        trans_disconnect();
     ldr_release_run();
     return exit_code;
 }
@@ -276,7 +303,8 @@ int readdb_main(int argc, char **argv)
 void ldr_release_run()
 {
     RunState &rs = ldr_state();
-    if (rs.report != nullptr) std::fclose(rs.report);
+    if (rs.report != nullptr)
+        std::fclose(rs.report);
     rs.report = nullptr;
     FSQL_FreeResources();
     FRM_CurrObjFreeGlobal();

@@ -35,25 +35,41 @@ struct Word {
 };
 
 const Word kReserved[] = {
-    {"ADD", 20},        {"MOD", 21},          {"AMD", 22},        {"DEL", 23},          {"REVERSE", 30},
-    {"HEX", 31},        {"CODED", 32},        {"NONPRINT", 33},   {"TRUNC", 40},        {"ROUND", 41},
-    {"NEVER", 1000},    {"MAJOR", 72},        {"MINOR", 13},      {"LOAD", 60},         {"UNLOAD", 61},
-    {"DATE", 50},       {"FLOAT", 51},        {"$TABLE", 101},    {"$RENAME", 102},     {"$FILE", 103},
-    {"$FORMAT", 104},   {"$OPER_DEFAULT", 105}, {"$OPER_COLUMN", 106}, {"$OPER_EXPR", 107}, {"$ALL_EXCEPT", 108},
-    {"$UPDT_COND", 109}, {"$DEFAULT", 110},   {"$WORK_CTRL", 111}, {"$SELECT", 112},    {"$FORCE", 113},
-    {"$VIRTUAL", 114},  {"CHAR", 115},        {"INT2", 116},      {"INT4", 117},        {"FLOAT4", 118},
-    {"FLOAT8", 119},    {"ONLINE", 120},      {"BATCH", 121},     {"$MODE", 122},       {"ONLY", 123},
-    {"ALL", 124},       {"$EXCEPT", 125},     {"$CHECK", 126},    {"HEBCONVERT", 127},  {"$TRANSACTION", 128},
-    {"CASE", 129},      {"UPPER", 130},       {"LOWER", 131},     {"$NO_STR_DATE", 132},
+    {"ADD", 20},           {"MOD", 21},
+    {"AMD", 22},           {"DEL", 23},
+    {"REVERSE", 30},       {"HEX", 31},
+    {"CODED", 32},         {"NONPRINT", 33},
+    {"TRUNC", 40},         {"ROUND", 41},
+    {"NEVER", 1000},       {"MAJOR", 72},
+    {"MINOR", 13},         {"LOAD", 60},
+    {"UNLOAD", 61},        {"DATE", 50},
+    {"FLOAT", 51},         {"$TABLE", 101},
+    {"$RENAME", 102},      {"$FILE", 103},
+    {"$FORMAT", 104},      {"$OPER_DEFAULT", 105},
+    {"$OPER_COLUMN", 106}, {"$OPER_EXPR", 107},
+    {"$ALL_EXCEPT", 108},  {"$UPDT_COND", 109},
+    {"$DEFAULT", 110},     {"$WORK_CTRL", 111},
+    {"$SELECT", 112},      {"$FORCE", 113},
+    {"$VIRTUAL", 114},     {"CHAR", 115},
+    {"INT2", 116},         {"INT4", 117},
+    {"FLOAT4", 118},       {"FLOAT8", 119},
+    {"ONLINE", 120},       {"BATCH", 121},
+    {"$MODE", 122},        {"ONLY", 123},
+    {"ALL", 124},          {"$EXCEPT", 125},
+    {"$CHECK", 126},       {"HEBCONVERT", 127},
+    {"$TRANSACTION", 128}, {"CASE", 129},
+    {"UPPER", 130},        {"LOWER", 131},
+    {"$NO_STR_DATE", 132},
 };
 
 const char *kTraceLog = "loadtrace.log";
-const char *kTraceTmp = "loadtrace.log.XXXXXX";  // named in messages only
+const char *kTraceTmp = "loadtrace.log.XXXXXX"; // named in messages only
 const size_t kTraceWidth = 78;
 
 void place(std::string &line, size_t column, const std::string &text)
 {
-    if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+    if (line.size() < column + text.size())
+        line.resize(column + text.size(), ' ');
     line.replace(column, text.size(), text);
 }
 
@@ -66,7 +82,7 @@ short trace_open_failed(const char *name)
     std::exit(1);
 }
 
-}  // namespace
+} // namespace
 
 RunState &ldr_state()
 {
@@ -74,7 +90,10 @@ RunState &ldr_state()
     return state;
 }
 
-bool ldr_online() { return settings_get()->console_attended != 0; }
+bool ldr_online()
+{
+    return settings_get()->console_attended != 0;
+}
 
 std::string ldr_fmt(const char *format, ...)
 {
@@ -85,30 +104,43 @@ std::string ldr_fmt(const char *format, ...)
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+    if (n > 0)
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
     va_end(args);
     return out;
 }
 
 short reserved(const char *word)
 {
-    if (word == nullptr || *word == '\0') return 0;
+    if (word == nullptr || *word == '\0')
+        return 0;
     for (const Word &w : kReserved)
-        if (std::strcmp(w.word, word) == 0) return w.code;
+        if (std::strcmp(w.word, word) == 0)
+            return w.code;
     std::string upper = word;
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const Word &w : kReserved)
-        if (upper == w.word) return w.code;
+        if (upper == w.word)
+            return w.code;
     return 0;
 }
 
 short specify_error(short result)
 {
     switch (result) {
-    case LDR_OK: return LDR_CLASS_OK;
-    case LDR_DUP: case LDR_NOTFOUND: case LDR_REPORT: case LDR_WARN: case LDR_CODEMSG: return LDR_WARN;
-    case LDR_END: return LDR_END;
-    default: return LDR_MAJOR;
+    case LDR_OK:
+        return LDR_CLASS_OK;
+    case LDR_DUP:
+    case LDR_NOTFOUND:
+    case LDR_REPORT:
+    case LDR_WARN:
+    case LDR_CODEMSG:
+        return LDR_WARN;
+    case LDR_END:
+        return LDR_END;
+    default:
+        return LDR_MAJOR;
     }
 }
 
@@ -116,12 +148,14 @@ short err_ok(short result)
 {
     RunState &rs = ldr_state();
     short cls = specify_error(result);
-    if (cls == LDR_END) return 0;
+    if (cls == LDR_END)
+        return 0;
     if (cls >= rs.abort_level) {
         rs.abort_flag = 1;
         return 0;
     }
-    if (cls >= rs.error_level) return 0;
+    if (cls >= rs.error_level)
+        return 0;
     return 1;
 }
 
@@ -147,7 +181,8 @@ void ldr_progress(const std::string &text)
 {
     static unsigned count = 0;
     std::fputs(text.c_str(), stdout);
-    if (++count % 256 == 0) std::fflush(stdout);
+    if (++count % 256 == 0)
+        std::fflush(stdout);
 }
 
 void ldr_report_file(const std::string &text)
@@ -161,9 +196,11 @@ void ldr_report_file(const std::string &text)
 
 void ldr_batch_log(const std::string &text)
 {
-    if (ldr_online()) return;
+    if (ldr_online())
+        return;
     FILE *f = private_fopen("out_file.log", "a");
-    if (f == nullptr) return;
+    if (f == nullptr)
+        return;
     std::fputs(text.c_str(), f);
     std::fclose(f);
 }
@@ -171,9 +208,12 @@ void ldr_batch_log(const std::string &text)
 void put_message(short result, const std::string &text)
 {
     RunState &rs = ldr_state();
-    if (specify_error(result) < rs.print_level) return;
-    if (result != LDR_REPORT && result != LDR_CODEMSG) ldr_console(text);
-    if (rs.prn_mes || rs.prn_err) ldr_report_file(text);
+    if (specify_error(result) < rs.print_level)
+        return;
+    if (result != LDR_REPORT && result != LDR_CODEMSG)
+        ldr_console(text);
+    if (rs.prn_mes || rs.prn_err)
+        ldr_report_file(text);
     ldr_batch_log(text);
 }
 
@@ -193,17 +233,21 @@ short ldr_trace_begin(const char *operation, const std::string &oper_default, co
                       const std::string &file)
 {
     RunState &rs = ldr_state();
-    if (!rs.trace_on) return LDR_OK;
+    if (!rs.trace_on)
+        return LDR_OK;
     std::string line(kTraceWidth, ' ');
     place(line, 0, operation);
     bool load = std::strcmp(operation, "LOAD") == 0;
     bool delete_all = std::strcmp(operation, "DELETE ALL") == 0;
-    if (load) place(line, 6, oper_default.empty() ? std::string("ADD") : oper_default.substr(0, 9));
+    if (load)
+        place(line, 6, oper_default.empty() ? std::string("ADD") : oper_default.substr(0, 9));
     std::string t = table.empty() ? std::string("SELECT") : table.substr(0, 39);
     place(line, 14, t);
-    if (!delete_all) place(line, 35, file.empty() ? t : file.substr(0, 39));
+    if (!delete_all)
+        place(line, 35, file.empty() ? t : file.substr(0, 39));
     FILE *f = private_fopen(kTraceLog, rs.trace_started ? "a" : "w");
-    if (f == nullptr) return trace_open_failed(kTraceLog);
+    if (f == nullptr)
+        return trace_open_failed(kTraceLog);
     rs.trace_started = true;
     std::fputs((line + "\n").c_str(), f);
     std::fclose(f);
@@ -213,18 +257,22 @@ short ldr_trace_begin(const char *operation, const std::string &oper_default, co
 short ldr_trace_end(bool success, long count)
 {
     RunState &rs = ldr_state();
-    if (!rs.trace_on || !rs.trace_started) return LDR_OK;
+    if (!rs.trace_on || !rs.trace_started)
+        return LDR_OK;
     std::ifstream in(kTraceLog);
-    if (!in) return trace_open_failed(kTraceLog);
+    if (!in)
+        return trace_open_failed(kTraceLog);
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     in.close();
     if (!lines.empty()) {
         std::string &last = lines.back();
         if (success) {
             place(last, 50, "SUCCESSFUL");
             place(last, 63, "PROCESSED");
-            if (count != -1) place(last, 73, ldr_fmt("%ld", count));
+            if (count != -1)
+                place(last, 73, ldr_fmt("%ld", count));
         } else {
             place(last, 50, "** ERROR *");
         }
@@ -232,8 +280,11 @@ short ldr_trace_end(bool success, long count)
     // A temporary file of a unique name beside the log, then renamed over it.
     std::string tmp;
     FILE *out = private_temp_fopen(kTraceLog, tmp);
-    if (out == nullptr) return trace_open_failed(kTraceTmp);
-    for (const std::string &l : lines) std::fprintf(out, "%s\n", l.c_str());
-    if (!private_commit(out, tmp, kTraceLog)) return trace_open_failed(kTraceLog);
+    if (out == nullptr)
+        return trace_open_failed(kTraceTmp);
+    for (const std::string &l : lines)
+        std::fprintf(out, "%s\n", l.c_str());
+    if (!private_commit(out, tmp, kTraceLog))
+        return trace_open_failed(kTraceLog);
     return LDR_OK;
 }

@@ -28,10 +28,13 @@ short qst_display_reply(const std::string &question)
     }
     while (true) {
         char buf[256];
-        if (std::fgets(buf, sizeof buf, stdin) == nullptr) return 3;  // end of input: no overwrite
+        if (std::fgets(buf, sizeof buf, stdin) == nullptr)
+            return 3; // end of input: no overwrite
         char c = buf[0];
-        if (c == 'y' || c == 'Y') return 1;
-        if (c == 'n' || c == 'N' || c == '\n' || c == '\0') return 3;
+        if (c == 'y' || c == 'Y')
+            return 1;
+        if (c == 'n' || c == 'N' || c == '\n' || c == '\0')
+            return 3;
         if (c == 'a' || c == 'A') {
             rs.all_answer = 1;
             return 1;
@@ -108,7 +111,8 @@ short ldr_unload(Statement &st, bool &declined)
     rs.processed = 0;
     struct stat sb;
     if (::stat(st.file.c_str(), &sb) == 0) {
-        if (qst_display_reply(ldr_fmt("Warning file : %s exists , do you want to overwrite it ?", st.file.c_str())) != 1) {
+        if (qst_display_reply(ldr_fmt("Warning file : %s exists , do you want to overwrite it ?", st.file.c_str())) !=
+            1) {
             declined = true;
             return LDR_ERR;
         }
@@ -127,7 +131,8 @@ short ldr_unload(Statement &st, bool &declined)
         for (short i = 0; i < st.n_table_fields; ++i) {
             const TransFieldDesc &tr = st.tr[static_cast<size_t>(i)];
             bool mapped = tr.file_index != FILE_NOT_READ && tr.file_index != FILE_LEFT_OUT;
-            if (!st.is_select && !mapped) continue;
+            if (!st.is_select && !mapped)
+                continue;
             names.push_back(st.rec[i].name);
             types.push_back(st.rec[i].type);
             lengths.push_back(st.rec[i].length);
@@ -164,8 +169,9 @@ short ldr_unload(Statement &st, bool &declined)
     std::string temp;
     FILE *data = private_temp_fopen(st.file, temp);
     if (data == nullptr) {
-        put_message(LDR_ERR, ldr_fmt("File to be unloaded not found : %s\nSystem message: %s\n", st.file.c_str(),
-                                     std::strerror(errno)));
+        put_message(
+            LDR_ERR,
+            ldr_fmt("File to be unloaded not found : %s\nSystem message: %s\n", st.file.c_str(), std::strerror(errno)));
         return LDR_ERR;
     }
     SqlCursorOwner cursor;
@@ -174,21 +180,27 @@ short ldr_unload(Statement &st, bool &declined)
                           &cursor.c);
     while (r == LDR_OK) {
         r = exec_fetch(row.data(), static_cast<short>(length), cursor.c);
-        if (r != LDR_OK) break;
+        if (r != LDR_OK)
+            break;
         for (short k = 0; k < n; ++k) {
             MDscEl &to = st.rec[targets[static_cast<size_t>(k)]];
             std::memcpy(to.value, fetch.d[k].value, static_cast<size_t>(mdsc_value_capacity(to)));
         }
         r = calculate(st);
-        if (r != LDR_OK) break;
-        if (*static_cast<int16_t *>(st.rec[st.zresult].value) == 0) continue;
+        if (r != LDR_OK)
+            break;
+        if (*static_cast<int16_t *>(st.rec[st.zresult].value) == 0)
+            continue;
         r = fill_file_desc(st);
-        if (r == LDR_OK) r = write_to_file(data, st);
-        if (r != LDR_OK) break;
+        if (r == LDR_OK)
+            r = write_to_file(data, st);
+        if (r != LDR_OK)
+            break;
         rs.processed++;
         ldr_progress(ldr_fmt("\rUnloading into file %s - %ld records", st.file.c_str(), rs.processed));
     }
-    if (r == LDR_NOTFOUND) r = LDR_OK;
+    if (r == LDR_NOTFOUND)
+        r = LDR_OK;
     if (r != LDR_OK) {
         std::fclose(data);
         std::remove(temp.c_str());

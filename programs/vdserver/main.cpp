@@ -23,7 +23,8 @@
 
 namespace {
 
-void notify(const char *state) {
+void notify(const char *state)
+{
 #ifdef VDSERVER_SYSTEMD
     sd_notify(0, state);
 #else
@@ -31,14 +32,16 @@ void notify(const char *state) {
 #endif
 }
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: vdserver [-c SETTINGS] [--ready-file PATH]\n");
     return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     std::string settings_path = vs_default_settings_path(), ready_file;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -52,8 +55,9 @@ int main(int argc, char **argv) {
 
     sigset_t signals;
     sigemptyset(&signals);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&signals, sig);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // every thread inherits the mask
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+        sigaddset(&signals, sig);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr); // every thread inherits the mask
     std::signal(SIGPIPE, SIG_IGN);
 
     openlog("vdserver", LOG_PID, LOG_DAEMON);
@@ -90,7 +94,8 @@ int main(int argc, char **argv) {
 
     for (;;) {
         int sig = 0;
-        if (sigwait(&signals, &sig) != 0) continue;
+        if (sigwait(&signals, &sig) != 0)
+            continue;
         if (sig == SIGUSR1) {
             server.pause();
             syslog(LOG_INFO, "VeskZUV Vault SERVER: paused");

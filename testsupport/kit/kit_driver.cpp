@@ -182,11 +182,23 @@ void KitDriver::close(FrmFrame *frame) const
         w->close();
 }
 
-void KitDriver::answer_modal(std::function<void(FrmFrame *)> answer) { state_->modal.push_back(std::move(answer)); }
-void KitDriver::answer_popup(const std::string &label) { state_->popup.push_back(label); }
-std::size_t KitDriver::pending_answers() const { return state_->modal.size() + state_->popup.size(); }
+void KitDriver::answer_modal(std::function<void(FrmFrame *)> answer)
+{
+    state_->modal.push_back(std::move(answer));
+}
+void KitDriver::answer_popup(const std::string &label)
+{
+    state_->popup.push_back(label);
+}
+std::size_t KitDriver::pending_answers() const
+{
+    return state_->modal.size() + state_->popup.size();
+}
 
-void KitDriver::settle() const { GUI_KitSettle(); }
+void KitDriver::settle() const
+{
+    GUI_KitSettle();
+}
 
 bool KitDriver::shoot(FrmFrame *frame, const std::string &folder, const std::string &name) const
 {

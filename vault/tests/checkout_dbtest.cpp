@@ -96,9 +96,9 @@ TEST_F(CheckOut, StatusRefusals)
 {
     doc(102, "U", "A", 8, 0);
     doc(103, "R", "A", 7, 0);
-    doc(104, "N", "B", 0, 0, "A");  // its previous revision is missing: a first check-in
+    doc(104, "N", "B", 0, 0, "A"); // its previous revision is missing: a first check-in
     doc(105, "M", "A", 7, 0);
-    doc(106, "M", "B", 0, 0, "A");  // previous revision released, not under change
+    doc(106, "M", "B", 0, 0, "A"); // previous revision released, not under change
     struct Case {
         const char *what, *key, *rev;
         bool out;
@@ -161,7 +161,7 @@ TEST_F(CheckOut, CheckOutUndoneAndRepeatedWithinAMinuteIsRecordedTwice)
               (std::vector<std::string>{"1|", "1|", "2|"}));
     const std::vector<std::string> times = query("SELECT CHECKED_TIME FROM CHECK_DOC");
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_LT(std::stoi(times[0]), 2400);  // HHMM
+    EXPECT_LT(std::stoi(times[0]), 2400); // HHMM
 }
 
 TEST_F(CheckOut, RevisionChangeRenamesTheNewRevisionAndItsHistory)
@@ -186,7 +186,7 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
     struct Case {
         const char *what;
         int32_t from, thru;
-        short new_date;  // NEW_DATE_CHKOUT, -1 unset
+        short new_date; // NEW_DATE_CHKOUT, -1 unset
         int32_t want_from, want_thru, want_created;
     } cases[] = {
         {"open window", 20200102, KDT_DATE_FOREVER, -1, today, KDT_DATE_FOREVER, today},
@@ -211,7 +211,9 @@ TEST_F(CheckOut, NewRevisionDatesFollowTheOldRevisionsEffectivity)
         ASSERT_EQ(Vault_AttrSubstitution("DOC", source.d, fresh.out(), 1, VAULT_SIDE_NEW, VAULT_MODE_CHECKOUT, 0,
                                          nullptr, TRANS_END_NO_ROLLBACK),
                   1);
-        auto date = [&](const char *name) { return *static_cast<const int32_t *>(MDscFindValue(fresh.d, name, nullptr)); };
+        auto date = [&](const char *name) {
+            return *static_cast<const int32_t *>(MDscFindValue(fresh.d, name, nullptr));
+        };
         EXPECT_EQ(date("DATE_EFF_FROM"), c.want_from);
         EXPECT_EQ(date("DATE_EFF_THRU"), c.want_thru);
         EXPECT_EQ(date("CREATE_DATE"), c.want_created);
@@ -236,7 +238,8 @@ TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
     // it), a file a committed row names, and a removal it owed; its
     // temporary files lie beside them.
     const pid_t dead = ::fork();
-    if (dead == 0) ::_exit(0);
+    if (dead == 0)
+        ::_exit(0);
     int status = 0;
     ::waitpid(dead, &status, 0);
     const std::string pid = std::to_string(dead);
@@ -245,7 +248,8 @@ TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
     ::gethostname(host, sizeof host - 1);
     std::string h = host;
     for (char &c : h)
-        if (c == '/' || c == '.') c = '_';
+        if (c == '/' || c == '.')
+            c = '_';
     write_file(work_ + "/vault-journal." + h + "." + pid,
                "P|DS9|002|W1|orphan.dwg\nP|DS1|001|VREL|a.dwg\nR|DS8|001|W1|gone.dwg\nP|DS9|003|W1|torn");
     write_file(path("w1", "orphan.dwg"), "placed, never committed");

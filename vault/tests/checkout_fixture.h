@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
         ASSERT_TRUE(server_->ready());
         rel_ = server_->root() + "/rel/";
@@ -55,8 +56,10 @@ protected:
             r["DB_ZZ_ID"] = "1";
             rows.push_back(insert_of("ZZ_MASK", r));
         }
-        for (auto &r : read_dat("zz_mask_serv.dat")) rows.push_back(insert_of("ZZ_MASK_SERV", r));
-        for (auto &r : read_dat("zz_udcdtype.dat")) rows.push_back(insert_of("ZZ_UDCDTYPE", r));
+        for (auto &r : read_dat("zz_mask_serv.dat"))
+            rows.push_back(insert_of("ZZ_MASK_SERV", r));
+        for (auto &r : read_dat("zz_udcdtype.dat"))
+            rows.push_back(insert_of("ZZ_UDCDTYPE", r));
         for (auto &r : read_dat("ident_links.dat")) {
             r["ZZ_ID"] = std::to_string(++id);
             r["DB_ZZ_ID"] = "1";
@@ -67,7 +70,8 @@ protected:
             r["DB_ZZ_ID"] = "1";
             rows.push_back(insert_of("SYS_CONFIG", r));
         }
-        rows.push_back(row("PROJECT", {{"ZZ_ID", "4001"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+        rows.push_back(
+            row("PROJECT", {{"ZZ_ID", "4001"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
         rows.push_back("INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')");
         rows.push_back(area_row(31, "VREL", "127.0.0.1", rel_, 1, true));
         seed(rows);
@@ -87,8 +91,10 @@ protected:
     void TearDown() override
     {
         VAULT_Set_NewSet(nullptr);
-        if (new_set_) SetFree(new_set_, 1);
-        if (set_) SetFree(set_, 1);
+        if (new_set_)
+            SetFree(new_set_, 1);
+        if (set_)
+            SetFree(set_, 1);
         FreeLinksArr();
         FRB_SetFree();
         settings_get()->unattended = 0;
@@ -117,20 +123,41 @@ protected:
     static std::string seeded(int id) { return std::to_string(id < 7000000 ? 7000000 + id : id); }
     void doc(int id, const char *key, const char *rev, int status, int type, const char *prev = " ")
     {
-        put("DOC", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", key}, {"REVISION", rev},
-                    {"PREV_REVISION", prev}, {"STATUS", std::to_string(status)}, {"DOC_TYPE", std::to_string(type)},
-                    {"CREATE_DATE", "20200101"}, {"DATE_APPROVAL", "20200102"}, {"DATE_EFF_FROM", "20200102"},
-                    {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "2020010200001"}, {"DOC_NAME", "doc"}});
+        put("DOC",
+            {{"ZZ_ID", seeded(id)},
+             {"DB_ZZ_ID", "1"},
+             {"DOC_KEY", key},
+             {"REVISION", rev},
+             {"PREV_REVISION", prev},
+             {"STATUS", std::to_string(status)},
+             {"DOC_TYPE", std::to_string(type)},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_APPROVAL", "20200102"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"ZZ_SYSTIME", "2020010200001"},
+             {"DOC_NAME", "doc"}});
     }
     void dataset_row(int id, const char *key, const char *rev, const char *name, const char *area)
     {
-        put("DATASET", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", key}, {"REVISION", rev},
-                        {"DSET_NAME", name}, {"AREA_KEY", area}, {"PROJECT_ID", "P1"}});
+        put("DATASET",
+            {{"ZZ_ID", seeded(id)},
+             {"DB_ZZ_ID", "1"},
+             {"DSET_KEY", key},
+             {"REVISION", rev},
+             {"DSET_NAME", name},
+             {"AREA_KEY", area},
+             {"PROJECT_ID", "P1"}});
     }
     void link(int id, const char *doc_key, const char *rev, const char *dset, const char *dset_rev)
     {
-        put("DOC_DATASET", {{"ZZ_ID", seeded(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", doc_key},
-                            {"REVISION", rev}, {"DSET_KEY", dset}, {"DSET_REVISION", dset_rev}});
+        put("DOC_DATASET",
+            {{"ZZ_ID", seeded(id)},
+             {"DB_ZZ_ID", "1"},
+             {"DOC_KEY", doc_key},
+             {"REVISION", rev},
+             {"DSET_KEY", dset},
+             {"DSET_REVISION", dset_rev}});
     }
 
     // The run's vault set and new set, as the methods make them.
@@ -178,8 +205,10 @@ protected:
     short finish(bool ok)
     {
         const short rc = FRB_EndTransaction(ok);
-        if (new_set_) SetFree(new_set_, 1);
-        if (set_) SetFree(set_, 1);
+        if (new_set_)
+            SetFree(new_set_, 1);
+        if (set_)
+            SetFree(set_, 1);
         new_set_ = set_ = nullptr;
         VAULT_Set_NewSet(nullptr);
         return rc;

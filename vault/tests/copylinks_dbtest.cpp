@@ -26,16 +26,30 @@ protected:
     void SetUp() override
     {
         CheckOutDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         item(401, "I", "A", 7);
-        put("ITEM_DOC", {{"ZZ_ID", "501"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"ITEM_REVISION", "A"},
-                         {"DOC_KEY", "A"}, {"DOC_REVISION", "A"}});
+        put("ITEM_DOC",
+            {{"ZZ_ID", "501"},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", "I"},
+             {"ITEM_REVISION", "A"},
+             {"DOC_KEY", "A"},
+             {"DOC_REVISION", "A"}});
     }
     void item(int id, const char *key, const char *rev, int status)
     {
-        put("ITEM", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", key}, {"REVISION", rev},
-                     {"STATUS", std::to_string(status)}, {"CREATE_DATE", "20200101"}, {"DATE_EFF_FROM", "20200102"},
-                     {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", std::to_string(id)}, {"PROJECT_ID", "P1"}});
+        put("ITEM",
+            {{"ZZ_ID", std::to_string(id)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", key},
+             {"REVISION", rev},
+             {"STATUS", std::to_string(status)},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"ZZ_SYSTIME", std::to_string(id)},
+             {"PROJECT_ID", "P1"}});
     }
     short run(const char *cls, const char *key, const char *rev)
     {
@@ -105,11 +119,23 @@ TEST_F(CopyLinks, CascadeChecksOutTheLinkedDocumentWithItsDataset)
 TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
 {
     for (const char *key : {"F", "G"})
-        put("FOLDER", {{"ZZ_ID", key[0] == 'F' ? "7000801" : "7000802"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", key},
-                       {"REVISION", "A"}, {"STATUS", "7"}, {"CREATE_DATE", "20200101"},
-                       {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"}, {"ZZ_SYSTIME", "1"}});
-    put("FOLDER_PS", {{"ZZ_ID", "7000803"}, {"DB_ZZ_ID", "1"}, {"FOLDER_KEY", "F"}, {"REVISION", "A"},
-                      {"FOLDER_KEY1", "G"}, {"REVISION1", "A"}});
+        put("FOLDER",
+            {{"ZZ_ID", key[0] == 'F' ? "7000801" : "7000802"},
+             {"DB_ZZ_ID", "1"},
+             {"FOLDER_KEY", key},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"ZZ_SYSTIME", "1"}});
+    put("FOLDER_PS",
+        {{"ZZ_ID", "7000803"},
+         {"DB_ZZ_ID", "1"},
+         {"FOLDER_KEY", "F"},
+         {"REVISION", "A"},
+         {"FOLDER_KEY1", "G"},
+         {"REVISION1", "A"}});
     start_run();
     MDscOwner d;
     const int16_t one = 1;
@@ -131,18 +157,24 @@ TEST_F(CopyLinks, AFolderIsCheckedOutWithItsSubfolderLinks)
 
 TEST_F(CopyLinks, KeyOnlyTargetsResolveToTheActiveRevision)
 {
-    item(402, "C", "A", 8);  // its only revision is under change
-    item(403, "V", "A", 7);  // released, older than the revision in work
+    item(402, "C", "A", 8); // its only revision is under change
+    item(403, "V", "A", 7); // released, older than the revision in work
     item(404, "V", "B", 0);
-    item(405, "W", "A", 0);  // only revisions in work: the newest
+    item(405, "W", "A", 0); // only revisions in work: the newest
     item(406, "W", "B", 0);
     struct Case {
         const char *child, *rev, *id, *find;
     } cases[] = {{"C", "A", "601", "1"}, {"V", "A", "602", "2"}, {"W", "B", "603", "3"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.child);
-        put("ITEM_PS_DEF", {{"ZZ_ID", c.id}, {"DB_ZZ_ID", "1"}, {"PARENT_ITEM", "I"},
-                            {"PARENT_REVISION", "A"}, {"CHILD_ITEM", c.child}, {"FIND_NO", c.find}, {"QUANTITY", "1"}});
+        put("ITEM_PS_DEF",
+            {{"ZZ_ID", c.id},
+             {"DB_ZZ_ID", "1"},
+             {"PARENT_ITEM", "I"},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", c.child},
+             {"FIND_NO", c.find},
+             {"QUANTITY", "1"}});
         co::ArrayHold links, targets;
         MDscOwner where;
         ASSERT_EQ(MDscAddEl(where.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, c.child), 1);
@@ -165,11 +197,20 @@ TEST_F(CopyLinks, BatchedTargetsKeepTheLinkRowOrder)
     std::vector<std::string> rows;
     for (int i = 0; i < 250; ++i) {
         const std::string ds = "Q" + std::to_string(1000 + (i * 37) % 250);
-        rows.push_back(row("DATASET", {{"ZZ_ID", std::to_string(7100000 + i)}, {"DB_ZZ_ID", "1"}, {"DSET_KEY", ds},
-                                       {"REVISION", "001"}, {"DSET_NAME", "q.dwg"}, {"AREA_KEY", "W1"}}));
-        rows.push_back(row("DOC_DATASET", {{"ZZ_ID", std::to_string(7200000 + i)}, {"DB_ZZ_ID", "1"},
-                                           {"DOC_KEY", "A"}, {"REVISION", "A"}, {"DSET_KEY", ds},
-                                           {"DSET_REVISION", "001"}}));
+        rows.push_back(row("DATASET",
+                           {{"ZZ_ID", std::to_string(7100000 + i)},
+                            {"DB_ZZ_ID", "1"},
+                            {"DSET_KEY", ds},
+                            {"REVISION", "001"},
+                            {"DSET_NAME", "q.dwg"},
+                            {"AREA_KEY", "W1"}}));
+        rows.push_back(row("DOC_DATASET",
+                           {{"ZZ_ID", std::to_string(7200000 + i)},
+                            {"DB_ZZ_ID", "1"},
+                            {"DOC_KEY", "A"},
+                            {"REVISION", "A"},
+                            {"DSET_KEY", ds},
+                            {"DSET_REVISION", "001"}}));
     }
     seed(rows);
     co::ArrayHold links, targets;
@@ -221,10 +262,20 @@ TEST_F(CopyLinks, RelatedDocumentsOfACyclicStructureAreCopiedOnce)
     dataset_row(202, "DSC", "001", "c.dwg", "VREL");
     link(302, "C", "A", "DSC", "001");
     write_file(rel_ + "c.dwg.1", "related");
-    put("DOC_PS", {{"ZZ_ID", "701"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "A"}, {"REVISION", "A"}, {"DOC_KEY1", "C"},
-                   {"REVISION1", "A"}});
-    put("DOC_PS", {{"ZZ_ID", "702"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "C"}, {"REVISION", "A"}, {"DOC_KEY1", "A"},
-                   {"REVISION1", "A"}});
+    put("DOC_PS",
+        {{"ZZ_ID", "701"},
+         {"DB_ZZ_ID", "1"},
+         {"DOC_KEY", "A"},
+         {"REVISION", "A"},
+         {"DOC_KEY1", "C"},
+         {"REVISION1", "A"}});
+    put("DOC_PS",
+        {{"ZZ_ID", "702"},
+         {"DB_ZZ_ID", "1"},
+         {"DOC_KEY", "C"},
+         {"REVISION", "A"},
+         {"DOC_KEY1", "A"},
+         {"REVISION1", "A"}});
     set_mode("RELATED_FILE", 5, "0");
     set_mode("RELATED_FILE", 5, "1");
     MDscOwner a;

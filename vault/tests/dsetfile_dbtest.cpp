@@ -23,7 +23,7 @@ TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
         const char *area;
         const char *name;
         short rc;
-        const char *local;  // expected local path below the areas folder
+        const char *local; // expected local path below the areas folder
         int link;
         std::vector<std::string> codes;
     };
@@ -43,7 +43,8 @@ TEST_F(DsetFiles, FileNamesResolvePerHostAndAreaKind)
         DsetFile f;
         EXPECT_EQ(vault_dset_file(d, f, true, OPEN_FLEXIBLE, 0), c.rc) << c.area << " " << c.name;
         EXPECT_EQ(codes(), c.codes) << c.area << " " << c.name;
-        if (!c.local) continue;
+        if (!c.local)
+            continue;
         EXPECT_EQ(f.local_path(), root_ + c.local) << c.area;
         EXPECT_EQ(f.link_flag, c.link) << c.area;
         EXPECT_EQ(f.generation, 3);
@@ -114,7 +115,7 @@ TEST_F(DsetFiles, SingleFileOperationsOnAWorkArea)
     short exists = -1;
     EXPECT_EQ(ECOM_MDscFileExistCheck(d, &exists, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(exists, 0);
-    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1);  // already gone
+    EXPECT_EQ(ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0), 1); // already gone
 
     const std::string local = work_ + "/local.txt";
     EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), d, 0, OPEN_FLEXIBLE, 0), 3);
@@ -169,7 +170,7 @@ TEST_F(DsetFiles, AreaFolders)
     EXPECT_FALSE(fs::exists(root_ + "w1"));
 
     char folder[DSET_PATH_SIZE] = {}, key[31] = {};
-    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 3);  // no working area set
+    EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 3); // no working area set
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
     ASSERT_EQ(STUP_SetValue("WORKING_AREA", "LINKED", KDT_STR_TYPE, 30, "DATASET"), 1);
     EXPECT_EQ(ECOM_GetWorkAreaName(key, folder, OPEN_FLEXIBLE, 0), 1);
@@ -185,7 +186,7 @@ TEST_F(DsetFiles, TemporaryNamesAreUnusedDatasetNames)
     const std::string name = text_of(d, "DSET_NAME");
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(name.find('/'), std::string::npos);
-    EXPECT_FALSE(fs::exists(work_ + "/" + name));  // nothing left behind
+    EXPECT_FALSE(fs::exists(work_ + "/" + name)); // nothing left behind
 }
 
 } // namespace

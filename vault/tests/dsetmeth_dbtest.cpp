@@ -36,13 +36,14 @@ using namespace vaulttest;
 
 using FieldSpec = testframe::Field;
 
-std::vector<std::string> g_names;  // what the name source hands out next
+std::vector<std::string> g_names; // what the name source hands out next
 int g_questions = 0;
 int g_answer = 1;
 
 std::string scripted_names()
 {
-    if (g_names.empty()) return "";
+    if (g_names.empty())
+        return "";
     std::string n = g_names.front();
     g_names.erase(g_names.begin());
     return n;
@@ -74,19 +75,25 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         seed(base_class_rows({"DOC_DATASET"}));
         ASSERT_EQ(DSET_RegisterMethods(), 1);
         frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
         std::strcpy(frame_->FRM_ID, "DSET");
         frame_->objects = static_cast<FrmObject *>(std::calloc(3, sizeof(FrmObject)));
         add("PANEL", {{"DSET_NAME", KDT_STR_TYPE, 255}});
-        add("LINK", {{"DOC_KEY", KDT_STR_TYPE, 32},
-                     {"REVISION", KDT_STR_TYPE, 6},
-                     {"DSET_KEY", KDT_STR_TYPE, 15},
-                     {"DSET_REVISION", KDT_STR_TYPE, 6}});
-        add("DSETS", {{"DSET_KEY", KDT_STR_TYPE, 15}, {"REVISION", KDT_STR_TYPE, 6}, {"DSET_NAME", KDT_STR_TYPE, 255},
-                      {"AREA_KEY", KDT_STR_TYPE, 30}}, 1);
+        add("LINK",
+            {{"DOC_KEY", KDT_STR_TYPE, 32},
+             {"REVISION", KDT_STR_TYPE, 6},
+             {"DSET_KEY", KDT_STR_TYPE, 15},
+             {"DSET_REVISION", KDT_STR_TYPE, 6}});
+        add("DSETS",
+            {{"DSET_KEY", KDT_STR_TYPE, 15},
+             {"REVISION", KDT_STR_TYPE, 6},
+             {"DSET_NAME", KDT_STR_TYPE, 255},
+             {"AREA_KEY", KDT_STR_TYPE, 30}},
+            1);
         cld_ = SetCreate("CLD");
         display_qst_int = ask;
         g_questions = 0;
@@ -101,8 +108,10 @@ protected:
         display_qst_int = nullptr;
         unsetenv("PRL_FILE_GEN");
         unsetenv("PRL_FILE_RETRIES");
-        if (cld_) SetFree(cld_, 1);
-        if (frame_) FRM_Free(0, frame_, 1);
+        if (cld_)
+            SetFree(cld_, 1);
+        if (frame_)
+            FRM_Free(0, frame_, 1);
         server_.reset();
         VaultDb::TearDown();
     }
@@ -128,8 +137,10 @@ protected:
         EXPECT_NE(handler, nullptr) << script;
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = handler != nullptr ? handler(&ctx, rows > 0 ? 1 : 0) : -1;
-        if (rc == 1) trans_commit();
-        else trans_rollback();
+        if (rc == 1)
+            trans_commit();
+        else
+            trans_rollback();
         return rc;
     }
     std::string panel(const char *field, const char *obj = "PANEL")
@@ -214,8 +225,12 @@ TEST_F(DsetMethods, AFileEntryIsCheckedForExistenceNameAndUniqueness)
         {"question switched off", opts("B.DWG", ",SKIPFNEXQ"), 3, 1, 0, {}},
         {"parent folder", opts("../A.DWG", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
         {"dot", opts(".", ""), 1, 3, 0, {"E-4017-DSET-BAD_NAME"}},
-        {"too long", "DSET_NAME='" + std::string(56, 'n') + "',AREA_NAME='" + std::string(200, 'a') + "',AREA_KEY=W1",
-         1, 3, 0, {}},
+        {"too long",
+         "DSET_NAME='" + std::string(56, 'n') + "',AREA_NAME='" + std::string(200, 'a') + "',AREA_KEY=W1",
+         1,
+         3,
+         0,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,11 +248,12 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     ASSERT_TRUE(server_->ready());
     const std::string eo_area = server_->root() + "/eo1/";
     fs::create_directories(eo_area);
-    seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
-          area_row(41, "EO1", "127.0.0.1", eo_area, 2, true),
-          "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area + "')",
-          full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
-          full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
+    seed(
+        {"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
+         area_row(41, "EO1", "127.0.0.1", eo_area, 2, true),
+         "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area + "')",
+         full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
+         full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
     const std::string port = std::to_string(server_->port());
     ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
     const int16_t tcp = 0;
@@ -269,7 +285,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     ASSERT_EQ(stat((eo_area + "M.DWG").c_str(), &st), 0);
     // Protected by the server: its users (the vault group) may only read it.
     EXPECT_EQ(st.st_mode & 0077, 0040u) << std::oct << st.st_mode;
-    EXPECT_EQ(read_file(path("w1", "M.DWG")), "model");  // the original waits for its removal
+    EXPECT_EQ(read_file(path("w1", "M.DWG")), "model"); // the original waits for its removal
     DataObj *listed = SetGetAddressByName(cld_, "DELETED_FILES");
     ASSERT_NE(listed, nullptr);
     ASSERT_EQ(listed->kind, OBJ_ARRAY);
@@ -293,7 +309,7 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     write_file(path("w2", "M.DWG"), "edited");
     g_questions = 0;
     EXPECT_EQ(run("CopyFileControl", "DSETS", "", "DATASET", &id, 1), 1);
-    EXPECT_EQ(g_questions, 1);  // Q-1044: the registered file exists
+    EXPECT_EQ(g_questions, 1); // Q-1044: the registered file exists
     EXPECT_EQ(read_file(eo_area + "M.DWG"), "edited");
 
     // And back to the original area: the row points there again, its

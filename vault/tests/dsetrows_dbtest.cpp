@@ -53,8 +53,8 @@ TEST_F(DsetRows, CopiedRowsCarryTheirFilesAndAreJournalled)
     write_file(path("w1", "B.DWG"), "b");
     add("A", "A.DWG", "W1", "W2");
     add("B", "B.DWG", "W1", "W2");
-    add("S", "S.DWG", "W1", "W2", "ST1");  // a storage's dataset: row only
-    const short marks[] = {0, 1, 0};       // B is skipped
+    add("S", "S.DWG", "W1", "W2", "ST1"); // a storage's dataset: row only
+    const short marks[] = {0, 1, 0};      // B is skipped
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(ArrayInsertToDBbyPos(rows_, sources_, "DATASET", FRB_MODE_COPY, nullptr, nullptr, TRANS_END_NO_ROLLBACK,
                                    marks, 0),
@@ -73,7 +73,8 @@ TEST_F(DsetRows, CopiedRowsCarryTheirFilesAndAreJournalled)
 
 TEST_F(DsetRows, AnsweringNoThenAllSkipsOnlyTheFirstRow)
 {
-    for (const char *k : {"A", "B", "C"}) add(k, "X.DWG", "W1", "W2");
+    for (const char *k : {"A", "B", "C"})
+        add(k, "X.DWG", "W1", "W2");
     g_replies = {MESS_REPLY_NO, MESS_REPLY_ALL};
     g_asked = 0;
     display_qst_reply_int1 = answer;

@@ -27,14 +27,18 @@ using namespace cotest;
 
 constexpr int kDocs = 40;
 
-std::string content_of(int i) { return "drawing " + std::to_string(i) + std::string(4000 + 97 * i, 'x'); }
+std::string content_of(int i)
+{
+    return "drawing " + std::to_string(i) + std::string(4000 + 97 * i, 'x');
+}
 
 class KillLoop : public CheckOutDb {};
 
 TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
 {
     const char *env = std::getenv("VPDM_KILL_ROUNDS");
-    if (!env || std::atoi(env) < 1) GTEST_SKIP() << "set VPDM_KILL_ROUNDS to run";
+    if (!env || std::atoi(env) < 1)
+        GTEST_SKIP() << "set VPDM_KILL_ROUNDS to run";
     const int rounds = std::atoi(env);
     for (int i = 0; i < kDocs; ++i) {
         const std::string k = "K" + std::to_string(i), ds = "DK" + std::to_string(i), f = "k" + std::to_string(i);
@@ -52,7 +56,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         SCOPED_TRACE(round);
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
-        trans_rollback();  // no lock of the parent's reads stands in the child's way
+        trans_rollback(); // no lock of the parent's reads stands in the child's way
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -63,22 +67,27 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                 const std::string k = "K" + std::to_string((turn + round * 7) % kDocs);
                 const std::vector<std::string> revs =
                     query("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = '" + k + "' ORDER BY REVISION DESC");
-                if (revs.empty()) ::_exit(2);
+                if (revs.empty())
+                    ::_exit(2);
                 const std::string rev = revs[0].substr(0, revs[0].find('|'));
                 const bool released = revs[0].substr(revs[0].find('|') + 1) == "7";
-                if (rev >= "Y") continue;  // the revision mask ends at Z
+                if (rev >= "Y")
+                    continue; // the revision mask ends at Z
                 start_run();
                 const short rc = released ? check_out(k.c_str(), rev.c_str()) : check_in(k.c_str(), rev.c_str());
                 if (finish(rc == 1) != 1 || rc != 1) {
                     if (FILE *f = std::fopen((work_ + "/child-codes").c_str(), "w")) {
-                        for (const std::string &c : codes()) std::fprintf(f, "%s\n", c.c_str());
+                        for (const std::string &c : codes())
+                            std::fprintf(f, "%s\n", c.c_str());
                         std::fprintf(f, "%s %s rc %d\n", k.c_str(), rev.c_str(), rc);
                         trans_rollback();
-                        for (const std::string &r : query("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY = '" + k + "'"))
+                        for (const std::string &r :
+                             query("SELECT DOC_KEY, REVISION, STATUS FROM DOC WHERE DOC_KEY = '" + k + "'"))
                             std::fprintf(f, "doc %s\n", r.c_str());
                         for (const std::string &r : query("SELECT * FROM DOC_DATASET WHERE DOC_KEY = '" + k + "'"))
                             std::fprintf(f, "link %s\n", r.c_str());
-                        for (const std::string &r : query("SELECT DSET_KEY, REVISION, AREA_KEY FROM DATASET WHERE DSET_KEY = 'D" + k + "'"))
+                        for (const std::string &r :
+                             query("SELECT DSET_KEY, REVISION, AREA_KEY FROM DATASET WHERE DSET_KEY = 'D" + k + "'"))
                             std::fprintf(f, "dset %s\n", r.c_str());
                         for (const std::string &r : query("SELECT * FROM CHECK_DOC WHERE DOC_KEY_FROM = '" + k + "'"))
                             std::fprintf(f, "hist %s\n", r.c_str());
@@ -104,18 +113,21 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
             bool busy = false;
             for (const auto &e : fs::directory_iterator(rel_))
                 busy = busy || e.path().filename().string().find(".vdsrv-") != std::string::npos;
-            if (!busy) break;
+            if (!busy)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (FILE *f = std::fopen(done_file.c_str(), "r")) {
             long n = 0;
-            if (std::fscanf(f, "%ld", &n) == 1) runs_done += n;
+            if (std::fscanf(f, "%ld", &n) == 1)
+                runs_done += n;
             std::fclose(f);
         }
         // The journal the child left, settled as the next run would.
         bool had_journal = false;
         for (const auto &e : fs::directory_iterator(work_))
-            if (e.path().filename().string().rfind("vault-journal.", 0) == 0) had_journal = true;
+            if (e.path().filename().string().rfind("vault-journal.", 0) == 0)
+                had_journal = true;
         killed_in_run += had_journal;
         trans_rollback();
         ASSERT_EQ(FRB_RecoverJournals(OPEN_FLEXIBLE), 1) << ::testing::PrintToString(codes());
@@ -126,12 +138,13 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         for (const std::string &r : query("SELECT DSET_KEY, REVISION, DSET_NAME, AREA_KEY FROM DATASET")) {
             std::vector<std::string> p;
             std::size_t at = 0;
-            for (std::size_t bar; (bar = r.find('|', at)) != std::string::npos; at = bar + 1) p.push_back(r.substr(at, bar - at));
+            for (std::size_t bar; (bar = r.find('|', at)) != std::string::npos; at = bar + 1)
+                p.push_back(r.substr(at, bar - at));
             p.push_back(r.substr(at));
-            const std::string expected = p[0].rfind("DK", 0) == 0 ? content_of(std::atoi(p[0].c_str() + 2))
-                                                                  : std::string("released drawing");
-            const std::string file = p[3] == "VREL" ? rel_ + p[2] + "." + std::to_string(std::atoi(p[1].c_str()))
-                                                    : path("w1", p[2].c_str());
+            const std::string expected =
+                p[0].rfind("DK", 0) == 0 ? content_of(std::atoi(p[0].c_str() + 2)) : std::string("released drawing");
+            const std::string file =
+                p[3] == "VREL" ? rel_ + p[2] + "." + std::to_string(std::atoi(p[1].c_str())) : path("w1", p[2].c_str());
             named.insert(file);
             EXPECT_TRUE(read_file(file) == expected) << r << " names a missing or partial file";
             ++checked_rows;
@@ -140,7 +153,8 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         for (const std::string &dir : {rel_, root_ + "w1/"})
             for (const auto &e : fs::directory_iterator(dir))
                 EXPECT_TRUE(named.count(e.path().string())) << "orphan " << e.path();
-        if (HasFailure()) break;
+        if (HasFailure())
+            break;
         trans_rollback();
     }
     std::printf("kill loop: %d rounds, %ld committed runs before the kills, %d kills inside a vault transaction "

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // A lock class keyed by one field.
         seed({"INSERT INTO ZZ_CLASS_CTLG VALUES ('T_LOCK', 'T_LOCK', 0, 0)",
               "INSERT INTO ZZ_IDENTIFIERS VALUES (951, 1, 'T_LOCK', ' ', 0)",
@@ -55,13 +56,13 @@ TEST_F(Locks, LockingTwiceWarnsAndKeepsOneRow)
     EXPECT_EQ(rows("DATASET_LOCK"), 1);
     EXPECT_EQ(ECOM_IsDbObjLocked("DATASET_LOCK", obj, 0, &locked, 1, OPEN_FLEXIBLE), 1);
     EXPECT_EQ(locked, 1);
-    EXPECT_EQ(codes(), std::vector<std::string>{});  // quiet
+    EXPECT_EQ(codes(), std::vector<std::string>{}); // quiet
 }
 
 TEST_F(Locks, OnlyTheLockerOrTheHighestTypeUnlocks)
 {
     Dsc obj(strings({{"DOC_KEY", "K1"}}, 20));
-    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);  // no lock: nothing to do
+    EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1); // no lock: nothing to do
     ASSERT_EQ(ECOM_LockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 1);
     ASSERT_EQ(SetCurrentUser("bob", ""), 1);
     EXPECT_EQ(ECOM_UnLockDbObj("T_LOCK", obj, 0, TRANS_END_COMMIT), 3);

@@ -23,15 +23,12 @@ protected:
         FRB_SetFree();
         VaultDb::TearDown();
     }
-    long datasets(const char *key)
-    {
-        return count("DATASET", strings({{"DSET_KEY", key}}, 15));
-    }
+    long datasets(const char *key) { return count("DATASET", strings({{"DSET_KEY", key}}, 15)); }
 };
 
 TEST_F(Rollback, RecordedCopiesAndMovesAreUndoneInOrder)
 {
-    EXPECT_EQ(FRB_RollBack(), 1);  // nothing recorded
+    EXPECT_EQ(FRB_RollBack(), 1); // nothing recorded
     write_file(path("w1", "A.DWG"), "a");
     write_file(path("w1", "B.DWG"), "b");
     write_file(path("w1", "C.DWG"), "c");
@@ -49,7 +46,7 @@ TEST_F(Rollback, RecordedCopiesAndMovesAreUndoneInOrder)
     // A file of a storage is not the layer's to undo.
     write_file(path("w2", "S.DWG"), "s");
     ASSERT_EQ(FRB_SetAdd(nullptr, s2, s1, FRB_MODE_COPY), 1);
-    write_file(path("w1", "C.DWG"), "stale");  // the move back overwrites what is there
+    write_file(path("w1", "C.DWG"), "stale"); // the move back overwrites what is there
 
     ASSERT_NE(FRB_SetGet(), nullptr);
     EXPECT_EQ(FRB_RollBack(), 1);
@@ -69,7 +66,7 @@ TEST_F(Rollback, AFailedUndoStopsTheRollbackAndIsReported)
     Dsc a1(dataset("A", "1", "A.DWG", "W1")), a2(dataset("A", "2", "A.DWG", "W2"));
     ASSERT_EQ(ECOM_MDscMoveFile(a2, a1, 0, OPEN_FLEXIBLE, 0), 1);
     ASSERT_EQ(FRB_SetAdd(nullptr, a2, a1, FRB_MODE_MOVE), 1);
-    std::remove(path("w2", "A.DWG").c_str());  // the moved file vanished
+    std::remove(path("w2", "A.DWG").c_str()); // the moved file vanished
     EXPECT_EQ(FRB_EndTransaction(false), 3);
     const std::vector<std::string> got = codes();
     ASSERT_FALSE(got.empty());
@@ -90,7 +87,7 @@ TEST_F(Rollback, RowsAndFilesAgreeAfterAFailedTransaction)
         ASSERT_EQ(ECOM_MDscMoveFile(a2, a1, 0, OPEN_FLEXIBLE, 0), 1);
         ASSERT_EQ(FRB_SetAdd(nullptr, a2, a1, FRB_MODE_MOVE_NEW), 1);
         ASSERT_EQ(FRB_RemoveAfterCommit(old), 1);
-        EXPECT_EQ(read_file(path("w1", "OLD.DWG")), "old");  // not before the commit
+        EXPECT_EQ(read_file(path("w1", "OLD.DWG")), "old"); // not before the commit
         EXPECT_EQ(FRB_EndTransaction(success), 1) << success;
         EXPECT_EQ(FRB_PendingRemovals(), 0);
         if (!success) {

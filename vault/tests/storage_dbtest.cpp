@@ -49,12 +49,18 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> rows = base_class_rows({"STORTREE", "LOCATION"});
         int id = 700;
-        for (const auto &[sid, parent] : std::vector<std::pair<const char *, const char *>>{
-                 {"TOP1", " "}, {"TOP2", " "}, {"A", "TOP1"}, {"B", "A"}, {"O''X,Y=1", "TOP1"}, {"C", "O''X,Y=1"},
-                 {"L1", "L2"}, {"L2", "L1"}})
+        for (const auto &[sid, parent] : std::vector<std::pair<const char *, const char *>>{{"TOP1", " "},
+                                                                                            {"TOP2", " "},
+                                                                                            {"A", "TOP1"},
+                                                                                            {"B", "A"},
+                                                                                            {"O''X,Y=1", "TOP1"},
+                                                                                            {"C", "O''X,Y=1"},
+                                                                                            {"L1", "L2"},
+                                                                                            {"L2", "L1"}})
             rows.push_back("INSERT INTO STORTREE VALUES (" + std::to_string(++id) + ", 1, 0, '" + sid + "', 'place " +
                            sid + "', 0, 0, '" + parent + "')");
         seed(rows);
@@ -133,7 +139,7 @@ protected:
         char *text = strdup(cond.c_str());
         QueryDescrEl *values = nullptr;
         EXPECT_EQ(DQUR_CreateAddConditions(nullptr, &ctx, &text, &values), 1);
-        EXPECT_EQ(std::string(text).find('\''), std::string::npos) << text;  // no value in the text
+        EXPECT_EQ(std::string(text).find('\''), std::string::npos) << text; // no value in the text
         const std::string sql = std::string("SELECT STORAGE_ID FROM STORTREE WHERE ") + text + " ORDER BY STORAGE_ID";
         std::free(text);
         Array *rows = nullptr;
@@ -141,7 +147,8 @@ protected:
         EXPECT_TRUE(rc == 1 || rc == 5) << sql;
         DQUR_FreeQueryDescr(&values, 0);
         std::vector<std::string> out = ids(rows);
-        if (rows) ArrayFree(rows, 1);
+        if (rows)
+            ArrayFree(rows, 1);
         trans_commit();
         return out;
     }
@@ -206,9 +213,9 @@ TEST_F(Storage, TheChainOfPlacesRunsFromTheTopAndStopsOnACycle)
         V rows;
         V codes;
     };
-    for (const Case &c : {Case{"S_ID=B", 1, {"TOP1", "A", "B"}, {}}, Case{"S_ID=TOP2", 1, {"TOP2"}, {}},
-                          Case{"S_ID=NOPE", 5, {}, {}}, Case{"", 1, {}, {}},
-                          Case{"S_ID=L1", 3, {}, {"W-3096-STOR-LOOP"}}}) {
+    for (const Case &c :
+         {Case{"S_ID=B", 1, {"TOP1", "A", "B"}, {}}, Case{"S_ID=TOP2", 1, {"TOP2"}, {}}, Case{"S_ID=NOPE", 5, {}, {}},
+          Case{"", 1, {}, {}}, Case{"S_ID=L1", 3, {}, {"W-3096-STOR-LOOP"}}}) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(FRM_Fro_ClearAll(obj("CHAIN"), 0), 1);
         EXPECT_EQ(run("InitStLocBox", "CHAIN", c.options), c.rc);
@@ -223,7 +230,7 @@ TEST_F(Storage, TheChainOfPlacesRunsFromTheTopAndStopsOnACycle)
 TEST_F(Storage, LocationFullNamesAreComposedAndNeverCut)
 {
     FrmObject *p = obj("LOC_PANEL");
-    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), 3);  // no parent location
+    EXPECT_EQ(run("LOCRFullName", "LOC_PANEL"), 3); // no parent location
     auto parent = [&](const std::string &id) {
         MDscEl *d = nullptr;
         MDscAddEl(&d, 1, "LOCATION_ID", KDT_STR_TYPE, 40, 0, id.c_str());

@@ -29,11 +29,24 @@ protected:
     // Item I revision A, released, linked to document A revision A.
     void seed_item()
     {
-        put("ITEM", {{"ZZ_ID", seeded(401)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"REVISION", "A"}, {"STATUS", "7"},
-                     {"CREATE_DATE", "20200101"}, {"DATE_EFF_FROM", "20200102"}, {"DATE_EFF_THRU", "2147483647"},
-                     {"ZZ_SYSTIME", "401"}, {"PROJECT_ID", "P1"}});
-        put("ITEM_DOC", {{"ZZ_ID", seeded(501)}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "I"}, {"ITEM_REVISION", "A"},
-                         {"DOC_KEY", "A"}, {"DOC_REVISION", "A"}});
+        put("ITEM",
+            {{"ZZ_ID", seeded(401)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", "I"},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"ZZ_SYSTIME", "401"},
+             {"PROJECT_ID", "P1"}});
+        put("ITEM_DOC",
+            {{"ZZ_ID", seeded(501)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", "I"},
+             {"ITEM_REVISION", "A"},
+             {"DOC_KEY", "A"},
+             {"DOC_REVISION", "A"}});
     }
     // A source list of ITEM rows (key, revision, ZZ_UPDATE_ROW), all selected.
     Array *item_rows(const std::vector<std::vector<const char *>> &rows)
@@ -70,9 +83,12 @@ protected:
     {
         std::map<std::string, std::vector<std::string>> out;
         out["DOC"] = query("SELECT DOC_KEY, REVISION, PREV_REVISION, STATUS, DATE_EFF_THRU FROM DOC ORDER BY 1, 2");
-        out["DATASET"] = query("SELECT DSET_KEY, REVISION, DSET_NAME, AREA_KEY, ORIG_AREA_KEY FROM DATASET ORDER BY 1, 2");
-        out["DOC_DATASET"] = query("SELECT DOC_KEY, REVISION, DSET_KEY, DSET_REVISION FROM DOC_DATASET ORDER BY 1, 2, 3");
-        for (const char *t : {"DOC_PS", "EO_DOC"}) out[t] = query(std::string("SELECT COUNT(*) FROM ") + t);
+        out["DATASET"] =
+            query("SELECT DSET_KEY, REVISION, DSET_NAME, AREA_KEY, ORIG_AREA_KEY FROM DATASET ORDER BY 1, 2");
+        out["DOC_DATASET"] =
+            query("SELECT DOC_KEY, REVISION, DSET_KEY, DSET_REVISION FROM DOC_DATASET ORDER BY 1, 2, 3");
+        for (const char *t : {"DOC_PS", "EO_DOC"})
+            out[t] = query(std::string("SELECT COUNT(*) FROM ") + t);
         return out;
     }
     // Every file under the areas, with its contents.
@@ -81,7 +97,8 @@ protected:
         std::map<std::string, std::string> out;
         for (const std::string &top : {root_, rel_})
             for (const auto &e : fs::recursive_directory_iterator(top))
-                if (e.is_regular_file()) out[e.path().string()] = read_file(e.path().string());
+                if (e.is_regular_file())
+                    out[e.path().string()] = read_file(e.path().string());
         return out;
     }
     // An undo list in the standard layout with one row per (class, key, rev).
@@ -144,7 +161,8 @@ TEST_F(Undo, UndoOfACheckOutRestoresTablesAndFiles)
     ASSERT_EQ(undo_out({{"DOC", "A", "B"}}), 1) << ::testing::PrintToString(codes());
     ASSERT_EQ(FRB_EndTransaction(true), 1);
     const auto after_rows = tables();
-    for (const auto &[table, rows] : before_rows) EXPECT_EQ(after_rows.at(table), rows) << table;
+    for (const auto &[table, rows] : before_rows)
+        EXPECT_EQ(after_rows.at(table), rows) << table;
     EXPECT_EQ(files(), before_files);
     // The history outlives the deleted revision: its check-out and its undo.
     EXPECT_EQ(query("SELECT REVISION_FROM, REVISION_TO, CHECK_TYPE FROM CHECK_DOC ORDER BY CHECK_TYPE"),

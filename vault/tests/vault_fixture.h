@@ -39,7 +39,8 @@ inline void write_file(const std::string &path, const std::string &text)
 inline std::string read_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
+    if (!in)
+        return "<missing>";
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -51,12 +52,15 @@ protected:
     {
         setenv("VPDM_NETNODE", "HOSTA", 1);
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FRM_CurrObjFree(nullptr, "NETNODE");
         root_ = work_ + "/areas/";
-        for (const char *d : {"w1", "w2", "lnk", "rel", "pre"}) fs::create_directories(root_ + d);
-        std::vector<std::string> rows = base_class_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET",
-                                                         "DATASET_LOCK", "USERS", "DOC", "ITEM", "FOLDER", "EO", "ITEM_DOC", "TREE_TYPE"});
+        for (const char *d : {"w1", "w2", "lnk", "rel", "pre"})
+            fs::create_directories(root_ + d);
+        std::vector<std::string> rows =
+            base_class_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET", "DATASET_LOCK", "USERS", "DOC", "ITEM",
+                             "FOLDER", "EO", "ITEM_DOC", "TREE_TYPE"});
         const std::vector<std::string> data = {
             "INSERT INTO NETNODE VALUES (1, 1, 0, 'HOSTA', 'host a', ' ', ' ')",
             "INSERT INTO NETNODE VALUES (2, 1, 0, 'HOSTB', 'host b', ' ', ' ')",
@@ -126,7 +130,8 @@ protected:
                       "INSERT INTO DATASET VALUES (%d, 1, 0, '%s', '%s', '%s', '%s', 0, 0, 'P1', ' ', ' ', ' ', 0, 0, "
                       "0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')",
                       id, key, rev, name, area);
-        if (commit_it) return exec(buf);
+        if (commit_it)
+            return exec(buf);
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(esql_execute_immediate(buf), 0) << buf;
     }

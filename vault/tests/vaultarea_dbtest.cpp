@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         VaultDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
         ASSERT_TRUE(server_->ready());
         rel_ = server_->root() + "/rel/";
@@ -87,7 +88,7 @@ TEST_F(VaultAreas, CopyIntoTheReleaseAreaMakesTheGenerationAndRollbackRemovesIt)
     Dsc back(dataset("A", "3", "A.DWG", "W2"));
     EXPECT_EQ(ECOM_MDscCopyFile(back, rel, 0, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(read_file(path("w2", "A.DWG")), "drawing");
-    for (const auto &e : fs::recursive_directory_iterator(work_))  // no private folder left behind
+    for (const auto &e : fs::recursive_directory_iterator(work_)) // no private folder left behind
         EXPECT_EQ(e.path().filename().string().rfind(".vpdm-", 0), std::string::npos) << e.path();
 
     ASSERT_EQ(FRB_SetAdd(nullptr, rel, work, FRB_MODE_COPY), 1);
@@ -107,7 +108,7 @@ TEST_F(VaultAreas, PreReleaseFilesHaveNoSuffixAndGenerationsAreNotReplaced)
     ASSERT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), pre, 0, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(read_file(pre_ + "P.DWG"), "v1");
     write_file(local, "v2");
-    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), pre, 0, OPEN_FLEXIBLE, 0), 3);  // exists
+    EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), pre, 0, OPEN_FLEXIBLE, 0), 3); // exists
     EXPECT_EQ(codes(), std::vector<std::string>{"E-4014-COMM-FILE_OPER_FAULT"});
     EXPECT_EQ(ECOM_MDscPutFromLocalFile(local.c_str(), pre, 1, OPEN_FLEXIBLE, 0), 1);
     EXPECT_EQ(read_file(pre_ + "P.DWG"), "v2");
@@ -148,7 +149,8 @@ TEST_F(VaultAreas, OnTheServersOwnHostTheServerCopiesAndMoves)
     EXPECT_EQ(read_file(near_ + "N.DWG"), "first");
     EXPECT_FALSE(fs::exists(rel_ + "N.DWG.1"));
     std::vector<std::string> left;
-    for (const auto &e : fs::directory_iterator(near_)) left.push_back(e.path().filename().string());
+    for (const auto &e : fs::directory_iterator(near_))
+        left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"N.DWG"});
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }

@@ -80,13 +80,13 @@ TEST_F(VaultSets, TheEoEntityHoldsOneObject)
     make(4);
     Dsc eo(strings({{"EO_ID", "EO1"}}, 20)), other(strings({{"EO_ID", "EO2"}}, 20));
     ASSERT_EQ(VAULT_SET_Registration(set_, "EO", eo, -1), 1);
-    EXPECT_EQ(VAULT_SET_Registration(set_, "EO", other, 0), 1);  // changes nothing
+    EXPECT_EQ(VAULT_SET_Registration(set_, "EO", other, 0), 1); // changes nothing
     auto *e = static_cast<Entity *>(SetGetAddressByName(set_, "VAULT_EO"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(text_of(e->descr, "EO_ID"), "EO1");
     short status = 0;
     EXPECT_EQ(VAULT_IsProcessedObject(set_, "EO", eo, &status), 1);
-    EXPECT_EQ(status, -1);  // context only
+    EXPECT_EQ(status, -1); // context only
 }
 
 TEST_F(VaultSets, UnattendedDatasetMembersRecordWhereFilesWent)
@@ -96,11 +96,13 @@ TEST_F(VaultSets, UnattendedDatasetMembersRecordWhereFilesWent)
     Dsc src(dataset("D1", "1", "A.DWG", "W1")), dst(dataset("D1", "2", "B.DWG", "W2"));
     ASSERT_EQ(DAPI_VAULT_SET_Resister_File(set_, src, dst, OPEN_FLEXIBLE), 1);
     Dsc stored(dataset("D2", "1", "S.DWG", "W1", "ST1"));
-    ASSERT_EQ(DAPI_VAULT_SET_Resister_File(set_, stored, dst, OPEN_FLEXIBLE), 1);  // storage: not a file row
+    ASSERT_EQ(DAPI_VAULT_SET_Resister_File(set_, stored, dst, OPEN_FLEXIBLE), 1); // storage: not a file row
     auto *files = static_cast<Array *>(SetGetAddressByName(set_, "VAULT_DATASET"));
     ASSERT_NE(files, nullptr);
     ASSERT_EQ(files->row_count, 1);
-    auto value = [&](const char *name) { return str_rtrimmed(static_cast<const char *>(ArrayFindValue(files, 0, name, nullptr))); };
+    auto value = [&](const char *name) {
+        return str_rtrimmed(static_cast<const char *>(ArrayFindValue(files, 0, name, nullptr)));
+    };
     EXPECT_EQ(value("DSET_KEY"), "D1");
     EXPECT_EQ(value("TO_REVISION"), "2");
     EXPECT_EQ(value("FROM_REVISION"), "1");
@@ -124,7 +126,7 @@ TEST_F(VaultSets, TheRunsEoComesFromTheOptionsOrTheWorkflow)
     }
     MethCtx ctx{};
     ctx.options = "";
-    EXPECT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 5);  // nothing names one
+    EXPECT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 5); // nothing names one
     ctx.options = "EO_ID=EO1";
     ASSERT_EQ(VAULT_PrepareSet(&ctx, "EO", set_, 0, OPEN_FLEXIBLE), 1);
     auto *e = static_cast<Entity *>(SetGetAddressByName(set_, "VAULT_EO"));
@@ -158,11 +160,11 @@ TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
         short status;
     };
     const std::vector<Target> targets = {
-        {"DOC1", "A", 7},  // released, not in the set: left alone
-        {"DOC2", "A", 8},  // under change: its new revision replaces it
-        {"DOC3", "A", 0},  // in work: taken over as it is
-        {"DOC4", "A", 7},  // processed by the run itself
-        {"DOC2", "B", 7},  // another revision of DOC2: leaves both lists
+        {"DOC1", "A", 7}, // released, not in the set: left alone
+        {"DOC2", "A", 8}, // under change: its new revision replaces it
+        {"DOC3", "A", 0}, // in work: taken over as it is
+        {"DOC4", "A", 7}, // processed by the run itself
+        {"DOC2", "B", 7}, // another revision of DOC2: leaves both lists
     };
     Dsc processed(strings({{"DOC_KEY", "DOC4"}, {"REVISION", "A"}}, 20));
     ASSERT_EQ(VAULT_SET_Registration(set_, "DOC", processed, 0), 1);
@@ -182,7 +184,8 @@ TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
     ASSERT_EQ(VAULT_GetProcessesTargets(set_, 1, "ITEM_DOC", "M2", links, objects, &replaced, 0), 1)
         << testing::PrintToString(codes());
     std::vector<short> kept;
-    for (int32_t r = 0; r < links->row_count; ++r) kept.push_back(*static_cast<int16_t *>(ArrayGetValue(links, r, 0)));
+    for (int32_t r = 0; r < links->row_count; ++r)
+        kept.push_back(*static_cast<int16_t *>(ArrayGetValue(links, r, 0)));
     EXPECT_EQ(kept, (std::vector<short>{0, 2}));
     ASSERT_NE(replaced, nullptr);
     std::vector<std::string> swapped;
@@ -191,7 +194,8 @@ TEST_F(VaultSets, LinkTargetsSplitIntoKeptAndReplaced)
     EXPECT_EQ(swapped, (std::vector<std::string>{"DOC2", "DOC4"}));
     // Taken-over targets are now in the set with status 1; the released one is not.
     short status = -1;
-    Dsc doc3(strings({{"DOC_KEY", "DOC3"}, {"REVISION", "A"}}, 20)), doc1(strings({{"DOC_KEY", "DOC1"}, {"REVISION", "A"}}, 20));
+    Dsc doc3(strings({{"DOC_KEY", "DOC3"}, {"REVISION", "A"}}, 20)),
+        doc1(strings({{"DOC_KEY", "DOC1"}, {"REVISION", "A"}}, 20));
     EXPECT_EQ(VAULT_IsProcessedObject(set_, "DOC", doc3, &status), 1);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(VAULT_IsProcessedObject(set_, "DOC", doc1, &status), 1);
@@ -207,7 +211,7 @@ TEST_F(VaultSets, DefaultNameTables)
     ASSERT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 2), 1);
     EXPECT_STREQ(members[1], "VAULT_ITEM");
     EXPECT_STREQ(classes[1], "ITEM");
-    EXPECT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 2), 3);  // tables already held
+    EXPECT_EQ(VAULT_SET_GetDefaultNames(&members, &classes, 2), 3); // tables already held
     // One table for both: the member is named after the class.
     const short kind = 1, key = 1;
     ASSERT_EQ(VAULT_InitProcess("S", 1, &kind, &key, classes, classes, &set_), 1);

@@ -20,21 +20,25 @@ namespace {
 using namespace objtest;
 
 class VaultSetupDb : public SeededDb {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> rows = base_class_rows({"AREA"});
         rows.push_back("INSERT INTO AREA VALUES (11, 1, 0, 'REL', 'FILESRV  ', '/srv/vault/rel', ' ', 1)");
         rows.push_back("INSERT INTO AREA VALUES (12, 1, 0, 'PRE', ' ', '/srv/vault/pre', ' ', 2)");
         seed(rows);
         STUP_Free();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         STUP_Free();
         SeededDb::TearDown();
     }
-    void setup_value(const char *name, const char *value) {
+    void setup_value(const char *name, const char *value)
+    {
         char buf[256];
         std::snprintf(buf, sizeof buf, "INSERT INTO SYS_CONFIG VALUES (%d, 1, 0, ' ', '%s', '%s')", ++next_id_, name,
                       value);
@@ -43,9 +47,10 @@ class VaultSetupDb : public SeededDb {
     }
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor) {
+TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor)
+{
     setup_value("RELEASE_AREA", "REL");
     setup_value("PORT", " 4811 ");
     setup_value("PROTOCOL", "2");
@@ -64,7 +69,8 @@ TEST_F(VaultSetupDb, ReleaseAreaGivesAFilledDescriptor) {
     EXPECT_EQ(d.protocol, 0);
 }
 
-TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported) {
+TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported)
+{
     VaultServerDescr d;
     struct Case {
         short kind;
@@ -87,7 +93,8 @@ TEST_F(VaultSetupDb, MissingSetupOrAreaIsReported) {
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0282-AREA-HOST"});
 }
 
-TEST_F(VaultSetupDb, VersionCheckComparesVersionThenBuild) {
+TEST_F(VaultSetupDb, VersionCheckComparesVersionThenBuild)
+{
     struct Case {
         const char *version, *build, *code;
     } cases[] = {
@@ -97,18 +104,20 @@ TEST_F(VaultSetupDb, VersionCheckComparesVersionThenBuild) {
     };
     for (const Case &c : cases) {
         FSQL_SetTransState(TRANS_CHANGES);
-        esql_execute_immediate("DELETE FROM SYS_CONFIG");  // 100 while there is nothing to delete
+        esql_execute_immediate("DELETE FROM SYS_CONFIG"); // 100 while there is nothing to delete
         commit();
         setup_value("VERSION", c.version);
         setup_value("BUILD", c.build);
         EXPECT_EQ(ECOM_GenCheckDBver(), *c.code ? 3 : 1) << c.code;
         std::vector<std::string> want;
-        if (*c.code) want.push_back(c.code);
+        if (*c.code)
+            want.push_back(c.code);
         EXPECT_EQ(codes(), want) << c.code;
     }
 }
 
-TEST_F(VaultSetupDb, TypeValueDescriptionIsACopyWithoutTrailingBlanks) {
+TEST_F(VaultSetupDb, TypeValueDescriptionIsACopyWithoutTrailingBlanks)
+{
     seed({"INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 1, 1, 'MM', 'Millimetre')",
           "INSERT INTO ZZ_UDCDTYPE VALUES (0, 'UNITS', 4, 4, 'NONE', ' ')"});
     const short mm = 1, blank = 4;

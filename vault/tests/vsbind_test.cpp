@@ -28,18 +28,20 @@ using objtest::strings;
 // Answers the n-th request with statuses[n] (the last one from then on),
 // counting the requests.
 class FakeVaultServer {
-  public:
+public:
     explicit FakeVaultServer(unsigned char status) : FakeVaultServer(std::vector<unsigned char>{status}) {}
-    explicit FakeVaultServer(std::vector<unsigned char> statuses) : statuses_(std::move(statuses)) {
+    explicit FakeVaultServer(std::vector<unsigned char> statuses) : statuses_(std::move(statuses))
+    {
         EXPECT_EQ(tr_tcp_listen(0, 16, &fd_, &port_), 0);
         port_text_ = std::to_string(port_);
         thread_ = std::thread([this] {
             for (;;) {
                 int c = -1;
-                if (tr_accept(fd_, &c, nullptr) != 0) return;
+                if (tr_accept(fd_, &c, nullptr) != 0)
+                    return;
                 unsigned char req[VP_REQUEST_LEN];
                 if (tr_recv_all(c, req, sizeof req) == 0) {
-                    if (req[0] == 0x7f) {  // the test's own stop request
+                    if (req[0] == 0x7f) { // the test's own stop request
                         tr_close(c);
                         return;
                     }
@@ -52,7 +54,8 @@ class FakeVaultServer {
         });
         descr_ = {const_cast<char *>("127.0.0.1"), const_cast<char *>(port_text_.c_str()), const_cast<char *>("pw"), 0};
     }
-    ~FakeVaultServer() {
+    ~FakeVaultServer()
+    {
         VDCAOperationPerform(0x7f, "", "", "127.0.0.1", port_text_.c_str(), "pw", 0);
         thread_.join();
         tr_close(fd_);
@@ -60,7 +63,7 @@ class FakeVaultServer {
     const VaultServerDescr *descr() const { return &descr_; }
     std::atomic<int> requests{0};
 
-  private:
+private:
     std::vector<unsigned char> statuses_;
     int fd_ = -1, port_ = 0;
     std::string port_text_;
@@ -69,8 +72,9 @@ class FakeVaultServer {
 };
 
 class VaultBinding : public ::testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         settings_init();
         mess_init(std::getenv("VPDM_DIR"));
         display_error_int = fsql_test_capture;
@@ -79,14 +83,16 @@ class VaultBinding : public ::testing::Test {
         dataset_.d = strings({{"DSET_KEY", "D1"}, {"REVISION", "1"}, {"DSET_NAME", "A.DWG"}, {"NETNODE_KEY", "FS"}});
     }
     void TearDown() override { display_error_int = nullptr; }
-    std::vector<std::string> codes() {
+    std::vector<std::string> codes()
+    {
         MESS_DisplayTransMessages();
         auto out = fsql_test_codes();
         fsql_test_codes().clear();
         return out;
     }
     short perform(const VaultServerDescr *d, signed char op, short *flag = nullptr, short quiet = 0,
-                  const MDscEl *first = nullptr) {
+                  const MDscEl *first = nullptr)
+    {
         char source[VDCA_FULL_PATH_LEN] = "/srv/vault/rel/A.DWG", target[VDCA_FULL_PATH_LEN] = "/tmp/A.DWG";
         return S_ECOM_VDCAOperPerform(first ? first : area_.d, nullptr, "AREA", op, source, nullptr, nullptr, target,
                                       nullptr, nullptr, d, flag, 0, quiet);
@@ -94,30 +100,32 @@ class VaultBinding : public ::testing::Test {
     MDscOwner area_, dataset_;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(VaultBinding, ATruncatedTransferIsRepeatedTenTimesThenReported) {
+TEST_F(VaultBinding, ATruncatedTransferIsRepeatedTenTimesThenReported)
+{
     FakeVaultServer fake(30);
     EXPECT_EQ(perform(fake.descr(), 12), 3);
     EXPECT_EQ(fake.requests, 10);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-9030-VAULT-VD_FILE_TRUNCATED"});
 }
 
-TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag) {
+TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag)
+{
     struct Case {
-        std::vector<unsigned char> statuses;  // of the request and of a check that follows
+        std::vector<unsigned char> statuses; // of the request and of a check that follows
         signed char op;
         short result, flag;
         int requests;
     } cases[] = {
-        {{3, 15}, 5, 1, -1, 2},  // delete: access not changed, and the file is gone
-        {{4, 15}, 5, 1, -1, 2},  // delete: no longer there
-        {{4, 0}, 5, 3, -1, 2},   // delete answered 4 but the file is still there
-        {{0}, 13, 1, 1, 1},      // exists
-        {{15}, 13, 1, 0, 1},     // does not exist
-        {{0}, 15, 1, 0, 1},      // directory created
-        {{1}, 15, 1, 1, 1},      // directory existed
-        {{15}, 12, 3, -1, 1},    // not exists is a failure for any other operation
+        {{3, 15}, 5, 1, -1, 2}, // delete: access not changed, and the file is gone
+        {{4, 15}, 5, 1, -1, 2}, // delete: no longer there
+        {{4, 0}, 5, 3, -1, 2},  // delete answered 4 but the file is still there
+        {{0}, 13, 1, 1, 1},     // exists
+        {{15}, 13, 1, 0, 1},    // does not exist
+        {{0}, 15, 1, 0, 1},     // directory created
+        {{1}, 15, 1, 1, 1},     // directory existed
+        {{15}, 12, 3, -1, 1},   // not exists is a failure for any other operation
     };
     for (const Case &c : cases) {
         FakeVaultServer fake(c.statuses);
@@ -130,7 +138,8 @@ TEST_F(VaultBinding, StatusesThatCountAsSuccessAndTheOutFlag) {
     }
 }
 
-TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes) {
+TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes)
+{
     struct Case {
         int status;
         signed char op;
@@ -158,7 +167,8 @@ TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes) {
     }
 }
 
-TEST_F(VaultBinding, TransportFailuresAndTheQuietSwitch) {
+TEST_F(VaultBinding, TransportFailuresAndTheQuietSwitch)
+{
     // No server text: 101. A port without a listener: 104.
     VaultServerDescr no_server{nullptr, const_cast<char *>("4800"), const_cast<char *>("pw"), 0};
     EXPECT_EQ(perform(&no_server, 31), 3);
@@ -178,13 +188,15 @@ TEST_F(VaultBinding, TransportFailuresAndTheQuietSwitch) {
     EXPECT_EQ(codes(), std::vector<std::string>{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
-TEST_F(VaultBinding, ReleaseDatasetPathsGetTheirGenerationOrAreRefused) {
+TEST_F(VaultBinding, ReleaseDatasetPathsGetTheirGenerationOrAreRefused)
+{
     FakeVaultServer fake(0);
     char source[VDCA_FULL_PATH_LEN] = "/srv/vault/rel/A.DWG", target[VDCA_FULL_PATH_LEN] = "/srv/vault/work/A.DWG";
     const short rel = VAULT_RELEASE_AREA, work = VAULT_WORK_AREA;
     const unsigned gen = 7;
     EXPECT_EQ(S_ECOM_VDCAOperPerform(dataset_.d, nullptr, "DATASET ", 3, source, &rel, &gen, target, &work, &gen,
-                                     fake.descr(), nullptr, 0, 0), 1);
+                                     fake.descr(), nullptr, 0, 0),
+              1);
     EXPECT_STREQ(source, "/srv/vault/rel/A.DWG.7");
     EXPECT_STREQ(target, "/srv/vault/work/A.DWG");
     // A path whose suffix would not fit is never sent without it.
@@ -192,7 +204,8 @@ TEST_F(VaultBinding, ReleaseDatasetPathsGetTheirGenerationOrAreRefused) {
     full[0] = '/';
     std::strcpy(source, full.c_str());
     EXPECT_EQ(S_ECOM_VDCAOperPerform(dataset_.d, nullptr, "DATASET", 3, source, &rel, &gen, target, &work, &gen,
-                                     fake.descr(), nullptr, 0, 0), 3);
+                                     fake.descr(), nullptr, 0, 0),
+              3);
     EXPECT_EQ(fake.requests, 1);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0009-VAULT-VD_ERR_PARAM_INCRCT"});
 }

@@ -11,7 +11,8 @@
 #include "vaultsvc/vault_proto.h"
 #include "vaultsvc/vs_server.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
     static VsSettings settings = [] {
         VsSettings s;
         s.password = "pw";
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(raw, data, size < sizeof raw ? size : sizeof raw);
     VaultRequest req;
     vp_decode_request(raw, &req);
-    if (std::strlen(req.source) >= VP_LEN_SOURCE || std::strlen(req.target) >= VP_LEN_TARGET) __builtin_trap();
+    if (std::strlen(req.source) >= VP_LEN_SOURCE || std::strlen(req.target) >= VP_LEN_TARGET)
+        __builtin_trap();
     (void)vs_check_request(settings, req);
     (void)vp_op_name(req.op);
     (void)vp_status_text(req.op);
@@ -33,15 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The blocks after the request, as a receiving server reads them.
     for (size_t off = VP_REQUEST_LEN; off + VP_BLOCK_LEN <= size; off += VP_BLOCK_LEN) {
         int len = vp_block_length(data + off);
-        if (len > static_cast<int>(VP_BLOCK_DATA)) __builtin_trap();
-        if (len < static_cast<int>(VP_BLOCK_DATA)) break;
+        if (len > static_cast<int>(VP_BLOCK_DATA))
+            __builtin_trap();
+        if (len < static_cast<int>(VP_BLOCK_DATA))
+            break;
     }
 
     // One whole connection: the input is all the client ever sends.
     int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return 0;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        return 0;
     size_t n = size < 64 * 1024 ? size : 64 * 1024;
-    if (n > 0) (void)!write(sv[1], data, n);
+    if (n > 0)
+        (void)!write(sv[1], data, n);
     shutdown(sv[1], SHUT_WR);
     VS_ServeConnection(settings, sv[0], nullptr);
     close(sv[0]);

@@ -6,7 +6,8 @@
 
 #include "vaultsvc/vault_proto.h"
 
-TEST(VaultProto, RequestFieldsSitAtTheirOffsetsAndRoundTrip) {
+TEST(VaultProto, RequestFieldsSitAtTheirOffsetsAndRoundTrip)
+{
     unsigned char raw[VP_REQUEST_LEN];
     ASSERT_TRUE(vp_encode_request(raw, 12, "elevenchars", "/v/a.dwg.3", "/tmp/a.dwg", -1));
     EXPECT_EQ(raw[0], 12);
@@ -27,7 +28,8 @@ TEST(VaultProto, RequestFieldsSitAtTheirOffsetsAndRoundTrip) {
     EXPECT_EQ(req.size, 0x01020304);
 }
 
-TEST(VaultProto, TextsLongerThanTheirFieldsAreRefusedNotCut) {
+TEST(VaultProto, TextsLongerThanTheirFieldsAreRefusedNotCut)
+{
     unsigned char raw[VP_REQUEST_LEN];
     EXPECT_FALSE(vp_encode_request(raw, 1, "twelve_chars", "", "", 0));
     EXPECT_FALSE(vp_encode_request(raw, 1, "", std::string(243, 'a').c_str(), "", 0));
@@ -35,7 +37,8 @@ TEST(VaultProto, TextsLongerThanTheirFieldsAreRefusedNotCut) {
     EXPECT_TRUE(vp_encode_request(raw, 1, "", std::string(242, 'a').c_str(), std::string(244, 'b').c_str(), 0));
 }
 
-TEST(VaultProto, DecodedTextsEndInsideTheirFieldsWhateverArrives) {
+TEST(VaultProto, DecodedTextsEndInsideTheirFieldsWhateverArrives)
+{
     unsigned char raw[VP_REQUEST_LEN];
     std::memset(raw, 'x', sizeof raw);
     VaultRequest req;
@@ -46,7 +49,8 @@ TEST(VaultProto, DecodedTextsEndInsideTheirFieldsWhateverArrives) {
     EXPECT_EQ(std::strlen(req.target), 244u);
 }
 
-TEST(VaultProto, BlockLengthParts) {
+TEST(VaultProto, BlockLengthParts)
+{
     struct Case {
         int len;
         unsigned char high, low;
@@ -60,10 +64,12 @@ TEST(VaultProto, BlockLengthParts) {
     }
     // Parts no sender makes: a high part above 2, a low part above 253, or more than 508.
     const unsigned char bad[][2] = {{3, 0}, {0, 254}, {2, 1}, {255, 255}};
-    for (const auto &b : bad) EXPECT_EQ(vp_block_length(b), -1) << int(b[0]) << "/" << int(b[1]);
+    for (const auto &b : bad)
+        EXPECT_EQ(vp_block_length(b), -1) << int(b[0]) << "/" << int(b[1]);
 }
 
-TEST(VaultProto, PasswordFieldsCompareUpToTheirNul) {
+TEST(VaultProto, PasswordFieldsCompareUpToTheirNul)
+{
     unsigned char a[VP_LEN_PASSWORD], b[VP_LEN_PASSWORD];
     vp_password_field("Torv", a);
     const unsigned char wire[VP_LEN_PASSWORD] = {'T', 'o', 'r', 'v', 0, 'j', 'u', 'n', 'k', 0, 0, 0};
@@ -75,7 +81,8 @@ TEST(VaultProto, PasswordFieldsCompareUpToTheirNul) {
     EXPECT_FALSE(vp_password_equal(a, b));
 }
 
-TEST(VaultProto, StatusTextsAndOperationNames) {
+TEST(VaultProto, StatusTextsAndOperationNames)
+{
     EXPECT_STREQ(vp_status_text(0), "Ok");
     EXPECT_STREQ(vp_status_text(7), "Object not creared");
     EXPECT_STREQ(vp_status_text(30), "File truncated in transfer");

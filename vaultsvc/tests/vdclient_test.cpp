@@ -17,18 +17,23 @@
 
 namespace {
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
-}  // namespace
+} // namespace
 
-TEST(VdClient, RequestsTheLibraryRefusesBeforeConnecting) {
+TEST(VdClient, RequestsTheLibraryRefusesBeforeConnecting)
+{
     // No server listens on this socket: anything that got as far as
     // connecting would answer 103 instead.
     VaultServerDescr d{const_cast<char *>("/nonexistent/vd.sock"), nullptr, const_cast<char *>("pw"), 2};
@@ -60,7 +65,8 @@ TEST(VdClient, RequestsTheLibraryRefusesBeforeConnecting) {
         EXPECT_EQ(cases[i].status, expected[i]) << cases[i].what;
 }
 
-TEST(VdClient, SendingAMissingLocalFileIs11AndAGetIntoAMissingFolderIs22) {
+TEST(VdClient, SendingAMissingLocalFileIs11AndAGetIntoAMissingFolderIs22)
+{
     std::string dir = make_temp_folder("vdca");
     EXPECT_EQ(VDCAOperationPerform(10, (dir + "/none").c_str(), "/v/x", "/x", nullptr, "pw", 2), 11);
     EXPECT_EQ(VDCAOperationPerform(12, "/v/x", (dir + "/no/such/x").c_str(), "/x", nullptr, "pw", 2), 22);
@@ -70,7 +76,8 @@ TEST(VdClient, SendingAMissingLocalFileIs11AndAGetIntoAMissingFolderIs22) {
     remove_folder(dir);
 }
 
-TEST(VdClient, GenerationNamesAreBuiltOrRefusedNeverCut) {
+TEST(VdClient, GenerationNamesAreBuiltOrRefusedNeverCut)
+{
     char out[VDCA_AREA_FILE_NAME_LEN];
     EXPECT_EQ(VDCAMakeVaultAreaFileName("DRAWING.DWG", 3, out), 0);
     EXPECT_STREQ(out, "DRAWING.DWG.3");
@@ -91,7 +98,8 @@ TEST(VdClient, GenerationNamesAreBuiltOrRefusedNeverCut) {
     EXPECT_EQ(std::string(path), full);
 }
 
-TEST(VdClient, LocalCopiesRespectOverwriteAndKeep) {
+TEST(VdClient, LocalCopiesRespectOverwriteAndKeep)
+{
     std::string src = make_temp_folder("vdca-src"), dst = make_temp_folder("vdca-dst");
     std::ofstream(src + "/a.txt") << "new";
     std::ofstream(dst + "/a.txt") << "old";
@@ -107,18 +115,33 @@ TEST(VdClient, LocalCopiesRespectOverwriteAndKeep) {
     remove_folder(dst);
 }
 
-TEST(VdClient, SharedLibraryExportsTheVdcaFunctionsOnly) {
+TEST(VdClient, SharedLibraryExportsTheVdcaFunctionsOnly)
+{
     std::string lib = std::string(std::getenv("VPDM_BINARY_DIR")) + "/lib/libVDClient.so";
     void *h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
-    const char *names[] = {"VDCAOperationPerform", "VDCAAreCheckFileSystem", "VDCAPingServer",
-                           "VDCADirectoryCreate", "VDCADirectoryDelete", "VDCAFileSetReadOnly",
-                           "VDCAFileSetReadWrite", "VDCADeleteFromControlled", "VDCAGenerationExists",
-                           "VDCAGenerationDelete", "VDCAGenerationGet", "VDCAGenerationGetGen",
-                           "VDCAGetFromControlled", "VDCAPutToControlled", "VDCACheckinFromUncontrolled",
-                           "VDCACheckinFromControlled", "VDCAPutToUncontrolled", "VDCAGetFromUncontrolled",
-                           "VDCAMakeVaultAreaFileName", "VDCAMakeVaultAreaFullFileName"};
-    for (const char *n : names) EXPECT_NE(dlsym(h, n), nullptr) << n;
+    const char *names[] = {"VDCAOperationPerform",
+                           "VDCAAreCheckFileSystem",
+                           "VDCAPingServer",
+                           "VDCADirectoryCreate",
+                           "VDCADirectoryDelete",
+                           "VDCAFileSetReadOnly",
+                           "VDCAFileSetReadWrite",
+                           "VDCADeleteFromControlled",
+                           "VDCAGenerationExists",
+                           "VDCAGenerationDelete",
+                           "VDCAGenerationGet",
+                           "VDCAGenerationGetGen",
+                           "VDCAGetFromControlled",
+                           "VDCAPutToControlled",
+                           "VDCACheckinFromUncontrolled",
+                           "VDCACheckinFromControlled",
+                           "VDCAPutToUncontrolled",
+                           "VDCAGetFromUncontrolled",
+                           "VDCAMakeVaultAreaFileName",
+                           "VDCAMakeVaultAreaFullFileName"};
+    for (const char *n : names)
+        EXPECT_NE(dlsym(h, n), nullptr) << n;
     // Nothing else is exported: every defined dynamic symbol is one of them.
     std::string cmd = "nm -D --defined-only " + lib;
     FILE *p = popen(cmd.c_str(), "r");
@@ -130,8 +153,10 @@ TEST(VdClient, SharedLibraryExportsTheVdcaFunctionsOnly) {
         std::size_t sp = sym.find_last_of(' ');
         sym = sym.substr(sp + 1);
         sym.erase(sym.find_last_not_of("\n") + 1);
-        if (sym.rfind("VDCA", 0) != 0) ADD_FAILURE() << "exported: " << sym;
-        else ++exported;
+        if (sym.rfind("VDCA", 0) != 0)
+            ADD_FAILURE() << "exported: " << sym;
+        else
+            ++exported;
     }
     pclose(p);
     EXPECT_EQ(exported, 20);

@@ -23,11 +23,12 @@
 extern char **environ;
 
 class RunningVdServer {
-  public:
+public:
     // protocol 0 (TCP, ephemeral port) or 2 (Unix socket); extra: more
     // settings lines.
     explicit RunningVdServer(int protocol, const std::string &extra = "", const std::string &password = "s3cret")
-        : protocol_(protocol), password_(password) {
+        : protocol_(protocol), password_(password)
+    {
         folder_ = make_temp_folder("vdserver");
         root_ = folder_ + "/vault";
         mkdir(root_.c_str(), 0700);
@@ -44,11 +45,13 @@ class RunningVdServer {
         posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         const char *argv[] = {bin.c_str(), "-c", ini.c_str(), "--ready-file", ready.c_str(), nullptr};
-        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
         for (int i = 0; i < 500 && pid_ > 0; ++i) {
             std::ifstream in(ready);
-            if (in >> port_) break;
+            if (in >> port_)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         port_text_ = std::to_string(port_);
@@ -57,14 +60,17 @@ class RunningVdServer {
         descr_.password = const_cast<char *>(password_.c_str());
         descr_.protocol = static_cast<short>(protocol);
     }
-    ~RunningVdServer() {
+    ~RunningVdServer()
+    {
         stop();
         remove_folder(folder_);
     }
     bool ready() const { return pid_ > 0 && port_ >= 0; }
     // Sends the signal and waits; the exit status (-1 when killed).
-    int stop(int sig = SIGTERM) {
-        if (pid_ <= 0) return -1;
+    int stop(int sig = SIGTERM)
+    {
+        if (pid_ <= 0)
+            return -1;
         kill(pid_, sig);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -79,7 +85,7 @@ class RunningVdServer {
     pid_t pid() const { return pid_; }
     int protocol() const { return protocol_; }
 
-  private:
+private:
     int protocol_;
     std::string password_, folder_, root_, socket_, port_text_;
     pid_t pid_ = -1;

@@ -24,56 +24,69 @@
 
 namespace {
 
-std::string read_file(const std::string &path) {
+std::string read_file(const std::string &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void write_file(const std::string &path, const std::string &data) {
+void write_file(const std::string &path, const std::string &data)
+{
     std::ofstream(path, std::ios::binary) << data;
 }
 
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
-std::string pattern(std::size_t n) {
+std::string pattern(std::size_t n)
+{
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 508) & 0xff);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + i / 508) & 0xff);
     return s;
 }
 
 // Names in a folder, hidden ones included ("." and ".." left out).
-std::vector<std::string> entries(const std::string &dir) {
+std::vector<std::string> entries(const std::string &dir)
+{
     std::vector<std::string> out;
     if (DIR *d = opendir(dir.c_str())) {
         while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.push_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                out.push_back(e->d_name);
         closedir(d);
     }
     return out;
 }
 
-mode_t mode_of(const std::string &path) {
+mode_t mode_of(const std::string &path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
 class VdServerTest : public ::testing::TestWithParam<int> {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         server_ = std::make_unique<RunningVdServer>(GetParam());
         ASSERT_TRUE(server_->ready());
         local_ = server_->folder() + "/local";
         mkdir(local_.c_str(), 0700);
     }
-    int op(int code, const std::string &source, const std::string &target, const char *password = "s3cret") {
+    int op(int code, const std::string &source, const std::string &target, const char *password = "s3cret")
+    {
         const VaultServerDescr *d = server_->descr();
-        return VDCAOperationPerform(static_cast<signed char>(code), source.c_str(), target.c_str(), d->server,
-                                    d->port, password, d->protocol);
+        return VDCAOperationPerform(static_cast<signed char>(code), source.c_str(), target.c_str(), d->server, d->port,
+                                    password, d->protocol);
     }
     // A raw connection for what the library never sends.
-    int connect_raw() {
+    int connect_raw()
+    {
         int fd = -1;
         if (GetParam() == 0)
             EXPECT_EQ(tr_tcp_connect(0x7f000001, server_->port(), &fd), 0);
@@ -89,20 +102,23 @@ class VdServerTest : public ::testing::TestWithParam<int> {
 };
 
 // Reads until the server closes; what it sent.
-std::string drain(int fd) {
+std::string drain(int fd)
+{
     std::string got;
     char buf[600];
     for (;;) {
         ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got.append(buf, static_cast<std::size_t>(n));
     }
     return got;
 }
 
-}  // namespace
+} // namespace
 
-TEST_P(VdServerTest, PutAndGetCarryEveryByteWhateverTheSize) {
+TEST_P(VdServerTest, PutAndGetCarryEveryByteWhateverTheSize)
+{
     // Sizes around the block edges: empty, short, one full block (ends with
     // an empty block), two full blocks, and a file of many blocks.
     for (std::size_t size : {0ul, 1ul, 507ul, 508ul, 1016ul, 1017ul, 300000ul}) {
@@ -118,7 +134,8 @@ TEST_P(VdServerTest, PutAndGetCarryEveryByteWhateverTheSize) {
     EXPECT_EQ(entries(server_->root()).size(), 7u);
 }
 
-TEST_P(VdServerTest, SendRefusesAnExistingTargetAndReplaceSwapsIt) {
+TEST_P(VdServerTest, SendRefusesAnExistingTargetAndReplaceSwapsIt)
+{
     write_file(local("a"), "new");
     write_file(vault("a"), "old");
     EXPECT_EQ(op(10, local("a"), vault("a")), 1);
@@ -128,25 +145,26 @@ TEST_P(VdServerTest, SendRefusesAnExistingTargetAndReplaceSwapsIt) {
     EXPECT_EQ(op(10, local("a"), vault("no/such/dir/a")), 17);
 }
 
-TEST_P(VdServerTest, FileOperationsLeaveFilesAsTheirStatusSays) {
+TEST_P(VdServerTest, FileOperationsLeaveFilesAsTheirStatusSays)
+{
     const VaultServerDescr *d = server_->descr();
     write_file(vault("src"), "S");
     write_file(vault("dst"), "D");
-    EXPECT_EQ(op(1, vault("src"), vault("dst")), 1);                 // move refuses an existing target
+    EXPECT_EQ(op(1, vault("src"), vault("dst")), 1); // move refuses an existing target
     EXPECT_EQ(read_file(vault("src")), "S");
-    EXPECT_EQ(op(2, vault("src"), vault("dst")), 0);                 // move and replace
+    EXPECT_EQ(op(2, vault("src"), vault("dst")), 0); // move and replace
     EXPECT_FALSE(exists(vault("src")));
     EXPECT_EQ(read_file(vault("dst")), "S");
     EXPECT_EQ(mode_of(vault("dst")), 0640u);
-    EXPECT_EQ(op(3, vault("dst"), vault("copy")), 0);                // copy
+    EXPECT_EQ(op(3, vault("dst"), vault("copy")), 0); // copy
     EXPECT_EQ(op(3, vault("dst"), vault("copy")), 1);
     EXPECT_EQ(op(4, vault("dst"), vault("copy")), 0);
     EXPECT_EQ(op(3, vault("gone"), vault("copy2")), 27);
     EXPECT_EQ(read_file(vault("copy")), "S");
     EXPECT_EQ(op(1, vault("gone"), vault("x")), 2);
-    EXPECT_EQ(op(7, vault("copy"), vault("out")), 0);                // copy out: full access
+    EXPECT_EQ(op(7, vault("copy"), vault("out")), 0); // copy out: full access
     EXPECT_EQ(mode_of(vault("out")), 0660u);
-    EXPECT_EQ(op(6, vault("out"), vault("out2")), 0);                // move out: read and write
+    EXPECT_EQ(op(6, vault("out"), vault("out2")), 0); // move out: read and write
     EXPECT_EQ(mode_of(vault("out2")), 0660u);
     EXPECT_EQ(VDCAFileSetReadOnly(d, server_->root().c_str(), "out2"), 0);
     EXPECT_EQ(mode_of(vault("out2")), 0640u);
@@ -155,15 +173,17 @@ TEST_P(VdServerTest, FileOperationsLeaveFilesAsTheirStatusSays) {
     EXPECT_EQ(VDCAFileSetReadOnly(d, server_->root().c_str(), "none"), 3);
     EXPECT_EQ(VDCADeleteFromControlled(d, server_->root().c_str(), "out2"), 0);
     EXPECT_FALSE(exists(vault("out2")));
-    EXPECT_EQ(VDCADeleteFromControlled(d, server_->root().c_str(), "out2"), 4);  // no longer there
+    EXPECT_EQ(VDCADeleteFromControlled(d, server_->root().c_str(), "out2"), 4); // no longer there
     EXPECT_EQ(op(13, vault("copy"), ""), 0);
     EXPECT_EQ(op(13, vault("none"), ""), 15);
     EXPECT_EQ(VDCAPingServer(d), 0);
     EXPECT_EQ(VDCAAreCheckFileSystem(d, server_->root().c_str()), 0);
-    for (int unused : {19, 25, 26, 27}) EXPECT_EQ(op(unused, "", ""), 0) << unused;
+    for (int unused : {19, 25, 26, 27})
+        EXPECT_EQ(op(unused, "", ""), 0) << unused;
 }
 
-TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved) {
+TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved)
+{
     const VaultServerDescr *d = server_->descr();
     std::string dir = vault("area");
     EXPECT_EQ(VDCADirectoryCreate(d, dir.c_str()), 0);
@@ -172,7 +192,7 @@ TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved) {
     write_file(dir + "/f", "x");
     mkdir((dir + "/sub").c_str(), 0700);
     write_file(dir + "/sub/g", "y");
-    EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 0), 6);            // not empty
+    EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 0), 6); // not empty
     EXPECT_EQ(VDCADirectoryDelete(d, dir.c_str(), 1), 0);
     EXPECT_FALSE(exists(dir));
     // The root itself is never removed.
@@ -180,7 +200,8 @@ TEST_P(VdServerTest, DirectoriesAreCreatedAndRemoved) {
     EXPECT_TRUE(exists(server_->root()));
 }
 
-TEST_P(VdServerTest, RemovingATreeNeverFollowsALinkOutOfIt) {
+TEST_P(VdServerTest, RemovingATreeNeverFollowsALinkOutOfIt)
+{
     std::string outside = server_->folder() + "/outside";
     mkdir(outside.c_str(), 0700);
     write_file(outside + "/keep", "k");
@@ -191,7 +212,8 @@ TEST_P(VdServerTest, RemovingATreeNeverFollowsALinkOutOfIt) {
     EXPECT_EQ(read_file(outside + "/keep"), "k");
 }
 
-TEST_P(VdServerTest, PathsOutsideTheRootsAre17) {
+TEST_P(VdServerTest, PathsOutsideTheRootsAre17)
+{
     std::string outside = server_->folder() + "/secret";
     write_file(outside, "top secret");
     ASSERT_EQ(symlink(outside.c_str(), vault("link").c_str()), 0);
@@ -203,11 +225,11 @@ TEST_P(VdServerTest, PathsOutsideTheRootsAre17) {
         std::string source, target;
     } cases[] = {
         {12, outside, local("got")},
-        {12, vault("link"), local("got")},                       // a link out of the root
-        {12, vault("../secret"), local("got")},                  // ".." is refused outright
+        {12, vault("link"), local("got")},      // a link out of the root
+        {12, vault("../secret"), local("got")}, // ".." is refused outright
         {12, vault("sub/../../secret"), local("got")},
-        {12, server_->root() + "/..\\secret", local("got")},     // '\' is a separator too
-        {12, "secret", local("got")},                            // relative
+        {12, server_->root() + "/..\\secret", local("got")}, // '\' is a separator too
+        {12, "secret", local("got")},                        // relative
         {10, local("x"), server_->folder() + "/planted"},
         {10, local("x"), vault("dirlink/planted")},
         {5, outside, outside},
@@ -217,7 +239,8 @@ TEST_P(VdServerTest, PathsOutsideTheRootsAre17) {
         {3, outside, vault("stolen")},
         {1, vault("x"), "/tmp/vd-escape"},
     };
-    for (const Case &c : cases) EXPECT_EQ(op(c.op, c.source, c.target), 17) << c.op << " " << c.source << " " << c.target;
+    for (const Case &c : cases)
+        EXPECT_EQ(op(c.op, c.source, c.target), 17) << c.op << " " << c.source << " " << c.target;
     EXPECT_FALSE(exists(local("got")));
     EXPECT_FALSE(exists(server_->folder() + "/planted"));
     EXPECT_FALSE(exists(server_->folder() + "/odir/planted"));
@@ -225,7 +248,8 @@ TEST_P(VdServerTest, PathsOutsideTheRootsAre17) {
     EXPECT_FALSE(exists(vault("stolen")));
 }
 
-TEST_P(VdServerTest, WrongPasswordOrVersionPerformsNothing) {
+TEST_P(VdServerTest, WrongPasswordOrVersionPerformsNothing)
+{
     write_file(local("a"), "data");
     write_file(vault("keep"), "k");
     EXPECT_EQ(op(5, vault("keep"), vault("keep"), "wrong"), 106);
@@ -239,37 +263,41 @@ TEST_P(VdServerTest, WrongPasswordOrVersionPerformsNothing) {
     std::memcpy(raw + VP_OFF_VERSION, "00002", 6);
     int fd = connect_raw();
     ASSERT_EQ(tr_send_all(fd, raw, sizeof raw), 0);
-    EXPECT_EQ(drain(fd), std::string(1, '\x6b'));  // 107
+    EXPECT_EQ(drain(fd), std::string(1, '\x6b')); // 107
     close(fd);
     EXPECT_TRUE(exists(vault("keep")));
 }
 
-TEST_P(VdServerTest, UnknownOperationsAre9AndCommandLinesAreOffByDefault) {
-    for (int code : {0, 28, 30, 32, 100, -1}) EXPECT_EQ(op(code, "", ""), 9) << code;
+TEST_P(VdServerTest, UnknownOperationsAre9AndCommandLinesAreOffByDefault)
+{
+    for (int code : {0, 28, 30, 32, 100, -1})
+        EXPECT_EQ(op(code, "", ""), 9) << code;
     std::string flag = vault("ran");
     EXPECT_EQ(op(9, "touch " + flag, ""), 10);
     EXPECT_FALSE(exists(flag));
 }
 
-TEST_P(VdServerTest, GetOfAMissingSourceIs27AndLeavesNoLocalFile) {
+TEST_P(VdServerTest, GetOfAMissingSourceIs27AndLeavesNoLocalFile)
+{
     write_file(local("old"), "old");
     EXPECT_EQ(op(12, vault("none"), local("old")), 27);
-    EXPECT_EQ(read_file(local("old")), "old");  // a failed get keeps what was there
+    EXPECT_EQ(read_file(local("old")), "old"); // a failed get keeps what was there
     EXPECT_EQ(op(12, vault("none"), local("new")), 27);
     EXPECT_FALSE(exists(local("new")));
     EXPECT_EQ(entries(local_), std::vector<std::string>{"old"});
 }
 
-TEST_P(VdServerTest, ShortTransfersAre30AndLeaveTheOldTargetWhole) {
+TEST_P(VdServerTest, ShortTransfersAre30AndLeaveTheOldTargetWhole)
+{
     auto send_short = [&](int code, const std::string &target) {
         unsigned char raw[VP_REQUEST_LEN];
-        EXPECT_TRUE(vp_encode_request(raw, code, "s3cret", "", target.c_str(), 1000));  // announces 1000 bytes
+        EXPECT_TRUE(vp_encode_request(raw, code, "s3cret", "", target.c_str(), 1000)); // announces 1000 bytes
         int fd = connect_raw();
         EXPECT_EQ(tr_send_all(fd, raw, sizeof raw), 0);
         unsigned char go = 1, block[VP_BLOCK_LEN] = {};
         EXPECT_EQ(tr_recv_all(fd, &go, 1), 0);
         EXPECT_EQ(go, 0);
-        vp_block_set_length(block, 10);                                              // sends 10
+        vp_block_set_length(block, 10); // sends 10
         EXPECT_EQ(tr_send_all(fd, block, sizeof block), 0);
         std::string rest = drain(fd);
         close(fd);
@@ -283,7 +311,8 @@ TEST_P(VdServerTest, ShortTransfersAre30AndLeaveTheOldTargetWhole) {
     EXPECT_EQ(entries(server_->root()).size(), 1u);
 }
 
-TEST_P(VdServerTest, BrokenClientsGetNoStatusAndLeaveNothingBehind) {
+TEST_P(VdServerTest, BrokenClientsGetNoStatusAndLeaveNothingBehind)
+{
     // Each case: the bytes a client sends before it stops (closes or falls silent).
     unsigned char req[VP_REQUEST_LEN];
     ASSERT_TRUE(vp_encode_request(req, 10, "s3cret", "", vault("partial").c_str(), 5000));
@@ -292,16 +321,16 @@ TEST_P(VdServerTest, BrokenClientsGetNoStatusAndLeaveNothingBehind) {
     full_block[0] = 2;
     full_block[1] = 0;
     std::string oversized = full_block;
-    oversized[0] = 3;                                  // claims 762 bytes
+    oversized[0] = 3; // claims 762 bytes
     struct Case {
         const char *what;
         std::string bytes;
         bool close_early;
-        std::string status;  // what the server sends besides go-aheads
+        std::string status; // what the server sends besides go-aheads
     } cases[] = {
         {"half a request", request.substr(0, 100), true, ""},
         {"garbage shorter than a request", std::string(300, '\xff'), true, ""},
-        {"garbage as a request", std::string(512, '\xff'), true, "\x6a"},  // 106: its password is wrong
+        {"garbage as a request", std::string(512, '\xff'), true, "\x6a"}, // 106: its password is wrong
         {"request then close", request, true, ""},
         {"close inside a block", request + full_block + full_block.substr(0, 77), true, ""},
         {"oversized block", request + full_block + oversized, false, ""},
@@ -315,13 +344,15 @@ TEST_P(VdServerTest, BrokenClientsGetNoStatusAndLeaveNothingBehind) {
         std::string answers;
         while (sent < c.bytes.size()) {
             char b;
-            if (recv(fd, &b, 1, 0) != 1) break;
+            if (recv(fd, &b, 1, 0) != 1)
+                break;
             answers += b;
             std::size_t n = std::min(VP_BLOCK_LEN, c.bytes.size() - sent);
             ASSERT_EQ(tr_send_all(fd, c.bytes.data() + sent, n), 0) << c.what;
             sent += n;
         }
-        if (c.close_early) shutdown(fd, SHUT_WR);
+        if (c.close_early)
+            shutdown(fd, SHUT_WR);
         // Only go-aheads came, and the server closed without a status (the
         // silent case after the I/O timeout).
         std::string got = answers + drain(fd);
@@ -333,7 +364,8 @@ TEST_P(VdServerTest, BrokenClientsGetNoStatusAndLeaveNothingBehind) {
     }
 }
 
-TEST_P(VdServerTest, ASilentClientDoesNotHoldUpOthers) {
+TEST_P(VdServerTest, ASilentClientDoesNotHoldUpOthers)
+{
     int idle = connect_raw();
     write_file(local("a"), "a");
     EXPECT_EQ(op(10, local("a"), vault("a")), 0);
@@ -341,7 +373,8 @@ TEST_P(VdServerTest, ASilentClientDoesNotHoldUpOthers) {
     close(idle);
 }
 
-TEST_P(VdServerTest, GenerationExportsAndCheckinsBetweenServers) {
+TEST_P(VdServerTest, GenerationExportsAndCheckinsBetweenServers)
+{
     const VaultServerDescr *d = server_->descr();
     const char *root = server_->root().c_str();
     write_file(local("DRAWING.DWG"), "gen3");
@@ -371,11 +404,13 @@ TEST_P(VdServerTest, GenerationExportsAndCheckinsBetweenServers) {
     // Another server: through the client; copy keeps the source, move removes it.
     RunningVdServer other(GetParam() == 0 ? 2 : 0);
     ASSERT_TRUE(other.ready());
-    EXPECT_EQ(VDCACheckinFromControlled(d, vault("rel").c_str(), "DRAWING.DWG.3.4", other.descr(),
-                                        other.root().c_str(), 5, 1), 0);
+    EXPECT_EQ(VDCACheckinFromControlled(d, vault("rel").c_str(), "DRAWING.DWG.3.4", other.descr(), other.root().c_str(),
+                                        5, 1),
+              0);
     EXPECT_TRUE(exists(vault("rel/DRAWING.DWG.3.4")));
-    EXPECT_EQ(VDCACheckinFromControlled(d, vault("rel").c_str(), "DRAWING.DWG.3.4", other.descr(),
-                                        other.root().c_str(), 6, 0), 0);
+    EXPECT_EQ(VDCACheckinFromControlled(d, vault("rel").c_str(), "DRAWING.DWG.3.4", other.descr(), other.root().c_str(),
+                                        6, 0),
+              0);
     EXPECT_FALSE(exists(vault("rel/DRAWING.DWG.3.4")));
     EXPECT_EQ(read_file(other.root() + "/DRAWING.DWG.3.4.5"), "gen3");
     EXPECT_EQ(read_file(other.root() + "/DRAWING.DWG.3.4.6"), "gen3");
@@ -384,7 +419,8 @@ TEST_P(VdServerTest, GenerationExportsAndCheckinsBetweenServers) {
     EXPECT_FALSE(exists(other.root() + "/DRAWING.DWG.3.4.5"));
 }
 
-TEST_P(VdServerTest, TermStopsCleanly) {
+TEST_P(VdServerTest, TermStopsCleanly)
+{
     EXPECT_EQ(server_->stop(SIGTERM), 0);
     if (GetParam() == 2) {
         EXPECT_FALSE(exists(server_->socket_path()));
@@ -395,7 +431,8 @@ TEST_P(VdServerTest, TermStopsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Transports, VdServerTest, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int> &i) { return i.param == 0 ? "Tcp" : "UnixSocket"; });
 
-TEST(VdServerSettings, AFirstStartWritesTheDefaultsPrivately) {
+TEST(VdServerSettings, AFirstStartWritesTheDefaultsPrivately)
+{
     std::string dir = make_temp_folder("vdset");
     VsSettings s;
     std::string error;
@@ -409,14 +446,16 @@ TEST(VdServerSettings, AFirstStartWritesTheDefaultsPrivately) {
     EXPECT_FALSE(s.allow_activate);
     bool warned = false;
     for (const std::string &w : s.warnings) {
-        EXPECT_EQ(w.find("Torv"), std::string::npos);  // the password is never in a text
-        if (w.find("default password") != std::string::npos) warned = true;
+        EXPECT_EQ(w.find("Torv"), std::string::npos); // the password is never in a text
+        if (w.find("default password") != std::string::npos)
+            warned = true;
     }
     EXPECT_TRUE(warned);
     remove_folder(dir);
 }
 
-TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus) {
+TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus)
+{
     RunningVdServer server(2, "AllowActivate=1\n");
     ASSERT_TRUE(server.ready());
     auto run = [&](const std::string &cmd) {
@@ -427,7 +466,8 @@ TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus) {
     EXPECT_EQ(run("exit 3"), 10);
 }
 
-TEST(VdServerStop, AStopCutsOffARunningTransferAndLeavesNothingPartial) {
+TEST(VdServerStop, AStopCutsOffARunningTransferAndLeavesNothingPartial)
+{
     RunningVdServer server(0, "StopWait=1\n");
     ASSERT_TRUE(server.ready());
     unsigned char req[VP_REQUEST_LEN];
@@ -437,19 +477,20 @@ TEST(VdServerStop, AStopCutsOffARunningTransferAndLeavesNothingPartial) {
     ASSERT_EQ(tr_tcp_connect(0x7f000001, server.port(), &fd), 0);
     ASSERT_EQ(tr_send_all(fd, req, sizeof req), 0);
     unsigned char go = 1, block[VP_BLOCK_LEN] = {2, 0};
-    for (int i = 0; i < 3; ++i) {  // three full blocks, then the client stalls
+    for (int i = 0; i < 3; ++i) { // three full blocks, then the client stalls
         ASSERT_EQ(tr_recv_all(fd, &go, 1), 0);
         ASSERT_EQ(tr_send_all(fd, block, sizeof block), 0);
     }
-    ASSERT_EQ(tr_recv_all(fd, &go, 1), 0);  // the server waits for the fourth block now
+    ASSERT_EQ(tr_recv_all(fd, &go, 1), 0); // the server waits for the fourth block now
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(server.stop(SIGTERM), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));  // the I/O timeout is 2 s
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)); // the I/O timeout is 2 s
     EXPECT_TRUE(entries(server.root()).empty());
     close(fd);
 }
 
-TEST(VdServerSizes, FilesOf2GiBOrMoreAreRefusedOnBothSides) {
+TEST(VdServerSizes, FilesOf2GiBOrMoreAreRefusedOnBothSides)
+{
     RunningVdServer server(2);
     ASSERT_TRUE(server.ready());
     const VaultServerDescr *d = server.descr();
@@ -462,14 +503,16 @@ TEST(VdServerSizes, FilesOf2GiBOrMoreAreRefusedOnBothSides) {
         close(fd);
     }
     EXPECT_EQ(VDCAOperationPerform(10, local.c_str(), (server.root() + "/copy").c_str(), d->server, d->port,
-                                   d->password, d->protocol), 9);
+                                   d->password, d->protocol),
+              9);
     EXPECT_FALSE(exists(server.root() + "/copy"));
     const std::string back = server.folder() + "/back";
     EXPECT_EQ(VDCAOperationPerform(12, stored.c_str(), back.c_str(), d->server, d->port, d->password, d->protocol), 30);
     EXPECT_FALSE(exists(back));
 }
 
-TEST(VdServerLog, TheDebugLogNamesRequestsButNeverThePassword) {
+TEST(VdServerLog, TheDebugLogNamesRequestsButNeverThePassword)
+{
     std::string work = make_temp_folder("vdlog");
     setenv("VPDM_VS_DEBUG", "Y", 1);
     setenv("VPDM_WRK_DIR", work.c_str(), 1);
@@ -496,7 +539,8 @@ TEST(VdServerLog, TheDebugLogNamesRequestsButNeverThePassword) {
     remove_folder(work);
 }
 
-TEST(VdServerPause, APausedServerTakesNoRequestUntilItContinues) {
+TEST(VdServerPause, APausedServerTakesNoRequestUntilItContinues)
+{
     RunningVdServer server(2);
     ASSERT_TRUE(server.ready());
     ASSERT_EQ(kill(server.pid(), SIGUSR1), 0);
@@ -504,7 +548,7 @@ TEST(VdServerPause, APausedServerTakesNoRequestUntilItContinues) {
     std::atomic<int> status{-1};
     std::thread ping([&] { status = VDCAPingServer(server.descr()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(status, -1);  // connected, but not served
+    EXPECT_EQ(status, -1); // connected, but not served
     ASSERT_EQ(kill(server.pid(), SIGUSR2), 0);
     ping.join();
     EXPECT_EQ(status, 0);

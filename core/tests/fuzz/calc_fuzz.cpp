@@ -17,8 +17,8 @@ namespace {
 MDscEl *make_descriptor()
 {
     const char *names[] = {"A", "B", "S", "V", "D", "N", "RESULT", "I.X"};
-    const short types[] = {KDT_LONG_TYPE,   KDT_SHORT_TYPE,  KDT_STR_TYPE,  KDT_VARCHAR_TYPE,
-                           KDT_DOUBLE_TYPE, KDT_LONG_TYPE,   KDT_DOUBLE_TYPE, KDT_STR_TYPE};
+    const short types[] = {KDT_LONG_TYPE,   KDT_SHORT_TYPE, KDT_STR_TYPE,    KDT_VARCHAR_TYPE,
+                           KDT_DOUBLE_TYPE, KDT_LONG_TYPE,  KDT_DOUBLE_TYPE, KDT_STR_TYPE};
     const short lengths[] = {4, 2, 20, 20, 8, 4, 8, 10};
     MDscEl *d = nullptr;
     if (MDscCreate(&d, 0, 0, nullptr, 8, names, types, lengths) != 1)
@@ -32,7 +32,7 @@ MDscEl *make_descriptor()
     return d;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

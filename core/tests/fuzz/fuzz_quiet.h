@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-inline int fuzz_drop_lines(const MessLine *, int) { return 1; }
+inline int fuzz_drop_lines(const MessLine *, int)
+{
+    return 1;
+}
 
 // The scratch folder (made once per process, ending in "/").
 inline const std::string &fuzz_folder()
@@ -30,7 +33,10 @@ inline void fuzz_silence()
     display_not_int = fuzz_drop_lines;
 }
 
-inline void fuzz_drop_messages() { MESS_DisplayTransMessages(); }
+inline void fuzz_drop_messages()
+{
+    MESS_DisplayTransMessages();
+}
 
 inline void fuzz_write(const std::string &path, const char *data, size_t size)
 {

@@ -54,9 +54,10 @@ TEST_F(KitBinding, LookupsSeeDirectChildrenAndTheLaterTwinWins)
 
 TEST_F(KitBinding, GraphicAttributeWithAnUnknownFontStillSetsItsColours)
 {
-    ASSERT_EQ(1, FSQL_exec_immediately("INSERT INTO ZZ_GR_ATTR VALUES (9, 'NINE', 'prlcolor.#102030', "
-                                       "'prlcolor.yellow', 'prlfont.NoSuchFont-12', ' ', ' ', 'prlcurs.Hand')",
-                                       nullptr));
+    ASSERT_EQ(1,
+              FSQL_exec_immediately("INSERT INTO ZZ_GR_ATTR VALUES (9, 'NINE', 'prlcolor.#102030', "
+                                    "'prlcolor.yellow', 'prlfont.NoSuchFont-12', ' ', ' ', 'prlcurs.Hand')",
+                                    nullptr));
     ASSERT_EQ(1, trans_commit());
     GrAttr_FreeDescription();
     QWidget widget;
@@ -81,12 +82,14 @@ TEST_F(KitBinding, TextShownRightToLeftLosesBothBlanksAndPutsTheCaretAtTheEnd)
 
 TEST_F(KitBinding, FunctionIconsOnlyForPanelsAndListsWithClickEvents)
 {
-    FrmFrame *frame = make_frame(FrameDef{
-        "ICONS",
-        {ObjectDef{"P", 0, {FieldDef{"A", 4, "A", KDT_STR_TYPE, 20, 2, 1, {{2, "KtNote"}}}, FieldDef{"B", 4, "B"},
-                            FieldDef{"C", 4, "C", KDT_STR_TYPE, 20, 0, 1, {{0, "KtNote"}}}}},
-         ObjectDef{"R", 6, {FieldDef{"D", 3, "D", KDT_SHORT_TYPE, 2, 2, 1, {{2, "KtNote"}}}}}},
-        0});
+    FrmFrame *frame = make_frame(
+        FrameDef{"ICONS",
+                 {ObjectDef{"P",
+                            0,
+                            {FieldDef{"A", 4, "A", KDT_STR_TYPE, 20, 2, 1, {{2, "KtNote"}}}, FieldDef{"B", 4, "B"},
+                             FieldDef{"C", 4, "C", KDT_STR_TYPE, 20, 0, 1, {{0, "KtNote"}}}}},
+                  ObjectDef{"R", 6, {FieldDef{"D", 3, "D", KDT_SHORT_TYPE, 2, 2, 1, {{2, "KtNote"}}}}}},
+                 0});
     FrmObject *panel = FRM_GetObjByID("P", frame);
     EXPECT_EQ(1, GUI_IsDrawFuncIcon(&panel->fields[0], 0));
     EXPECT_EQ(0, GUI_IsDrawFuncIcon(&panel->fields[1], 0));
@@ -112,8 +115,8 @@ TEST_F(KitBinding, PanelOperationsShowThroughTheWidgets)
     label.y = 60;
     label.w = 200;
     label.h = 20;
-    FrmFrame *frame = make_frame(FrameDef{
-        "HOOKS", {ObjectDef{"P", 0, {heading, FieldDef{"NAME", 4, "Name"}}}, ObjectDef{"E", 7, {label}}}, 0});
+    FrmFrame *frame = make_frame(
+        FrameDef{"HOOKS", {ObjectDef{"P", 0, {heading, FieldDef{"NAME", 4, "Name"}}}, ObjectDef{"E", 7, {label}}}, 0});
     short reply = 0;
     ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
     FrmObject *panel = FRM_GetObjByID("P", frame);
@@ -176,8 +179,9 @@ TEST_F(KitBinding, IconsThatAreMissingOrNoPictures)
     ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
     const std::vector<std::string> reported = codes();
     EXPECT_EQ(1, std::count(reported.begin(), reported.end(), std::string("S-0320-GUI-ICON-WRONG_CLASS")));
-    EXPECT_EQ(0u, std::count_if(reported.begin(), reported.end(),
-                                [](const std::string &c) { return c.rfind("S-0320", 0) != 0; }));
+    EXPECT_EQ(0u, std::count_if(reported.begin(), reported.end(), [](const std::string &c) {
+                  return c.rfind("S-0320", 0) != 0;
+              }));
     EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "BROKEN"))->icon().isNull());
     EXPECT_TRUE(qobject_cast<QToolButton *>(ui_->widget(frame, "TOOLS", "MISSING"))->icon().isNull());
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
@@ -192,7 +196,8 @@ namespace {
 
 TEST_F(KitBinding, SlidersComeOnlyFromTemplates)
 {
-    FrmFrame *frame = make_frame(FrameDef{"SLIDE", {ObjectDef{"P", 0, {FieldDef{"LEVEL", 14, "", KDT_SHORT_TYPE, 2}}}}});
+    FrmFrame *frame =
+        make_frame(FrameDef{"SLIDE", {ObjectDef{"P", 0, {FieldDef{"LEVEL", 14, "", KDT_SHORT_TYPE, 2}}}}});
     short reply = 0;
     EXPECT_EQ(3, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_EQ(std::vector<std::string>({"E-0502-GUI-TBUT_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}), codes());
@@ -201,14 +206,13 @@ TEST_F(KitBinding, SlidersComeOnlyFromTemplates)
 
 TEST_F(KitBinding, FieldAccessDecidesWhetherWidgetsTakeInput)
 {
-    FrmFrame *frame = make_frame(FrameDef{"ACCESS",
-                                          {ObjectDef{"P",
-                                                     0,
-                                                     {FieldDef{"C0", 10, "C0", KDT_STR_TYPE, 20, 2, 0},
-                                                      FieldDef{"C2", 10, "C2", KDT_STR_TYPE, 20, 2, 2},
-                                                      FieldDef{"T0", 4, "T0", KDT_STR_TYPE, 20, 2, 0},
-                                                      FieldDef{"K0", 9, "K0", KDT_SHORT_TYPE, 2, 2, 0},
-                                                      FieldDef{"H1", 4, "H1", KDT_STR_TYPE, 20, 1, 1}}}}});
+    FrmFrame *frame = make_frame(FrameDef{
+        "ACCESS",
+        {ObjectDef{"P",
+                   0,
+                   {FieldDef{"C0", 10, "C0", KDT_STR_TYPE, 20, 2, 0}, FieldDef{"C2", 10, "C2", KDT_STR_TYPE, 20, 2, 2},
+                    FieldDef{"T0", 4, "T0", KDT_STR_TYPE, 20, 2, 0}, FieldDef{"K0", 9, "K0", KDT_SHORT_TYPE, 2, 2, 0},
+                    FieldDef{"H1", 4, "H1", KDT_STR_TYPE, 20, 1, 1}}}}});
     short reply = 0;
     ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
     EXPECT_FALSE(ui_->widget(frame, "P", "C0")->isEnabled());

@@ -57,8 +57,9 @@ TEST_F(KitFields, ComboBoxCommitsTheChosenEntryOnlyWhenItChanges)
         ui_->choose(frame, "P", "CITY", 0); // the same entry: no event
         EXPECT_TRUE(calls().empty()) << validate;
         ui_->choose(frame, "P", "CITY", 2);
-        EXPECT_EQ(std::vector<std::string>({std::string(validate == std::string("KtNote") ? "note" : "fail") + " CITY"}),
-                  calls());
+        EXPECT_EQ(
+            std::vector<std::string>({std::string(validate == std::string("KtNote") ? "note" : "fail") + " CITY"}),
+            calls());
         EXPECT_EQ(validate == std::string("KtNote") ? "Rome" : "Bern", value_text(panel, "CITY")) << validate;
         if (validate == std::string("KtNote"))
             shoot(frame, "combo");

@@ -201,7 +201,10 @@ inline short value_short(FrmObject *object, const char *field_id)
 }
 
 // The option text of the event row that ran (names the row in the tests).
-inline std::string tag(const MethCtx *ctx) { return ctx->options && *ctx->options ? ctx->options : "-"; }
+inline std::string tag(const MethCtx *ctx)
+{
+    return ctx->options && *ctx->options ? ctx->options : "-";
+}
 
 // Handlers: each records what it is and its row's option text.
 // KtWrite inserts the target panel's NAME into T; KtFail fails; KtReturn ends

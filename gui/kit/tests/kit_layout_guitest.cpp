@@ -90,9 +90,11 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
     char first[32] = "", later[32] = "";
     TSTAMP_ToExternal(TSTAMP_FromDateTime(20240105, 930), first);
     TSTAMP_ToExternal(TSTAMP_FromDateTime(20240212, 1015), later);
-    const std::string insert = std::string("INSERT INTO SYS_CONFIG VALUES (1, 1, 0, '*', 'LAST_UPDATE', '") + first + "')";
+    const std::string insert =
+        std::string("INSERT INTO SYS_CONFIG VALUES (1, 1, 0, '*', 'LAST_UPDATE', '") + first + "')";
     const char *const rows[] = {"INSERT INTO ZZ_DICTIONARY VALUES ('IbutImport', 'Import data')", insert.c_str()};
-    ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows({"BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"}, rows));
+    ASSERT_NO_FATAL_FAILURE(
+        methtest::create_tables_with_rows({"BASE_CONFIG", "PROJ_CONFIG", "SYS_CONFIG", "CBOM_CONFIG"}, rows));
     ASSERT_EQ(1, trans_commit());
     STUP_Free();
     FieldDef import{"IMPORT", 2, "Import data", KDT_STR_TYPE, 20, 2, 1, {}, 1, "prlicon.OPEN"};
@@ -111,9 +113,11 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
     };
     EXPECT_EQ(std::string("Import data ") + first, hover());
     // A later import recorded in the database wins over the kept setup value.
-    ASSERT_EQ(1, FSQL_exec_immediately((std::string("UPDATE SYS_CONFIG SET PREF_VALUE = '") + later +
-                                        "' WHERE PREF_NAME = 'LAST_UPDATE'").c_str(),
-                                       nullptr));
+    ASSERT_EQ(
+        1,
+        FSQL_exec_immediately(
+            (std::string("UPDATE SYS_CONFIG SET PREF_VALUE = '") + later + "' WHERE PREF_NAME = 'LAST_UPDATE'").c_str(),
+            nullptr));
     ASSERT_EQ(1, trans_commit());
     EXPECT_EQ(std::string("Import data ") + later, hover());
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
@@ -123,8 +127,11 @@ TEST_F(KitLayout, ImportButtonTooltipTellsTheLastImport)
 
 TEST_F(KitLayout, IconButtonMouseActionsRunTheirEvents)
 {
-    FieldDef find{"FIND", 2, "Find", KDT_STR_TYPE, 20, 2, 1,
-                  {{0, "KtNote", "DOUBLE"}, {2, "KtNote", "CLICK"}, {3, "KtNote", "RIGHT"}}, 1, "prlicon.FIND"};
+    FieldDef find{"FIND", 2,
+                  "Find", KDT_STR_TYPE,
+                  20,     2,
+                  1,      {{0, "KtNote", "DOUBLE"}, {2, "KtNote", "CLICK"}, {3, "KtNote", "RIGHT"}},
+                  1,      "prlicon.FIND"};
     FrmFrame *frame = make_frame(FrameDef{"MOUSE", {ObjectDef{"TOOLS", 10, {find}, 0, 0, 300, 40}}});
     short reply = 0;
     ASSERT_EQ(1, FRM_Frm_Processing(frame, &reply, 1, 0));
@@ -174,13 +181,14 @@ TEST_F(KitLayout, RadioPanelTakesItsDefaultAndChoosingEmptiesTheOthers)
     FieldDef second{"B", 3, "Second", KDT_SHORT_TYPE, 2};
     second.dflt = 1;
     for (int32_t kind : {6, 12}) {
-        ObjectDef radio{"R",
-                        kind,
-                        {FieldDef{"A", 3, "First", KDT_SHORT_TYPE, 2}, second, FieldDef{"C", 3, "Third", KDT_SHORT_TYPE, 2}},
-                        10,
-                        10,
-                        300,
-                        200};
+        ObjectDef radio{
+            "R",
+            kind,
+            {FieldDef{"A", 3, "First", KDT_SHORT_TYPE, 2}, second, FieldDef{"C", 3, "Third", KDT_SHORT_TYPE, 2}},
+            10,
+            10,
+            300,
+            200};
         FrmFrame *frame = make_frame(FrameDef{"RADIO", {radio}, 0, "Radio"});
         FrmObject *object = FRM_GetObjByID("R", frame);
         short reply = 0;

@@ -94,7 +94,8 @@ TEST(PrintMethod, PrintsTheTargetListUnderTheOptionTextAndRefusesToolBars)
     reported_codes();
     EXPECT_EQ(1, METH_PrintWgt(&c, 0));
     bool refused = false;
-    for (const std::string &code : reported_codes()) refused = refused || code.rfind("S-0500", 0) == 0;
+    for (const std::string &code : reported_codes())
+        refused = refused || code.rfind("S-0500", 0) == 0;
     EXPECT_TRUE(refused);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 

@@ -34,13 +34,13 @@ FieldDef adopted(const char *id, int32_t kind, const char *resource, const char 
 FrameDef person_template(short modal = 0, const char *resource = "demo.PERSON",
                          const char *name_resource = "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME")
 {
-    ObjectDef panel{"PANEL",
-                    0,
-                    {adopted("NAME", 4, name_resource, "Name", {{2, "KtNote", "LOOKUP"}, {5, "KtWrite", "NAME"}}),
-                     adopted("CITY", 10, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.CBOX_1:CITY", "City"),
-                     adopted("ACTIVE", 9, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TBUT_1:ACTIVE", "Active", {},
-                             KDT_SHORT_TYPE),
-                     adopted("LEVEL", 14, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.SLIDER_1:LEVEL", "", {}, KDT_SHORT_TYPE)}};
+    ObjectDef panel{
+        "PANEL",
+        0,
+        {adopted("NAME", 4, name_resource, "Name", {{2, "KtNote", "LOOKUP"}, {5, "KtWrite", "NAME"}}),
+         adopted("CITY", 10, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.CBOX_1:CITY", "City"),
+         adopted("ACTIVE", 9, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TBUT_1:ACTIVE", "Active", {}, KDT_SHORT_TYPE),
+         adopted("LEVEL", 14, "demo.WIN_1:PERSON.GEN_PNL_1:DATA.SLIDER_1:LEVEL", "", {}, KDT_SHORT_TYPE)}};
     // The records place the fields as the template does.
     const short boxes[][4] = {{140, 10, 260, 24}, {140, 50, 260, 24}, {140, 90, 200, 24}, {140, 130, 200, 24}};
     for (std::size_t i = 0; i < panel.fields.size(); ++i) {
@@ -150,16 +150,24 @@ TEST_P(KitTemplateBad, ReportsItsCodeAndLeavesNoFrame)
     remove_folder(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KitTemplateBad,
-    ::testing::Values(
-        BadCase{"no dot", "demoPERSON", "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
-                {"E-0513-GUI-SEP_NOT_FOUND", "E-0510-GUI-WIN_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}},
-        BadCase{"missing", "demo.NOWHERE", "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
-                {"E-0510-GUI-WIN_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}},
-        BadCase{"malformed", "demo.BROKEN", "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
-                {"E-0510-GUI-WIN_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}},
-        BadCase{"unknown widget", "demo.PERSON", "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_9:NOPE",
-                {"E-0504-GUI-DATAFIELD_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, KitTemplateBad,
+                         ::testing::Values(BadCase{"no dot",
+                                                   "demoPERSON",
+                                                   "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
+                                                   {"E-0513-GUI-SEP_NOT_FOUND", "E-0510-GUI-WIN_LOAD_FAILURE",
+                                                    "E-0511-GUI-FRAME_LOAD_FAILURE"}},
+                                           BadCase{"missing",
+                                                   "demo.NOWHERE",
+                                                   "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
+                                                   {"E-0510-GUI-WIN_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}},
+                                           BadCase{"malformed",
+                                                   "demo.BROKEN",
+                                                   "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_1:NAME",
+                                                   {"E-0510-GUI-WIN_LOAD_FAILURE", "E-0511-GUI-FRAME_LOAD_FAILURE"}},
+                                           BadCase{"unknown widget",
+                                                   "demo.PERSON",
+                                                   "demo.WIN_1:PERSON.GEN_PNL_1:DATA.TED_9:NOPE",
+                                                   {"E-0504-GUI-DATAFIELD_LOAD_FAILURE",
+                                                    "E-0511-GUI-FRAME_LOAD_FAILURE"}}));
 
 } // namespace

@@ -65,7 +65,7 @@ struct WidgetCase {
     std::function<void(KitDriver &, FrmFrame *)> act;
     const char *object_id;
     const char *field_id;
-    const char *value;          // the element's display text afterwards
+    const char *value; // the element's display text afterwards
     std::vector<std::string> rows;
 };
 
@@ -112,41 +112,79 @@ TEST_P(KitWidgets, ActionReachesTheEntityAndTheMethodWritesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KitWidgets,
-    ::testing::Values(
-        WidgetCase{"text edit", ObjectDef{"P", 0, {with(FieldDef{"NAME", 4, "Name"}, 5, "P.NAME")}},
-                   [](KitDriver &ui, FrmFrame *f) { ui.type(f, "P", "NAME", "Ada"); }, "P", "NAME", "Ada",
-                   {"Ada"}},
-        WidgetCase{"multi-line text edit", ObjectDef{"P", 0, {with(FieldDef{"NOTE", 11, "Note"}, 5, "P.NOTE")}},
-                   [](KitDriver &ui, FrmFrame *f) {
-                       ui.type_only(f, "P", "NOTE", "two words");
-                       ui.leave(f, "P", "NOTE");
-                   },
-                   "P", "NOTE", "two words", {"two words"}},
-        WidgetCase{"combo box", ObjectDef{"P", 0, {with(FieldDef{"CITY", 10, "City"}, 5, "P.CITY")}},
-                   [](KitDriver &ui, FrmFrame *f) { ui.choose(f, "P", "CITY", 1); }, "P", "CITY", "Oslo", {"Oslo"}},
-        WidgetCase{"check button",
-                   ObjectDef{"P", 0, {with(FieldDef{"ON", 9, "On", KDT_SHORT_TYPE, 2}, 2, "P.ON")}},
-                   [](KitDriver &ui, FrmFrame *f) { ui.press(f, "P", "ON"); }, "P", "ON", "1", {"1"}},
-        WidgetCase{"push button",
-                   ObjectDef{"P", 0, {FieldDef{"NAME", 4, "Name"}, with(FieldDef{"GO", 1, "Go"}, 2, "P.NAME")}},
-                   [](KitDriver &ui, FrmFrame *f) {
-                       ui.type(f, "P", "NAME", "Grace");
-                       ui.press(f, "P", "GO");
-                   },
-                   "P", "NAME", "Grace", {"Grace"}},
-        WidgetCase{"icon button",
-                   ObjectDef{"P", 0, {FieldDef{"NAME", 4, "Name"}, with(FieldDef{"FIND", 2, "Find"}, 2, "P.NAME")}},
-                   [](KitDriver &ui, FrmFrame *f) {
-                       ui.type(f, "P", "NAME", "Barbara");
-                       ui.press(f, "P", "FIND");
-                   },
-                   "P", "NAME", "Barbara", {"Barbara"}},
-        WidgetCase{"radio button",
-                   ObjectDef{"P", 6, {FieldDef{"A", 3, "A", KDT_SHORT_TYPE, 2}, FieldDef{"B", 3, "B", KDT_SHORT_TYPE, 2}}},
-                   [](KitDriver &ui, FrmFrame *f) { ui.press(f, "P", "B"); }, "P", "B", "1", {}},
-        WidgetCase{"check menu item", ObjectDef{"P", 0, {FieldDef{"NAME", 4, "Name"}}},
-                   [](KitDriver &ui, FrmFrame *f) { ui.menu(f, {"Options", "Wide"}); }, "MENU", "WIDE", "1",
-                   {"1"}}),
+    ::testing::Values(WidgetCase{"text edit",
+                                 ObjectDef{"P", 0, {with(FieldDef{"NAME", 4, "Name"}, 5, "P.NAME")}},
+                                 [](KitDriver &ui, FrmFrame *f) { ui.type(f, "P", "NAME", "Ada"); },
+                                 "P",
+                                 "NAME",
+                                 "Ada",
+                                 {"Ada"}},
+                      WidgetCase{"multi-line text edit",
+                                 ObjectDef{"P", 0, {with(FieldDef{"NOTE", 11, "Note"}, 5, "P.NOTE")}},
+                                 [](KitDriver &ui, FrmFrame *f) {
+                                     ui.type_only(f, "P", "NOTE", "two words");
+                                     ui.leave(f, "P", "NOTE");
+                                 },
+                                 "P",
+                                 "NOTE",
+                                 "two words",
+                                 {"two words"}},
+                      WidgetCase{"combo box",
+                                 ObjectDef{"P", 0, {with(FieldDef{"CITY", 10, "City"}, 5, "P.CITY")}},
+                                 [](KitDriver &ui, FrmFrame *f) { ui.choose(f, "P", "CITY", 1); },
+                                 "P",
+                                 "CITY",
+                                 "Oslo",
+                                 {"Oslo"}},
+                      WidgetCase{"check button",
+                                 ObjectDef{"P", 0, {with(FieldDef{"ON", 9, "On", KDT_SHORT_TYPE, 2}, 2, "P.ON")}},
+                                 [](KitDriver &ui, FrmFrame *f) { ui.press(f, "P", "ON"); },
+                                 "P",
+                                 "ON",
+                                 "1",
+                                 {"1"}},
+                      WidgetCase{
+                          "push button",
+                          ObjectDef{"P", 0, {FieldDef{"NAME", 4, "Name"}, with(FieldDef{"GO", 1, "Go"}, 2, "P.NAME")}},
+                          [](KitDriver &ui, FrmFrame *f) {
+                              ui.type(f, "P", "NAME", "Grace");
+                              ui.press(f, "P", "GO");
+                          },
+                          "P",
+                          "NAME",
+                          "Grace",
+                          {"Grace"}},
+                      WidgetCase{
+                          "icon button",
+                          ObjectDef{
+                              "P", 0, {FieldDef{"NAME", 4, "Name"}, with(FieldDef{"FIND", 2, "Find"}, 2, "P.NAME")}},
+                          [](KitDriver &ui, FrmFrame *f) {
+                              ui.type(f, "P", "NAME", "Barbara");
+                              ui.press(f, "P", "FIND");
+                          },
+                          "P",
+                          "NAME",
+                          "Barbara",
+                          {"Barbara"}},
+                      WidgetCase{"radio button",
+                                 ObjectDef{"P",
+                                           6,
+                                           {FieldDef{"A", 3, "A", KDT_SHORT_TYPE, 2},
+                                            FieldDef{"B", 3, "B", KDT_SHORT_TYPE, 2}}},
+                                 [](KitDriver &ui, FrmFrame *f) { ui.press(f, "P", "B"); },
+                                 "P",
+                                 "B",
+                                 "1",
+                                 {}},
+                      WidgetCase{"check menu item",
+                                 ObjectDef{"P", 0, {FieldDef{"NAME", 4, "Name"}}},
+                                 [](KitDriver &ui, FrmFrame *f) {
+                                     ui.menu(f, {"Options", "Wide"});
+                                 },
+                                 "MENU",
+                                 "WIDE",
+                                 "1",
+                                 {"1"}}),
     [](const ::testing::TestParamInfo<WidgetCase> &info) {
         std::string name = info.param.what;
         for (char &ch : name)

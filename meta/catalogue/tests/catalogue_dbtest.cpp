@@ -70,9 +70,10 @@ std::string snapshot()
             for (int i = 0; i < s->count; ++i) {
                 const ClassAttr &a = s->attrs[i];
                 out << "\n  " << a.ATTR_NAME << " " << a.ATTR_TYPE << "/" << a.VALUE_LEN << "/" << a.AFTER_POINT << "/"
-                    << a.ORDERED_BY_DEFAULT << "/" << a.DSPLY_BY_DFLT << "/" << a.MANDATORY << " ext=" << a.ATTR_EXT_NAME
-                    << " ref=" << a.CLASS_REFERENCE << "." << a.ATTR_REFERENCE << "/" << a.ATTR_REF_GROUP << "/"
-                    << a.ATTR_REF_TYPE << " udtp=" << a.UDTP_REFERENCE << " inh=" << a.INHERITED_FROM;
+                    << a.ORDERED_BY_DEFAULT << "/" << a.DSPLY_BY_DFLT << "/" << a.MANDATORY
+                    << " ext=" << a.ATTR_EXT_NAME << " ref=" << a.CLASS_REFERENCE << "." << a.ATTR_REFERENCE << "/"
+                    << a.ATTR_REF_GROUP << "/" << a.ATTR_REF_TYPE << " udtp=" << a.UDTP_REFERENCE
+                    << " inh=" << a.INHERITED_FROM;
             }
         ClassRefRec *refs = nullptr;
         out << "\n  refs " << referenced_classes(cls, &refs, &n);
@@ -177,14 +178,36 @@ TEST_F(MetaDb, CachedEntriesAreReadOncePerKey)
     char text[256];
     MDscEl *value = nullptr;
     const Case cases[] = {
-        {"class structure", [] { ClassStructure *s; get_class_structure("ITEM", &s); }},
+        {"class structure",
+         [] {
+             ClassStructure *s;
+             get_class_structure("ITEM", &s);
+         }},
         {"attribute", [] { get_attr_descriptor("DOC", "DOC_ID", nullptr, 0); }},
-        {"identifiers", [] { ClassIdentRec *r; int16_t n; get_identifiers("PART", &r, &n); }},
-        {"references", [] { ClassRefRec *r; int16_t n; referenced_classes("ITEM_DOC", &r, &n); }},
+        {"identifiers",
+         [] {
+             ClassIdentRec *r;
+             int16_t n;
+             get_identifiers("PART", &r, &n);
+         }},
+        {"references",
+         [] {
+             ClassRefRec *r;
+             int16_t n;
+             referenced_classes("ITEM_DOC", &r, &n);
+         }},
         {"dictionary miss", [&] { DICT_GetAccess("NOT_THERE", text, sizeof text, 0); }},
         {"glossary fall-back", [&] { GLOS_GetAccess("PRJ", "F9", text, 0); }},
-        {"defaults", [&] { short inh; get_default("ITEM", "UNIT", 3, 2, 1, &inh, text); }},
-        {"default miss", [&] { short inh; get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text); }},
+        {"defaults",
+         [&] {
+             short inh;
+             get_default("ITEM", "UNIT", 3, 2, 1, &inh, text);
+         }},
+        {"default miss",
+         [&] {
+             short inh;
+             get_default("DOC", "DOC_ID", 1, 20, 1, &inh, text);
+         }},
         {"user-defined type", [&] { UDTP_GetMDscById("UNITS", "FRM1", 0, 2, &value, nullptr); }},
     };
     // Every statement the SQL layer runs is appended to its statement file.
@@ -279,8 +302,8 @@ TEST_F(MetaDb, UserDefinedTypeValues)
         const char *descr;
         short order;
     };
-    const Case cases[] = {{1, 1, "Millimetre", 1}, {2, 1, "Kilogram", 2}, {3, 5, "**DELETED**", -1},
-                          {9, 5, "**DELETED**", -1}};
+    const Case cases[] = {
+        {1, 1, "Millimetre", 1}, {2, 1, "Kilogram", 2}, {3, 5, "**DELETED**", -1}, {9, 5, "**DELETED**", -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.rc, UDTP_GetMDscById("UNITS", "FRM1", 0, c.id, &value, nullptr)) << c.id;
         char *descr = static_cast<char *>(MDscFindValue(value, "SHORT_DESCR", nullptr));
@@ -299,8 +322,7 @@ TEST_F(MetaDb, UserDefinedTypeValues)
     codes();
     EXPECT_EQ(3, UDTP_GetIdByNo("UNITS", "FRM1", 0, 2, &id));
     EXPECT_EQ(3, UDTP_GetMDscById("NO_SUCH_TYPE", "FRM1", 0, 1, &value, nullptr));
-    EXPECT_EQ((std::vector<std::string>{"S-0256-COMM-INV_RECORD_NUMBER", "E-0229-COMM-UDTYPE_IS_ABSENT"}),
-              codes());
+    EXPECT_EQ((std::vector<std::string>{"S-0256-COMM-INV_RECORD_NUMBER", "E-0229-COMM-UDTYPE_IS_ABSENT"}), codes());
     MDscFree(value, 1);
     UDTP_FrameFree("FRM1");
 
@@ -374,12 +396,13 @@ TEST_F(MetaDb, RowsAppendToALinkedList)
     LtbNode *list = nullptr;
     short count = 0;
     const char cls[] = "ITEM";
-    ASSERT_EQ(1, load_into_linked_list("ZZ_DFLT_VALS", nullptr, "WHERE CLASS_ID = &1",
-                                       nullptr, {{"ZZ_DFLT_VALS", "CLASS_ID", cls}}, sizeof(DefaultValRow), &list,
-                                       &count, 0));
+    ASSERT_EQ(1,
+              load_into_linked_list("ZZ_DFLT_VALS", nullptr, "WHERE CLASS_ID = &1", nullptr,
+                                    {{"ZZ_DFLT_VALS", "CLASS_ID", cls}}, sizeof(DefaultValRow), &list, &count, 0));
     EXPECT_EQ(2, count);
-    ASSERT_EQ(1, load_into_linked_list("ZZ_DICTIONARY", "DICT_ENTRY, TEXT", "ORDER BY DICT_ENTRY", nullptr, {}, sizeof(DefaultValRow),
-                                       &list, &count, 1));
+    ASSERT_EQ(1,
+              load_into_linked_list("ZZ_DICTIONARY", "DICT_ENTRY, TEXT", "ORDER BY DICT_ENTRY", nullptr, {},
+                                    sizeof(DefaultValRow), &list, &count, 1));
     EXPECT_EQ(4, count); // two rows already there, two appended
     std::vector<std::string> firsts;
     for (LtbNode *n = list; n; n = n->next)
@@ -414,8 +437,10 @@ TEST_F(MetaDb, RecordsConvertBetweenCodesAndValueIds)
     for (const Case &c : cases) {
         MDscEl *texts = nullptr;
         MDscEl *object = nullptr;
-        ASSERT_EQ(1, MDscCreate(&texts, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, textTypes, textLengths));
-        ASSERT_EQ(1, MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, objTypes, objLengths));
+        ASSERT_EQ(1,
+                  MDscCreate(&texts, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, textTypes, textLengths));
+        ASSERT_EQ(1,
+                  MDscCreate(&object, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 3, names, objTypes, objLengths));
         MDscSetValue(texts, "ITEM_ID", 0, "A-1");
         MDscSetValue(texts, "UNIT", 0, c.unit);
         MDscSetValue(texts, "REV_DATE", 0, c.date);

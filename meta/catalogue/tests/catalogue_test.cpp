@@ -22,9 +22,9 @@ namespace {
 // Identifier numbers have a gap (3, 4 missing) as after a dropped class.
 void add_catalogue(LocalTables &lt, std::vector<ClassHrcRec> hierarchy = {hrc("ITEM", "PART"), hrc("PART", "SCREW")})
 {
-    lt.add("ZZ_CLASS_CTLG", kCtlgCols,
-           std::vector<ClassCtlgRec>{ctlg("DOC", "DOC_TITLE"), ctlg("ITEM"), ctlg("LINK"), ctlg("PART"),
-                                     ctlg("SCREW")});
+    lt.add(
+        "ZZ_CLASS_CTLG", kCtlgCols,
+        std::vector<ClassCtlgRec>{ctlg("DOC", "DOC_TITLE"), ctlg("ITEM"), ctlg("LINK"), ctlg("PART"), ctlg("SCREW")});
     lt.add("ZZ_IDENTIFIERS", kIdentCols,
            std::vector<IdentRec>{ident(1, "ITEM"), ident(2, "DOC"), ident(5, "LINK", 2), ident(6, "SCREW"),
                                  ident(7, "ITEM")});
@@ -36,10 +36,10 @@ void add_catalogue(LocalTables &lt, std::vector<ClassHrcRec> hierarchy = {hrc("I
     });
     lt.add("ZZ_CLASS_HRC", kHrcCols, hierarchy);
     lt.add("ZZ_CLASS_ATTR", kAttrCols,
-           std::vector<ClassAttrRow>{attr("DOC", 1, "DOC_ID", 1, 20), attr("DOC", 2, "TITLE", 1, 40, "", "", "", "T_TTL"),
-                                     attr("ITEM", 1, "ITEM_ID", 1, 20), attr("ITEM", 2, "rev", 3, 2),
-                                     attr("ITEM", 3, "UNIT", 3, 2, "UNITS", "", "UNITS"),
-                                     attr("LINK", 1, "PARENT", 5, 4, "ITEM", "")});
+           std::vector<ClassAttrRow>{
+               attr("DOC", 1, "DOC_ID", 1, 20), attr("DOC", 2, "TITLE", 1, 40, "", "", "", "T_TTL"),
+               attr("ITEM", 1, "ITEM_ID", 1, 20), attr("ITEM", 2, "rev", 3, 2),
+               attr("ITEM", 3, "UNIT", 3, 2, "UNITS", "", "UNITS"), attr("LINK", 1, "PARENT", 5, 4, "ITEM", "")});
 }
 
 std::vector<std::string> names(char (*list)[33], int16_t count)
@@ -75,7 +75,7 @@ TEST(ClassCatalogue, FindsClassesByCutUpperCasedId)
         const char *name;
     };
     const Case cases[] = {
-        {"item", 1, "ITEM"},   // blank CLASS_NAME becomes the id
+        {"item", 1, "ITEM"}, // blank CLASS_NAME becomes the id
         {"DOC   ", 1, "DOC_TITLE"},
         {"SCREW" + std::string(27, ' ') + "XYZ", 1, "SCREW"}, // cut to 32 characters
         {"NOPE", 5, nullptr},

@@ -99,7 +99,8 @@ TEST_F(UserDefaults, StoredFilesAreListedOncePerClass)
     MDscEl *dsc = nullptr;
     ASSERT_EQ(1, DFLT_GetMDsc(&dsc, "ITEM"));
     EXPECT_EQ(nullptr, MDscFindValue(dsc, "DOC_ID", nullptr));
-    EXPECT_EQ(std::string("A-1"), std::string(static_cast<char *>(MDscFindValue(dsc, "ITEM_ID", nullptr))).substr(0, 3));
+    EXPECT_EQ(std::string("A-1"),
+              std::string(static_cast<char *>(MDscFindValue(dsc, "ITEM_ID", nullptr))).substr(0, 3));
 
     // A file of the same name in another directory keeps its list record.
     const std::string other = lt_.dir() + "/other/";

@@ -28,9 +28,9 @@
 namespace metatest {
 
 inline const char *const kMetaTables[] = {"ZZ_CLASS_CTLG", "ZZ_CLASS_ATTR", "ZZ_IDENTIFIERS", "ZZ_KEYS_IN_ID",
-                                   "ZZ_CLASS_HRC",  "ZZ_DFLT_VALS",  "ZZ_DFLT_MTHDS",  "ZZ_DICTIONARY",
-                                   "ZZ_GLOSSARY",   "ZZ_GR_ATTR",    "ZZ_UDCDTYPE",    "ZZ_UDTYPE_COMB",
-                                   "ZZ_HELP"};
+                                          "ZZ_CLASS_HRC",  "ZZ_DFLT_VALS",  "ZZ_DFLT_MTHDS",  "ZZ_DICTIONARY",
+                                          "ZZ_GLOSSARY",   "ZZ_GR_ATTR",    "ZZ_UDCDTYPE",    "ZZ_UDTYPE_COMB",
+                                          "ZZ_HELP"};
 
 inline const char *const kSeed[] = {
     "INSERT INTO ZZ_CLASS_CTLG VALUES ('ITEM', 'ITEM_T', 1, 1)",

@@ -34,18 +34,18 @@ struct Col {
     short len;
 };
 
-inline const std::vector<Col> kCtlgCols = {{"CLASS_ID", 1, 32}, {"CLASS_NAME", 1, 32}, {"HARD_CODED", 3, 2},
-                                           {"OBLIGATORY", 3, 2}};
-inline const std::vector<Col> kIdentCols = {{"IDENTIFIER_ID", 3, 2}, {"PRIMARY_KEY", 3, 2}, {"CLASS_ID", 1, 32},
-                                            {"INDEX_TABLE", 1, 32}, {"LINK_TYPE", 3, 2}};
+inline const std::vector<Col> kCtlgCols = {
+    {"CLASS_ID", 1, 32}, {"CLASS_NAME", 1, 32}, {"HARD_CODED", 3, 2}, {"OBLIGATORY", 3, 2}};
+inline const std::vector<Col> kIdentCols = {
+    {"IDENTIFIER_ID", 3, 2}, {"PRIMARY_KEY", 3, 2}, {"CLASS_ID", 1, 32}, {"INDEX_TABLE", 1, 32}, {"LINK_TYPE", 3, 2}};
 inline const std::vector<Col> kKeyCols = {{"IDENTIFIER_ID", 3, 2}, {"SEQU_NO", 3, 2}, {"ATTR_NAME", 1, 32}};
 inline const std::vector<Col> kHrcCols = {{"PARENT_CLASS_ID", 1, 32}, {"SON_CLASS_ID", 1, 32}};
 inline const std::vector<Col> kAttrCols = {
-    {"CLASS_ID", 1, 32},       {"ATTR_NAME", 1, 32},          {"CLASS_REFERENCE", 1, 32}, {"ATTR_REFERENCE", 1, 32},
-    {"ATTR_REF_GROUP", 3, 2},  {"ATTR_REF_TYPE", 3, 2},       {"ATTR_TYPE", 3, 2},        {"VALUE_LEN", 3, 2},
-    {"AFTER_POINT", 3, 2},     {"ATTR_EXT_NAME", 1, 15},      {"INHERITED_FROM", 1, 32},  {"UDTP_REFERENCE", 1, 32},
-    {"ORDERED_BY_DEFAULT", 3, 2}, {"DSPLY_BY_DFLT", 3, 2},    {"TITLE_LANGUAGE", 3, 2},   {"TITLE_JUST", 3, 2},
-    {"DATA_LANGUAGE", 3, 2},   {"DATA_JUST", 3, 2},           {"ATTR_NO", 3, 2},          {"MANDATORY", 3, 2}};
+    {"CLASS_ID", 1, 32},          {"ATTR_NAME", 1, 32},     {"CLASS_REFERENCE", 1, 32}, {"ATTR_REFERENCE", 1, 32},
+    {"ATTR_REF_GROUP", 3, 2},     {"ATTR_REF_TYPE", 3, 2},  {"ATTR_TYPE", 3, 2},        {"VALUE_LEN", 3, 2},
+    {"AFTER_POINT", 3, 2},        {"ATTR_EXT_NAME", 1, 15}, {"INHERITED_FROM", 1, 32},  {"UDTP_REFERENCE", 1, 32},
+    {"ORDERED_BY_DEFAULT", 3, 2}, {"DSPLY_BY_DFLT", 3, 2},  {"TITLE_LANGUAGE", 3, 2},   {"TITLE_JUST", 3, 2},
+    {"DATA_LANGUAGE", 3, 2},      {"DATA_JUST", 3, 2},      {"ATTR_NO", 3, 2},          {"MANDATORY", 3, 2}};
 inline const std::vector<Col> kDictCols = {{"DICT_ENTRY", 1, 15}, {"TEXT", 1, 63}};
 inline const std::vector<Col> kGlossCols = {{"PARM_NAME", 1, 15}, {"FRAME_ID", 1, 32}, {"PATH", 1, 255}};
 inline const std::vector<Col> kGrAttrCols = {{"GR_ATTR_ID", 6, 4}, {"GR_ATTR_NAME", 1, 32}, {"BG_COLOR", 1, 32},
@@ -93,9 +93,8 @@ inline ClassHrcRec hrc(const char *parent, const char *son)
     return r;
 }
 
-inline ClassAttrRow attr(const char *cls, short no, const char *name, short type, short len,
-                         const char *classRef = "", const char *attrRef = "", const char *udtp = "",
-                         const char *extName = "")
+inline ClassAttrRow attr(const char *cls, short no, const char *name, short type, short len, const char *classRef = "",
+                         const char *attrRef = "", const char *udtp = "", const char *extName = "")
 {
     ClassAttrRow r{};
     put(r.CLASS_ID, sizeof r.CLASS_ID, cls);

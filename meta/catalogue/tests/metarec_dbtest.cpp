@@ -21,7 +21,6 @@ using namespace metatest;
 
 namespace {
 
-
 // A text value without the blanks that pad CHAR columns.
 std::string text_of(const MDscEl *dsc, const char *name)
 {
@@ -58,7 +57,7 @@ TEST_F(MetaDb, RowsOfPlainTables)
 
     // Insert by values: ZZ_COUNTER is 0 whatever the values say.
     TestDescr row({{"TYPE_NAME", "UNITS"}, {"TYPE_CODE", "CM"}, {"SHORT_DESCR", "Centimetre"}},
-               {{"VALUE_ID", 4}, {"ORDER_NO", 3}, {"ZZ_COUNTER", 9}});
+                  {{"VALUE_ID", 4}, {"ORDER_NO", 3}, {"ZZ_COUNTER", 9}});
     ASSERT_EQ(1, META_DB_InsertRecord("ZZ_UDCDTYPE", row.d, 1));
     EXPECT_EQ(4, META_DB_InsertRecord("ZZ_UDCDTYPE", row.d, 1)); // duplicate key
     TestDescr key({{"TYPE_NAME", "UNITS"}}, {{"VALUE_ID", 4}});

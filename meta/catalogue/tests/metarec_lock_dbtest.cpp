@@ -52,7 +52,8 @@ protected:
     // Runs work while the other session holds the lock of table; the other
     // session commits once a second attempt of ours waits for it (or work
     // has ended without one).
-    template <class Work> short under_lock(const char *table, Work work)
+    template <class Work>
+    short under_lock(const char *table, Work work)
     {
         OtherSession other(*db_);
         EXPECT_TRUE(other.lock(table));

@@ -125,8 +125,9 @@ TEST(Dictionary, ClassTitles)
 TEST(Glossary, FrameRowsWinAndAllFramesRowsAreCachedForTheFrame)
 {
     LocalTables lt;
-    add_texts(lt, {gloss("PRJ", "*", "GLB.PROJECT:PROJECT_ID"), gloss("PRJ", "F1", "FRM.MAIN.PRJ"),
-                   gloss("USR", "*", "GLB.USERS:USER_ID")});
+    add_texts(lt,
+              {gloss("PRJ", "*", "GLB.PROJECT:PROJECT_ID"), gloss("PRJ", "F1", "FRM.MAIN.PRJ"),
+               gloss("USR", "*", "GLB.USERS:USER_ID")});
     lt.connect();
     char path[256];
     EXPECT_EQ(1, GLOS_GetAccess("PRJ", "F1", path, 0));
@@ -151,8 +152,9 @@ TEST(Glossary, FrameRowsWinAndAllFramesRowsAreCachedForTheFrame)
 TEST(Glossary, SubstitutionRepeatsUntilStableAndStopsOnCycles)
 {
     LocalTables lt;
-    add_texts(lt, {gloss("A", "*", "&B"), gloss("B", "*", "FRO.X"), gloss("LOOP1", "*", "x&LOOP2"),
-                   gloss("LOOP2", "*", "&LOOP1"), gloss("SELF", "*", "&SELF")});
+    add_texts(lt,
+              {gloss("A", "*", "&B"), gloss("B", "*", "FRO.X"), gloss("LOOP1", "*", "x&LOOP2"),
+               gloss("LOOP2", "*", "&LOOP1"), gloss("SELF", "*", "&SELF")});
     lt.connect();
     struct Case {
         const char *text;
@@ -189,8 +191,8 @@ TEST(GraphicAttributes, NumbersWithGapsAreIndexedByTheLargestNumber)
         short rc;
         const char *name;
     };
-    const Case cases[] = {{0, 5, nullptr},  {1, 1, "FIRST"}, {3, 5, nullptr},
-                          {5, 1, "TBAR_IBUT_1"}, {40, 1, "FAR"}, {41, 5, nullptr}, {-3, 5, nullptr}};
+    const Case cases[] = {{0, 5, nullptr}, {1, 1, "FIRST"},  {3, 5, nullptr}, {5, 1, "TBAR_IBUT_1"},
+                          {40, 1, "FAR"},  {41, 5, nullptr}, {-3, 5, nullptr}};
     for (const Case &c : cases) {
         GrAttrRec *rec = nullptr;
         EXPECT_EQ(c.rc, GrAttr_GetDescription(c.id, &rec)) << c.id;
@@ -209,8 +211,13 @@ TEST(GraphicAttributes, NumbersWithGapsAreIndexedByTheLargestNumber)
 TEST(HelpCodes, KnownNamesOnlyInUpperCase)
 {
     const std::pair<const char *, int> cases[] = {
-        {"HELP_CONTEXT", 1},  {"HELP_FINDER", 11}, {"HELP_KEY", 0x101}, {"HELP_SETPOPUP_POS", 13},
-        {"help_finder", 3},   {"HELP_NOTHING", 3}, {"", 3},
+        {"HELP_CONTEXT", 1},
+        {"HELP_FINDER", 11},
+        {"HELP_KEY", 0x101},
+        {"HELP_SETPOPUP_POS", 13},
+        {"help_finder", 3},
+        {"HELP_NOTHING", 3},
+        {"", 3},
     };
     for (const auto &[name, code] : cases)
         EXPECT_EQ(code, HelpGetCode(name)) << name;

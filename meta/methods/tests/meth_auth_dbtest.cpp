@@ -73,7 +73,6 @@ const char *const kModel[] = {
     "INSERT INTO DOC_DATASET VALUES (43, 1, 0, 'D1', 'B', 'DS2', '1', ' ')",
 };
 
-
 class Auth : public MetaDb {
 protected:
     void SetUp() override
@@ -179,7 +178,8 @@ TEST_F(Auth, BrokenConditionsAndUnresolvedNames)
 TEST_F(Auth, ConditionReadsTheObjectUnderItsNames)
 {
     rule("INSERT INTO ZZ_ACTION_AUTH VALUES (2, 'DOC', ' ', 'DOC.STATUS == \"open\"')");
-    rule("INSERT INTO ZZ_ACTION_AUTH VALUES (3, 'DOC', 'D=DOC,OTHER', 'D.STATUS == \"open\" && OTHER.DOC_KEY == \"D1\"')");
+    rule(
+        "INSERT INTO ZZ_ACTION_AUTH VALUES (3, 'DOC', 'D=DOC,OTHER', 'D.STATUS == \"open\" && OTHER.DOC_KEY == \"D1\"')");
     const struct {
         short action;
         short complete;
@@ -465,12 +465,9 @@ TEST_F(Auth, WidgetEventsRunWithTheListSelectionMarked)
         short result;
         short found;
     } cases[] = {
-        {&field_widget, -1, FRM_EV_VALIDATE, 1, 0},
-        {&stranger, -1, FRM_EV_SELECT, 1, 0},
-        {nullptr, -1, FRM_EV_SELECT, 3, 0},
-        {&list_widget, 2, FRM_EV_SELECTION, 1, 0},
-        {&list_widget, 1, FRM_EV_SELECTION, 1, 1},
-        {nullptr, 1, FRM_EV_SELECTION, 3, 0},
+        {&field_widget, -1, FRM_EV_VALIDATE, 1, 0}, {&stranger, -1, FRM_EV_SELECT, 1, 0},
+        {nullptr, -1, FRM_EV_SELECT, 3, 0},         {&list_widget, 2, FRM_EV_SELECTION, 1, 0},
+        {&list_widget, 1, FRM_EV_SELECTION, 1, 1},  {nullptr, 1, FRM_EV_SELECTION, 3, 0},
     };
     for (const auto &c : cases) {
         found = 7;

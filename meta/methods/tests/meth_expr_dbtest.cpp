@@ -70,15 +70,15 @@ TEST_F(MethExpr, ConditionTruthFollowsTheShortValueOfResult)
         short rc, truth;
         const char *code;
     } cases[] = {
-        {"   ", 1, 1, nullptr},             // blank: true, nothing computed
+        {"   ", 1, 1, nullptr}, // blank: true, nothing computed
         {"2 > 1", 1, 1, nullptr},
         {"1 == 2", 1, 0, nullptr},
         {"0", 1, 0, nullptr},
         {"7", 1, 1, nullptr},
-        {"-32767", 1, 0, nullptr},          // the empty Short
-        {"OPT.A + 1", 1, 1, nullptr},       // a reference of the context
-        {"OPT.NONE == 1", 5, 0, nullptr},   // an option that is not there
-        {"NO_PARAM == 1", 5, 0, nullptr},   // a glossary parameter nobody defines
+        {"-32767", 1, 0, nullptr},        // the empty Short
+        {"OPT.A + 1", 1, 1, nullptr},     // a reference of the context
+        {"OPT.NONE == 1", 5, 0, nullptr}, // an option that is not there
+        {"NO_PARAM == 1", 5, 0, nullptr}, // a glossary parameter nobody defines
         {"1 +", 3, 0, "E-0228-COMM-ERR_IN_EXPRESSION"},
     };
     for (const auto &c : cases) {

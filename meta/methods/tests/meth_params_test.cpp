@@ -88,15 +88,15 @@ TEST(MethParams, DeletingParameters)
 {
     SetGuard cld;
     ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1,B=2", cld.set, ""));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("X", cld.set, ""));  // absent: nothing changes
+    EXPECT_EQ(1, DCOM_GEN_DeleteParam("X", cld.set, "")); // absent: nothing changes
     EXPECT_EQ("A=1,B=2", entity_text(cld.set, "PARAM"));
     EXPECT_EQ(1, DCOM_GEN_DeleteParam("a", cld.set, "PARAM"));
     EXPECT_EQ("B=2", entity_text(cld.set, "PARAM"));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("B", cld.set, ""));  // the last element takes the entity along
+    EXPECT_EQ(1, DCOM_GEN_DeleteParam("B", cld.set, "")); // the last element takes the entity along
     EXPECT_EQ("<none>", entity_text(cld.set, "PARAM"));
 
     ASSERT_EQ(1, DCOM_GEN_AnalizeParam("A=1", cld.set, "OTHER"));
-    EXPECT_EQ(1, DCOM_GEN_DeleteParam("", cld.set, "OTHER"));  // blank element: the whole entity
+    EXPECT_EQ(1, DCOM_GEN_DeleteParam("", cld.set, "OTHER")); // blank element: the whole entity
     EXPECT_EQ("<none>", entity_text(cld.set, "OTHER"));
 }
 
@@ -116,7 +116,7 @@ TEST(MethParams, OptionsOfTheContextBecomeAnEntity)
 
     MDscEl *d = nullptr;
     ASSERT_EQ(1, MDscAddEl(&d, 1, "K", KDT_STR_TYPE, 4, 0, "v"));
-    EXPECT_EQ(1, ECOM_AddEntToClientData(cld.set, d, "OPTS"));  // replaces the element of that name
+    EXPECT_EQ(1, ECOM_AddEntToClientData(cld.set, d, "OPTS")); // replaces the element of that name
     EXPECT_EQ("K=v", entity_text(cld.set, "OPTS"));
     EXPECT_EQ(1, entities_named(cld.set, "OPTS"));
 
@@ -156,19 +156,19 @@ TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
     SetGuard cld;
     short code = -1;
     const char *text = nullptr;
-    EXPECT_EQ(3, DCOM_GetReply(cld.set, &code, &text));  // no QUESTION yet
+    EXPECT_EQ(3, DCOM_GetReply(cld.set, &code, &text)); // no QUESTION yet
 
     const struct {
-        short code;        // -1: given as text
+        short code; // -1: given as text
         const char *text;
         short get_rc;
         short got_code;
         const char *stored;
     } cases[] = {
         {METH_REPLY_NO, nullptr, 1, METH_REPLY_NO, "NO"},
-        {METH_REPLY_CONTINUE, "YES", 1, METH_REPLY_CONTINUE, "CONTINUE"},  // the code wins
+        {METH_REPLY_CONTINUE, "YES", 1, METH_REPLY_CONTINUE, "CONTINUE"}, // the code wins
         {-1, "CANCEL", 1, METH_REPLY_CANCEL, "CANCEL"},
-        {-1, "Yes", 3, -1, "Yes"},                                          // upper-case words only
+        {-1, "Yes", 3, -1, "Yes"}, // upper-case words only
         {-1, nullptr, 3, -1, ""},
     };
     for (const auto &c : cases) {
@@ -177,7 +177,7 @@ TEST(MethReply, RepliesAreStoredAsWordsAndReadAsCodes)
         EXPECT_EQ(c.get_rc, DCOM_GetReply(cld.set, &code, &text)) << c.stored;
         EXPECT_EQ(c.got_code, code) << c.stored;
         EXPECT_STREQ(c.stored, text);
-        EXPECT_EQ(1, DCOM_GetReply(cld.set, nullptr, &text));  // the text alone is always there
+        EXPECT_EQ(1, DCOM_GetReply(cld.set, nullptr, &text)); // the text alone is always there
     }
     EXPECT_EQ(1, entities_named(cld.set, "QUESTION"));
 }
@@ -228,7 +228,7 @@ TEST(MethSubst, ToolDatasetKeywords)
     }
     EXPECT_EQ(3, meth_substitute(&ctx, nullptr, "viewer &DSET", out));
     EXPECT_EQ(std::vector<std::string>{"E-0116-COMM-PAR_NOT_DEFINED"}, reported_codes());
-    EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "type &AREA_TYPE", out));  // silent
+    EXPECT_EQ(5, meth_substitute(&ctx, nullptr, "type &AREA_TYPE", out)); // silent
     EXPECT_TRUE(reported_codes().empty());
 }
 
@@ -278,7 +278,7 @@ TEST(MethSubst, DatesAndWorkflowVariables)
     EXPECT_EQ(3, meth_ref_text("EVN.STAGE", &ctx, value));
     EXPECT_EQ(std::vector<std::string>{"S-0258-COMM-INV_INTER_OBJ"}, reported_codes());
     ASSERT_EQ(1, DCOM_GEN_AnalizeParam("THREAD_ID=T1", cld.set, "WKFL_CTXT"));
-    EXPECT_EQ(1, meth_ref_text("EVN.STAGE", &ctx, value));  // undefined EO variable: "0"
+    EXPECT_EQ(1, meth_ref_text("EVN.STAGE", &ctx, value)); // undefined EO variable: "0"
     EXPECT_EQ("0", value);
 
     MDscEl el{};

@@ -36,8 +36,14 @@
 
 namespace {
 
-short noop(MethCtx *, uint16_t) { return 1; }
-short not_unified(int) { return 1; }
+short noop(MethCtx *, uint16_t)
+{
+    return 1;
+}
+short not_unified(int)
+{
+    return 1;
+}
 
 class MethRefs : public metatest::MetaDb {
 protected:
@@ -64,8 +70,8 @@ protected:
             "INSERT INTO ZZ_GLOSSARY VALUES ('G3', '*', 'G4')",
             "INSERT INTO ZZ_GLOSSARY VALUES ('G4', '*', 'OPT.MODE')",
         };
-        ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
-            {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"}, seed));
+        ASSERT_NO_FATAL_FAILURE(
+            methtest::create_tables_with_rows({"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS"}, seed));
         ASSERT_EQ(0, esql_commit_work());
         free_buffers();
         METH_FreeAll();
@@ -89,16 +95,16 @@ TEST_F(MethRefs, FunctionOfAMethodForAClass)
         const char *method;
         const char *cls;
         short rc;
-        const char *code;      // reported, or ""
-        const char *function;  // FUNCTION_NAME handed out
+        const char *code;     // reported, or ""
+        const char *function; // FUNCTION_NAME handed out
         short external;
         bool address;
     } cases[] = {
-        {"PICK", "item", 1, "", "NoOp", 0, true},  // the exact rows; the first fails its condition
+        {"PICK", "item", 1, "", "NoOp", 0, true}, // the exact rows; the first fails its condition
         {"PICK", "DOC", 1, "", "viewer &OPT.FILE", 1, false},
-        {"PICK", "PART", 3, "S-0230-COMM-FUNC_DEF_NOT_EXIST", "", 0, false},  // the "*" row names no handler
-        {"COMP", "ITEM", 3, "S-0244-COMM-IT_IS_NO_FUNC", "", 0, false},       // sub-method rows only
-        {"OLD", "ITEM", 1, "", "PrepSORTDir", 0, true},                        // not unified: table B
+        {"PICK", "PART", 3, "S-0230-COMM-FUNC_DEF_NOT_EXIST", "", 0, false}, // the "*" row names no handler
+        {"COMP", "ITEM", 3, "S-0244-COMM-IT_IS_NO_FUNC", "", 0, false},      // sub-method rows only
+        {"OLD", "ITEM", 1, "", "PrepSORTDir", 0, true},                      // not unified: table B
         {"NOPE", "ITEM", 3, "E-0111-COMM-METHOD_NOT_FOUND", "", 0, false},
     };
     for (const auto &c : cases) {
@@ -113,7 +119,7 @@ TEST_F(MethRefs, FunctionOfAMethodForAClass)
     }
     MethFuncInfo info{};
     ASSERT_EQ(1, METH_GetFunction(nullptr, "PICK", "ITEM", &info));
-    EXPECT_STREQ("MODE=ITEM_ROW_OPTIONS_LONGER_THA", info.options);  // first 32 characters
+    EXPECT_STREQ("MODE=ITEM_ROW_OPTIONS_LONGER_THA", info.options); // first 32 characters
 }
 
 TEST_F(MethRefs, DescriptorsAreReadOnceAndByTheirFirstFifteenCharacters)
@@ -128,7 +134,7 @@ TEST_F(MethRefs, DescriptorsAreReadOnceAndByTheirFirstFifteenCharacters)
     EXPECT_EQ("PICK", descr->method_id);
     ASSERT_EQ(4u, descr->functions.size());
     EXPECT_EQ("*", descr->functions[0].class_id);
-    EXPECT_EQ("ITEM", descr->functions[2].class_id);  // written "Item", upper-cased
+    EXPECT_EQ("ITEM", descr->functions[2].class_id); // written "Item", upper-cased
     METH_Free("PICK");
     const long before_reload = meta_read_counter();
     ASSERT_EQ(1, METH_GetAccess("PICK", &descr, 0));
@@ -182,7 +188,7 @@ TEST_F(MethRefs, ClassTitlesAndMethodDefaults)
     std::string out;
     EXPECT_EQ(1, meth_substitute(&ctx, nullptr, "New &CLS_NM", out));
     EXPECT_EQ("New Item", out);
-    EXPECT_EQ(5, meth_substitute(&ctx, "NOSUCH", "New &CLS_NM", out));  // unknown class: no text, no message
+    EXPECT_EQ(5, meth_substitute(&ctx, "NOSUCH", "New &CLS_NM", out)); // unknown class: no text, no message
     EXPECT_TRUE(codes().empty());
 
     ASSERT_EQ(1, DFLT_SetSystem("ITEM"));
@@ -196,7 +202,7 @@ TEST_F(MethRefs, ClassTitlesAndMethodDefaults)
     EXPECT_EQ(OBJ_ENTITY, data->kind);
     EXPECT_EQ(nullptr, object);
     ctx.class_name = nullptr;
-    EXPECT_EQ(5, meth_ref_text("DFL.UNIT", &ctx, unit));  // no class, no defaults
+    EXPECT_EQ(5, meth_ref_text("DFL.UNIT", &ctx, unit)); // no class, no defaults
 }
 
 // A frame with a title panel (TITLE, MAIN_ICON) and a list.
@@ -293,8 +299,8 @@ TEST_F(MethRefs, ObjectsBehindReferences)
     const struct {
         const char *text;
         short rc;
-        int object;      // index of the frame object, -1 none
-        int32_t kind;    // of the data object, -1 none
+        int object;   // index of the frame object, -1 none
+        int32_t kind; // of the data object, -1 none
     } cases[] = {
         {"FRM.TIT_PNL.TITLE", 1, 0, OBJ_ENTITY},
         {"FRO.NAME", 1, 1, OBJ_ARRAY},
@@ -312,10 +318,10 @@ TEST_F(MethRefs, ObjectsBehindReferences)
     // The first parameter that points into an object wins.
     FrmObject *object = nullptr;
     DataObj *data = nullptr;
-    EXPECT_EQ(1, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&OPT.X and &CLD.NOPE.B then &FRO.NAME", &object,
-                                 &data));
+    EXPECT_EQ(
+        1, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&OPT.X and &CLD.NOPE.B then &FRO.NAME", &object, &data));
     EXPECT_EQ(f.object(1), object);
-    EXPECT_EQ(5, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data));  // no dataset list
+    EXPECT_EQ(5, ECOM_PrmFindObj(&ctx, nullptr, nullptr, nullptr, "&DSET", &object, &data)); // no dataset list
     SetFree(cld, 1);
 }
 
@@ -327,7 +333,7 @@ TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
     f.add_variable("LEVEL", "EO_GLOBAL", "3");
     f.frame->cld = SetCreate("CLD");
     ASSERT_EQ(1, DCOM_GEN_AnalizeParam("THREAD_ID=T1,OWNER=ann", f.frame->cld, "WKFL_CTXT"));
-    ASSERT_EQ(1, FRM_AddTree(f.frame, 1, nullptr));  // the main frame
+    ASSERT_EQ(1, FRM_AddTree(f.frame, 1, nullptr)); // the main frame
     MethCtx ctx{};
     ctx.frame = f.frame;
     ctx.target = f.object(1);
@@ -338,10 +344,10 @@ TEST_F(MethRefs, WorkflowThreadAndOrderVariables)
         const char *value;
         const char *code;
     } cases[] = {
-        {"CTX.OWNER", 1, "ann", ""},     // an element of the context entity itself
-        {"CTX.STAGE", 1, "early", ""},   // the variable of the running thread, blanks cut
+        {"CTX.OWNER", 1, "ann", ""},   // an element of the context entity itself
+        {"CTX.STAGE", 1, "early", ""}, // the variable of the running thread, blanks cut
         {"CTX.NOPE", 3, "", "E-2121-WKFL-INVALID_CTXT_VAR"},
-        {"EVN.NOPE", 1, "0", ""},        // an undefined EO variable reads as 0
+        {"EVN.NOPE", 1, "0", ""}, // an undefined EO variable reads as 0
     };
     for (const auto &c : cases) {
         std::string value;

@@ -165,7 +165,8 @@ protected:
             "INSERT INTO ZZ_MTHD_FUNC VALUES ('GRPREF', '*', ' ', 1, 'GroupRefs', 0, 0, ' ')",
         };
         ASSERT_NO_FATAL_FAILURE(methtest::create_tables_with_rows(
-            {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"}, seed));
+            {"ZZ_METHODS", "ZZ_SUBMETHODS", "ZZ_MTHD_FUNC", "ZZ_CONDITIONS", "ZZ_METHOD_AUTH", "ZZ_ACTION_AUTH"},
+            seed));
         ASSERT_EQ(0, esql_commit_work());
         METH_RegisterHandler("AddRow", add_row);
         METH_RegisterHandler("AddFail", add_row_and_fail);
@@ -222,15 +223,15 @@ TEST_F(MethRun, CommitsOnSuccessAndRollsBackOnFailure)
     EXPECT_EQ(1, committed_rows(*db_));
     EXPECT_EQ(3, run("FAIL"));
     EXPECT_EQ(1, committed_rows(*db_));
-    EXPECT_EQ(1, run("ADD", "NO_END_TRNS"));  // a group method always ends its transaction
+    EXPECT_EQ(1, run("ADD", "NO_END_TRNS")); // a group method always ends its transaction
     EXPECT_EQ(2, committed_rows(*db_));
 }
 
 TEST_F(MethRun, ANestedRunLeavesTheTransactionToTheOutermost)
 {
     EXPECT_EQ(3, run("NESTFAIL"));
-    EXPECT_EQ(1, g_calls);                // the nested ADD ran ...
-    EXPECT_EQ(0, committed_rows(*db_));   // ... and went with the outer rollback
+    EXPECT_EQ(1, g_calls);              // the nested ADD ran ...
+    EXPECT_EQ(0, committed_rows(*db_)); // ... and went with the outer rollback
 }
 
 TEST_F(MethRun, UnknownMethodIsReported)
@@ -243,17 +244,17 @@ TEST_F(MethRun, UnknownMethodIsReported)
 TEST_F(MethRun, FunctionRowFollowsClassAndConditions)
 {
     EXPECT_EQ(1, run("PICK", "A=1", "Item"));
-    EXPECT_EQ("<none>", g_seen_options);  // "--" hands the handler no options
-    EXPECT_EQ(3, run("PICK", nullptr, "DOC"));  // the "*" row
+    EXPECT_EQ("<none>", g_seen_options);       // "--" hands the handler no options
+    EXPECT_EQ(3, run("PICK", nullptr, "DOC")); // the "*" row
     EXPECT_EQ(1, committed_rows(*db_));
 }
 
 TEST_F(MethRun, CompositeRunsSubMethodsByAlias)
 {
     EXPECT_EQ(1, run("COMP", "K=5"));
-    EXPECT_EQ(2, g_calls);  // FAIL, then C; B skipped
+    EXPECT_EQ(2, g_calls); // FAIL, then C; B skipped
     EXPECT_EQ("K=5", g_seen_options);
-    EXPECT_EQ(2, committed_rows(*db_));  // the last sub-method decides: FAIL's row is committed too
+    EXPECT_EQ(2, committed_rows(*db_)); // the last sub-method decides: FAIL's row is committed too
 }
 
 TEST_F(MethRun, MethodCallingItselfIsStopped)
@@ -363,8 +364,8 @@ TEST_F(MethRun, RowsDeletedByTheHandlerAreSkippedAndAnEmptyListEndsTheRun)
         const char *options;
         std::vector<std::string> seen;
     } cases[] = {
-        {"DEL=C", {"a", "bad"}},  // c is gone: skipped, and the run counts as done
-        {"DEL=ALL", {"a"}},       // nothing left to run on
+        {"DEL=C", {"a", "bad"}}, // c is gone: skipped, and the run counts as done
+        {"DEL=ALL", {"a"}},      // nothing left to run on
     };
     for (const auto &c : cases) {
         FrmFrame *frame = list_frame();
@@ -386,9 +387,9 @@ TEST_F(MethRun, EventRunsTheFirstRowWhoseConditionHolds)
         short result;
         int calls;
     } cases[] = {
-        {{"C_FALSE", "C_TRUE", "C_TRUE"}, 3, 1},   // only the second row (FAIL) runs
+        {{"C_FALSE", "C_TRUE", "C_TRUE"}, 3, 1},     // only the second row (FAIL) runs
         {{"C_FALSE", "C_UNKNOWN", "C_FALSE"}, 1, 0}, // nothing holds, an unknown name is false
-        {{"", "C_TRUE", "C_TRUE"}, 1, 1},           // a row without condition always holds
+        {{"", "C_TRUE", "C_TRUE"}, 1, 1},            // a row without condition always holds
     };
     for (const auto &c : cases) {
         FrmEvent events[4] = {};

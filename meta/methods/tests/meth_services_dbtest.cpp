@@ -34,11 +34,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::vector<std::string> rows;
-        for (auto &r : class_rows("ITEM", 1, {"ITEM_KEY", "REVISION"})) rows.push_back(r);
+        for (auto &r : class_rows("ITEM", 1, {"ITEM_KEY", "REVISION"}))
+            rows.push_back(r);
         for (auto &r : class_rows("ITEM_PS_DEF", 12, {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}))
             rows.push_back(r);
-        for (auto &r : class_rows("CHECK_ITEM", 34, {"ITEM_KEY_FROM", "REVISION_FROM", "ITEM_KEY_TO", "REVISION_TO",
-                                                     "CHECKED_BY", "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}))
+        for (auto &r : class_rows("CHECK_ITEM", 34,
+                                  {"ITEM_KEY_FROM", "REVISION_FROM", "ITEM_KEY_TO", "REVISION_TO", "CHECKED_BY",
+                                   "CHECKED_DATE", "CHECKED_TIME", "CHECK_TYPE"}))
             rows.push_back(r);
         for (const std::string &row : rows)
             exec(row);
@@ -74,22 +76,24 @@ protected:
     void item(const char *key, const char *rev, int status, int generic, int from = 20200101, int thru = 20991231,
               const char *systime = "2024", const char *name = "an item", int signal = 0)
     {
-        insert("ITEM", {{"ITEM_KEY", q(key)},
-                        {"REVISION", q(rev)},
-                        {"STATUS", std::to_string(status)},
-                        {"GENERIC", std::to_string(generic)},
-                        {"SIGNAL_CODE", std::to_string(signal)},
-                        {"ITEM_NAME", q(name)},
-                        {"DATE_EFF_FROM", std::to_string(from)},
-                        {"DATE_EFF_THRU", std::to_string(thru)},
-                        {"ZZ_SYSTIME", q(systime)}});
+        insert("ITEM",
+               {{"ITEM_KEY", q(key)},
+                {"REVISION", q(rev)},
+                {"STATUS", std::to_string(status)},
+                {"GENERIC", std::to_string(generic)},
+                {"SIGNAL_CODE", std::to_string(signal)},
+                {"ITEM_NAME", q(name)},
+                {"DATE_EFF_FROM", std::to_string(from)},
+                {"DATE_EFF_THRU", std::to_string(thru)},
+                {"ZZ_SYSTIME", q(systime)}});
     }
     void child(const char *parent, const char *rev, const char *child_key, const char *find_no)
     {
-        insert("ITEM_PS_DEF", {{"PARENT_ITEM", q(parent)},
-                               {"PARENT_REVISION", q(rev)},
-                               {"CHILD_ITEM", q(child_key)},
-                               {"FIND_NO", q(find_no)}});
+        insert("ITEM_PS_DEF",
+               {{"PARENT_ITEM", q(parent)},
+                {"PARENT_REVISION", q(rev)},
+                {"CHILD_ITEM", q(child_key)},
+                {"FIND_NO", q(find_no)}});
     }
     static std::string q(const char *text) { return std::string("'") + text + "'"; }
     // Rows of a table, counted through the SQL layer (this session's view).
@@ -221,14 +225,12 @@ TEST_F(MethServices, ActiveRevisionPrefersReleasedRowsInTheWindow)
         int from, thru;
         const char *revision;
     } cases[] = {
-        {"P", 20240601, 20240701, "1"}, // valid at the start date
-        {"P", 20231201, 20240201, "1"}, // starts inside the window
-        {"P", 20240601, 20250601, "2"}, // two rows: the newest ZZ_SYSTIME wins
-        {"P", 20260101, 20260201, "2"},
-        {"P", 20110101, 20110201, "3"}, // no released row: status 0
-        {"Q", 20240101, 20240201, "2"}, // newest ZZ_SYSTIME first
-        {"R", 20240101, 20240201, nullptr},
-        {"P' OR '1'='1", 20240101, 20240201, nullptr},
+        {"P", 20240601, 20240701, "1"},                                     // valid at the start date
+        {"P", 20231201, 20240201, "1"},                                     // starts inside the window
+        {"P", 20240601, 20250601, "2"},                                     // two rows: the newest ZZ_SYSTIME wins
+        {"P", 20260101, 20260201, "2"},     {"P", 20110101, 20110201, "3"}, // no released row: status 0
+        {"Q", 20240101, 20240201, "2"},                                     // newest ZZ_SYSTIME first
+        {"R", 20240101, 20240201, nullptr}, {"P' OR '1'='1", 20240101, 20240201, nullptr},
     };
     for (const auto &c : cases) {
         char *revision = nullptr;
@@ -268,9 +270,10 @@ TEST_F(MethServices, ActiveRevisionConditionIsAppendedToTheCallersText)
     std::snprintf(text, 8, "X ");
     int32_t size = 8;
     ASSERT_EQ(DCOM_REV_CondForActiveVers(item_descr, "ITEM", 20240105, 1, &text, &size), 1);
-    EXPECT_STREQ(text, "X SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
-                       "STM.ITEM_KEY=TRG.ITEM_KEY AND STM.REVISION=TRG.REVISION AND STM.DATE_EFF_FROM <= 20240105 AND "
-                       "STM.DATE_EFF_THRU > 20240105 ");
+    EXPECT_STREQ(text,
+                 "X SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
+                 "STM.ITEM_KEY=TRG.ITEM_KEY AND STM.REVISION=TRG.REVISION AND STM.DATE_EFF_FROM <= 20240105 AND "
+                 "STM.DATE_EFF_THRU > 20240105 ");
     EXPECT_EQ(size % 100, 0);
     EXPECT_GT(size, static_cast<int32_t>(std::strlen(text)));
     std::free(text);
@@ -278,8 +281,9 @@ TEST_F(MethServices, ActiveRevisionConditionIsAppendedToTheCallersText)
     size = 0;
     // Without dates of effect in the descriptor and without the revision match.
     ASSERT_EQ(DCOM_REV_CondForActiveVers(nullptr, "ITEM", 20240105, 0, &text, &size), 1);
-    EXPECT_STREQ(text, "SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
-                       "STM.ITEM_KEY=TRG.ITEM_KEY ");
+    EXPECT_STREQ(text,
+                 "SPEC_COND=(TRG.ZZ_SYSTIME=(select MAX(STM.ZZ_SYSTIME) from ITEM STM                 where "
+                 "STM.ITEM_KEY=TRG.ITEM_KEY ");
     std::free(text);
     text = nullptr;
     EXPECT_EQ(DCOM_REV_CondForActiveVers(item_descr, "USERS", 0, 1, &text, &size), 3);
@@ -298,7 +302,8 @@ TEST_F(MethServices, CopyIntoAnotherClassGivesTheCopyItsOwnIdentity)
     for (std::string row : class_rows("CHECK_ITEM", 35, {"ITEM_KEY_FROM"})) {
         for (size_t at; (at = row.find("'CHECK_ITEM'")) != std::string::npos;)
             row.replace(at, 12, "'CHECK_COPY'");
-        if (row.find("INSERT INTO ZZ_IDENTIFIERS") == std::string::npos && row.find("ZZ_KEYS_IN_ID") == std::string::npos)
+        if (row.find("INSERT INTO ZZ_IDENTIFIERS") == std::string::npos &&
+            row.find("ZZ_KEYS_IN_ID") == std::string::npos)
             exec(row);
     }
     exec("INSERT INTO ZZ_IDENTIFIERS VALUES (35, 1, 'CHECK_COPY', ' ', 0)");
@@ -310,8 +315,8 @@ TEST_F(MethServices, CopyIntoAnotherClassGivesTheCopyItsOwnIdentity)
     MDscEl *key = nullptr;
     ASSERT_EQ(MDscCreateIdentObj(&key, 0, 1, nullptr, "CHECK_ITEM", 0), 1);
     const std::map<std::string, const char *> key_values = {
-        {"ITEM_KEY_FROM", "K1"}, {"REVISION_FROM", "A"},  {"ITEM_KEY_TO", " "},  {"REVISION_TO", " "},
-        {"CHECKED_BY", " "},     {"CHECKED_DATE", "0"}, {"CHECKED_TIME", "0"}, {"CHECK_TYPE", "3"}};
+        {"ITEM_KEY_FROM", "K1"}, {"REVISION_FROM", "A"}, {"ITEM_KEY_TO", " "},  {"REVISION_TO", " "},
+        {"CHECKED_BY", " "},     {"CHECKED_DATE", "0"},  {"CHECKED_TIME", "0"}, {"CHECK_TYPE", "3"}};
     for (const auto &[name, value] : key_values)
         ASSERT_EQ(MDscSetValueType(key, name.c_str(), KDT_STR_TYPE, 0, value), 1) << name;
     EXPECT_EQ(DCOM_Gen_CopyDB(key, "check_item", "CHECK_ITEM", 1), 1); // the same class: nothing

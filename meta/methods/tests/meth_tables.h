@@ -16,8 +16,7 @@
 
 namespace methtest {
 
-inline void create_tables_with_rows(std::initializer_list<const char *> tables,
-                                    std::span<const char *const> rows)
+inline void create_tables_with_rows(std::initializer_list<const char *> tables, std::span<const char *const> rows)
 {
     for (const char *table : tables) {
         const SchemaTable *t = SCHEMA_FindTable(table);

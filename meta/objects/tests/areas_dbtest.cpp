@@ -47,7 +47,8 @@ protected:
     {
         setenv("VPDM_NETNODE", "HOSTA", 1);
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FRM_CurrObjFree(nullptr, "NETNODE");
         std::vector<std::string> rows = base_class_rows({"AREA", "AREA_NETNODE", "NETNODE", "DATASET"});
         const std::vector<std::string> data = {
@@ -87,7 +88,7 @@ TEST_F(AreasDb, AreaNameAsTheCurrentHostReachesIt)
         {"REMOTE", 1, "/mnt/b/remote"}, // another host's area, with a path for this one
         {"FAR", 5, nullptr},            // another host's area without one
         {"FARREL", 5, nullptr},
-        {"NOHOST", 1, "/shared"},       // an area of no host keeps its own name
+        {"NOHOST", 1, "/shared"}, // an area of no host keeps its own name
         {"MISSING", 5, nullptr},
     };
     for (const Case &c : cases) {
@@ -122,8 +123,9 @@ TEST_F(AreasDb, AreaRowsAppendTheCurrentHostsPathAfterThePrimaryRow)
         }
         seen.push_back(row);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"REMOTE|/b/remote|HOSTB|host b", "REMOTE|/mnt/b/remote|HOSTA|host a",
-                                              "FAR|/b/far|HOSTB|host b"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"REMOTE|/b/remote|HOSTB|host b", "REMOTE|/mnt/b/remote|HOSTA|host a",
+                                        "FAR|/b/far|HOSTB|host b"}));
     ArrayMDscToBase(rows);
     ArrayFree(rows, 1);
     DCOM_FreeAreaLayouts(layouts);
@@ -207,7 +209,8 @@ TEST_F(AreasDb, DatasetListShowsAreaNamesAndListsEachAreaOnce)
     ASSERT_EQ(DCOM_PrepareDsetAreas(&areas.obj, &dsets.obj, OPEN_FLEXIBLE), 1);
 
     const std::vector<std::string> names = {"/mnt/b/remote", "/mnt/b/remote", "<Not Defined>", "/b/rel", ""};
-    for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(dsets.at(r, "AREA_NAME"), names[r]) << r;
+    for (int32_t r = 0; r < 5; ++r)
+        EXPECT_EQ(dsets.at(r, "AREA_NAME"), names[r]) << r;
     EXPECT_EQ(dsets.at(2, "AREA_DESCR"), "far away");
 
     // REMOTE once, with its primary row and the current host's path.
@@ -313,8 +316,12 @@ TEST_F(AreasDb, HostCheckAtLogIn)
 TEST(AreaPaths, RemovePathKeepsOnlyTheFileName)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/vault/a/b.dwg", "b.dwg"},       {"C:\\work\\x.prt", "x.prt"}, {"../../etc/passwd", "passwd"},
-        {"D:name.txt", "name.txt"},        {"plain.txt", "plain.txt"},   {"dir/", ""},
+        {"/vault/a/b.dwg", "b.dwg"},
+        {"C:\\work\\x.prt", "x.prt"},
+        {"../../etc/passwd", "passwd"},
+        {"D:name.txt", "name.txt"},
+        {"plain.txt", "plain.txt"},
+        {"dir/", ""},
         {"", ""},
     };
     for (const auto &[in, out] : cases) {

@@ -24,7 +24,8 @@ inline std::vector<std::map<std::string, std::string>> read_dat(const std::strin
         std::size_t at = 0;
         while (at < line.size()) {
             const std::size_t eq = line.find("='", at);
-            if (eq == std::string::npos) break;
+            if (eq == std::string::npos)
+                break;
             std::string value;
             std::size_t p = eq + 2;
             for (; p < line.size(); ++p) {
@@ -51,7 +52,8 @@ inline std::string insert_of(const char *table, const std::map<std::string, std:
     for (const auto &[k, v] : row) {
         cols += (cols.empty() ? "" : ", ") + k;
         std::string q;
-        for (char c : v) q += c == '\'' ? std::string("''") : std::string(1, c);
+        for (char c : v)
+            q += c == '\'' ? std::string("''") : std::string(1, c);
         vals += (vals.empty() ? "'" : ", '") + q + "'";
     }
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
@@ -63,16 +65,19 @@ inline std::vector<std::string> base_class_rows(const std::set<std::string> &cla
     std::vector<std::string> out;
     std::set<std::string> idents;
     for (auto &r : read_dat("zz_class_ctlg.dat"))
-        if (classes.count(r["CLASS_ID"])) out.push_back(insert_of("ZZ_CLASS_CTLG", r));
+        if (classes.count(r["CLASS_ID"]))
+            out.push_back(insert_of("ZZ_CLASS_CTLG", r));
     for (auto &r : read_dat("zz_class_attr.dat"))
-        if (classes.count(r["CLASS_ID"])) out.push_back(insert_of("ZZ_CLASS_ATTR", r));
+        if (classes.count(r["CLASS_ID"]))
+            out.push_back(insert_of("ZZ_CLASS_ATTR", r));
     for (auto &r : read_dat("zz_identifiers.dat"))
         if (classes.count(r["CLASS_ID"])) {
             idents.insert(r["IDENTIFIER_ID"]);
             out.push_back(insert_of("ZZ_IDENTIFIERS", r));
         }
     for (auto &r : read_dat("zz_keys_in_id.dat"))
-        if (idents.count(r["IDENTIFIER_ID"])) out.push_back(insert_of("ZZ_KEYS_IN_ID", r));
+        if (idents.count(r["IDENTIFIER_ID"]))
+            out.push_back(insert_of("ZZ_KEYS_IN_ID", r));
     return out;
 }
 

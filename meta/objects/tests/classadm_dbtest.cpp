@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const std::vector<std::string> rows = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TT_A', '', 0, 0)",
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TL_A', '', 0, 0)",
@@ -57,7 +58,8 @@ TEST_F(ClassAdmDb, TreeTypeTablesAreCopiedAndDroppedTogether)
     std::vector<EsqlIndexInfo> indexes;
     ASSERT_EQ(esql_table_indexes("TT_B", &indexes), 0);
     bool renamed = false;
-    for (const EsqlIndexInfo &i : indexes) renamed = renamed || (i.name == "TT_B_NAME" && i.unique);
+    for (const EsqlIndexInfo &i : indexes)
+        renamed = renamed || (i.name == "TT_B_NAME" && i.unique);
     EXPECT_TRUE(renamed);
 
     // The walk follows the metadata of the new classes (copied separately).
@@ -91,7 +93,7 @@ TEST_F(ClassAdmDb, AFailedRunDropsOnlyWhatItCreated)
         std::string code;
     };
     const std::vector<Case> refused = {
-        {"OTHERA", "A", "S-0020-INVALID_VALUE"},          // not of the tree type
+        {"OTHERA", "A", "S-0020-INVALID_VALUE"},             // not of the tree type
         {"TT_A; DROP TABLE X", "A", "S-0020-INVALID_VALUE"}, // not a name
     };
     for (const Case &c : refused) {

@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The object store keeps the counter of objects it inserts.
         exec(attr_row("OBJ_ITEM", "ZZ_COUNTER", " ", " ", 0, 0, 6, 4, 0, " ", 0, 0, 7));
         exec(attr_row("OBJ_LINK", "ZZ_COUNTER", " ", " ", 0, 0, 6, 4, 0, " ", 0, 0, 6));
@@ -108,11 +109,11 @@ TEST_F(ClassCopyDb, ARefusedGroupIsSkippedAndTheOthersCopied)
         long as_child;
     };
     const std::vector<Case> cases = {
-        {"C", nullptr, 1, 1},
-        {"D", "OBJ_LINK.GROUP == 0", 0, 1}, // the key reference (group 1) refused
+        {"C", nullptr, 1, 1}, {"D", "OBJ_LINK.GROUP == 0", 0, 1}, // the key reference (group 1) refused
     };
     for (const Case &c : cases) {
-        if (c.rule) exec(std::string("INSERT INTO ZZ_ACTION_AUTH VALUES (20, 'OBJ_LINK', ' ', '") + c.rule + "')");
+        if (c.rule)
+            exec(std::string("INSERT INTO ZZ_ACTION_AUTH VALUES (20, 'OBJ_LINK', ' ', '") + c.rule + "')");
         free_buffers();
         Dsc source, copy;
         source_and_copy(c.no, source, copy);
@@ -152,7 +153,8 @@ protected:
     void SetUp() override
     {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> rows = base_class_rows({"ZZ_MASK"});
         const std::vector<std::string> more = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('ZT_A', '', 0, 0)",
@@ -206,7 +208,7 @@ TEST_F(NewClassDb, RefusedNamesCreateNothing)
         std::string code;
     };
     const std::vector<Case> cases = {
-        {"ZT_A", "OBJ_ITEM", "A", "B", "S-0020-INVALID_VALUE"},      // not the source's class of the new suffix
+        {"ZT_A", "OBJ_ITEM", "A", "B", "S-0020-INVALID_VALUE"}, // not the source's class of the new suffix
         {"ZT_A", "ZT_A; DROP TABLE X", "A", "B", "S-0020-INVALID_VALUE"},
         {"ZT_A", "ZT_A", "A", "A", "S-0010-TRANS-TABLEALREADYEXSIST"}, // exists
         {"ZT_NONE", "ZT_B", "NONE", "B", "S-0004-TRANS-TABNOTFOUND"},

@@ -35,7 +35,9 @@ protected:
         std::strcpy(o.id, "PANEL");
         o.frame = frame_;
         o.fields = static_cast<FrmField *>(std::calloc(4, sizeof(FrmField)));
-        const char *fields[][3] = {{"F_NO", "ITEM", "ITEM_NO"}, {"F_X", "", "X"}, {"F_DS", "ITEM", "DESCRIPTION"},
+        const char *fields[][3] = {{"F_NO", "ITEM", "ITEM_NO"},
+                                   {"F_X", "", "X"},
+                                   {"F_DS", "ITEM", "DESCRIPTION"},
                                    {"F_FN", "FOLDER", "FOLDER_NO"}};
         for (auto &s : fields) {
             FrmField &f = o.fields[o.field_count++];
@@ -60,7 +62,8 @@ protected:
 std::string names(const MDscEl *d)
 {
     std::string s;
-    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) s += std::string(i ? "," : "") + d[i].name;
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+        s += std::string(i ? "," : "") + d[i].name;
     return s;
 }
 
@@ -91,7 +94,8 @@ TEST_F(FrmSvc, DisplayedFieldsUnderAttributeNamesAndFieldIds)
 TEST_F(FrmSvc, AccessModeAndVisibilityOfNamedOrListedFields)
 {
     MDscEl *d = nullptr;
-    for (const char *n : {"F_NO", "DESCRIPTION", "F_X"}) MDscAddEl(&d, 1, n, KDT_STR_TYPE, 10, 0, nullptr);
+    for (const char *n : {"F_NO", "DESCRIPTION", "F_X"})
+        MDscAddEl(&d, 1, n, KDT_STR_TYPE, 10, 0, nullptr);
     auto field = [&](const char *id) { return FRM_GetFldByID(id, panel_); };
 
     DCOM_SetAccessMode(panel_, d, 0, 2, nullptr, 0);
@@ -126,7 +130,8 @@ TEST_F(FrmSvc, EntityStoredInClientDataReplacesOneOfTheSameName)
     ASSERT_NE(ctx.cld, nullptr);
     EXPECT_EQ(ctx.cld, frame_->cld);
     int count = 0;
-    for (DataObj *o = SetGetAddressByNo(ctx.cld, 0); o != nullptr; o = SetGetAddressByNo(ctx.cld, ++count)) {}
+    for (DataObj *o = SetGetAddressByNo(ctx.cld, 0); o != nullptr; o = SetGetAddressByNo(ctx.cld, ++count)) {
+    }
     EXPECT_EQ(count, 1);
     DataObj *stored = SetGetAddressByName(ctx.cld, "KEEP");
     ASSERT_NE(stored, nullptr);
@@ -140,12 +145,12 @@ TEST_F(FrmSvc, AliasListsSplitIntoOneBlock)
         std::vector<std::string> names;
     };
     const std::string long_list = "M1 M2 " + std::string(40, 'X') + " M10 M11 M12 M13 M14 M15";
-    for (const Case &c : std::vector<Case>{{"M1 M2", {"M1", "M2"}},
-                                           {"  M3   M1 ", {"M3", "M1"}},
-                                           {"", {}},
-                                           {nullptr, {}},
-                                           {long_list.c_str(),
-                                            {"M1", "M2", std::string(32, 'X'), "M10", "M11", "M12", "M13", "M14", "M15"}}}) {
+    for (const Case &c : std::vector<Case>{
+             {"M1 M2", {"M1", "M2"}},
+             {"  M3   M1 ", {"M3", "M1"}},
+             {"", {}},
+             {nullptr, {}},
+             {long_list.c_str(), {"M1", "M2", std::string(32, 'X'), "M10", "M11", "M12", "M13", "M14", "M15"}}}) {
         char **names = nullptr;
         short count = -1;
         ASSERT_EQ(DCOM_MakeAliasList(c.text, &names, &count), 1);

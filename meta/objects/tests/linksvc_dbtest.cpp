@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         ObjSvcDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         opener_frame_ = frame("OPENER");
         frame_ = frame("LINKS", opener_frame_);
         frame_->invocation_ctx = &opener_;
@@ -35,7 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        if (param_) SetFree(param_, 1);
+        if (param_)
+            SetFree(param_, 1);
         ObjSvcDb::TearDown();
     }
     // A PARAM entity of String values in the context's client data.
@@ -81,11 +83,13 @@ TEST_F(LinkSvc, LinkOptionsComeFromTheMethodThenFromTheMethodThatOpenedTheFrame)
         const std::string &own = c.own;
         ctx_.options = own.c_str();
         opener_.options = c.opened_by;
-        if (!c.param.empty()) param(c.param);
+        if (!c.param.empty())
+            param(c.param);
         char lnk[33] = "x", trg[33] = "x", src[33] = "x";
         EXPECT_EQ(DCOM_Link_GetParam(&ctx_, lnk, trg, src), c.rc) << own;
         EXPECT_EQ(std::string(lnk) + "|" + trg + "|" + src, c.lnk + "|" + c.trg + "|" + c.src) << own;
-        if (param_) SetFree(param_, 1);
+        if (param_)
+            SetFree(param_, 1);
         param_ = nullptr;
         ctx_.cld = nullptr;
     }
@@ -107,7 +111,8 @@ TEST_F(LinkSvc, ExternalAliasesAndMemberAliases)
         Dsc aliases;
         ASSERT_EQ(DCOM_Link_GetExtAliases(&ctx_, fallback, &aliases), 1);
         std::string got;
-        for (short i = 0; aliases.d && aliases.d[i].name; ++i) got += std::string(aliases.d[i].name) + "=" + text_of(aliases, aliases.d[i].name) + " ";
+        for (short i = 0; aliases.d && aliases.d[i].name; ++i)
+            got += std::string(aliases.d[i].name) + "=" + text_of(aliases, aliases.d[i].name) + " ";
         EXPECT_EQ(got, fallback ? "LNK=L M1=P M2=C " : "LNK=L M2=C ");
     }
 
@@ -137,8 +142,7 @@ TEST_F(LinkSvc, AdditionalAttributesAreThoseBesidesTheMemberReferences)
           attr_row("FLD_PLAIN", "ZZ_OWNER", " ", " ", 0, 0, 3, 2, 0, " ", 0, 0, 4),
           "INSERT INTO ZZ_IDENTIFIERS VALUES (963, 1, 'FLD_PLAIN', ' ', 1)",
           "INSERT INTO ZZ_KEYS_IN_ID VALUES (963, 1, 'FOLDER_NO')",
-          "INSERT INTO ZZ_KEYS_IN_ID VALUES (963, 2, 'ITEM_NO')",
-          "INSERT INTO ZZ_KEYS_IN_ID VALUES (963, 3, 'REV')"});
+          "INSERT INTO ZZ_KEYS_IN_ID VALUES (963, 2, 'ITEM_NO')", "INSERT INTO ZZ_KEYS_IN_ID VALUES (963, 3, 'REV')"});
     free_buffers();
     struct Case {
         const char *link;
@@ -146,15 +150,14 @@ TEST_F(LinkSvc, AdditionalAttributesAreThoseBesidesTheMemberReferences)
         const char *one_more;
         short flag;
     };
-    for (const Case &c : std::vector<Case>{{"FLD_ITEM", {"M1"}, "M2", 1},
-                                           {"FLD_PLAIN", {"M1"}, "M2", 0},
-                                           {"FLD_PLAIN", {}, "M2", 1}}) {
+    for (const Case &c :
+         std::vector<Case>{{"FLD_ITEM", {"M1"}, "M2", 1}, {"FLD_PLAIN", {"M1"}, "M2", 0}, {"FLD_PLAIN", {}, "M2", 1}}) {
         LinkDescr *ld = nullptr;
         short n = 0;
         ASSERT_EQ(DQUR_CreateLinkDescriptor(c.link, nullptr, nullptr, &ld, &n), 1);
         short flag = -1;
-        EXPECT_EQ(DCOM_Link_IsAddAttr(c.link, c.aliases.data(), static_cast<short>(c.aliases.size()), c.one_more, ld,
-                                      n, &flag),
+        EXPECT_EQ(DCOM_Link_IsAddAttr(c.link, c.aliases.data(), static_cast<short>(c.aliases.size()), c.one_more, ld, n,
+                                      &flag),
                   1);
         EXPECT_EQ(flag, c.flag) << c.link << " " << c.aliases.size();
         delete[] ld;
@@ -183,7 +186,8 @@ TEST_F(LinkSvc, ActiveRevisionByDateAndStatus)
                                            {"K2", KDT_EMPTY_DATE, 4, "A"},
                                            {"K1' OR 'a'='a", KDT_EMPTY_DATE, 255, nullptr}}) {
         char *rev = DVRS_REV_GetActiveRev("OBJ_REVD", c.key, c.date, c.mask);
-        EXPECT_EQ(rev ? std::string(rev) : "<none>", c.rev ? c.rev : "<none>") << c.key << " " << c.date << " " << c.mask;
+        EXPECT_EQ(rev ? std::string(rev) : "<none>", c.rev ? c.rev : "<none>")
+            << c.key << " " << c.date << " " << c.mask;
         std::free(rev);
     }
     EXPECT_EQ(DVRS_REV_GetActiveRev("OBJ_FOLDER", "F1", KDT_EMPTY_DATE, 255), nullptr) << "no REVISION in its key";

@@ -19,14 +19,18 @@ using namespace objsvctest;
 
 int g_answer = 1;
 int g_asked = 0;
-int answer_question(const MessLine *, int) { return ++g_asked, g_answer; }
+int answer_question(const MessLine *, int)
+{
+    return ++g_asked, g_answer;
+}
 
 class MassUpd : public ObjSvcDb {
 protected:
     void SetUp() override
     {
         ObjSvcDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         STUP_Free();
         g_asked = 0;
         list_frame_ = frame("LIST_FRAME");
@@ -109,10 +113,12 @@ TEST_F(MassUpd, SetClauseHoldsOnlyFilledFieldsOutsideTheKey)
 
 TEST_F(MassUpd, UpdatesTheSelectedRowsThatStillExist)
 {
-    for (const char *no : {"A-1", "A-2", "A-3", "A-4"}) add_item("OBJ_ITEM", no, "A", "old");
+    for (const char *no : {"A-1", "A-2", "A-3", "A-4"})
+        add_item("OBJ_ITEM", no, "A", "old");
     FrmObject *list = item_list();
     std::vector<int32_t> ids;
-    for (const char *no : {"A-1", "A-2", "A-3", "A-4"}) ids.push_back(add_row(list, {{"NO", no}, {"RV", "A"}, {"DS", "old"}}));
+    for (const char *no : {"A-1", "A-2", "A-3", "A-4"})
+        ids.push_back(add_row(list, {{"NO", no}, {"RV", "A"}, {"DS", "old"}}));
     // Rows 1 to 3 are selected; the second one leaves the list meanwhile.
     int32_t selected[] = {ids[0], ids[1], ids[2]};
     opener_.row_ids = selected;
@@ -144,9 +150,9 @@ TEST_F(MassUpd, RowsThatCannotDesignateTheirObjectAreNotWritten)
     add_item("OBJ_ITEM", "A-1", "A", "old");
     add_item("OBJ_ITEM", "A-2", "A", "old");
     // A list without the REV column: no row can give the whole key.
-    FrmObject *list = object(list_frame_, "NOREV", 1,
-                             {{"NO", "OBJ_ITEM", "ITEM_NO", KDT_STR_TYPE, 20},
-                              {"DS", "OBJ_ITEM", "DESCRIPTION", KDT_STR_TYPE, 40}});
+    FrmObject *list =
+        object(list_frame_, "NOREV", 1,
+               {{"NO", "OBJ_ITEM", "ITEM_NO", KDT_STR_TYPE, 20}, {"DS", "OBJ_ITEM", "DESCRIPTION", KDT_STR_TYPE, 40}});
     opener_.list_obj = list;
     int32_t ids[] = {add_row(list, {{"NO", "A-1"}})};
     opener_.row_ids = ids;
@@ -187,8 +193,9 @@ TEST_F(MassUpd, ReferencedObjectsAskTheUserUnlessTheSetupSaysOtherwise)
     EXPECT_EQ(DCOM_Obj_MassUpdate(&ctx_, set, key, nullptr, 0, nullptr), 3);
     EXPECT_EQ(g_asked, 1) << "DELETE_SIGN 0 refuses without asking";
     // The object store names the referencing objects (E-0007) each time it refuses.
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0007-TRANS-REFERENCED_OBJ", "E-0007-TRANS-REFERENCED_OBJ",
-                                                 "E-0117-COMM-REFERENCES_EXIST"}));
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"E-0007-TRANS-REFERENCED_OBJ", "E-0007-TRANS-REFERENCED_OBJ",
+                                        "E-0117-COMM-REFERENCES_EXIST"}));
 
     STUP_Free();
     g_answer = 1;

@@ -22,7 +22,10 @@ namespace {
 using namespace objsvctest;
 
 int g_answer = 1;
-int answer_question(const MessLine *, int) { return g_answer; }
+int answer_question(const MessLine *, int)
+{
+    return g_answer;
+}
 
 class ObjSvc : public ObjSvcDb {
 protected:
@@ -44,7 +47,8 @@ protected:
 std::vector<std::string> names_of(const MDscEl *d)
 {
     std::vector<std::string> out;
-    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i) out.emplace_back(d[i].name);
+    for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+        out.emplace_back(d[i].name);
     return out;
 }
 
@@ -92,14 +96,14 @@ TEST_F(ObjSvc, ListReferenceTakesTheKeyOrReadsTheStoredObject)
     const int id = add_item("OBJ_PART", "A-1", "B", "bracket");
     Ld l;
     FrmFrame *f = frame("F");
-    {   // The object holds the referenced key: taken as it is.
+    { // The object holds the referenced key: taken as it is.
         Dsc object(strings({{"ITEM_NO", "X-9"}, {"REV", "C"}, {"DESCRIPTION", "d"}}));
         Dsc out;
         ASSERT_EQ(LINK_List_CreateRefMDsc("FLD_ITEM", l.ld, l.n, "M2", object, &out, f), 1);
         EXPECT_EQ(text_of(out, "ITEM_NO") + "/" + text_of(out, "REV"), "X-9/C");
         EXPECT_EQ(FRM_CurrObjGet(f, "OBJ_ITEM", 1), nullptr);
     }
-    {   // Only the identity: the stored object (of a subclass) is read and
+    { // Only the identity: the stored object (of a subclass) is read and
         // becomes the frame's current object of the member class.
         Dsc object;
         ASSERT_EQ(ETRN_MDscCreateObjID(&object.d, 1, 1, nullptr, nullptr), 1);
@@ -160,8 +164,7 @@ TEST_F(ObjSvc, InsertLinkFillsReferencesFromTargetAndCurrentObjects)
     Dsc folder(strings({{"FOLDER_NO", "F1"}, {"DESCRIPTION", "plans"}}));
     current(top, "OBJ_FOLDER", folder);
     ASSERT_EQ(DCOM_Obj_InsertLink(child, "OBJ_ITEM", "FLD_ITEM", target, TRANS_END_COMMIT), 1);
-    EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO, REV, ZZ_OWNER FROM FLD_ITEM"),
-              std::vector<std::string>{"F1|A-1|B|1"});
+    EXPECT_EQ(rows("SELECT FOLDER_NO, ITEM_NO, REV, ZZ_OWNER FROM FLD_ITEM"), std::vector<std::string>{"F1|A-1|B|1"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FLD_ITEM WHERE ZZ_ID > 0"), std::vector<std::string>{"1"});
 
     // The same link again: reported unless the end mode leaves the
@@ -184,8 +187,8 @@ TEST_F(ObjSvc, RetrieveDBRefreshesThePanelByIdentityOrByAKey)
     add_item("OBJ_ITEM", "A-2", "A", "plate");
     FrmFrame *f = frame("F");
     // A list without ZZ_ID but with a complete key, and one with neither.
-    FrmObject *list = object(f, "LIST", 1,
-                             {{"NO", "OBJ_ITEM", "ITEM_NO", KDT_STR_TYPE, 20}, {"RV", "OBJ_ITEM", "REV", KDT_STR_TYPE, 4}});
+    FrmObject *list = object(
+        f, "LIST", 1, {{"NO", "OBJ_ITEM", "ITEM_NO", KDT_STR_TYPE, 20}, {"RV", "OBJ_ITEM", "REV", KDT_STR_TYPE, 4}});
     FrmObject *ids = object(f, "IDS", 1,
                             {{"ID", "OBJ_ITEM", "ZZ_ID", KDT_OBJECT_ID_TYPE, 4},
                              {"DB", "OBJ_ITEM", "DB_ZZ_ID", KDT_DB_ID_TYPE, 2},

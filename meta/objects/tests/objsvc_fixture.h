@@ -41,7 +41,7 @@ using namespace objtest;
 
 struct FieldSpec {
     const char *id;
-    const char *cls;   // "" for a field bound to no class
+    const char *cls; // "" for a field bound to no class
     const char *attr;
     short type;
     short length;
@@ -52,7 +52,8 @@ protected:
     void SetUp() override
     {
         ObjDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> rows = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('OBJ_FOLDER', '', 0, 0)",
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('FLD_ITEM', '', 0, 0)",
@@ -91,7 +92,8 @@ protected:
             "NULL, DATE_EFF_THRU DECIMAL(10,0) NOT NULL, ZZ_SYSTIME DECIMAL(10,0) NOT NULL)",
         };
         FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
+        for (const std::string &r : rows)
+            ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
         commit();
         free_buffers();
     }
@@ -109,7 +111,8 @@ protected:
     void exec(std::initializer_list<std::string> statements)
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &s : statements) EXPECT_EQ(esql_execute_immediate(s.c_str()), 0) << s;
+        for (const std::string &s : statements)
+            EXPECT_EQ(esql_execute_immediate(s.c_str()), 0) << s;
         commit();
     }
     int add_folder(const char *no, const char *descr, const char *eo = " ")
@@ -145,14 +148,14 @@ protected:
         return &o;
     }
     // Appends a list row of String values by field id; returns its row id.
-    int32_t add_row(FrmObject *o, std::initializer_list<std::pair<const char *, const char *>> values,
-                    short select = 0)
+    int32_t add_row(FrmObject *o, std::initializer_list<std::pair<const char *, const char *>> values, short select = 0)
     {
         MDscEl *d = nullptr;
         for (auto &[id, v] : values) {
             const FrmField *fl = nullptr;
             for (short i = 0; i < o->field_count; ++i)
-                if (std::strcmp(o->fields[i].id, id) == 0) fl = &o->fields[i];
+                if (std::strcmp(o->fields[i].id, id) == 0)
+                    fl = &o->fields[i];
             EXPECT_NE(fl, nullptr) << id;
             EXPECT_EQ(MDscAddEl(&d, 1, id, KDT_STR_TYPE, 40, 0, v), 1);
             (void)fl;

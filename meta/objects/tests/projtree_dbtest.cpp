@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         SeededDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         std::vector<std::string> rows = {
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TITEM', '', 0, 0)",
             "INSERT INTO ZZ_CLASS_CTLG VALUES ('TREE_LNK', '', 0, 0)",
@@ -49,15 +50,13 @@ protected:
         };
         // A has B and C; B has D; D has A again (a cycle in the data).
         int id = 700;
-        for (auto [p, c] : std::vector<std::pair<const char *, const char *>>{{"A", "B"}, {"A", "C"}, {"B", "D"}, {"D", "A"}})
+        for (auto [p, c] :
+             std::vector<std::pair<const char *, const char *>>{{"A", "B"}, {"A", "C"}, {"B", "D"}, {"D", "A"}})
             rows.push_back("INSERT INTO TREE_LNK VALUES (" + std::to_string(++id) + ", 1, '" + p + "', '" + c + "')");
         seed(rows);
     }
 
-    long links(const char *project)
-    {
-        return count("TITEM_PRJ", strings({{"PROJECT_ID", project}}, 15));
-    }
+    long links(const char *project) { return count("TITEM_PRJ", strings({{"PROJECT_ID", project}}, 15)); }
 };
 
 TEST_F(ProjTreeDb, SubtreeJoinsAndLeavesAProjectOnceEvenOverACycle)
@@ -77,9 +76,9 @@ TEST_F(ProjTreeDb, SubtreeJoinsAndLeavesAProjectOnceEvenOverACycle)
 TEST_F(ProjTreeDb, OwnerMovesWithTheSubtree)
 {
     FSQL_SetTransState(TRANS_CHANGES);
-    for (const char *row : {"UPDATE TITEM_PRJ SET ZZ_OWNER=1 WHERE ITEM_KEY='C'",
-                            "INSERT INTO TITEM_PRJ VALUES (801, 1, 'A', 'P1', 1)",
-                            "INSERT INTO TITEM_PRJ VALUES (802, 1, 'B', 'P1', 1)"})
+    for (const char *row :
+         {"UPDATE TITEM_PRJ SET ZZ_OWNER=1 WHERE ITEM_KEY='C'", "INSERT INTO TITEM_PRJ VALUES (801, 1, 'A', 'P1', 1)",
+          "INSERT INTO TITEM_PRJ VALUES (802, 1, 'B', 'P1', 1)"})
         ASSERT_EQ(esql_execute_immediate(row), 0) << row;
     commit();
     // Clear A's owner link, remembering P1; then move the subtree to P2.
@@ -106,10 +105,11 @@ TEST_F(ProjTreeDb, DocumentDatasetsMoveToTheNewOwnerProject)
     FSQL_SetTransState(TRANS_CHANGES);
     for (int i = 1; i <= 3; ++i) {
         char row[512];
-        std::snprintf(row, sizeof row,
-                      "INSERT INTO DATASET VALUES (%d, 1, 0, 'DS%d', '1', 'f.dwg', 'A', 0, 0, 'P1', ' ', ' ', ' ', 0, 0, "
-                      "0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')",
-                      900 + i, i);
+        std::snprintf(
+            row, sizeof row,
+            "INSERT INTO DATASET VALUES (%d, 1, 0, 'DS%d', '1', 'f.dwg', 'A', 0, 0, 'P1', ' ', ' ', ' ', 0, 0, "
+            "0, 0, 0, 0, 0, 0, 0, ' ', ' ', ' ', ' ', ' ')",
+            900 + i, i);
         ASSERT_EQ(esql_execute_immediate(row), 0) << row;
     }
     for (const char *row : {"INSERT INTO DOC_DATASET VALUES (911, 1, 0, 'D1', '1', 'DS1', '1', ' ')",
@@ -117,9 +117,7 @@ TEST_F(ProjTreeDb, DocumentDatasetsMoveToTheNewOwnerProject)
                             "INSERT INTO DOC_DATASET VALUES (913, 1, 0, 'D2', '1', 'DS3', '1', ' ')"})
         ASSERT_EQ(esql_execute_immediate(row), 0) << row;
     commit();
-    auto in_project = [this](const char *project) {
-        return count("DATASET", strings({{"PROJECT_ID", project}}, 15));
-    };
+    auto in_project = [this](const char *project) { return count("DATASET", strings({{"PROJECT_ID", project}}, 15)); };
 
     Dsc move(strings({{"Project_ID", "P2"}, {"DOC_KEY", "D1"}}, 32));
     ASSERT_EQ(DCOM_ChangeDataSetOwner(move), 1);

@@ -23,7 +23,8 @@ protected:
     void seed(const std::vector<std::string> &rows)
     {
         FSQL_SetTransState(TRANS_CHANGES);
-        for (const std::string &r : rows) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
+        for (const std::string &r : rows)
+            ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
         commit();
         free_buffers();
     }

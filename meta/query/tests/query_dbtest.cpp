@@ -77,7 +77,8 @@ QueryCondRec cond_double(const char *name, const char *attr, const char *op, dou
 
 void free_conds(std::vector<QueryCondRec> &conds)
 {
-    for (QueryCondRec &c : conds) std::free(c.element.value);
+    for (QueryCondRec &c : conds)
+        std::free(c.element.value);
 }
 
 // Statement, value list and class aliases of one build, freed together.
@@ -89,7 +90,8 @@ struct Built {
     {
         std::free(statement);
         DQUR_FreeQueryDescr(&values, 0);
-        if (classes) MDscFree(classes, 1);
+        if (classes)
+            MDscFree(classes, 1);
     }
     std::string text() const { return statement ? statement : "<null>"; }
 };
@@ -99,7 +101,8 @@ protected:
     void SetUp() override
     {
         ObjDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(esql_execute_immediate("UPDATE ZZ_IDENTIFIERS SET LINK_TYPE=2 WHERE IDENTIFIER_ID=903"), 0);
         commit();
@@ -140,7 +143,8 @@ protected:
             str_rtrim(s);
             out.push_back(s);
         }
-        if (arr) ArrayFree(arr, 1);
+        if (arr)
+            ArrayFree(arr, 1);
         return out;
     }
 };
@@ -151,7 +155,7 @@ TEST_F(QueryDb, LinkDescriptorOrdersMembersAndHonoursAliases)
         const char *target;
         std::vector<std::pair<std::string, std::string>> aliases;
         std::vector<std::string> alias_of; // element aliases in order
-        std::vector<int> members;           // member numbers in order
+        std::vector<int> members;          // member numbers in order
         std::vector<int> shown;
     };
     const std::vector<Case> cases = {
@@ -208,8 +212,9 @@ TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
         ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
                   1);
-        EXPECT_EQ(b.text(), "SELECT DISTINCT C.ITEM_NO,C.REV FROM &C C,&L L WHERE "
-                            "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID)");
+        EXPECT_EQ(b.text(),
+                  "SELECT DISTINCT C.ITEM_NO,C.REV FROM &C C,&L L WHERE "
+                  "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID)");
         EXPECT_EQ(text_of(b.classes, "C"), "OBJ_ITEM");
         EXPECT_EQ(text_of(b.classes, "L"), "OBJ_LINK");
         EXPECT_EQ(run(b, sel), (std::vector<std::string>{"B1", "C1"}));
@@ -221,9 +226,10 @@ TEST_F(QueryDb, QueryByLinksBuildsJoinsAndFindsLinkedObjects)
         ASSERT_EQ(DQUR_CreateSelectQBL("OBJ_LINK", aliases, "M2", sel.data(), conds.data(), nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1),
                   1);
-        EXPECT_EQ(b.text(), "SELECT DISTINCT C.ITEM_NO,C.REV FROM &P P,&L L,&C C WHERE ((P.ITEM_NO)=&1) AND "
-                            "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID AND L.PARENT_NO=P.ITEM_NO AND "
-                            "L.PARENT_REV=P.REV)");
+        EXPECT_EQ(b.text(),
+                  "SELECT DISTINCT C.ITEM_NO,C.REV FROM &P P,&L L,&C C WHERE ((P.ITEM_NO)=&1) AND "
+                  "(L.CHILD_ID=C.ZZ_ID AND L.DB_CHILD_ID=C.DB_ZZ_ID AND L.PARENT_NO=P.ITEM_NO AND "
+                  "L.PARENT_REV=P.REV)");
         ASSERT_EQ(dqur_value_count(b.values), 1);
         EXPECT_STREQ(b.values[0].table, "OBJ_ITEM");
         EXPECT_STREQ(static_cast<const char *>(b.values[0].value), "A1");
@@ -260,18 +266,27 @@ TEST_F(QueryDb, QueryByDataBindsValuesAndOrdersByDefault)
         std::vector<std::string> rows;
     };
     std::vector<Case> cases;
-    cases.push_back({{cond("OBJ_ITEM", "DESCRIPTION", "=", "x"), QueryCondRec{}}, nullptr, " WHERE ((I.DESCRIPTION)=&1)",
+    cases.push_back({{cond("OBJ_ITEM", "DESCRIPTION", "=", "x"), QueryCondRec{}},
+                     nullptr,
+                     " WHERE ((I.DESCRIPTION)=&1)",
                      {"B%1", "a", "b_2"}});
     // "*" becomes "%", a literal "_" is escaped: only b_2 matches.
-    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "b_*"), QueryCondRec{}}, nullptr,
-                     " WHERE ((I.ITEM_NO) LIKE &1 escape '/')", {"b_2"}});
+    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "b_*"), QueryCondRec{}},
+                     nullptr,
+                     " WHERE ((I.ITEM_NO) LIKE &1 escape '/')",
+                     {"b_2"}});
     // A value with SQL in it stays a value.
-    cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "=", "x' OR '1'='1"), QueryCondRec{}}, nullptr,
-                     " WHERE ((I.ITEM_NO)=&1)", {}});
+    cases.push_back(
+        {{cond("OBJ_ITEM", "ITEM_NO", "=", "x' OR '1'='1"), QueryCondRec{}}, nullptr, " WHERE ((I.ITEM_NO)=&1)", {}});
     cases.push_back({{cond("OBJ_ITEM", "ITEM_NO", "<>", "Z", "("), cond_double("OBJ_ITEM", "WEIGHT", "=", 1.0, "OR"),
-                      [] { QueryCondRec r{}; std::strcpy(r.divider, ")"); return r; }()},
+                      [] {
+                          QueryCondRec r{};
+                          std::strcpy(r.divider, ")");
+                          return r;
+                      }()},
                      "I.STATUS=1",
-                     " WHERE (((I.ITEM_NO)<>&1 OR (I.WEIGHT)=&2)) AND I.STATUS=1", {"B%1", "a", "b_2"}});
+                     " WHERE (((I.ITEM_NO)<>&1 OR (I.WEIGHT)=&2)) AND I.STATUS=1",
+                     {"B%1", "a", "b_2"}});
     for (Case &c : cases) {
         Built b;
         ASSERT_EQ(DQUR_CreateSelectQBD("OBJ_ITEM", "I", sel.data(), c.conds.data(), nullptr, nullptr, nullptr,
@@ -316,8 +331,7 @@ TEST_F(QueryDb, MethodContextResolvesAuthorisationReferencesAndNoQauthSwitchesTh
     add_item("OBJ_ITEM", "A", "R1", "x");
     add_item("OBJ_PART", "B", "R1", "y");
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_ITEM', ' ', 'DESCRIPTION=&OPT.D')"),
-              0);
+    ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_QUERY_AUTH VALUES ('OBJ_ITEM', ' ', 'DESCRIPTION=&OPT.D')"), 0);
     commit();
     auto sel = columns({{"I", "ITEM_NO"}});
     struct Case {
@@ -384,7 +398,8 @@ TEST_F(QueryDb, StarSelectFillsEveryElementFromItsOwnColumn)
 
 TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
 {
-    for (const char *no : {"b", "B", "a", "A_", "Z"}) add_item("OBJ_ITEM", no, "R1", "x", no[0] == 'Z' ? 2 : 1);
+    for (const char *no : {"b", "B", "a", "A_", "Z"})
+        add_item("OBJ_ITEM", no, "R1", "x", no[0] == 'Z' ? 2 : 1);
     commit();
     struct Case {
         std::vector<std::pair<std::string, std::string>> attrs;
@@ -392,7 +407,8 @@ TEST_F(QueryDb, ClassStatementReadsTheClassInByteOrder)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {{{"DESCRIPTION", ""}, {"ITEM_NO", ""}}, "TRG.STATUS=1",
+        {{{"DESCRIPTION", ""}, {"ITEM_NO", ""}},
+         "TRG.STATUS=1",
          "SELECT DISTINCT TRG.DESCRIPTION, TRG.ITEM_NO FROM &TRG TRG WHERE TRG.STATUS=1 ORDER BY TRG.ITEM_NO"},
         {{}, nullptr, "SELECT DISTINCT * FROM &TRG TRG"},
     };
@@ -429,12 +445,14 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
         "CREATE TABLE OBJ_KW (ZZ_ID DECIMAL(10,0) NOT NULL, DB_ZZ_ID DECIMAL(5,0) NOT NULL, ITEM_ID DECIMAL(10,0) "
         "NOT NULL, DB_ITEM_ID DECIMAL(5,0) NOT NULL, KEYWORD CHAR(30) NOT NULL)",
     };
-    for (const std::string &r : seed) ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
+    for (const std::string &r : seed)
+        ASSERT_EQ(esql_execute_immediate(r.c_str()), 0) << r;
     commit();
     free_buffers();
-    const std::vector<std::pair<int, const char *>> keywords = {
-        {add_item("OBJ_ITEM", "K1", "R1", "x"), "RED"}, {0, "BIG"}, {add_item("OBJ_PART", "K2", "R1", "x"), "RED"},
-        {add_item("OBJ_ITEM", "K3", "R1", "x"), "BLUE"}};
+    const std::vector<std::pair<int, const char *>> keywords = {{add_item("OBJ_ITEM", "K1", "R1", "x"), "RED"},
+                                                                {0, "BIG"},
+                                                                {add_item("OBJ_PART", "K2", "R1", "x"), "RED"},
+                                                                {add_item("OBJ_ITEM", "K3", "R1", "x"), "BLUE"}};
     int owner = 0, id = 900;
     for (const auto &[item, word] : keywords) {
         owner = item ? item : owner;
@@ -462,8 +480,9 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
               1);
     const std::string exists = "EXISTS (SELECT 1 FROM OBJ_KW L WHERE (L.ITEM_ID=TRG.ZZ_ID AND "
                                "L.DB_ITEM_ID=TRG.DB_ZZ_ID) AND L.KEYWORD ";
-    EXPECT_EQ(b.text(), "SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG WHERE (" + exists + "= &1) OR NOT " + exists +
-                            " LIKE  &2 escape '/'))");
+    EXPECT_EQ(b.text(),
+              "SELECT DISTINCT TRG.ITEM_NO FROM &TRG TRG WHERE (" + exists + "= &1) OR NOT " + exists +
+                  " LIKE  &2 escape '/'))");
     EXPECT_EQ(run(b, sel), (std::vector<std::string>{"K1", "K2"}));
     ArrayMDscToBase(conds);
     ArrayFree(conds, 1);
@@ -538,7 +557,8 @@ TEST_F(QueryDb, KeywordQueryBindsKeywordsAndCombinesRows)
 TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
 {
     std::vector<FrmField> fields(3);
-    const char *const wanted[3][3] = {{"ITEM_NO", "OBJ_ITEM", "I"}, {"WEIGHT", "OBJ_ITEM", "I"}, {"DESCRIPTION", "OBJ_ITEM", ""}};
+    const char *const wanted[3][3] = {
+        {"ITEM_NO", "OBJ_ITEM", "I"}, {"WEIGHT", "OBJ_ITEM", "I"}, {"DESCRIPTION", "OBJ_ITEM", ""}};
     for (int i = 0; i < 3; ++i) {
         std::snprintf(fields[i].name, sizeof fields[i].name, "%s", wanted[i][0]);
         std::snprintf(fields[i].cls, sizeof fields[i].cls, "%s", wanted[i][1]);
@@ -559,7 +579,11 @@ TEST_F(QueryDb, ListOrderByNamesOnlyFieldsOfTheList)
     const std::vector<Case> cases = {
         {"OBJ_ITEM", nullptr, 1, " ORDER BY I.WEIGHT, I.ITEM_NO", {}},
         {"OBJ_ITEM", "OBJ_ITEM", 1, "<none>", {}}, // its default order has no field without alias
-        {"OBJ_ITEM", "I.DESCRIPTION, obj_item.DESCRIPTION,I.ITEM_NO", 1, " ORDER BY OBJ_ITEM.DESCRIPTION, I.ITEM_NO", {}},
+        {"OBJ_ITEM",
+         "I.DESCRIPTION, obj_item.DESCRIPTION,I.ITEM_NO",
+         1,
+         " ORDER BY OBJ_ITEM.DESCRIPTION, I.ITEM_NO",
+         {}},
         {"OBJ_ITEM", "X", 3, "<none>", {"S-0235-COMM-INV_ALIAS"}},
         {"OBJ_PART", "", 3, "<none>", {"S-0237-COMM-INV_BASE_CLASS"}},
     };
@@ -589,9 +613,9 @@ MDscEl *list_row_layout()
 // its rows with the service columns a list table carries.
 struct QueryTable {
     std::vector<FrmField> fields;
-    FrmObject list{};    // the list the query fills (invoking object of the query frame)
-    FrmFrame frame{};    // the query frame
-    FrmObject table{};   // its condition table
+    FrmObject list{};  // the list the query fills (invoking object of the query frame)
+    FrmFrame frame{};  // the query frame
+    FrmObject table{}; // its condition table
     Array *rows = nullptr;
     MethCtx ctx{};
     int32_t ids[8]{};
@@ -631,7 +655,8 @@ struct QueryTable {
         EXPECT_EQ(MDscAddEl(&row, 1, "ZZ_ROW_ID", KDT_LONG_TYPE, 4, 0, &id), 1);
         const std::pair<const char *, const char *> texts[] = {
             {"ALIAS", alias}, {"ATTR_NAME", attr}, {"OPERATION", op}, {"SPEC_DIVIDERS", divider}, {"VALUE", value}};
-        for (const auto &[n, v] : texts) EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), 1);
+        for (const auto &[n, v] : texts)
+            EXPECT_EQ(MDscAddEl(&row, 1, n, KDT_STR_TYPE, 40, 0, v), 1);
         EXPECT_EQ(MDscAddEl(&row, 1, "VALUE_ID", KDT_SHORT_TYPE, 2, 0, &value_id), 1);
         EXPECT_EQ(ArrayAddRow(rows, row, 0), 1);
         MDscFree(row, 1);
@@ -686,9 +711,10 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
                                    nullptr, &b.statement, &b.values, &b.classes, 0, 1, 0),
               1);
     dqur_free_conditions(&conds);
-    EXPECT_EQ(b.text(), "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (((I.ITEM_NO) LIKE &1 escape '/' OR (I.WEIGHT)>&2)AND "
-                        "I.STATUS in (select VALUE_ID             from ZZ_UDCDTYPE where TYPE_NAME = 'OBJ_STAT' "
-                        "and ORDER_NO < &3)) ORDER BY I.ITEM_NO");
+    EXPECT_EQ(b.text(),
+              "SELECT DISTINCT I.ITEM_NO FROM &I I WHERE (((I.ITEM_NO) LIKE &1 escape '/' OR (I.WEIGHT)>&2)AND "
+              "I.STATUS in (select VALUE_ID             from ZZ_UDCDTYPE where TYPE_NAME = 'OBJ_STAT' "
+              "and ORDER_NO < &3)) ORDER BY I.ITEM_NO");
     EXPECT_EQ(run(b, sel), (std::vector<std::string>{"b_1", "c"}));
 
     // A member's basic alias stays the record's name when the aliases name it.
@@ -720,7 +746,8 @@ TEST_F(QueryDb, QueryFrameRowsBecomeBoundConditions)
     };
     for (const Bad &c : bad) {
         QueryTable t(c.value_id);
-        for (const auto &r : c.rows) t.add("", r[0], r[1], r[2], r[3]);
+        for (const auto &r : c.rows)
+            t.add("", r[0], r[1], r[2], r[3]);
         if (!c.value_id) {
             // a table without VALUE_ID: rebuild its rows without the column
             ArrayMDscToBase(t.rows);
@@ -751,8 +778,12 @@ TEST_F(QueryDb, QueryFrameSelectListAndValueSources)
     commit();
     free_buffers();
     QueryTable q;
-    q.list_fields({{"ITEM_NO", "OBJ_ITEM", "C"}, {"TITLE", "", ""}, {"REV", "OBJ_ITEM", "C"}, {"QTY", "OBJ_LINK", "L"},
-                   {"ITEM_NO", "OBJ_ITEM", "P"}, {"DESCRIPTION", "OBJ_ITEM", ""}});
+    q.list_fields({{"ITEM_NO", "OBJ_ITEM", "C"},
+                   {"TITLE", "", ""},
+                   {"REV", "OBJ_ITEM", "C"},
+                   {"QTY", "OBJ_LINK", "L"},
+                   {"ITEM_NO", "OBJ_ITEM", "P"},
+                   {"DESCRIPTION", "OBJ_ITEM", ""}});
     Dsc aliases(strings({{"LNK", "L"}, {"M1", "P"}, {"M2", "C"}}));
     struct SelCase {
         const char *cls;
@@ -823,8 +854,12 @@ TEST_F(QueryDb, ParentFrameObjectReferencesAreFoundDirectlyOrThroughTheGlossary)
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_GLOSSARY VALUES ('MYFIELD', '*', 'FRO.ITEM_NO')"), 0);
     commit();
     const std::vector<std::pair<const char *, short>> cases = {
-        {"L.PARENT_NO=&PFO.ITEM_NO", 1}, {"L.QTY>&pfo.QTY", 1},     {"L.PARENT_NO=&FRO.ITEM_NO", 0},
-        {"L.PARENT_NO=&MYPARENT", 1},    {"L.PARENT_NO=&MYFIELD", 0}, {"L.PARENT_NO=\\&PFO.ITEM_NO", 0},
+        {"L.PARENT_NO=&PFO.ITEM_NO", 1},
+        {"L.QTY>&pfo.QTY", 1},
+        {"L.PARENT_NO=&FRO.ITEM_NO", 0},
+        {"L.PARENT_NO=&MYPARENT", 1},
+        {"L.PARENT_NO=&MYFIELD", 0},
+        {"L.PARENT_NO=\\&PFO.ITEM_NO", 0},
         {nullptr, 0},
     };
     FrmFrame frame{};
@@ -846,9 +881,10 @@ struct ItemList {
 
     explicit ItemList(const char *alias = "")
     {
-        const char *const defs[4][3] = {
-            {"F_NO", "ITEM_NO", "OBJ_ITEM"}, {"F_NOTE", "TITLE", ""}, {"F_DESCR", "DESCRIPTION", "OBJ_ITEM"},
-            {"F_WEIGHT", "WEIGHT", "OBJ_ITEM"}};
+        const char *const defs[4][3] = {{"F_NO", "ITEM_NO", "OBJ_ITEM"},
+                                        {"F_NOTE", "TITLE", ""},
+                                        {"F_DESCR", "DESCRIPTION", "OBJ_ITEM"},
+                                        {"F_WEIGHT", "WEIGHT", "OBJ_ITEM"}};
         fields.assign(4, FrmField{});
         for (int i = 0; i < 4; ++i) {
             std::snprintf(fields[i].id, sizeof fields[i].id, "%s", defs[i][0]);
@@ -962,7 +998,8 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
     };
     dqur_stop_panel.set_stop = [](short flag) { stop_flag = flag; };
     dqur_stop_panel.get_stop = []() -> short {
-        if (stop_after >= 0 && stop_after-- == 0) stop_flag = 1;
+        if (stop_after >= 0 && stop_after-- == 0)
+            stop_flag = 1;
         return stop_flag;
     };
     std::vector<SelListEl> sel(3);
@@ -997,13 +1034,15 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
         EXPECT_EQ(opened, c.opened) << c.text;
         EXPECT_EQ(closed, c.opened) << c.text;
         std::string progress;
-        for (int p : shown) progress += (progress.empty() ? "" : " ") + std::to_string(p);
+        for (int p : shown)
+            progress += (progress.empty() ? "" : " ") + std::to_string(p);
         EXPECT_EQ(progress, c.first_progress) << c.text;
         if (c.rows == 60) {
             std::string first = static_cast<const char *>(ArrayFindValue(arr, 0, "ITEM_NO", nullptr));
             EXPECT_EQ(first.substr(0, 3), "N00") << "rows come in ORDER BY order";
         }
-        if (arr) ArrayFree(arr, 1);
+        if (arr)
+            ArrayFree(arr, 1);
     }
     // Rows whose key is already in the Array are skipped.
     Dsc key(strings({{"REV", ""}}));
@@ -1012,7 +1051,8 @@ TEST_F(QueryDb, StoppableSelectCountsFirstAndStopsWhenAsked)
                                     &arr, key, 0, 25, 1, nullptr, 20, 0),
               1);
     EXPECT_EQ(arr ? arr->row_count : -1, 2);
-    if (arr) ArrayFree(arr, 1);
+    if (arr)
+        ArrayFree(arr, 1);
     dqur_stop_panel = DqurStopPanel{};
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
@@ -1026,9 +1066,9 @@ TEST(QueryText, DividersAcceptOnlyTheVocabulary)
         short rc;
     };
     const Case cases[] = {
-        {"(", 1, 1, 0, 1, 1},       {"NOT", 1, 1, 0, 0, 1},   {"AND", 1, 1, 0, 0, 3},
-        {"or ( not", 1, 0, 0, 1, 1}, {")", 0, 0, 1, 0, 1},    {"(", 0, 0, 0, 1, 1},
-        {")", 1, 0, 0, 0, 3},        {") x", 0, 0, 1, 0, 3},   {"1=1", 1, 0, 0, 0, 3},
+        {"(", 1, 1, 0, 1, 1},        {"NOT", 1, 1, 0, 0, 1}, {"AND", 1, 1, 0, 0, 3},
+        {"or ( not", 1, 0, 0, 1, 1}, {")", 0, 0, 1, 0, 1},   {"(", 0, 0, 0, 1, 1},
+        {")", 1, 0, 0, 0, 3},        {") x", 0, 0, 1, 0, 3}, {"1=1", 1, 0, 0, 0, 3},
     };
     for (const Case &c : cases) {
         short p = c.before;

@@ -20,18 +20,19 @@ protected:
     void SetUp() override
     {
         ScratchDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_EQ(esql_begin_work(), 0);
     }
-    int32_t exec(const std::string& text) { return esql_execute_immediate(text.c_str()); }
-    int32_t exec(const std::string& text, TestArea& in) { return esql_execute_text(text.c_str(), in.area(), nullptr); }
+    int32_t exec(const std::string &text) { return esql_execute_immediate(text.c_str()); }
+    int32_t exec(const std::string &text, TestArea &in) { return esql_execute_text(text.c_str(), in.area(), nullptr); }
     // Runs a select through a cursor and gives the first column of each row as text.
     // Trailing blanks are dropped unless `padded`.
-    std::vector<std::string> column(const std::string& text, int length = 20, bool padded = false)
+    std::vector<std::string> column(const std::string &text, int length = 20, bool padded = false)
     {
         std::vector<std::string> values;
-        EsqlId* st = esql_lookup("t_st", ESQL_FOR_STATEMENT);
-        EsqlId* cu = esql_lookup("t_cu", ESQL_FOR_CURSOR);
+        EsqlId *st = esql_lookup("t_st", ESQL_FOR_STATEMENT);
+        EsqlId *cu = esql_lookup("t_cu", ESQL_FOR_CURSOR);
         EXPECT_EQ(esql_prepare(st, text.c_str()), 0) << esql_ca()->sqlerrm;
         EXPECT_EQ(esql_declare(cu, st), 0);
         EXPECT_EQ(esql_open(cu, nullptr), 0) << esql_ca()->sqlerrm;
@@ -40,7 +41,8 @@ protected:
         int32_t rc;
         while ((rc = esql_fetch(cu, out.area())) == 0) {
             std::string v = out.text_at(0);
-            if (!padded) v.erase(v.find_last_not_of(' ') + 1);
+            if (!padded)
+                v.erase(v.find_last_not_of(' ') + 1);
             values.push_back(v);
         }
         EXPECT_EQ(rc, 100) << esql_ca()->sqlerrm;
@@ -58,18 +60,23 @@ TEST_F(EsqlDb, DescribesColumnsWithTheOriginalTypes)
                    "amount DECIMAL(16,4)) LOCK MODE ROW"),
               0)
         << esql_ca()->sqlerrm;
-    EsqlId* st = esql_lookup("d1", ESQL_FOR_STATEMENT);
+    EsqlId *st = esql_lookup("d1", ESQL_FOR_STATEMENT);
     ASSERT_EQ(esql_prepare(st, "SELECT * FROM t1"), 0) << esql_ca()->sqlerrm;
-    EsqlSqlda* da = nullptr;
+    EsqlSqlda *da = nullptr;
     ASSERT_EQ(esql_describe(st, &da), 0);
     struct Expect {
-        const char* name;
+        const char *name;
         int16_t type;
         int32_t length;
     } expected[] = {
-        {"id", ESQL_SERIAL, 4},         {"code", ESQL_CHAR, 20},   {"qty", ESQL_DECIMAL, 1280},
-        {"num", ESQL_DECIMAL, 2560},    {"due", ESQL_DECIMAL, 2560}, {"price", ESQL_FLOAT, 8},
-        {"cost", ESQL_FLOAT, 8},        {"at", ESQL_DATETIME, ESQL_DATETIME_YEAR_TO_SECOND},
+        {"id", ESQL_SERIAL, 4},
+        {"code", ESQL_CHAR, 20},
+        {"qty", ESQL_DECIMAL, 1280},
+        {"num", ESQL_DECIMAL, 2560},
+        {"due", ESQL_DECIMAL, 2560},
+        {"price", ESQL_FLOAT, 8},
+        {"cost", ESQL_FLOAT, 8},
+        {"at", ESQL_DATETIME, ESQL_DATETIME_YEAR_TO_SECOND},
         {"amount", ESQL_DECIMAL, 16 * 256 + 4},
     };
     ASSERT_EQ(da->sqld, 9);
@@ -89,7 +96,8 @@ TEST_F(EsqlDb, DescribesColumnsWithTheOriginalTypes)
 
 TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
 {
-    ASSERT_EQ(exec("CREATE TABLE t2 (code CHAR(8), qty DECIMAL(5,0), num DECIMAL(10,0), price FLOAT, name CHAR(6))"), 0);
+    ASSERT_EQ(exec("CREATE TABLE t2 (code CHAR(8), qty DECIMAL(5,0), num DECIMAL(10,0), price FLOAT, name CHAR(6))"),
+              0);
     TestArea in;
     in.text("ab", 8).small(-12).decimal(2000000000).real(2.5).null();
     ASSERT_EQ(exec("INSERT INTO t2 VALUES (?, ?, ?, ?, ?)", in), 0) << esql_ca()->sqlerrm;
@@ -111,7 +119,8 @@ TEST_F(EsqlDb, ValuesRoundTripThroughBoundParameters)
     // Trailing blanks do not matter in comparisons of fixed text.
     TestArea padded;
     padded.text("ab      ");
-    EXPECT_EQ(esql_execute_text("SELECT code, qty, num, price, name FROM t2 WHERE code = ?", padded.area(), out.area()), 0);
+    EXPECT_EQ(esql_execute_text("SELECT code, qty, num, price, name FROM t2 WHERE code = ?", padded.area(), out.area()),
+              0);
     EXPECT_EQ(exec("UPDATE t2 SET qty = 1 WHERE code = 'ab   '"), 0);
 }
 
@@ -121,20 +130,18 @@ TEST_F(EsqlDb, StatusesOfTheOriginalServer)
     ASSERT_EQ(exec("CREATE UNIQUE INDEX t3_k ON t3 (k)"), 0);
     ASSERT_EQ(exec("INSERT INTO t3 VALUES ('a', 1)"), 0);
     struct Case {
-        const char* text;
+        const char *text;
         int32_t status;
     } cases[] = {
-        {"INSERT INTO t3 VALUES ('a', 2)", -239},      // duplicate key
-        {"INSERT INTO t3 VALUES ('a  ', 2)", -239},    // trailing blanks do not make it new
-        {"UPDATE t3 SET v = 3 WHERE k = 'zz'", 100},   // no row touched
-        {"DELETE FROM t3 WHERE k = 'zz'", 100},
-        {"UPDATE t3 SET v = 3 WHERE k = 'a'", 0},
-        {"SELECT v FROM t3 WHERE k = 'zz'", 100},      // singleton without a row
-        {"SELECT v FROM no_such_table", -206},
-        {"SELEC v FROM t3", -201},
+        {"INSERT INTO t3 VALUES ('a', 2)", -239},    // duplicate key
+        {"INSERT INTO t3 VALUES ('a  ', 2)", -239},  // trailing blanks do not make it new
+        {"UPDATE t3 SET v = 3 WHERE k = 'zz'", 100}, // no row touched
+        {"DELETE FROM t3 WHERE k = 'zz'", 100},        {"UPDATE t3 SET v = 3 WHERE k = 'a'", 0},
+        {"SELECT v FROM t3 WHERE k = 'zz'", 100}, // singleton without a row
+        {"SELECT v FROM no_such_table", -206},         {"SELEC v FROM t3", -201},
         {"INSERT INTO t3 VALUES ('abcde', 1)", -1279}, // longer than the column
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         TestArea out;
         out.out(ESQL_SMINT, 2);
@@ -204,7 +211,8 @@ TEST_F(EsqlDb, ModifyToSerialContinuesAfterTheRowsPresent)
     ASSERT_EQ(esql_begin_work(), 0);
     ASSERT_EQ(exec("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0) << esql_ca()->sqlerrm;
     EXPECT_EQ(esql_ca()->sqlerrd[1], 2);
-    EXPECT_EQ(column("SELECT database_id FROM zz_max_id ORDER BY max_object_id"), (std::vector<std::string>{"7", "-1"}));
+    EXPECT_EQ(column("SELECT database_id FROM zz_max_id ORDER BY max_object_id"),
+              (std::vector<std::string>{"7", "-1"}));
     std::vector<EsqlIndexInfo> indexes;
     ASSERT_EQ(esql_table_indexes("ZZ_MAX_ID", &indexes), 0);
     ASSERT_EQ(indexes.size(), 1u);
@@ -295,8 +303,7 @@ TEST_F(EsqlDb, BulkLoadCarriesValuesAsDataAndIsUndoneWhenRefused)
     EXPECT_FALSE(esql_copy_supported("t14")); // a serial is drawn only by an INSERT
     ASSERT_EQ(esql_copy_in("t13", cols, rows.area(), 2), 0) << esql_ca()->sqlerrm;
     EXPECT_EQ(esql_ca()->sqlerrd[2], 2);
-    EXPECT_EQ(column("SELECT v FROM t13 ORDER BY k"),
-              (std::vector<std::string>{"a\tb\\c\\N", "x\r\ny'); DROP t13"}));
+    EXPECT_EQ(column("SELECT v FROM t13 ORDER BY k"), (std::vector<std::string>{"a\tb\\c\\N", "x\r\ny'); DROP t13"}));
     EXPECT_EQ(column("SELECT k FROM t13 WHERE n IS NULL"), std::vector<std::string>{"1"});
 
     // A duplicate refuses the whole load; the work before it stays and the
@@ -326,7 +333,8 @@ TEST_F(EsqlDb, StreamedBulkLoadSpansOtherStatementsAndIsUndoneAsAWhole)
     const std::vector<std::string> cols{"k", "v"};
     auto rows = [](int from, int to) {
         TestArea a;
-        for (int k = from; k <= to; ++k) a.integer(k).text("a\\b\tc " + std::to_string(k));
+        for (int k = from; k <= to; ++k)
+            a.integer(k).text("a\\b\tc " + std::to_string(k));
         return a;
     };
     TestArea first = rows(1, 2);
@@ -334,7 +342,7 @@ TEST_F(EsqlDb, StreamedBulkLoadSpansOtherStatementsAndIsUndoneAsAWhole)
         EXPECT_EQ(esql_copy_begin("t15", cols), -255);
         return;
     }
-    auto count = [&](const std::string& where) {
+    auto count = [&](const std::string &where) {
         std::vector<std::string> n = column("SELECT COUNT(*) FROM t15 WHERE " + where);
         return n.empty() ? -1 : std::stoi(n[0]);
     };
@@ -401,22 +409,25 @@ TEST_F(EsqlDb, StreamedBulkLoadSpansOtherStatementsAndIsUndoneAsAWhole)
 TEST_F(EsqlDb, TextComparesAndSortsByBytes)
 {
     ASSERT_EQ(exec("CREATE TABLE t6 (name CHAR(6))"), 0);
-    for (const char* v : {"abc", "ABC", "b", "\xc3\xa9t\xc3\xa9", "Zed"}) {
+    for (const char *v : {"abc", "ABC", "b", "\xc3\xa9t\xc3\xa9", "Zed"}) {
         TestArea in;
         in.text(v);
         ASSERT_EQ(exec("INSERT INTO t6 VALUES (?)", in), 0);
     }
     EXPECT_EQ(column("SELECT name FROM t6 ORDER BY name", 6, true),
-              (std::vector<std::string>{"ABC   ", "Zed   ", "abc   ", "b     ", "\xc3\xa9t\xc3\xa9 "})); // bytes, not characters
+              (std::vector<std::string>{"ABC   ", "Zed   ", "abc   ", "b     ",
+                                        "\xc3\xa9t\xc3\xa9 "})); // bytes, not characters
     EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a%'", 6, true), std::vector<std::string>{"abc   "});
     // A backslash escapes a wildcard unless another escape is named.
     ASSERT_EQ(exec("INSERT INTO t6 VALUES ('a%b')"), 0);
     ASSERT_EQ(exec("INSERT INTO t6 VALUES ('axb')"), 0);
     EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a\\%b'"), std::vector<std::string>{"a%b"});
     EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a/%b' ESCAPE '/'"), std::vector<std::string>{"a%b"});
-    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a_b' ORDER BY name"), (std::vector<std::string>{"a%b", "axb"}));
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE 'a_b' ORDER BY name"),
+              (std::vector<std::string>{"a%b", "axb"}));
     // A cut to fewer bytes never splits a character.
-    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE '\xc3\xa9%'", 4, true), std::vector<std::string>{"\xc3\xa9t "});
+    EXPECT_EQ(column("SELECT name FROM t6 WHERE name LIKE '\xc3\xa9%'", 4, true),
+              std::vector<std::string>{"\xc3\xa9t "});
 }
 
 TEST_F(EsqlDb, CurrentIsTheLocalClockToTheSecond)
@@ -483,8 +494,8 @@ TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
 {
     ASSERT_EQ(exec("CREATE TABLE t10 (v DECIMAL(5,0))"), 0);
     ASSERT_EQ(exec("INSERT INTO t10 VALUES (1)"), 0);
-    EsqlId* st = esql_lookup("c_st", ESQL_FOR_STATEMENT);
-    EsqlId* cu = esql_lookup("c_cu", ESQL_FOR_CURSOR);
+    EsqlId *st = esql_lookup("c_st", ESQL_FOR_STATEMENT);
+    EsqlId *cu = esql_lookup("c_cu", ESQL_FOR_CURSOR);
     ASSERT_EQ(esql_prepare(st, "SELECT v FROM t10"), 0);
     ASSERT_EQ(esql_declare(cu, st), 0);
     ASSERT_EQ(esql_open(cu, nullptr), 0);
@@ -504,7 +515,7 @@ TEST_F(EsqlDb, CursorsCloseAtTheEndOfTheTransaction)
     EXPECT_EQ(esql_lookup("c_st", ESQL_FOR_FREE), nullptr);
 
     // A cursor declared for a fixed text with one input value.
-    EsqlId* fixed = esql_lookup("f1", ESQL_FOR_CURSOR);
+    EsqlId *fixed = esql_lookup("f1", ESQL_FOR_CURSOR);
     ASSERT_EQ(esql_declare_text(fixed, "SELECT COUNT(*) FROM t10 WHERE v = ?"), 0);
     TestArea key;
     key.small(1);

@@ -17,10 +17,10 @@ class EsqlSchema : public ScratchDbTest {};
 TEST_F(EsqlSchema, TheWholeSchemaCreatesAndDescribes)
 {
     ASSERT_EQ(esql_begin_work(), 0);
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateTableText(table).c_str()), 0)
             << table.name << ": " << esql_ca()->sqlerrm;
-        for (const SchemaIndex& index : table.indexes)
+        for (const SchemaIndex &index : table.indexes)
             ASSERT_EQ(esql_execute_immediate(SCHEMA_CreateIndexText(table, index).c_str()), 0)
                 << index.name << ": " << esql_ca()->sqlerrm;
     }
@@ -34,12 +34,12 @@ TEST_F(EsqlSchema, TheWholeSchemaCreatesAndDescribes)
     ASSERT_EQ(esql_execute_immediate("INSERT INTO ZZ_MAX_ID VALUES (0, -1)"), 0) << esql_ca()->sqlerrm;
     EXPECT_EQ(esql_ca()->sqlerrd[1], 2);
 
-    for (const SchemaTable& table : SCHEMA_Tables()) {
+    for (const SchemaTable &table : SCHEMA_Tables()) {
         std::vector<EsqlColumnInfo> columns;
         ASSERT_EQ(esql_table_columns(table.name, &columns), 0) << table.name;
         ASSERT_EQ(columns.size(), table.columns.size()) << table.name;
         for (size_t i = 0; i < columns.size(); ++i) {
-            const SchemaColumn& want = table.columns[i];
+            const SchemaColumn &want = table.columns[i];
             SCOPED_TRACE(std::string(table.name) + "." + want.name);
             EXPECT_EQ(columns[i].name, want.name);
             if (std::string(table.name) == "ZZ_MAX_ID" && i == 0) {
@@ -47,11 +47,21 @@ TEST_F(EsqlSchema, TheWholeSchemaCreatesAndDescribes)
                 continue;
             }
             switch (want.type) {
-            case SchemaType::Decimal10: EXPECT_EQ(columns[i].length, 2560); break;
-            case SchemaType::Decimal5: EXPECT_EQ(columns[i].length, 1280); break;
-            case SchemaType::Double: EXPECT_EQ(columns[i].type, ESQL_FLOAT); break;
-            case SchemaType::DateTime: EXPECT_EQ(columns[i].type, ESQL_DATETIME); break;
-            case SchemaType::Char: EXPECT_EQ(columns[i].length, want.length); break;
+            case SchemaType::Decimal10:
+                EXPECT_EQ(columns[i].length, 2560);
+                break;
+            case SchemaType::Decimal5:
+                EXPECT_EQ(columns[i].length, 1280);
+                break;
+            case SchemaType::Double:
+                EXPECT_EQ(columns[i].type, ESQL_FLOAT);
+                break;
+            case SchemaType::DateTime:
+                EXPECT_EQ(columns[i].type, ESQL_DATETIME);
+                break;
+            case SchemaType::Char:
+                EXPECT_EQ(columns[i].length, want.length);
+                break;
             }
         }
         std::vector<EsqlIndexInfo> indexes;

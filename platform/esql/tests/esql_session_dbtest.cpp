@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         ScratchDbTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(esql_execute_immediate("CREATE TABLE s1 (k DECIMAL(5,0), v DECIMAL(5,0))"), 0);
         ASSERT_EQ(esql_execute_immediate("INSERT INTO s1 VALUES (1, 0)"), 0);
         ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 1"), 0);
@@ -70,7 +71,8 @@ TEST_F(EsqlSession, AWriteAfterReadsWaitsForAnotherWriter)
 
 TEST_F(EsqlSession, SessionSettingsOutliveARollback)
 {
-    if (!db().is_pg()) GTEST_SKIP() << "SQLite keeps its busy timeout outside transactions";
+    if (!db().is_pg())
+        GTEST_SKIP() << "SQLite keeps its busy timeout outside transactions";
     ASSERT_EQ(esql_execute_immediate("UPDATE s1 SET v = 3 WHERE k = 1"), 0);
     ASSERT_EQ(esql_execute_immediate("SET LOCK MODE TO WAIT 7"), 0);
     ASSERT_EQ(esql_rollback_work(), 0);
@@ -83,7 +85,8 @@ TEST_F(EsqlSession, SessionSettingsOutliveARollback)
 
 TEST_F(EsqlSession, ALostConnectionIsReported)
 {
-    if (!db().is_pg()) GTEST_SKIP() << "an embedded database has no connection to lose";
+    if (!db().is_pg())
+        GTEST_SKIP() << "an embedded database has no connection to lose";
     TestArea out;
     out.out(ESQL_INT, 4);
     ASSERT_EQ(esql_execute_text("SELECT pg_backend_pid()", nullptr, out.area()), 0);
@@ -110,16 +113,17 @@ TEST(EsqlServer, AServerNameIsAServiceWhenOneOfThatNameExists)
 {
     ScratchDatabase db;
     ASSERT_EQ(db.error(), "");
-    if (!db.is_pg()) GTEST_SKIP() << "an embedded database has no server";
-    const char* port = std::getenv("PGPORT");
-    const char* host = std::getenv("PGHOST");
+    if (!db.is_pg())
+        GTEST_SKIP() << "an embedded database has no server";
+    const char *port = std::getenv("PGPORT");
+    const char *host = std::getenv("PGHOST");
     ASSERT_TRUE(port && host);
     const std::string file = db.folder() + "/pg_service.conf";
-    FILE* f = std::fopen(file.c_str(), "w");
+    FILE *f = std::fopen(file.c_str(), "w");
     ASSERT_TRUE(f);
     std::fprintf(f, "[vpdmtest]\nhost=%s\nport=%s\n", host, port);
     std::fclose(f);
-    const char* saved_file = std::getenv("PGSERVICEFILE");
+    const char *saved_file = std::getenv("PGSERVICEFILE");
     const std::string saved_host = host;
     setenv("PGSERVICEFILE", file.c_str(), 1);
     unsetenv("PGHOST"); // only the service says where the server is
@@ -129,7 +133,10 @@ TEST(EsqlServer, AServerNameIsAServiceWhenOneOfThatNameExists)
     // An unknown name is a host name.
     EXPECT_EQ(esql_connect((database + "@no-such-host.invalid").c_str()), -908);
     setenv("PGHOST", saved_host.c_str(), 1);
-    if (saved_file) setenv("PGSERVICEFILE", saved_file, 1); else unsetenv("PGSERVICEFILE");
+    if (saved_file)
+        setenv("PGSERVICEFILE", saved_file, 1);
+    else
+        unsetenv("PGSERVICEFILE");
 }
 
 } // namespace

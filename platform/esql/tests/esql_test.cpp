@@ -16,27 +16,29 @@
 
 namespace {
 
-EsqlSerialColumn serial_of(const std::string& table)
+EsqlSerialColumn serial_of(const std::string &table)
 {
-    if (table == "T" || table == "t") return {"ID", 0, "public.t_id_seq"};
+    if (table == "T" || table == "t")
+        return {"ID", 0, "public.t_id_seq"};
     return {};
 }
 
-std::string translate(const std::string& text, EsqlFlavour fl, EsqlTranslation* out = nullptr)
+std::string translate(const std::string &text, EsqlFlavour fl, EsqlTranslation *out = nullptr)
 {
     EsqlTranslation tr;
     std::string error;
     EXPECT_EQ(esql_translate(text, fl, serial_of, &tr, &error), 0) << error;
-    if (out) *out = tr;
+    if (out)
+        *out = tr;
     return tr.text;
 }
 
 TEST(EsqlDialect, TranslatesPerEngine)
 {
     struct Case {
-        const char* text;
-        const char* sqlite;
-        const char* pg;
+        const char *text;
+        const char *sqlite;
+        const char *pg;
     } cases[] = {
         {"CREATE TABLE a (c CHAR(20) NOT NULL, n DECIMAL(10), d DATETIME YEAR TO SECOND, f FLOAT) LOCK MODE ROW",
          "CREATE TABLE a (c CHAR(20) COLLATE RTRIM CHECK (length(c) <= 20) NOT NULL, n DECIMAL(10,0), d DATETIME, f DOUBLE PRECISION) ",
@@ -46,7 +48,8 @@ TEST(EsqlDialect, TranslatesPerEngine)
          "CREATE TABLE b (id serial, x DECIMAL(5,0), char_col character(2) COLLATE \"C\")"},
         {"SELECT a FROM b WHERE c = ? AND d = ?", "SELECT a FROM b WHERE c = ? AND d = ?",
          "SELECT a FROM b WHERE c = $1 AND d = $2"},
-        {"SELECT 'CURRENT ?', \"it's\" FROM b", "SELECT 'CURRENT ?', 'it''s' FROM b", "SELECT 'CURRENT ?', 'it''s' FROM b"},
+        {"SELECT 'CURRENT ?', \"it's\" FROM b", "SELECT 'CURRENT ?', 'it''s' FROM b",
+         "SELECT 'CURRENT ?', 'it''s' FROM b"},
         {"INSERT INTO x VALUES (CURRENT, CURRENT YEAR TO SECOND)",
          "INSERT INTO x VALUES (strftime('%Y-%m-%d %H:%M:%S','now','localtime'), "
          "strftime('%Y-%m-%d %H:%M:%S','now','localtime'))",
@@ -63,7 +66,7 @@ TEST(EsqlDialect, TranslatesPerEngine)
         {"UPDATE c SET d = 1 WHERE CURRENT OF k", "UPDATE c SET d = 1 WHERE CURRENT OF k",
          "UPDATE c SET d = 1 WHERE CURRENT OF k"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(translate(c.text, EsqlFlavour::Sqlite), c.sqlite);
         EXPECT_EQ(translate(c.text, EsqlFlavour::Pg), c.pg);
@@ -75,14 +78,14 @@ TEST(EsqlDialect, TranslatesPerEngine)
 TEST(EsqlDialect, OneStatementPerText)
 {
     for (EsqlFlavour fl : {EsqlFlavour::Sqlite, EsqlFlavour::Pg}) {
-        for (const char* refused : {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T;DROP TABLE T;",
-                                    "SELECT A FROM T ; -- x\n SELECT 1"}) {
+        for (const char *refused :
+             {"SELECT A FROM T; DELETE FROM T", "SELECT A FROM T;DROP TABLE T;", "SELECT A FROM T ; -- x\n SELECT 1"}) {
             EsqlTranslation tr;
             std::string error;
             EXPECT_EQ(esql_translate(refused, fl, serial_of, &tr, &error), -201) << refused;
             EXPECT_EQ(error, "more than one statement in one text");
         }
-        for (const char* taken : {"SELECT A FROM T WHERE B = 'x;y'", "SELECT A FROM T;", "SELECT A FROM T ;  \n"}) {
+        for (const char *taken : {"SELECT A FROM T WHERE B = 'x;y'", "SELECT A FROM T;", "SELECT A FROM T ;  \n"}) {
             EsqlTranslation tr;
             std::string error;
             EXPECT_EQ(esql_translate(taken, fl, serial_of, &tr, &error), 0) << taken << ": " << error;
@@ -97,10 +100,10 @@ TEST(EsqlDialect, SessionStatementsBecomeActions)
     EXPECT_EQ(tr.kind, EsqlTranslation::Isolation);
     EXPECT_EQ(tr.level, "DIRTY READ");
     struct Wait {
-        const char* text;
+        const char *text;
         int seconds;
     } waits[] = {{" SET LOCK MODE TO WAIT 30", 30}, {"set lock mode to wait", -1}, {"SET LOCK MODE TO NOT WAIT", 0}};
-    for (const Wait& w : waits) {
+    for (const Wait &w : waits) {
         translate(w.text, EsqlFlavour::Sqlite, &tr);
         EXPECT_EQ(tr.kind, EsqlTranslation::LockWait) << w.text;
         EXPECT_EQ(tr.wait_seconds, w.seconds) << w.text;
@@ -121,10 +124,10 @@ TEST(EsqlTarget, DatabaseNamesChooseTheEngineAndTheFile)
 {
     setenv("VPDM_DB_DIR", "/data/dbs", 1);
     struct Case {
-        const char* name;
+        const char *name;
         bool pg;
-        const char* database;
-        const char* server;
+        const char *database;
+        const char *server;
     } cases[] = {
         {"pdm@dbhost", true, "pdm", "dbhost"},
         {"@pdm@svc", true, "pdm", "svc"},
@@ -136,7 +139,7 @@ TEST(EsqlTarget, DatabaseNamesChooseTheEngineAndTheFile)
         {"@", false, "", ""},
         {"", false, "", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EsqlTarget t = esql_target(c.name);
         EXPECT_EQ(t.pg, c.pg) << c.name;
         EXPECT_EQ(t.database, c.database) << c.name;
@@ -162,16 +165,17 @@ TEST(EsqlTarget, DatabaseFilesArePrivate)
         mode_t mode;
         bool connects;
     } cases[] = {{0640, false}, {0604, false}, {0600, true}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         const int32_t status = esql_connect(path.c_str());
         EXPECT_EQ(status == 0, c.connects) << std::oct << c.mode;
-        if (status == 0) esql_disconnect();
-        else EXPECT_NE(std::string(esql_ca()->sqlerrm).find("chmod 600"), std::string::npos) << esql_ca()->sqlerrm;
+        if (status == 0)
+            esql_disconnect();
+        else
+            EXPECT_NE(std::string(esql_ca()->sqlerrm).find("chmod 600"), std::string::npos) << esql_ca()->sqlerrm;
     }
     esql_drop_database(path.c_str());
     std::filesystem::remove_all(dir);
-
 }
 
 // The storage of an embedded database is read from its file alone; a name
@@ -198,9 +202,10 @@ TEST(EsqlDatabaseSize, ReadsAnEmbeddedDatabaseFileOnly)
 
 TEST(EsqlIdentifier, AcceptsOnlyPlainNames)
 {
-    for (const char* good : {"ITEM", "zz_max_id", "_x", "A1234567890123456789012345678901"})
+    for (const char *good : {"ITEM", "zz_max_id", "_x", "A1234567890123456789012345678901"})
         EXPECT_TRUE(esql_valid_identifier(good)) << good;
-    for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a-b", "A12345678901234567890123456789012", "t\xc3\xa9"})
+    for (const char *bad :
+         {"", "1abc", "a b", "a;drop", "a'b", "a-b", "A12345678901234567890123456789012", "t\xc3\xa9"})
         EXPECT_FALSE(esql_valid_identifier(bad)) << bad;
 }
 
@@ -227,16 +232,16 @@ TEST(EsqlDecimal, ConvertsIntegersExactlyAndChecksRanges)
 TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
 {
     struct Case {
-        const char* value;
+        const char *value;
         int sqllen;
-        const char* expected;
+        const char *expected;
     } cases[] = {
         {"ab", 6, "ab   "},
         {"abcdefgh", 4, "abc"},
-        {"a\xc3\xa9", 3, "a "},         // the two-byte character does not fit
+        {"a\xc3\xa9", 3, "a "}, // the two-byte character does not fit
         {"\xe2\x82\xac\xe2\x82\xac", 5, "\xe2\x82\xac "},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         char buffer[16];
         EsqlVar var;
         var.sqltype = ESQL_CHAR;
@@ -254,7 +259,7 @@ TEST(EsqlValues, FixedTextIsPaddedAndCutAtCharacterBoundaries)
     EsqlVar var;
     var.sqltype = ESQL_SMINT;
     var.sqllen = 2;
-    var.sqldata = reinterpret_cast<char*>(&small);
+    var.sqldata = reinterpret_cast<char *>(&small);
     EsqlValue big;
     big.kind = EsqlValue::Integer;
     big.integer = 70000;

@@ -25,8 +25,7 @@ public:
     }
 };
 
-inline ::testing::Environment *const kit_app_environment =
-    ::testing::AddGlobalTestEnvironment(new KitAppEnvironment);
+inline ::testing::Environment *const kit_app_environment = ::testing::AddGlobalTestEnvironment(new KitAppEnvironment);
 
 // Saves a picture of a widget into the build folder ("screenshots").
 inline void kit_test_screenshot(QWidget *widget, const char *name)

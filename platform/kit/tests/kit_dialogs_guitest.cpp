@@ -224,8 +224,9 @@ TEST_F(Dialogs, TypeValuesAreNeverCutToTheListsFreeRoom)
             ui_->press(frame, "DLG_BUTTONS", "OK");
         });
         MDscEl *out = nullptr;
-        ASSERT_EQ(1, DCOM_Uif_SlctUDTpFromList(nullptr, nullptr, "UNITS", nullptr, "Unit", preset, c.excluded.data(),
-                                               static_cast<short>(c.excluded.size()), &out))
+        ASSERT_EQ(1,
+                  DCOM_Uif_SlctUDTpFromList(nullptr, nullptr, "UNITS", nullptr, "Unit", preset, c.excluded.data(),
+                                            static_cast<short>(c.excluded.size()), &out))
             << ::testing::PrintToString(reported_codes());
         EXPECT_EQ(c.shown, shown);
         ASSERT_NE(nullptr, out);
@@ -339,10 +340,12 @@ TEST_F(Dialogs, TheStopButtonStopsARunningSelect)
     auto *stop = static_cast<QWidget *>(FRM_GetFldByID("STOP", status)->data_widget);
     ASSERT_NE(nullptr, stop);
     const QPointF centre = QRectF(stop->rect()).center();
-    QApplication::postEvent(stop, new QMouseEvent(QEvent::MouseButtonPress, centre, stop->mapToGlobal(centre),
-                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QApplication::postEvent(stop, new QMouseEvent(QEvent::MouseButtonRelease, centre, stop->mapToGlobal(centre),
-                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QApplication::postEvent(stop,
+                            new QMouseEvent(QEvent::MouseButtonPress, centre, stop->mapToGlobal(centre), Qt::LeftButton,
+                                            Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(stop,
+                            new QMouseEvent(QEvent::MouseButtonRelease, centre, stop->mapToGlobal(centre),
+                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     dqur_stop_panel.show(40);
     EXPECT_EQ(1, dqur_stop_panel.get_stop());
     ASSERT_EQ(1, dqur_stop_panel.close());
@@ -360,11 +363,12 @@ short open_and_press_stop(const char *title)
     FrmField *stop = status != nullptr ? FRM_GetFldByID("STOP", status) : nullptr;
     if (auto *button = stop != nullptr ? static_cast<QWidget *>(stop->data_widget) : nullptr) {
         const QPointF centre = QRectF(button->rect()).center();
-        QApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
-                                                        button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
-                                                        Qt::NoModifier));
+        QApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
     return rc;
 }

@@ -73,8 +73,7 @@ protected:
         FRM_Free(0, frame_, 1);
         frm_kit() = FrmKitHooks{};
     }
-    static void add_field(FrmObject &o, const char *id, short type, short length, int32_t visibility,
-                          const char *title)
+    static void add_field(FrmObject &o, const char *id, short type, short length, int32_t visibility, const char *title)
     {
         FrmField &f = o.fields[o.field_count++];
         std::strcpy(f.id, id);
@@ -260,12 +259,11 @@ TEST_F(ListBox, FindGoesRoundTheEndAndTestsTheStartRowLast)
         int32_t found;
     };
     const Case cases[] = {
-        {1, "al*", 1, 0, 4},     // forward, ignoring case
-        {4, "al*", 1, 0, 1},     // round the end
-        {4, "alp*", 1, 1, 4},    // only the start row matches
-        {1, "al*", 0, 0, 4},     // backward wraps to the last row
-        {2, "g?mma", 1, 0, 3},
-        {2, "al*", 1, 2, 2},     // case flag 2 matches nothing
+        {1, "al*", 1, 0, 4},                        // forward, ignoring case
+        {4, "al*", 1, 0, 1},                        // round the end
+        {4, "alp*", 1, 1, 4},                       // only the start row matches
+        {1, "al*", 0, 0, 4},                        // backward wraps to the last row
+        {2, "g?mma", 1, 0, 3}, {2, "al*", 1, 2, 2}, // case flag 2 matches nothing
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.found, GUI_LBox_Find(box(), 1, c.start, c.pattern, c.direction, c.case_flag, 0))

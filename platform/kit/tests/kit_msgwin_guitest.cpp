@@ -71,8 +71,8 @@ std::string g_err_string;
 
 TEST(MessageWindow, DetailsShowTheTechnicalPartAndOkCloses)
 {
-    auto lines = lines_of({"E-0001-A  Area", "USER_MESSAGE", "Something failed.", "SYSTEM_MESSAGE", "line one",
-                           "line two"});
+    auto lines =
+        lines_of({"E-0001-A  Area", "USER_MESSAGE", "Something failed.", "SYSTEM_MESSAGE", "line one", "line two"});
     auto *saved = display_err_string;
     display_err_string = [](const char *text) {
         g_err_string = text;

@@ -30,14 +30,13 @@ TEST(PrintPageNumber, FollowsTheOrderOfThePages)
         int32_t page;
     };
     const Case cases[] = {
-        {{2, 2, 3, 2, 1, 1, 1}, 5}, // across first, forward, forward
-        {{2, 2, 3, 2, 0, 1, 1}, 4}, // down first
-        {{1, 1, 3, 2, 1, 1, 0}, 4}, // across first, bottom to top
-        {{1, 1, 3, 2, 1, 0, 1}, 3}, // across first, right to left
-        {{3, 2, 3, 2, 1, 0, 0}, 1},
-        {{1, 2, 3, 2, 0, 1, 0}, 1}, // down first, bottom to top
-        {{3, 1, 3, 2, 0, 0, 1}, 1}, // down first, right to left
-        {{1, 1, 3, 2, 2, 1, 1}, 0}, // no such order
+        {{2, 2, 3, 2, 1, 1, 1}, 5},                             // across first, forward, forward
+        {{2, 2, 3, 2, 0, 1, 1}, 4},                             // down first
+        {{1, 1, 3, 2, 1, 1, 0}, 4},                             // across first, bottom to top
+        {{1, 1, 3, 2, 1, 0, 1}, 3},                             // across first, right to left
+        {{3, 2, 3, 2, 1, 0, 0}, 1}, {{1, 2, 3, 2, 0, 1, 0}, 1}, // down first, bottom to top
+        {{3, 1, 3, 2, 0, 0, 1}, 1},                             // down first, right to left
+        {{1, 1, 3, 2, 2, 1, 1}, 0},                             // no such order
         {{1, 1, 3, 2, 1, 5, 1}, 0},
     };
     for (const Case &c : cases)
@@ -153,8 +152,8 @@ TEST_F(Printing, AListPrintsEveryRowWithTitlesHeaderAndPageNumbers)
     EXPECT_NE(std::string::npos, second.find("PAGE:2"));
     EXPECT_NE(std::string::npos, second.find("Part number"));
     EXPECT_EQ(std::string::npos, second.find("Parts on order"));
-    const std::string last = run("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" +
-                                 pdf + "' -");
+    const std::string last =
+        run("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + pdf + "' -");
     EXPECT_NE(std::string::npos, last.find("P-00149"));
     QDir().mkpath(QString::fromUtf8(std::getenv("VPDM_BINARY_DIR")) + "/screenshots");
     QFile::copy(QString::fromStdString(pdf),

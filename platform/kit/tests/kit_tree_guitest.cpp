@@ -23,7 +23,10 @@
 
 namespace {
 
-Entity *entity_cast(DataObj *obj) { return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr; }
+Entity *entity_cast(DataObj *obj)
+{
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr;
+}
 
 // Parent part -> its children.
 std::map<std::string, std::vector<std::string>> &structure()

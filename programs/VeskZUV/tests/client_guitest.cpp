@@ -38,7 +38,10 @@ namespace {
 std::string g_dir;
 std::vector<std::string> g_codes;
 
-std::string bin(const char *name) { return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name; }
+std::string bin(const char *name)
+{
+    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
+}
 
 int run(const std::string &cmd)
 {
@@ -64,7 +67,8 @@ void capture_hooks()
 bool seen(const char *code)
 {
     for (const std::string &c : g_codes)
-        if (c == code) return true;
+        if (c == code)
+            return true;
     return false;
 }
 
@@ -72,7 +76,8 @@ FrmFrame *find(const char *id)
 {
     FrmFrame *out = nullptr;
     short found = 0;
-    if (FrmFrame *root = FRM_GetRootFrame()) FRM_TreeFindByName(root, &out, id, &found);
+    if (FrmFrame *root = FRM_GetRootFrame())
+        FRM_TreeFindByName(root, &out, id, &found);
     return found == 1 ? out : nullptr;
 }
 
@@ -88,7 +93,8 @@ std::string panel_value(FrmFrame *frame, const char *object, const char *field)
     FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
     const void *v = o ? FRM_Pnl_GetValueByID(field, o) : nullptr;
     std::string s = v ? static_cast<const char *>(v) : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     return s;
 }
 
@@ -101,8 +107,10 @@ int32_t row_with(FrmFrame *frame, const char *object, const char *field, const s
         short f = -1;
         const void *v = ArrayFindValue(a, r, field, &f);
         std::string s = v ? static_cast<const char *>(v) : "";
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        if (s == value) return r;
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        if (s == value)
+            return r;
     }
     return -1;
 }
@@ -143,12 +151,12 @@ protected:
         const std::string src = std::getenv("VPDM_SOURCE_DIR");
         const std::string d = "'" + g_dir + "'";
         std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-                          "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" +
-                          bin("upper.pro") + "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
+            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
+            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
         ASSERT_EQ(0, run(cmd)) << cmd;
         for (const char *part : {"base", "frames"}) {
             cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                  ".out 2>&1";
+                ".out 2>&1";
             ASSERT_EQ(0, run(cmd)) << cmd;
         }
         cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
@@ -172,7 +180,8 @@ void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
         FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window) return;
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
         timer->stop();
         timer->deleteLater();
         ui.settle();
@@ -204,7 +213,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
         const char *cls;
         const char *key;
     };
-    const std::vector<ClassCase> classes = {{"ITEM", "ITEM_KEY"}, {"DOC", "DOC_KEY"},       {"DATASET", "DSET_KEY"},
+    const std::vector<ClassCase> classes = {{"ITEM", "ITEM_KEY"},      {"DOC", "DOC_KEY"},     {"DATASET", "DSET_KEY"},
                                             {"PROJECT", "PROJECT_ID"}, {"USERS", "USER_NAME"}, {"EO", "EO_ID"}};
     std::vector<std::string> details_keys;
     std::string stored_password;
@@ -218,7 +227,8 @@ TEST_F(Client, FullSessionFromLogInToExit)
             FrmFrame *list = find(list_frm.c_str());
             ASSERT_NE(nullptr, list) << list_frm;
             const std::string list_obj = std::string(c.cls) + "_LIST";
-            for (int i = 0; i < 20 && rows_of(list, list_obj.c_str()) <= 0; ++i) ui.settle();
+            for (int i = 0; i < 20 && rows_of(list, list_obj.c_str()) <= 0; ++i)
+                ui.settle();
             EXPECT_GT(rows_of(list, list_obj.c_str()), 0) << c.cls;
             const std::string pnl = std::string(c.cls) + "_DETAILS_PNL";
             ui.answer_modal([&, pnl, c](FrmFrame *details) {
@@ -261,7 +271,8 @@ TEST_F(Client, FullSessionFromLogInToExit)
     EXPECT_EQ(0, ClientMain(2, argv));
     EXPECT_TRUE(relogin_shown);
     ASSERT_EQ(classes.size(), details_keys.size());
-    for (std::size_t i = 0; i < classes.size(); ++i) EXPECT_FALSE(details_keys[i].empty()) << classes[i].cls;
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        EXPECT_FALSE(details_keys[i].empty()) << classes[i].cls;
     EXPECT_EQ(0u, ui.pending_answers());
 
     // The host's operating system was recorded.
@@ -284,7 +295,8 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         ui.settle();
         FrmFrame *list = find("ITEM_LIST_FRM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i) ui.settle();
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
         const int32_t before = rows_of(list, "ITEM_LIST");
 
         // Add: the demo's keys are typed (no masks); the revision comes from the revision mechanism.
@@ -342,7 +354,8 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     EXPECT_EQ(0, old_name);
     EXPECT_EQ(0, deleted);
     EXPECT_EQ(-1, listed_after_delete);
-    for (const std::string &c : g_codes) EXPECT_NE('E', c[0]) << c;
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
 
     ASSERT_EQ(1, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
@@ -361,7 +374,8 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
         ui.settle();
         FrmFrame *list = find("ITEM_LIST_FRM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i) ui.settle();
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
         select_only(list, "ITEM_LIST", source);
@@ -423,7 +437,8 @@ TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
     EXPECT_TRUE(seen("W-0012-AUTH-TOOMANYATTEMPTS"));
     EXPECT_FALSE(seen("E-0206-COMM-USER-LOGIN"));
     int wrong = 0;
-    for (const std::string &c : g_codes) wrong += c == "E-0224-COMM-PASSWORD";
+    for (const std::string &c : g_codes)
+        wrong += c == "E-0224-COMM-PASSWORD";
     EXPECT_EQ(2, wrong);
 }
 
@@ -441,13 +456,15 @@ TEST(ClientArgs, SwitchesConnectionAndPasswordBlanked)
     for (const Case &c : cases) {
         std::vector<std::string> store = c.words;
         std::vector<char *> argv = {const_cast<char *>("VeskZUV")};
-        for (std::string &w : store) argv.push_back(w.data());
+        for (std::string &w : store)
+            argv.push_back(w.data());
         const ClientArgs a = ParseParams(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(c.connection, a.connection);
         EXPECT_EQ(c.user, a.user);
         EXPECT_EQ(c.password, a.password);
         EXPECT_EQ(c.project, a.project);
-        for (std::string &w : store) EXPECT_EQ(std::string::npos, w.find("pw")) << "password left in argv";
+        for (std::string &w : store)
+            EXPECT_EQ(std::string::npos, w.find("pw")) << "password left in argv";
     }
 }
 
@@ -455,10 +472,12 @@ TEST_F(Client, ProgramExitCodes)
 {
     const std::string env = "cd '" + g_dir + "' && QT_QPA_PLATFORM=offscreen VPDM_DB_DIR='" + g_dir + "' ";
     // Command-line log-in and project: straight to the main menu, pictured, ended normally.
-    EXPECT_EQ(0, run(env + "VPDM_PASSWORD=secret1 VPDM_SCREENSHOT='" + g_dir + "/menu.png' '" + bin("VeskZUV") +
-                     "' demo -u admin -P CONV-200 >ok.out 2>&1"));
+    EXPECT_EQ(0,
+              run(env + "VPDM_PASSWORD=secret1 VPDM_SCREENSHOT='" + g_dir + "/menu.png' '" + bin("VeskZUV") +
+                  "' demo -u admin -P CONV-200 >ok.out 2>&1"));
     EXPECT_EQ(0, run("test -s '" + g_dir + "/menu.png'"));
     // A database that cannot be reached.
-    EXPECT_EQ(1, run(env + "VPDM_SCREENSHOT='" + g_dir + "/x.png' '" + bin("VeskZUV") +
-                     "' '/nonexistent/dir/none.db' -u admin >bad.out 2>&1"));
+    EXPECT_EQ(1,
+              run(env + "VPDM_SCREENSHOT='" + g_dir + "/x.png' '" + bin("VeskZUV") +
+                  "' '/nonexistent/dir/none.db' -u admin >bad.out 2>&1"));
 }

@@ -27,10 +27,12 @@ std::string read_until(int master, std::string &seen, const std::string &until)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (seen.find(until) == std::string::npos && std::chrono::steady_clock::now() < end) {
         pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
+        if (poll(&p, 1, 100) <= 0)
+            continue;
         char buf[256];
         ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         seen.append(buf, static_cast<size_t>(n));
     }
     return seen;
@@ -87,12 +89,14 @@ TEST(AdduserTerminal, PasswordIsNeitherEchoedNorLeftInTheProcessList)
         char buf[256];
         if (poll(&p, 1, 50) > 0) {
             ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) seen.append(buf, static_cast<size_t>(n));
+            if (n > 0)
+                seen.append(buf, static_cast<size_t>(n));
         }
         size_t hit = seen.find("HIT RETURN", answered);
-        if (hit != std::string::npos) {  // a message waits for its reader
+        if (hit != std::string::npos) { // a message waits for its reader
             answered = hit + 1;
-            if (write(master, "\n", 1) != 1) break;
+            if (write(master, "\n", 1) != 1)
+                break;
         }
     }
     if (done == 0) {
@@ -111,4 +115,4 @@ TEST(AdduserTerminal, PasswordIsNeitherEchoedNorLeftInTheProcessList)
     fs::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

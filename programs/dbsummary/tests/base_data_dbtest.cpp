@@ -64,7 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        if (esql_connected()) trans_disconnect();
+        if (esql_connected())
+            trans_disconnect();
         free_buffers();
         STUP_Free();
         db_.reset();
@@ -91,7 +92,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     ASSERT_EQ(summary_count_classes(counts), 1);
     ASSERT_GT(counts.size(), 100u);
     std::map<std::string, long> by_class;
-    for (const ClassCount &c : counts) by_class[c.cls] = c.objects;
+    for (const ClassCount &c : counts)
+        by_class[c.cls] = c.objects;
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
     EXPECT_EQ(by_class["SYS_CONFIG"], 36);
@@ -102,7 +104,8 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     for (const ClassCount &c : counts) {
         MDscOwner record;
         ASSERT_EQ(MDscCreateDBObj(&record.d, 0, 1, nullptr, 1, c.cls.c_str()), 1) << c.cls;
-        if (c.objects == 0) continue;
+        if (c.objects == 0)
+            continue;
         Array *rows = nullptr;
         short rc = ETRN_SelectFromClass(c.cls.c_str(), nullptr, record.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 10, 0,
                                         nullptr, 10, nullptr, TRANS_END_CALLER);
@@ -120,10 +123,14 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         int16_t number;
     };
     const Expected setup[] = {
-        {"CHK_DIRECTION", KDT_SHORT_TYPE, nullptr, 0},   {"DEFAULT_OPTION_SIGN", KDT_SHORT_TYPE, nullptr, -1},
-        {"EFFE_MODE", KDT_SHORT_TYPE, nullptr, -1},      {"LOCALE", KDT_SHORT_TYPE, nullptr, 0},
-        {"SEPERATOR", KDT_STR_TYPE, ".", 0},             {"SYS_GEN_VALUES_SIGN", KDT_SHORT_TYPE, nullptr, 0},
-        {"UDTP_TEMPLATE", KDT_STR_TYPE, "&SHORT_DESCR", 0}, {"UPD_TRNS_LOG", KDT_SHORT_TYPE, nullptr, 0},
+        {"CHK_DIRECTION", KDT_SHORT_TYPE, nullptr, 0},
+        {"DEFAULT_OPTION_SIGN", KDT_SHORT_TYPE, nullptr, -1},
+        {"EFFE_MODE", KDT_SHORT_TYPE, nullptr, -1},
+        {"LOCALE", KDT_SHORT_TYPE, nullptr, 0},
+        {"SEPERATOR", KDT_STR_TYPE, ".", 0},
+        {"SYS_GEN_VALUES_SIGN", KDT_SHORT_TYPE, nullptr, 0},
+        {"UDTP_TEMPLATE", KDT_STR_TYPE, "&SHORT_DESCR", 0},
+        {"UPD_TRNS_LOG", KDT_SHORT_TYPE, nullptr, 0},
     };
     for (const Expected &e : setup) {
         if (e.type == KDT_SHORT_TYPE) {
@@ -149,10 +156,11 @@ TEST_F(BaseDataTest, TheAdministratorIsStoredWithTheScrambledPasswordOnly)
         const char *password;
         short result;
     } cases[] = {
-        {"admin", "s3cret", 1}, {"admin", "other", 4},  // a second row of the same name is a duplicate
-        {"longer", "1234567890123", 3}, {"empty", "", 3}, {"tab", "a\tb", 3},
+        {"admin", "s3cret", 1},         {"admin", "other", 4}, // a second row of the same name is a duplicate
+        {"longer", "1234567890123", 3}, {"empty", "", 3},      {"tab", "a\tb", 3},
     };
-    for (const auto &c : cases) EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
+    for (const auto &c : cases)
+        EXPECT_EQ(adduser_insert(c.user, "Admin", c.password), c.result) << c.user;
 
     char *encoded = str_revers_encrypt("s3cret      ", 12, PSWD_ALPHABET, 1, "admin");
     ASSERT_NE(encoded, nullptr);
@@ -198,7 +206,8 @@ TEST_F(BaseDataTest, MasksTypesAndTheDateTemplateWork)
                                  row.MIN_MASK, row.MAX_MASK, row.CURRENT_KEY),
                   1)
             << m.cls << " " << m.key;
-        if (m.first == nullptr) continue;
+        if (m.first == nullptr)
+            continue;
         char id[16] = {}, base_key[MASK_TEXT_LEN + 1] = {}, key[MASK_TEXT_LEN + 1] = {};
         ASSERT_EQ(SystemGenName(m.cls, m.key, id, base_key, key, "", nullptr, 0, 1, 1, -1), 1) << m.cls;
         EXPECT_STREQ(key, m.first) << m.cls;
@@ -259,14 +268,22 @@ TEST_F(BaseDataTest, TheMethodRowsNameTheRegisteredMethods)
     const struct {
         const char *method;
         MethHandler handler;
-    } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever}, {"CheckSep", &METH_DATEEFFC_CheckSep},
-                   {"CreateTreeType", &TREE_CreateTreeType}, {"DeleteTreeType", &TREE_DeleteTreeType},
-                   {"NewTreeType", &TREE_NewTreeType}, {"RemTreeType", &TREE_RemTreeType},
-                   {"GetLinkClsBySuf", &TREE_GetLinkClassBySuffix}, {"GetTreeType", &TREE_GetTreeType},
-                   {"GetDefTreeType", &TREE_GetDefTreeType}, {"CheckChangePriv", &TREE_CheckChangePriv},
-                   {"CheckSer", &BUILT_CheckSer}, {"CheckSerExist", &BUILT_CheckSerExistMethod},
-                   {"FillAsBuiltTbl", &BUILT_FillAsBuiltTbl}, {"BuiltSnglUpd", &BUILT_SnglUpd},
-                   {"DelAsBuiltObj", &BUILT_DelAsBuiltObj}, {"BuiltSetTag", &BUILT_SetTag}};
+    } methods[] = {{"DateEffNullever", &METH_DATEEFFC_NullToForever},
+                   {"CheckSep", &METH_DATEEFFC_CheckSep},
+                   {"CreateTreeType", &TREE_CreateTreeType},
+                   {"DeleteTreeType", &TREE_DeleteTreeType},
+                   {"NewTreeType", &TREE_NewTreeType},
+                   {"RemTreeType", &TREE_RemTreeType},
+                   {"GetLinkClsBySuf", &TREE_GetLinkClassBySuffix},
+                   {"GetTreeType", &TREE_GetTreeType},
+                   {"GetDefTreeType", &TREE_GetDefTreeType},
+                   {"CheckChangePriv", &TREE_CheckChangePriv},
+                   {"CheckSer", &BUILT_CheckSer},
+                   {"CheckSerExist", &BUILT_CheckSerExistMethod},
+                   {"FillAsBuiltTbl", &BUILT_FillAsBuiltTbl},
+                   {"BuiltSnglUpd", &BUILT_SnglUpd},
+                   {"DelAsBuiltObj", &BUILT_DelAsBuiltObj},
+                   {"BuiltSetTag", &BUILT_SetTag}};
     for (const auto &m : methods) {
         MethFuncInfo info{};
         ASSERT_EQ(METH_GetFunction(nullptr, m.method, "ITEM", &info), 1) << m.method;

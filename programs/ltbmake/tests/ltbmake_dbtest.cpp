@@ -36,7 +36,7 @@ const char *kFiles[] = {"dict.ltb",     "gr_attr.ltb",  "qry_auth.ltb", "mth_aut
                         "cls_attr.ltb", "frmobcls.ltb", "frame.ltb",    "fro_link.ltb", "frm_obj.ltb",
                         "frf_link.ltb", "frm_fld.ltb",  "event.ltb",    "condition.ltb"};
 
-}  // namespace
+} // namespace
 
 class LtbmakeTest : public ::testing::Test {
 protected:
@@ -49,10 +49,13 @@ protected:
         db_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(db_->error().empty()) << db_->error();
         ASSERT_EQ(trans_connect(("@" + db_->name()).c_str()), 1);
-        for (const char *t : kTables) ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
+        for (const char *t : kTables)
+            ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
         // Inserted out of key order: the files hold them sorted.
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('WIDGET', 'Widget title', 0, 1)", nullptr), 1);
-        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('ASSEMBLY', 'Assembly title', 1, 0)", nullptr), 1);
+        ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('WIDGET', 'Widget title', 0, 1)", nullptr),
+                  1);
+        ASSERT_EQ(
+            FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('ASSEMBLY', 'Assembly title', 1, 0)", nullptr), 1);
         ASSERT_EQ(trans_commit(), 1);
         trans_disconnect();
     }
@@ -61,7 +64,8 @@ protected:
         LTB_disconnect();
         settings_get()->ltb_mode = 0;
         free_buffers();
-        if (esql_connected()) trans_disconnect();
+        if (esql_connected())
+            trans_disconnect();
         db_.reset();
         remove_folder(work_);
         unsetenv("VPDM_WRK_DIR");
@@ -91,13 +95,15 @@ TEST_F(LtbmakeTest, FullRunWritesEveryTableAndTheCachesReadThemBack)
 
     std::istringstream catalogue(read("total.lst"));
     std::vector<std::string> lines;
-    for (std::string l; std::getline(catalogue, l);) lines.push_back(l);
+    for (std::string l; std::getline(catalogue, l);)
+        lines.push_back(l);
     ASSERT_EQ(lines.size(), 24u);
     for (size_t i = 0; i < 24; ++i) {
         EXPECT_EQ(lines[i].rfind(std::string(kTables[i]) + "," + kFiles[i] + ",", 0), 0u) << lines[i];
     }
     EXPECT_EQ(lines[13].substr(0, lines[13].find(",CLASS_ID")), "ZZ_CLASS_CTLG,cls_ctlg.ltb,70,2,4");
-    EXPECT_NE(lines[13].find(",CLASS_ID,1,32,CLASS_NAME,1,32,HARD_CODED,3,2,OBLIGATORY,3,2"), std::string::npos) << lines[13];
+    EXPECT_NE(lines[13].find(",CLASS_ID,1,32,CLASS_NAME,1,32,HARD_CODED,3,2,OBLIGATORY,3,2"), std::string::npos)
+        << lines[13];
     EXPECT_EQ(read("cls_ctlg.ltb").size(), 140u);
     EXPECT_TRUE(read("frame.ltb").empty());
     EXPECT_NE(lines[17].find("ZZ_FRAME,frame.ltb,"), std::string::npos);
@@ -177,7 +183,8 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     // every table file stays as the catalogue describes it, and no
     // temporary file is left behind.
     std::vector<std::string> before;
-    for (const char *f : kFiles) before.push_back(read(f));
+    for (const char *f : kFiles)
+        before.push_back(read(f));
     ASSERT_EQ(trans_connect(connection().c_str()), 1);
     ASSERT_EQ(FSQL_exec_immediately("INSERT INTO ZZ_CLASS_CTLG VALUES ('BOLT', 'Bolt title', 0, 1)", nullptr), 1);
     ASSERT_EQ(FSQL_exec_immediately("DROP TABLE ZZ_CONDITIONS", nullptr), 1);
@@ -186,7 +193,8 @@ TEST_F(LtbmakeTest, FailuresAreReportedAndKeepThePreviousCatalogue)
     RunResult dberror = ltbmake({connection()});
     EXPECT_EQ(dberror.exitCode, 3) << dberror.output;
     EXPECT_EQ(read("total.lst"), catalogue);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(read(kFiles[i]), before[i]) << kFiles[i];
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(read(kFiles[i]), before[i]) << kFiles[i];
     for (const auto &entry : std::filesystem::directory_iterator(work_))
         EXPECT_EQ(entry.path().filename().string().find(".ltb."), std::string::npos) << entry.path();
 }

@@ -8,22 +8,24 @@ protected:
     void SetUp() override
     {
         ReaddbTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         connect();
         for (const char *t : {"ZZ_CLASS_CTLG", "ZZ_CLASS_ATTR", "ZZ_IDENTIFIERS", "ZZ_KEYS_IN_ID", "ZZ_CLASS_HRC"})
             ASSERT_EQ(SCHEMA_CreateTable(t), 1) << t;
-        for (const char *sql : {
-                 "CREATE TABLE GADGET (ZZ_ID DECIMAL(10,0), DB_ZZ_ID DECIMAL(5,0), G_NO CHAR(20), G_NAME CHAR(30), "
-                 "G_QTY DECIMAL(10,0))",
-                 "CREATE UNIQUE INDEX GADGET_KEY ON GADGET (G_NO)",
-                 "INSERT INTO ZZ_CLASS_CTLG VALUES ('GADGET', 'Gadget', 0, 0)",
-                 "INSERT INTO ZZ_CLASS_ATTR VALUES ('GADGET', 'G_NO', '', '', 0, 0, 1, 20, 0, '', '', '', 0, 0, 0, 0, 0, "
-                 "0, 1, 1)",
-                 "INSERT INTO ZZ_CLASS_ATTR VALUES ('GADGET', 'G_NAME', '', '', 0, 0, 1, 30, 0, '', '', '', 0, 0, 0, 0, "
-                 "0, 0, 2, 0)",
-                 "INSERT INTO ZZ_IDENTIFIERS VALUES (41, 1, 'GADGET', '', 0)",
-                 "INSERT INTO ZZ_KEYS_IN_ID VALUES (41, 1, 'G_NO')",
-             })
+        for (
+            const char *sql : {
+                "CREATE TABLE GADGET (ZZ_ID DECIMAL(10,0), DB_ZZ_ID DECIMAL(5,0), G_NO CHAR(20), G_NAME CHAR(30), "
+                "G_QTY DECIMAL(10,0))",
+                "CREATE UNIQUE INDEX GADGET_KEY ON GADGET (G_NO)",
+                "INSERT INTO ZZ_CLASS_CTLG VALUES ('GADGET', 'Gadget', 0, 0)",
+                "INSERT INTO ZZ_CLASS_ATTR VALUES ('GADGET', 'G_NO', '', '', 0, 0, 1, 20, 0, '', '', '', 0, 0, 0, 0, 0, "
+                "0, 1, 1)",
+                "INSERT INTO ZZ_CLASS_ATTR VALUES ('GADGET', 'G_NAME', '', '', 0, 0, 1, 30, 0, '', '', '', 0, 0, 0, 0, "
+                "0, 0, 2, 0)",
+                "INSERT INTO ZZ_IDENTIFIERS VALUES (41, 1, 'GADGET', '', 0)",
+                "INSERT INTO ZZ_KEYS_IN_ID VALUES (41, 1, 'G_NO')",
+            })
             ASSERT_EQ(FSQL_exec_immediately(sql, nullptr), 1) << sql;
         ASSERT_EQ(trans_commit(), 1);
         trans_disconnect();

@@ -7,13 +7,14 @@ namespace {
 
 const char *kPlainUnload = "$TABLE=ITEM, $FILE=plain.dmp, $TRANSACTION=SYSTEM;\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
 {
     write("codes.txt", "OLD=A,NEW=x1\nOLD=A,NEW=Ab\nOLD=DEFAULT_VALUE,NEW=Zz\nOLD=DEFAULT_VALUE,NEW=ignored\n");
-    write("in.dmp", "ITEM_ID='414243',DESCR='A',QTY='70000.9',PRICE='1.5'\n"
-                    "ITEM_ID='44',DESCR='Q',QTY='-3',PRICE='2'\n");
+    write("in.dmp",
+          "ITEM_ID='414243',DESCR='A',QTY='70000.9',PRICE='1.5'\n"
+          "ITEM_ID='44',DESCR='Q',QTY='-3',PRICE='2'\n");
     RunResult load = readdb("$TABLE=ITEM, $FILE=in.dmp, $TRANSACTION=SYSTEM, ITEM_ID HEX, DESCR codes.txt OLD NEW, "
                             "QTY $FLOAT=TRUNC, PRICE, $DEFAULT, STATUS=#100;\n",
                             {"LOAD"}, "", {{"VPDM_PRN_ERR", "y"}});
@@ -22,10 +23,12 @@ TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
     const char *miss = "The Coding file 'codes.txt' doesn't contain the value # Q #";
     EXPECT_EQ(load.output.find(miss), std::string::npos) << load.output;
     EXPECT_NE(read("load_rep.log").find(miss), std::string::npos) << read("load_rep.log");
-    EXPECT_NE(read("load_rep.log").find("\nInserting :\n# 44 # Q # -3 # 2 \n"), std::string::npos) << read("load_rep.log");
+    EXPECT_NE(read("load_rep.log").find("\nInserting :\n# 44 # Q # -3 # 2 \n"), std::string::npos)
+        << read("load_rep.log");
     ASSERT_EQ(readdb(kPlainUnload, {}).exitCode, 0);
-    EXPECT_EQ(read("plain.dmp"), "ITEM_ID='ABC',DESCR='Ab',QTY='70000',PRICE='1.5',STATUS='100'\n"
-                                 "ITEM_ID='D',DESCR='Zz',QTY='-3',PRICE='2',STATUS='101'\n");
+    EXPECT_EQ(read("plain.dmp"),
+              "ITEM_ID='ABC',DESCR='Ab',QTY='70000',PRICE='1.5',STATUS='100'\n"
+              "ITEM_ID='D',DESCR='Zz',QTY='-3',PRICE='2',STATUS='101'\n");
 
     RunResult unload = readdb("$TABLE=ITEM, $FILE=out.dmp, $TRANSACTION=SYSTEM, $OPER_EXPR='QTY > 0', ITEM_ID HEX, "
                               "DESCR REVERSE:$CASE=LOWER, QTY, PRICE $FLOAT=2, STATUS=@;\n",
@@ -47,14 +50,17 @@ TEST_F(ReaddbTest, ModifiersCodingTablesAndSequencesBothWays)
 TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)
 {
     write("s.dmp", "'L1','one\x02two\x03'\n'L2','short'\n");
-    RunResult s = readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {"LOAD"});
+    RunResult s =
+        readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {"LOAD"});
     ASSERT_EQ(s.exitCode, 0) << s.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR LIKE 'one%two%'"), 1);
     write("f.dmp", "abcdef\n");
-    RunResult f = readdb("$TABLE=ITEM, $FILE=f.dmp, $FORMAT=F, $TRANSACTION=SYSTEM, ITEM_ID=1 $4, DESCR=5 $ 8;\n", {"LOAD"});
+    RunResult f =
+        readdb("$TABLE=ITEM, $FILE=f.dmp, $FORMAT=F, $TRANSACTION=SYSTEM, ITEM_ID=1 $4, DESCR=5 $ 8;\n", {"LOAD"});
     ASSERT_EQ(f.exitCode, 0) << f.output;
     std::filesystem::remove(work_ + "/s.dmp");
-    RunResult back = readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {});
+    RunResult back =
+        readdb("$TABLE=ITEM, $FILE=s.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3;\n", {});
     ASSERT_EQ(back.exitCode, 0) << back.output;
     EXPECT_EQ(read("s.dmp"), "'L1','one\x02two\x03',''\n'L2','short',''\n'abcd','ef',''\n");
 
@@ -81,12 +87,16 @@ TEST_F(ReaddbTest, LineBreaksMissingColumnsAndFixedPositions)
 TEST_F(ReaddbTest, ValuesThatDoNotFitTheirColumnAreRefused)
 {
     const std::string long_text(45, 'x');
-    write("in.dmp", "ITEM_ID='K1',DESCR='fits',QTY='3'\n"
-                    "ITEM_ID='K2',DESCR='" + long_text + "'\n"                   // CHAR(40)
-                    "ITEM_ID='K3',QTY='3.7'\n"                                    // DECIMAL(10,0)
-                    "ITEM_ID='K4',STATUS='123456'\n"                              // DECIMAL(5,0)
-                    "ITEM_ID='K5',QTY='99999999999'\n"                            // past DECIMAL(10,0)
-                    "ITEM_ID='K6',DESCR='" + std::string(40, 'y') + "    ',QTY='4.0'\n");  // blanks past the end are no loss
+    write("in.dmp",
+          "ITEM_ID='K1',DESCR='fits',QTY='3'\n"
+          "ITEM_ID='K2',DESCR='" +
+              long_text +
+              "'\n"                              // CHAR(40)
+              "ITEM_ID='K3',QTY='3.7'\n"         // DECIMAL(10,0)
+              "ITEM_ID='K4',STATUS='123456'\n"   // DECIMAL(5,0)
+              "ITEM_ID='K5',QTY='99999999999'\n" // past DECIMAL(10,0)
+              "ITEM_ID='K6',DESCR='" +
+              std::string(40, 'y') + "    ',QTY='4.0'\n"); // blanks past the end are no loss
     RunResult r = readdb("$TABLE=ITEM, $FILE=in.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"});
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("Task terminated with ERROR"), std::string::npos) << r.output;

@@ -49,7 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        if (esql_connected()) trans_disconnect();
+        if (esql_connected())
+            trans_disconnect();
         db_.reset();
         remove_folder(work_);
         unsetenv("VPDM_WRK_DIR");
@@ -80,7 +81,8 @@ protected:
     // A number computed by the database (COUNT(*), SUM ...).
     long scalar(const std::string &select)
     {
-        if (!esql_connected()) connect();
+        if (!esql_connected())
+            connect();
         SelListEl sel[2] = {};
         sql_list_name(sel[0], "CONST_NAME", "I4");
         SqlCursor *c = nullptr;

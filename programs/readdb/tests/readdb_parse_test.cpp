@@ -21,15 +21,17 @@ std::vector<std::string> statements(const std::string &job, short *last = nullpt
         std::string st;
         bool found = false;
         r = get_next_record(f, st, found);
-        if (r != 1 || !found) break;
+        if (r != 1 || !found)
+            break;
         out.push_back(st);
     }
-    if (last != nullptr) *last = r;
+    if (last != nullptr)
+        *last = r;
     std::fclose(f);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ReaddbParse, StatementsEndAtSemicolonsOutsideQuotes)
 {
@@ -48,7 +50,7 @@ TEST(ReaddbParse, ItemsOfAStatement)
     struct Case {
         const char *text;
         short result;
-        std::vector<std::string> names_values;  // name, value pairs
+        std::vector<std::string> names_values; // name, value pairs
     };
     const Case cases[] = {
         {"$TABLE = ITEM, $FILE = 'a,b.dmp'", 1, {"$TABLE", "ITEM", "$FILE", "a,b.dmp"}},
@@ -63,7 +65,8 @@ TEST(ReaddbParse, ItemsOfAStatement)
         std::vector<JobItem> items;
         std::string error;
         ASSERT_EQ(ldr_split_items(c.text, items, error), c.result) << error;
-        if (c.result != 1) continue;
+        if (c.result != 1)
+            continue;
         std::vector<std::string> got;
         for (const JobItem &i : items) {
             got.push_back(i.name);
@@ -98,9 +101,11 @@ TEST(ReaddbParse, RecordLines)
         SCOPED_TRACE(c.line);
         std::vector<std::pair<std::string, std::string>> out;
         ASSERT_EQ(ldr_split_line(c.line, c.named, out), c.ok);
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         std::vector<std::string> values;
-        for (auto &p : out) values.push_back(p.second);
+        for (auto &p : out)
+            values.push_back(p.second);
         EXPECT_EQ(values, c.values);
     }
 }
@@ -115,7 +120,9 @@ TEST(ReaddbParse, RecordLinesSplitIntoTheSameListOneAfterAnother)
         std::vector<std::pair<std::string, std::string>> items;
     };
     const Case cases[] = {
-        {"A='first value, long enough',B=b  b,C='x''y'", true, {{"A", "first value, long enough"}, {"B", "b b"}, {"C", "x'y"}}},
+        {"A='first value, long enough',B=b  b,C='x''y'",
+         true,
+         {{"A", "first value, long enough"}, {"B", "b b"}, {"C", "x'y"}}},
         {"'1',2", false, {{"", "1"}, {"", "2"}}},
         {" N = ' padded ' , M= ", true, {{"N", " padded "}, {"M", ""}}},
         {"", false, {{"", ""}}},
@@ -154,11 +161,11 @@ TEST(ReaddbParse, ReservedWordsAndResultClasses)
         EXPECT_EQ(specify_error(c.result), c.cls) << c.result;
 
     RunState &rs = ldr_state();
-    EXPECT_EQ(err_ok(13), 1);   // default levels: a warning lets the transfer go on
+    EXPECT_EQ(err_ok(13), 1); // default levels: a warning lets the transfer go on
     EXPECT_EQ(err_ok(72), 0);
     EXPECT_EQ(err_ok(73), 0);
     EXPECT_EQ(rs.abort_flag, 0);
-    rs.abort_level = 13;        // $WORK_CTRL=MINOR:...: the next warning aborts
+    rs.abort_level = 13; // $WORK_CTRL=MINOR:...: the next warning aborts
     EXPECT_EQ(err_ok(13), 0);
     EXPECT_EQ(rs.abort_flag, 1);
     rs = RunState{};

@@ -13,13 +13,14 @@ namespace {
 std::string items(int from, int to)
 {
     std::string s;
-    for (int i = from; i <= to; ++i) s += "ITEM_ID='I" + std::to_string(i) + "',DESCR='d',QTY='" + std::to_string(i) + "'\n";
+    for (int i = from; i <= to; ++i)
+        s += "ITEM_ID='I" + std::to_string(i) + "',DESCR='d',QTY='" + std::to_string(i) + "'\n";
     return s;
 }
 
 const char *kLoadItems = "$TABLE=ITEM, $FILE=item.dmp, $TRANSACTION=SYSTEM;\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(ReaddbTest, CommandLineAndExitCodes)
 {
@@ -35,12 +36,16 @@ TEST_F(ReaddbTest, CommandLineAndExitCodes)
         {{"FAST"}, kLoadItems, 3, "Error unknown option : FAST\n"},
         {{"batch", "load"}, kLoadItems, 0, "  Task terminated OK\n"},
         {{"LOAD", "ONLINE"}, std::string(kLoadItems) + "$TABEL=ITEM;\n", 1, "Syntax error in : $TABEL\n"},
-        {{"LOAD"}, "$TABLE=NO_SUCH_TABLE;\n$TABLE=ITEM,,$FILE=x;\n", 2,
+        {{"LOAD"},
+         "$TABLE=NO_SUCH_TABLE;\n$TABLE=ITEM,,$FILE=x;\n",
+         2,
          "Syntax error in the job definition - empty field\n"},
         {{"LOAD"}, "# only a comment\n$TABLE=ITEM", 0, "please wait\n"},
         {{"LOAD"}, "$TABLE = ITEM , $FILE = 'a,b.dmp', $TRANSACTION=SYSTEM;\n", 0, "Read from file a,b.dmp 2 records"},
         // A warning at the abort level ends the run at once.
-        {{"LOAD"}, "$WORK_CTRL=MINOR:MAJOR:MINOR, $table=item, $format=s;\n" + std::string(kLoadItems), 1,
+        {{"LOAD"},
+         "$WORK_CTRL=MINOR:MAJOR:MINOR, $table=item, $format=s;\n" + std::string(kLoadItems),
+         1,
          "Error , unknown format : s , using default format - N\n"},
     };
     for (const Case &c : cases) {
@@ -65,8 +70,8 @@ TEST_F(ReaddbTest, CommandLineAndExitCodes)
 TEST_F(ReaddbTest, PasswordIsNeverShown)
 {
     write("job.txt", "$TABLE=ITEM;\n");
-    RunResult r = runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "",
-                             {{"VPDM_WRK_DIR", work_}});
+    RunResult r =
+        runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "", {{"VPDM_WRK_DIR", work_}});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.output.find("Performing Readdb scott@nodb_here job.txt"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Secret99"), std::string::npos) << r.output;
@@ -80,10 +85,11 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     ASSERT_EQ(FSQL_exec_immediately("CREATE UNIQUE INDEX ACCT_KEY ON ACCT (NAME)", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     trans_disconnect();
-    write("acct.dmp", "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
-                      "NAME='b',PASSWORD='Kq7#stored1-too-long'\n");
-    RunResult dup = readdb("$TABLE=ACCT, $FILE=acct.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "",
-                           {{"VPDM_PRN_ERR", "y"}});
+    write("acct.dmp",
+          "NAME='a',PASSWORD='Kq7#stored1'\nNAME='a',PASSWORD='Kq7#stored1'\n"
+          "NAME='b',PASSWORD='Kq7#stored1-too-long'\n");
+    RunResult dup =
+        readdb("$TABLE=ACCT, $FILE=acct.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "", {{"VPDM_PRN_ERR", "y"}});
     EXPECT_NE(dup.output.find("Duplicate key for record"), std::string::npos) << dup.output;
     EXPECT_NE(dup.output.find("# a # ********"), std::string::npos) << dup.output;
     for (const std::string &text : {dup.output, read("out_file.log"), read("load_rep.log"), read("pirlaerr.log")})
@@ -104,8 +110,8 @@ TEST_F(ReaddbTest, AnUnreachableServerIsAStartUpFailure)
 TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
 {
     std::filesystem::create_directory(work_ + "/folder");
-    RunResult job = runProgram("readdb", {"@" + db_->name(), "folder", "LOAD", "BATCH"}, work_, "",
-                               {{"VPDM_WRK_DIR", work_}});
+    RunResult job =
+        runProgram("readdb", {"@" + db_->name(), "folder", "LOAD", "BATCH"}, work_, "", {{"VPDM_WRK_DIR", work_}});
     EXPECT_EQ(job.exitCode, 3) << job.output;
     EXPECT_NE(job.output.find("Input file folder is not found\nSystem message: Is a directory"), std::string::npos)
         << job.output;
@@ -119,7 +125,8 @@ TEST_F(ReaddbTest, AFolderIsNoJobOrDataFile)
 
 TEST_F(ReaddbTest, DateTimeValuesHaveOneFormOnEveryEngine)
 {
-    if (!esql_connected()) connect();
+    if (!esql_connected())
+        connect();
     ASSERT_EQ(FSQL_exec_immediately("CREATE TABLE EV (EV_ID CHAR(10), AT DATETIME YEAR TO SECOND)", nullptr), 1);
     ASSERT_EQ(trans_commit(), 1);
     trans_disconnect();
@@ -162,7 +169,8 @@ TEST_F(ReaddbTest, AnAbortRollsBackToTheLastCommitPoint)
     } cases[] = {{30, 0}, {130, 100}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.good);
-        if (!esql_connected()) connect();
+        if (!esql_connected())
+            connect();
         FSQL_exec_immediately("DELETE FROM ITEM", nullptr);
         ASSERT_EQ(trans_commit(), 1);
         trans_disconnect();
@@ -180,17 +188,18 @@ TEST_F(ReaddbTest, OperationsAndTheirCounters)
     ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
     // Operation column: A add, M modify, X add-or-modify, D delete, anything else skipped.
     write("ops.dmp",
-          "OP='X',ITEM_ID='I1',DESCR='changed'\n"   // exists: modified
-          "OP='X',ITEM_ID='I9',DESCR='new'\n"       // inserted
-          "OP='M',ITEM_ID='I8',DESCR='x'\n"         // not found
-          "OP='A',ITEM_ID='I2',DESCR='dup'\n"       // duplicate
-          "OP='D',ITEM_ID='I3'\n"                   // deleted
-          "OP='?',ITEM_ID='I2',DESCR='skip'\n");    // no operation
+          "OP='X',ITEM_ID='I1',DESCR='changed'\n" // exists: modified
+          "OP='X',ITEM_ID='I9',DESCR='new'\n"     // inserted
+          "OP='M',ITEM_ID='I8',DESCR='x'\n"       // not found
+          "OP='A',ITEM_ID='I2',DESCR='dup'\n"     // duplicate
+          "OP='D',ITEM_ID='I3'\n"                 // deleted
+          "OP='?',ITEM_ID='I2',DESCR='skip'\n");  // no operation
     RunResult r = readdb("$TABLE=ITEM, $FILE=ops.dmp, $TRANSACTION=SYSTEM, $OPER_COLUMN=OP A:M:X:D;\n", {"LOAD"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char *line : {" Inserted into table ITEM , 1 records\n", " Modified     1 records\n",
-                             " Deleted      1 records\n", " Duplicated   1 records\n", " Not found    1 records\n",
-                             " Errors found 0 records\n", "Read from file ops.dmp 6 records", "\nError record not found :\n"})
+    for (const char *line :
+         {" Inserted into table ITEM , 1 records\n", " Modified     1 records\n", " Deleted      1 records\n",
+          " Duplicated   1 records\n", " Not found    1 records\n", " Errors found 0 records\n",
+          "Read from file ops.dmp 6 records", "\nError record not found :\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE DESCR = 'changed'"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 3);
@@ -244,7 +253,7 @@ TEST_F(ReaddbTest, DeleteAllAndTraceLog)
     EXPECT_EQ(load.substr(35, 8), "item.dmp");
     EXPECT_EQ(load.substr(50, 10), "SUCCESSFUL");
     EXPECT_EQ(load.substr(63, 9), "PROCESSED");
-    EXPECT_EQ(load.substr(73), "3    ");  // the line stays 78 wide
+    EXPECT_EQ(load.substr(73), "3    "); // the line stays 78 wide
     EXPECT_EQ(del.substr(0, 10), "DELETE ALL");
     EXPECT_EQ(del.substr(50, 10), "SUCCESSFUL");
 
@@ -270,12 +279,14 @@ TEST_F(ReaddbTest, PlainLoadDrawsIdentitiesForRowsWithoutThem)
     const std::vector<std::pair<std::string, std::string>> ways[] = {{}, {{"VPDM_PRN_ERR", "1"}}};
     for (const auto &env : ways) {
         SCOPED_TRACE(env.empty() ? "gathered" : "row by row");
-        write("part.dmp", "PART_NO='P1',NOTE='a'\nPART_NO='P2',NOTE='b'\nZZ_ID='900',DB_ZZ_ID='3',PART_NO='P3'\n"
-                          "PART_NO='P4',NOTE='d'\n");
+        write("part.dmp",
+              "PART_NO='P1',NOTE='a'\nPART_NO='P2',NOTE='b'\nZZ_ID='900',DB_ZZ_ID='3',PART_NO='P3'\n"
+              "PART_NO='P4',NOTE='d'\n");
         RunResult r = readdb("$TABLE=PART, $FILE=part.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}, "", env);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find(" Inserted into table PART , 4 records\n"), std::string::npos) << r.output;
-        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM PART WHERE DB_ZZ_ID = 7 AND ZZ_ID > 0 AND PART_NO <> 'P3'"), 3);
+        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZZ_ID) FROM PART WHERE DB_ZZ_ID = 7 AND ZZ_ID > 0 AND PART_NO <> 'P3'"),
+                  3);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM PART WHERE PART_NO = 'P3' AND ZZ_ID = 900 AND DB_ZZ_ID = 3"), 1);
         connect();
         ASSERT_EQ(FSQL_exec_immediately("DELETE FROM PART", nullptr), 1);
@@ -289,7 +300,7 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     write("item.dmp", items(1, 2));
     ASSERT_EQ(readdb(kLoadItems, {"LOAD"}).exitCode, 0);
     const std::string job = "$TABLE=ITEM, $FILE=out.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, QTY=3, "
-                            "$DEFAULT, DESCR=LEGACY;\n";  // DESCR keeps its own place, 2
+                            "$DEFAULT, DESCR=LEGACY;\n"; // DESCR keeps its own place, 2
     RunResult first = readdb(job, {});
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
@@ -309,7 +320,8 @@ TEST_F(ReaddbTest, UnloadQuestionsDefaultsAndSelect)
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(read("out.dmp"), "'I1','LEGACY','1'\n'I2','LEGACY','2'\n");
 
-    RunResult sel = readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
+    RunResult sel =
+        readdb("$SELECT='SELECT ITEM_ID, QTY FROM ITEM WHERE QTY = &1 $ ITEM,QTY,0,2', $FILE=sel.dmp;\n", {});
     EXPECT_EQ(sel.exitCode, 0) << sel.output;
     EXPECT_EQ(read("sel.dmp"), "ITEM_ID='I2',QTY='2'\n");
 
@@ -343,15 +355,18 @@ TEST_F(ReaddbTest, ManyGatheredRowsKeepTheirValuesAcrossBatches)
     const int rows = 9001, duplicate = 8500;
     std::string data, expected;
     for (int i = 1; i <= rows; ++i) {
-        std::string descr = i % 11 == 0 ? "" : i % 7 == 0 ? "it''s row " + std::to_string(i) : "row\\" + std::to_string(i);
+        std::string descr = i % 11 == 0 ? ""
+            : i % 7 == 0                ? "it''s row " + std::to_string(i)
+                                        : "row\\" + std::to_string(i);
         std::string qty = i % 13 == 0 ? "" : std::to_string(i * 1000 - 4000000);
         char price[32];
         std::snprintf(price, sizeof price, "%g", (i % 5 == 0 ? -i : i) / 4.0);
         std::string line = "'I" + std::to_string(i) + "','" + descr + "','" + qty + "','" + price + "','" +
-                           std::to_string(i % 300 - 150) + "'\n";
+            std::to_string(i % 300 - 150) + "'\n";
         data += line;
         expected += line;
-        if (i == duplicate) data += "'I1','other','1','1','1'\n";
+        if (i == duplicate)
+            data += "'I1','other','1','1','1'\n";
     }
     write("item.dmp", data);
     const std::string job = "$TABLE=ITEM, $FILE=item.dmp, $FORMAT=S, $TRANSACTION=SYSTEM, ITEM_ID=1, DESCR=2, QTY=3, "
@@ -369,7 +384,8 @@ TEST_F(ReaddbTest, ManyGatheredRowsKeepTheirValuesAcrossBatches)
     auto sorted_lines = [](const std::string &text) {
         std::vector<std::string> lines;
         std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
         std::sort(lines.begin(), lines.end());
         return lines;
     };
