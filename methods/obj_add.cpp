@@ -188,6 +188,46 @@ short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
     return ECOM_AddEntToClientData(cld_of(ctx), d, "UNCH_FLDS") == 1 ? 1 : 3;
 }
 
+// A new revision of the object in the invoking list's chosen row: its values
+// (not the revision fields, not the system identifiers) and, as its REVISION,
+// the identifier that follows the row's revision; PREV_REVISION the row's.
+short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
+{
+    static const char *const kNotCopied[] = {"REVISION", "PREV_REVISION", "CREATE_DATE",   "DATE_APPROVAL",
+                                             "STATUS",   "DATE_EFF_FROM", "DATE_EFF_THRU", "DB_ZZ_ID"};
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    FrmObject *list = gen::invoking_obj(ctx);
+    if (inv == nullptr || list == nullptr || !gen::is_list(list) || inv->row_ids == nullptr || inv->row_count <= 0)
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", "Methods");
+    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != 1)
+        return mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Methods");
+    MDscOwner row;
+    short rc = FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, list, cls, 0);
+    if (rc != 1 || row.d == nullptr)
+        return rc == 1 ? 3 : rc;
+    for (short i = 0; object[i].name != nullptr; ++i) {
+        const std::string name = gen::rtrim(object[i].name);
+        bool skip = name.rfind("ZZ_", 0) == 0;
+        for (const char *n : kNotCopied)
+            skip = skip || name == n;
+        short idx = -1;
+        const void *v = skip ? nullptr : MDscFindValue(row.d, name.c_str(), &idx);
+        if (idx >= 0 && v != nullptr && MDscSetValueTypeN(object, i, row.d[idx].type, 0, v) != 1)
+            return 3;
+    }
+    MDscOwner next;
+    const char *project = GetCurrentProject();
+    rc = VRS_REV_GetFollowRevID(cls, project != nullptr ? project : "", row.d, next.out(), 0, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    const std::string revision = gen::text_value(next.d, "REVISION");
+    const std::string previous = gen::text_value(row.d, "REVISION");
+    rc = set_value(object, "REVISION", KDT_STR_TYPE, revision.c_str());
+    if (rc == 1)
+        rc = set_value(object, "PREV_REVISION", KDT_STR_TYPE, previous.c_str());
+    return rc;
+}
+
 // The list up the chain of invoking contexts, starting at the invoking frame object.
 FrmObject *invoking_list(MethCtx *ctx)
 {
@@ -333,7 +373,12 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_InitAdd");
     std::string value;
-    const bool no_mask = gen::opt(ctx, "NO_MASK", value) == 1;
+    // NEW_REV (this method's options or those that opened the frame): the new
+    // object is the following revision of the invoking list's chosen row; it
+    // keeps that row's key, so no key is generated.
+    const bool new_rev =
+        gen::opt_text(ctx, "NEW_REV", value) == 1 || gen::opt_text(gen::invoking_ctx(ctx), "NEW_REV", value) == 1;
+    const bool no_mask = new_rev || gen::opt(ctx, "NO_MASK", value) == 1;
     FrmObject *target = ctx->target;
     if (target == nullptr)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
@@ -386,6 +431,11 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
         rc = DVRS_REV_InitRevFields(cls.c_str(), ctx->frame, project != nullptr ? project : "", 0);
         if (rc != 1)
             return rc;
+        if (new_rev) {
+            rc = init_new_revision(ctx, cls.c_str(), object.d);
+            if (rc != 1)
+                return rc;
+        }
     }
 
     // Keys from the class's masks (the revision mechanism owns REVISION).

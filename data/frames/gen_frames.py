@@ -160,6 +160,7 @@ DICTIONARY = {
     "B_SAVE": "Save",
     "B_ADD": "Add",
     "B_COPY": "Copy",
+    "B_NEWREV": "New revision",
     "B_DELETE": "Delete",
     "B_DEL_SEL": "Delete selected",
     "B_YES": "Yes",
@@ -236,19 +237,26 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
     events=[Event(EV_OPEN, "CheckPassword", "SET_PSW_MODE"), Event(EV_CANCEL, "CheckPassword", "UNSET_PSW_MODE")]))
 
 
+# Classes with revisions (their list frames offer a new revision of the chosen row).
+REVISIONED = ("ITEM", "DOC")
+
+
 def class_frames(cls, title, dict_key):
     """A list frame of the class's objects, its details frame (display and
     update), its add and copy frames; delete from the list (the current row,
     or the question walk over the selected rows)."""
     lst = "%s_LIST" % cls
 
-    def opener(frame, mode=None):
-        opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "")
+    def opener(frame, mode=None, extra=""):
+        opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
         return Event(EV_SELECT, "DetailsFrame", opts, lst)
 
     buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls)]),
                Field("ADD", TEXT_BUTTON, "B_ADD", events=[opener("%s_ADD" % cls, 2)]),
                Field("COPY", TEXT_BUTTON, "B_COPY", events=[opener("%s_COPY" % cls, 5)]),
+               # revisioned classes: the add frame as the following revision of the chosen row
+               ] + ([Field("NEW_REV", TEXT_BUTTON, "B_NEWREV", events=[opener("%s_ADD" % cls, 2, ",NEW_REV=1")])]
+                    if cls in REVISIONED else []) + [
                Field("DELETE", TEXT_BUTTON, "B_DELETE", events=[Event(EV_SELECT, "DeleteObjDB", "CLOSE=0", lst)]),
                Field("DEL_SEL", TEXT_BUTTON, "B_DEL_SEL",
                      events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),

@@ -362,6 +362,69 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     trans_disconnect();
 }
 
+TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
+{
+    KitDriver ui;
+    log_in(ui);
+    const std::string key = "PN-900002";
+    std::string shown_key, shown_rev, shown_prev, shown_name;
+    int32_t first = -1, second = -1, from_a = -1, all = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        ui.answer_modal([&](FrmFrame *add) {
+            ui.type(add, "ITEM_ADD_PNL", "ITEM_KEY", key);
+            ui.type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Bracket");
+            ui.press(add, "ITEM_ADD_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "ADD");
+        ui.settle();
+        first = item_rows(key, "REVISION", "A");
+        ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
+        ui.settle();
+        const int32_t row = row_with(list, "ITEM_LIST", "ITEM_KEY", key);
+        ASSERT_GE(row, 0);
+
+        // The add frame opens as the following revision of the chosen row.
+        select_only(list, "ITEM_LIST", row);
+        ui.answer_modal([&](FrmFrame *add) {
+            shown_key = panel_value(add, "ITEM_ADD_PNL", "ITEM_KEY");
+            shown_rev = panel_value(add, "ITEM_ADD_PNL", "REVISION");
+            shown_prev = panel_value(add, "ITEM_ADD_PNL", "PREV_REVISION");
+            shown_name = panel_value(add, "ITEM_ADD_PNL", "ITEM_NAME");
+            ui.press(add, "ITEM_ADD_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "NEW_REV");
+        ui.settle();
+        second = item_rows(key, "REVISION", "B");
+        from_a = item_rows(key, "PREV_REVISION", "A");
+        all = item_rows(key);
+        ui.press(list, "ITEM_LIST_BTNS", "REFRESH");
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(key, shown_key);
+    EXPECT_EQ("B", shown_rev);
+    EXPECT_EQ("A", shown_prev);
+    EXPECT_EQ("Bracket", shown_name);
+    EXPECT_EQ(1, second);
+    EXPECT_EQ(1, from_a);
+    EXPECT_EQ(2, all);
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
+}
+
 TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
 {
     KitDriver ui;
