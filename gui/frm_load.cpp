@@ -341,7 +341,7 @@ short FRM_FrameLoadDyn(const char *frame_id, MethCtx *ctx, short add_to_tree, Fr
             char substituted[256] = "";
             const char *cls = class_name[0] != '\0' || ctx == nullptr ? class_name : nullptr;
             if (g_title_hook(frame->title, ctx, cls, substituted, sizeof substituted) == 1)
-                std::snprintf(frame->title, sizeof frame->title, "%s", substituted);
+                frm_rtrim_copy(frame->title, sizeof frame->title, substituted);
         }
         frame->modal = row.FRM_MODE;
         frame->x = row.X_LOCATION;
