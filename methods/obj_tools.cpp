@@ -514,7 +514,7 @@ struct RevFrom {
     const char *cls;
 };
 
-struct Spec {
+struct ToolDef {
     const char *routine;
     Kind kind;
     const char *cls;        // the class, or the link class of link tools
@@ -524,7 +524,7 @@ struct Spec {
     RevFrom revs[2];
 };
 
-constexpr Spec kSpecs[] = {
+constexpr ToolDef kToolDefs[] = {
     {"DCOM_Tools_add_dset", Kind::Add, "DATASET", nullptr, false, nullptr, {}},
     {"DCOM_Tools_add_doc", Kind::Add, "DOC", "DOC_PROJECT", false, nullptr, {}},
     {"DCOM_Tools_add_item", Kind::Add, "ITEM", "ITEM_PROJECT", false, nullptr, {}},
@@ -634,42 +634,42 @@ constexpr Spec kSpecs[] = {
     {"DCOM_Tools_unl_item_location", Kind::LinkDelete, "LOCATION", nullptr, false, nullptr, {}},
 };
 
-short run_spec(const Spec &spec, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+short run_tool(const ToolDef &tool, MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
-    TraceScope trace(TRACE_COPY, spec.routine);
+    TraceScope trace(TRACE_COPY, tool.routine);
     short rc = 1;
-    if (spec.masks_first)
-        rc = DCOM_FillMDscByMaskID(params, spec.cls);
-    if (rc == 1 && spec.act_rev_of != nullptr)
-        rc = DCOM_Tools_AddActRevToMDsc(params, spec.act_rev_of);
-    for (const RevFrom &r : spec.revs)
+    if (tool.masks_first)
+        rc = DCOM_FillMDscByMaskID(params, tool.cls);
+    if (rc == 1 && tool.act_rev_of != nullptr)
+        rc = DCOM_Tools_AddActRevToMDsc(params, tool.act_rev_of);
+    for (const RevFrom &r : tool.revs)
         if (rc == 1 && r.rev_el != nullptr)
             rc = DCOM_Tools_AddActRevsToMDsc(params, r.cls, r.key_el, r.rev_el);
     if (rc != 1)
         return rc;
-    switch (spec.kind) {
+    switch (tool.kind) {
     case Kind::Add:
-        return S_Tools_add_db(ctx, params, intrf, spec.cls, spec.project);
+        return S_Tools_add_db(ctx, params, intrf, tool.cls, tool.project);
     case Kind::Update:
-        return S_Tools_update_db(ctx, params, intrf, spec.cls, nullptr);
+        return S_Tools_update_db(ctx, params, intrf, tool.cls, nullptr);
     case Kind::Delete:
-        return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 0);
+        return S_Tools_delete_db(ctx, params, intrf, tool.cls, nullptr, 0);
     case Kind::DeleteAll:
-        return S_Tools_delete_db(ctx, params, intrf, spec.cls, nullptr, 1);
+        return S_Tools_delete_db(ctx, params, intrf, tool.cls, nullptr, 1);
     case Kind::LinkAdd:
-        return S_Tools_add_db(ctx, params, intrf, "", spec.cls);
+        return S_Tools_add_db(ctx, params, intrf, "", tool.cls);
     case Kind::LinkUpdate:
-        return S_Tools_update_db(ctx, params, intrf, "", spec.cls);
+        return S_Tools_update_db(ctx, params, intrf, "", tool.cls);
     case Kind::LinkDelete:
-        return S_Tools_delete_db(ctx, params, intrf, "", spec.cls, 0);
+        return S_Tools_delete_db(ctx, params, intrf, "", tool.cls, 0);
     }
     return 3;
 }
 
 template <int N>
-short spec_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
+short table_tool(MethCtx *ctx, MDscEl **params, MDscEl **intrf)
 {
-    return run_spec(kSpecs[N], ctx, params, intrf);
+    return run_tool(kToolDefs[N], ctx, params, intrf);
 }
 
 } // namespace
@@ -679,53 +679,53 @@ const ToolRow TOOL_Table[] = {
     {"PRL_upd_db", &DCOM_Tools_update_db},
     {"PRL_del_db", &DCOM_Tools_delete_db},
     {"PRL_get_act_rev", &DCOM_Tools_get_act_rev},
-    {"PRL_add_dset", &spec_tool<0>},
-    {"PRL_add_doc", &spec_tool<1>},
-    {"PRL_add_item", &spec_tool<2>},
-    {"PRL_add_folder", &spec_tool<3>},
-    {"PRL_add_area", &spec_tool<4>},
-    {"PRL_upd_dset", &spec_tool<5>},
-    {"PRL_upd_doc", &spec_tool<6>},
-    {"PRL_upd_item", &spec_tool<7>},
-    {"PRL_upd_folder", &spec_tool<8>},
-    {"PRL_upd_area", &spec_tool<9>},
-    {"PRL_del_dset", &spec_tool<10>},
-    {"PRL_del_doc_revision", &spec_tool<11>},
-    {"PRL_del_item_revision", &spec_tool<12>},
-    {"PRL_del_folder_revision", &spec_tool<13>},
-    {"PRL_del_area", &spec_tool<14>},
-    {"PRL_del_doc", &spec_tool<15>},
-    {"PRL_del_item", &spec_tool<16>},
-    {"PRL_del_folder", &spec_tool<17>},
-    {"PRL_lnk_dset_dset", &spec_tool<18>},
-    {"PRL_lnk_doc_dset", &spec_tool<19>},
-    {"PRL_upl_doc_dset", &spec_tool<20>},
-    {"PRL_lnk_doc_doc", &spec_tool<21>},
-    {"PRL_lnk_doc_ps", &spec_tool<22>},
-    {"PRL_lnk_doc_item", &spec_tool<23>},
-    {"PRL_lnk_doc_folder", &spec_tool<24>},
-    {"PRL_lnk_item_folder", &spec_tool<25>},
-    {"PRL_lnk_folder_folder", &spec_tool<26>},
-    {"PRL_lnk_folder_ps", &spec_tool<27>},
-    {"PRL_lnk_item_ps", &spec_tool<28>},
-    {"PRL_lnk_doc_keyword", &spec_tool<29>},
-    {"PRL_lnk_item_keyword", &spec_tool<30>},
-    {"PRL_lnk_doc_location", &spec_tool<31>},
-    {"PRL_lnk_item_location", &spec_tool<32>},
-    {"PRL_unl_dset_dset", &spec_tool<33>},
-    {"PRL_unl_doc_dset", &spec_tool<34>},
-    {"PRL_unl_doc_doc", &spec_tool<35>},
-    {"PRL_unl_doc_ps", &spec_tool<36>},
-    {"PRL_unl_doc_item", &spec_tool<37>},
-    {"PRL_unl_doc_folder", &spec_tool<38>},
-    {"PRL_unl_folder_folder", &spec_tool<39>},
-    {"PRL_unl_unl_folder_ps", &spec_tool<40>},
-    {"PRL_unl_item_folder", &spec_tool<41>},
-    {"PRL_unl_item_ps", &spec_tool<42>},
-    {"PRL_unl_doc_keyword", &spec_tool<43>},
-    {"PRL_unl_item_keyword", &spec_tool<44>},
-    {"PRL_unl_doc_location", &spec_tool<45>},
-    {"PRL_unl_item_location", &spec_tool<46>},
+    {"PRL_add_dset", &table_tool<0>},
+    {"PRL_add_doc", &table_tool<1>},
+    {"PRL_add_item", &table_tool<2>},
+    {"PRL_add_folder", &table_tool<3>},
+    {"PRL_add_area", &table_tool<4>},
+    {"PRL_upd_dset", &table_tool<5>},
+    {"PRL_upd_doc", &table_tool<6>},
+    {"PRL_upd_item", &table_tool<7>},
+    {"PRL_upd_folder", &table_tool<8>},
+    {"PRL_upd_area", &table_tool<9>},
+    {"PRL_del_dset", &table_tool<10>},
+    {"PRL_del_doc_revision", &table_tool<11>},
+    {"PRL_del_item_revision", &table_tool<12>},
+    {"PRL_del_folder_revision", &table_tool<13>},
+    {"PRL_del_area", &table_tool<14>},
+    {"PRL_del_doc", &table_tool<15>},
+    {"PRL_del_item", &table_tool<16>},
+    {"PRL_del_folder", &table_tool<17>},
+    {"PRL_lnk_dset_dset", &table_tool<18>},
+    {"PRL_lnk_doc_dset", &table_tool<19>},
+    {"PRL_upl_doc_dset", &table_tool<20>},
+    {"PRL_lnk_doc_doc", &table_tool<21>},
+    {"PRL_lnk_doc_ps", &table_tool<22>},
+    {"PRL_lnk_doc_item", &table_tool<23>},
+    {"PRL_lnk_doc_folder", &table_tool<24>},
+    {"PRL_lnk_item_folder", &table_tool<25>},
+    {"PRL_lnk_folder_folder", &table_tool<26>},
+    {"PRL_lnk_folder_ps", &table_tool<27>},
+    {"PRL_lnk_item_ps", &table_tool<28>},
+    {"PRL_lnk_doc_keyword", &table_tool<29>},
+    {"PRL_lnk_item_keyword", &table_tool<30>},
+    {"PRL_lnk_doc_location", &table_tool<31>},
+    {"PRL_lnk_item_location", &table_tool<32>},
+    {"PRL_unl_dset_dset", &table_tool<33>},
+    {"PRL_unl_doc_dset", &table_tool<34>},
+    {"PRL_unl_doc_doc", &table_tool<35>},
+    {"PRL_unl_doc_ps", &table_tool<36>},
+    {"PRL_unl_doc_item", &table_tool<37>},
+    {"PRL_unl_doc_folder", &table_tool<38>},
+    {"PRL_unl_folder_folder", &table_tool<39>},
+    {"PRL_unl_unl_folder_ps", &table_tool<40>},
+    {"PRL_unl_item_folder", &table_tool<41>},
+    {"PRL_unl_item_ps", &table_tool<42>},
+    {"PRL_unl_doc_keyword", &table_tool<43>},
+    {"PRL_unl_item_keyword", &table_tool<44>},
+    {"PRL_unl_doc_location", &table_tool<45>},
+    {"PRL_unl_item_location", &table_tool<46>},
 };
 const short TOOL_Count = static_cast<short>(sizeof TOOL_Table / sizeof TOOL_Table[0]);
 

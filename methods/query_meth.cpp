@@ -289,10 +289,10 @@ struct CondOwner {
 short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, bool *with_conditions)
 {
     *with_conditions = false;
-    std::string lnk, trg, trg_cl, trg_al, keep_from, keep_cond, keep_spec, keep_order;
+    std::string lnk, trg, trg_cl, trg_al, keep_from, keep_cond, keep_special, keep_order;
     const char *add_from = cval(q, "ADD_FROM", keep_from);
     const char *add_cond = cval(q, "ADD_COND", keep_cond);
-    const char *spec = cval(q, "SPEC_COND", keep_spec);
+    const char *special = cval(q, "SPEC_COND", keep_special);
     const bool all_cls = has(q, "ALL_CLS");
     MethCtx *inv = gen::invoking_ctx(ctx);
     CondOwner conds;
@@ -321,9 +321,9 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
         MethCtx *refs = for_count ? nullptr : inv;
         rc = not_linked
             ? DQUR_CreateSelectQBLNotExist(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond,
-                                           nullptr, spec, nullptr, refs, &b.statement, &b.values, &b.classes, flags,
+                                           nullptr, special, nullptr, refs, &b.statement, &b.values, &b.classes, flags,
                                            case_flag(ctx))
-            : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond, nullptr, spec,
+            : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond, nullptr, special,
                                    nullptr, refs, &b.statement, &b.values, &b.classes, flags, case_flag(ctx));
     } else {
         trg_cl = val(q, "TRG_CL");
@@ -344,12 +344,12 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
                 *with_conditions = true;
             }
             rc = DQUR_CreateSelectQBD(trg_cl.c_str(), trg_al.empty() ? nullptr : trg_al.c_str(), b.sel, conds.c,
-                                      add_from, add_cond, nullptr, spec, order, inv, &b.statement, &b.values,
+                                      add_from, add_cond, nullptr, special, order, inv, &b.statement, &b.values,
                                       &b.classes, 1, case_flag(ctx), 1);
         } else {
             Array *kw = ctx->target ? frm_array_of(ctx->target) : nullptr;
             *with_conditions = kw != nullptr;
-            rc = DQUR_CreateSelectQBKW(trg_cl.c_str(), b.sel, add_from, add_cond, nullptr, spec,
+            rc = DQUR_CreateSelectQBKW(trg_cl.c_str(), b.sel, add_from, add_cond, nullptr, special,
                                        for_count ? nullptr : inv, &b.statement, &b.values, &b.classes, kw, 1);
         }
     }

@@ -2,8 +2,8 @@
 // for the tests of the methods that run on frames.
 //
 // fill_object() takes the next free slot of the frame's object array (the
-// test allocated room for it) and gives it its fields: one visible field per
-// spec, named after its id unless the spec names a class attribute. The
+// test allocated room for it) and gives it its fields: one visible field for
+// each entry, named after its id unless the entry names a class attribute. The
 // object is not yet created: the test calls FRM_CreateInternObject and
 // checks the result as it needs. The fields are calloc'ed; FRM_Free frees
 // them with the frame.
@@ -34,10 +34,10 @@ struct Shape {
     const char *base_class = "";
 };
 
-// Fills the next object of f. Spec has an id and a length, and may have a
+// Fills the next object of f. Entry has an id and a length, and may have a
 // type (else a String), an attr (the field's name) and a cls.
-template <class Spec>
-FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Spec> fields, const Shape &shape = {})
+template <class Entry>
+FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Entry> fields, const Shape &shape = {})
 {
     FrmObject &o = f->objects[f->object_count++];
     std::snprintf(o.id, sizeof o.id, "%s", id);
@@ -46,7 +46,7 @@ FrmObject &fill_object(FrmFrame *f, const char *id, std::initializer_list<Spec> 
     o.max_rows = shape.max_rows;
     o.frame = f;
     o.fields = static_cast<FrmField *>(std::calloc(fields.size(), sizeof(FrmField)));
-    for (const Spec &s : fields) {
+    for (const Entry &s : fields) {
         FrmField &fl = o.fields[o.field_count++];
         std::snprintf(fl.id, sizeof fl.id, "%s", s.id);
         if constexpr (requires { s.attr; })
