@@ -323,8 +323,8 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
             ? DQUR_CreateSelectQBLNotExist(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond,
                                            nullptr, special, nullptr, refs, &b.statement, &b.values, &b.classes, flags,
                                            case_flag(ctx))
-            : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond, nullptr, special,
-                                   nullptr, refs, &b.statement, &b.values, &b.classes, flags, case_flag(ctx));
+            : DQUR_CreateSelectQBL(lnk.c_str(), aliases, trg.c_str(), b.sel, conds.c, add_from, add_cond, nullptr,
+                                   special, nullptr, refs, &b.statement, &b.values, &b.classes, flags, case_flag(ctx));
     } else {
         trg_cl = val(q, "TRG_CL");
         trg_al = val(q, "TRG_AL");
