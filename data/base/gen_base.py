@@ -382,6 +382,26 @@ METHODS = [
 
 
 
+def topic_lists(folder, name):
+    """The lists called `name` of the modules in folder (sorted by file name):
+    each capability keeps its rows in a module of its own."""
+    import importlib.util
+    out = []
+    path = os.path.join(HERE, folder)
+    for fn in sorted(os.listdir(path)) if os.path.isdir(path) else []:
+        if not fn.endswith(".py"):
+            continue
+        spec = importlib.util.spec_from_file_location("%s_%s" % (folder, fn[:-3]), os.path.join(path, fn))
+        mod = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(mod)
+        out += getattr(mod, name, [])
+    return out
+
+
+# Method rows of later capabilities: data/base/methods/<capability>.py, each with a METHODS list.
+METHODS += topic_lists("methods", "METHODS")
+
+
 def method_row(entry):
     """(name, group sign, description) of a METHODS entry written as (name, description),
     (name, group sign, description) or (name, description, group sign)."""
@@ -404,6 +424,7 @@ def method_id(name):
 
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
+DICTIONARY += topic_lists("methods", "DICTIONARY")
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
     "EO": ("C_EO", "Engineering order"), "PROJECT": ("C_PROJECT", "Project"), "USERS": ("C_USERS", "User"),

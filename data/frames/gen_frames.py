@@ -78,6 +78,7 @@ class MenuEntry:
     title: str
     method: str
     options: str
+    menu: str = "OBJ_MENU"  # the MAIN_MENU pull-down it is in (MENUS); class lists also get a button
 
 
 # Methods of the package: (script name, handler, group sign, description).
@@ -311,20 +312,43 @@ FRAMES.append(Frame("DEL_MULTI_FRM", "T_DELETE", [
 for c in DEMO_CLASSES:
     class_frames(*c)
 
+# MAIN_MENU's pull-down menus after File, in order: menu object id -> title key.
+MENUS = {"OBJ_MENU": "M_OBJECTS"}
+
+
+def load_topics():
+    """Frames of later capabilities: data/frames/topics/<capability>.py, each
+    with add(pkg) that appends to pkg.FRAMES, pkg.MENU, pkg.MENUS, pkg.METHODS,
+    pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order)."""
+    import importlib.util
+    import sys as _sys
+    pkg = _sys.modules[__name__]
+    folder = os.path.join(HERE, "topics")
+    for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if fn.endswith(".py"):
+            spec = importlib.util.spec_from_file_location("frames_topic_" + fn[:-3], os.path.join(folder, fn))
+            mod = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(mod)
+            mod.add(pkg)
+
+
+load_topics()
+
 
 def main_menu():
     file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_SELECT, "Relogin")]),
                  Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_SELECT, "ResetCurrProj")]),
                  Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")])]
-    objects = [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)]) for m in MENU]
+    pulldowns = [Obj(menu, 11, [Field(m.id, MENU_ITEM, m.title, events=[Event(EV_SELECT, m.method, m.options)])
+                                for m in MENU if m.menu == menu], h=0) for menu in MENUS]
     buttons = [Field(m.id + "_B", TEXT_BUTTON, m.title, events=[Event(EV_SELECT, m.method, m.options)])
-               for m in MENU]
+               for m in MENU if m.menu == "OBJ_MENU"]
     buttons.append(Field("EXIT_B", TEXT_BUTTON, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")]))
+    bar = [Field("FILE_MENU", MENU_ITEM, "M_FILE")] + [Field(menu, MENU_ITEM, title) for menu, title in MENUS.items()]
     return Frame("MAIN_MENU", "T_MAIN", [
-        Obj("MAIN_MENU_BAR", MENUBAR, [Field("FILE_MENU", MENU_ITEM, "M_FILE"),
-                                       Field("OBJ_MENU", MENU_ITEM, "M_OBJECTS")], h=0),
+        Obj("MAIN_MENU_BAR", MENUBAR, bar, h=0),
         Obj("FILE_MENU", 11, file_menu, h=0),
-        Obj("OBJ_MENU", 11, objects, h=0),
+    ] + pulldowns + [
         Obj("MAIN_MENU_BTNS", BUTTONS, buttons, y=10, h=330, w=880),
     ], w=900, h=380, default_obj="MAIN_MENU_BTNS")
 
