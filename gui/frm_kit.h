@@ -39,6 +39,8 @@ struct FrmKitHooks {
     int32_t (*lbox_rows_num)(void *lbox) = nullptr;
     // Focus on the cursor cell when the list box has the keyboard focus (3 otherwise).
     short (*lbox_go_focus)(void *lbox) = nullptr;
+    // In-place editing of the cursor cell; max_length 0: no limit.
+    short (*lbox_cur_edit)(void *lbox, short max_length) = nullptr;
     // Removes the focused selected row; its 1-based number, or -1.
     int32_t (*lbox_delete_by_focus)(void *lbox) = nullptr;
     // A new Array of the selected rows, or null when none is selected.

@@ -522,3 +522,11 @@ short FRM_Tbl_GoFocus(FrmObject *o)
         return 3;
     return ArraySetCurrent(a, row - 1) == 1 ? 1 : 3;
 }
+
+short FRM_Tbl_CurEdit(FrmObject *o, short max_length)
+{
+    auto hook = frm_kit().lbox_cur_edit;
+    if (o == nullptr || o->widget == nullptr || hook == nullptr)
+        return 3;
+    return hook(o->widget, max_length);
+}

@@ -49,3 +49,5 @@ short FRM_Tbl_ShowRowByID(FrmObject *object, const char *field_id, int32_t row, 
 short FRM_Tbl_ShowRowByName(FrmObject *object, const char *attr, const char *cls, const char *alias, int32_t row,
                             short select);
 short FRM_Tbl_GoFocus(FrmObject *object);
+// Starts in-place editing of the cursor cell (max_length 0: no limit); 3 without a widget or kit.
+short FRM_Tbl_CurEdit(FrmObject *object, short max_length);

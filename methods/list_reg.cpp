@@ -7,6 +7,8 @@
 #include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
 #include "methods/fldacc_meth.h"
+#include "methods/list_db_meth.h"
+#include "methods/list_focus_meth.h"
 #include "methods/list_meth.h"
 #include "methods/paste_meth.h"
 #include "methods/sort_meth.h"
@@ -34,6 +36,14 @@ const MethTable list_method_table[] = {
     {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
     {"GetDefPrn", address(&METH_GetDefPrn)},
     {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
+    {"ClearAllParent", address(&METH_Fro_ClearAllParent)},
+    {"EditCell", address(&METH_Fro_EditCell)},
+    {"Find", address(&METH_Fro_Find)},
+    {"GainFocus", address(&METH_Fro_FldGainFocus)},
+    {"GoFocus", address(&METH_Fro_GoFocus)},
+    {"ChkValidData", address(&METH_Fro_CheckValidData)},
+    {"SetFieldDBValue", address(&METH_Fro_SetFieldDBValue)},
+    {"FillFindNo", address(&METH_Fro_FillFindNo)},
     {"CalcFieldValue", address(&METH_CalculateFieldValue)},
     {"CONV_LongTime", address(&METH_ConvertLongTime)},
     {"current_dir", address(&METH_current_dir)},

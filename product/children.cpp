@@ -34,6 +34,7 @@
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
+#include "mbc/mbc_findno.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/objects/linksvc.h"
@@ -578,42 +579,14 @@ short DCOM_ChangePartQuatity(double quantity, int32_t date_from, const MDscEl *l
     MDscDeleteEl(new_row.d, identity, 3);
 
     // The next find number under this parent, continuing from the highest.
-    const MDscEl *parent = find_el(old_row.d, "PARENT_ITEM");
-    const MDscEl *parent_rev = find_el(old_row.d, "PARENT_REVISION");
-    std::string highest;
     {
-        std::vector<std::string> vals = {parent ? tree_value_text(*parent) : "",
-                                         parent_rev ? tree_value_text(*parent_rev) : ""};
-        std::vector<QueryDescrEl> markers(3);
-        std::memset(markers.data(), 0, sizeof(QueryDescrEl) * markers.size());
-        const char *cols[] = {"PARENT_ITEM", "PARENT_REVISION"};
-        for (int i = 0; i < 2; ++i) {
-            std::snprintf(markers[static_cast<size_t>(i)].table, 33, "%s", kLink);
-            std::snprintf(markers[static_cast<size_t>(i)].column, 33, "%s", cols[i]);
-            markers[static_cast<size_t>(i)].value = vals[static_cast<size_t>(i)].data();
-        }
-        ArrayOwner rows;
-        rc = ArraySelect("SELECT FIND_NO FROM ITEM_PS_DEF WHERE PARENT_ITEM=&1 AND PARENT_REVISION=&2 ORDER BY "
-                         "FIND_NO DESC",
-                         markers.data(), OPEN_FLEXIBLE, &rows.a, 1, 0, 0, nullptr, 1);
-        if (rc != 1 && rc != 5)
+        MDscOwner find_no;
+        short has_values = 0;
+        if (MBC_Get_FindNo(kLink, old_row.d, &find_no.d, &has_values) != 1)
             return 3;
-        if (rc == 1) {
-            ArrayMDscToRow(rows.a, 0);
-            highest = tree_value_text(ArrayGetMDsc(rows.a)[0]);
-            ArrayMDscToBase(rows.a);
-        }
+        if (has_values == 1)
+            MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, find_no.d[0].value);
     }
-    char mask_id[16] = "";
-    char base[MASK_TEXT_LEN + 1] = "";
-    char key[MASK_TEXT_LEN + 1] = "";
-    std::snprintf(base, sizeof base, "%s", highest.c_str());
-    char project[33] = "";
-    rc = SystemGenName(kLink, "FIND_NO", mask_id, base, key, project, nullptr, 0, 1, 0, -1);
-    if (rc != 1)
-        return 3;
-    if (key[0])
-        MDscSetValueType(new_row.d, "FIND_NO", KDT_STR_TYPE, 0, str_rtrimmed(key).c_str());
 
     store::StoreTxn txn(0);
     rc = ETRN_InsertObj(kLink, new_row.d, 1, 0, 1, 1, 1);

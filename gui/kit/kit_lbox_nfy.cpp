@@ -415,6 +415,7 @@ void GUI_LBox_InstallHooks(FrmKitHooks &hooks)
     hooks.lbox_get_fld_ind_by_col = GUI_LBox_GetFldIndByCol;
     hooks.lbox_rows_num = GUI_LBox_RowsNum;
     hooks.lbox_go_focus = GUI_LBox_GoFocus;
+    hooks.lbox_cur_edit = GUI_LBox_CurEdit;
     hooks.lbox_delete_by_focus = GUI_LBox_DeleteByFocus;
     hooks.lbox_unload_selected = hook_unload_selected;
 }

@@ -5,7 +5,9 @@
 // row of its Array) with the saved printer setup; the option text is the
 // page heading's title while it prints. Tool bars and popup menus are
 // refused with S-0500-COMM-INV_OBJTYPE. Always 1, also when nothing was
-// printed. "PrinterSetUp" runs the set-up dialog and saves the setup.
+// printed. "PrintBrow" and "PrintMap" print the frame's tree browser and
+// route map in the same way (PrintMap without a title). "PrinterSetUp" runs
+// the set-up dialog and saves the setup.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +15,7 @@
 #include "meta/methods/meth_ctx.h"
 
 short METH_PrintWgt(MethCtx *ctx, uint16_t group);
+short METH_PrintBrow(MethCtx *ctx, uint16_t group);
+short METH_PrintMap(MethCtx *ctx, uint16_t group);
 short METH_PrinterSetUp(MethCtx *ctx, uint16_t group);
 void GUI_Print_RegisterMethods();
