@@ -48,6 +48,8 @@ struct FrmKitHooks {
     // Keyboard focus to a field (for a table: its column in the first selected row).
     short (*fld_gain_focus)(void *widget, FrmField *field) = nullptr;
     short (*menu_popup_open)(void *menu) = nullptr;
+    // Shows the named icon on a field (an icon button); 5 when the icon does not exist.
+    short (*fld_icon_refresh)(FrmField *field, const char *icon) = nullptr;
     // Panels.
     short (*panel_set_fld_value)(void *panel, FrmField *field, const void *value) = nullptr;
     short (*panel_clr_fld_value)(void *panel, FrmField *field) = nullptr;

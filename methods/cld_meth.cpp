@@ -1,6 +1,7 @@
 // methods/cld_meth.cpp - client data and current-row methods (see cld_meth.h).
 #include "methods/cld_meth.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/set.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -283,4 +285,83 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
     if (b || d)
         return static_cast<short>(MESS_SetBuffering(buff.c_str(), disp.c_str()));
     return 1;
+}
+
+namespace {
+
+// Replaces the object of that name in the target client data by a copy of source.
+short copy_whole(Set *target, DataObj *source, const std::string &name)
+{
+    if (target == nullptr)
+        return 3;
+    DataObj *copy = nullptr;
+    if (source->kind == OBJ_SET)
+        copy = SetCopy(static_cast<Set *>(source));
+    else
+        copy = ArrayCopy(static_cast<Array *>(source), 0);
+    if (copy == nullptr)
+        return 3;
+    std::snprintf(copy->name, sizeof copy->name, "%s", name.c_str());
+    while (SetGetAddressByName(target, name.c_str()) != nullptr)
+        SetDelElByName(target, name.c_str());
+    if (SetAddEl(target, copy, 1) != 1) {
+        copy->kind == OBJ_SET ? SetFree(static_cast<Set *>(copy), 1) : ArrayFree(static_cast<Array *>(copy), 1);
+        return 3;
+    }
+    return 1;
+}
+
+} // namespace
+
+short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CD_ParToSon");
+    if (ctx == nullptr)
+        return 3;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr)
+        inv = ctx;
+    MethCtx *grand = gen::invoking_ctx(inv);
+    if (grand == nullptr)
+        grand = inv;
+    std::string v, prnt = "PARAM", son;
+    const bool opposite = gen::opt(ctx, "OPPOSITE", v) == 1;
+    if (gen::opt(ctx, "PRNT", v) == 1 && !gen::blank(v.c_str()))
+        prnt = gen::upper(gen::rtrim(v.c_str()));
+    const bool has_son = gen::opt(ctx, "SON", v) == 1 && !gen::blank(v.c_str());
+    if (has_son)
+        son = gen::upper(gen::rtrim(v.c_str()));
+    auto here_or_invoking = [&](const char *name) {
+        std::string value;
+        return gen::opt(ctx, name, value) == 1 || gen::opt(inv, name, value) == 1;
+    };
+    const bool invoke = here_or_invoking("INVOKE"), with_options = here_or_invoking("OPT");
+
+    Set *source_cld = opposite ? ctx->cld : (invoke ? grand->cld : inv->cld);
+    const std::string source_name = opposite ? son : prnt;
+    DataObj *source =
+        source_cld != nullptr && !source_name.empty() ? SetGetAddressByName(source_cld, source_name.c_str()) : nullptr;
+    if (source == nullptr)
+        return 1;
+    if (source->kind != OBJ_ENTITY)
+        return opposite ? copy_whole(inv->cld, source, son) : copy_whole(ctx->cld, source, prnt);
+
+    const MDscEl *values = static_cast<Entity *>(source)->descr;
+    if (values == nullptr)
+        return 3;
+    if (opposite) // back: into the invoking frame's entity PRNT
+        return ECOM_GEN_MDscToParam(values, inv->cld, prnt.c_str());
+    if (son != "PRNT") {
+        const std::string target = has_son ? son : "PARAM";
+        short rc = ECOM_GEN_MDscToParam(values, ctx->cld, target.c_str());
+        if (rc == 1 && with_options && inv->options != nullptr && !gen::blank(inv->options))
+            rc = DCOM_GEN_AnalizeParam(inv->options, ctx->cld, target.c_str());
+        return rc;
+    }
+    short rc = ECOM_GEN_MDscToParam(values, ctx->cld, "PARAM");
+    if (rc == 1 && inv->cld != ctx->cld)
+        rc = ECOM_GEN_MDscToParam(values, inv->cld, "PARAM");
+    if (rc == 1 && with_options && inv->options != nullptr && !gen::blank(inv->options))
+        rc = DCOM_GEN_AnalizeParam(inv->options, inv->cld, "PARAM");
+    return rc;
 }

@@ -21,6 +21,13 @@ short METH_AddEmptyRow(MethCtx *ctx, uint16_t group);
 short METH_SetNullValue(MethCtx *ctx, uint16_t group);
 short METH_SetZeroValue(MethCtx *ctx, uint16_t group);
 short METH_Inf_InitPnl(MethCtx *ctx, uint16_t group);
+// Client data from the invoking frame to the calling frame, or back with
+// OPPOSITE: an Entity's values are merged (PRNT the source, default PARAM;
+// SON the target, default PARAM; SON "PRNT" into both PARAMs; OPT also merges
+// the invoking option text; INVOKE takes the source one frame further up);
+// a Set or an Array is copied whole, replacing one of the same name. 1 when
+// there is nothing to copy; 3 for an Entity without a descriptor.
+short METH_CD_ParToSon(MethCtx *ctx, uint16_t group);
 // LOG names a file under the installation folder (WKFL: the workflow folder,
 // no folder variable: the current folder); a name that leads outside that
 // folder is refused (reported) and nothing is written.

@@ -204,3 +204,19 @@ short METH_Fro_CheckValidData(MethCtx *ctx, uint16_t)
     }
     return 1;
 }
+
+short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_LBoxEditCell");
+    if (ctx == nullptr)
+        return 3;
+    FrmObject *o = ctx->target;
+    std::string id;
+    if (gen::opt(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str())) {
+        FrmLookupQuiet quiet;
+        o = ctx->frame != nullptr ? FRM_GetObjByID(gen::rtrim(id.c_str()).substr(0, 32).c_str(), ctx->frame) : nullptr;
+    }
+    if (o == nullptr || o->kind != FRM_KIND_TABLE)
+        return 1;
+    return FRM_Tbl_CurEdit(o, 0);
+}

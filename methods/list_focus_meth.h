@@ -27,6 +27,9 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t group);
 // title (ATTR_NAME) and number (ATTR_NO) of the column under the cursor.
 // E-0605-GUI-NOT-LBOX-HANDLE for a target that is no list.
 short METH_Fro_Find(MethCtx *ctx, uint16_t group);
+// In-place editing of the cursor cell of FRM_OBJ (option or PARAM; default
+// the target); 1 without action for an unknown frame object.
+short METH_LBoxEditCell(MethCtx *ctx, uint16_t group);
 // Keyboard focus to FRM_FLD (option text) of the target frame object.
 short METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t group);
 // Keyboard focus into the target list at its cursor cell.

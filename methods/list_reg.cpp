@@ -7,6 +7,7 @@
 #include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
 #include "methods/fldacc_meth.h"
+#include "methods/info_meth.h"
 #include "methods/list_db_meth.h"
 #include "methods/list_focus_meth.h"
 #include "methods/list_meth.h"
@@ -36,6 +37,14 @@ const MethTable list_method_table[] = {
     {"AnalizeFro", address(&METH_Fro_SetFroAnalize)},
     {"GetDefPrn", address(&METH_GetDefPrn)},
     {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
+    {"LBoxEditCell", address(&METH_LBoxEditCell)},
+    {"CopyCD", address(&METH_CD_ParToSon)},
+    {"InitGeneralInfo", address(&METH_InitGeneralInfo)},
+    {"InitAbout", address(&METH_InitAbout)},
+    {"InitEaster", address(&METH_InitEaster)},
+    {"ChangeEaster", address(&METH_ChangeEaster)},
+    {"CloseGenInfo", address(&METH_CloseGeneralInfo)},
+    {"CloseOnLine", address(&METH_CloseOnLine)},
     {"ClearAllParent", address(&METH_Fro_ClearAllParent)},
     {"EditCell", address(&METH_Fro_EditCell)},
     {"Find", address(&METH_Fro_Find)},

@@ -100,6 +100,7 @@ void GUI_KitInstall()
     k.panel_show_fld = GUI_Panel_ShowFld;
     k.panel_set_title_value = panel_set_title_value;
     k.fld_gain_focus = fld_gain_focus;
+    k.fld_icon_refresh = GUI_FLd_Icon_Refresh;
     k.menu_popup_open = GUI_Menu_PopupOpen;
     k.wgt_client_data = wgt_client_data;
     k.frame_ld_set = PRL_FrameLdSet;

@@ -10,13 +10,26 @@
 #include "core/set.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
+#include "core/settings.h"
 #include "methods/cld_meth.h"
+#include "methods/info_meth.h"
 #include "methods/tests/frames_db.h"
+#include "testsupport/frame_objects.h"
 
 namespace {
 
 class Cld : public gentest::FramesDb {
 protected:
+    // The session panel's fields, as texts.
+    FrmObject *custom_panel(FrmFrame *f)
+    {
+        using Fld = testframe::Field;
+        FrmObject &o = testframe::fill_object<Fld>(
+            f, "GENERAL_INFO",
+            {{"USER", KDT_STR_TYPE, 21}, {"PROJECT", KDT_STR_TYPE, 16}, {"DATABASE", KDT_STR_TYPE, 81}});
+        EXPECT_EQ(FRM_CreateInternObject(f, &o), 1);
+        return &o;
+    }
     static std::string param(FrmFrame *f, const char *entity, const char *name)
     {
         DataObj *d = SetGetAddressByName(f->cld, entity);
@@ -117,6 +130,88 @@ TEST_F(Cld, MessageLogStaysInItsFolder)
     else
         unsetenv("VPDM_DIR");
     fs::remove_all(dir);
+}
+
+TEST_F(Cld, CopyCdMovesEntitiesBetweenTheFrameAndItsOpener)
+{
+    struct Case {
+        const char *options;
+        const char *entity; // where the value must arrive
+        bool into_opener;   // in the opener's client data (else this frame's)
+    } cases[] = {
+        {"", "PARAM", false},
+        {"PRNT=SRC,SON=DST", "DST", false},
+        {"SON=PRNT", "PARAM", true},
+        {"OPPOSITE=1,SON=MINE,PRNT=BACK", "BACK", true},
+    };
+    for (const Case &k : cases) {
+        FrmFrame *lf = frame("LIST_FRM");
+        ASSERT_EQ(DCOM_GEN_AnalizeParam("V=from_opener", lf->cld, "PARAM"), 1);
+        ASSERT_EQ(DCOM_GEN_AnalizeParam("V=from_opener", lf->cld, "SRC"), 1);
+        MethCtx opener = context(lf, nullptr, "ITEM", "");
+        FrmFrame *f = frame("DET_FRM", lf);
+        opened_from(f, &opener, nullptr);
+        ASSERT_EQ(DCOM_GEN_AnalizeParam("V=from_son", f->cld, "MINE"), 1);
+        MethCtx c = context(f, nullptr, "ITEM", k.options);
+        ASSERT_EQ(METH_CD_ParToSon(&c, 0), 1) << k.options;
+        const bool back = std::string(k.options).find("OPPOSITE") != std::string::npos;
+        EXPECT_EQ(param(k.into_opener ? lf : f, k.entity, "V"), back ? "from_son" : "from_opener") << k.options;
+    }
+    // A list of the opener is copied whole, replacing one of the same name.
+    FrmFrame *lf = frame("LIST_FRM2");
+    Set *rows = SetCreate("ROWS");
+    ASSERT_EQ(SetAddEl(lf->cld, rows, 1), 1);
+    MethCtx opener = context(lf, nullptr, "ITEM", "");
+    FrmFrame *f = frame("DET_FRM2", lf);
+    opened_from(f, &opener, nullptr);
+    MethCtx c = context(f, nullptr, "ITEM", "PRNT=ROWS");
+    ASSERT_EQ(METH_CD_ParToSon(&c, 0), 1);
+    ASSERT_EQ(METH_CD_ParToSon(&c, 0), 1);
+    DataObj *copy = SetGetAddressByName(f->cld, "ROWS");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->kind, OBJ_SET);
+    c.options = "PRNT=NOTHING";
+    EXPECT_EQ(METH_CD_ParToSon(&c, 0), 1);
+}
+
+TEST_F(Cld, GeneralInfoShowsTheDatabaseNeverTheLogin)
+{
+    FrmFrame *f = frame("GENERAL_INFO_FRM");
+    FrmObject *p = custom_panel(f);
+    ProcSettings *s = settings_get();
+    char *saved = s->connect_text;
+    const short saved_ltb = s->ltb_mode;
+    s->connect_text = strdup("scott/tiger@plant@dbhost");
+    s->ltb_mode = 1;
+    MethCtx c = context(f, p, nullptr);
+    METH_InitGeneralInfo(&c, 0);
+    const std::string shown = value(p, "DATABASE");
+    std::free(s->connect_text);
+    s->connect_text = saved;
+    s->ltb_mode = saved_ltb;
+    EXPECT_EQ(shown.find("tiger"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("scott"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("plant"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(LTB)"), std::string::npos) << shown;
+    EXPECT_EQ(value(p, "USER"), "ann");
+    EXPECT_EQ(value(p, "PROJECT"), "P1");
+}
+
+TEST_F(Cld, AboutPicturesStartAtRandomAndWrapAfterTheLast)
+{
+    FrmFrame *f = frame("ABOUT_FRM");
+    using Fld = testframe::Field;
+    FrmObject &p = testframe::fill_object<Fld>(f, "ABOUT_PNL", {{"MAIN_ICON", KDT_STR_TYPE, 2}});
+    ASSERT_EQ(FRM_CreateInternObject(f, &p), 1);
+    MethCtx c = context(f, &p, nullptr);
+    ASSERT_EQ(METH_InitEaster(&c, 0), 1);
+    EXPECT_EQ(std::string(p.fields[0].icon).rfind("prlegg.", 0), 0u) << p.fields[0].icon;
+    std::snprintf(p.fields[0].icon, sizeof p.fields[0].icon, "%s", "prlegg.9");
+    ASSERT_EQ(METH_ChangeEaster(&c, 0), 1); // no picture to show it on: the sequence starts again
+    EXPECT_STREQ(p.fields[0].icon, "prlegg.0");
+    std::snprintf(p.fields[0].icon, sizeof p.fields[0].icon, "%s", "logo");
+    ASSERT_EQ(METH_ChangeEaster(&c, 0), 1);
+    EXPECT_STREQ(p.fields[0].icon, "logo");
 }
 
 } // namespace

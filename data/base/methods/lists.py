@@ -13,3 +13,14 @@ METHODS = [
     ("PrintBrow", 0, "Prints the frame's tree browser"),
     ("PrintMap", 0, "Prints the frame's route map"),
 ]
+
+METHODS += [
+    ("LBoxEditCell", 0, "Edits the current cell of a shown list"),
+    ("CopyCD", 0, "Copies client data between the frame and its opener"),
+    ("InitGeneralInfo", 0, "Fills the session panel"),
+    ("InitAbout", 0, "Fills the about panel"),
+    ("InitEaster", 0, "Starts the about frame's pictures"),
+    ("ChangeEaster", 0, "Shows the next picture of the about frame"),
+    ("CloseGenInfo", 0, "Closes the session frame"),
+    ("CloseOnLine", 0, "Closes the on-line notification frame"),
+]
