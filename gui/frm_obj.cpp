@@ -698,6 +698,28 @@ short FRM_Fro_PopupOpen(void *menu)
 
 namespace {
 
+// A copy of a table's Array holding its marked (ZZ_SEL_MARK 1) rows, or null
+// when none is marked.
+Array *marked_rows(FrmObject *o)
+{
+    Array *a = frm_array_of(o);
+    if (a == nullptr)
+        return nullptr;
+    Array *rows = ArrayCopy(a, 0);
+    if (rows == nullptr)
+        return nullptr;
+    for (int32_t r = rows->row_count - 1; r >= 0; --r)
+        if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != 1) {
+            ArrayFree(rows, 1);
+            return nullptr;
+        }
+    if (rows->row_count == 0) {
+        ArrayFree(rows, 1);
+        return nullptr;
+    }
+    return rows;
+}
+
 // One selected element read again from the database: its service values and
 // the object's record (ZZ_ID and DB_ZZ_ID included), found by the key of the
 // class's first identifier filled from the element's fields of that class.
@@ -776,9 +798,15 @@ short FRM_Fro_UnloadSelected(FrmObject *o, DataObj **out, short mode)
     }
     if (o->kind != FRM_KIND_TABLE)
         return 1;
-    if (o->widget == nullptr || frm_kit().lbox_unload_selected == nullptr)
-        return 3;
-    Array *selected = frm_kit().lbox_unload_selected(o->widget);
+    Array *selected = nullptr;
+    if (o->widget == nullptr) {
+        // Without a list box the selection is the rows' ZZ_SEL_MARK.
+        selected = marked_rows(o);
+    } else {
+        if (frm_kit().lbox_unload_selected == nullptr)
+            return 3;
+        selected = frm_kit().lbox_unload_selected(o->widget);
+    }
     if (selected == nullptr)
         return 1;
     if (mode == 0) {

@@ -4,6 +4,7 @@
 #include "meta/methods/meth_table.h"
 #include "methods/cbox_meth.h"
 #include "methods/cld_meth.h"
+#include "methods/fld_check_meth.h"
 #include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
 #include "methods/fldacc_meth.h"
@@ -38,6 +39,9 @@ const MethTable list_method_table[] = {
     {"GetDefPrn", address(&METH_GetDefPrn)},
     {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
     {"LBoxEditCell", address(&METH_LBoxEditCell)},
+    {"ValidByMask", address(&METH_ValidByMask)},
+    {"CheckClassOrKey", address(&CheckClassOrKey)},
+    {"ChangeLocSize", address(&METH_ChangeLocSize)},
     {"CopyCD", address(&METH_CD_ParToSon)},
     {"InitGeneralInfo", address(&METH_InitGeneralInfo)},
     {"InitAbout", address(&METH_InitAbout)},
@@ -66,6 +70,7 @@ const MethTable list_method_table[] = {
     {"CopyAll", address(&METH_Fro_CopyAll)},
     {"PasteBefore", address(&METH_Fro_PasteBefore)},
     {"PasteAfter", address(&METH_Fro_PasteAfter)},
+    {"PasteByColumns", address(&METH_Fro_PasteByColumns)},
     {"MoveUp", address(&METH_Fro_MoveUp)},
     {"MoveDown", address(&METH_Fro_MoveDown)},
     {"ClearCAP", address(&METH_Fro_ClearCAP)},

@@ -4,7 +4,10 @@
 // kit keeps both in step. A paste selects (or not) exactly the rows it added.
 #include "methods/paste_meth.h"
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 #include "core/entity.h"
@@ -15,8 +18,14 @@
 #include "gui/frame.h"
 #include "gui/frm_cap.h"
 #include "gui/frm_desc.h"
+#include "core/mdsc_owner.h"
+#include "db/objdesc.h"
+#include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "methods/fld_util.h"
 #include "methods/gen_util.h"
+#include "tools/tool_frame.h"
 
 namespace {
 
@@ -81,17 +90,7 @@ int32_t rows_in(const DataObj *d)
 DataObj *copy_selected(FrmObject *o, short mode)
 {
     DataObj *copy = nullptr;
-    if (o->kind == FRM_KIND_TABLE && o->widget == nullptr && mode == 0) {
-        // Without a list box: the marked rows of a copy of the Array.
-        if (o->internal == nullptr || (copy = ObjCopy(o->internal)) == nullptr)
-            return nullptr;
-        auto *rows = static_cast<Array *>(copy);
-        for (int32_t r = rows->row_count - 1; r >= 0; --r)
-            if (FRM_GetRowMark(o, r, 1) != 1 && ArrayDeleteN(rows, r) != 1) {
-                ObjFree(copy, 1);
-                return nullptr;
-            }
-    } else if (FRM_Fro_UnloadSelected(o, &copy, mode) != 1) {
+    if (FRM_Fro_UnloadSelected(o, &copy, mode) != 1) {
         copy = copy != nullptr ? (ObjFree(copy, 1), nullptr) : nullptr;
     }
     if (copy == nullptr || rows_in(copy) == 0) {
@@ -246,7 +245,27 @@ short METH_Fro_CopyAll(MethCtx *ctx, uint16_t)
 short METH_Fro_PasteBefore(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fro_PasteBefore");
-    return paste_at(ctx, named(ctx, "TO", ctx->frame, ctx->list_obj), true);
+    FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
+    std::string v;
+    if (gen::opt(ctx, "TO_TOOL_FRAME", v) != 1)
+        return paste_at(ctx, target, true);
+    // The target is a frame object of the tool frame kept beside the calling
+    // frame (LEVEL 0), its opener (1) or the opener's opener (2).
+    FrmFrame *base = ctx->frame;
+    const int level = gen::opt(ctx, "LEVEL", v) == 1 ? std::atoi(v.c_str()) : 0;
+    for (int i = 0; i < level && base != nullptr; ++i) {
+        MethCtx up{};
+        up.frame = base;
+        MethCtx *inv = gen::invoking_ctx(&up);
+        base = inv != nullptr && inv->frame != nullptr ? inv->frame : base;
+    }
+    MethCtx tool_ctx = *ctx;
+    tool_ctx.frame = base;
+    FrmObject *tool_target = nullptr;
+    short whole = 0;
+    if (TOOL_GetToolFro(&tool_ctx, &tool_target, &whole) == 1 && tool_target != nullptr)
+        target = tool_target;
+    return paste_at(ctx, target, true) == 1 ? 1 : 3;
 }
 
 short METH_Fro_PasteAfter(MethCtx *ctx, uint16_t)
@@ -314,6 +333,82 @@ short METH_Fro_ClearCAP(MethCtx *ctx, uint16_t)
 short METH_Fro_CheckCAPEmpty(MethCtx *ctx, uint16_t)
 {
     return Buffer(ctx).get() == nullptr ? 1 : 3;
+}
+
+short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Fro_PasteByColumns");
+    constexpr const char *area = "Objects_Control";
+    FrmObject *target = named(ctx, "TO", ctx->frame, ctx->list_obj);
+    if (target == nullptr || target->kind != FRM_KIND_TABLE)
+        return 3;
+    std::string cls, names;
+    if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str()))
+        cls = target->base_class;
+    cls = gen::upper(gen::rtrim(cls.c_str())).substr(0, 32);
+    if (gen::opt(ctx, "FIELDS_NAMES", names) != 1)
+        return 5;
+    std::vector<std::string> attrs;
+    std::istringstream words(names.substr(0, 199));
+    for (std::string w; words >> w;)
+        attrs.push_back(gen::upper(w));
+    if (attrs.empty())
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", area, 1, ctx->options != nullptr ? ctx->options : "");
+    std::vector<const char *> list;
+    for (const std::string &a : attrs)
+        list.push_back(a.c_str());
+    MDscOwner layout; // refuses attributes the class lacks
+    if (MDscCreateDBObj_Part(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(),
+                             static_cast<short>(list.size()), list.data()) != 1)
+        return 3;
+    DataObj *content = Buffer(ctx).get();
+    if (content == nullptr)
+        return 1;
+    auto *rows = content->kind == OBJ_ARRAY ? static_cast<Array *>(content) : nullptr;
+    const int32_t n = rows != nullptr ? rows->row_count : 0;
+    const int32_t have = FRM_Fro_GetElNum(target);
+    if (have > 0 && have != n)
+        return 3;
+    if (have <= 0 && n > 0) {
+        MDscOwner empty;
+        if (FRM_MDscCreateWithoutServ(&empty.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr,
+                                      frm_array_of(target)->descr) != 1)
+            return 3;
+        MDscSetEmptyAll(empty.d);
+        for (int32_t i = 0; i < n; ++i)
+            if (FRM_Fro_AddEl(target, empty.d, 0, 0, 0) != 1)
+                return 3;
+    }
+    // One value of buffer row i into a column of target row i.
+    auto copy = [&](int32_t i, const std::string &from, const char *to) {
+        if (ArrayMDscToRow(rows, i) != 1)
+            return false;
+        short idx = -1;
+        const void *value = MDscFindValue(ArrayGetMDsc(rows), from.c_str(), &idx);
+        bool ok = idx >= 0;
+        if (ok) {
+            const MDscEl &el = ArrayGetMDsc(rows)[idx];
+            ok = fld::put_value(target, i, to, el.type, el.length, value, 0) == 1;
+        }
+        ArrayMDscToBase(rows);
+        return ok;
+    };
+    short rc = 1;
+    for (int32_t i = 0; i < n && rc == 1; ++i)
+        for (const std::string &attr : attrs) {
+            FrmField *f = nullptr;
+            {
+                FrmLookupQuiet quiet;
+                f = FRM_GetFldByName(attr.c_str(), cls.c_str(), nullptr, target);
+            }
+            const bool ok = f != nullptr ? copy(i, f->id, f->id) && (attr == f->id || copy(i, f->id, attr.c_str()))
+                                         : copy(i, attr, attr.c_str());
+            if (!ok)
+                rc = 3; // the rest of this row still goes
+        }
+    if (target->widget != nullptr)
+        FRM_Tbl_Update(target);
+    return rc;
 }
 
 short METH_Fro_CheckPasteTheSame(MethCtx *ctx, uint16_t)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/frm_obj.h"
+#include "methods/fld_check_meth.h"
 #include "methods/list_db_meth.h"
 #include "methods/list_focus_meth.h"
 #include "methods/tests/frames_db.h"
@@ -155,6 +156,68 @@ TEST_F(ListDb, ClearAllParentClearsOnlyThePartListOpenersUnitList)
         EXPECT_EQ(METH_Fro_ClearAllParent(&c, 0), k.result) << k.opener;
         EXPECT_EQ(FRM_Fro_GetElNum(units), k.result == 1 ? 0 : 1) << k.opener;
     }
+}
+
+TEST_F(ListDb, FieldChecksAgainstAMaskAndTheStoredObjects)
+{
+    item(1, "A-001", "A");
+    FrmFrame *f = frame("ITEM_DETAILS");
+    FrmObject *p = object(f, "ITEM_PNL", 0, "ITEM", {"ITEM_KEY", "REVISION"});
+    struct Case {
+        const char *key, *options;
+        short result;
+        const char *code;
+    } masks[] = {
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999", 1, nullptr},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999,REAL_MIN=A-200", 3, "E-1040"},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000", 3, "E-3116"},
+        {"A-123", "FRM_FLD=NO_FIELD,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999", 3, "E-0360"},
+    };
+    for (const Case &k : masks) {
+        set(p, "ITEM_KEY", k.key);
+        MethCtx c = context(f, p, "ITEM", k.options);
+        EXPECT_EQ(METH_ValidByMask(&c, 0), k.result) << k.options;
+        const auto got = codes();
+        if (k.code != nullptr) {
+            EXPECT_TRUE(has(got, k.code)) << k.options << " " << testing::PrintToString(got);
+        }
+    }
+    struct Exists {
+        const char *key, *options;
+        short result;
+        const char *code;
+    } exists[] = {
+        {"A-001", "LD_NO_ID=1", 1, nullptr},
+        {"B-001", "LD_NO_ID=1", 5, "S-0418"},
+        {"A-001", "X=1", 5, "E-0516"},
+    };
+    set(p, "REVISION", "A");
+    for (const Exists &k : exists) {
+        set(p, "ITEM_KEY", k.key);
+        MethCtx c = context(f, p, "ITEM", k.options);
+        EXPECT_EQ(CheckClassOrKey(&c, 0), k.result) << k.key;
+        if (k.code != nullptr) {
+            EXPECT_TRUE(has(codes(), k.code)) << k.key;
+        }
+    }
+}
+
+TEST_F(ListDb, ChangeLocSizeKeepsTheGivenGeometry)
+{
+    FrmFrame *f = frame("ITEM_DETAILS");
+    FrmObject *p = object(f, "ITEM_PNL", 0, "ITEM", {"ITEM_KEY"});
+    p->x = 5;
+    MethCtx c = context(f, p, "ITEM", "X_SIZE=300,Y_SIZE=200");
+    ASSERT_EQ(METH_ChangeLocSize(&c, 0), 1);
+    EXPECT_EQ(p->x, 5);
+    EXPECT_EQ(p->x_size, 300);
+    EXPECT_EQ(p->y_size, 200);
+    c.options = "PART=FRAME,X_LOCATION=40";
+    ASSERT_EQ(METH_ChangeLocSize(&c, 0), 1);
+    EXPECT_EQ(f->x, 40);
+    c.options = "PART=FRAME,X_LOCATION=99999";
+    EXPECT_EQ(METH_ChangeLocSize(&c, 0), 3);
+    EXPECT_EQ(f->x, 40);
 }
 
 } // namespace

@@ -179,4 +179,56 @@ TEST_F(Paste, PasteBeforeIntoAnEmptyListPutsTheRowsAtTheTop)
     EXPECT_EQ(keys(empty), (std::vector<std::string>{"K0", "K1", "K2"}));
 }
 
+TEST_F(Paste, CopyFromTheDatabaseCompletesRowsWithoutAListBox)
+{
+    item(1, "K1", "A", 2);
+    FrmFrame *f = frame("LIST_FRM");
+    FrmObject *l = object(f, "L", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    add_row(l, {{"ITEM_KEY", "K1"}, {"REVISION", "A"}}, 1);
+    FRM_SetRowMark(l, 0, 1, 1);
+    MethCtx c = context(f, l, "ITEM", "COPY_FROM_DB=1");
+    c.list_obj = l;
+    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), 1);
+    auto *buffer = static_cast<Array *>(settings_get()->cut_buffer);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->row_count, 1);
+    ASSERT_EQ(ArrayMDscToRow(buffer, 0), 1);
+    short idx = -1;
+    const void *status = MDscFindValue(ArrayGetMDsc(buffer), "STATUS", &idx);
+    ASSERT_NE(status, nullptr); // an attribute the list does not show, read from the object
+    EXPECT_EQ(*static_cast<const int16_t *>(status), 2);
+    ArrayMDscToBase(buffer);
+}
+
+TEST_F(Paste, PasteByColumnsFeedsRowIFromBufferRowI)
+{
+    FrmFrame *f = frame("LIST_FRM");
+    FrmObject *source = list(f, "SRC", 3, {0, 1, 2});
+    MethCtx c = context(f, source, "ITEM", "FROM=SRC");
+    c.list_obj = source;
+    ASSERT_EQ(METH_Fro_CopySelected(&c, 0), 1);
+
+    FrmObject *wrong = list(f, "WRONG", 2);
+    FrmObject *empty = object(f, "EMPTY", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    struct Case {
+        const char *options;
+        short result;
+        FrmObject *target;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"TO=WRONG,FIELDS_NAMES=ITEM_KEY", 3, wrong, {"K0", "K1"}}, // two rows against three
+        {"TO=EMPTY", 5, empty, {}},
+        {"TO=EMPTY,FIELDS_NAMES=ITEM_KEY", 1, empty, {"K0", "K1", "K2"}},
+    };
+    for (const Case &k : cases) {
+        MethCtx p = context(f, nullptr, "ITEM", k.options);
+        p.list_obj = empty;
+        EXPECT_EQ(METH_Fro_PasteByColumns(&p, 0), k.result) << k.options;
+        EXPECT_EQ(keys(k.target), k.keys) << k.options;
+    }
+    MethCtx bad = context(f, nullptr, "ITEM", "TO=EMPTY,FIELDS_NAMES=NO_SUCH_ATTR");
+    EXPECT_EQ(METH_Fro_PasteByColumns(&bad, 0), 3);
+    EXPECT_EQ(keys(empty), (std::vector<std::string>{"K0", "K1", "K2"}));
+}
+
 } // namespace

@@ -24,3 +24,11 @@ METHODS += [
     ("CloseGenInfo", 0, "Closes the session frame"),
     ("CloseOnLine", 0, "Closes the on-line notification frame"),
 ]
+
+METHODS += [
+    ("ValidByMask", 0, "Checks a field against a key mask"),
+    ("CheckClassOrKey", 0, "Checks that the panel's object is stored"),
+    ("ChangeLocSize", 0, "Keeps a new location and size of a frame or frame object"),
+]
+
+METHODS += [("PasteByColumns", 0, "Copies chosen columns of the buffer into a list row by row")]

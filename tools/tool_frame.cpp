@@ -1,0 +1,81 @@
+// tools/tool_frame.cpp - the tool frame kept open beside a frame (see tool_frame.h).
+#include "tools/tool_frame.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "core/entity.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_run.h"
+#include "meta/objects/linksvc.h"
+
+namespace {
+
+// An option of the option text, then of PARAM; "" when absent.
+std::string option(MethCtx *ctx, const char *name)
+{
+    std::string value;
+    if (objsvc_ctx_option(ctx, name, value) != 1)
+        return {};
+    return str_rtrimmed(value.c_str());
+}
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
+{
+    TraceScope trace("TOOL_LoadToolFrame");
+    if (ctx == nullptr || frame == nullptr)
+        return nullptr;
+    std::string id = upper(option(ctx, "TOOL_FRAME"));
+    if (id.empty())
+        id = "DFLT_TOOL_FRAME";
+    id = id.substr(0, 32);
+    for (FrmFrame *child = frame->first_child; child != nullptr; child = child->next_sibling)
+        if (child->closed == 0 && str_rtrimmed(child->FRM_ID) == id)
+            return child;
+    FrmFrame *tool = FRM_Frm_ReadDB(id.c_str(), ctx, 1, frame, fro, nullptr, 1);
+    if (tool == nullptr)
+        return nullptr;
+    if (tool->cld != nullptr && SetGetAddressByName(tool->cld, "TOOL_FRAME") == nullptr) {
+        MDsc none = nullptr;
+        if (Entity *e = EntityCreate("TOOL_FRAME", &none, 1); e != nullptr && SetAddEl(tool->cld, e, 1) != 1)
+            EntityFree(e, 1);
+    }
+    short reply = 1;
+    FRM_Frm_Processing(tool, &reply, 1, 1);
+    return tool;
+}
+
+short TOOL_GetToolFro(MethCtx *ctx, FrmObject **out, short *whole)
+{
+    TraceScope trace("TOOL_GetToolFro");
+    if (ctx == nullptr || out == nullptr)
+        return 3;
+    *out = nullptr;
+    const std::string id = option(ctx, "FRM_OBJ");
+    if (id.empty()) {
+        if (whole != nullptr)
+            *whole = 1;
+        *out = ctx->target;
+        return *out != nullptr ? 1 : 3;
+    }
+    FrmFrame *tool = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
+    if (tool == nullptr)
+        return 3;
+    FrmLookupQuiet quiet;
+    *out = FRM_GetObjByID(id.substr(0, 32).c_str(), tool);
+    return *out != nullptr ? 1 : 3;
+}
