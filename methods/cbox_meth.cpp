@@ -16,6 +16,10 @@
 #include "gui/frame.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "meta/catalogue/classattr.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_table.h"
 #include "methods/gen_util.h"
@@ -98,6 +102,58 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
     return 1;
 }
 
+short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
+{
+    TraceScope trace("CMTH_Refr_LoadIdentsToArray");
+    constexpr const char *area = "References Load";
+    FrmField *f = ctx != nullptr ? ctx->field : nullptr;
+    if (f == nullptr)
+        return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", area);
+    if (f->kind != FRM_FLD_COMBO_BOX)
+        return mess_report("E-0131-COMM-FIELD_TYPE_NOT_MATCH", area, 2, f->name, ctx->method_id);
+    const std::string cls = f->cls[0] != '\0'                  ? gen::rtrim(f->cls)
+        : ctx->target != nullptr && ctx->target->base_class[0] ? gen::rtrim(ctx->target->base_class)
+                                                               : "";
+    const std::string attr = gen::rtrim(f->name[0] != '\0' ? f->name : f->id);
+    ClassAttr *a = nullptr;
+    if (cls.empty() || get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr ||
+        a->CLASS_REFERENCE[0] == '\0')
+        return mess_report("S-0018-COMM-FIELD_NO_REFERENCE", area, 3, ctx->method_id, cls.c_str(), attr.c_str());
+    const std::string target = gen::rtrim(a->CLASS_REFERENCE);
+    // Only a class known by a single text key can be offered by its key.
+    MDscOwner ident;
+    if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != 1 ||
+        ident.d == nullptr || ident.d[0].name == nullptr || ident.d[1].name != nullptr ||
+        (ident.d[0].type != KDT_STR_TYPE && ident.d[0].type != KDT_SQL_TYPE && ident.d[0].type != KDT_VARCHAR_TYPE))
+        return mess_report("E-0226-COMM-IS_NOT_IMPLEMENTED", area, 1, target.c_str());
+    Array *rows = nullptr;
+    const short rc = ETRN_SelectFromClass(target.c_str(), nullptr, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 64, 0,
+                                          nullptr, 64, nullptr, 0);
+    ArrayOwner found{rows};
+    if (rc != 1 && rc != 5)
+        return 3;
+    ArrayOwner texts{one_column("STRING", KDT_STR_TYPE, kStringLength)};
+    if (texts.a == nullptr)
+        return 3;
+    for (int32_t r = 0; rows != nullptr && r < rows->row_count; ++r) {
+        if (ArrayMDscToRow(rows, r) != 1)
+            return 3;
+        const MDscEl *row = ArrayGetMDsc(rows);
+        const std::string key = row[0].value != nullptr ? gen::rtrim(static_cast<const char *>(row[0].value)) : "";
+        ArrayMDscToBase(rows);
+        MDscOwner t;
+        const std::string cut = key.substr(0, kStringLength - 1);
+        if (MDscAddEl(&t.d, 1, "STRING", KDT_STR_TYPE, kStringLength, 0, cut.c_str()) != 1 ||
+            ArrayAddRow(texts.a, t.d, 0) != 1)
+            return 3;
+    }
+    if (f->values2 != nullptr)
+        ArrayFree(f->values2, 1);
+    f->values2 = texts.a;
+    texts.a = nullptr;
+    return 1;
+}
+
 short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Fld_FillCBox");
@@ -124,5 +180,7 @@ short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
 
 short CBOX_RegisterLoaders()
 {
-    return METH_RegisterNotUnified("UDTP_ArrayLoad", reinterpret_cast<void *>(&CMTH_UDTP_ArrayLoad));
+    if (METH_RegisterNotUnified("UDTP_ArrayLoad", reinterpret_cast<void *>(&CMTH_UDTP_ArrayLoad)) != 1)
+        return 3;
+    return METH_RegisterNotUnified("CBoxReferences", reinterpret_cast<void *>(&CMTH_Refr_LoadIdentsToArray));
 }

@@ -13,6 +13,8 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
+#include "core/array.h"
+#include "db/clsel.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objupd.h"
@@ -156,6 +158,28 @@ short METH_Tbl_ClearByFocus(MethCtx *ctx, uint16_t)
     return FRM_Tbl_DeleteByFocus(o);
 }
 
+namespace {
+
+// The group of a default: FIELD=VALUE pairs separated by blanks, as bound
+// values; false for a pair without a name or "=".
+bool default_group(const std::string &keys, MDscOwner &group)
+{
+    std::istringstream words(keys);
+    std::string pair;
+    while (words >> pair) {
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return false;
+        const std::string name = gen::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
+        if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
+                      value.c_str()) != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 short METH_DefaultAssign(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultAssign");
@@ -180,19 +204,9 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     if (selected != 1)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
 
-    // The group: FIELD=VALUE pairs separated by blanks, as bound values.
     MDscOwner group;
-    std::istringstream words(keys);
-    std::string pair;
-    while (words >> pair) {
-        const auto eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0)
-            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
-        const std::string name = gen::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
-        if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
-                      value.c_str()) != 1)
-            return 3;
-    }
+    if (!default_group(keys, group))
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     MDscOwner ident;
     short rc = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0);
     if (rc == 1)
@@ -216,4 +230,59 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
     if (rc == 6)
         return mess_report("E-0001-TRNS-DEADLOCK", kArea);
     return 3;
+}
+
+short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_DefaultHighlight");
+    constexpr const char *kArea = "Default Highlight";
+    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? gen::rtrim(ctx->class_name) : "";
+    std::string field, keys;
+    if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
+        mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
+        return 5;
+    }
+    FrmObject *o = ctx->target;
+    if (cls.empty() || o == nullptr || o->kind != FRM_KIND_TABLE)
+        return 3;
+    MDscOwner group, ident;
+    gen::opt(ctx, "KEY_FLD", keys);
+    if (!default_group(keys, group))
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
+    const int16_t on = 1;
+    if (MDscAddEl(&group.d, 1, gen::upper(gen::rtrim(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1 ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    Array *rows = nullptr;
+    const short rc = ETRN_SelectFromClass(cls.c_str(), group.d, ident.d, OPEN_FLEXIBLE, &rows, nullptr, 1, 4, 0,
+                                          nullptr, 4, nullptr, 0);
+    ArrayOwner found{rows};
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (rows == nullptr || rows->row_count == 0 || ArrayMDscToRow(rows, 0) != 1)
+        return 5;
+    std::vector<std::pair<std::string, std::string>> key;
+    for (const MDscEl *e = ArrayGetMDsc(rows); e->name != nullptr; ++e)
+        key.emplace_back(e->name, gen::text_value(ArrayGetMDsc(rows), e->name));
+    ArrayMDscToBase(rows);
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(o); ++r) {
+        bool same = true;
+        for (const auto &[name, value] : key) {
+            FrmField *f = nullptr;
+            {
+                FrmLookupQuiet quiet;
+                f = FRM_GetFldByName(name.c_str(), cls.c_str(), nullptr, o);
+            }
+            same = same && f != nullptr && fld::text_of(o, r, f->id) == value;
+        }
+        if (!same)
+            continue;
+        FRM_Fro_UnSelectAll(o, 1);
+        FRM_UnsetAllRowMarks(o, 1);
+        FRM_SetRowMark(o, r, 1, 1);
+        if (o->widget != nullptr)
+            FRM_Fro_SelectEl(o, r);
+        return 1;
+    }
+    return 5;
 }

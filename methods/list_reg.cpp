@@ -2,8 +2,10 @@
 #include "methods/list_reg.h"
 
 #include "meta/methods/meth_table.h"
+#include "methods/area_meth.h"
 #include "methods/cbox_meth.h"
 #include "methods/cld_meth.h"
+#include "methods/fld_bind_meth.h"
 #include "methods/fld_check_meth.h"
 #include "methods/fld_db_meth.h"
 #include "methods/fld_meth.h"
@@ -40,6 +42,10 @@ const MethTable list_method_table[] = {
     {"FindPrevNext", address(&METH_Fro_Find_Prev_Next)},
     {"LBoxEditCell", address(&METH_LBoxEditCell)},
     {"ValidByMask", address(&METH_ValidByMask)},
+    {"ChgFldInterName", address(&METH_ChgFldInterName)},
+    {"LoadFileWin", address(&METH_Fld_FileWin)},
+    {"GENDefHilt", address(&METH_DefaultHighlight)},
+    {"AreaDelCheck", address(&METH_AreaCheckDelete)},
     {"CheckClassOrKey", address(&CheckClassOrKey)},
     {"ChangeLocSize", address(&METH_ChangeLocSize)},
     {"CopyCD", address(&METH_CD_ParToSon)},

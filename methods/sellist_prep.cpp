@@ -15,6 +15,7 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_table.h"
 #include "methods/gen_util.h"
+#include "methods/sort_meth.h"
 
 namespace {
 
@@ -166,6 +167,27 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
     return 1;
 }
 
+short SORT_SelectDirection(PF_Descr *pf, MethCtx *)
+{
+    const short shown = 0;
+    if (add_text(&pf->columns, "DIRECTION", "", 5) != 1 ||
+        MDscAddEl(&pf->columns, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != 1 ||
+        add_text(&pf->titles, "DIRECTION", "GenDirection", 16) != 1 ||
+        MDscAddEl(&pf->hidden, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &shown) != 1)
+        return 3;
+    if (rows_of(pf->columns, &pf->rows) != 1)
+        return 3;
+    for (short descending = 0; descending <= 1; ++descending) {
+        MDscOwner row;
+        if (add_text(&row.d, "DIRECTION", SORT_DirectionText(descending).substr(0, 4), 5) != 1 ||
+            MDscAddEl(&row.d, 1, "INT_DIRECTION", KDT_SHORT_TYPE, 2, 0, &descending) != 1 ||
+            add_row(pf->rows, row.d, descending + 1) != 1)
+            return 3;
+    }
+    pf->write_mode = 2;
+    return 1;
+}
+
 short SEL_RegisterPrepFunctions()
 {
     const std::pair<const char *, PrepFunction> rows[] = {
@@ -174,6 +196,7 @@ short SEL_RegisterPrepFunctions()
         {"PrepFindAttrList", &ACOM_Slct_PrepSlctFindAttr},
         {"PrepDocSelect", &ADOC_Gen_PrepSlctDoc},
         {"PrepSecToProj", &APRJ_Gen_PrepSlctSecToProj},
+        {"PrepSORTDir", &SORT_SelectDirection},
     };
     short rc = 1;
     for (const auto &[name, fn] : rows)

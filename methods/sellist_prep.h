@@ -10,7 +10,10 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx);
 short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx);
 short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *ctx);
 short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx);
+// The two sort directions (DIRECTION shown, INT_DIRECTION 0 ascending, 1
+// descending), written back over the current row of the key list.
+short SORT_SelectDirection(PF_Descr *pf, MethCtx *ctx);
 
 // Registers them under PrepOperSlct, PrepUDTypeNameSlct, PrepFindAttrList,
-// PrepDocSelect and PrepSecToProj.
+// PrepDocSelect, PrepSecToProj and PrepSORTDir.
 short SEL_RegisterPrepFunctions();

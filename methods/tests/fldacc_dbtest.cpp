@@ -7,13 +7,26 @@
 #include "gui/frm_obj.h"
 #include "core/array.h"
 #include "methods/cbox_meth.h"
+#include "methods/area_meth.h"
+#include "methods/fld_bind_meth.h"
 #include "methods/fldacc_meth.h"
+#include "methods/sellist.h"
+#include "methods/sellist_prep.h"
 #include "methods/gen_methods.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
 
-class FldAcc : public gentest::FramesDb {};
+class FldAcc : public gentest::FramesDb {
+protected:
+    static std::vector<std::string> shown(const Array *list)
+    {
+        std::vector<std::string> out;
+        for (int32_t r = 0; list != nullptr && r < list->row_count; ++r)
+            out.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(const_cast<Array *>(list), r, 0))));
+        return out;
+    }
+};
 
 TEST_F(FldAcc, AccessModesOfFields)
 {
@@ -101,6 +114,96 @@ TEST_F(FldAcc, FillCBoxListsTheTypesValuesAndAValueTheTypeNoLongerHas)
     ArrayFree(status.values2, 1);
     status.values2 = nullptr;
     EXPECT_EQ(METH_Fld_FillCBox(&c, 0), 3);
+}
+
+TEST_F(FldAcc, DefaultHighlightSelectsTheGroupsDefaultRow)
+{
+    item(1, "A", "01", 0);
+    item(2, "A", "02", 1);
+    item(3, "B", "01", 1);
+    FrmFrame *f = frame("LIST_FRM");
+    FrmObject *l = object(f, "LST", 1, "ITEM", {"ITEM_KEY", "REVISION"});
+    for (const char *rev : {"01", "02"})
+        add_row(l, {{"ITEM_KEY", "A"}, {"REVISION", rev}});
+    FRM_UnsetAllRowMarks(l, 1);
+    FRM_SetRowMark(l, 0, 1, 1);
+    MethCtx c = context(f, l, "ITEM", "DEFAULT_FLD=STATUS,KEY_FLD=ITEM_KEY=A");
+    ASSERT_EQ(METH_DefaultHighlight(&c, 0), 1);
+    EXPECT_EQ(FRM_GetRowMark(l, 0, 1), 0);
+    EXPECT_EQ(FRM_GetRowMark(l, 1, 1), 1);
+    c.options = "DEFAULT_FLD=STATUS,KEY_FLD=ITEM_KEY=C"; // no default in that group
+    EXPECT_EQ(METH_DefaultHighlight(&c, 0), 5);
+    EXPECT_EQ(FRM_GetRowMark(l, 1, 1), 1);
+    c.options = "KEY_FLD=ITEM_KEY=A";
+    EXPECT_EQ(METH_DefaultHighlight(&c, 0), 5);
+    EXPECT_TRUE(has(codes(), "E-0353"));
+}
+
+TEST_F(FldAcc, ReferenceComboListsTheKeysOfTheReferredClass)
+{
+    ASSERT_EQ(GEN_RegisterMethods(), 1);
+    put("PROJECT", {{"ZZ_ID", "50"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P2"}, {"PROJECT_NAME", "q"}});
+    FrmFrame *f = frame("PNL_FRM");
+    FrmObject *p = object(f, "PNL", 0, "ITEM_PROJECT", {"ITEM_KEY", "PROJECT_ID"});
+    FrmField &project = p->fields[1];
+    MethCtx c = context(f, p, "ITEM_PROJECT", "FUNCTION=CBoxReferences");
+    c.field = &project;
+    EXPECT_EQ(METH_Fld_FillCBox(&c, 0), 3); // not a combo box
+    EXPECT_TRUE(has(codes(), "E-0131"));
+    project.kind = FRM_FLD_COMBO_BOX;
+    ASSERT_EQ(METH_Fld_FillCBox(&c, 0), 1);
+    EXPECT_EQ(shown(project.values2), (std::vector<std::string>{"P1", "P2"}));
+}
+
+TEST_F(FldAcc, FieldsAreBoundAnewToOtherAttributes)
+{
+    FrmFrame *f = frame("PNL_FRM");
+    FrmObject *p = object(f, "PNL", 0, "ITEM", {"ITEM_KEY", "STATUS"});
+    MethCtx c = context(f, p, "DOC", "ATTR=DOC_KEY=ITEM_KEY NO_ATTR=STATUS DOC_NAME=NO_FIELD");
+    EXPECT_EQ(METH_ChgFldInterName(&c, 0), 3);
+    EXPECT_STREQ(p->fields[0].name, "DOC_KEY");
+    EXPECT_STREQ(p->fields[1].name, "STATUS"); // an attribute DOC lacks: left as it was
+    EXPECT_TRUE(has(codes(), "E-0120"));
+    c.options = "CLASS=DOC";
+    EXPECT_EQ(METH_ChgFldInterName(&c, 0), 3);
+    EXPECT_TRUE(has(codes(), "S-0412"));
+}
+
+TEST_F(FldAcc, SortDirectionsOfferedForChoice)
+{
+    PF_Descr pf;
+    S_InitPF_Descr(&pf);
+    MethCtx c = context(frame("SORT_FRM"), nullptr, nullptr);
+    ASSERT_EQ(SORT_SelectDirection(&pf, &c), 1);
+    ASSERT_NE(pf.rows, nullptr);
+    EXPECT_EQ(pf.rows->row_count, 2);
+    EXPECT_EQ(pf.write_mode, 2);
+    S_FreePF_Descr(&pf);
+}
+
+TEST_F(FldAcc, DatasetsOfAnAreaAboutToGoMoveToTheWorkingArea)
+{
+    seed(objtest::base_class_rows({"DATASET"}));
+    char work[] = "WORK";
+    ASSERT_EQ(STUP_SetValue("WORKING_AREA", work, KDT_STR_TYPE, sizeof work, "DATASET"), 1);
+    auto dataset = [&](int id, const char *area, const char *orig) {
+        put("DATASET",
+            {{"ZZ_ID", std::to_string(id)},
+             {"DB_ZZ_ID", "1"},
+             {"DSET_KEY", "D" + std::to_string(id)},
+             {"REVISION", "001"},
+             {"AREA_KEY", area},
+             {"ORIG_AREA_KEY", orig}});
+    };
+    dataset(1, "KEEP", "OLD");
+    dataset(2, "REL", "OLD");
+    MethCtx c = context(frame("AREA_FRM"), nullptr, "DATASET", "AREA_KEY=KEEP");
+    ASSERT_EQ(METH_AreaCheckDelete(&c, 0), 1); // still holds a dataset: nothing changes
+    c.options = "AREA_KEY=OLD";
+    ASSERT_EQ(METH_AreaCheckDelete(&c, 0), 1);
+    EXPECT_EQ(rows("SELECT ORIG_AREA_KEY FROM DATASET ORDER BY ZZ_ID"), (std::vector<std::string>{"WORK", "WORK"}));
+    c.options = "";
+    EXPECT_EQ(METH_AreaCheckDelete(&c, 0), 5);
 }
 
 } // namespace

@@ -32,3 +32,12 @@ METHODS += [
 ]
 
 METHODS += [("PasteByColumns", 0, "Copies chosen columns of the buffer into a list row by row")]
+
+METHODS += [
+    ("ChgFldInterName", 0, "Binds fields to other attributes of a class"),
+    ("LoadFileWin", 0, "Chooses a file or directory into panel fields"),
+    ("GENDefHilt", 0, "Selects the default object of a group in a list"),
+    ("AreaDelCheck", 0, "Gives datasets of a vault area about to go the working area"),
+]
+
+DICTIONARY = [("GenDirection", "Direction"), ("WinLblFileName", "File name"), ("WinLblPath", "Folder")]
