@@ -29,6 +29,7 @@ def add(pkg):
         "B_PREV": "Previous",
         "B_FIND": "Find",
         "B_RELOAD": "Reload rows",
+        "B_PRINT": "Print",
     })
     # Every class list: find a row, reload the shown rows from the database.
     for fr in pkg.FRAMES:
@@ -41,6 +42,7 @@ def add(pkg):
                 at = len(o.fields) - 1  # before Close
                 o.fields[at:at] = [
                     Field("FIND", pkg.TEXT_BUTTON, "B_FIND", events=[Event(sel, "Find", " ", lst)]),
+                    Field("PRINT", pkg.TEXT_BUTTON, "B_PRINT", events=[Event(sel, "PrintWgt", " ", lst)]),
                     Field("RELOAD", pkg.TEXT_BUTTON, "B_RELOAD",
                           events=[Event(sel, "SetFieldDBValue", "CLASS=%s" % cls, lst)]),
                 ]
