@@ -25,6 +25,16 @@
 
 namespace testrows {
 
+// The ZZ_MASK row of a four-digit find-number mask of the part-list links
+// (ITEM_PS_DEF, FIND_NO), as named values for insert_row.
+inline std::map<std::string, std::string> find_no_mask_row()
+{
+    return {{"ZZ_ID", "1"},        {"DB_ZZ_ID", "1"},       {"MASK_ID", "FIND_NO"},
+            {"DEFAULT_SIGN", "1"}, {"READY_FLAG", "1"},     {"CLASS_NAME", "ITEM_PS_DEF"},
+            {"PRIMARY_SIGN", "0"}, {"KEY_NAME", "FIND_NO"}, {"KEY_LENGTH", "4"},
+            {"MASK", "????"},      {"ALP_MASK", "0..9"}};
+}
+
 // An INSERT of a whole row of table: the named columns take the given texts
 // (quoted for text and timestamp columns), the others their empty value
 // (a blank, 0, or 2000-01-01 for a timestamp).

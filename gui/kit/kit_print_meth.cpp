@@ -6,26 +6,12 @@
 #include "gui/kit/kit_print.h"
 #include "meta/methods/meth_table.h"
 
-short METH_PrintWgt(MethCtx *ctx, uint16_t)
-{
-    if (ctx == nullptr || ctx->target == nullptr)
-        return 1;
-    FrmObject *o = ctx->target;
-    if (o->kind == FRM_KIND_TOOL_BAR || o->kind == FRM_KIND_POPUP_MENU) {
-        mess_report("S-0500-COMM-INV_OBJTYPE", "Print", 1, o->id);
-        return 1;
-    }
-    GUI_PrintSetTitle(ctx->options != nullptr ? ctx->options : "");
-    if (o->widget != nullptr)
-        GUI_PrintWgt(o->widget);
-    GUI_PrintSetTitle(nullptr);
-    return 1;
-}
-
 namespace {
 
-// PrintBrow and PrintMap: the frame's tree browser or route map, found under its window.
-short print_part(MethCtx *ctx, int (*print)(void *window), bool keep_options)
+// Prints the target's widget, or with whole_frame the part of the frame's
+// window that print finds there; titled: the option text is the page
+// heading's title while it prints.
+short print_with(MethCtx *ctx, bool whole_frame, int (*print)(void *widget), bool titled)
 {
     if (ctx == nullptr || ctx->target == nullptr)
         return 1;
@@ -34,25 +20,31 @@ short print_part(MethCtx *ctx, int (*print)(void *window), bool keep_options)
         mess_report("S-0500-COMM-INV_OBJTYPE", "Print", 1, o->id);
         return 1;
     }
-    if (keep_options)
+    void *widget = whole_frame ? (ctx->frame != nullptr ? ctx->frame->window : nullptr) : o->widget;
+    if (titled)
         GUI_PrintSetTitle(ctx->options != nullptr ? ctx->options : "");
-    if (ctx->frame != nullptr && ctx->frame->window != nullptr)
-        print(ctx->frame->window);
-    if (keep_options)
+    if (widget != nullptr)
+        print(widget);
+    if (titled)
         GUI_PrintSetTitle(nullptr);
     return 1;
 }
 
 } // namespace
 
+short METH_PrintWgt(MethCtx *ctx, uint16_t)
+{
+    return print_with(ctx, false, GUI_PrintWgt, true);
+}
+
 short METH_PrintBrow(MethCtx *ctx, uint16_t)
 {
-    return print_part(ctx, GUI_PrintBrow, true);
+    return print_with(ctx, true, GUI_PrintBrow, true);
 }
 
 short METH_PrintMap(MethCtx *ctx, uint16_t)
 {
-    return print_part(ctx, GUI_PrintMap, false);
+    return print_with(ctx, true, GUI_PrintMap, false);
 }
 
 short METH_PrinterSetUp(MethCtx *, uint16_t)

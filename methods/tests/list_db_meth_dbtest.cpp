@@ -27,21 +27,7 @@ protected:
         const void *v = FRM_Fro_GetValueByID(o, field, row);
         return v != nullptr ? gen::rtrim(static_cast<const char *>(v)) : "<none>";
     }
-    void find_no_mask()
-    {
-        put("ZZ_MASK",
-            {{"ZZ_ID", "1"},
-             {"DB_ZZ_ID", "1"},
-             {"MASK_ID", "FIND_NO"},
-             {"DEFAULT_SIGN", "1"},
-             {"READY_FLAG", "1"},
-             {"CLASS_NAME", "ITEM_PS_DEF"},
-             {"PRIMARY_SIGN", "0"},
-             {"KEY_NAME", "FIND_NO"},
-             {"KEY_LENGTH", "4"},
-             {"MASK", "????"},
-             {"ALP_MASK", "0..9"}});
-    }
+    void find_no_mask() { put("ZZ_MASK", testrows::find_no_mask_row()); }
     void link(int id, const char *parent, const char *child, const char *find_no)
     {
         put("ITEM_PS_DEF",

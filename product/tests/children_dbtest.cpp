@@ -22,6 +22,7 @@
 #include "product/treefuncs.h"
 #include "product/whereused.h"
 #include "product/tests/tree_fixture.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -343,18 +344,7 @@ protected:
         TreeDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(insert_row("ZZ_MASK",
-                        {{"ZZ_ID", "1"},
-                         {"DB_ZZ_ID", "1"},
-                         {"MASK_ID", "FIND_NO"},
-                         {"DEFAULT_SIGN", "1"},
-                         {"READY_FLAG", "1"},
-                         {"CLASS_NAME", "ITEM_PS_DEF"},
-                         {"PRIMARY_SIGN", "0"},
-                         {"KEY_NAME", "FIND_NO"},
-                         {"KEY_LENGTH", "4"},
-                         {"MASK", "????"},
-                         {"ALP_MASK", "0..9"}}));
+        exec(insert_row("ZZ_MASK", testrows::find_no_mask_row()));
         ASSERT_EQ(trans_commit(), 1);
     }
     MDscEl *link_key()
