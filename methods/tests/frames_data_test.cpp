@@ -68,8 +68,8 @@ TEST(FramesData, MatchesItsGeneratorAndNamesKnownMethods)
     for (const std::string &m : column(dir / "zz_submethods.dat", "SON_METHOD_ID"))
         EXPECT_TRUE(methods.count(m)) << "composite names no method row: " << m;
     ASSERT_EQ(1, METH_RegisterAllMethods()); // what the client registers at start-up
-    // The window kit registers the print handlers itself (GUI_Print_RegisterMethods).
-    const std::set<std::string> kit_handlers = {"PrintWgt", "PrinterSetUp", "PrintBrow", "PrintMap"};
+    // The window kit registers the print handlers and the sort by a column itself.
+    const std::set<std::string> kit_handlers = {"PrintWgt", "PrinterSetUp", "PrintBrow", "PrintMap", "SortByField"};
     auto has_handler = [&](const std::string &f) {
         return kit_handlers.count(f) > 0 || METH_FindFunctionAddress(f.c_str()) != nullptr;
     };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -360,6 +361,77 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     ASSERT_EQ(1, trans_connect("demo"));
     EXPECT_EQ(0, item_rows(key));
     trans_disconnect();
+}
+
+// The keys of a list column, in list order.
+std::vector<std::string> column_of(FrmFrame *frame, const char *object, const char *field)
+{
+    std::vector<std::string> out;
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
+        short f = -1;
+        const void *v = ArrayFindValue(a, r, field, &f);
+        std::string s = v ? static_cast<const char *>(v) : "";
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> before, after;
+    int32_t selected = -1, rows = -1, key_rows = -1;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        rows = rows_of(list, "ITEM_LIST");
+        EXPECT_TRUE(ui.menu(list, {"Rows", "Select all"}));
+        ui.settle();
+        selected = FRM_Fro_GetLastSelectedElNum(FRM_GetObjByID("ITEM_LIST", list)) -
+            FRM_Fro_GetFirstSelectedElNum(FRM_GetObjByID("ITEM_LIST", list)) + 1;
+        before = column_of(list, "ITEM_LIST", "ITEM_KEY");
+        // The sort frame: the item number first, descending.
+        ui.answer_modal([&](FrmFrame *sort) {
+            key_rows = rows_of(sort, "SORT_LBOX");
+            const int32_t key = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
+            ASSERT_GE(key, 0);
+            while (row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY") > 0) {
+                select_only(sort, "SORT_LBOX", row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY"));
+                ui.press(sort, "SORT_BTNS", "UP");
+                ui.settle();
+            }
+            select_only(sort, "SORT_LBOX", 0);
+            ui.press(sort, "SORT_BTNS", "DESC");
+            ui.press(sort, "SORT_BTNS", "SORT");
+        });
+        EXPECT_TRUE(ui.menu(list, {"Rows", "Sort..."}));
+        ui.settle();
+        after = column_of(list, "ITEM_LIST", "ITEM_KEY");
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(rows, selected);
+    EXPECT_GT(key_rows, 1);
+    std::vector<std::string> expected = before;
+    std::stable_sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(expected, after);
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
 }
 
 TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
