@@ -24,6 +24,7 @@
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
 #include "vault/copylinks.h"
+#include "vault/newrevs.h"
 #include "vault/undo.h"
 
 namespace {
@@ -245,8 +246,29 @@ short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode
             !co::has(r.d, "SETUP_VALUE"))
             return 3;
         const std::string link_class = co::text(r.d, "LINK_CLASS"), alias = co::text(r.d, "ALIAS_IN_LINK");
-        rc = OBJECT_LinkClassAddLinks(link_class.c_str(), alias.c_str(), r.d, ask, co::get_short(r.d, "SETUP_VALUE", 0),
-                                      object, list, mode, eo);
+        const short value = co::get_short(r.d, "SETUP_VALUE", 0);
+        if (link_class.find("ITEM_PS") != std::string::npos && value != 0) {
+            // The product structure: each tree type's link class; the named
+            // one takes the setup value, the others 1 (not followed).
+            co::ArrayHold types;
+            short count = 0;
+            char named[33] = "";
+            rc = VAULT_GetPIRLATreeTypes(nullptr, 1, &types.a, &count, named, TRANS_END_NO_ROLLBACK);
+            if (rc != 1 || count == 0)
+                return 3;
+            for (int32_t t = 0; t < types.rows() && rc == 1; ++t) {
+                MDscOwner tt;
+                if (co::row_copy(types.a, t, tt) != 1)
+                    return 3;
+                const std::string tree_class = co::text(tt.d, "TREE_TYPES");
+                rc = OBJECT_LinkClassAddLinks(tree_class.c_str(), alias.c_str(), r.d, ask,
+                                              tree_class == str_rtrimmed(named) ? value : 1, object, list, mode, eo);
+                if (rc == 3)
+                    rc = 1;
+            }
+            continue;
+        }
+        rc = OBJECT_LinkClassAddLinks(link_class.c_str(), alias.c_str(), r.d, ask, value, object, list, mode, eo);
         if (rc == 3)
             rc = 1;
     }
