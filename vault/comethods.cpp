@@ -132,6 +132,10 @@ short refresh_out(FrmObject *list, const std::string &cls)
             }
             if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != 1)
                 return 3;
+            // The pair carries the list row's marks: the new row is not chosen.
+            FRM_SetRowMark(list, r + 1, 1, 0);
+            if (list->widget)
+                FRM_Fro_UnSelectEl(list, r + 1);
             if (next_selected)
                 select_row(list, r + 2);
             ++r; // go on after the inserted row
@@ -270,8 +274,10 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
             if (rc == 1)
                 VAULT_Set_NewSet(new_set.s);
             co::progress(eo, rc == 1 ? "arranging the new set of new objects" : "failed at new set of new objects");
-            if (rc == 1)
-                rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s);
+            // A site without a stored row for the base tree type (the base
+            // data has none) still checks out: the set then has no tree type.
+            if (rc == 1 && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == 5)
+                rc = 1;
             if (rc == 1) {
                 rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
                 if (rc == 5)
