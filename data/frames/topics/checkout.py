@@ -21,7 +21,8 @@ METHODS = [
     ("OptionsToCLD", "OptionsToCLD", 0, "The options into PARAM"),
     ("RemoveElFromCLD", "RemoveElFromCLD", 0, "Removes an element of the client data"),
     ("FillCopyObj", "FillCopyObj", 1, "The chosen object into one side of the copy panel"),
-    ("CopyLinkWhichSrc", "CopyLinkWhichSrc", 0, "Whether the panel shows the list's object second"),
+    # A method row's name has at most 15 characters: the handler's own name is longer.
+    ("CopyLnkWhichSrc", "CopyLinkWhichSrc", 0, "Whether the panel shows the list's object second"),
     ("CondCloseFrm", "CondCloseFrm", 0, "Closes the frame on CLOSE=1"),
 ]
 
