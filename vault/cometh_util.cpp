@@ -6,10 +6,12 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/set.h"
+#include "core/settings.h"
 #include "core/strutil.h"
 #include "db/objdesc.h"
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_services.h"
 #include "methods/gen_method_util.h"
 #include "vault/cocommon.h"
 
@@ -20,6 +22,11 @@ short opt(const MethCtx *ctx, const char *name, short mode, std::string &value)
     const short rc = gmth::option(ctx, name, mode, value);
     value = gmth::rtrim(value);
     return rc;
+}
+
+bool may_ask()
+{
+    return ECOM_CheckInteractive() == 1 && !settings_get()->unattended;
 }
 
 bool has_opt(const MethCtx *ctx, const char *name)

@@ -26,6 +26,10 @@ inline constexpr std::size_t kNameSize = 32;
 // trailing blanks cut. 1 found, 5 absent, 3 syntax error (reported).
 short opt(const MethCtx *ctx, const char *name, short mode, std::string &value);
 
+// Whether the session may ask its user: interactive, not the workflow user,
+// and not an unattended process.
+bool may_ask();
+
 // Whether the option is present (text, then PARAM), whatever its value.
 bool has_opt(const MethCtx *ctx, const char *name);
 

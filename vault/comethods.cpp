@@ -182,7 +182,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
 {
     const bool out = dir == Dir::Out;
     const char *method = out ? "CheckOutObj" : "CheckInObj";
-    const bool may_ask = ECOM_CheckInteractive() == 1;
+    const bool may_ask = cometh::may_ask();
     if (out)
         VRS_REV_ResetAutoAnswer();
     const cometh::WorkflowStep wf = cometh::workflow_step(ctx);
@@ -306,6 +306,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         rc = out ? refresh_out(list, classes[i]) : refresh_in(list, classes[i]);
     }
 
+    // Nothing to process is reported only for a run that failed no other way.
     if (rc == 1 && !found) {
         rc = 3;
         const char *code = out ? "W-0521-WRKF-NO_RELEASE_OBJ" : "W-0522-WRKF-NO_UNDEF_OBJ";

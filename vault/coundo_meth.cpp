@@ -63,7 +63,7 @@ short reshow(FrmObject *o)
 short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_UndoCheckOut");
-    const bool interactive = ECOM_CheckInteractive() == 1;
+    const bool interactive = cometh::may_ask();
     int mode = UNDO_SIMPLE;
     std::string eo;
     if (!interactive) {

@@ -21,6 +21,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_copy.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "testsupport/frame_objects.h"
 #include "vault/cocommon.h"
@@ -337,6 +338,94 @@ TEST_F(CoMethods, TheCopyLinksPanelFindsItsListAndFillsOneSide)
     cf->invocation_ctx->target = src;
     EXPECT_EQ(run("CPLS_InitPanel", pf, pnl, " "), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"W-0102-FRM-OPENER_CYCLE"});
+}
+
+TEST_F(CoMethods, ToolStepsSmallListsAndDatasetChecks)
+{
+    doc(102, "C", "A", 7, 0);
+    put("EO", {{"ZZ_ID", seeded(601)}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO1"}});
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EO_ID=EO1,ROUTE_ID=R1,STEP_ID=S1", cld_, "WKFL_CTXT"), 1);
+    // A tool step whose tool frame lists nothing: refused, nothing written.
+    FrmFrame *f = frame("STEP_FRM", 1);
+    object(f, "NOTE", {{"NOTE", 10}}, 0, "");
+    FrmFrame *tool = frame("DOC_TOOL_FRM", 1);
+    doc_list(tool);
+    f->first_child = tool;
+    const auto before = tables();
+    EXPECT_EQ(run("CheckOutObj", f, nullptr, "BASE_CLASS=DOC,TOOL_FRAME=DOC_TOOL_FRM,FRM_OBJ=DOC_LIST"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-0521-WRKF-NO_RELEASE_OBJ"});
+    EXPECT_EQ(tables(), before);
+    f->first_child = nullptr;
+    SetDelElByName(cld_, "WKFL_CTXT");
+
+    // A list too small for the new revisions: reported, the run still commits.
+    FrmFrame *lf = frame("DOC_LIST_FRM", 1);
+    FrmObject *small = object(lf, "DOC_LIST",
+                              {{"DOC_KEY", 38, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"},
+                               {"STATUS", 2, "STATUS", "DOC", KDT_SHORT_TYPE}},
+                              1, "DOC", 2);
+    add_row(small, "A", "A", true);
+    add_row(small, "C", "A", true);
+    EXPECT_EQ(run("CheckOutObj", lf, small, "BASE_CLASS=DOC,REFRESH_OBJ"), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W-3029-COMM-SMALL_ARR_BUFFER"});
+    EXPECT_EQ(shown(small), (std::vector<std::string>{"A|A|8*", "C|A*"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DOC WHERE STATUS = 0"), std::vector<std::string>{"2"});
+
+    // Whether the selected documents have datasets: the first answer stays.
+    FrmFrame *df = frame("DOC_DSETS", 1);
+    FrmObject *docs = doc_list(df);
+    add_row(docs, "A", "A", true);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, " "), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-1020-METH-NO_LINK_CLASS_PARAM"});
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1) << ::testing::PrintToString(codes());
+    FRM_SetRowMark(docs, 0, 1, 0);
+    add_row(docs, "C", "A", true);
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1);
+    auto *cnt = static_cast<Entity *>(SetGetAddressByName(cld_, "DSET_CNT"));
+    ASSERT_NE(cnt, nullptr);
+    EXPECT_EQ(co::get_short(cnt->descr, "FL", -1), 1);
+    SetDelElByName(cld_, "DSET_CNT");
+    EXPECT_EQ(run("CheckDsetExist", df, docs, "LNK_CL=DOC_DATASET"), 1);
+    cnt = static_cast<Entity *>(SetGetAddressByName(cld_, "DSET_CNT"));
+    ASSERT_NE(cnt, nullptr);
+    EXPECT_EQ(co::get_short(cnt->descr, "FL", -1), 0);
+}
+
+TEST_F(CoMethods, TheUndoFrameRefusesBadOpenersBeforeTouchingItsList)
+{
+    FrmFrame *lf = frame("DOC_LIST_FRM", 1);
+    FrmObject *list = doc_list(lf);
+    add_row(list, "A", "A", true);
+    struct Case {
+        const char *opener; // null: no opening context
+        short rc;
+        std::vector<std::string> codes;
+    } cases[] = {
+        {nullptr, 3, {}},
+        {"CLASS=DOC", 3, {"E-0129-COMM-WRONG_METH_OPTION"}},
+        {"BASE_CLASS=DOC ITEM", 3, {}},
+        {"BASE_CLASS=DOC ITEM,FRM_OBJ=L1", 3, {"S-0201-COMM-SYNTAX_ERROR"}},
+        {"BASE_CLASS=ITEM", 3, {}},
+        {"BASE_CLASS=PROJECT,FRM_OBJ=L1", 3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opener ? c.opener : "no opener");
+        FrmFrame *uf = frame("UNDO_CHECKOUT_FRM", 2);
+        FrmObject *undo = undo_list(uf, "UNDO_LIST");
+        undo_list(uf, "NOUNDO_LIST");
+        if (c.opener)
+            opened_by(uf, lf, list, c.opener);
+        EXPECT_EQ(run("FindUndoObj", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST"), c.rc);
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_EQ(frm_array_of(undo)->row_count, 0);
+    }
+    // The verification needs both lists.
+    FrmFrame *uf = frame("UNDO_CHECKOUT_FRM", 2);
+    FrmObject *undo = undo_list(uf, "UNDO_LIST");
+    undo_list(uf, "NOUNDO_LIST");
+    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=OTHER"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0127-COMM-WRONG_FRM_OBJ_ID", "E-0600-FRM-FRO-NULL"}));
+    EXPECT_EQ(run("VerifyUndoAuth", uf, undo, "FROM=UNDO_LIST,TO=NOUNDO_LIST,SW"), 1);
 }
 
 } // namespace
