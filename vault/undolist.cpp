@@ -247,15 +247,14 @@ short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode
             return 3;
         const std::string link_class = co::text(r.d, "LINK_CLASS"), alias = co::text(r.d, "ALIAS_IN_LINK");
         const short value = co::get_short(r.d, "SETUP_VALUE", 0);
-        if (link_class.find("ITEM_PS") != std::string::npos && value != 0) {
-            // The product structure: each tree type's link class; the named
-            // one takes the setup value, the others 1 (not followed).
-            co::ArrayHold types;
-            short count = 0;
-            char named[33] = "";
-            rc = VAULT_GetPIRLATreeTypes(nullptr, 1, &types.a, &count, named, TRANS_END_NO_ROLLBACK);
-            if (rc != 1 || count == 0)
-                return 3;
+        co::ArrayHold types;
+        short count = 0;
+        char named[33] = "";
+        // The product structure: each tree type's link class; the named one
+        // takes the setup value, the others 1 (not followed). A site that
+        // stores no tree types has the setup's link class alone.
+        if (link_class.find("ITEM_PS") != std::string::npos && value != 0 &&
+            VAULT_GetPIRLATreeTypes(nullptr, 1, &types.a, &count, named, TRANS_END_NO_ROLLBACK) == 1 && count > 0) {
             for (int32_t t = 0; t < types.rows() && rc == 1; ++t) {
                 MDscOwner tt;
                 if (co::row_copy(types.a, t, tt) != 1)
