@@ -12,6 +12,7 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
+#include "methods/frm_methods.h"
 #include "methods/gen_method_util.h"
 #include "vault/cocommon.h"
 
@@ -79,6 +80,13 @@ WorkflowStep workflow_step(const MethCtx *ctx)
     w.route = co::text(d, "ROUTE_ID");
     w.step = co::text(d, "STEP_ID");
     return w;
+}
+
+short close_calling_frame(MethCtx *ctx, uint16_t group)
+{
+    MethCtx c = *ctx;
+    c.options = "1";
+    return METH_Frm_Close(&c, group);
 }
 
 Array *array_of(FrmObject *o)

@@ -6,6 +6,7 @@
 // Results: 1, 3 (reported where said), 5 (absent).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct WorkflowStep {
     std::string eo, route, step;
 };
 WorkflowStep workflow_step(const MethCtx *ctx);
+
+// Closes the calling frame as FrameClose with the reply 1 does.
+short close_calling_frame(MethCtx *ctx, uint16_t group);
 
 Array *array_of(FrmObject *o);
 Entity *entity_of(FrmObject *o);

@@ -125,7 +125,7 @@ short refresh_out(FrmObject *list, const std::string &cls)
                 return 3;
             select_row(list, r);
             const bool next_selected = r + 1 < rows->row_count && FRM_GetRowMark(list, r + 1, 1) == 1;
-            if (list->max_rows < pairs->row_count / 2 + rows->row_count) {
+            if (list->max_rows > 0 && list->max_rows < pairs->row_count / 2 + rows->row_count) {
                 const std::string cap = std::to_string(list->max_rows);
                 mess_report("W-3029-COMM-SMALL_ARR_BUFFER", "Objects Control", 1, cap.c_str());
                 return 1;
@@ -359,8 +359,8 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
         return 3;
     const std::string cls = str_rtrimmed(target->base_class);
     MDscOwner fields;
-    void *block = nullptr;
-    if (FRM_MDscCreateClass(fields.out(), 0, 0, &block, target, cls.c_str(), 0) != 1)
+    void *fields_block = nullptr;
+    if (FRM_MDscCreateClass(fields.out(), 0, 0, &fields_block, target, cls.c_str(), 0) != 1)
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
     if (!co::holds_ident(cls.c_str(), fields.d))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
@@ -377,7 +377,8 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
         if (m.cls == cls && !member)
             member = &m;
     MDscOwner ident;
-    if (!member || MDscCreateIdentObj(ident.out(), 0, 0, &block, cls.c_str(), 0) != 1)
+    void *ident_block = nullptr;
+    if (!member || MDscCreateIdentObj(ident.out(), 0, 0, &ident_block, cls.c_str(), 0) != 1)
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, link_class.c_str(), cls.c_str());
     for (const std::string &a : member->obj_attrs)
         if (!co::has(ident.d, a.c_str()))
@@ -387,7 +388,8 @@ short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
         if (FRM_SetCurrRowByRowID(target, ctx->row_ids[i]) != 1)
             continue;
         MDscOwner row;
-        if (FRM_MDscCreateClass(row.out(), 0, 2, &block, target, cls.c_str(), 0) != 1)
+        void *row_block = nullptr;
+        if (FRM_MDscCreateClass(row.out(), 0, 2, &row_block, target, cls.c_str(), 0) != 1)
             return 3;
         MDscOwner cond;
         if (co::ref_values(link_class.c_str(), *member, row.d, cond) != 1)

@@ -16,7 +16,6 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
-#include "methods/frm_methods.h"
 #include "methods/gen_method_util.h"
 #include "product/revmech.h"
 #include "tools/toolframe.h"
@@ -184,7 +183,7 @@ short METH_UndoExecute(MethCtx *ctx, uint16_t group)
         rc = rb == 1 ? 3 : rb;
     }
     if (rc == 1 || rc == 2)
-        METH_Frm_Close(ctx, group);
+        cometh::close_calling_frame(ctx, group);
     return rc;
 }
 

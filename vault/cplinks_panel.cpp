@@ -22,7 +22,6 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/objsvc.h"
-#include "methods/frm_methods.h"
 #include "methods/gen_method_util.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"
@@ -73,14 +72,6 @@ MethCtx *list_context(MethCtx *ctx, const char *cls)
         c = up(c);
     }
     return nullptr;
-}
-
-// Closes the calling frame as FrameClose with the reply 1 does.
-short close_frame(MethCtx *ctx, uint16_t group)
-{
-    MethCtx c = *ctx;
-    c.options = "1";
-    return METH_Frm_Close(&c, group);
 }
 
 } // namespace
@@ -179,7 +170,7 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
         if (rc != 1)
             return rc;
     }
-    close_frame(ctx, group);
+    cometh::close_calling_frame(ctx, group);
     return 1;
 }
 
@@ -228,7 +219,7 @@ short METH_CondCloseFrm(MethCtx *ctx, uint16_t group)
     if (rc != 1)
         return rc;
     if (close == "1")
-        return close_frame(ctx, group);
+        return cometh::close_calling_frame(ctx, group);
     MESS_GetFocus();
     return 1;
 }
