@@ -319,6 +319,32 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
         }
         if (co::member_key(link_class.c_str(), *other, link.d, key) != 1)
             return 3;
+        if (co::has_revision_ident(other->cls.c_str()) && !co::has(key.d, "REVISION")) {
+            // A link that names its target by key only (a structure link
+            // names its child so) stands for the key's revision in work: the
+            // one checked out along with this object.
+            MDscOwner cond;
+            const int16_t in_work = REV_IN_WORK;
+            if (MDscCreateMDsc(cond.out(), 0, 1, nullptr, key.d) != 1 || MDscCopyValues(cond.d, key.d, 0) != 1 ||
+                MDscAddEl(cond.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &in_work) != 1)
+                return 3;
+            co::ArrayHold work;
+            rc = co::select_equal(other->cls.c_str(), cond.d, nullptr, &work.a, TRANS_END_NO_ROLLBACK);
+            if (rc == 5)
+                continue;
+            if (rc != 1)
+                return rc;
+            for (int32_t w = 0; w < work.rows(); ++w) {
+                MDscOwner one;
+                if (co::row_copy(work.a, w, one) != 1)
+                    return 3;
+                if (!targets.a && co::array_like(one.d, &targets.a) != 1)
+                    return 3;
+                if (ArrayAddRow(targets.a, one.d, 0) != 1)
+                    return 3;
+            }
+            continue;
+        }
         if (co::full_record(other->cls.c_str(), full) != 1)
             return 3;
         rc = db_retrieve(other->cls.c_str(), 1, key.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
