@@ -10,6 +10,7 @@
 #include "product/refdes.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
+#include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 
@@ -19,7 +20,7 @@ short METH_RegisterAllMethods()
     static const Registration registrations[] = {
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
-        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
+        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, CO_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

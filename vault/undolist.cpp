@@ -24,6 +24,7 @@
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
 #include "vault/copylinks.h"
+#include "vault/newrevs.h"
 #include "vault/undo.h"
 
 namespace {
@@ -245,8 +246,28 @@ short OBJECT_FindLinkClasses(const char *cls, short *ask, Array *list, int *mode
             !co::has(r.d, "SETUP_VALUE"))
             return 3;
         const std::string link_class = co::text(r.d, "LINK_CLASS"), alias = co::text(r.d, "ALIAS_IN_LINK");
-        rc = OBJECT_LinkClassAddLinks(link_class.c_str(), alias.c_str(), r.d, ask, co::get_short(r.d, "SETUP_VALUE", 0),
-                                      object, list, mode, eo);
+        const short value = co::get_short(r.d, "SETUP_VALUE", 0);
+        co::ArrayHold types;
+        short count = 0;
+        char named[33] = "";
+        // The product structure: each tree type's link class; the named one
+        // takes the setup value, the others 1 (not followed). A site that
+        // stores no tree types has the setup's link class alone.
+        if (link_class.find("ITEM_PS") != std::string::npos && value != 0 &&
+            VAULT_GetPIRLATreeTypes(nullptr, 1, &types.a, &count, named, TRANS_END_NO_ROLLBACK) == 1 && count > 0) {
+            for (int32_t t = 0; t < types.rows() && rc == 1; ++t) {
+                MDscOwner tt;
+                if (co::row_copy(types.a, t, tt) != 1)
+                    return 3;
+                const std::string tree_class = co::text(tt.d, "TREE_TYPES");
+                rc = OBJECT_LinkClassAddLinks(tree_class.c_str(), alias.c_str(), r.d, ask,
+                                              tree_class == str_rtrimmed(named) ? value : 1, object, list, mode, eo);
+                if (rc == 3)
+                    rc = 1;
+            }
+            continue;
+        }
+        rc = OBJECT_LinkClassAddLinks(link_class.c_str(), alias.c_str(), r.d, ask, value, object, list, mode, eo);
         if (rc == 3)
             rc = 1;
     }
@@ -298,6 +319,32 @@ short OBJECT_LinkClassAddLinks(const char *link_class_in, const char *alias_in, 
         }
         if (co::member_key(link_class.c_str(), *other, link.d, key) != 1)
             return 3;
+        if (co::has_revision_ident(other->cls.c_str()) && !co::has(key.d, "REVISION")) {
+            // A link that names its target by key only (a structure link
+            // names its child so) stands for the key's revision in work: the
+            // one checked out along with this object.
+            MDscOwner cond;
+            const int16_t in_work = REV_IN_WORK;
+            if (MDscCreateMDsc(cond.out(), 0, 1, nullptr, key.d) != 1 || MDscCopyValues(cond.d, key.d, 0) != 1 ||
+                MDscAddEl(cond.out(), 1, "STATUS", KDT_SHORT_TYPE, 2, 0, &in_work) != 1)
+                return 3;
+            co::ArrayHold work;
+            rc = co::select_equal(other->cls.c_str(), cond.d, nullptr, &work.a, TRANS_END_NO_ROLLBACK);
+            if (rc == 5)
+                continue;
+            if (rc != 1)
+                return rc;
+            for (int32_t w = 0; w < work.rows(); ++w) {
+                MDscOwner one;
+                if (co::row_copy(work.a, w, one) != 1)
+                    return 3;
+                if (!targets.a && co::array_like(one.d, &targets.a) != 1)
+                    return 3;
+                if (ArrayAddRow(targets.a, one.d, 0) != 1)
+                    return 3;
+            }
+            continue;
+        }
         if (co::full_record(other->cls.c_str(), full) != 1)
             return 3;
         rc = db_retrieve(other->cls.c_str(), 1, key.d, full.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);

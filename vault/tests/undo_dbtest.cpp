@@ -322,3 +322,87 @@ TEST_F(Undo, AClassWithoutRevisionsCannotEnterTheList)
 }
 
 } // namespace
+
+namespace {
+
+using namespace cotest;
+
+class UndoStructure : public Undo {};
+
+// A structure link names its child by key: the child checked out along with
+// its parent is found again as the key's revision in work, through the link
+// classes of the stored tree types (the setup's own link class when none is
+// stored), and both checks-out are undone together.
+TEST_F(UndoStructure, TheChildCheckedOutAlongIsUndoneWithItsParent)
+{
+    for (const auto &[id, key] : std::vector<std::pair<int, const char *>>{{401, "I"}, {402, "J"}})
+        put("ITEM",
+            {{"ZZ_ID", seeded(id)},
+             {"DB_ZZ_ID", "1"},
+             {"ITEM_KEY", key},
+             {"REVISION", "A"},
+             {"STATUS", "7"},
+             {"CREATE_DATE", "20200101"},
+             {"DATE_EFF_FROM", "20200102"},
+             {"DATE_EFF_THRU", "2147483647"},
+             {"ZZ_SYSTIME", std::to_string(id)},
+             {"PROJECT_ID", "P1"}});
+    put("ITEM_PS_DEF",
+        {{"ZZ_ID", seeded(701)},
+         {"DB_ZZ_ID", "1"},
+         {"PARENT_ITEM", "I"},
+         {"PARENT_REVISION", "A"},
+         {"CHILD_ITEM", "J"},
+         {"FIND_NO", "10"},
+         {"QUANTITY", "1"}});
+    set_mode("ITEM_CHILDREN", 3, "ITEM");
+    start_run();
+    Array *items = item_rows({{"I", "A", "0"}});
+    short not_filled = 0;
+    ASSERT_EQ(OBJECT_CheckOut(set_, "ITEM", items, nullptr, &not_filled, 0, 0, TRANS_END_NO_ROLLBACK), 1)
+        << ::testing::PrintToString(codes());
+    ArrayFree(items, 1);
+    ASSERT_EQ(finish(true), 1);
+    ASSERT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM ORDER BY 1, 2"),
+              (std::vector<std::string>{"I|A|8", "I|B|0", "J|A|8", "J|B|0"}));
+
+    struct Case {
+        const char *tree_type; // the stored tree type's suffix, "" none
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"", {"ITEM|I|B", "ITEM|J|B"}},
+        {"DEF", {"ITEM|I|B", "ITEM|J|B"}},
+        {"ALT", {"ITEM|I|B"}}, // its link class is another structure
+    };
+    bool stored = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tree_type);
+        if (stored)
+            exec("DELETE FROM TREE_TYPE");
+        if ((stored = *c.tree_type != '\0'))
+            put("TREE_TYPE", {{"ZZ_ID", seeded(801)}, {"DB_ZZ_ID", "1"}, {"SUFFIX", c.tree_type}, {"TYPE_TITLE", "t"}});
+        Array *source = item_rows({{"I", "B", "0"}});
+        Array *list = undo_list({});
+        int mode = UNDO_COMPLETE;
+        short ask = 1;
+        EXPECT_EQ(OBJECT_UndoList("ITEM", source, &mode, &ask, 1, list, nullptr), 1);
+        codes();
+        EXPECT_EQ(names(list), c.rows);
+        ArrayFree(source, 1);
+        if (c.rows.size() == 2) {
+            ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
+            ASSERT_EQ(FRB_EndTransaction(false), 1);
+        }
+        ArrayFree(list, 1);
+    }
+    Array *list = undo_list({{"ITEM", "I", "B"}, {"ITEM", "J", "B"}});
+    ASSERT_EQ(OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK), 1) << ::testing::PrintToString(codes());
+    ASSERT_EQ(FRB_EndTransaction(true), 1);
+    ArrayFree(list, 1);
+    EXPECT_EQ(query("SELECT ITEM_KEY, REVISION, STATUS FROM ITEM ORDER BY 1, 2"),
+              (std::vector<std::string>{"I|A|7", "J|A|7"}));
+    EXPECT_EQ(query("SELECT PARENT_ITEM, PARENT_REVISION, CHILD_ITEM FROM ITEM_PS_DEF"),
+              std::vector<std::string>{"I|A|J"});
+}
+
+} // namespace

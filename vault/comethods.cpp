@@ -1,0 +1,435 @@
+// vault/comethods.cpp - check-out and check-in from frames and tool steps.
+#include "vault/comethods.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_services.h"
+#include "product/revmech.h"
+#include "tools/toolframe.h"
+#include "vault/checkout.h"
+#include "vault/cocommon.h"
+#include "vault/cometh_util.h"
+#include "vault/coundo_meth.h"
+#include "vault/cplinks_panel.h"
+#include "vault/rollback.h"
+#include "vault/vaultctx.h"
+#include "vault/vaultset.h"
+
+namespace {
+
+enum class Dir { Out, In };
+
+struct SetHold {
+    Set *s = nullptr;
+    ~SetHold() { reset(); }
+    void reset()
+    {
+        if (s)
+            SetFree(s, 1);
+        s = nullptr;
+    }
+};
+
+// The processing set and the new set of a run: members DOC, ITEM and FOLDER
+// as Arrays and EO as an Entity.
+short make_sets(SetHold &set, SetHold &new_set)
+{
+    char **members = nullptr, **classes = nullptr;
+    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    if (rc != 1)
+        return rc;
+    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
+    rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &set.s);
+    if (rc == 1)
+        rc = VAULT_InitProcess("VAULT_SET", 4, kinds, key_only, members, classes, &new_set.s);
+    VAULT_SET_FreeDefaultNames(members, classes);
+    return rc;
+}
+
+// Writes the row's values into list row r (by attribute name) and shows it.
+short update_row(FrmObject *list, MDscEl *values, const char *cls, int32_t r, short select)
+{
+    if (list->widget)
+        return FRM_Fro_UpdateEl(list, values, 0, cls, r, select);
+    const short rc = FRM_MDscCopyClToRow(values, list, cls, 0, r);
+    if (rc == 1 && select)
+        FRM_SetRowMark(list, r, 1, 1);
+    list->pending = 1;
+    return rc;
+}
+
+void select_row(FrmObject *list, int32_t r)
+{
+    FRM_SetRowMark(list, r, 1, 1);
+    if (list->widget)
+        FRM_Fro_SelectEl(list, r);
+}
+
+// The rows of the new set's member of the class, or null.
+Array *pairs_of(const std::string &cls)
+{
+    Set *ns = VAULT_Get_NewSet();
+    DataObj *m = ns ? SetGetAddressByName(ns, ("VAULT_" + cls).c_str()) : nullptr;
+    return m && m->kind == OBJ_ARRAY ? static_cast<Array *>(m) : nullptr;
+}
+
+bool all_empty(const MDscEl *d)
+{
+    for (short i = 0; d && d[i].name; ++i)
+        if (!co::text(d, d[i].name).empty())
+            return false;
+    return true;
+}
+
+// After a check-out: each old revision row shows the revision under change,
+// selected, with the new revision inserted below it. 1, or 3 when a row could
+// not be written; a list too small is reported and ends the refresh with 1.
+short refresh_out(FrmObject *list, const std::string &cls)
+{
+    Array *pairs = pairs_of(cls);
+    Array *rows = cometh::array_of(list);
+    if (!pairs || !rows)
+        return 1;
+    for (int32_t k = 0; k + 1 < pairs->row_count; k += 2) {
+        MDscOwner old_rev, new_rev;
+        if (co::row_copy(pairs, k, old_rev) != 1 || co::row_copy(pairs, k + 1, new_rev) != 1)
+            return 3;
+        const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), old_rev.d);
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            MDscOwner row;
+            if (co::row_copy(rows, r, row) != 1)
+                return 3;
+            if (cometh::ident_texts(cls.c_str(), row.d) != key)
+                continue;
+            if (update_row(list, old_rev.d, cls.c_str(), r, 1) != 1)
+                return 3;
+            select_row(list, r);
+            const bool next_selected = r + 1 < rows->row_count && FRM_GetRowMark(list, r + 1, 1) == 1;
+            if (list->max_rows > 0 && list->max_rows < pairs->row_count / 2 + rows->row_count) {
+                const std::string cap = std::to_string(list->max_rows);
+                mess_report("W-3029-COMM-SMALL_ARR_BUFFER", "Objects Control", 1, cap.c_str());
+                return 1;
+            }
+            if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != 1)
+                return 3;
+            // The pair carries the list row's marks: the new row is not chosen.
+            FRM_SetRowMark(list, r + 1, 1, 0);
+            if (list->widget)
+                FRM_Fro_UnSelectEl(list, r + 1);
+            if (next_selected)
+                select_row(list, r + 2);
+            ++r; // go on after the inserted row
+        }
+    }
+    return 1;
+}
+
+// After a check-in: every row of the pairs replaces the list rows of its key.
+short refresh_in(FrmObject *list, const std::string &cls)
+{
+    Array *pairs = pairs_of(cls);
+    Array *rows = cometh::array_of(list);
+    if (!pairs || !rows)
+        return 1;
+    for (int32_t k = 0; k < pairs->row_count; ++k) {
+        MDscOwner rev;
+        if (co::row_copy(pairs, k, rev) != 1)
+            return 3;
+        if (k % 2 == 0 && all_empty(rev.d))
+            continue;
+        const std::vector<std::string> key = cometh::ident_texts(cls.c_str(), rev.d);
+        for (int32_t r = 0; r < rows->row_count; ++r) {
+            MDscOwner row;
+            if (co::row_copy(rows, r, row) != 1)
+                return 3;
+            if (cometh::ident_texts(cls.c_str(), row.d) == key && update_row(list, rev.d, cls.c_str(), r, 0) != 1)
+                return 3;
+        }
+    }
+    return 1;
+}
+
+bool has_rows(DataObj *o)
+{
+    if (!o)
+        return false;
+    if (o->kind == OBJ_ARRAY)
+        return static_cast<Array *>(o)->row_count > 0;
+    return o->kind == OBJ_ENTITY;
+}
+
+short run(MethCtx *ctx, uint16_t group_in, Dir dir)
+{
+    const bool out = dir == Dir::Out;
+    const char *method = out ? "CheckOutObj" : "CheckInObj";
+    const bool may_ask = cometh::may_ask();
+    if (out)
+        VRS_REV_ResetAutoAnswer();
+    const cometh::WorkflowStep wf = cometh::workflow_step(ctx);
+    const char *eo = wf.eo.empty() ? nullptr : wf.eo.c_str();
+    if (out)
+        co::progress(eo, "Staring Checkout at EO:", wf.eo.c_str(), "\tstep:", wf.step.c_str(), "");
+    else
+        co::progress(eo, "Staring CheckIn at EO:", wf.eo.c_str(), "step:", wf.step.c_str(), "");
+    bool found = true;
+    if (!may_ask) {
+        VAULT_Set_Question(0);
+        found = false;
+    }
+
+    short rc = 1;
+    uint16_t group = 0;
+    std::vector<std::string> classes, frm_objs;
+    std::vector<bool> refresh;
+    bool tool_mode = false, refresh_on = false;
+    short major = 0;
+    FrmFrame *frame = ctx->frame;
+    std::string text;
+    const char *options = ctx->options ? ctx->options : "";
+
+    short orc = cometh::opt(ctx, "BASE_CLASS", 2, text);
+    if (orc == 5)
+        rc = mess_report("E-0129-COMM-WRONG_METH_OPTION", "CHECK_OUT", 2, method, "BASE_CLASS");
+    else if (orc != 1 || cometh::split_names(text, classes) != 1)
+        rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
+    if (rc == 1) {
+        std::string mode;
+        if (cometh::opt(ctx, "MODE", 2, mode) == 1 && mode == "Group_Mode")
+            group = group_in;
+        refresh_on = cometh::has_opt(ctx, "REFRESH_OBJ");
+        const bool tool = cometh::has_opt(ctx, "TOOL_FRAME");
+        if (tool) {
+            frame = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
+            if (!frame)
+                rc = 3;
+        }
+        if (rc == 1)
+            co::progress(eo, "Loading Tool Frame:", frame ? frame->FRM_ID : "");
+        if (rc == 1) {
+            orc = cometh::opt(ctx, "FRM_OBJ", 2, text);
+            if (orc == 1) {
+                if (cometh::split_names(text, frm_objs) != 1 || frm_objs.size() != classes.size())
+                    rc = mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, options);
+                tool_mode = tool;
+            } else if (orc == 3) {
+                rc = 3;
+            } else if (classes.size() != 1) {
+                rc = 3;
+            }
+        }
+        if (rc == 1) {
+            co::progress(eo, "look for the object at class");
+            std::string mm;
+            if (out && cometh::opt(ctx, "MAJOR_MINOR", 2, mm) == 1 && mm == "Major")
+                major = 1;
+        }
+    }
+
+    SetHold set, new_set;
+    refresh.assign(classes.size(), false);
+    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+        const std::string &cls = classes[i];
+        co::progress(eo, "CLASS:", cls.c_str());
+        DataObj *objects = FRM_CurrObjGet(frame, cls.c_str(), 0);
+        if (!objects) {
+            FrmObject *fo = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
+            if (!fo || str_rtrimmed(fo->base_class) != cls) {
+                rc = 3;
+                break;
+            }
+            objects = fo->internal;
+            refresh[i] = refresh_on;
+        }
+        // Something to process: a tool step that finds no rows fails below.
+        if (has_rows(objects))
+            found = true;
+        short has_mech = 0;
+        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != 1 || !has_mech) {
+            co::progress(eo, "Class does not have Revision Versioning:", cls.c_str());
+            rc = 3;
+            break;
+        }
+        if (i == 0) {
+            rc = make_sets(set, new_set);
+            if (rc == 1)
+                VAULT_Set_NewSet(new_set.s);
+            co::progress(eo, rc == 1 ? "arranging the new set of new objects" : "failed at new set of new objects");
+            // A site without a stored row for the base tree type (the base
+            // data has none) still checks out: the set then has no tree type.
+            if (rc == 1 && (rc = VAULT_PrepareTreeType(ctx, cls.c_str(), set.s)) == 5)
+                rc = 1;
+            if (rc == 1) {
+                rc = VAULT_PrepareSet(ctx, "EO", set.s, 0, TRANS_END_NO_ROLLBACK);
+                if (rc == 5)
+                    rc = 1;
+            }
+            if (rc != 1)
+                break;
+        }
+        short stop = 0;
+        rc = out ? OBJECT_CheckOut(set.s, cls.c_str(), objects, eo, &stop, major, 0, TRANS_END_NO_ROLLBACK)
+                 : OBJECT_CheckIn(set.s, cls.c_str(), objects, eo, &stop, 0, TRANS_END_NO_ROLLBACK);
+        if (stop)
+            refresh[i] = false; // the pairs are incomplete
+        if (rc != 1 && group == 1)
+            MESS_DisplayTransMessages();
+    }
+    set.reset();
+
+    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+        if (!refresh[i])
+            continue;
+        FrmObject *list = tool_mode ? FRM_GetObjByID(frm_objs[i].c_str(), frame) : ctx->target;
+        if (!list)
+            continue;
+        co::progress(eo, "refreshing frame");
+        rc = out ? refresh_out(list, classes[i]) : refresh_in(list, classes[i]);
+    }
+
+    // Nothing to process is reported only for a run that failed no other way.
+    if (rc == 1 && !found) {
+        rc = 3;
+        const char *code = out ? "W-0521-WRKF-NO_RELEASE_OBJ" : "W-0522-WRKF-NO_UNDEF_OBJ";
+        if (eo) {
+            mess_report(code, "WKFL TOOL", 3, wf.eo.c_str(), wf.route.c_str(), wf.step.c_str());
+            co::progress(eo, code, "   ", wf.step.c_str());
+        } else {
+            mess_report(code, "Methods");
+        }
+    }
+
+    if (rc == 1) {
+        rc = FRB_EndTransaction(true);
+        if (rc == 1)
+            co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ", "step:",
+                         wf.step.c_str());
+    } else {
+        const short rb = FRB_EndTransaction(false);
+        rc = rb == 1 ? 3 : rb;
+        co::progress(eo, "Rollback", "   ", wf.step.c_str());
+    }
+    if (out)
+        VAULT_Set_Question(1);
+    VAULT_Set_NewSet(nullptr);
+    return rc;
+}
+
+} // namespace
+
+short METH_CheckOut(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_CheckOut");
+    return run(ctx, group, Dir::Out);
+}
+
+short METH_CheckIn(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_CheckIn");
+    return run(ctx, group, Dir::In);
+}
+
+short METH_Chk_CheckDsetExist(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Chk_CheckDsetExist");
+    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    if (rc != 1)
+        return rc;
+    FrmObject *target = ctx->target;
+    if (!target)
+        return 3;
+    const std::string cls = str_rtrimmed(target->base_class);
+    MDscOwner fields;
+    void *fields_block = nullptr;
+    if (FRM_MDscCreateClass(fields.out(), 0, 0, &fields_block, target, cls.c_str(), 0) != 1)
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
+    if (!co::holds_ident(cls.c_str(), fields.d))
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, "", cls.c_str());
+    std::string link_class;
+    if (cometh::opt(ctx, "LNK_CL", 2, link_class) != 1 || link_class.empty())
+        return mess_report("E-1020-METH-NO_LINK_CLASS_PARAM", "Method CHECK", 1, ctx->method_id);
+    // The attributes by which the link class refers to the class must all be
+    // among the class's key attributes.
+    std::vector<co::MemberRef> members;
+    if (co::link_members(link_class.c_str(), members) != 1)
+        return 3;
+    const co::MemberRef *member = nullptr;
+    for (const co::MemberRef &m : members)
+        if (m.cls == cls && !member)
+            member = &m;
+    MDscOwner ident;
+    void *ident_block = nullptr;
+    if (!member || MDscCreateIdentObj(ident.out(), 0, 0, &ident_block, cls.c_str(), 0) != 1)
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, link_class.c_str(), cls.c_str());
+    for (const std::string &a : member->obj_attrs)
+        if (!co::has(ident.d, a.c_str()))
+            return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method CHECK", 2, a.c_str(), cls.c_str());
+    short found = 0;
+    for (short i = 0; !found && ctx->row_ids && i < ctx->row_count; ++i) {
+        if (FRM_SetCurrRowByRowID(target, ctx->row_ids[i]) != 1)
+            continue;
+        MDscOwner row;
+        void *row_block = nullptr;
+        if (FRM_MDscCreateClass(row.out(), 0, 2, &row_block, target, cls.c_str(), 0) != 1)
+            return 3;
+        MDscOwner cond;
+        if (co::ref_values(link_class.c_str(), *member, row.d, cond) != 1)
+            return 3;
+        int32_t count = 0;
+        rc = test_object(link_class.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
+        if (rc != 1 && rc != 5)
+            return rc;
+        found = count > 0 ? 1 : 0;
+    }
+    if (ctx->cld && !SetGetAddressByName(ctx->cld, "DSET_CNT")) {
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "FL", KDT_SHORT_TYPE, 2, 0, &found) != 1)
+            return 3;
+        if (ECOM_AddEntToClientData(ctx->cld, d, "DSET_CNT") != 1)
+            return 3;
+    }
+    return 1;
+}
+
+short METH_Chk_CopyDsets(MethCtx *, uint16_t)
+{
+    return 1;
+}
+
+const MethTable comethods_method_table[] = {
+    {"CheckOutObj", reinterpret_cast<void *>(&METH_CheckOut)},
+    {"CheckInObj", reinterpret_cast<void *>(&METH_CheckIn)},
+    {"CheckDsetExist", reinterpret_cast<void *>(&METH_Chk_CheckDsetExist)},
+    {"CopyDsets", reinterpret_cast<void *>(&METH_Chk_CopyDsets)},
+};
+const short comethods_method_count =
+    static_cast<short>(sizeof comethods_method_table / sizeof comethods_method_table[0]);
+
+short CO_RegisterMethods()
+{
+    short rc = METH_RegisterTable(comethods_method_table, comethods_method_count, METH_TABLE_A);
+    if (rc == 1)
+        rc = METH_RegisterTable(coundo_method_table, coundo_method_count, METH_TABLE_A);
+    if (rc == 1)
+        rc = METH_RegisterTable(cplinks_method_table, cplinks_method_count, METH_TABLE_A);
+    return rc;
+}

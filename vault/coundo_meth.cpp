@@ -1,0 +1,195 @@
+// vault/coundo_meth.cpp - the undo frame's methods.
+#include "vault/coundo_meth.h"
+
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/setup.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_services.h"
+#include "methods/gen_method_util.h"
+#include "product/revmech.h"
+#include "tools/toolframe.h"
+#include "vault/checkout.h"
+#include "vault/cocommon.h"
+#include "vault/cometh_util.h"
+#include "vault/rollback.h"
+#include "vault/undo.h"
+#include "vault/undolist.h"
+
+namespace {
+
+int mode_of_text(const std::string &text)
+{
+    static const char *const names[] = {"UNDO_SIMPLE", "UNDO_SIMPLE_INT", "UNDO_COMPLETE", "UNDO_COMPLETE_INT"};
+    for (int i = 0; i < 4; ++i)
+        if (text == names[i])
+            return i;
+    return UNDO_SIMPLE;
+}
+
+// The list frame object an option names in the calling frame, or null.
+FrmObject *list_object(MethCtx *ctx, const char *option)
+{
+    std::string id;
+    if (cometh::opt(ctx, option, 2, id) != 1 || id.empty() || !ctx->frame)
+        return nullptr;
+    return FRM_GetObjByID(id.c_str(), ctx->frame);
+}
+
+// Renumbers and shows again a list whose rows the verification changed.
+short reshow(FrmObject *o)
+{
+    if (o->pending != 1)
+        return 1;
+    const short rc = FRM_SetRowIDsForArray(o, 0, -1);
+    if (rc == 1 && o->widget)
+        FRM_Tbl_Refresh(o);
+    return rc;
+}
+
+} // namespace
+
+short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_UndoCheckOut");
+    const bool interactive = cometh::may_ask();
+    int mode = UNDO_SIMPLE;
+    std::string eo;
+    if (!interactive) {
+        const cometh::WorkflowStep wf = cometh::workflow_step(ctx);
+        eo = wf.eo;
+        if (!eo.empty())
+            co::progress(eo.c_str(), "Staring UndoCheckOut at EO:", eo.c_str(), "\tstep:", wf.step.c_str(), "");
+        VAULT_Set_Question(0);
+        mode = UNDO_COMPLETE;
+    }
+    MethCtx *opener = gmth::invoking_ctx(ctx);
+    if (!opener)
+        return 3;
+    const char *opener_options = opener->options ? opener->options : "";
+    std::string text;
+    std::vector<std::string> classes, frm_objs;
+    short rc = cometh::opt(opener, "BASE_CLASS", 2, text);
+    if (rc == 5)
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "UNDO_CHECK_OUT", 2, opener->method_id, "BASE_CLASS");
+    if (rc != 1 || cometh::split_names(text, classes) != 1)
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, opener_options);
+    rc = cometh::opt(opener, "FRM_OBJ", 2, text);
+    if (rc == 1) {
+        if (cometh::split_names(text, frm_objs) != 1 || frm_objs.size() != classes.size())
+            return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, opener_options);
+    } else if (rc == 3) {
+        return 3;
+    } else if (classes.size() != 1) {
+        return 3;
+    }
+    std::string mode_text;
+    if (interactive && cometh::opt(opener, "UNDO_MODE", 2, mode_text) == 1) {
+        mode = mode_of_text(mode_text);
+    } else {
+        int16_t v = 0;
+        if (STUP_GetValue("UNDO_MODE", &v, KDT_SHORT_TYPE, 2, "*") == 1 && v >= UNDO_SIMPLE && v <= UNDO_COMPLETE_INT)
+            mode = v;
+    }
+    short ask = mode == UNDO_SIMPLE || mode == UNDO_COMPLETE ? 1 : 0;
+
+    FrmFrame *look = opener->frame;
+    if (cometh::has_opt(opener, "TOOL_FRAME")) {
+        look = TOOL_LoadToolFrame(ctx, ctx->frame, ctx->target);
+        if (!look)
+            return 3;
+    }
+    Array *list = nullptr;
+    rc = 1;
+    for (std::size_t i = 0; rc == 1 && i < classes.size(); ++i) {
+        const std::string &cls = classes[i];
+        DataObj *source = FRM_CurrObjGet(look, cls.c_str(), 1);
+        if (!source) {
+            FrmObject *fo = opener->target;
+            if (!fo || str_rtrimmed(fo->base_class) != cls || !fo->internal)
+                return 3;
+            source = fo->internal;
+        }
+        short has_mech = 0;
+        if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != 1 || !has_mech)
+            return 3;
+        if (i == 0) {
+            list = cometh::array_of(ctx->target);
+            if (!list)
+                return 3;
+        }
+        rc = OBJECT_UndoList(cls.c_str(), source, &mode, &ask, 1, list, eo.empty() ? nullptr : eo.c_str());
+        if (rc == 2)
+            break;
+        if (rc != 1 && group == 1)
+            MESS_DisplayTransMessages();
+    }
+    if (rc == 2)
+        MESS_DisplayTransMessages();
+    if (!list || list->row_count == 0)
+        return 3;
+    if (rc != 1)
+        return rc;
+    return METH_VerifyUndoAuth(ctx, group);
+}
+
+short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_VerifyUndoAuth");
+    if (!ctx->frame)
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1, ctx->options ? ctx->options : "");
+    FrmObject *from = list_object(ctx, "FROM");
+    FrmObject *to = list_object(ctx, "TO");
+    if (!from || !to)
+        return mess_report("E-0600-FRM-FRO-NULL", "Method UNDO");
+    if (cometh::has_opt(ctx, "SW"))
+        std::swap(from, to);
+    Array *checked = cometh::array_of(from), *other = cometh::array_of(to);
+    if (!checked || !other)
+        return 3;
+    short rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
+    if (rc != 1)
+        return rc;
+    rc = reshow(from);
+    if (rc == 1)
+        rc = reshow(to);
+    return rc;
+}
+
+short METH_UndoExecute(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_UndoExecute");
+    const cometh::WorkflowStep wf = cometh::workflow_step(ctx);
+    if (!wf.eo.empty())
+        co::progress(wf.eo.c_str(), "Staring UndoExecute at EO:", wf.eo.c_str(), "\tstep:", wf.step.c_str(), "");
+    FrmObject *o = list_object(ctx, "FRM_OBJ");
+    Array *list = cometh::array_of(o);
+    const bool rows = list && list->row_count > 0;
+    short rc = rows ? OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK) : 3;
+    if (rc == 1) {
+        rc = FRB_EndTransaction(true);
+    } else {
+        const short rb = FRB_EndTransaction(false);
+        rc = rb == 1 ? 3 : rb;
+    }
+    if (rc == 1 || rc == 2)
+        cometh::close_calling_frame(ctx, group);
+    return rc;
+}
+
+const MethTable coundo_method_table[] = {
+    {"FindUndoObj", reinterpret_cast<void *>(&METH_UndoCheckOut)},
+    {"VerifyUndoAuth", reinterpret_cast<void *>(&METH_VerifyUndoAuth)},
+    {"UndoExecute", reinterpret_cast<void *>(&METH_UndoExecute)},
+};
+const short coundo_method_count = static_cast<short>(sizeof coundo_method_table / sizeof coundo_method_table[0]);
