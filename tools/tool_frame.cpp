@@ -10,7 +10,9 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "gui/frame.h"
+#include "core/mess.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
 #include "gui/frm_run.h"
 #include "meta/objects/linksvc.h"
 
@@ -47,15 +49,21 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
         if (child->closed == 0 && str_rtrimmed(child->FRM_ID) == id)
             return child;
     FrmFrame *tool = FRM_Frm_ReadDB(id.c_str(), ctx, 1, frame, fro, nullptr, 1);
-    if (tool == nullptr)
+    if (tool == nullptr) {
+        mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", "Tools", 1, id.c_str());
         return nullptr;
+    }
+    tool->modal = 0;
     if (tool->cld != nullptr && SetGetAddressByName(tool->cld, "TOOL_FRAME") == nullptr) {
         MDsc none = nullptr;
         if (Entity *e = EntityCreate("TOOL_FRAME", &none, 1); e != nullptr && SetAddEl(tool->cld, e, 1) != 1)
             EntityFree(e, 1);
     }
+    // Without a window kit (a worker process) the frame is filled, not shown.
+    const short show = frm_kit().frame_ld_set != nullptr ? 1 : 0;
     short reply = 1;
-    FRM_Frm_Processing(tool, &reply, 1, 1);
+    if (FRM_Frm_Processing(tool, &reply, show, 1) != 1)
+        return nullptr;
     return tool;
 }
 

@@ -9,7 +9,8 @@
 // invoking frame object of a newly opened one): an open child of frame with
 // that id, else that frame loaded with ctx as invoking context, given an
 // empty TOOL_FRAME entity in its client data, and run. Null when it cannot be
-// loaded (reported by the loader).
+// loaded (E-0511-GUI-FRAME_LOAD_FAILURE) or its run fails. The frame runs
+// modeless; without a window kit (a worker process) it is filled, not shown.
 FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro);
 // With FRM_OBJ (option or PARAM, not blank): that frame object of the tool
 // frame of ctx's calling frame (3 when the frame or the object is missing).

@@ -18,7 +18,7 @@
 #include "meta/methods/meth_services.h"
 #include "methods/gen_method_util.h"
 #include "product/revmech.h"
-#include "tools/toolframe.h"
+#include "tools/tool_frame.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"

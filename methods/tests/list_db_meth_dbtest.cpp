@@ -154,10 +154,10 @@ TEST_F(ListDb, FieldChecksAgainstAMaskAndTheStoredObjects)
         short result;
         const char *code;
     } masks[] = {
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999", 1, nullptr},
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999,REAL_MIN=A-200", 3, "E-1040"},
-        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-???',MIN=A-000", 3, "E-3116"},
-        {"A-123", "FRM_FLD=NO_FIELD,MAX_LEN=5,MASK='A-???',MIN=A-000,MAX=A-999", 3, "E-0360"},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", 1, nullptr},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999,REAL_MIN=A-200", 3, "E-1040"},
+        {"A-123", "FRM_FLD=ITEM_KEY,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000", 3, "E-3116"},
+        {"A-123", "FRM_FLD=NO_FIELD,MAX_LEN=5,MASK='A-?\?\?',MIN=A-000,MAX=A-999", 3, "E-0360"},
     };
     for (const Case &k : masks) {
         set(p, "ITEM_KEY", k.key);
