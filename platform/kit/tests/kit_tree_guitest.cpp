@@ -139,8 +139,8 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
     ASSERT_EQ(1, GUI_Brow_BeforeInitSet(frame_, browser()));
     ASSERT_EQ(1, GUI_Brow_AfterInitSet(frame_, browser()));
     window_->show();
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 1, load_children));
-    // Depth 1: the root and its children; the children are not asked for theirs.
+    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 2, load_children));
+    // Level count 2: the root and its children; the children are not asked for theirs.
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE"}), texts());
     // The link text comes from the link class's fields.
     MDscEl *engine = part("ENGINE");
