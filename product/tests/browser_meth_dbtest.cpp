@@ -318,4 +318,75 @@ TEST_F(BrowserDb, TheLevelFrameHandsItsCountToTheRedraw)
     EXPECT_EQ(BROW_DrawSubtree(&outside, 0), 3); // no kit
 }
 
+// The browser opens on exactly one selected row, with its options, after a
+// confirmed level frame; an as-built parent needs its serial number.
+TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
+{
+    FrmFrame *list_frm = frame("ITEM_LIST_FRM");
+    FrmObject &list =
+        object(list_frm, "ITEM_LIST", {{"ITEM_KEY", 38, KDT_STR_TYPE, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, "ITEM"}},
+               {1, 100, 0, "ITEM"});
+    for (const char *key : {"A", "B"}) {
+        MDscEl *row = nullptr;
+        MDscAddEl(&row, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, key);
+        MDscAddEl(&row, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        MDscFree(row, 1);
+    }
+    struct Case {
+        const char *what;
+        int selected;
+        const char *options;
+        short result;
+        std::vector<std::string> codes; // none: whatever the frame loader says
+    } cases[] = {
+        {"two rows",
+         2,
+         "FRAME=BROWSER,LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild",
+         3,
+         {"E-3120-COMM-MUST_ONE_SELECTED"}},
+        {"every missing option named",
+         1,
+         "CLASS=ITEM",
+         3,
+         {"E-0129-COMM-WRONG_METH_OPTION", "E-0129-COMM-WRONG_METH_OPTION", "E-0129-COMM-WRONG_METH_OPTION"}},
+        {"no level count confirmed", 1, "FRAME=BROWSER,LNK_CL=ITEM_PS_DEF,FUNCTION=TREELoadChild", 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r = 0; r < 2; ++r)
+            FRM_SetRowMark(&list, r, 1, r < c.selected ? 1 : 0);
+        MethCtx ctx{};
+        ctx.frame = list_frm;
+        ctx.target = &list;
+        ctx.cld = list_frm->cld;
+        ctx.class_name = "ITEM";
+        ctx.options = c.options;
+        EXPECT_EQ(METH_Frm_BrowOpenDraw(&ctx, 1), c.result);
+        const std::vector<std::string> got = codes();
+        if (!c.codes.empty()) {
+            EXPECT_EQ(got, c.codes);
+        }
+        EXPECT_EQ(FRM_GetRootFrame(), nullptr); // no browser
+    }
+
+    // An as-built parent without a serial number stays in its frame.
+    FrmFrame *parent = frame("AS_BUILT_PRNT_FRM");
+    FrmObject &pnl = object(parent, "BUILT_PNL", {{"SERIAL_NO", 20}, {"CHILD_ITEM", 38}}, {});
+    opened_from(parent, list_frm, &list, " ", "AS_BUILT");
+    MethCtx set{};
+    set.frame = parent;
+    set.target = &pnl;
+    set.options = " ";
+    GEN_LastClose() = GenLastClose{};
+    EXPECT_EQ(BUILT_SaveLevel(&set, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-1028-SERIAL-NOT-FOUND"});
+    EXPECT_EQ(GEN_LastClose().frame, nullptr);
+    set.options = "TRANSF";
+    EXPECT_EQ(BUILT_SaveLevel(&set, 0), 1);
+    EXPECT_EQ(GEN_LastClose().frame, parent);
+    DataObj *kept = SetGetAddressByName(list_frm->cld, "AS_BUILT_PRNT");
+    EXPECT_NE(kept, nullptr);
+}
+
 } // namespace

@@ -149,6 +149,11 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "VALVE"}), texts());
     ASSERT_EQ(1, GUI_Brow_DrilSubtree(browser())); // the second drill hides them again
     EXPECT_EQ(3, GUI_Brow_NodeCount(browser()));
+    // Level count 1: the root alone, its loader asked for no children.
+    g_loader_calls = 0;
+    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 1, load_children));
+    EXPECT_EQ((std::vector<std::string>{"CAR"}), texts());
+    EXPECT_EQ(1, g_loader_calls);
     // Without a limit the whole structure loads.
     ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 0, load_children));
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "RING", "VALVE"}), texts());
