@@ -571,12 +571,11 @@ short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
         return 3;
     const MethCtx *opener = browser->invocation_ctx;
     const std::string link_class = option(opener, "LNK_CL"), function = option(opener, "FUNCTION");
-    bool ok = true;
     if (link_class.empty())
-        ok = missing_option("BROW_BrowserDraw", "LNK_CL") && false;
+        missing_option("BROW_BrowserDraw", "LNK_CL");
     if (function.empty())
-        ok = missing_option("BROW_BrowserDraw", "FUNCTION") && false;
-    if (!ok)
+        missing_option("BROW_BrowserDraw", "FUNCTION");
+    if (link_class.empty() || function.empty())
         return 3;
     std::string level_obj = option(opener, "LVL_TITLE_OBJ", 0);
     if (level_obj.empty())

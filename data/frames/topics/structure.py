@@ -87,11 +87,11 @@ def add(pkg):
     pkg.FRAMES.append(Frame("BROWSER", "T_BROWSER", [
         Obj("TREE_HEADER", pkg.PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=30, w=600),
         Obj("LEVEL_TIT_OBJ", pkg.PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=30, w=280),
-        Obj(tree, BROWSER, [Field("ITEM_KEY", EDIT, name="ITEM_KEY", cls="ITEM", access=0),
-                            Field("REVISION", EDIT, name="REVISION", cls="ITEM", access=0),
-                            Field("ITEM_NAME", EDIT, name="ITEM_NAME", cls="ITEM", access=0),
-                            Field("FIND_NO", EDIT, name="FIND_NO", cls="ITEM_PS_DEF", access=0),
-                            Field("QUANTITY", EDIT, name="QUANTITY", cls="ITEM_PS_DEF", access=0)],
+        Obj(tree, BROWSER, [Field("ITEM_KEY", EDIT, length=38, name="ITEM_KEY", cls="ITEM", access=0),
+                            Field("REVISION", EDIT, length=6, name="REVISION", cls="ITEM", access=0),
+                            Field("ITEM_NAME", EDIT, length=60, name="ITEM_NAME", cls="ITEM", access=0),
+                            Field("FIND_NO", EDIT, length=10, name="FIND_NO", cls="ITEM_PS_DEF", access=0),
+                            Field("QUANTITY", EDIT, length=12, name="QUANTITY", cls="ITEM_PS_DEF", access=0)],
             base_class="ITEM", y=40, w=880, h=440, alloc=1, resource="browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL",
             events=[Event(ACTIVATE, "BrowNodeDetails")]),
         Obj("BROWSER_BTNS", pkg.BUTTONS, [

@@ -70,6 +70,16 @@ std::string cell(Array *a, int32_t r, const char *field)
     return s;
 }
 
+std::string panel_text(FrmFrame *frame, const char *object, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    const void *v = o ? FRM_Pnl_GetValueByID(field, o) : nullptr;
+    std::string s = v ? static_cast<const char *>(v) : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
 std::vector<std::string> node_texts(FrmObject *tree)
 {
     std::vector<std::string> out;
@@ -144,7 +154,8 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     });
     ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
     std::vector<std::string> drawn, expanded, collapsed;
-    std::string stored, title;
+    std::string stored, title, node_key, node_rev, node_text;
+    int32_t node_renamed = -1;
     int32_t same_password = -1, renamed = -1;
     short update = -1;
     auto *timer = new QTimer;
@@ -198,6 +209,22 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         ui.settle();
         collapsed = node_texts(tree);
 
+        // A node's details: its own object shown, its name changed and
+        // stored, the node's text following.
+        ASSERT_EQ(1, GUI_Brow_SelectByIndex(tree, child));
+        ui.answer_modal([&](FrmFrame *details) {
+            node_key = panel_text(details, "BROW_ITEM_PNL", "ITEM_KEY");
+            node_rev = panel_text(details, "BROW_ITEM_PNL", "REVISION");
+            ui.type(details, "BROW_ITEM_PNL", "ITEM_NAME", "Renamed in the browser");
+            ui.press(details, "BROW_ITEM_BTNS", "SAVE");
+        });
+        ui.press(browser, "BROWSER_BTNS", "DETAILS");
+        ui.settle();
+        node_text = GUI_Brow_NodeText(tree, child);
+        count_records("ITEM", &node_renamed, 3, "ITEM_KEY", node_key.c_str(), "REVISION", node_rev.c_str(), "ITEM_NAME",
+                      "Renamed in the browser");
+        trans_commit();
+
         // A user's details opened on the browser: its full name is stored,
         // the password shown on the panel is not.
         MethCtx open{};
@@ -241,6 +268,10 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
     EXPECT_GT(nodes_with(expanded, "PN-100025"), 0);
     EXPECT_GT(expanded.size(), drawn.size());
     EXPECT_EQ(drawn, collapsed);
+
+    EXPECT_EQ("PN-100007", node_key);
+    EXPECT_EQ(1, node_renamed);
+    EXPECT_NE(std::string::npos, node_text.find("Renamed in the browser")) << node_text;
 
     EXPECT_EQ(1, update);
     EXPECT_EQ(1, renamed);
