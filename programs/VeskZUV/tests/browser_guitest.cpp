@@ -251,6 +251,10 @@ TEST_F(Browser, TwoLevelsDrawnExpandedCollapsedAndAUserUpdatedKeepsItsPassword)
         count_records("USERS", &same_password, 2, "USER_NAME", "admin", "PASSWORD", stored.c_str());
         count_records("USERS", &renamed, 2, "USER_NAME", "admin", "FULL_NAME", "Admin Renamed");
         trans_commit();
+        ui.press(browser, "BROWSER_BTNS", "CLOSE");
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
     timer->start(50);
