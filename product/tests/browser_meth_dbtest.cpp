@@ -14,6 +14,7 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "db/fsql_arraysel.h"
+#include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_kit.h"
@@ -387,6 +388,35 @@ TEST_F(BrowserDb, OpeningNeedsOneRowItsOptionsAndAConfirmedLevelFrame)
     EXPECT_EQ(GEN_LastClose().frame, parent);
     DataObj *kept = SetGetAddressByName(list_frm->cld, "AS_BUILT_PRNT");
     EXPECT_NE(kept, nullptr);
+}
+
+// The designation of the browser class's current object goes into PARAM.
+TEST_F(BrowserDb, TheLinkTitleNamesTheCurrentObject)
+{
+    FrmFrame *browser = frame("BROWSER");
+    FrmFrame *links = frame("LINK_FRM");
+    opened_from(links, browser, nullptr, "DESCR_NAME=ITEM_NAME", "ITEM");
+    MethCtx ctx{};
+    ctx.frame = links;
+    ctx.options = " ";
+    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
+
+    MDscEl *item = nullptr;
+    MDscAddEl(&item, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, "B");
+    MDscAddEl(&item, 1, "REVISION", KDT_STR_TYPE, 6, 0, "A");
+    Entity *e = EntityCreate("ITEM", &item, 1);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(FRM_CurrObjSet(links, "ITEM", e), 1);
+    ObjFree(e, 1);
+    EXPECT_EQ(BROW_SetLnkTit(&ctx, 0), 1);
+    EXPECT_TRUE(codes().empty());
+    Entity *param = static_cast<Entity *>(SetGetAddressByName(links->cld, "PARAM"));
+    ASSERT_NE(param, nullptr);
+    const void *title = MDscFindValue(param->descr, "OBJ_DSGN", nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(std::string(static_cast<const char *>(title)).find("Item B"), std::string::npos)
+        << static_cast<const char *>(title);
 }
 
 } // namespace
