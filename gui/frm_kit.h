@@ -18,6 +18,12 @@ struct FrmFrame;
 struct FrmObject;
 struct MDscEl;
 
+// A tree browser's node loader: the node's text (200), its line count, link
+// text (200) and icon name (48) from its values and, unless the last-level
+// flag is set, its children (a new Array the drawing frees).
+using FrmBrowLoader = short (*)(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon,
+                                short last_level, Array **children);
+
 struct FrmKitHooks {
     // List boxes.
     short (*lbox_load_array)(void *lbox, Array *array) = nullptr;
@@ -98,6 +104,30 @@ struct FrmKitHooks {
     void (*replace_frame)(FrmFrame *old_frame, FrmFrame *new_frame) = nullptr;
     // The dialog services forget a frame that closes.
     void (*frame_gone)(FrmFrame *frame) = nullptr;
+
+    // Tree browsers by their frame object (the kit's tree browser). A draw
+    // clears the tree and loads it from the object's values down to the level
+    // count (the root counts as 1; 0 or less: every level) through the node
+    // loader. Results 1, 3 (reported), 5 where said.
+    short (*brow_draw)(FrmFrame *frame, FrmObject *object, short levels, FrmBrowLoader loader) = nullptr;
+    // Removes every node from the tree and the overview.
+    short (*brow_clear)(FrmFrame *frame, FrmObject *object) = nullptr;
+    short (*brow_draw_subtree)(FrmObject *object) = nullptr;
+    short (*brow_hide_subtree)(FrmObject *object) = nullptr;
+    short (*brow_drill_subtree)(FrmObject *object) = nullptr;
+    short (*brow_del_node)(FrmObject *object) = nullptr;
+    // Zoom in (1) or out (0).
+    short (*brow_scale)(FrmObject *object, short zoom) = nullptr;
+    // A new copy of the selected node's values / of its parent's (the caller frees it).
+    short (*brow_selected)(FrmObject *object, MDscEl **values) = nullptr;
+    short (*brow_parent_of_selected)(FrmObject *object, MDscEl **values) = nullptr;
+    // The root node's values (borrowed), or null.
+    void (*brow_root)(FrmObject *object, MDscEl **values) = nullptr;
+    // The first node, depth first from the root, whose values equal the given
+    // ones becomes the current and selected node: 1, 5 none, 3 names unknown.
+    short (*brow_find_node)(FrmObject *object, MDscEl *values) = nullptr;
+    // The selected node takes the values (by field) and a new text.
+    short (*brow_upd_selected)(FrmObject *object, MDscEl *values) = nullptr;
 };
 
 // The process-wide hook table (empty until a kit fills it).

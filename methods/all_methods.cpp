@@ -4,6 +4,7 @@
 #include "methods/client_methods.h"
 #include "methods/gen_methods.h"
 #include "product/asbuilt_methods.h"
+#include "product/browser_meth.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
@@ -21,6 +22,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, CO_RegisterMethods,
+        BROW_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

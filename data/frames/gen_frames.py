@@ -58,6 +58,8 @@ class Obj:
     h: int = 90
     events: List[Event] = dfield(default_factory=list)
     select_mode: int = 0
+    alloc: int = 0  # 1: the panel is a widget of the frame's resource window
+    resource: str = " "
 
 
 @dataclass
@@ -70,6 +72,8 @@ class Frame:
     h: int = 400
     events: List[Event] = dfield(default_factory=list)
     default_obj: str = " "
+    alloc: int = 0  # 1: the window comes from a resource file ("file.WINDOW")
+    resource: str = " "
 
 
 @dataclass
@@ -382,7 +386,8 @@ def generate():
     for fr in FRAMES:
         frames.append(row([("FRM_ID", fr.id), ("TEMPL_ID", " "), ("TITLE", fr.title), ("X_LOCATION", 0),
                            ("Y_LOCATION", 0), ("X_SIZE", fr.w), ("Y_SIZE", fr.h), ("GR_ATTR_ID", 0),
-                           ("ICON", " "), ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " "), ("FRM_MODE", fr.modal),
+                           ("ICON", " "), ("GR_ALLOC_TYPE", fr.alloc), ("GR_RESOURCE", fr.resource),
+                           ("FRM_MODE", fr.modal),
                            ("DFLT_ACTIV_FRM_OBJ", fr.default_obj), ("OBLIGATORY", 0)]))
         for ev in fr.events:
             events.append(event_row(ev, fr.id, fr.id, 0))
@@ -391,7 +396,7 @@ def generate():
             objects.append(row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
                                 ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", 500 if o.kind == LIST else 0),
                                 ("TITLE", o.title), ("X_SIZE", o.w), ("Y_SIZE", o.h), ("ICON", " "),
-                                ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " "),
+                                ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", o.alloc), ("GR_RESOURCE", o.resource),
                                 ("FLD_LOCAT_PRM", 0)]))
             fro_links.append(row([("FRM_ID", fr.id), ("CONFIGURATION1", "DEFAULT"), ("CONFIGURATION2", "UNCONFIG"),
                                   ("FRM_OBJ_ID", obj_id), ("X_LOCATION", o.x), ("Y_LOCATION", o.y),

@@ -15,6 +15,7 @@
 #include "core/set.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_dispatch.h"
+#include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/catalogue/grattr.h"
@@ -430,9 +431,11 @@ MDscEl *widen_find_no(const MDscEl *values)
 }
 
 // Adds a node (a redraw works on the existing node) and its subtree.
+// The level count counts the node the load starts from (level 0) as the
+// first: a positive count marks the nodes at that many levels as the last.
 Node *insert_node(Browser &b, MDscEl *values, Node *parent, bool redraw, short depth, int level)
 {
-    const bool last_level = depth >= 1 && level >= depth;
+    const bool last_level = depth >= 1 && level + 1 >= depth;
     // A node whose values repeat an ancestor's closes a cycle: it is shown
     // once more, as a leaf.
     bool repeated = false;
@@ -986,7 +989,7 @@ short GUI_Brow_DrawSubtree(FrmObject *object)
     if (values == nullptr)
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
     // The reloaded node counts as the first level of the load.
-    insert_node(*b, values, n, true, b->load_depth, 1);
+    insert_node(*b, values, n, true, b->load_depth, 0);
     MDscFree(values, 1);
     b->lay_out();
     return 1;
@@ -1020,7 +1023,7 @@ short GUI_Brow_DrilSubtree(FrmObject *object)
     MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
     if (values == nullptr)
         return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
-    insert_node(*b, values, n, true, 2, 1);
+    insert_node(*b, values, n, true, 2, 0);
     MDscFree(values, 1);
     b->lay_out();
     return 1;
@@ -1157,4 +1160,46 @@ short GUI_Brow_DragDrop(FrmObject *object, int dragged, int target)
     if (b == nullptr)
         return 3;
     return drop(*b, b->node_at_index(dragged), b->node_at_index(target));
+}
+
+// ---- hooks of the frame runtime ----------------------------------------------------
+
+namespace {
+
+// The frame object of the browser under a widget (the list of hooks that
+// take a widget), or null.
+FrmObject *object_of_widget(void *widget)
+{
+    const auto found = browsers_under(static_cast<QWidget *>(widget), "BROWS1");
+    return found.empty() ? nullptr : found.front()->object;
+}
+
+} // namespace
+
+void GUI_Brow_InstallHooks(FrmKitHooks &k)
+{
+    k.brow_draw = [](FrmFrame *frame, FrmObject *object, short levels, FrmBrowLoader loader) -> short {
+        return GUI_Brow_Draw(frame, object, levels, loader);
+    };
+    k.brow_clear = GUI_Brow_Clear;
+    k.brow_draw_subtree = GUI_Brow_DrawSubtree;
+    k.brow_hide_subtree = GUI_Brow_HideSubtree;
+    k.brow_drill_subtree = GUI_Brow_DrilSubtree;
+    k.brow_del_node = GUI_Brow_DelNode;
+    k.brow_scale = GUI_Brow_Scale;
+    k.brow_selected = GUI_Brow_GetSelectedNode;
+    k.brow_parent_of_selected = GUI_Brow_GetParentSlctNode;
+    k.brow_root = GUI_Brow_GetRoot;
+    k.brow_find_node = [](FrmObject *object, MDscEl *values) -> short {
+        return GUI_Brow_FindNode(object, nullptr, values);
+    };
+    k.brow_upd_selected = GUI_Brow_UpdSelectedNode;
+    k.brow_get_selected_node = [](void *widget, MDscEl **values) -> short {
+        FrmObject *object = object_of_widget(widget);
+        return object != nullptr ? GUI_Brow_GetSelectedNode(object, values) : 3;
+    };
+    k.brow_get_parent_selected_node = [](void *widget, MDscEl **values) -> short {
+        FrmObject *object = object_of_widget(widget);
+        return object != nullptr ? GUI_Brow_GetParentSlctNode(object, values) : 3;
+    };
 }

@@ -9,7 +9,9 @@
 // and an owned copy of its values (the layout of the object's Entity:
 // ZZ_UPDATE_ROW, then one element per field).
 //
-// Loading stops at the load depth (2 unless the calling frame's client data
+// Loading stops at the load depth, a level count that counts the node the
+// load starts from as the first (2: the root and its children, the children
+// loaded with the last-level flag; 2 unless the calling frame's client data
 // says otherwise; 0 or less: no limit). Whatever the depth, a node whose
 // values repeat those of one of its ancestors is added as a leaf and
 // reported ("E-0525-GUI-BROW_NODE_CYCLE"), so cyclic data never expands
@@ -53,6 +55,10 @@ short GUI_Brow_DrilSubtree(FrmObject *object);
 short GUI_Brow_Scale(FrmObject *object, short zoom);
 short GUI_Brow_GetTextWidth(FrmObject *object, short *count);
 short GUI_Brow_GetNodeText(FrmObject *object, MDscEl *values, char *text, short *lines, char *link, char *icon);
+
+// Fills the tree-browser hooks of the frame runtime (gui/frm_kit.h).
+struct FrmKitHooks;
+void GUI_Brow_InstallHooks(FrmKitHooks &hooks);
 
 // Before a menu command or a button click: every browser under the window
 // or panel puts its cursor on its selected node.

@@ -139,8 +139,8 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
     ASSERT_EQ(1, GUI_Brow_BeforeInitSet(frame_, browser()));
     ASSERT_EQ(1, GUI_Brow_AfterInitSet(frame_, browser()));
     window_->show();
-    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 1, load_children));
-    // Depth 1: the root and its children; the children are not asked for theirs.
+    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 2, load_children));
+    // Level count 2: the root and its children; the children are not asked for theirs.
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE"}), texts());
     // The link text comes from the link class's fields.
     MDscEl *engine = part("ENGINE");
@@ -149,6 +149,11 @@ TEST_F(TreeBrowser, LoadsToTheDepthAndDrillsOnDemand)
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "VALVE"}), texts());
     ASSERT_EQ(1, GUI_Brow_DrilSubtree(browser())); // the second drill hides them again
     EXPECT_EQ(3, GUI_Brow_NodeCount(browser()));
+    // Level count 1: the root alone, its loader asked for no children.
+    g_loader_calls = 0;
+    ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 1, load_children));
+    EXPECT_EQ((std::vector<std::string>{"CAR"}), texts());
+    EXPECT_EQ(1, g_loader_calls);
     // Without a limit the whole structure loads.
     ASSERT_EQ(1, GUI_Brow_Draw(frame_, browser(), 0, load_children));
     EXPECT_EQ((std::vector<std::string>{"CAR", "BODY", "ENGINE", "PISTON", "RING", "VALVE"}), texts());

@@ -1,0 +1,1090 @@
+// product/browser_meth.cpp - the structure browser's methods (see browser_meth.h).
+#include "product/browser_meth.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objdesig.h"
+#include "db/objget.h"
+#include "db/objupd.h"
+#include "db/setup.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_table.h"
+#include "meta/objects/objsvc.h"
+#include "methods/gen_method_services.h"
+#include "methods/gen_key.h"
+#include "methods/gen_method_util.h"
+#include "methods/gen_util.h"
+#include "product/asbuilt.h"
+#include "product/children.h"
+
+namespace {
+
+constexpr const char *kArea = "Browser";
+constexpr const char *kBrowserId = "BROWSER";
+constexpr int kChainLimit = 64; // invoking frames walked at most
+
+std::string trimmed(const char *text)
+{
+    return gmth::rtrim(text != nullptr ? std::string(text) : std::string());
+}
+
+// Option as text; mode 0 option text only, 1 PARAM only, 2 both.
+std::string option(const MethCtx *ctx, const char *name, short mode = 2)
+{
+    std::string value;
+    if (ctx == nullptr || gmth::option(ctx, name, mode, value) != 1)
+        return "";
+    return gmth::rtrim(value);
+}
+
+bool has(const MethCtx *ctx, const char *name, short mode = 2)
+{
+    return ctx != nullptr && gmth::has_option(ctx, name, mode);
+}
+
+short missing_option(const char *routine, const char *name)
+{
+    return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, routine, name));
+}
+
+bool is_browser(const FrmFrame *frame)
+{
+    return frame != nullptr && trimmed(frame->FRM_ID) == kBrowserId;
+}
+
+FrmFrame *invoking_frame(const FrmFrame *frame)
+{
+    return frame != nullptr && frame->invocation_ctx != nullptr ? frame->invocation_ctx->frame : nullptr;
+}
+
+// The browser frame: the calling frame or the first of its invoking frames
+// whose id is "BROWSER"; null when the chain ends without one.
+FrmFrame *browser_frame(const MethCtx *ctx)
+{
+    FrmFrame *frame = ctx != nullptr ? ctx->frame : nullptr;
+    for (int i = 0; frame != nullptr && i < kChainLimit; ++i, frame = invoking_frame(frame))
+        if (is_browser(frame))
+            return frame;
+    return nullptr;
+}
+
+// The browser panel (the frame's default object), reported when missing.
+FrmObject *default_object(FrmFrame *frame)
+{
+    if (frame != nullptr && frame->dflt_activ_obj != nullptr)
+        return frame->dflt_activ_obj;
+    mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea, 1, frame != nullptr ? frame->FRM_ID : "");
+    return nullptr;
+}
+
+Entity *cld_entity(Set *cld, const char *name)
+{
+    DataObj *obj = cld != nullptr ? SetGetAddressByName(cld, name) : nullptr;
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj) : nullptr;
+}
+
+// The level count of a VALUE_LEVEL entity: 1, 5 without the entity, 3
+// (E-3122) when its element is missing or not a short.
+short level_of(Set *cld, const char *routine, short *levels)
+{
+    Entity *e = cld_entity(cld, "VALUE_LEVEL");
+    if (e == nullptr)
+        return 5;
+    short at = -1;
+    const void *value = MDscFindValue(e->descr, "VALUE_LEVEL", &at);
+    if (at < 0 || value == nullptr || e->descr[at].type != KDT_SHORT_TYPE)
+        return static_cast<short>(mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine));
+    std::memcpy(levels, value, sizeof *levels);
+    return 1;
+}
+
+// Stores a copy of values as an Entity named name among the frame's current objects.
+short set_current(FrmFrame *frame, const char *name, const MDscEl *values)
+{
+    MDscEl *copy = nullptr;
+    void *block = nullptr;
+    if (MDscCreateMDsc(&copy, 0, 1, &block, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    Entity *entity = EntityCreate(name, &copy, 1);
+    if (entity == nullptr) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    FRM_CurrObjFree(frame, name);
+    const short rc = FRM_CurrObjSet(frame, name, entity);
+    ObjFree(entity, 1);
+    return rc;
+}
+
+// The class's main identifier filled by name from values. 1 or 3.
+short identifier_from(const char *cls, const MDscEl *values, MDscOwner &ident)
+{
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls, 0) != 1)
+        return 3;
+    MDscCopyValues(ident.d, values, 0);
+    return 1;
+}
+
+// Whether the identifier values of cls agree in a and b (texts without trailing blanks).
+bool same_identifier(const char *cls, const MDscEl *a, const MDscEl *b)
+{
+    MDscOwner ident;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1)
+        return false;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        short ia = -1, ib = -1;
+        MDscFindValue(a, ident.d[i].name, &ia);
+        MDscFindValue(b, ident.d[i].name, &ib);
+        if (ia < 0 || ib < 0 || gmth::element_text(a[ia]) != gmth::element_text(b[ib]))
+            return false;
+    }
+    return true;
+}
+
+// Every named element of a and b that both hold agrees (texts without trailing blanks).
+bool same_values(const MDscEl *a, const MDscEl *b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    for (short i = 0; a[i].name != nullptr; ++i) {
+        short j = -1;
+        MDscFindValue(b, a[i].name, &j);
+        if (j >= 0 && gmth::element_text(a[i]) != gmth::element_text(b[j]))
+            return false;
+    }
+    return true;
+}
+
+// The whole object of cls designated by the identifier values in values.
+short read_object(const char *cls, const MDscEl *values, MDscOwner &object)
+{
+    MDscOwner ident;
+    if (identifier_from(cls, values, ident) != 1)
+        return 3;
+    void *block = nullptr;
+    if (MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, cls) != 1)
+        return 3;
+    return db_retrieve(cls, 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+}
+
+// The originating list: the first frame object holding an Array on the chain
+// of invoking targets above the browser frame.
+FrmObject *originating_list(FrmFrame *browser)
+{
+    FrmObject *o = browser != nullptr ? browser->invoking_obj : nullptr;
+    for (int i = 0; o != nullptr && i < kChainLimit; ++i) {
+        if (frm_array_of(o) != nullptr)
+            return o;
+        o = o->frame != nullptr ? o->frame->invoking_obj : nullptr;
+    }
+    return nullptr;
+}
+
+// The first row of list whose identifier values of cls equal those of values; -1 when none.
+int32_t row_of(FrmObject *list, const char *cls, const MDscEl *values)
+{
+    Array *a = frm_array_of(list);
+    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
+        MDscOwner row;
+        if (FRM_MDscCopyClFromRow(row.out(), MDSC_NAMES_EACH, nullptr, list, cls, 0, r) != 1)
+            continue;
+        if (same_identifier(cls, row.d, values))
+            return r;
+    }
+    return -1;
+}
+
+// COND_FLD of the browser frame: one text element per NAME=VALUE pair, or
+// one element holding the whole text.
+short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
+{
+    if (frame->cld == nullptr)
+        frame->cld = SetCreate("CLD");
+    MDscEl *d = nullptr;
+    if (whole) {
+        if (MDscAddEl(&d, 1, "COND_FLD", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1)
+            return 3;
+    } else {
+        std::size_t p = 0;
+        while (p < text.size()) {
+            std::size_t e = text.find(' ', p);
+            if (e == std::string::npos)
+                e = text.size();
+            const std::string pair = text.substr(p, e - p);
+            p = e + 1;
+            const std::size_t eq = pair.find('=');
+            if (pair.empty() || eq == std::string::npos || eq == 0)
+                continue;
+            const std::string name = gmth::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
+            if (MDscAddEl(&d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
+                1) {
+                MDscFree(d, 1);
+                return 3;
+            }
+        }
+    }
+    if (d == nullptr)
+        return 1;
+    return ECOM_AddEntToClientData(frame->cld, d, "COND_FLD");
+}
+
+// The header of the browser frame: title and icon of the header object, the
+// level text in the level object.
+void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, const std::string &level_text)
+{
+    std::string level_obj = option(ctx, "LVL_TITLE_OBJ", 0);
+    std::string icon = option(ctx, "MAIN_ICON", 0);
+    std::string title = option(ctx, "MAIN_TITLE", 0);
+    std::string title_obj = option(ctx, "TITLE_OBJ", 0);
+    if (level_obj.empty())
+        level_obj = "LEVEL_TIT_OBJ";
+    if (title_obj.empty())
+        title_obj = "TREE_HEADER";
+    if (icon.empty() && !cls.empty())
+        icon = "prlicon." + cls;
+    icon = icon.substr(0, 32);
+    if (title.empty() && !cls.empty()) {
+        ClassCtlgRec *rec = nullptr;
+        if (get_class(cls.c_str(), &rec) == 1 && rec != nullptr)
+            title = trimmed(rec->CLASS_NAME);
+        else
+            mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
+    }
+    FrmLookupQuiet quiet;
+    if (FrmObject *header = FRM_GetObjByID(title_obj.c_str(), frame)) {
+        char text[81] = "";
+        std::string shown = title;
+        if (!title.empty() && DICT_GetAccess(title.c_str(), text, sizeof text, 0) == 1 && text[0] != '\0' &&
+            std::strcmp(text, "--NF--") != 0)
+            shown = trimmed(text);
+        shown = shown.substr(0, 80);
+        if (!shown.empty())
+            FRM_Pnl_SetTitleByID("MAIN_TITLE", header, shown.c_str(), 1);
+        if (FrmField *f = FRM_GetFldByID("MAIN_ICON", header); f != nullptr && !icon.empty())
+            std::snprintf(f->icon, sizeof f->icon, "%s", icon.c_str());
+    }
+    if (!gmth::rtrim(level_text).empty())
+        if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), frame))
+            FRM_Pnl_SetTitleByID("LVL_VALUE", level, level_text.c_str(), 1);
+}
+
+// Draws the tree of the browser panel through the named node function.
+short draw_tree(FrmFrame *frame, FrmObject *panel, short levels, const std::string &function, const char *routine)
+{
+    auto loader = reinterpret_cast<FrmBrowLoader>(METH_GetNotUnifFunction(function.c_str()));
+    if (loader == nullptr)
+        return missing_option(routine, "FUNCTION");
+    return frm_kit().brow_draw != nullptr ? frm_kit().brow_draw(frame, panel, levels, loader) : 3;
+}
+
+// The required options of the open methods, every missing one reported.
+bool open_options(const MethCtx *ctx, const char *routine, std::string &frame_id, std::string &link_class,
+                  std::string &function)
+{
+    frame_id = option(ctx, "FRAME");
+    link_class = option(ctx, "LNK_CL");
+    function = option(ctx, "FUNCTION");
+    bool ok = true;
+    for (const auto &[value, name] : {std::pair<const std::string &, const char *>{frame_id, "FRAME"},
+                                      {link_class, "LNK_CL"},
+                                      {function, "FUNCTION"}})
+        if (value.empty()) {
+            missing_option(routine, name);
+            ok = false;
+        }
+    return ok;
+}
+
+std::string class_of(const MethCtx *ctx)
+{
+    std::string cls = option(ctx, "CLASS");
+    if (cls.empty() && ctx->class_name != nullptr)
+        cls = trimmed(ctx->class_name);
+    return cls;
+}
+
+// The as-built root: the class's object found from AS_BUILT_PRNT of the
+// context's client data, loaded into the panel. 1, 5 without a parent, 3.
+short load_as_built_root(const MethCtx *from, const std::string &given_class, FrmObject *panel)
+{
+    std::string cls = option(from, "CLASS");
+    if (cls.empty())
+        cls = given_class;
+    Entity *parent = from != nullptr ? cld_entity(from->cld, "AS_BUILT_PRNT") : nullptr;
+    if (parent == nullptr || parent->descr == nullptr || parent->descr[0].name == nullptr)
+        return 5;
+    Entity *target = frm_entity_of(panel);
+    if (target == nullptr || target->descr == nullptr)
+        return static_cast<short>(mess_report("E-0500-GUI-HANDLE_NULL", kArea));
+    // The work copy of the panel's layout, filled by position, then by name.
+    MDscOwner work;
+    void *block = nullptr;
+    if (FRM_MDscCreateWithoutServ(work.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, target->descr) != 1)
+        return 3;
+    MDscCopyValuesByOrder(work.d, parent->descr, 0);
+    MDscCopyValues(work.d, parent->descr, 0);
+    char *add_class = nullptr, *add_attr = nullptr;
+    DCOM_get_add_tab(panel, cls.c_str(), &add_class, &add_attr);
+    std::string added = add_attr != nullptr ? trimmed(add_attr) : "";
+    std::free(add_class);
+    std::free(add_attr);
+    MDscOwner key;
+    if (BUILT_get_secondary_key(key.out(), cls.c_str()) != 1)
+        return 3;
+    const char *revision = "CHILD_REVISION";
+    MDscDeleteEl(key.d, &revision, 1);
+    MDscCopyValues(key.d, work.d, 0);
+    if (!added.empty()) {
+        const char *name = added.c_str();
+        MDscDeleteEl(work.d, &name, 1);
+    }
+    Array *found = nullptr;
+    const short rc = ETRN_SelectFromClass(cls.c_str(), key.d, work.d, OPEN_FLEXIBLE, &found, nullptr, 1, 25, 0, nullptr,
+                                          0, nullptr, TRANS_END_NO_ROLLBACK);
+    if (rc != 1 || found == nullptr || found->row_count == 0) {
+        ArrayFree(found, 1);
+        return 3;
+    }
+    ArrayMDscToRow(found, 0);
+    FRM_Pnl_SetValueByMDsc(panel, ArrayGetMDsc(found), 0, nullptr, 1);
+    ArrayMDscToBase(found);
+    ArrayFree(found, 1);
+    if (!added.empty()) {
+        short at = -1;
+        const void *value = MDscFindValue(parent->descr, added.c_str(), &at);
+        if (at >= 0 && value != nullptr)
+            FRM_Pnl_SetValueByID(added.c_str(), panel, value, 1);
+    }
+    return 1;
+}
+
+} // namespace
+
+// ---- open, levels, drawing ------------------------------------------------------------
+
+short METH_Frm_Level(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_Level");
+    std::string id = option(ctx, "LEVEL_FRM");
+    if (id.empty())
+        id = "LEVEL_FRM";
+    FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
+    if (frame == nullptr)
+        return 2;
+    short reply = 0;
+    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    return rc == 1 && reply != 0 ? 1 : 2;
+}
+
+short LVL_InitDisplay(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LVL_InitDisplay");
+    std::string link_class = option(gmth::invoking_ctx(ctx), "LNK_CL");
+    if (link_class.empty())
+        link_class = "*";
+    short levels = 0;
+    // Without the setup value the field stays as it is (empty: every level).
+    const short rc = STUP_GetValue("TREE_LEVELS_NUM", &levels, KDT_SHORT_TYPE, 2, link_class.c_str());
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    FrmLookupQuiet quiet;
+    return ctx->target != nullptr ? FRM_Pnl_SetValueByID("VALUE_LEVEL", ctx->target, &levels, 1) : 3;
+}
+
+short LVL_SaveLevel(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LVL_SaveLevel");
+    Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
+    if (panel == nullptr || panel->descr == nullptr)
+        return 3;
+    MethCtx *invoking = gmth::invoking_ctx(ctx);
+    FrmFrame *receiver = invoking_frame(ctx->frame);
+    if (has(ctx, "INVOKE") || has(invoking, "INVOKE"))
+        receiver = invoking_frame(receiver);
+    if (receiver == nullptr)
+        return 3;
+    MDscEl *copy = nullptr;
+    void *block = nullptr;
+    if (FRM_MDscCreateWithoutServ(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != 1 ||
+        copy == nullptr || copy[0].name == nullptr) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    MDscCopyValues(copy, panel->descr, 0);
+    if (MDscChangeNameN(copy, "VALUE_LEVEL", 0, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    if (receiver->cld == nullptr)
+        receiver->cld = SetCreate("CLD");
+    if (ECOM_AddEntToClientData(receiver->cld, copy, "VALUE_LEVEL") != 1)
+        return 3;
+    if (!has(ctx, "NO_CLS"))
+        return GEN_CloseFrame(ctx->frame, 1);
+    return 1;
+}
+
+namespace {
+
+// Steps 2 to 7 of both open methods; the loaded frame in *out (null when the
+// method ends), the level count and its text.
+short open_browser(MethCtx *ctx, const char *routine, bool draw, bool checked, FrmFrame **out, short *levels,
+                   std::string *cls)
+{
+    *out = nullptr;
+    std::string frame_id, link_class, function;
+    const bool ok = open_options(ctx, routine, frame_id, link_class, function);
+    *cls = class_of(ctx);
+    if (!ok || !checked)
+        return 3;
+    const bool no_level = draw && has(ctx, "NO_LEVEL");
+    if (!no_level) {
+        const short rc = METH_Frm_Level(ctx, 0);
+        if (rc != 1)
+            return rc;
+    }
+    FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
+    if (frame == nullptr)
+        return 3;
+    const std::string conditions = option(ctx, "COND_FLD");
+    if (!conditions.empty() && store_conditions(frame, conditions, !draw) != 1) {
+        FRM_Frm_Close(frame, 0);
+        return 3;
+    }
+    std::string level_text;
+    *levels = 2;
+    if (!no_level) {
+        if (level_of(ctx->frame != nullptr ? ctx->frame->cld : nullptr, routine, levels) != 1) {
+            if (cld_entity(ctx->frame != nullptr ? ctx->frame->cld : nullptr, "VALUE_LEVEL") == nullptr)
+                mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, routine);
+            FRM_Frm_Close(frame, 0);
+            return 3;
+        }
+        level_text = std::to_string(*levels);
+    }
+    set_header(ctx, frame, *cls, level_text);
+    short reply = 1;
+    const short rc = FRM_Frm_Processing(frame, &reply, 1, 1);
+    if (rc != 1)
+        return rc;
+    *out = frame;
+    return 1;
+}
+
+} // namespace
+
+short METH_Frm_BrowOpenDraw(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_BrowOpenDraw");
+    MethCtx check = *ctx;
+    check.options = "1";
+    const bool one = METH_CheckListEmpty(&check, 1) == 1;
+    if (!one)
+        mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
+    FrmFrame *frame = nullptr;
+    short levels = 2;
+    std::string cls;
+    short rc = open_browser(ctx, "METH_Frm_BrowOpenDraw", true, one, &frame, &levels, &cls);
+    if (rc != 1 || frame == nullptr)
+        return rc;
+    FrmObject *panel = default_object(frame);
+    if (panel == nullptr)
+        return 3;
+    if (has(ctx, "SPEC_RTRV")) {
+        rc = load_as_built_root(ctx, cls, panel);
+        if (rc != 1)
+            return rc;
+    } else {
+        int32_t row_id = -1;
+        if (ctx->row_ids != nullptr && ctx->row_count > 0 && ctx->target != nullptr && frm_array_of(ctx->target)) {
+            row_id = ctx->row_ids[0];
+            FRM_SetCurrRowByRowID(ctx->target, row_id);
+        }
+        if (!cls.empty() && ctx->target != nullptr) {
+            MDscOwner values;
+            if (FRM_MDscCopyClFromCurrRow(values.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == 1 &&
+                values.d != nullptr && FRM_CurrObjGet(frame, cls.c_str(), 0) == nullptr)
+                set_current(frame, cls.c_str(), values.d);
+            rc = DCOM_Obj_RetrieveDB(cls.c_str(), ctx->target, row_id, panel);
+            if (rc != 1)
+                return rc;
+        }
+    }
+    {
+        FrmLookupQuiet quiet;
+        if (FRM_GetFldByID("CLASS_ID", panel) != nullptr)
+            FRM_Pnl_SetValueByID("CLASS_ID", panel, cls.c_str(), 0);
+    }
+    return draw_tree(frame, panel, levels, option(ctx, "FUNCTION"), "METH_Frm_BrowOpenDraw");
+}
+
+short METH_Frm_BrowOpen(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_BrowOpen");
+    FrmFrame *frame = nullptr;
+    short levels = 2;
+    std::string cls;
+    return open_browser(ctx, "METH_Frm_BrowOpen", false, true, &frame, &levels, &cls);
+}
+
+short BROW_BrowserDraw(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_BrowserDraw");
+    FrmFrame *browser = browser_frame(ctx);
+    if (browser == nullptr)
+        return 3;
+    FrmObject *panel = default_object(browser);
+    if (panel == nullptr)
+        return 3;
+    const MethCtx *opener = browser->invocation_ctx;
+    const std::string link_class = option(opener, "LNK_CL"), function = option(opener, "FUNCTION");
+    if (link_class.empty())
+        missing_option("BROW_BrowserDraw", "LNK_CL");
+    if (function.empty())
+        missing_option("BROW_BrowserDraw", "FUNCTION");
+    if (link_class.empty() || function.empty())
+        return 3;
+    std::string level_obj = option(opener, "LVL_TITLE_OBJ", 0);
+    if (level_obj.empty())
+        level_obj = "LEVEL_TIT_OBJ";
+    short levels = 0;
+    short rc = level_of(browser->cld, "BROW_BrowserDraw", &levels);
+    if (rc == 5)
+        rc = level_of(invoking_frame(browser) != nullptr ? invoking_frame(browser)->cld : nullptr, "BROW_BrowserDraw",
+                      &levels);
+    if (rc != 1)
+        return 3;
+    {
+        FrmLookupQuiet quiet;
+        if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), browser))
+            FRM_Pnl_SetTitleByID("LVL_VALUE", level, std::to_string(levels).c_str(), 1);
+    }
+    return draw_tree(browser, panel, levels, function, "BROW_BrowserDraw");
+}
+
+// ---- tree operations ------------------------------------------------------------------
+
+short BROW_ChangeScale(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_ChangeScale");
+    if (ctx->target == nullptr)
+        return 1;
+    const short zoom = option(ctx, "SCALE") == "+" ? 1 : 0;
+    return frm_kit().brow_scale != nullptr ? frm_kit().brow_scale(ctx->target, zoom) : 3;
+}
+
+short BROW_DrawSubtree(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_DrawSubtree");
+    FrmFrame *browser = browser_frame(ctx);
+    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
+    if (panel == nullptr)
+        return browser != nullptr ? 1 : 3;
+    return frm_kit().brow_draw_subtree != nullptr ? frm_kit().brow_draw_subtree(panel) : 3;
+}
+
+short BROW_DelSlcNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_DelSlcNode");
+    FrmFrame *browser = browser_frame(ctx);
+    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : nullptr;
+    if (panel == nullptr)
+        return browser != nullptr ? 1 : 3;
+    return frm_kit().brow_del_node != nullptr ? frm_kit().brow_del_node(panel) : 3;
+}
+
+short BROW_HideSubtree(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_HideSubtree");
+    if (ctx->target == nullptr)
+        return 1;
+    return frm_kit().brow_hide_subtree != nullptr ? frm_kit().brow_hide_subtree(ctx->target) : 3;
+}
+
+short BROW_DrillSubtree(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_DrillSubtree");
+    if (ctx->target == nullptr)
+        return 1;
+    return frm_kit().brow_drill_subtree != nullptr ? frm_kit().brow_drill_subtree(ctx->target) : 3;
+}
+
+short BROW_BrowserClear(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_BrowserClear");
+    FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
+    FrmObject *panel = default_object(browser);
+    if (panel == nullptr)
+        return 3;
+    FRM_Pnl_ClearAll(panel, 1);
+    return frm_kit().brow_clear != nullptr ? frm_kit().brow_clear(browser, panel) : 3;
+}
+
+// ---- nodes ----------------------------------------------------------------------------
+
+short BROW_CheckSlctNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_CheckSlctNode");
+    FrmObject *panel = default_object(ctx->frame);
+    if (panel == nullptr)
+        return 3;
+    MDscEl *values = nullptr;
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
+        MDscFree(values, 1);
+        return 3;
+    }
+    if (ctx->frame->cld == nullptr)
+        ctx->frame->cld = SetCreate("CLD");
+    return ECOM_AddEntToClientData(ctx->frame->cld, values, "NODE_SLCT");
+}
+
+short BROW_SetSlctNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SetSlctNode");
+    FrmFrame *browser = ctx->frame;
+    std::string cls = trimmed(ctx->class_name);
+    if (!is_browser(ctx->frame)) {
+        browser = invoking_frame(ctx->frame);
+        cls = trimmed(ctx->frame->invocation_ctx != nullptr ? ctx->frame->invocation_ctx->class_name : nullptr);
+    }
+    FrmObject *panel = default_object(browser);
+    if (panel == nullptr)
+        return 3;
+    MDscEl *values = nullptr;
+    if (frm_kit().brow_selected == nullptr || frm_kit().brow_selected(panel, &values) != 1 || values == nullptr) {
+        MDscFree(values, 1);
+        return 3;
+    }
+    MDscOwner node(values);
+    MDscOwner object;
+    const short rc = read_object(cls.c_str(), node.d, object);
+    if (rc != 1)
+        return rc;
+    return set_current(ctx->frame, cls.c_str(), object.d);
+}
+
+short BROW_SetPrntNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SetPrntNode");
+    FrmFrame *browser = ctx->frame;
+    FrmObject *target = ctx->target;
+    std::string cls = trimmed(ctx->class_name);
+    if (!is_browser(browser)) {
+        MethCtx *invoking = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+        browser = invoking_frame(ctx->frame);
+        target = invoking != nullptr ? invoking->target : nullptr;
+        cls = trimmed(invoking != nullptr ? invoking->class_name : nullptr);
+        if (!is_browser(browser))
+            return 1;
+    }
+    if (target == nullptr)
+        target = browser->dflt_activ_obj;
+    if (target == nullptr || frm_kit().brow_parent_of_selected == nullptr)
+        return 3;
+    MDscEl *values = nullptr;
+    if (frm_kit().brow_parent_of_selected(target, &values) != 1 || values == nullptr) {
+        MDscFree(values, 1);
+        return 3;
+    }
+    MDscOwner parent(values);
+    MDscOwner ident;
+    if (identifier_from(cls.c_str(), parent.d, ident) != 1)
+        return 3;
+    return set_current(browser, cls.c_str(), ident.d);
+}
+
+short BROW_SetDropNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SetDropNode");
+    FrmFrame *browser = browser_frame(ctx);
+    if (browser == nullptr || browser->dflt_activ_obj == nullptr)
+        return 3;
+    Entity *drop = cld_entity(browser->cld, "DROP");
+    if (drop == nullptr || drop->descr == nullptr || drop->descr[0].name == nullptr)
+        return 3;
+    return frm_kit().brow_find_node != nullptr ? frm_kit().brow_find_node(browser->dflt_activ_obj, drop->descr) : 3;
+}
+
+short BUILT_CheckRootNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BUILT_CheckRootNode");
+    FrmFrame *browser = browser_frame(ctx);
+    FrmObject *panel = browser != nullptr ? browser->dflt_activ_obj : ctx->target;
+    if (panel == nullptr || frm_kit().brow_selected == nullptr || frm_kit().brow_root == nullptr)
+        return 3;
+    MDscEl *selected = nullptr, *root = nullptr;
+    if (frm_kit().brow_selected(panel, &selected) != 1 || selected == nullptr) {
+        MDscFree(selected, 1);
+        return 3;
+    }
+    MDscOwner node(selected);
+    frm_kit().brow_root(panel, &root);
+    return root != nullptr && same_values(node.d, root) && same_values(root, node.d) ? 1 : 3;
+}
+
+// ---- detail frames on a node --------------------------------------------------------
+
+short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SingleUpdate");
+    FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
+    FrmObject *tree = default_object(browser);
+    FrmObject *panel = ctx->target;
+    if (tree == nullptr || panel == nullptr)
+        return 3;
+    FrmObject *list = originating_list(browser);
+    const std::string method_class = trimmed(ctx->class_name);
+    short ref_mode = 0;
+    bool ask = false;
+    std::string with_ref;
+    if (gmth::option(ctx, "UPD_WITH_REF", 2, with_ref) == 1 && gmth::rtrim(with_ref) != "1") {
+        ref_mode = 3;
+    } else {
+        ref_mode = gen::reference_mode(method_class.c_str(), &ask);
+    }
+    const std::string cls = trimmed(panel->base_class);
+    MDscOwner fields;
+    short rc = FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, panel, cls.c_str(), 0);
+    if (rc != 1 || fields.d == nullptr)
+        return 3;
+    // The key: the identity pair when the panel holds it, else the identifier.
+    MDscOwner ident;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    bool ident_on_panel = true, ident_editable = false;
+    {
+        FrmLookupQuiet quiet;
+        for (short i = 0; ident.d[i].name != nullptr; ++i) {
+            FrmField *f = FRM_GetFldByName(ident.d[i].name, cls.c_str(), "", panel);
+            if (f == nullptr)
+                ident_on_panel = false;
+            else if (f->access == 1)
+                ident_editable = true;
+        }
+    }
+    MDscCopyValues(ident.d, fields.d, 0);
+    const bool by_ids = gen::has_el(fields.d, "ZZ_ID") && gen::has_el(fields.d, "DB_ZZ_ID");
+    MDscOwner key;
+    if (by_ids) {
+        const char *names[] = {"ZZ_ID", "DB_ZZ_ID"};
+        for (const char *name : names) {
+            short at = -1;
+            const void *v = MDscFindValue(fields.d, name, &at);
+            if (MDscAddEl(key.out(), 1, name, fields.d[at].type, fields.d[at].length, 0, v) != 1)
+                return 3;
+        }
+    } else {
+        if (!ident_on_panel)
+            return static_cast<short>(mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE", 1, cls.c_str()));
+        if (MDscCreateMDsc(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ident.d) != 1 ||
+            MDscCopyValues(key.d, ident.d, 0) != 1)
+            return 3;
+    }
+    // The identifier finds the list row only when it cannot have been changed.
+    const bool finds_row = ident_on_panel && !(by_ids && ident_editable);
+    MDscOwner values;
+    if (MDscCreateMDsc(values.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, fields.d) != 1 ||
+        MDscCopyValues(values.d, fields.d, 0) != 1)
+        return 3;
+    std::vector<std::string> dropped = {"ZZ_ID", "DB_ZZ_ID"};
+    // A generic update never writes the password: the stored form is only
+    // ever set by the password change.
+    dropped.emplace_back("PASSWORD");
+    if (finds_row)
+        for (short i = 0; ident.d[i].name != nullptr; ++i)
+            dropped.emplace_back(ident.d[i].name);
+    for (const std::string &name : dropped)
+        if (gen::has_el(values.d, name.c_str())) {
+            const char *n = name.c_str();
+            MDscDeleteEl(values.d, &n, 1);
+        }
+    if (values.d == nullptr || values.d[0].name == nullptr)
+        return 1;
+    for (short i = 0; values.d[i].name != nullptr; ++i)
+        if (values.d[i].type == KDT_STR_TYPE && values.d[i].value != nullptr) {
+            char *t = static_cast<char *>(values.d[i].value);
+            for (std::size_t n = std::strlen(t); n > 0 && t[n - 1] == ' '; --n)
+                t[n - 1] = '\0';
+        }
+    rc = ETRN_UpdateObj(cls.c_str(), 0, key.d, values.d, ref_mode, 1, 1);
+    if (rc == 2) {
+        rc = DCOM_Obj_ExistReferences(cls.c_str(), key.d, values.d, ask ? 1 : 0);
+        if (rc == 1)
+            rc = trans_commit();
+    } else if (rc != 1) {
+        FSQL_ReportResult(rc);
+    }
+    if (rc != 1)
+        return rc == 0 ? 3 : rc;
+    if (list != nullptr && finds_row && FRM_CheckClassReference(list, cls.c_str()) == 1) {
+        const int32_t row = row_of(list, cls.c_str(), ident.d);
+        if (row >= 0) {
+            if (list->widget == nullptr) {
+                FRM_MDscCopyClToRow(values.d, list, cls.c_str(), 0, row);
+                list->pending = 1;
+            } else {
+                FRM_Fro_UpdateEl(list, values.d, 0, cls.c_str(), row, 0);
+            }
+        }
+    }
+    if (frm_kit().brow_upd_selected != nullptr)
+        frm_kit().brow_upd_selected(tree, values.d);
+    if (option(ctx, "CLOSE") != "0")
+        GEN_CloseFrame(ctx->frame, 1);
+    MESS_GetFocus();
+    return 1;
+}
+
+short BROW_InitNodeDisplay(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_InitNodeDisplay");
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr)
+        return 3;
+    std::string cls = trimmed(panel->base_class);
+    if (cls.empty())
+        cls = trimmed(ctx->class_name);
+    DataObj *current = FRM_CurrObjGet(ctx->frame, cls.c_str(), 0);
+    Entity *object = current != nullptr && current->kind == OBJ_ENTITY ? static_cast<Entity *>(current) : nullptr;
+    if (object == nullptr || object->descr == nullptr)
+        return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str()));
+    const short rc = FRM_Pnl_SetValueByMDsc(panel, object->descr, 0, cls.c_str(), 0);
+    panel->pending = 1;
+    FRM_Fro_Refresh(panel);
+    return rc;
+}
+
+short BROW_SetIntrObj(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SetIntrObj");
+    Entity *detail = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
+    if (detail == nullptr || detail->descr == nullptr)
+        return 3;
+    FrmFrame *browser = invoking_frame(ctx->frame);
+    FrmObject *tree = default_object(browser);
+    if (tree == nullptr)
+        return 3;
+    const std::string cls = trimmed(ctx->target->base_class);
+    if (ctx->frame != nullptr && FRM_GetMode(ctx->frame->cld) == 7 && !cls.empty()) {
+        MDscOwner object;
+        if (read_object(cls.c_str(), detail->descr, object) == 1) {
+            mess_report("S-0402-TRANS-DUPLICATEDKEY", kArea, 1, cls.c_str());
+            GEN_CloseFrame(ctx->frame, 0);
+            return 3;
+        }
+    }
+    Entity *browser_values = frm_entity_of(tree);
+    if (browser_values == nullptr || browser_values->descr == nullptr)
+        return 3;
+    MDscCopyValues(browser_values->descr, detail->descr, 0);
+    tree->pending = 1;
+    return 1;
+}
+
+short BROW_CheckRootNode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_CheckRootNode");
+    const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+    const std::string cls = trimmed(ctx->class_name);
+    if (opener == nullptr || cls != trimmed(opener->class_name) || ctx->target == nullptr)
+        return 3;
+    FrmFrame *browser = invoking_frame(ctx->frame);
+    FrmObject *tree = browser != nullptr ? browser->dflt_activ_obj : nullptr;
+    Entity *root = tree != nullptr ? frm_entity_of(tree) : nullptr;
+    Entity *detail = frm_entity_of(ctx->target);
+    if (root == nullptr || detail == nullptr)
+        return 3;
+    return same_identifier(cls.c_str(), detail->descr, root->descr) ? 1 : 3;
+}
+
+short BROW_DelRowParentFrm(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_DelRowParentFrm");
+    if (option(ctx, "DEL_PRNT") == "0")
+        return 1;
+    FrmFrame *browser = is_browser(ctx->frame) ? ctx->frame : invoking_frame(ctx->frame);
+    FrmObject *list = originating_list(browser);
+    short rc = 1;
+    if (list != nullptr && ctx->target != nullptr) {
+        const std::string cls = trimmed(ctx->target->base_class);
+        MDscOwner fields;
+        if (FRM_MDscCopyClFromCurrRow(fields.out(), MDSC_NAMES_EACH, nullptr, ctx->target, cls.c_str(), 0) == 1) {
+            const int32_t row = row_of(list, cls.c_str(), fields.d);
+            if (row >= 0)
+                rc = FRM_Tbl_DeleteRow(list, row);
+        }
+    }
+    MESS_GetFocus();
+    return rc;
+}
+
+short METH_IfBrowsInvk(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_IfBrowsInvk");
+    return is_browser(invoking_frame(ctx->frame)) ? 1 : 3;
+}
+
+short BROW_SetLnkTit(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BROW_SetLnkTit");
+    const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+    const std::string cls = trimmed(opener != nullptr ? opener->class_name : nullptr);
+    std::string templ_key = option(ctx, "TMPL"), descr = option(ctx, "DESCR_NAME");
+    if (templ_key.empty() && descr.empty()) {
+        templ_key = option(opener, "TMPL");
+        descr = option(opener, "DESCR_NAME");
+    }
+    std::string pattern;
+    if (!templ_key.empty()) {
+        char text[256] = "";
+        if (DICT_GetAccess(templ_key.substr(0, 32).c_str(), text, sizeof text, 0) == 1 &&
+            std::strcmp(text, "--NF--") != 0)
+            pattern = trimmed(text);
+    }
+    descr = descr.substr(0, 32);
+    if (pattern.empty() && !descr.empty() && is_class_attribute(cls.c_str(), descr.c_str()) != 1)
+        return static_cast<short>(mess_report("E-0125-COMM-WRONG_ATTR_NAME", kArea, 1, descr.c_str()));
+    DataObj *current = FRM_CurrObjGet(ctx->frame, cls.c_str(), 0);
+    Entity *object = current != nullptr && current->kind == OBJ_ENTITY ? static_cast<Entity *>(current) : nullptr;
+    if (object == nullptr || object->descr == nullptr)
+        return static_cast<short>(mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Linked Objects", 1, cls.c_str()));
+    char *designation = nullptr;
+    const short rc = ETRN_ObjectDesignation(cls.c_str(), pattern.empty() ? nullptr : pattern.c_str(),
+                                            descr.empty() ? nullptr : descr.c_str(), object->descr, 1, &designation);
+    if (rc != 1) {
+        std::free(designation);
+        return rc;
+    }
+    MDscEl *d = nullptr;
+    const std::string text = designation != nullptr ? designation : "";
+    std::free(designation);
+    if (MDscAddEl(&d, 1, "OBJ_DSGN", KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1)
+        return 3;
+    if (ctx->frame->cld == nullptr)
+        ctx->frame->cld = SetCreate("CLD");
+    Entity *param = cld_entity(ctx->frame->cld, "PARAM");
+    if (param == nullptr)
+        return ECOM_AddEntToClientData(ctx->frame->cld, d, "PARAM");
+    MDscOwner add(d);
+    if (gen::has_el(param->descr, "OBJ_DSGN")) {
+        const char *name = "OBJ_DSGN";
+        MDscDeleteEl(param->descr, &name, 1);
+    }
+    return MDscAddEl(&param->descr, 1, "OBJ_DSGN", KDT_STR_TYPE, add.d[0].length, 0, add.d[0].value) == 1 ? 1 : 3;
+}
+
+// ---- as-built parents --------------------------------------------------------------
+
+short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BUILT_SaveLevel");
+    Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
+    if (panel == nullptr || panel->descr == nullptr)
+        return 3;
+    if (!has(ctx, "TRANSF")) {
+        short at = -1;
+        MDscFindValue(panel->descr, "SERIAL_NO", &at);
+        if (at >= 0 && gmth::element_text(panel->descr[at]).empty())
+            return static_cast<short>(mess_report("E-1028-SERIAL-NOT-FOUND", "AS BUILT"));
+    }
+    FrmFrame *receiver = invoking_frame(ctx->frame);
+    if (has(ctx, "UP"))
+        receiver = invoking_frame(receiver);
+    if (receiver == nullptr)
+        return 3;
+    MDscEl *copy = nullptr;
+    void *block = nullptr;
+    if (MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, panel->descr) != 1 ||
+        MDscCopyValues(copy, panel->descr, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    if (receiver->cld == nullptr)
+        receiver->cld = SetCreate("CLD");
+    if (ECOM_AddEntToClientData(receiver->cld, copy, "AS_BUILT_PRNT") != 1)
+        return 3;
+    return GEN_CloseFrame(ctx->frame, 1);
+}
+
+short BUILT_SetIntrObj(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BUILT_SetIntrObj");
+    if (ctx->target == nullptr)
+        return 3;
+    return load_as_built_root(ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr, trimmed(ctx->class_name),
+                              ctx->target);
+}
+
+short BROW_RegisterMethods()
+{
+    struct Entry {
+        const char *name;
+        MethHandler handler;
+    };
+    static const Entry entries[] = {
+        {"BrowFrmOpenDraw", METH_Frm_BrowOpenDraw},
+        {"BrowFrmOpen", METH_Frm_BrowOpen},
+        {"LevelFrame", METH_Frm_Level},
+        {"LVLInitDisplay", LVL_InitDisplay},
+        {"LVLSaveLevel", LVL_SaveLevel},
+        {"BROWDraw", BROW_BrowserDraw},
+        {"BROWChangeScale", BROW_ChangeScale},
+        {"BROWDrawSubtree", BROW_DrawSubtree},
+        {"BROWHideSubtree", BROW_HideSubtree},
+        {"BROWToggleTree", BROW_DrillSubtree},
+        {"BROWChckSlcNode", BROW_CheckSlctNode},
+        {"BROWSetSlctNode", BROW_SetSlctNode},
+        {"BROWSetPrntNode", BROW_SetPrntNode},
+        {"BROWSnglUpdate", BROW_SingleUpdate},
+        {"BROWSetIntrObj", BROW_SetIntrObj},
+        {"BROWInitNode", BROW_InitNodeDisplay},
+        {"BROWChkRootNode", BROW_CheckRootNode},
+        {"BROWDelRowPrn", BROW_DelRowParentFrm},
+        {"BROWBrowClear", BROW_BrowserClear},
+        {"BROWSetDropNode", BROW_SetDropNode},
+        {"BROWDelSlcNode", BROW_DelSlcNode},
+        {"BROWSetLnkTit", BROW_SetLnkTit},
+        {"IfBrowsInvk", METH_IfBrowsInvk},
+        {"BuiltSetPrnt", BUILT_SaveLevel},
+        {"BUILTSetIntrObj", BUILT_SetIntrObj},
+        {"BUILTChkIfRoot", BUILT_CheckRootNode},
+    };
+    short rc = 1;
+    for (const Entry &e : entries)
+        if (METH_RegisterHandler(e.name, e.handler) != 1)
+            rc = 3;
+    return rc;
+}
