@@ -40,6 +40,31 @@ def load_schema(root):
     return order, tables
 
 
+FIELD_RE = re.compile(r"(\w+)='((?:[^']|'')*)'")
+
+
+def check_lines(tables, table, lines, name):
+    """Fails (SystemExit) when a row of a data file would not load: a text
+    longer than its column, or two rows with the same key of a unique index."""
+    cols = {c: (t, n) for c, t, n in tables[table]["cols"]}
+    seen = {idx: set() for idx, unique, _ in tables[table]["idx"] if unique}
+    for no, line in enumerate(lines, 1):
+        values = {k: v.replace("''", "'") for k, v in FIELD_RE.findall(line)}
+        for col, value in values.items():
+            kind, length = cols.get(col, (None, 0))
+            if kind is None:
+                raise SystemExit(f"{name}:{no}: {table} has no column {col}")
+            if kind == "Char" and len(value) > length:
+                raise SystemExit(f"{name}:{no}: {col} holds {len(value)} characters, {table}.{col} {length}: {value!r}")
+        for idx, unique, idx_cols in tables[table]["idx"]:
+            if not unique or any(c not in values for c in idx_cols):
+                continue
+            key = tuple(values[c].rstrip() for c in idx_cols)
+            if key in seen[idx]:
+                raise SystemExit(f"{name}:{no}: {table} row repeats the key {idx} {key}")
+            seen[idx].add(key)
+
+
 def quote(v):
     return "'" + str(v).replace("'", "''") + "'"
 
@@ -547,6 +572,8 @@ def main():
             row.update(r)
             full.append(row)
         write_rows(dest, name, cols, full)
+        with open(os.path.join(dest, name), encoding="utf-8") as f:
+            check_lines(tables, table, f.readlines(), name)
         # Metadata tables are plain tables; tables of classes go through the
         # object store, which gives each new row its identity.
         plain = "ZZ_ID" not in [c for c, _, _ in tables[table]["cols"]]

@@ -201,10 +201,10 @@ FRAMES.append(Frame("LOGIN", "T_LOGIN", [
 ], modal=1, w=600, h=160, default_obj="LOGIN_ATTRIBUTES"))
 
 FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
-    Obj("PROJECT_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
+    Obj("PROJ_LOGIN_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
         events=[Event(EV_OPEN, "InitProjSlct")]),
-    ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJECT_LIST")), y=250),
-], modal=1, w=600, h=300, default_obj="PROJECT_LIST"))
+    ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")), y=250),
+], modal=1, w=600, h=300, default_obj="PROJ_LOGIN_LIST"))
 
 FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
     Obj("GENERAL_INFO", PANEL, [Field("USER", title="F_USER", access=0),
@@ -268,7 +268,7 @@ def class_frames(cls, title, dict_key):
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
-        Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=4,
+        Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=5,
             events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))
@@ -373,6 +373,16 @@ def row(pairs):
 
 
 OUT = HERE
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def base_generator():
+    """gen_base.py, whose schema reader checks that every row will load."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("gen_base", os.path.join(ROOT, "data", "base", "gen_base.py"))
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    return mod
 
 
 def write(name, lines):
@@ -458,7 +468,10 @@ def generate():
     ]
     job = ["# frames.job - the client's frames, methods and texts (written by gen_frames.py).\n",
            "# Load after the base rows, from this folder: readdb <database> frames.job LOAD BATCH\n"]
+    schema = base_generator()
+    _, tables = schema.load_schema(ROOT)
     for table, name, lines, system in files:
+        schema.check_lines(tables, table, lines, name)
         write(name, lines)
         job.append("$TABLE=%s, $FILE=%s%s;\n" % (table, name, ", $TRANSACTION=SYSTEM" if system else ""))
     write("frames.job", job)

@@ -8,6 +8,7 @@
 // English, "0000040d" Hebrew); on this platform the desktop owns keyboard
 // layouts, so the layout asked for is kept for the tests and nothing more.
 #include "gui/kit/gui_kit_qt.h"
+#include "gui/kit/kit_lbox.h"
 
 #include "gui/frm_kit.h"
 #include "gui/frm_load.h"
@@ -60,6 +61,8 @@ void GUI_Frm_DetachRes(FrmFrame *frame)
                     kit_detach_client_data(qo(w));
         }
         if (o.widget && o.widget != frame->window) {
+            if (KitListBox *box = o.kind == FRM_KIND_TABLE ? kit_lbox_of(o.widget) : nullptr)
+                box->detach_records();
             detach_menu(qo(o.widget));
             kit_detach_client_data(qo(o.widget));
         }

@@ -245,6 +245,21 @@ Array *KitListBox::array() const
     return object != nullptr ? frm_array_of(object) : nullptr;
 }
 
+void KitListBox::detach_records()
+{
+    if (active_editor_ != nullptr) {
+        active_editor_->hide();
+        active_editor_ = nullptr;
+    }
+    object_ = nullptr;
+    frame_ = nullptr;
+    if (client_) {
+        client_->object = nullptr;
+        client_->frame = nullptr;
+    }
+    model_->reset_rows(0);
+}
+
 FrmField *KitListBox::column_field(short column) const
 {
     FrmObject *object = client_ ? client_->object : object_;

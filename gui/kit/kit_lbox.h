@@ -93,6 +93,9 @@ public:
     int32_t rows() const { return model_->rows(); }
     bool single_selection() const { return single_; }
     void set_select_mode(int32_t mode);
+    // The frame records go while the widget stays (the frame was freed
+    // before its window ended): the box forgets them and shows no rows.
+    void detach_records();
 
     // Cursor (1-based; row may be 0 on an empty list).
     short cursor_column() const { return cursor_column_; }

@@ -30,6 +30,7 @@
 #include "methods/login.h"
 #include "product/browser_meth.h"
 #include "programs/VeskZUV/client.h"
+#include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
@@ -38,18 +39,10 @@
 namespace {
 
 std::string g_dir;
+std::string g_setup_failure; // the demo step that failed, or ""
 std::vector<std::string> g_codes;
 
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-std::string bin(const char *name)
-{
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
-}
+using testdemo::run;
 
 FrmFrame *find(const char *id)
 {
@@ -101,25 +94,14 @@ protected:
     static void SetUpTestSuite()
     {
         g_dir = make_temp_folder("veskbrow");
-        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + g_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames", "demo"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
+        g_setup_failure = testdemo::build_demo(g_dir);
+        if (!g_setup_failure.empty())
+            return;
     }
     static void TearDownTestSuite() { remove_folder(g_dir); }
     void SetUp() override
     {
+        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
         g_codes.clear();
         client_after_display_hooks = [] {
             display_error_int = [](const MessLine *lines, int count) {

@@ -20,6 +20,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "programs/VeskZUV/client.h"
+#include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 #include "testsupport/table_rows.h"
@@ -29,18 +30,10 @@
 namespace {
 
 std::string g_dir;
+std::string g_setup_failure; // the demo step that failed, or ""
 std::vector<std::string> g_codes;
 
-std::string bin(const char *name)
-{
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
-}
-
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+using testdemo::run;
 
 void capture_hooks()
 {
@@ -119,37 +112,33 @@ protected:
     static void SetUpTestSuite()
     {
         g_dir = make_temp_folder("veskzuv-co");
-        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + g_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
+        g_setup_failure = testdemo::build_demo(g_dir);
+        if (!g_setup_failure.empty())
+            return;
         // A released document without datasets.
         ASSERT_EQ(1, trans_connect("demo"));
-        const std::string insert = testrows::insert_row(
-            "DOC", {{"ZZ_ID", "7000001"},     {"DB_ZZ_ID", "1"},           {"DOC_KEY", "DOC-900001"},
-                    {"REVISION", "A"},        {"STATUS", "7"},             {"DOC_TYPE", "0"},
-                    {"DOC_NAME", "Released"}, {"CREATE_DATE", "20260110"}, {"DATE_APPROVAL", "20260120"},
-                    {"DATE_EFF_FROM", "20260201"}, {"DATE_EFF_THRU", "2147483647"}});
+        const std::string insert = testrows::insert_row("DOC",
+                                                        {{"ZZ_ID", "7000001"},
+                                                         {"DB_ZZ_ID", "1"},
+                                                         {"DOC_KEY", "DOC-900001"},
+                                                         {"REVISION", "A"},
+                                                         {"STATUS", "7"},
+                                                         {"DOC_TYPE", "0"},
+                                                         {"DOC_NAME", "Released"},
+                                                         {"CREATE_DATE", "20260110"},
+                                                         {"DATE_APPROVAL", "20260120"},
+                                                         {"DATE_EFF_FROM", "20260201"},
+                                                         {"DATE_EFF_THRU", "2147483647"}});
         ASSERT_EQ(0, esql_execute_immediate(insert.c_str())) << insert;
         // The areas new document revisions' datasets go to and come back from.
         int id = 7000100;
         for (const char *pref : {"WORKING_AREA", "RELEASE_AREA"}) {
-            const std::string setup = testrows::insert_row(
-                "SYS_CONFIG", {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"CLASS_ID", " "},
-                               {"PREF_NAME", pref}, {"PREF_VALUE", "WORK"}});
+            const std::string setup = testrows::insert_row("SYS_CONFIG",
+                                                           {{"ZZ_ID", std::to_string(++id)},
+                                                            {"DB_ZZ_ID", "1"},
+                                                            {"CLASS_ID", " "},
+                                                            {"PREF_NAME", pref},
+                                                            {"PREF_VALUE", "WORK"}});
             ASSERT_EQ(0, esql_execute_immediate(setup.c_str())) << setup;
         }
         trans_commit();
@@ -158,6 +147,7 @@ protected:
     static void TearDownTestSuite() { remove_folder(g_dir); }
     void SetUp() override
     {
+        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
         g_codes.clear();
         client_after_display_hooks = capture_hooks;
     }

@@ -29,6 +29,7 @@
 #include "gui/frm_table.h"
 #include "methods/login.h"
 #include "programs/VeskZUV/client.h"
+#include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
@@ -37,18 +38,15 @@
 namespace {
 
 std::string g_dir;
+std::string g_setup_failure; // the demo step that failed, or ""
 std::vector<std::string> g_codes;
 
 std::string bin(const char *name)
 {
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
+    return testdemo::program(name);
 }
 
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+using testdemo::run;
 
 // Messages reach the test instead of message windows.
 void capture_hooks()
@@ -147,27 +145,14 @@ protected:
     static void SetUpTestSuite()
     {
         g_dir = make_temp_folder("veskzuv");
-        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + g_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
+        g_setup_failure = testdemo::build_demo(g_dir);
+        if (!g_setup_failure.empty())
+            return;
     }
     static void TearDownTestSuite() { remove_folder(g_dir); }
     void SetUp() override
     {
+        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
         g_codes.clear();
         client_after_display_hooks = capture_hooks;
     }
@@ -207,7 +192,7 @@ TEST_F(Client, FullSessionFromLogInToExit)
         ui.press(login, "LOGIN_BTNS", "OK");
     });
     ui.answer_modal([&](FrmFrame *choose) {
-        EXPECT_EQ(1, rows_of(choose, "PROJECT_LIST")); // the demo project
+        EXPECT_EQ(1, rows_of(choose, "PROJ_LOGIN_LIST")); // the demo project
         ui.press(choose, "PROJECT_BTNS", "OK");
     });
     struct ClassCase {
@@ -432,6 +417,25 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
     EXPECT_EQ(expected, after);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
+}
+
+TEST_F(Client, ExitWithClassListsStillOpenEndsCleanly)
+{
+    KitDriver ui;
+    log_in(ui);
+    when_main_menu(ui, [&](FrmFrame *main) {
+        for (const char *button : {"M_ITEM_B", "M_DOC_B"}) {
+            ui.press(main, "MAIN_MENU_BTNS", button);
+            ui.settle();
+        }
+        EXPECT_NE(nullptr, find("ITEM_LIST_FRM"));
+        EXPECT_NE(nullptr, find("DOC_LIST_FRM"));
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(nullptr, FRM_GetRootFrame());
 }
 
 TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)

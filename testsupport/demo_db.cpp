@@ -1,0 +1,43 @@
+// demo_db.cpp - the demo database for the client's gui tests (see demo_db.h).
+#include "testsupport/demo_db.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace testdemo {
+
+std::string program(const char *name)
+{
+    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
+}
+
+int run(const std::string &command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string build_demo(const std::string &dir)
+{
+    setenv("VPDM_DB_DIR", dir.c_str(), 1);
+    setenv("VPDM_WRK_DIR", dir.c_str(), 1);
+    const std::string src = std::getenv("VPDM_SOURCE_DIR");
+    const std::string d = "'" + dir + "'";
+    const std::string readdb = "'" + program("readdb") + "'";
+    const std::string steps[] = {
+        "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
+            "/data/frames' '" + src + "/data/demo' . && cp '" + program("time.pro") + "' '" + program("upper.pro") +
+            "' . && '" + program("create") + "' demo create.log 1 batch >create.out 2>&1",
+        "cd " + d + "/base && " + readdb + " demo base.job LOAD BATCH >../base.out 2>&1",
+        "cd " + d + "/frames && " + readdb + " demo frames.job LOAD BATCH >../frames.out 2>&1",
+        "cd " + d + " && printf 'secret1\\n' | '" + program("adduser") + "' demo admin Administrator >add.out 2>&1",
+        "cd " + d + "/demo && " + readdb + " demo demo.job LOAD BATCH >../demo.out 2>&1",
+    };
+    for (const std::string &step : steps)
+        if (run(step) != 0)
+            return step;
+    return "";
+}
+
+} // namespace testdemo
