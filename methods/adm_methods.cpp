@@ -4,6 +4,7 @@
 #include "methods/adm_guard.h"
 #include "methods/clsdflt_choose.h"
 #include "methods/clsdflt_meth.h"
+#include "methods/dflt_meth.h"
 #include "methods/dflt_meth_log.h"
 #include "methods/fldopt_meth.h"
 #include "methods/kw_edit_meth.h"
@@ -68,6 +69,17 @@ const MethTable adm_method_table[] = {
     {"KWRDDisplay", address(&KWRD_Display)},
     {"KWRDUpdate", address(&KWRD_Update)},
     {"KWRDSetClsAl", address(&KWRD_SetClsAndAls)},
+    {"DfltDisplay", address(&METH_DFLT_Display)},
+    {"DfltSetToFrame", address(&METH_DFLT_SetToFrame)},
+    {"DfltGetSys", address(&METH_DFLT_GetSystem)},
+    {"DfltGetPrCurr", address(&METH_DFLT_GetPraCurrent)},
+    {"DfltGetPrCurrDB", address(&METH_DFLT_GetPraCurrent_DB)},
+    {"DfltSetCurr", address(&METH_DFLT_SetCurrent)},
+    {"DfltListOfFiles", address(&METH_DFLT_FilesList)},
+    {"DfltSelFile", address(&METH_DFLT_SelectFile)},
+    {"DfltGetFile", address(&METH_DFLT_GetFromFile)},
+    {"DfltWriteToFile", address(&METH_DFLT_WriteToFile)},
+    {"DfltPutToCld", address(&METH_DFLT_PutFileToCld)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

@@ -17,6 +17,17 @@ METHODS = [
     ("KWRDDisplay", 0, "Shows the keyword of the invoking list's row"),
     ("KWRDUpdate", 0, "Changes the text of the keyword shown"),
     ("KWRDSetClsAl", 0, "Link options for attaching keywords"),
+    ("DfltDisplay", 0, "Shows the current defaults of a class"),
+    ("DfltSetToFrame", 0, "Puts the current defaults into the panel"),
+    ("DfltGetSys", 0, "Puts the system defaults into the panel"),
+    ("DfltGetPrCurr", 0, "Puts the invoking list's row into the panel"),
+    ("DfltGetPrCurrDB", 0, "Puts the stored object of the invoking row into the panel"),
+    ("DfltSetCurr", 0, "Makes the panel's values the current defaults"),
+    ("DfltListOfFiles", 0, "Lists the defaults files of the class"),
+    ("DfltSelFile", 0, "Chooses a defaults file"),
+    ("DfltGetFile", 0, "Reads the chosen defaults file into the panel"),
+    ("DfltWriteToFile", 0, "Saves values as a defaults file"),
+    ("DfltPutToCld", 0, "Names the class's last-used defaults file"),
 ]
 
 DICTIONARY = [

@@ -172,6 +172,39 @@ def add(pkg):
     ], modal=1, w=600, h=100, default_obj="UDT_NEW_PNL"))
     entry("M_ADM_UDT", "M_ADM_UDT", "ADM_UDT_FRM")
 
+    # --- Personal default values (one frame per class) -----------------------
+    pkg.FRAMES.append(Frame("ADM_DFLT_FILES_FRM", "T_ADM_DFLT_FILES", [
+        Obj("DFLT_FILES_LBOX", LIST, [Field("FILE", length=60), Field("DIRECTORY", length=50)], h=200,
+            select_mode=4, events=[Event(OPEN, "DfltListOfFiles")]),
+        Obj("NEW_DFLT_FILE", PANEL, [Field("FILE", title="F_FILE", length=60),
+                                     Field("DIRECTORY", title="F_DIRECTORY", length=50)], y=210, h=60),
+        pkg.ok_cancel(("DFLT_FILES", Event(SELECT, "DfltSelFile", " ", "DFLT_FILES_LBOX")), y=280),
+    ], modal=1, w=600, h=330, default_obj="DFLT_FILES_LBOX"))
+    pkg.COMPOSITES.append(("AdmDfltSaveAs", "Saves the defaults panel as a chosen file", 0,
+                           [("FrameDbOpenPrm", "FRAME=ADM_DFLT_FILES_FRM,MODAL"), ("DfltWriteToFile", " ")]))
+    pkg.COMPOSITES.append(("AdmDfltLoadFrom", "Reads a chosen defaults file into the panel", 0,
+                           [("FrameDbOpenPrm", "FRAME=ADM_DFLT_FILES_FRM,MODAL"), ("DfltGetFile", " ")]))
+    pkg.COMPOSITES.append(("AdmDfltSaveLast", "Keeps the panel as the class's last-used defaults", 0,
+                           [("DfltPutToCld", " "), ("DfltWriteToFile", " ")]))
+    for cls, title, key in pkg.DEMO_CLASSES:
+        if cls in ("USERS", "PROJECT"):
+            continue
+        pnl = "DFLT_%s_PNL" % cls
+        pkg.FRAMES.append(Frame("ADM_DFLT_%s_FRM" % cls, key, [
+            Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=400,
+                events=[Event(OPEN, "DfltDisplay", "CLASS=%s" % cls)]),
+            Obj("DFLT_%s_BTNS" % cls, BUTTONS, [
+                button("SYSTEM", "B_DFLT_SYS", "DfltGetSys", " ", pnl),
+                button("CURRENT", "B_DFLT_CURR", "DfltSetToFrame", " ", pnl),
+                button("SET", "B_DFLT_SET", "DfltSetCurr", "CLOSE=0", pnl),
+                button("SAVE_LAST", "B_DFLT_LAST", "AdmDfltSaveLast", " ", pnl),
+                button("SAVE_AS", "B_DFLT_SAVEAS", "AdmDfltSaveAs", " ", pnl),
+                button("LOAD", "B_DFLT_LOAD", "AdmDfltLoadFrom", " ", pnl),
+                close()], y=410, h=40),
+        ], w=800, h=460, default_obj=pnl))
+        entry("M_ADM_DFLT_%s" % cls, "M_ADM_DFLT_%s" % cls, "ADM_DFLT_%s_FRM" % cls)
+        pkg.DICTIONARY["M_ADM_DFLT_%s" % cls] = "Default values: %s" % title.lower()
+
     # --- Keywords -----------------------------------------------------------
     pkg.COMPOSITES.append(("AdmKwrdClass", "Chooses a keyword class and lists its keywords", 0,
                            [("KWRDSelClass", " "), ("KWRDFillList", "FRM_FLD=KEYWORD")]))
