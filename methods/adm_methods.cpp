@@ -6,6 +6,7 @@
 #include "methods/clsdflt_meth.h"
 #include "methods/dflt_meth.h"
 #include "methods/dflt_meth_log.h"
+#include "methods/fldopt_cbox_meth.h"
 #include "methods/fldopt_meth.h"
 #include "methods/kw_edit_meth.h"
 #include "methods/kw_meth.h"
@@ -80,6 +81,13 @@ const MethTable adm_method_table[] = {
     {"DfltGetFile", address(&METH_DFLT_GetFromFile)},
     {"DfltWriteToFile", address(&METH_DFLT_WriteToFile)},
     {"DfltPutToCld", address(&METH_DFLT_PutFileToCld)},
+    {"FillDependCBox", address(&METH_FillDependCBox)},
+    {"IfCBoxEmpty", address(&METH_IfCBoxEmpty)},
+    {"SetZeroCBoxStr", address(&METH_SetZeroCBoxStr)},
+    {"FillObj", address(&METH_FillObj)},
+    {"FillPrntByChild", address(&METH_FillPrntByChild)},
+    {"DeletedValue", address(&METH_DeletedValue)},
+    {"CombWithEmpty", address(&METH_CombWithEmpty)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

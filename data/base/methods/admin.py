@@ -28,6 +28,13 @@ METHODS = [
     ("DfltGetFile", 0, "Reads the chosen defaults file into the panel"),
     ("DfltWriteToFile", 0, "Saves values as a defaults file"),
     ("DfltPutToCld", 0, "Names the class's last-used defaults file"),
+    ("FillDependCBox", 0, "Fills or checks a dependent combo box"),
+    ("IfCBoxEmpty", 0, "Whether the field has no dependent value list"),
+    ("SetZeroCBoxStr", 0, "Drops the value lists of dependent combo boxes"),
+    ("FillObj", 0, "Reads the object of the invoking row into the panel"),
+    ("FillPrntByChild", 0, "Copies the child frame's values into its parent"),
+    ("DeletedValue", 0, "Refuses user-type values marked deleted"),
+    ("CombWithEmpty", 0, "Fields that must be filled together"),
 ]
 
 DICTIONARY = [
