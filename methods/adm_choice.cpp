@@ -14,6 +14,7 @@
 #include "core/strutil.h"
 #include "core/types.h"
 #include "db/fsql_arraysel.h"
+#include "gui/frm_obj.h"
 #include "meta/catalogue/dictionary.h"
 #include "methods/gen_util.h"
 #include "methods/sellist.h"
@@ -108,6 +109,17 @@ short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
         ArrayMDscToBase(got.a);
         chosen.push_back(std::move(r));
     }
+    return 1;
+}
+
+short delete_selected(FrmObject *list)
+{
+    for (int32_t r = FRM_Fro_GetElNum(list) - 1; r >= 0; --r)
+        if ((FRM_GetRowMark(list, r, 1) & 1) != 0) {
+            const short rc = FRM_Fro_DeleteEl(list, r);
+            if (rc != 1)
+                return rc;
+        }
     return 1;
 }
 

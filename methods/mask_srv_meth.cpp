@@ -287,7 +287,7 @@ short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
         return 1;
     if (trans_commit() != 1)
         return 3;
-    return FRM_Tbl_DeleteSelected(list);
+    return adm::delete_selected(list);
 }
 
 short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)

@@ -285,5 +285,5 @@ short METH_DeleteClass(MethCtx *ctx, uint16_t group)
     // The all-classes row (row 0) is never deleted.
     if (FRM_Fro_GetFirstSelectedElNum(list) <= 0)
         return 1;
-    return FRM_Fro_DeleteSelected(list);
+    return adm::delete_selected(list);
 }
