@@ -19,9 +19,15 @@ namespace admtest {
 
 using TextRow = std::map<std::string, std::string>;
 
+struct Answer {
+    std::vector<TextRow> rows; // these rows (text columns)
+    std::vector<int> pick;     // and rows of the preset
+};
+
 struct DialogScript {
     std::vector<int> pick;          // rows of the preset to answer with
     std::vector<TextRow> rows;      // or these rows (text columns)
+    std::vector<Answer> by_call;    // when given: the answer of each call in turn
     std::vector<TextRow> offered;   // what the preset held
     std::vector<std::string> titles; // one per call
     int calls = 0;
@@ -54,7 +60,13 @@ inline Array *answering_dialog(const char *, const char *, int32_t mode, Array *
         s.offered.push_back(std::move(r));
     }
     std::vector<TextRow> answer = s.rows;
-    for (int p : s.pick)
+    std::vector<int> pick = s.pick;
+    if (!s.by_call.empty()) {
+        const std::size_t n = static_cast<std::size_t>(s.calls - 1);
+        answer = n < s.by_call.size() ? s.by_call[n].rows : std::vector<TextRow>{};
+        pick = n < s.by_call.size() ? s.by_call[n].pick : std::vector<int>{};
+    }
+    for (int p : pick)
         if (p >= 0 && p < static_cast<int>(s.offered.size()))
             answer.push_back(s.offered[static_cast<std::size_t>(p)]);
     *result = answer.empty() ? 3 : 1;
