@@ -218,8 +218,8 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
             if (FRM_GetRowID(list, r, &rid) == 1 && rid == id)
                 row = r;
         }
-        if (row >= 0)
-            FRM_Fro_UpdateEl(list, change.d, 0, kClass, row, 0);
+        if (row >= 0 && FRM_MDscCopyClToRow(change.d, list, kClass, 0, row) == 1 && list->widget != nullptr)
+            FRM_Fro_Refresh(list);
     }
     COBJ_Aux_CloseFrm(ctx);
     return 1;
