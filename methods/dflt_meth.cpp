@@ -233,8 +233,8 @@ short from_invoking_row(MethCtx *ctx, bool from_db)
         return read;
     short idx = -1;
     MDscFindValue(object.d, "EO_ID", &idx);
-    if (idx >= 0)
-        MDscSetEmpty(&object.d[idx]);
+    if (idx >= 0 && object.d[idx].value != nullptr)
+        ValueSetEmpty(object.d[idx].type, object.d[idx].value);
     return fill_panel(ctx->target, object.d, cls);
 }
 
@@ -273,8 +273,8 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
                                                       inv->options != nullptr ? inv->options : ""));
             short idx = -1;
             MDscFindValue(values.d, gen::upper(name).c_str(), &idx);
-            if (idx >= 0)
-                MDscSetEmpty(&values.d[idx]);
+            if (idx >= 0 && values.d[idx].value != nullptr)
+                ValueSetEmpty(values.d[idx].type, values.d[idx].value);
         }
     }
     // Every object the defaults refer to must exist.
