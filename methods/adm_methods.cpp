@@ -2,6 +2,7 @@
 #include "methods/adm_methods.h"
 
 #include "methods/adm_guard.h"
+#include "methods/adm_meta_meth.h"
 #include "methods/clsdflt_choose.h"
 #include "methods/clsdflt_meth.h"
 #include "methods/dflt_meth.h"
@@ -88,6 +89,10 @@ const MethTable adm_method_table[] = {
     {"FillPrntByChild", address(&METH_FillPrntByChild)},
     {"DeletedValue", address(&METH_DeletedValue)},
     {"CombWithEmpty", address(&METH_CombWithEmpty)},
+    {"AdmMetaList", address(&ADM_MetaList)},
+    {"AdmMetaShow", address(&ADM_MetaShow)},
+    {"AdmMetaSave", address(&ADM_MetaSave)},
+    {"AdmMetaDelete", address(&ADM_MetaDelete)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

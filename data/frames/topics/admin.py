@@ -235,7 +235,47 @@ def add(pkg):
     ], modal=1, w=600, h=160, default_obj="KWRD_ADD_PNL"))
     entry("M_ADM_KWRD", "M_ADM_KWRD", "ADM_KWRD_FRM")
 
+    # --- Metadata rows without a class: field option rules, methods, texts --
+    meta_tables = [
+        ("ZZ_MAPPING", "M_ADM_FLDOPT", "Field option rules",
+         [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
+          ("MIN_VALUE", 20), ("MAX_VALUE", 20), ("IS_USED", 5), ("POSITION", 10), ("FLD_LENGTH", 5)]),
+        ("ZZ_METHODS", "M_ADM_METHODS", "Method rows",
+         [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
+          ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
+        ("ZZ_DICTIONARY", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
+    ]
+    for table, key, title, columns in meta_tables:
+        lst, pnl = "ADM_%s_LBOX" % table, "ADM_%s_PNL" % table
+        opts = "TABLE=%s" % table
+        fields = [Field(c, title="C_%s" % c, length=n) for c, n in columns]
+        for c, _ in columns:
+            pkg.DICTIONARY.setdefault("C_%s" % c, c.replace("_", " ").capitalize())
+        pkg.FRAMES.append(Frame("ADM_%s_FRM" % table, key, [
+            Obj(lst, LIST, fields, h=300, select_mode=4,
+                events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % table, ",%s" % opts, lst)]),
+            Obj("ADM_%s_BTNS" % table, BUTTONS, [
+                Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % table, ",%s" % opts, lst)]),
+                Field("ADD", BUTTON, "B_ADD", events=[opener("ADM_%s_NEW" % table, ",%s,NEW" % opts, lst)]),
+                button("DELETE", "B_DEL_SEL", "AdmMetaDelete", opts, lst),
+                button("REFRESH", "B_REFRESH", "AdmMetaList", opts, lst),
+                close()], y=310, h=40),
+        ], w=900, h=360, default_obj=lst))
+        for suffix, extra in (("DET", ""), ("NEW", ",NEW")):
+            pkg.FRAMES.append(Frame("ADM_%s_%s" % (table, suffix), key, [
+                Obj(pnl, PANEL, [Field(c, title="C_%s" % c, length=n) for c, n in columns], h=300,
+                    events=[Event(OPEN, "AdmMetaShow", opts + extra)]),
+                pkg.ok_cancel(("ADM_%s_%s" % (table, suffix), Event(SELECT, "AdmMetaSave", opts + extra, pnl)),
+                              y=310),
+            ], modal=1, w=700, h=360, default_obj=pnl))
+        entry(key, key, "ADM_%s_FRM" % table)
+        pkg.DICTIONARY[key] = title
+
     pkg.METHODS.append(("AdmFrameOpen", "AdmFrameOpen", 0, "Opens an administration frame for administrators"))
+    pkg.METHODS.append(("AdmMetaList", "AdmMetaList", 0, "Lists the rows of a metadata table"))
+    pkg.METHODS.append(("AdmMetaShow", "AdmMetaShow", 0, "Shows a metadata row for editing"))
+    pkg.METHODS.append(("AdmMetaSave", "AdmMetaSave", 0, "Stores an edited or new metadata row"))
+    pkg.METHODS.append(("AdmMetaDelete", "AdmMetaDelete", 1, "Deletes the selected metadata rows"))
 
     pkg.DICTIONARY.update({
         "M_ADMIN": "Administration",
