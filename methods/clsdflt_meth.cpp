@@ -157,7 +157,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         title = cls;
         if (DICT_GetClassTitle(cls.c_str(), &text, 0) == 1 && text != nullptr && !gen::blank(text))
             title = gen::rtrim(text);
-        std::free(text);
+        delete[] text;
     }
     FrmObject *list = list_of(ctx);
     if (list == nullptr)

@@ -52,8 +52,10 @@ bool code_of(const std::string &type, const std::string &id_text, std::string &c
     if (id_text.empty())
         return false;
     MDscEl *d = nullptr;
-    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) != 1 || d == nullptr)
+    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) != 1 || d == nullptr) {
+        MDscFree(d, 1); // a look-up that finds nothing may still have made the descriptor
         return false;
+    }
     const std::string descr = gen::text_value(d, "SHORT_DESCR");
     code = gen::text_value(d, "TYPE_CODE");
     const std::string o = gen::text_value(d, "ORDER_NO");

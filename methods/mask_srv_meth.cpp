@@ -129,7 +129,7 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
         std::string descr = r["CLASS_NAME"];
         if (DICT_GetClassTitle(descr.c_str(), &title, 1) == 1 && title != nullptr && !gen::blank(title))
             descr = gen::rtrim(title);
-        std::free(title);
+        delete[] title;
         first.rows.push_back({{"CLASS_NAME", r["CLASS_NAME"]}, {"CLASS_DESCR", descr}});
     }
     std::vector<adm::Row> chosen;

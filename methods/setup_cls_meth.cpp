@@ -93,7 +93,7 @@ std::string class_title(const std::string &cls)
     std::string out = cls;
     if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
         out = gen::rtrim(title);
-    std::free(title);
+    delete[] title;
     return out;
 }
 
