@@ -61,7 +61,7 @@ def add(pkg):
         close()], y=480, h=40))
     pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=600, h=530, default_obj="SETUP_PNL"))
     pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
-                           [("ClearAll", " "), ("AnalizeFro", "FRM_OBJ=SETUP_USR"),
+                           [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
                             ("FillSetup", "USR_OBJ=SETUP_USR")]))
     pkg.FRAMES.append(Frame("ADM_SETUP_CLS_FRM", "T_ADM_SETUP_CLS", [
         Obj("SETUP_CLS_LBOX", LIST, [Field("CLASS_ID", length=32), Field("CLASS_NAME", length=40),
