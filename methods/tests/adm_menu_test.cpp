@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "db/schema_catalog.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,4 +66,39 @@ TEST(AdminMenu, EveryEntryAndEveryWayIntoAnAdministrationFrameIsGuarded)
         }
     }
     EXPECT_GE(entries, 6);
+}
+
+// Every text of the package fits its column (dictionary keys and titles hold
+// 15 characters), and no object of an administration frame is stored twice.
+TEST(AdminMenu, EveryValueOfThePackageFitsItsColumn)
+{
+    const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
+    std::ifstream job(dir / "frames.job");
+    const std::regex entry(R"(\$TABLE=([A-Z_]+), \$FILE=([a-z_.]+))");
+    int files = 0;
+    for (std::string line; std::getline(job, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, entry))
+            continue;
+        const SchemaTable *t = SCHEMA_FindTable(m[1].str());
+        ASSERT_NE(t, nullptr) << m[1];
+        ++files;
+        for (const Row &r : rows(dir / m[2].str()))
+            for (const SchemaColumn &c : t->columns) {
+                const auto v = r.find(c.name);
+                if (c.type == SchemaType::Char && v != r.end()) {
+                    EXPECT_LE(static_cast<int>(v->second.size()), c.length) << c.name << "=" << v->second;
+                }
+            }
+    }
+    EXPECT_GT(files, 5);
+    // Objects of the administration frames are stored once (a frame that
+    // shares one links it).
+    std::map<std::string, int> stored;
+    for (const Row &r : rows(dir / "zz_frm_object.dat"))
+        ++stored[r.at("FRM_OBJ_ID")];
+    for (const Row &r : rows(dir / "zz_fro_link.dat"))
+        if (r.at("FRM_ID").rfind("ADM_", 0) == 0) {
+            EXPECT_EQ(stored[r.at("FRM_OBJ_ID")], 1) << r.at("FRM_ID") << " " << r.at("FRM_OBJ_ID");
+        }
 }

@@ -38,13 +38,18 @@ def add(pkg):
              "UDTP_TEMPLATE", "TREE_LEVELS_NUM"]
     per_class = ["DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE"]
 
+    pref_keys = {"DEFAULT_OPTION_SIGN": "P_DFLT_SIGN", "SYS_GEN_VALUES_SIGN": "P_KEYS_MASK",
+                 "DELETE_SIGN": "P_DEL_SIGN", "EFFE_MODE": "P_EFFE_MODE", "CONSIST_MODE": "P_CONSIST",
+                 "UDTP_TEMPLATE": "P_UDTP_TEMPL", "TREE_LEVELS_NUM": "P_TREE_LEVELS"}
+
     def pref_field(name):
         events = []
         if name in per_class:  # opens the per-class values of the preference
-            events = [opener("ADM_SETUP_CLS_FRM", ",CLASS_ID=BASE_CONFIG,PREF_NAME=PREF_NAME,PREF_VALUE=%s,"
-                             "SLCT_FRM_OBJ=%s_LBOX" % (name, name), "SETUP_PNL")]
+            # Any class of the catalogue can be given a value of its own.
+            events = [opener("ADM_SETCLS_FRM", ",PREF_VALUE=%s,SLCT_FRM_OBJ=%s_LBOX,NO_DUPS" % (name, name),
+                             "SETUP_PNL")]
             events[0].type = ACTIVATE
-        return Field(name, title="P_" + name, length=32, events=events)
+        return Field(name, title=pref_keys[name], length=32, events=events)
 
     objects = [
         Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
@@ -54,7 +59,7 @@ def add(pkg):
     ]
     for n, p in enumerate(per_class):
         objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", length=32), Field("VALUE_ID", length=32)],
-                           title="P_" + p, x=(n % 2) * 280, y=250 + (n // 2) * 110, w=270, h=100))
+                           title=pref_keys[p], x=(n % 2) * 280, y=250 + (n // 2) * 110, w=270, h=100))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
         button("SAVE", "B_SAVE", "SaveContempInfo", " ", "SETUP_PNL"),
@@ -63,7 +68,7 @@ def add(pkg):
     pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
                            [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
                             ("FillSetup", "USR_OBJ=SETUP_USR")]))
-    pkg.FRAMES.append(Frame("ADM_SETUP_CLS_FRM", "T_ADM_SETUP_CLS", [
+    pkg.FRAMES.append(Frame("ADM_SETCLS_FRM", "T_ADM_SETUP_CLS", [
         Obj("SETUP_CLS_LBOX", LIST, [Field("CLASS_ID", length=32), Field("CLASS_NAME", length=40),
                                      Field("VALUE_ID", length=32)], h=250, select_mode=5,
             events=[Event(OPEN, "FillClassSetup")]),
@@ -173,7 +178,7 @@ def add(pkg):
     entry("M_ADM_UDT", "M_ADM_UDT", "ADM_UDT_FRM")
 
     # --- Personal default values (one frame per class) -----------------------
-    pkg.FRAMES.append(Frame("ADM_DFLT_FILES_FRM", "T_ADM_DFLT_FILES", [
+    pkg.FRAMES.append(Frame("ADM_DFLT_FILES_FRM", "T_ADM_DFLTFILES", [
         Obj("DFLT_FILES_LBOX", LIST, [Field("FILE", length=60), Field("DIRECTORY", length=50)], h=200,
             select_mode=4, events=[Event(OPEN, "DfltListOfFiles")]),
         Obj("NEW_DFLT_FILE", PANEL, [Field("FILE", title="F_FILE", length=60),
@@ -202,8 +207,8 @@ def add(pkg):
                 button("LOAD", "B_DFLT_LOAD", "AdmDfltLoadFrom", " ", pnl),
                 close()], y=410, h=40),
         ], w=800, h=460, default_obj=pnl))
-        entry("M_ADM_DFLT_%s" % cls, "M_ADM_DFLT_%s" % cls, "ADM_DFLT_%s_FRM" % cls)
-        pkg.DICTIONARY["M_ADM_DFLT_%s" % cls] = "Default values: %s" % title.lower()
+        entry("M_ADM_DFLT_%s" % cls, "M_DF_%s" % cls, "ADM_DFLT_%s_FRM" % cls)
+        pkg.DICTIONARY["M_DF_%s" % cls] = "Default values: %s" % title.lower()
 
     # --- Keywords -----------------------------------------------------------
     pkg.COMPOSITES.append(("AdmKwrdClass", "Chooses a keyword class and lists its keywords", 0,
@@ -237,38 +242,42 @@ def add(pkg):
 
     # --- Metadata rows without a class: field option rules, methods, texts --
     meta_tables = [
-        ("ZZ_MAPPING", "M_ADM_FLDOPT", "Field option rules",
+        ("ZZ_MAPPING", "MAP", "M_ADM_FLDOPT", "Field option rules",
          [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
           ("MIN_VALUE", 20), ("MAX_VALUE", 20), ("IS_USED", 5), ("POSITION", 10), ("FLD_LENGTH", 5)]),
-        ("ZZ_METHODS", "M_ADM_METHODS", "Method rows",
+        ("ZZ_METHODS", "MTH", "M_ADM_METHODS", "Method rows",
          [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
           ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
-        ("ZZ_DICTIONARY", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
+        ("ZZ_DICTIONARY", "DIC", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
     ]
-    for table, key, title, columns in meta_tables:
-        lst, pnl = "ADM_%s_LBOX" % table, "ADM_%s_PNL" % table
+    for table, short, key, title, columns in meta_tables:
+        lst, pnl = "ADM_%s_LBOX" % short, "ADM_%s_PNL" % short
         opts = "TABLE=%s" % table
-        fields = [Field(c, title="C_%s" % c, length=n) for c, n in columns]
+
+        def col_key(c):
+            return ("C_" + c)[:15]
+
+        fields = [Field(c, title=col_key(c), length=n) for c, n in columns]
         for c, _ in columns:
-            pkg.DICTIONARY.setdefault("C_%s" % c, c.replace("_", " ").capitalize())
-        pkg.FRAMES.append(Frame("ADM_%s_FRM" % table, key, [
+            pkg.DICTIONARY.setdefault(col_key(c), c.replace("_", " ").capitalize())
+        pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [
             Obj(lst, LIST, fields, h=300, select_mode=4,
-                events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % table, ",%s" % opts, lst)]),
-            Obj("ADM_%s_BTNS" % table, BUTTONS, [
-                Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % table, ",%s" % opts, lst)]),
-                Field("ADD", BUTTON, "B_ADD", events=[opener("ADM_%s_NEW" % table, ",%s,NEW" % opts, lst)]),
+                events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
+            Obj("ADM_%s_BTNS" % short, BUTTONS, [
+                Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
+                Field("ADD", BUTTON, "B_ADD", events=[opener("ADM_%s_NEW" % short, ",%s,NEW" % opts, lst)]),
                 button("DELETE", "B_DEL_SEL", "AdmMetaDelete", opts, lst),
                 button("REFRESH", "B_REFRESH", "AdmMetaList", opts, lst),
                 close()], y=310, h=40),
         ], w=900, h=360, default_obj=lst))
         for suffix, extra in (("DET", ""), ("NEW", ",NEW")):
-            pkg.FRAMES.append(Frame("ADM_%s_%s" % (table, suffix), key, [
-                Obj(pnl, PANEL, [Field(c, title="C_%s" % c, length=n) for c, n in columns], h=300,
+            pkg.FRAMES.append(Frame("ADM_%s_%s" % (short, suffix), key, [
+                Obj(pnl, PANEL, [Field(c, title=col_key(c), length=n) for c, n in columns], h=300,
                     events=[Event(OPEN, "AdmMetaShow", opts + extra)]),
-                pkg.ok_cancel(("ADM_%s_%s" % (table, suffix), Event(SELECT, "AdmMetaSave", opts + extra, pnl)),
+                pkg.ok_cancel(("ADM_%s_%s" % (short, suffix), Event(SELECT, "AdmMetaSave", opts + extra, pnl)),
                               y=310),
             ], modal=1, w=700, h=360, default_obj=pnl))
-        entry(key, key, "ADM_%s_FRM" % table)
+        entry(key, key, "ADM_%s_FRM" % short)
         pkg.DICTIONARY[key] = title
 
     pkg.METHODS.append(("AdmFrameOpen", "AdmFrameOpen", 0, "Opens an administration frame for administrators"))
@@ -292,15 +301,15 @@ def add(pkg):
         "T_ADM_UDT": "User-defined code types",
         "T_ADM_UDT_VALUE": "Value of a user-defined type",
         "T_ADM_UDT_NEW": "New user-defined type",
-        "T_ADM_DFLT_FILES": "Defaults files",
+        "T_ADM_DFLTFILES": "Defaults files",
         "T_ADM_KWRD": "Keywords",
-        "P_DEFAULT_OPTION_SIGN": "Method defaults",
-        "P_SYS_GEN_VALUES_SIGN": "Keys from masks",
-        "P_DELETE_SIGN": "Reference mode of deletes",
+        "P_DFLT_SIGN": "Method defaults",
+        "P_KEYS_MASK": "Keys from masks",
+        "P_DEL_SIGN": "Reference mode of deletes",
         "P_EFFE_MODE": "Effectivity mode",
-        "P_CONSIST_MODE": "Date consistency",
-        "P_UDTP_TEMPLATE": "Type value template",
-        "P_TREE_LEVELS_NUM": "Browser levels",
+        "P_CONSIST": "Date consistency",
+        "P_UDTP_TEMPL": "Type value template",
+        "P_TREE_LEVELS": "Browser levels",
         "F_TEST_MASK": "Test key",
         "F_TYPE": "Type",
         "F_CODE": "Code",
