@@ -13,15 +13,15 @@
 #include "meta/catalogue/udtp.h"
 #include "methods/fldopt_cbox_meth.h"
 #include "methods/fldopt_rules.h"
-#include "methods/tests/frames_db.h"
+#include "methods/tests/adm_frames.h"
 
 namespace {
 
-class DependentCombo : public gentest::FramesDb {
+class DependentCombo : public admtest::AdmFrames {
 protected:
     void SetUp() override
     {
-        FramesDb::SetUp();
+        AdmFrames::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         FLDO_FreeRules();
@@ -38,7 +38,7 @@ protected:
         FLDO_FreeRules();
         UDTP_CombCacheFree();
         UDTP_FreeAll();
-        FramesDb::TearDown();
+        AdmFrames::TearDown();
     }
     void rule(const char *field, const char *option)
     {
@@ -153,6 +153,22 @@ TEST_F(DependentCombo, TheInvokingRowsObjectIsReadIntoThePanel)
         EXPECT_EQ(value(panel, "ITEM_NAME"), name) << key;
     }
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3-VESK_ZUV"});
+}
+
+TEST_F(DependentCombo, AChildsValuesGoBackIntoItsParentAndRefillTheDependentBox)
+{
+    // The child shows the item type as text: its code leads the text.
+    MethCtx opener = context(f_, panel_, "ITEM", kDepend);
+    FrmFrame *child = frame("ITEM_TYPE_CHOICE", f_);
+    FrmObject *pick = free_object(child, "PICK", 0, {{"ITEM_TYPE", KDT_STR_TYPE, 40}, {"ITEM_NAME", KDT_STR_TYPE, 40}});
+    opened_from(child, &opener, panel_);
+    set(pick, "ITEM_TYPE", "BUY    Purchased part");
+    set(pick, "ITEM_NAME", "Washer");
+    MethCtx ctx = context(child, pick, "ITEM", "1");
+    METH_FillPrntByChild(&ctx, 0); // ends with FrameClose, whose result it gives
+    EXPECT_EQ(value(panel_, "ITEM_TYPE"), "2");
+    EXPECT_EQ(value(panel_, "ITEM_NAME"), "Washer");
+    EXPECT_EQ(texts(), "Each Kilogram "); // the parent's dependent box follows the new type
 }
 
 } // namespace
