@@ -1,11 +1,19 @@
 // methods/adm_methods.cpp - the script names of the administration methods.
 #include "methods/adm_methods.h"
 
+#include "methods/adm_guard.h"
+#include "methods/adm_meta_meth.h"
+#include "methods/clsdflt_choose.h"
 #include "methods/clsdflt_meth.h"
+#include "methods/dflt_meth.h"
 #include "methods/dflt_meth_log.h"
+#include "methods/fldopt_cbox_meth.h"
 #include "methods/fldopt_meth.h"
+#include "methods/kw_edit_meth.h"
 #include "methods/kw_meth.h"
 #include "methods/mask_meth.h"
+#include "methods/mask_srv_meth.h"
+#include "methods/setup_cls_meth.h"
 #include "methods/setup_meth.h"
 #include "methods/udt_meth.h"
 
@@ -48,6 +56,43 @@ const MethTable adm_method_table[] = {
     {"AddClassDefault", address(&METH_InsertDefault)},
     {"KWRDFillList", address(&KWRD_FillList)},
     {"KWRDSetClass", address(&KWRD_SetClassToAdd)},
+    {"AdmFrameOpen", address(&ADM_FrameOpen)},
+    {"FillClassSetup", address(&METH_LoadClassSetup)},
+    {"GetClassSetup", address(&METH_UnLoadClassSetup)},
+    {"AddClass", address(&METH_AddNewClass)},
+    {"DelClass", address(&METH_DeleteClass)},
+    {"GENSlctCls", address(&DES_GEN_SelectClass)},
+    {"GENProject", address(&DES_GEN_LoadProject)},
+    {"MskProjAdd", address(&DES_GEN_AddProject)},
+    {"MskProjDel", address(&DES_GEN_DelProject)},
+    {"MskSetPrmVal", address(&DES_GEN_SetPrimaryVals)},
+    {"AddAttrDefault", address(&METH_AddAttrDefault)},
+    {"KWRDSelClass", address(&KWRD_SelectClass)},
+    {"KWRDDisplay", address(&KWRD_Display)},
+    {"KWRDUpdate", address(&KWRD_Update)},
+    {"KWRDSetClsAl", address(&KWRD_SetClsAndAls)},
+    {"DfltDisplay", address(&METH_DFLT_Display)},
+    {"DfltSetToFrame", address(&METH_DFLT_SetToFrame)},
+    {"DfltGetSys", address(&METH_DFLT_GetSystem)},
+    {"DfltGetPrCurr", address(&METH_DFLT_GetPraCurrent)},
+    {"DfltGetPrCurrDB", address(&METH_DFLT_GetPraCurrent_DB)},
+    {"DfltSetCurr", address(&METH_DFLT_SetCurrent)},
+    {"DfltListOfFiles", address(&METH_DFLT_FilesList)},
+    {"DfltSelFile", address(&METH_DFLT_SelectFile)},
+    {"DfltGetFile", address(&METH_DFLT_GetFromFile)},
+    {"DfltWriteToFile", address(&METH_DFLT_WriteToFile)},
+    {"DfltPutToCld", address(&METH_DFLT_PutFileToCld)},
+    {"FillDependCBox", address(&METH_FillDependCBox)},
+    {"IfCBoxEmpty", address(&METH_IfCBoxEmpty)},
+    {"SetZeroCBoxStr", address(&METH_SetZeroCBoxStr)},
+    {"FillObj", address(&METH_FillObj)},
+    {"FillPrntByChild", address(&METH_FillPrntByChild)},
+    {"DeletedValue", address(&METH_DeletedValue)},
+    {"CombWithEmpty", address(&METH_CombWithEmpty)},
+    {"AdmMetaList", address(&ADM_MetaList)},
+    {"AdmMetaShow", address(&ADM_MetaShow)},
+    {"AdmMetaSave", address(&ADM_MetaSave)},
+    {"AdmMetaDelete", address(&ADM_MetaDelete)},
 };
 const short adm_method_count = static_cast<short>(sizeof adm_method_table / sizeof adm_method_table[0]);
 

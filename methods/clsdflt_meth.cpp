@@ -31,6 +31,7 @@
 #include "meta/catalogue/metarec.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_params.h"
+#include "methods/clsdflt_choose.h"
 #include "methods/gen_util.h"
 
 namespace {
@@ -145,10 +146,19 @@ short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows
 short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SelectClassAttr");
-    std::string cls;
-    if (gen::opt_text(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
-        return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "CLASS");
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    std::string cls, title;
+    if (gen::opt_text(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str())) {
+        const short chosen = CLSD_ChooseClass(ctx, cls, title);
+        if (chosen != 1)
+            return chosen;
+    } else {
+        cls = gen::upper(gen::rtrim(cls.c_str()));
+        char *text = nullptr;
+        title = cls;
+        if (DICT_GetClassTitle(cls.c_str(), &text, 0) == 1 && text != nullptr && !gen::blank(text))
+            title = gen::rtrim(text);
+        delete[] text;
+    }
     FrmObject *list = list_of(ctx);
     if (list == nullptr)
         return 3;
@@ -188,7 +198,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
     }
     // The class travels as a value of QUERY, never pasted into option text.
     MDscOwner query;
-    if (add_text(query, "TRG_CL", cls) != 1 || add_text(query, "CLASS_TIT", cls) != 1 || ctx->cld == nullptr)
+    if (add_text(query, "TRG_CL", cls) != 1 || add_text(query, "CLASS_TIT", title) != 1 || ctx->cld == nullptr)
         return 3;
     return ECOM_GEN_MDscToParam(query.d, ctx->cld, "QUERY");
 }

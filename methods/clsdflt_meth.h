@@ -31,6 +31,7 @@ struct ClassDefault {
 short CLSD_Read(const std::string &cls, std::vector<ClassDefault> &rows);
 short CLSD_Replace(const std::string &cls, const std::vector<ClassDefault> &rows);
 
-// Script methods "SlctClsAttrDef" (with the option CLASS) and "AddClassDefault".
+// Script methods "SlctClsAttrDef" (the class from the option CLASS, else
+// chosen by the user, clsdflt_choose.h) and "AddClassDefault".
 short METH_SelectClassAttr(MethCtx *ctx, uint16_t group);
 short METH_InsertDefault(MethCtx *ctx, uint16_t group);

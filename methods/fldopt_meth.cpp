@@ -24,54 +24,31 @@
 #include "meta/catalogue/udtp.h"
 #include "meta/methods/meth_cond.h"
 #include "methods/fldopt_rules.h"
+#include "methods/fldopt_util.h"
 #include "methods/gen_util.h"
 
 namespace {
 
+using fldo::code_of;
+
 std::string cls_of(const MethCtx *ctx)
 {
-    if (ctx->class_name != nullptr && !gen::blank(ctx->class_name))
-        return gen::rtrim(ctx->class_name);
-    return ctx->target != nullptr ? gen::rtrim(ctx->target->base_class) : "";
+    return fldo::class_of(ctx);
 }
 
 bool row_of(FrmObject *panel, MDscOwner &row)
 {
-    return panel != nullptr && FRM_MDscCreateFldNames(&row.d, MDSC_NAMES_EACH, 2, nullptr, panel) == 1 && row.d;
+    return fldo::row(panel, row);
 }
 
 FrmField *field_of(FrmObject *panel, const std::string &id)
 {
-    FrmLookupQuiet quiet;
-    return panel != nullptr ? FRM_GetFldByID(id.c_str(), panel) : nullptr;
+    return fldo::field(panel, id);
 }
 
-// The user-defined type a field shows, or "".
 std::string udtp_of(const FrmField *f, const std::string &cls)
 {
-    ClassAttr *a = nullptr;
-    const std::string c = f->cls[0] != '\0' ? gen::rtrim(f->cls) : cls;
-    if (get_attr_descriptor(c.c_str(), f->name, &a, 0) != 1 || a == nullptr)
-        return "";
-    return gen::rtrim(a->UDTP_REFERENCE);
-}
-
-// The TYPE_CODE of a value id, "" when unknown; *order its ORDER_NO.
-bool code_of(const std::string &type, const std::string &id_text, std::string &code, int *order = nullptr)
-{
-    code.clear();
-    if (id_text.empty())
-        return false;
-    MDscEl *d = nullptr;
-    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) != 1 || d == nullptr)
-        return false;
-    const std::string descr = gen::text_value(d, "SHORT_DESCR");
-    code = gen::text_value(d, "TYPE_CODE");
-    const std::string o = gen::text_value(d, "ORDER_NO");
-    if (order != nullptr)
-        *order = o.empty() ? -1 : std::atoi(o.c_str());
-    MDscFree(d, 1);
-    return descr != "**DELETED**";
+    return fldo::type_of(f, cls);
 }
 
 short interval(MethCtx *ctx, const FldRule &rule, FrmField *f, const MDscEl *row)

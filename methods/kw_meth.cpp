@@ -2,7 +2,10 @@
 #include "methods/kw_meth.h"
 
 #include <cstdint>
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 #include "core/entity.h"
@@ -21,6 +24,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/catalogue/mdefaults.h"
+#include "meta/methods/meth_subst.h"
 #include "methods/gen_util.h"
 
 namespace {
@@ -53,20 +57,60 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     int16_t cls = -1;
     if (chosen_class(ctx->cld, &cls) != 1)
         return mess_report("E-3122-COMM-INV_CLIENT_DATA", kArea, 1, "KWRDFillList");
+    // The additional condition is SQL: only from the option text (metadata),
+    // never from PARAM, which panels can write. Its "&" references become
+    // bound values.
+    std::string cond;
+    if (gen::opt_text(ctx, "ADD_COND", cond) != 1 || gen::blank(cond.c_str())) {
+        cond.clear();
+        std::string from_param;
+        if (gen::opt(ctx, "ADD_COND", from_param) == 1 && !gen::blank(from_param.c_str()))
+            return mess_report("E-3131-COMM-SQL_NOT_FROM_OPTIONS", kArea, 1, "ADD_COND");
+    }
+    std::vector<std::string> values;
+    std::string where;
+    if (cls >= 0)
+        where = "KW.KEYWORD_CLASS = &1";
+    if (!cond.empty()) {
+        std::string text;
+        for (std::size_t i = 0; i < cond.size(); ++i) {
+            if (cond[i] != '&') {
+                text += cond[i];
+                continue;
+            }
+            std::size_t j = i + 1;
+            while (j < cond.size() && (std::isalnum(static_cast<unsigned char>(cond[j])) || cond[j] == '_' ||
+                                       cond[j] == '.' || cond[j] == ':'))
+                ++j;
+            std::string value;
+            if (j == i + 1 || meth_ref_text(cond.substr(i + 1, j - i - 1).c_str(), ctx, value) == 3)
+                return mess_report("E-0109-COMM-INV_REFERENCE", kArea, 1, cond.c_str());
+            values.push_back(value);
+            text += "&" + std::to_string(values.size() + (cls >= 0 ? 1 : 0));
+            i = j - 1;
+        }
+        where += (where.empty() ? "(" : " AND (") + text + ")";
+    }
     int32_t value = cls;
     MDscOwner bound_value;
     if (MDscAddEl(&bound_value.d, 1, "KEYWORD_CLASS", KDT_LONG_TYPE, 4, 0, &value) != 1)
         return 3;
-    QueryDescrEl bound[2]{};
-    sql_list_name(bound[0], "KEY_GLOSS", "KEYWORD_CLASS");
-    bound[0].typed = 1;
-    bound[0].value = &bound_value.d[0];
+    std::vector<QueryDescrEl> bound(values.size() + 2, QueryDescrEl{});
+    std::size_t n = 0;
+    if (cls >= 0) {
+        sql_list_name(bound[n], "KEY_GLOSS", "KEYWORD_CLASS");
+        bound[n].typed = 1;
+        bound[n++].value = &bound_value.d[0];
+    }
+    for (std::string &v : values) {
+        sql_list_name(bound[n], "KEY_GLOSS", "KEYWORD");
+        bound[n++].value = v.data();
+    }
+    const std::string text = "SELECT KW.KEYWORD, KW.KEYWORD_CLASS FROM KEY_GLOSS KW" +
+        (where.empty() ? std::string() : " WHERE " + where) + " ORDER BY KW.KEYWORD";
     ArrayOwner rows;
-    const short rc =
-        ArraySelect(cls < 0 ? "SELECT KEYWORD, KEYWORD_CLASS FROM KEY_GLOSS ORDER BY KEYWORD"
-                            : "SELECT KEYWORD, KEYWORD_CLASS FROM KEY_GLOSS WHERE KEYWORD_CLASS = &1 "
-                              "ORDER BY KEYWORD",
-                    cls < 0 ? nullptr : bound, 1, &rows.a, list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
+    const short rc = ArraySelect(text.c_str(), n == 0 ? nullptr : bound.data(), 1, &rows.a,
+                                 list->max_rows > 0 ? list->max_rows : 0, 25, 0, nullptr, 0);
     if (rc != 1 && rc != 5)
         return 3;
     if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
@@ -84,6 +128,22 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
             return 3;
     }
     trans_commit();
+    // FRM_FLD: the column that takes the chosen class's text as its title.
+    std::string fld;
+    if (gen::opt(ctx, "FRM_FLD", fld) == 1 && !gen::blank(fld.c_str())) {
+        fld = gen::upper(gen::rtrim(fld.c_str()));
+        FrmField *column = nullptr;
+        for (short i = 0; i < list->field_count; ++i)
+            if (fld == list->fields[i].id)
+                column = &list->fields[i];
+        if (column == nullptr)
+            return 3;
+        DataObj *u = SetGetAddressByName(ctx->cld, "UDTP");
+        std::string title = gen::text_value(ObjGetMDsc(u), "VALUE");
+        if (title.size() > 80)
+            title.resize(80);
+        std::snprintf(column->title, sizeof column->title, "%s", title.c_str());
+    }
     return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
 }
 

@@ -109,6 +109,14 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
     }
     if (rc != 1)
         return rc;
+    // The per-class lists show the rows of this load only (a second load
+    // would otherwise repeat them).
+    for (int32_t k = 0; ctx->frame != nullptr && k < ctx->frame->object_count; ++k) {
+        FrmObject *list = &ctx->frame->objects[k];
+        if (ends_with_suffix(list->id) && gen::is_list(list) && FRM_Fro_GetElNum(list) > 0 &&
+            FRM_Fro_ClearAll(list, 0) != 1)
+            return 3;
+    }
     MDscOwner general;
     for (const SetupPref &r : rows) {
         if (r.cls != "*") {

@@ -393,6 +393,7 @@ def write(name, lines):
 def generate():
     frames, objects, fro_links, frf_links, fields, events = [], [], [], [], [], []
     seen_fields = set()
+    shared_objects = {}
     for fr in FRAMES:
         frames.append(row([("FRM_ID", fr.id), ("TEMPL_ID", " "), ("TITLE", fr.title), ("X_LOCATION", 0),
                            ("Y_LOCATION", 0), ("X_SIZE", fr.w), ("Y_SIZE", fr.h), ("GR_ATTR_ID", 0),
@@ -403,11 +404,18 @@ def generate():
             events.append(event_row(ev, fr.id, fr.id, 0))
         for o in fr.objects:
             obj_id = o.id
-            objects.append(row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
-                                ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", 500 if o.kind == LIST else 0),
-                                ("TITLE", o.title), ("X_SIZE", o.w), ("Y_SIZE", o.h), ("ICON", " "),
-                                ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", o.alloc), ("GR_RESOURCE", o.resource),
-                                ("FLD_LOCAT_PRM", 0)]))
+            obj_row = row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
+                           ("FRM_OBJ_TYPE", o.kind), ("MAX_ROW_NO", 500 if o.kind == LIST else 0),
+                           ("TITLE", o.title), ("X_SIZE", o.w), ("Y_SIZE", o.h), ("ICON", " "),
+                           ("GR_PARENT_ID", " "), ("GR_ALLOC_TYPE", o.alloc), ("GR_RESOURCE", o.resource),
+                           ("FLD_LOCAT_PRM", 0)])
+            # An object placed in several frames (the same definition) is
+            # stored once; each frame links it and keeps its own events.
+            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access) for f in o.fields))
+            placed_again = shared_objects.get(obj_id) == shared
+            shared_objects.setdefault(obj_id, shared)
+            if not placed_again:
+                objects.append(obj_row)
             fro_links.append(row([("FRM_ID", fr.id), ("CONFIGURATION1", "DEFAULT"), ("CONFIGURATION2", "UNCONFIG"),
                                   ("FRM_OBJ_ID", obj_id), ("X_LOCATION", o.x), ("Y_LOCATION", o.y),
                                   ("VISIBLE", 2), ("SELECT_MODE", o.select_mode), ("GR_ATTR_ID", 0),
@@ -416,12 +424,13 @@ def generate():
                 events.append(event_row(ev, obj_id, fr.id, 1))
             for n, f in enumerate(o.fields, 1):
                 usage = " " if f.id == "*" else obj_id[:15]
-                frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
-                                      ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
-                                      ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
-                                      ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
-                                      ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
-                                      ("OBLIGATORY", 0)]))
+                if not placed_again:
+                    frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
+                                          ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
+                                          ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
+                                          ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
+                                          ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
+                                          ("OBLIGATORY", 0)]))
                 key = (usage, f.id)
                 if key in seen_fields:
                     continue

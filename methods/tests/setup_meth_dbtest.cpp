@@ -159,9 +159,11 @@ TEST_F(SetupFrame, LoadedFromTheFallBackPairAndSavedUnderTheFramesPair)
 {
     put("*", "bob", "LANG", "en");
     put("*", "bob", "SIGN", "1", "ITEM");
-    ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), 1);
-    EXPECT_EQ(value(panel_, "LANG"), "en");
-    ASSERT_EQ(FRM_Fro_GetElNum(list_), 1);
+    for (int load = 0; load < 2; ++load) { // a second load repeats nothing
+        ASSERT_EQ(run(METH_FillSetup, "PROJECT_ID=P1,USER_NAME=bob"), 1);
+        EXPECT_EQ(value(panel_, "LANG"), "en");
+        ASSERT_EQ(FRM_Fro_GetElNum(list_), 1);
+    }
 
     set(panel_, "LANG", "de");
     add_row(list_, {{"CLASS_ID", "DOC"}, {"VALUE_ID", "2"}});

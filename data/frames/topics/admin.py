@@ -1,0 +1,336 @@
+"""Administration: the ADM_MENU pull-down of MAIN_MENU and the frames it
+reaches (setup preferences per project, user and class; identifier masks with
+the mask test; class attribute defaults; user-defined code types; personal
+default values; keywords; field option rules; method rows; dictionary texts).
+
+Every entry of the pull-down runs AdmFrameOpen, which opens its frame only
+for a user of the administrator type (7) and refuses anybody else with
+E-2123-COMM-ADMIN_ONLY. The frames below are reached only through it.
+"""
+
+
+def add(pkg):
+    Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
+    PANEL, LIST, BUTTONS, BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
+    SELECT, OPEN, ACTIVATE = pkg.EV_SELECT, pkg.EV_OPEN, pkg.EV_ACTIVATE
+    SHORT = 1  # data type of a short field
+
+    pkg.MENUS["ADM_MENU"] = "M_ADMIN"
+
+    def entry(eid, title, frame, extra=""):
+        pkg.MENU.append(MenuEntry(eid, title, "AdmFrameOpen", "FRAME=%s%s" % (frame, extra), menu="ADM_MENU"))
+
+    def button(fid, title, method, options=" ", target=" "):
+        return Field(fid, BUTTON, title, events=[Event(SELECT, method, options, target)])
+
+    def close():
+        return button("CLOSE", "B_CLOSE", "FrameClose", "1")
+
+    def opener(frame, extra="", target=" "):
+        return Event(SELECT, "FrameDbOpenPrm", "FRAME=%s,MODAL%s" % (frame, extra), target)
+
+    def details(cls, frame, target, mode=None):
+        opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "")
+        return Event(SELECT, "DetailsFrame", opts, target)
+
+    # --- Setup preferences of a project and user, per class -----------------
+    prefs = ["DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE", "CONSIST_MODE",
+             "UDTP_TEMPLATE", "TREE_LEVELS_NUM"]
+    per_class = ["DEFAULT_OPTION_SIGN", "SYS_GEN_VALUES_SIGN", "DELETE_SIGN", "EFFE_MODE"]
+
+    pref_keys = {"DEFAULT_OPTION_SIGN": "P_DFLT_SIGN", "SYS_GEN_VALUES_SIGN": "P_KEYS_MASK",
+                 "DELETE_SIGN": "P_DEL_SIGN", "EFFE_MODE": "P_EFFE_MODE", "CONSIST_MODE": "P_CONSIST",
+                 "UDTP_TEMPLATE": "P_UDTP_TEMPL", "TREE_LEVELS_NUM": "P_TREE_LEVELS"}
+
+    def pref_field(name):
+        events = []
+        if name in per_class:  # opens the per-class values of the preference
+            # Any class of the catalogue can be given a value of its own.
+            events = [opener("ADM_SETCLS_FRM", ",PREF_VALUE=%s,SLCT_FRM_OBJ=%s_LBOX,NO_DUPS" % (name, name),
+                             "SETUP_PNL")]
+            events[0].type = ACTIVATE
+        return Field(name, title=pref_keys[name], length=32, events=events)
+
+    objects = [
+        Obj("SETUP_USR", PANEL, [Field("PROJECT_ID", title="F_PROJECT", length=15),
+                                 Field("USER_NAME", title="F_USER", length=20)], h=40),
+        Obj("SETUP_PNL", PANEL, [pref_field(p) for p in prefs], y=40, h=200,
+            events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR")]),
+    ]
+    for n, p in enumerate(per_class):
+        objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", length=32), Field("VALUE_ID", length=32)],
+                           title=pref_keys[p], x=(n % 2) * 280, y=250 + (n // 2) * 110, w=270, h=100))
+    objects.append(Obj("SETUP_BTNS", BUTTONS, [
+        button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
+        button("SAVE", "B_SAVE", "SaveContempInfo", " ", "SETUP_PNL"),
+        close()], y=480, h=40))
+    pkg.FRAMES.append(Frame("ADM_SETUP_FRM", "T_ADM_SETUP", objects, w=600, h=530, default_obj="SETUP_PNL"))
+    pkg.COMPOSITES.append(("AdmSetupLoad", "Preferences of the typed project and user", 0,
+                           [("AnalizeFro", "FRM_OBJ=SETUP_USR"),
+                            ("FillSetup", "USR_OBJ=SETUP_USR")]))
+    pkg.FRAMES.append(Frame("ADM_SETCLS_FRM", "T_ADM_SETUP_CLS", [
+        Obj("SETUP_CLS_LBOX", LIST, [Field("CLASS_ID", length=32), Field("CLASS_NAME", length=40),
+                                     Field("VALUE_ID", length=32)], h=250, select_mode=5,
+            events=[Event(OPEN, "FillClassSetup")]),
+        Obj("SETUP_CLS_BTNS", BUTTONS, [
+            button("ADD", "B_ADD", "AddClass", " ", "SETUP_CLS_LBOX"),
+            button("DELETE", "B_DELETE", "DelClass", " ", "SETUP_CLS_LBOX"),
+            button("OK", "B_OK", "AdmClassSetupOk", " ", "SETUP_CLS_LBOX"),
+            button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=260, h=40),
+    ], modal=1, w=600, h=310, default_obj="SETUP_CLS_LBOX"))
+    pkg.COMPOSITES.append(("AdmClassSetupOk", "Per-class values back into the setup frame", 0,
+                           [("GetClassSetup", " "), ("FrameClose", "1")]))
+    entry("M_ADM_SETUP", "M_ADM_SETUP", "ADM_SETUP_FRM")
+
+    # --- Identifier masks -----------------------------------------------------
+    mask_buttons = [button("ALPHABET", "B_ALPHABET", "MskAlpFullSet", " ", "MASK_PNL"),
+                    button("TEST", "B_TEST", "MskTest", "DSP_TEST=1", "MASK_PNL")]
+    mask_panel = [Field("*", 5), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
+    pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
+        Obj("MASK_LBOX", LIST, [Field("*", 5)], base_class="ZZ_MASK", h=300, select_mode=4,
+            events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
+        Obj("MASK_BTNS", BUTTONS, [
+            button("CLASS", "B_CLASS", "GENSlctCls", " ", "MASK_LBOX"),
+            Field("DETAILS", BUTTON, "B_DETAILS", events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
+            Field("ADD", BUTTON, "B_ADD", events=[details("ZZ_MASK", "ADM_MASK_NEW_FRM", "MASK_LBOX", 2)]),
+            Field("PROJECTS", BUTTON, "B_PROJECTS", events=[opener("ADM_MASK_PROJ_FRM", "", "MASK_LBOX")]),
+            button("DELETE", "B_DELETE", "DeleteObjDB", "CLOSE=0", "MASK_LBOX"),
+            close()], y=310, h=40),
+    ], w=900, h=360, default_obj="MASK_LBOX"))
+    pkg.FRAMES.append(Frame("ADM_MASK_DET_FRM", "T_ADM_MASK", [
+        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=420, events=[Event(OPEN, "InitDisplay")]),
+        Obj("MASK_DET_BTNS", BUTTONS, [button("SAVE", "B_SAVE", "SingleUpdate", " ", "MASK_PNL")] + mask_buttons +
+            [close()], y=430, h=40),
+    ], modal=1, w=700, h=480, default_obj="MASK_PNL"))
+    pkg.FRAMES.append(Frame("ADM_MASK_NEW_FRM", "T_ADD", [
+        Obj("MASK_PNL", PANEL, mask_panel, base_class="ZZ_MASK", h=420, events=[Event(OPEN, "MskSetPrmVal")]),
+        Obj("MASK_NEW_BTNS", BUTTONS, [button("OK", "B_OK", "InsertObjectDB", " ", "MASK_PNL")] + mask_buttons +
+            [button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=430, h=40),
+    ], modal=1, w=700, h=480, default_obj="MASK_PNL"))
+    pkg.FRAMES.append(Frame("ADM_MASK_PROJ_FRM", "T_ADM_MASK_PROJ", [
+        Obj("PROJ_MASK_LBOX", LIST, [Field("*", 5)], base_class="PROJ_MASK", h=250, select_mode=5,
+            events=[Event(OPEN, "GENProject")]),
+        Obj("PROJ_MASK_BTNS", BUTTONS, [
+            button("ADD", "B_ADD", "MskProjAdd", " ", "PROJ_MASK_LBOX"),
+            button("DELETE", "B_DELETE", "MskProjDel", " ", "PROJ_MASK_LBOX"),
+            close()], y=260, h=40),
+    ], modal=1, w=600, h=310, default_obj="PROJ_MASK_LBOX"))
+    entry("M_ADM_MASK", "M_ADM_MASK", "ADM_MASK_FRM")
+
+    # --- Class attribute defaults -------------------------------------------
+    pkg.FRAMES.append(Frame("ADM_CLSDFLT_FRM", "T_ADM_CLSDFLT", [
+        Obj("CLSDFLT_LBOX", LIST, [Field("ATTR_EXT_NAME", length=40, access=0), Field("VALUE", length=60),
+                                   Field("ATTR_NAME", length=32, access=0), Field("CLASS_ID", length=32, access=0),
+                                   Field("INHERITED", length=5, data_type=SHORT, access=0),
+                                   Field("VALUE_ID", length=5, data_type=SHORT, access=0)],
+            h=300, select_mode=5, events=[Event(OPEN, "SlctClsAttrDef")]),
+        Obj("CLSDFLT_BTNS", BUTTONS, [
+            button("CLASS", "B_CLASS", "SlctClsAttrDef", " ", "CLSDFLT_LBOX"),
+            button("ADD", "B_ADD", "AddAttrDefault", " ", "CLSDFLT_LBOX"),
+            button("REMOVE", "B_DEL_SEL", "ClearSelected", " ", "CLSDFLT_LBOX"),
+            button("SAVE", "B_SAVE", "AddClassDefault", " ", "CLSDFLT_LBOX"),
+            button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=310, h=40),
+    ], w=800, h=360, default_obj="CLSDFLT_LBOX"))
+    entry("M_ADM_CLSDFLT", "M_ADM_CLSDFLT", "ADM_CLSDFLT_FRM")
+
+    # --- User-defined code types -----------------------------------------------
+    pkg.FRAMES.append(Frame("ADM_UDT_FRM", "T_ADM_UDT", [
+        Obj("UD_MAINTENANCE_HEADER", PANEL, [Field("DSGN_FLD", title="F_TYPE", length=32)], h=30),
+        Obj("UDTYPE_LIST_LBOX", LIST, [Field("VALUE_ID", length=5, data_type=SHORT, access=0),
+                                       Field("TYPE_CODE", length=6), Field("VALUE", length=60)],
+            y=30, h=270, select_mode=4,
+            events=[Event(SELECT, "UDTPCheckSelRow", "MOVE_COND=1", "UDTYPE_LIST_LBOX")]),
+        Obj("UDT_BTNS", BUTTONS, [
+            button("SHOW", "B_REFRESH", "UDTPFillList", " ", "UD_MAINTENANCE_HEADER"),
+            Field("INSERT", BUTTON, "B_ADD", events=[opener("ADM_UDT_INS_FRM")]),
+            Field("BEFORE", BUTTON, "B_BEFORE", events=[opener("ADM_UDT_PLACE_FRM", ",ADD_COND=0",
+                                                                "UDTYPE_LIST_LBOX")]),
+            Field("AFTER", BUTTON, "B_AFTER", events=[opener("ADM_UDT_PLACE_FRM", ",ADD_COND=1",
+                                                              "UDTYPE_LIST_LBOX")]),
+            Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_UDT_DET_FRM", "", "UDTYPE_LIST_LBOX")]),
+            button("UP", "B_UP", "UDTPMoveDB", "SWAP=0", "UDTYPE_LIST_LBOX"),
+            button("DOWN", "B_DOWN", "UDTPMoveDB", "SWAP=1", "UDTYPE_LIST_LBOX"),
+            button("DEFAULT", "B_DEFAULT", "UDTPDefault", " ", "UDTYPE_LIST_LBOX"),
+            Field("NEWTYPE", BUTTON, "B_NEWTYPE", events=[opener("ADM_UDT_NEW_FRM", "", "UD_MAINTENANCE_HEADER")]),
+            close()], y=310, h=40),
+    ], w=800, h=360, default_obj="UDTYPE_LIST_LBOX"))
+
+    def value_frame(fid, open_events, ok, extra_buttons=()):
+        return Frame(fid, "T_ADM_UDT_VALUE", [
+            Obj("UDTYPE_DTL_TIT", PANEL, [Field("MAIN_TITLE", title="F_TYPE", length=32, access=0)], h=30,
+                events=[Event(OPEN, "UDTPInitTitle")]),
+            Obj("UDTYPE_DTL_PNL", PANEL, [Field("TYPE_CODE", title="F_CODE", length=6),
+                                          Field("VALUE", title="F_DESCR", length=60)], y=30, h=60,
+                events=open_events),
+            Obj(fid + "_BTNS", BUTTONS, [button("OK", "B_OK", ok, "TRG_FLD=VALUE", "UDTYPE_DTL_PNL")] +
+                list(extra_buttons) + [button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=100, h=40),
+        ], modal=1, w=600, h=150, default_obj="UDTYPE_DTL_PNL")
+
+    pkg.FRAMES.append(value_frame("ADM_UDT_INS_FRM", [], "UDTPInsertDB"))
+    pkg.FRAMES.append(value_frame("ADM_UDT_PLACE_FRM", [], "UDTPAddDB"))
+    pkg.FRAMES.append(value_frame("ADM_UDT_DET_FRM", [Event(OPEN, "UDTPInitDisplay", "TRG_FLD=VALUE")],
+                                  "UDTPUpdateDB",
+                                  [button("DELETE", "B_DELETE", "UDTPDeleteDB", " ", "UDTYPE_DTL_PNL")]))
+    pkg.FRAMES.append(Frame("ADM_UDT_NEW_FRM", "T_ADM_UDT_NEW", [
+        Obj("UDT_NEW_PNL", PANEL, [Field("TYPE_NAME", title="F_TYPE", length=32)], h=40),
+        pkg.ok_cancel(("UDT_NEW", Event(SELECT, "UDTPAddUdtp", " ", "UDT_NEW_PNL")), y=50),
+    ], modal=1, w=600, h=100, default_obj="UDT_NEW_PNL"))
+    entry("M_ADM_UDT", "M_ADM_UDT", "ADM_UDT_FRM")
+
+    # --- Personal default values (one frame per class) -----------------------
+    pkg.FRAMES.append(Frame("ADM_DFLT_FILES_FRM", "T_ADM_DFLTFILES", [
+        Obj("DFLT_FILES_LBOX", LIST, [Field("FILE", length=60), Field("DIRECTORY", length=50)], h=200,
+            select_mode=4, events=[Event(OPEN, "DfltListOfFiles")]),
+        Obj("NEW_DFLT_FILE", PANEL, [Field("FILE", title="F_FILE", length=60),
+                                     Field("DIRECTORY", title="F_DIRECTORY", length=50)], y=210, h=60),
+        pkg.ok_cancel(("DFLT_FILES", Event(SELECT, "DfltSelFile", " ", "DFLT_FILES_LBOX")), y=280),
+    ], modal=1, w=600, h=330, default_obj="DFLT_FILES_LBOX"))
+    pkg.COMPOSITES.append(("AdmDfltSaveAs", "Saves the defaults panel as a chosen file", 0,
+                           [("FrameDbOpenPrm", "FRAME=ADM_DFLT_FILES_FRM,MODAL"), ("DfltWriteToFile", " ")]))
+    pkg.COMPOSITES.append(("AdmDfltLoadFrom", "Reads a chosen defaults file into the panel", 0,
+                           [("FrameDbOpenPrm", "FRAME=ADM_DFLT_FILES_FRM,MODAL"), ("DfltGetFile", " ")]))
+    pkg.COMPOSITES.append(("AdmDfltSaveLast", "Keeps the panel as the class's last-used defaults", 0,
+                           [("DfltPutToCld", " "), ("DfltWriteToFile", " ")]))
+    for cls, title, key in pkg.DEMO_CLASSES:
+        if cls in ("USERS", "PROJECT"):
+            continue
+        pnl = "DFLT_%s_PNL" % cls
+        pkg.FRAMES.append(Frame("ADM_DFLT_%s_FRM" % cls, key, [
+            Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=400,
+                events=[Event(OPEN, "DfltDisplay", "CLASS=%s" % cls)]),
+            Obj("DFLT_%s_BTNS" % cls, BUTTONS, [
+                button("SYSTEM", "B_DFLT_SYS", "DfltGetSys", " ", pnl),
+                button("CURRENT", "B_DFLT_CURR", "DfltSetToFrame", " ", pnl),
+                button("SET", "B_DFLT_SET", "DfltSetCurr", "CLOSE=0", pnl),
+                button("SAVE_LAST", "B_DFLT_LAST", "AdmDfltSaveLast", " ", pnl),
+                button("SAVE_AS", "B_DFLT_SAVEAS", "AdmDfltSaveAs", " ", pnl),
+                button("LOAD", "B_DFLT_LOAD", "AdmDfltLoadFrom", " ", pnl),
+                close()], y=410, h=40),
+        ], w=800, h=460, default_obj=pnl))
+        entry("M_ADM_DFLT_%s" % cls, "M_DF_%s" % cls, "ADM_DFLT_%s_FRM" % cls)
+        pkg.DICTIONARY["M_DF_%s" % cls] = "Default values: %s" % title.lower()
+
+    # --- Keywords -----------------------------------------------------------
+    pkg.COMPOSITES.append(("AdmKwrdClass", "Chooses a keyword class and lists its keywords", 0,
+                           [("KWRDSelClass", " "), ("KWRDFillList", "FRM_FLD=KEYWORD")]))
+    pkg.COMPOSITES.append(("AdmKwrdAddInit", "A new keyword of the chosen class", 0,
+                           [("KWRDSetClass", " "), ("InitAddObject", " ")]))
+    pkg.FRAMES.append(Frame("ADM_KWRD_FRM", "T_ADM_KWRD", [
+        Obj("KWRD_LBOX", LIST, [Field("KEYWORD", length=40), Field("KEYWORD_CLASS", length=5, data_type=SHORT)],
+            base_class="KEY_GLOSS", h=300, select_mode=4,
+            events=[details("KEY_GLOSS", "ADM_KWRD_DET_FRM", "KWRD_LBOX", 1)]),
+        Obj("KWRD_BTNS", BUTTONS, [
+            button("CLASS", "B_CLASS", "AdmKwrdClass", " ", "KWRD_LBOX"),
+            Field("DETAILS", BUTTON, "B_DETAILS",
+                  events=[details("KEY_GLOSS", "ADM_KWRD_DET_FRM", "KWRD_LBOX", 1)]),
+            Field("ADD", BUTTON, "B_ADD", events=[details("KEY_GLOSS", "ADM_KWRD_ADD_FRM", "KWRD_LBOX", 2)]),
+            button("DELETE", "B_DELETE", "DeleteObjDB", "CLOSE=0", "KWRD_LBOX"),
+            close()], y=310, h=40),
+    ], w=700, h=360, default_obj="KWRD_LBOX"))
+    pkg.FRAMES.append(Frame("ADM_KWRD_DET_FRM", "T_ADM_KWRD", [
+        Obj("KWRD_PNL", PANEL, [Field("*", 5)], base_class="KEY_GLOSS", h=100, events=[Event(OPEN, "KWRDDisplay")]),
+        Obj("KWRD_DET_BTNS", BUTTONS, [button("SAVE", "B_SAVE", "KWRDUpdate", " ", "KWRD_PNL"), close()],
+            y=110, h=40),
+    ], modal=1, w=600, h=160, default_obj="KWRD_PNL"))
+    pkg.FRAMES.append(Frame("ADM_KWRD_ADD_FRM", "T_ADD", [
+        Obj("KWRD_ADD_PNL", PANEL, [Field("*", 5)], base_class="KEY_GLOSS", h=100,
+            events=[Event(OPEN, "AdmKwrdAddInit")]),
+        pkg.ok_cancel(("KWRD_ADD", Event(SELECT, "InsertObjectDB", " ", "KWRD_ADD_PNL")),
+                      cancel=Event(SELECT, "MaskCancel", " ", "KWRD_ADD_PNL"), y=110),
+    ], modal=1, w=600, h=160, default_obj="KWRD_ADD_PNL"))
+    entry("M_ADM_KWRD", "M_ADM_KWRD", "ADM_KWRD_FRM")
+
+    # --- Metadata rows without a class: field option rules, methods, texts --
+    meta_tables = [
+        ("ZZ_MAPPING", "MAP", "M_ADM_FLDOPT", "Field option rules",
+         [("PIRLA_TABLE", 32), ("PIRLA_FIELD", 32), ("VESK_TABLE", 32), ("VESK_FIELD", 32), ("OPTION_STR", 127),
+          ("MIN_VALUE", 20), ("MAX_VALUE", 20), ("IS_USED", 5), ("POSITION", 10), ("FLD_LENGTH", 5)]),
+        ("ZZ_METHODS", "MTH", "M_ADM_METHODS", "Method rows",
+         [("METHOD_ID", 15), ("DESCRIPTION", 60), ("METHOD_TYPE", 10), ("GROUP_SIGN", 5),
+          ("INT_GRP_ERR_SIGN", 5), ("UNIFIED", 5)]),
+        ("ZZ_DICTIONARY", "DIC", "M_ADM_DICT", "Dictionary texts", [("DICT_ENTRY", 32), ("TEXT", 80)]),
+    ]
+    for table, short, key, title, columns in meta_tables:
+        lst, pnl = "ADM_%s_LBOX" % short, "ADM_%s_PNL" % short
+        opts = "TABLE=%s" % table
+
+        def col_key(c):
+            return ("C_" + c)[:15]
+
+        fields = [Field(c, title=col_key(c), length=n) for c, n in columns]
+        for c, _ in columns:
+            pkg.DICTIONARY.setdefault(col_key(c), c.replace("_", " ").capitalize())
+        pkg.FRAMES.append(Frame("ADM_%s_FRM" % short, key, [
+            Obj(lst, LIST, fields, h=300, select_mode=4,
+                events=[Event(OPEN, "AdmMetaList", opts), opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
+            Obj("ADM_%s_BTNS" % short, BUTTONS, [
+                Field("DETAILS", BUTTON, "B_DETAILS", events=[opener("ADM_%s_DET" % short, ",%s" % opts, lst)]),
+                Field("ADD", BUTTON, "B_ADD", events=[opener("ADM_%s_NEW" % short, ",%s,NEW" % opts, lst)]),
+                button("DELETE", "B_DEL_SEL", "AdmMetaDelete", opts, lst),
+                button("REFRESH", "B_REFRESH", "AdmMetaList", opts, lst),
+                close()], y=310, h=40),
+        ], w=900, h=360, default_obj=lst))
+        for suffix, extra in (("DET", ""), ("NEW", ",NEW")):
+            pkg.FRAMES.append(Frame("ADM_%s_%s" % (short, suffix), key, [
+                Obj(pnl, PANEL, [Field(c, title=col_key(c), length=n) for c, n in columns], h=300,
+                    events=[Event(OPEN, "AdmMetaShow", opts + extra)]),
+                pkg.ok_cancel(("ADM_%s_%s" % (short, suffix), Event(SELECT, "AdmMetaSave", opts + extra, pnl)),
+                              y=310),
+            ], modal=1, w=700, h=360, default_obj=pnl))
+        entry(key, key, "ADM_%s_FRM" % short)
+        pkg.DICTIONARY[key] = title
+
+    pkg.METHODS.append(("AdmFrameOpen", "AdmFrameOpen", 0, "Opens an administration frame for administrators"))
+    pkg.METHODS.append(("AdmMetaList", "AdmMetaList", 0, "Lists the rows of a metadata table"))
+    pkg.METHODS.append(("AdmMetaShow", "AdmMetaShow", 0, "Shows a metadata row for editing"))
+    pkg.METHODS.append(("AdmMetaSave", "AdmMetaSave", 0, "Stores an edited or new metadata row"))
+    pkg.METHODS.append(("AdmMetaDelete", "AdmMetaDelete", 1, "Deletes the selected metadata rows"))
+
+    pkg.DICTIONARY.update({
+        "M_ADMIN": "Administration",
+        "M_ADM_SETUP": "Setup preferences",
+        "M_ADM_MASK": "Identifier masks",
+        "M_ADM_CLSDFLT": "Class attribute defaults",
+        "M_ADM_UDT": "User-defined code types",
+        "M_ADM_KWRD": "Keywords",
+        "T_ADM_SETUP": "Setup preferences of a project and user",
+        "T_ADM_SETUP_CLS": "Values per class",
+        "T_ADM_MASK": "Identifier masks",
+        "T_ADM_MASK_PROJ": "Projects using the mask",
+        "T_ADM_CLSDFLT": "Class attribute defaults",
+        "T_ADM_UDT": "User-defined code types",
+        "T_ADM_UDT_VALUE": "Value of a user-defined type",
+        "T_ADM_UDT_NEW": "New user-defined type",
+        "T_ADM_DFLTFILES": "Defaults files",
+        "T_ADM_KWRD": "Keywords",
+        "P_DFLT_SIGN": "Method defaults",
+        "P_KEYS_MASK": "Keys from masks",
+        "P_DEL_SIGN": "Reference mode of deletes",
+        "P_EFFE_MODE": "Effectivity mode",
+        "P_CONSIST": "Date consistency",
+        "P_UDTP_TEMPL": "Type value template",
+        "P_TREE_LEVELS": "Browser levels",
+        "F_TEST_MASK": "Test key",
+        "F_TYPE": "Type",
+        "F_CODE": "Code",
+        "F_DESCR": "Description",
+        "F_FILE": "File",
+        "F_DIRECTORY": "Folder",
+        "B_LOAD": "Load",
+        "B_CLASS": "Class",
+        "B_ALPHABET": "Alphabet",
+        "B_TEST": "Test",
+        "B_PROJECTS": "Projects",
+        "B_BEFORE": "Add before",
+        "B_AFTER": "Add after",
+        "B_UP": "Up",
+        "B_DOWN": "Down",
+        "B_DEFAULT": "Default",
+        "B_NEWTYPE": "New type",
+        "B_DFLT_SYS": "System defaults",
+        "B_DFLT_CURR": "Current defaults",
+        "B_DFLT_SET": "Make current",
+        "B_DFLT_LAST": "Keep for next log-in",
+        "B_DFLT_SAVEAS": "Save as",
+        "B_DFLT_LOAD": "Load from",
+    })

@@ -1,0 +1,78 @@
+// adm_frames_load_dbtest.cpp - every administration frame of the frames
+// package loads from the frame dictionary (its objects, fields and events
+// found, the class-bound ones over classes of the catalogue).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/frm_load.h"
+#include "gui/frm_run.h"
+#include "methods/tests/adm_frames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::map<std::string, std::string>> dat_rows(const fs::path &file)
+{
+    std::vector<std::map<std::string, std::string>> out;
+    std::ifstream in(file);
+    const std::regex pair("([A-Z_0-9]+)='((?:[^']|'')*)'");
+    for (std::string line; std::getline(in, line);) {
+        std::map<std::string, std::string> r;
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), pair); it != std::sregex_iterator(); ++it)
+            r[(*it)[1]] = std::regex_replace((*it)[2].str(), std::regex("''"), "'");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+class AdminFramesLoad : public admtest::AdmFrames {};
+
+TEST_F(AdminFramesLoad, EveryAdministrationFrameLoads)
+{
+    seed(objtest::base_class_rows({"ZZ_MASK", "PROJ_MASK", "KEY_GLOSS", "DATASET", "EO"}));
+    const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
+    std::vector<std::string> frames;
+    for (auto [table, file] : {std::pair{"ZZ_FRAME", "zz_frame.dat"}, {"ZZ_FRM_OBJECT", "zz_frm_object.dat"},
+                               {"ZZ_FRO_LINK", "zz_fro_link.dat"}, {"ZZ_FRAME_FIELD", "zz_frame_field.dat"},
+                               {"ZZ_FRF_LINK", "zz_frf_link.dat"}, {"ZZ_FRAME_EVENT", "zz_frame_event.dat"}}) {
+        std::vector<std::string> inserts;
+        std::set<std::string> keys;
+        for (const auto &r : dat_rows(dir / file)) {
+            // An object the package defines twice (one of the class lists)
+            // is stored by its first definition, as the loader does.
+            const std::string key = std::string(table) == "ZZ_FRM_OBJECT" ? r.at("FRM_OBJ_ID")
+                : std::string(table) == "ZZ_FRF_LINK"                     ? r.at("FRM_OBJ_ID") + "#" + r.at("ORDER_NO")
+                                                                          : "";
+            if (!key.empty() && !keys.insert(key).second)
+                continue;
+            const auto id = r.find("FRM_ID");
+            // The rows of the administration frames and of the objects they use.
+            if (std::string(table) == "ZZ_FRAME" && id != r.end() && id->second.rfind("ADM_", 0) == 0)
+                frames.push_back(id->second);
+            inserts.push_back(row(table, r));
+        }
+        seed(inserts);
+    }
+    ASSERT_GT(frames.size(), 20u);
+    codes();
+    for (const std::string &id : frames) {
+        FrmFrame *f = FRM_Frm_ReadDB(id.c_str(), nullptr, 0, nullptr, nullptr, nullptr, 1);
+        EXPECT_NE(f, nullptr) << id;
+        if (f != nullptr) {
+            EXPECT_GT(f->object_count, 0) << id;
+            FRM_Free(0, f, 1);
+        }
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+} // namespace
