@@ -93,7 +93,7 @@ METHODS = [
     ("ResetCurrProj", "ResetCurrProj", 0, "Leaves the current project"),
     ("ReloadPirla", "ReloadPirla", 0, "Asks for a new log-in"),
     ("CheckUser", "CheckUser", 0, "Checks a typed user name"),
-    ("FrameDbOpen", "FrameDbOpen", 0, "Opens a frame of the dictionary"),
+    ("FrameDbOpen", "FrameDbOpen", 1, "Opens a frame of the dictionary once"),
     ("FrameDatOpen", "FrameDatOpen", 0, "Opens a window of the resource file"),
     ("FrameDbOpenPrm", "FrameDbOpenPrm", 0, "Opens a frame with parameters"),
     ("DetailsFrame", "DetailsFrame", 0, "Opens the details frame of a class"),
@@ -363,6 +363,15 @@ for c in DEMO_CLASSES:
     DICTIONARY.setdefault(c[2], c[1])
 
 
+# Bytes of a value of the fixed-length data types (core/types.h); texts
+# hold their length, and DATA_VIS_LEN is the width shown in either case.
+FIXED_LENGTHS = {3: 2, 4: 2, 5: 4, 6: 4, 7: 4, 8: 8, 9: 8, 10: 8, 11: 4, 12: 2, 13: 4}
+
+
+def data_length(f):
+    return FIXED_LENGTHS.get(f.data_type, f.length)
+
+
 def q(v):
     s = str(v)
     return "'" + (s if s != "" else " ").replace("'", "''") + "'"
@@ -441,7 +450,7 @@ def generate():
                                    ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),
                                    ("FLD_TITLE", f.title), ("TITLE_LANGUAGE", 0), ("TITLE_JUST", 0),
                                    ("DATA_LANGUAGE", 0), ("DATA_JUST", 0), ("DATA_TYPE", f.data_type),
-                                   ("DATA_LENGTH", f.length if f.id != "*" else 0),
+                                   ("DATA_LENGTH", data_length(f) if f.id != "*" else 0),
                                    ("DATA_VIS_LEN", f.length if f.id != "*" else 0), ("DATA_X_SIZE", 0),
                                    ("DATA_Y_SIZE", 0), ("TIT_X_SIZE", 0), ("TIT_Y_SIZE", 0), ("ICON", " "),
                                    ("GR_ALLOC_TYPE", 0), ("GR_RESOURCE", " ")]))

@@ -1,6 +1,6 @@
-// adm_frames_load_dbtest.cpp - every administration frame of the frames
-// package loads from the frame dictionary (its objects, fields and events
-// found, the class-bound ones over classes of the catalogue).
+// adm_frames_load_dbtest.cpp - every frame of the frames package loads from
+// the frame dictionary (its objects, fields and events found, the
+// class-bound ones over classes of the catalogue) without a message.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,14 +36,17 @@ std::vector<std::map<std::string, std::string>> dat_rows(const fs::path &file)
 
 class AdminFramesLoad : public admtest::AdmFrames {};
 
-TEST_F(AdminFramesLoad, EveryAdministrationFrameLoads)
+TEST_F(AdminFramesLoad, EveryFrameOfThePackageLoads)
 {
-    seed(objtest::base_class_rows({"ZZ_MASK", "PROJ_MASK", "KEY_GLOSS", "DATASET", "EO"}));
+    seed(objtest::base_class_rows({"ZZ_MASK", "PROJ_MASK", "KEY_GLOSS", "DATASET", "EO", "ITEM_PS_DEF"}));
     const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
     std::vector<std::string> frames;
-    for (auto [table, file] : {std::pair{"ZZ_FRAME", "zz_frame.dat"}, {"ZZ_FRM_OBJECT", "zz_frm_object.dat"},
-                               {"ZZ_FRO_LINK", "zz_fro_link.dat"}, {"ZZ_FRAME_FIELD", "zz_frame_field.dat"},
-                               {"ZZ_FRF_LINK", "zz_frf_link.dat"}, {"ZZ_FRAME_EVENT", "zz_frame_event.dat"}}) {
+    for (auto [table, file] : {std::pair{"ZZ_FRAME", "zz_frame.dat"},
+                               {"ZZ_FRM_OBJECT", "zz_frm_object.dat"},
+                               {"ZZ_FRO_LINK", "zz_fro_link.dat"},
+                               {"ZZ_FRAME_FIELD", "zz_frame_field.dat"},
+                               {"ZZ_FRF_LINK", "zz_frf_link.dat"},
+                               {"ZZ_FRAME_EVENT", "zz_frame_event.dat"}}) {
         std::vector<std::string> inserts;
         std::set<std::string> keys;
         for (const auto &r : dat_rows(dir / file)) {
@@ -56,7 +59,7 @@ TEST_F(AdminFramesLoad, EveryAdministrationFrameLoads)
                 continue;
             const auto id = r.find("FRM_ID");
             // The rows of the administration frames and of the objects they use.
-            if (std::string(table) == "ZZ_FRAME" && id != r.end() && id->second.rfind("ADM_", 0) == 0)
+            if (std::string(table) == "ZZ_FRAME" && id != r.end())
                 frames.push_back(id->second);
             inserts.push_back(row(table, r));
         }
@@ -71,8 +74,12 @@ TEST_F(AdminFramesLoad, EveryAdministrationFrameLoads)
             EXPECT_GT(f->object_count, 0) << id;
             FRM_Free(0, f, 1);
         }
+        // The generic choice list takes its class when it is opened.
+        const std::vector<std::string> expected = id == "GENERIC_SELECT_FRM"
+            ? std::vector<std::string>{"W-0305-COMM-CLASS_IS_NOT_KNOWN"}
+            : std::vector<std::string>{};
+        EXPECT_EQ(codes(), expected) << id;
     }
-    EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -4,11 +4,11 @@ database into a list, and print a frame's tree browser or route map."""
 METHODS = [
     ("ClearAllParent", 0, "Clears the unit lists of the part-list frame's opener"),
     ("EditCell", 0, "Edits the current cell of a list in place"),
-    ("Find", 0, "Opens the find frame over a list"),
+    ("Find", 1, "Opens the find frame over a list"),
     ("GainFocus", 0, "Gives the keyboard focus to a field"),
     ("GoFocus", 0, "Moves the focus into a list"),
     ("ChkValidData", 0, "Runs every field check of a panel or list"),
-    ("SetFieldDBValue", 0, "Refreshes a panel or a list from the database"),
+    ("SetFieldDBValue", 1, "Refreshes a panel or a list from the database"),
     ("FillFindNo", 0, "Proposes the find number of a new part-list row"),
     ("PrintBrow", 0, "Prints the frame's tree browser"),
     ("PrintMap", 0, "Prints the frame's route map"),

@@ -9,7 +9,7 @@ def add(pkg):
         if fr.id != "GENERAL_INFO_FRM":
             continue
         panel = fr.objects[0]
-        panel.fields += [Field("DATE", title="F_DATE", length=10, data_type=6, access=0),
+        panel.fields += [Field("DATE", title="F_DATE", length=10, data_type=11, access=0),
                          Field("OS", title="F_OS_LOGIN", length=20, access=0),
                          Field("HOST", title="F_HOST", length=30, access=0),
                          Field("PRL_VERSION", title="F_VERSION", length=10, access=0),

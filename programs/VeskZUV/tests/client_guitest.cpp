@@ -370,7 +370,7 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
     KitDriver ui;
     log_in(ui);
     std::vector<std::string> before, after;
-    int32_t selected = -1, rows = -1, key_rows = -1;
+    int32_t selected = -1, rows = -1, key_rows = -1, key_row = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
         ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
         ui.settle();
@@ -387,12 +387,14 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
         // The sort frame: the item number first, descending.
         ui.answer_modal([&](FrmFrame *sort) {
             key_rows = rows_of(sort, "SORT_LBOX");
-            const int32_t key = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
-            ASSERT_GE(key, 0);
-            while (row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY") > 0) {
-                select_only(sort, "SORT_LBOX", row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY"));
-                ui.press(sort, "SORT_BTNS", "UP");
-                ui.settle();
+            key_row = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
+            if (key_row > 0) { // the item number becomes the first key
+                select_only(sort, "SORT_LBOX", key_row);
+                for (int32_t i = 0; i < key_row; ++i) {
+                    ui.press(sort, "SORT_BTNS", "UP");
+                    ui.settle();
+                }
+                key_row = row_with(sort, "SORT_LBOX", "FIELD_NAME", "ITEM_KEY");
             }
             select_only(sort, "SORT_LBOX", 0);
             ui.press(sort, "SORT_BTNS", "DESC");
@@ -412,6 +414,7 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
     ASSERT_GT(rows, 1);
     EXPECT_EQ(rows, selected);
     EXPECT_GT(key_rows, 1);
+    EXPECT_EQ(0, key_row);
     std::vector<std::string> expected = before;
     std::stable_sort(expected.begin(), expected.end(), std::greater<>());
     EXPECT_EQ(expected, after);
