@@ -3,6 +3,7 @@
 
 #include "methods/client_methods.h"
 #include "methods/gen_methods.h"
+#include "methods/query_cond.h"
 #include "product/asbuilt_methods.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
@@ -19,7 +20,7 @@ short METH_RegisterAllMethods()
     static const Registration registrations[] = {
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
-        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
+        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, QCND_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();
