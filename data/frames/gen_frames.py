@@ -94,7 +94,7 @@ METHODS = [
     ("FrameDbOpenPrm", "FrameDbOpenPrm", 0, "Opens a frame with parameters"),
     ("DetailsFrame", "DetailsFrame", 0, "Opens the details frame of a class"),
     ("SetFldsMode", "SetFldsMode", 0, "Field access by the frame's access mode"),
-    ("FrameClose", "FrameClose", 0, "Closes the frame with a reply code"),
+    ("FrameClose", "FrameClose", 1, "Closes the frame with a reply code"),  # whatever its lists hold
     ("ModalReturn", "ModalReturn", 0, "Ends a modal frame with a reply code"),
     ("ReplyModalRet", "ReplyModalRet", 0, "Stores an answer and ends a modal frame"),
     ("SetDfltObj", "SetDfltObj", 0, "Chooses the frame's default object"),

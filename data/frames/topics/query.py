@@ -11,6 +11,9 @@ SHORT = 3
 METHODS = [
     ("QueryAddCond", "QueryAddCond", 1, "Adds a condition on the chosen attribute"),
     ("QueryFileChoice", "QueryFileChoice", 0, "Hands the chosen file to the query frame"),
+    ("SlctRevInitFrm", "SlctRevInitFrm", 1, "Lists every revision of the chosen object"),
+    ("SlctRevOkBut", "SlctRevOkBut", 1, "Puts the chosen revision into the list row"),
+    ("REVInitTit", "REVInitTit", 1, "Names the object whose revisions are listed"),
 ]
 
 DICTIONARY = {
@@ -43,6 +46,7 @@ DICTIONARY = {
     "F_QDIVIDER": "And / or",
     "F_DIRECTORY": "Folder",
     "F_FILE": "File",
+    "F_DSGN": "Object",
 }
 
 
@@ -124,3 +128,23 @@ def add(pkg):
         opts = "CLASS=%s,FRAME=QBD_FRAME,MODAL,TITLE=T_QBD,TRG_CL=%s" % (cls, cls)
         at = len(btns.fields) - 1  # before Close
         btns.fields.insert(at, button("QUERY", "B_QUERY", "DetailsFrame", opts, "%s_LIST" % cls))
+
+    # The revisions of the chosen row of a list of a class with revisions;
+    # OK puts the chosen one into that row.
+    for cls in pkg.REVISIONED:
+        revs = "%s_REV_LIST" % cls
+        pkg.FRAMES.append(Frame("SLCT_REV_%s" % cls, "T_SLCT_REV", [
+            Obj("SLCT_REV_TIT", PANEL, [text("DSGN_FLD", "F_DSGN", 80, access=0, data_type=1)], h=40,
+                events=[Event(OPEN, "REVInitTit", " ", "SLCT_REV_TIT")]),
+            Obj(revs, LIST, [Field("*", 5)], base_class=cls, y=45, h=250, select_mode=4,
+                events=[Event(OPEN, "SlctRevInitFrm", " ", revs), Event(ACTIVATE, "SlctRevOk", " ", revs)]),
+            pkg.ok_cancel(("SLCT_REV_%s" % cls, Event(SELECT, "SlctRevOk", " ", revs)), y=305),
+        ], modal=1, w=900, h=355, default_obj="SLCT_REV_TIT"))
+        lst = next((f for f in pkg.FRAMES if f.id == "%s_LIST_FRM" % cls), None)
+        btns = next((o for o in lst.objects if o.id == "%s_LIST_BTNS" % cls), None) if lst else None
+        if btns is not None:
+            btns.fields.insert(len(btns.fields) - 1, button(
+                "REVS", "B_REVS", "DetailsFrame", "CLASS=%s,FRAME=SLCT_REV_%s,MODAL,MENU" % (cls, cls),
+                "%s_LIST" % cls))
+    pkg.COMPOSITES.append(("SlctRevOk", "Puts the chosen revision into the list and closes", 1,
+                           [("SlctRevOkBut", " "), ("FrameClose", "1")]))

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -222,4 +223,74 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
         counted = counted || c == "I-0001-COMM-QUERY_COUNT";
     EXPECT_TRUE(counted);
     EXPECT_TRUE(std::filesystem::exists(q_dir + "/qbdquery.sav"));
+}
+
+TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    std::vector<std::string> listed;
+    std::string designation, after;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        int32_t row = -1;
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && row < 0; ++r)
+            if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100003" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
+                row = r;
+        ASSERT_GE(row, 0);
+        FrmObject *items = FRM_GetObjByID("ITEM_LIST", list);
+        FRM_Tbl_UnSelectAll(items, 1);
+        FRM_Tbl_SelectRow(items, 0, row);
+        ui.answer_modal([&](FrmFrame *pick) {
+            const void *d = FRM_Pnl_GetValueByID("DSGN_FLD", FRM_GetObjByID("SLCT_REV_TIT", pick));
+            designation = d ? static_cast<const char *>(d) : "";
+            FrmObject *revs = FRM_GetObjByID("ITEM_REV_LIST", pick);
+            int32_t b = -1;
+            for (int32_t r = 0; r < rows_of(pick, "ITEM_REV_LIST"); ++r) {
+                listed.push_back(cell(pick, "ITEM_REV_LIST", r, "ITEM_KEY") + "/" +
+                                 cell(pick, "ITEM_REV_LIST", r, "REVISION"));
+                if (cell(pick, "ITEM_REV_LIST", r, "REVISION") == "B")
+                    b = r;
+            }
+            if (b >= 0) {
+                FRM_Tbl_UnSelectAll(revs, 1);
+                FRM_Tbl_SelectRow(revs, 0, b);
+            }
+            ui.press(pick, "SLCT_REV_ITEM_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "REVS");
+        ui.settle();
+        after = cell(list, "ITEM_LIST", row, "ITEM_KEY") + "/" + cell(list, "ITEM_LIST", row, "REVISION");
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    timer->start(50);
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::string>{"PN-100003/A", "PN-100003/B"}), listed);
+    EXPECT_NE(std::string::npos, designation.find("PN-100003")) << designation;
+    EXPECT_EQ("PN-100003/B", after);
+    for (const std::string &c : q_codes)
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 }
