@@ -5,6 +5,7 @@
 #include "methods/gen_methods.h"
 #include "methods/query_cond.h"
 #include "methods/rev_pick.h"
+#include "methods/sellist_prep_ref.h"
 #include "product/asbuilt_methods.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
@@ -22,6 +23,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, QCND_RegisterMethods, RPCK_RegisterMethods,
+        SEL_RegisterRefPrepFunctions,
     };
     for (Registration registration : registrations) {
         const short rc = registration();
