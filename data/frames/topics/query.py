@@ -14,6 +14,7 @@ METHODS = [
     ("SlctRevInitFrm", "SlctRevInitFrm", 1, "Lists every revision of the chosen object"),
     ("SlctRevOkBut", "SlctRevOkBut", 1, "Puts the chosen revision into the list row"),
     ("REVInitTit", "REVInitTit", 1, "Names the object whose revisions are listed"),
+    ("BaseClassFull", "BaseClassFull", 1, "Lists the active revisions of the class"),
 ]
 
 DICTIONARY = {
@@ -47,6 +48,10 @@ DICTIONARY = {
     "F_DIRECTORY": "Folder",
     "F_FILE": "File",
     "F_DSGN": "Object",
+    "B_ACTIVE": "Active revisions",
+    "F_MITEM_ACTV": "Active revisions only",
+    "F_STS_ALL": "Any status",
+    "F_STS_7": "Under change instead of undefined",
 }
 
 
@@ -146,5 +151,16 @@ def add(pkg):
             btns.fields.insert(len(btns.fields) - 1, button(
                 "REVS", "B_REVS", "DetailsFrame", "CLASS=%s,FRAME=SLCT_REV_%s,MODAL,MENU" % (cls, cls),
                 "%s_LIST" % cls))
+            # The list reloaded with the active revision of each object
+            # only; the status panel below the buttons says which statuses.
+            sts = "%s_ACT_STS" % cls
+            btns.fields.insert(len(btns.fields) - 1, button(
+                "ACTIVE", "B_ACTIVE", "BaseClassFull", "TRG_CL=%s,TRG_AL=TRG,STS_OBJ=%s" % (cls, sts), "%s_LIST" % cls))
+            lst.objects.append(Obj(sts, PANEL, [
+                Field("MITEM_ACTV", CHECK_BUTTON, "F_MITEM_ACTV", length=2, data_type=SHORT),
+                Field("ALL", CHECK_BUTTON, "F_STS_ALL", length=2, data_type=SHORT),
+                Field("7", CHECK_BUTTON, "F_STS_7", length=2, data_type=SHORT),
+            ], y=lst.h, w=880, h=100))
+            lst.h += 100
     pkg.COMPOSITES.append(("SlctRevOk", "Puts the chosen revision into the list and closes", 1,
                            [("SlctRevOkBut", " "), ("FrameClose", "1")]))

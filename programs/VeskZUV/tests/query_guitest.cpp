@@ -19,6 +19,7 @@
 #include "db/fsql_trans.h"
 #include "db/objget.h"
 #include "gui/frame.h"
+#include "platform/esql/esql.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
@@ -293,4 +294,72 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
     EXPECT_EQ("PN-100003/B", after);
     for (const std::string &c : q_codes)
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+}
+
+TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
+{
+    // Revision B of every demo item is the later one.
+    ASSERT_EQ(1, trans_connect("demo"));
+    for (const char *sql : {"UPDATE ITEM SET ZZ_SYSTIME = '20260105000000' WHERE REVISION = 'A'",
+                            "UPDATE ITEM SET ZZ_SYSTIME = '20260610000000' WHERE REVISION = 'B'"}) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate(sql), 0) << sql;
+    }
+    ASSERT_EQ(1, trans_commit());
+    int32_t later = -1, items = -1;
+    ASSERT_EQ(1, count_records("ITEM", &later, 1, "REVISION", "B"));
+    ASSERT_EQ(1, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
+    trans_disconnect();
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    int32_t before = -1;
+    std::vector<std::string> keys;
+    std::size_t in_b = 0;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        before = rows_of(list, "ITEM_LIST");
+        ui.press(list, "ITEM_ACT_STS", "MITEM_ACTV");
+        ui.press(list, "ITEM_ACT_STS", "ALL");
+        ui.press(list, "ITEM_LIST_BTNS", "ACTIVE");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r) {
+            keys.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
+            in_b += cell(list, "ITEM_LIST", r, "REVISION") == "B";
+        }
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    timer->start(50);
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    for (const std::string &c : q_codes)
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    // Every item once, in its later revision; no query frame left open.
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LT(keys.size(), static_cast<std::size_t>(before));
+    EXPECT_EQ(static_cast<std::size_t>(items), keys.size());
+    EXPECT_EQ(static_cast<std::size_t>(later), in_b) << "the later revision wherever there is one";
+    std::vector<std::string> unique = keys;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_EQ(nullptr, find("QBD_FRAME"));
 }
