@@ -3,6 +3,8 @@
 
 #include "methods/client_methods.h"
 #include "methods/gen_methods.h"
+#include "methods/gen_services_dlg.h"
+#include "methods/gen_services_fld.h"
 #include "methods/query_base_full.h"
 #include "methods/query_cond.h"
 #include "methods/rev_pick.h"
@@ -24,7 +26,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, QCND_RegisterMethods, RPCK_RegisterMethods,
-        SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods,
+        SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods, GSVD_RegisterMethods, GSVF_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

@@ -145,6 +145,6 @@ const MethTable query_cond_table[] = {
 
 short QCND_RegisterMethods()
 {
-    return METH_RegisterTable(query_cond_table, static_cast<short>(sizeof query_cond_table / sizeof query_cond_table[0]),
-                              METH_TABLE_A);
+    return METH_RegisterTable(query_cond_table,
+                              static_cast<short>(sizeof query_cond_table / sizeof query_cond_table[0]), METH_TABLE_A);
 }

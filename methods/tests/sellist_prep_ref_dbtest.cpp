@@ -85,8 +85,12 @@ TEST_F(PrepRef, UserTypeValuesAreOfferedAsTheirTextsWithHiddenIds)
     short order = 0;
     for (const auto &[id, text] : values) {
         const std::string no = std::to_string(++order);
-        put("ZZ_UDCDTYPE", {{"TYPE_NAME", "QCOLOR"}, {"VALUE_ID", id}, {"ORDER_NO", no.c_str()},
-                            {"TYPE_CODE", text}, {"SHORT_DESCR", text}});
+        put("ZZ_UDCDTYPE",
+            {{"TYPE_NAME", "QCOLOR"},
+             {"VALUE_ID", id},
+             {"ORDER_NO", no.c_str()},
+             {"TYPE_CODE", text},
+             {"SHORT_DESCR", text}});
     }
     trans_commit();
     FrmFrame *f = frame("UDT_FRM");
@@ -131,9 +135,9 @@ TEST_F(PrepRef, TargetFieldsMustMatchTheListColumns)
         std::vector<std::string> targets, columns;
         const char *code;
     };
-    for (const Case &c : {Case{{"AREA_KEY", "DSET_KEY"}, {"AREA_KEY"}, "E-0361-COMM-FIELDS_MSMTCH"},
-                          Case{{}, {}, "E-0361-COMM-FIELDS_MSMTCH"},
-                          Case{{"NO_SUCH"}, {"AREA_KEY"}, "E-0360-COMM-INCOR_FLD"}}) {
+    for (const Case &c :
+         {Case{{"AREA_KEY", "DSET_KEY"}, {"AREA_KEY"}, "E-0361-COMM-FIELDS_MSMTCH"},
+          Case{{}, {}, "E-0361-COMM-FIELDS_MSMTCH"}, Case{{"NO_SUCH"}, {"AREA_KEY"}, "E-0360-COMM-INCOR_FLD"}}) {
         PF_Descr bad;
         EXPECT_EQ(PREP_MultyFieldSelect(&bad, &ctx, c.targets, c.columns), 3) << c.code;
         S_FreePF_Descr(&bad);

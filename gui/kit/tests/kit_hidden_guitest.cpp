@@ -17,11 +17,11 @@ class KitHidden : public KitDb {};
 
 TEST_F(KitHidden, PasswordFieldsAreTypedHiddenAndKeepWhatWasTyped)
 {
-    FrmFrame *frame = make_frame(FrameDef{"LOGIN_T", {ObjectDef{"P", 0,
-                                                                {FieldDef{"LOG", 4, "User"},
-                                                                 FieldDef{"PASSWORD", 4, "Password"},
-                                                                 FieldDef{"NEW_PSW", 4, "New"},
-                                                                 FieldDef{"NOTE", 11, "Note"}}}}});
+    FrmFrame *frame = make_frame(FrameDef{"LOGIN_T",
+                                          {ObjectDef{"P",
+                                                     0,
+                                                     {FieldDef{"LOG", 4, "User"}, FieldDef{"PASSWORD", 4, "Password"},
+                                                      FieldDef{"NEW_PSW", 4, "New"}, FieldDef{"NOTE", 11, "Note"}}}}});
     FrmObject *panel = FRM_GetObjByID("P", frame);
     // A field named by the attribute takes a password too.
     std::snprintf(FRM_GetFldByID("NEW_PSW", panel)->name, sizeof(FrmField::name), "PASSWORD");
@@ -50,8 +50,7 @@ TEST_F(KitHidden, PasswordFieldsAreTypedHiddenAndKeepWhatWasTyped)
     EXPECT_EQ(1, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "PASSWORD"), 0));
     EXPECT_EQ(QLineEdit::Normal, pw->echoMode());
     EXPECT_EQ(1, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "LOG"), 1));
-    EXPECT_EQ(QLineEdit::Password,
-              qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "LOG"))->echoMode());
+    EXPECT_EQ(QLineEdit::Password, qobject_cast<QLineEdit *>(ui_->widget(frame, "P", "LOG"))->echoMode());
     EXPECT_EQ(3, GUI_TEd_SetHiddenEntry(ui_->field(frame, "P", "NOTE"), 1));
     EXPECT_EQ(1, FRM_Frm_Close(frame, 1));
     expect_all_freed();
