@@ -2,6 +2,7 @@
 #include "methods/all_methods.h"
 
 #include "methods/client_methods.h"
+#include "methods/frm_header.h"
 #include "methods/gen_methods.h"
 #include "methods/gen_services_dlg.h"
 #include "methods/gen_services_fld.h"
@@ -23,10 +24,11 @@ short METH_RegisterAllMethods()
 {
     using Registration = short (*)();
     static const Registration registrations[] = {
-        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
-        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
-        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, QCND_RegisterMethods, RPCK_RegisterMethods,
-        SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods, GSVD_RegisterMethods, GSVF_RegisterMethods,
+        GEN_RegisterMethods,   GMTH_RegisterClientMethods,   EFFE_RegisterMethods,       TREE_RegisterMethods,
+        BUILT_RegisterMethods, RD_RegisterMethods,           LIFE_RegisterMethods,       CBOM_RegisterMethods,
+        STOR_RegisterMethods,  DSET_RegisterMethods,         DCOM_RegisterTreeFunctions, QCND_RegisterMethods,
+        RPCK_RegisterMethods,  SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods,       GSVD_RegisterMethods,
+        GSVF_RegisterMethods,  FRMH_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

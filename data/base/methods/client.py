@@ -10,6 +10,8 @@ METHODS = [
     ("ChngVisibility", 1, "Shows, greys or hides fields under a condition"),
     ("ChkSlctAndSlct", 1, "Tests and selects the row under the cursor"),
     ("CondNoErr", 1, "Evaluates a condition without messages"),
+    ("SetFrmMode", 1, "Sets the frame's title and mode title from its opener"),
+    ("MaintenanceFrm", 1, "Opens the maintenance frame of a class"),
 ]
 
 DICTIONARY = []
