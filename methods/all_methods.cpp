@@ -6,6 +6,7 @@
 #include "methods/gen_methods.h"
 #include "methods/gen_services_dlg.h"
 #include "methods/gen_services_fld.h"
+#include "methods/proj_guards.h"
 #include "methods/query_base_full.h"
 #include "methods/query_cond.h"
 #include "methods/rev_pick.h"
@@ -28,7 +29,7 @@ short METH_RegisterAllMethods()
         BUILT_RegisterMethods, RD_RegisterMethods,           LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,         DCOM_RegisterTreeFunctions, QCND_RegisterMethods,
         RPCK_RegisterMethods,  SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods,       GSVD_RegisterMethods,
-        GSVF_RegisterMethods,  FRMH_RegisterMethods,
+        GSVF_RegisterMethods,  FRMH_RegisterMethods,         PGRD_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

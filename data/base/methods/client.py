@@ -12,6 +12,8 @@ METHODS = [
     ("CondNoErr", 1, "Evaluates a condition without messages"),
     ("SetFrmMode", 1, "Sets the frame's title and mode title from its opener"),
     ("MaintenanceFrm", 1, "Opens the maintenance frame of a class"),
+    ("LnkEffModeCng", 1, "Freezes the link-effectivity mode of a project with items"),
+    ("PoolProjCng", 1, "Freezes the pool project of a project in use"),
 ]
 
 DICTIONARY = []
