@@ -3,6 +3,7 @@
 
 #include "methods/client_methods.h"
 #include "methods/frm_header.h"
+#include "methods/frm_refresh.h"
 #include "methods/gen_methods.h"
 #include "methods/gen_services_dlg.h"
 #include "methods/gen_services_fld.h"
@@ -29,7 +30,7 @@ short METH_RegisterAllMethods()
         BUILT_RegisterMethods, RD_RegisterMethods,           LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,         DCOM_RegisterTreeFunctions, QCND_RegisterMethods,
         RPCK_RegisterMethods,  SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods,       GSVD_RegisterMethods,
-        GSVF_RegisterMethods,  FRMH_RegisterMethods,         PGRD_RegisterMethods,
+        GSVF_RegisterMethods,  FRMH_RegisterMethods,         PGRD_RegisterMethods,       FRFS_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

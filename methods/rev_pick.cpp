@@ -168,7 +168,7 @@ short REV_SlctRevOkBut(MethCtx *ctx, uint16_t)
         return mess_report("E-0314-DESC-FLD", AREA, 1, cls.c_str());
     if (rc != 1 || ArrayMDscToRow(found.a, 0) != 1)
         return 3;
-    const short upd = FRM_Tbl_UpdateRow(list, found.a->descr, 0, cls.c_str(), source, 1); // stays chosen
+    const short upd = FRM_MDscCopyClToRow(found.a->descr, list, cls.c_str(), 0, source);
     ArrayMDscToBase(found.a);
     if (upd != 1)
         return 3;

@@ -14,6 +14,7 @@ METHODS = [
     ("MaintenanceFrm", 1, "Opens the maintenance frame of a class"),
     ("LnkEffModeCng", 1, "Freezes the link-effectivity mode of a project with items"),
     ("PoolProjCng", 1, "Freezes the pool project of a project in use"),
+    ("Refresh", 1, "Reads every row of the frame's lists again"),
 ]
 
 DICTIONARY = []
