@@ -7,6 +7,7 @@
 #include "methods/gen_methods.h"
 #include "methods/gen_services_dlg.h"
 #include "methods/gen_services_fld.h"
+#include "methods/help_cmd.h"
 #include "methods/proj_guards.h"
 #include "methods/query_base_full.h"
 #include "methods/query_cond.h"
@@ -31,6 +32,7 @@ short METH_RegisterAllMethods()
         STOR_RegisterMethods,  DSET_RegisterMethods,         DCOM_RegisterTreeFunctions, QCND_RegisterMethods,
         RPCK_RegisterMethods,  SEL_RegisterRefPrepFunctions, QBFL_RegisterMethods,       GSVD_RegisterMethods,
         GSVF_RegisterMethods,  FRMH_RegisterMethods,         PGRD_RegisterMethods,       FRFS_RegisterMethods,
+        HELP_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

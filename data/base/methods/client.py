@@ -15,6 +15,7 @@ METHODS = [
     ("LnkEffModeCng", 1, "Freezes the link-effectivity mode of a project with items"),
     ("PoolProjCng", 1, "Freezes the pool project of a project in use"),
     ("Refresh", 1, "Reads every row of the frame's lists again"),
+    ("HelpCommand", 1, "Shows the frame's help file in the desktop viewer"),
 ]
 
 DICTIONARY = []
