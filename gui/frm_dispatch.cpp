@@ -201,6 +201,9 @@ short GUI_LBox_MarkAllSelected(FrmObject *object)
     Array *rows = frm_array_of(object);
     if (!rows)
         return 1;
+    // An empty list has no cursor to read or put back: nothing is selected.
+    if (rows->row_count == 0 || kit.lbox_rows_num(object->widget) <= 0)
+        return FRM_UnsetAllRowMarks(object, kSelMark) == 1 ? 1 : 3;
     int32_t cursor_row = 0;
     short cursor_column = 0, selected = 0;
     if (kit.lbox_get_pos(object->widget, &cursor_row, &cursor_column, &selected) != 1)

@@ -2,7 +2,17 @@
 #include "methods/all_methods.h"
 
 #include "methods/client_methods.h"
+#include "methods/frm_header.h"
+#include "methods/frm_refresh.h"
 #include "methods/gen_methods.h"
+#include "methods/gen_services_dlg.h"
+#include "methods/gen_services_fld.h"
+#include "methods/help_cmd.h"
+#include "methods/proj_guards.h"
+#include "methods/query_base_full.h"
+#include "methods/query_cond.h"
+#include "methods/rev_pick.h"
+#include "methods/sellist_prep_ref.h"
 #include "product/asbuilt_methods.h"
 #include "product/browser_meth.h"
 #include "product/copybom_methods.h"
@@ -19,10 +29,31 @@ short METH_RegisterAllMethods()
 {
     using Registration = short (*)();
     static const Registration registrations[] = {
-        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
-        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
-        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions, CO_RegisterMethods,
+        // clang-format off
+        GEN_RegisterMethods,
+        GMTH_RegisterClientMethods,
+        EFFE_RegisterMethods,
+        TREE_RegisterMethods,
+        BUILT_RegisterMethods,
+        RD_RegisterMethods,
+        LIFE_RegisterMethods,
+        CBOM_RegisterMethods,
+        STOR_RegisterMethods,
+        DSET_RegisterMethods,
+        DCOM_RegisterTreeFunctions,
+        CO_RegisterMethods,
         BROW_RegisterMethods,
+        QCND_RegisterMethods,
+        RPCK_RegisterMethods,
+        SEL_RegisterRefPrepFunctions,
+        QBFL_RegisterMethods,
+        GSVD_RegisterMethods,
+        GSVF_RegisterMethods,
+        FRMH_RegisterMethods,
+        PGRD_RegisterMethods,
+        FRFS_RegisterMethods,
+        HELP_RegisterMethods,
+        // clang-format on
     };
     for (Registration registration : registrations) {
         const short rc = registration();

@@ -34,6 +34,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_reply.h"
 #include "meta/query/listfill.h"
+#include "methods/frm_header.h"
 #include "methods/gen_method_util.h"
 
 namespace {
@@ -161,6 +162,16 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
     std::string title;
     gmth::option(ctx, "MAIN_TITLE", 0, title);
     set_class_title(frame, cls, gmth::rtrim(title));
+    // The mode title, then the header (title object and icon).
+    FRMH_SetFrmMode(ctx, cls.c_str(), frame);
+    std::string title_obj;
+    if (gmth::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || gmth::rtrim(title_obj).empty())
+        title_obj = "GENERIC_DETAILS_HEADER";
+    const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, gmth::rtrim(title_obj).c_str());
+    if (header != 1) {
+        FRM_Free(1, frame, 1);
+        return header;
+    }
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
     if (rc == 1 && reply == 0 && gmth::has_option(ctx, "CNCL_ERR", 2))

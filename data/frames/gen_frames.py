@@ -98,7 +98,7 @@ METHODS = [
     ("FrameDbOpenPrm", "FrameDbOpenPrm", 0, "Opens a frame with parameters"),
     ("DetailsFrame", "DetailsFrame", 0, "Opens the details frame of a class"),
     ("SetFldsMode", "SetFldsMode", 0, "Field access by the frame's access mode"),
-    ("FrameClose", "FrameClose", 0, "Closes the frame with a reply code"),
+    ("FrameClose", "FrameClose", 1, "Closes the frame with a reply code"),  # whatever its lists hold
     ("ModalReturn", "ModalReturn", 0, "Ends a modal frame with a reply code"),
     ("ReplyModalRet", "ReplyModalRet", 0, "Stores an answer and ends a modal frame"),
     ("SetDfltObj", "SetDfltObj", 0, "Chooses the frame's default object"),
@@ -234,8 +234,9 @@ FRAMES.append(Frame("GENERIC_SELECT_FRM", "T_SELECT", [
 ], modal=1, w=600, h=310))
 
 FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
-    Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12),
-                                 Field("CONF_PSW", title="F_CONFPSW", length=12)], h=80),
+    # Both take a password: named by the attribute, they are typed hidden.
+    Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12, name="PASSWORD"),
+                                 Field("CONF_PSW", title="F_CONFPSW", length=12, name="PASSWORD")], h=80),
     ok_cancel(("PASSWORD", Event(EV_SELECT, "CheckPassword", "NEW_PSW=NEW_PSW,CONF_PSW=CONF_PSW", "PASSWORD_ATTR")),
               y=90),
 ], modal=1, w=600, h=140, default_obj="PASSWORD_ATTR",

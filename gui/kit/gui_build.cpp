@@ -334,6 +334,8 @@ static short ted_ld_set(FrmField *field, FrmObject *object, FrmFrame *frame, boo
         kit_set_box(icon, x, field->data_y, field->data_y_size, field->data_y_size);
     }
     ted_com_set(data, field, object, frame);
+    if (!multi && GUI_IsHiddenEntry(field))
+        GUI_TEd_SetHiddenEntry(field, 1);
     return 1;
 }
 

@@ -112,6 +112,11 @@ void GUI_FldComSet(void *widget, GuiNfyHandler handler, FrmField *field, FrmObje
 void GUI_ObjComSet(GuiNfyHandler handler, FrmObject *object, FrmFrame *frame);
 void GUI_SetFldVisibility(FrmField *field);
 void GUI_SetFldUncEdit(FrmField *field, int32_t access);
+// Hidden entry (kit_hidden.cpp): whether a field takes a password (a
+// single-line text field of the attribute PASSWORD), and the switch of a
+// single-line text field's display between hidden (on 1) and shown (0).
+bool GUI_IsHiddenEntry(const FrmField *field);
+short GUI_TEd_SetHiddenEntry(FrmField *field, short on);
 short GUI_SliderNfy(void *widget, int code, void *detail);
 
 // ---- menus -----------------------------------------------------------------

@@ -1,0 +1,365 @@
+// programs/VeskZUV/tests/query_guitest.cpp - the query frame of the frames
+// package driven as a user would: opened from the item list, two conditions
+// added from the attribute list, run into the list, counted, and the last
+// query kept in the user folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "gui/frame.h"
+#include "platform/esql/esql.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "programs/VeskZUV/client.h"
+#include "testsupport/kit/kit_driver.h"
+#include "testsupport/scratch_db.h"
+
+#include <QTimer>
+
+namespace {
+
+std::string q_dir;
+std::vector<std::string> q_codes;
+
+std::string bin(const char *name)
+{
+    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
+}
+
+int run(const std::string &cmd)
+{
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+FrmFrame *find(const char *id)
+{
+    FrmFrame *out = nullptr;
+    short found = 0;
+    if (FrmFrame *root = FRM_GetRootFrame())
+        FRM_TreeFindByName(root, &out, id, &found);
+    return found == 1 ? out : nullptr;
+}
+
+std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    const void *v = a && row < a->row_count ? ArrayFindValue(a, row, field, nullptr) : nullptr;
+    std::string s = v ? static_cast<const char *>(v) : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+int32_t rows_of(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    return a ? a->row_count : -1;
+}
+
+// Chooses the attribute in the attribute list, as a click on its row would.
+bool choose_attribute(FrmFrame *query, const char *attr)
+{
+    FrmObject *o = FRM_GetObjByID("QUERY_ATTR_LBOX", query);
+    for (int32_t r = 0; r < rows_of(query, "QUERY_ATTR_LBOX"); ++r)
+        if (cell(query, "QUERY_ATTR_LBOX", r, "ATTR_NAME") == attr) {
+            FRM_Tbl_UnSelectAll(o, 1);
+            FRM_Tbl_SelectRow(o, 0, r);
+            return true;
+        }
+    return false;
+}
+
+class QueryFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        q_dir = make_temp_folder("veskzuvq");
+        setenv("VPDM_DB_DIR", q_dir.c_str(), 1);
+        setenv("VPDM_WRK_DIR", q_dir.c_str(), 1);
+        setenv("VPDM_USER_DIR", (q_dir + "/").c_str(), 1);
+        const std::string src = std::getenv("VPDM_SOURCE_DIR");
+        const std::string d = "'" + q_dir + "'";
+        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
+            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
+            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+        for (const char *part : {"base", "frames"}) {
+            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
+                ".out 2>&1";
+            ASSERT_EQ(0, run(cmd)) << cmd;
+        }
+        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
+        ASSERT_EQ(0, run(cmd)) << cmd;
+    }
+    static void TearDownTestSuite()
+    {
+        unsetenv("VPDM_USER_DIR");
+        remove_folder(q_dir);
+    }
+    void SetUp() override
+    {
+        q_codes.clear();
+        client_after_display_hooks = [] {
+            display_error_int = [](const MessLine *lines, int count) {
+                for (int i = 0; i < count; ++i) {
+                    const char *l = lines[i];
+                    if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
+                        const char *end = std::strstr(l, "  ");
+                        q_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
+                    }
+                }
+                return 1;
+            };
+        };
+    }
+    void TearDown() override { client_after_display_hooks = nullptr; }
+};
+
+} // namespace
+
+TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    int32_t before = -1, attributes = -1, conditions = -1, restored = -1;
+    std::string title;
+    std::vector<std::string> found;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        before = rows_of(list, "ITEM_LIST");
+        ui.answer_modal([&](FrmFrame *query) {
+            const void *t = FRM_Pnl_GetValueByID("QUERY_TIT", FRM_GetObjByID("QUERY_TIT_PNL", query));
+            title = t ? static_cast<const char *>(t) : "";
+            attributes = rows_of(query, "QUERY_ATTR_LBOX");
+            EXPECT_TRUE(choose_attribute(query, "AUTHOR"));
+            ui.type(query, "QUERY_COND_PNL", "VALUE", "jmarsh");
+            ui.press(query, "QUERY_BTNS", "ADD_COND");
+            EXPECT_TRUE(choose_attribute(query, "REVISION"));
+            ui.type(query, "QUERY_COND_PNL", "SPEC_DIVIDERS", "and");
+            ui.type(query, "QUERY_COND_PNL", "VALUE", "B");
+            ui.press(query, "QUERY_BTNS", "ADD_COND");
+            conditions = rows_of(query, "QUERY_LBOX");
+            ui.press(query, "QUERY_BTNS", "RUN");
+            ui.settle();
+            ui.press(query, "QUERY_BTNS", "COUNT");
+            ui.press(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        // Opened again, the frame shows the last query.
+        ui.answer_modal([&](FrmFrame *query) {
+            restored = rows_of(query, "QUERY_LBOX");
+            ui.press(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r)
+            found.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY") + "/" + cell(list, "ITEM_LIST", r, "REVISION") +
+                            "/" + cell(list, "ITEM_LIST", r, "AUTHOR"));
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    timer->start(50);
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ("Query by data", title);
+    EXPECT_GT(attributes, 5);
+    EXPECT_EQ(2, conditions);
+    EXPECT_EQ(2, restored);
+    for (const std::string &c : q_codes)
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+
+    // Exactly the stored items of that author in revision B, and the count
+    // said as many.
+    ASSERT_EQ(1, trans_connect("demo"));
+    int32_t expected = -1;
+    ASSERT_EQ(1, count_records("ITEM", &expected, 2, "AUTHOR", "jmarsh", "REVISION", "B"));
+    trans_disconnect();
+    ASSERT_GT(expected, 0);
+    EXPECT_LT(expected, before);
+    EXPECT_EQ(static_cast<std::size_t>(expected), found.size());
+    for (const std::string &row : found)
+        EXPECT_NE(std::string::npos, row.find("/B/jmarsh")) << row;
+    bool counted = false;
+    for (const std::string &c : q_codes)
+        counted = counted || c == "I-0001-COMM-QUERY_COUNT";
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(std::filesystem::exists(q_dir + "/qbdquery.sav"));
+}
+
+TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    std::vector<std::string> listed;
+    std::string designation, after;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        int32_t row = -1;
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && row < 0; ++r)
+            if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100003" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
+                row = r;
+        ASSERT_GE(row, 0);
+        FrmObject *items = FRM_GetObjByID("ITEM_LIST", list);
+        FRM_Tbl_UnSelectAll(items, 1);
+        FRM_Tbl_SelectRow(items, 0, row);
+        ui.answer_modal([&](FrmFrame *pick) {
+            const void *d = FRM_Pnl_GetValueByID("DSGN_FLD", FRM_GetObjByID("SLCT_REV_TIT", pick));
+            designation = d ? static_cast<const char *>(d) : "";
+            FrmObject *revs = FRM_GetObjByID("ITEM_REV_LIST", pick);
+            int32_t b = -1;
+            for (int32_t r = 0; r < rows_of(pick, "ITEM_REV_LIST"); ++r) {
+                listed.push_back(cell(pick, "ITEM_REV_LIST", r, "ITEM_KEY") + "/" +
+                                 cell(pick, "ITEM_REV_LIST", r, "REVISION"));
+                if (cell(pick, "ITEM_REV_LIST", r, "REVISION") == "B")
+                    b = r;
+            }
+            if (b >= 0) {
+                FRM_Tbl_UnSelectAll(revs, 1);
+                FRM_Tbl_SelectRow(revs, 0, b);
+            }
+            ui.press(pick, "SLCT_REV_ITEM_BTNS", "OK");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "REVS");
+        ui.settle();
+        after = cell(list, "ITEM_LIST", row, "ITEM_KEY") + "/" + cell(list, "ITEM_LIST", row, "REVISION");
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    timer->start(50);
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::string>{"PN-100003/A", "PN-100003/B"}), listed);
+    EXPECT_NE(std::string::npos, designation.find("PN-100003")) << designation;
+    EXPECT_EQ("PN-100003/B", after);
+    for (const std::string &c : q_codes)
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+}
+
+TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
+{
+    // Revision B of every demo item is the later one.
+    ASSERT_EQ(1, trans_connect("demo"));
+    for (const char *sql : {"UPDATE ITEM SET ZZ_SYSTIME = '20260105000000' WHERE REVISION = 'A'",
+                            "UPDATE ITEM SET ZZ_SYSTIME = '20260610000000' WHERE REVISION = 'B'"}) {
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(esql_execute_immediate(sql), 0) << sql;
+    }
+    ASSERT_EQ(1, trans_commit());
+    int32_t later = -1, items = -1;
+    ASSERT_EQ(1, count_records("ITEM", &later, 1, "REVISION", "B"));
+    ASSERT_EQ(1, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
+    trans_disconnect();
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    int32_t before = -1;
+    std::vector<std::string> keys;
+    std::size_t in_b = 0;
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        before = rows_of(list, "ITEM_LIST");
+        ui.press(list, "ITEM_ACT_STS", "MITEM_ACTV");
+        ui.press(list, "ITEM_ACT_STS", "ALL");
+        ui.press(list, "ITEM_LIST_BTNS", "ACTIVE");
+        ui.settle();
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r) {
+            keys.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));
+            in_b += cell(list, "ITEM_LIST", r, "REVISION") == "B";
+        }
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    timer->start(50);
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    for (const std::string &c : q_codes)
+        EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
+    // Every item once, in its later revision; no query frame left open.
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LT(keys.size(), static_cast<std::size_t>(before));
+    EXPECT_EQ(static_cast<std::size_t>(items), keys.size());
+    EXPECT_EQ(static_cast<std::size_t>(later), in_b) << "the later revision wherever there is one";
+    std::vector<std::string> unique = keys;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_EQ(nullptr, find("QBD_FRAME"));
+}
