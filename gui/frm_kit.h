@@ -94,6 +94,11 @@ struct FrmKitHooks {
     void (*replace_frame)(FrmFrame *old_frame, FrmFrame *new_frame) = nullptr;
     // The dialog services forget a frame that closes.
     void (*frame_gone)(FrmFrame *frame) = nullptr;
+    // Tree browsers of a frame object: a new Array of the node values from
+    // the selected node up to the root (the caller frees it), and the root's
+    // values (borrowed, null without a root).
+    short (*brow_parent_list)(FrmObject *object, Array **out) = nullptr;
+    void (*brow_get_root)(FrmObject *object, MDscEl **out) = nullptr;
 };
 
 // The process-wide hook table (empty until a kit fills it).

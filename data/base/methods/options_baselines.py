@@ -1,8 +1,7 @@
 """Method rows, references, key masks and setup values of generic-item
 options and tags, baselines, item obsolescence and the validity check."""
 
-METHODS = []
-OPTION_METHODS = [
+METHODS = [
     # Options and tags of generic items in a structure.
     ("GetOption", 0, "Chooses the options of the generic item at the browser node"),
     ("SetSubTag", 0, "Chooses the tag of the selected browser node"),
@@ -11,8 +10,6 @@ OPTION_METHODS = [
     ("OPTNDelete", 1, "Deletes the option rows of the selected list rows"),
     ("OPTNAdd", 1, "Adds option rows for the selected list rows"),
     ("OPTNChkGen", 0, "Condition: the linked object is a generic item"),
-]
-METHODS += [
     # Baselines.
     ("BASESaveBsln", 0, "Saves the baseline with the document structure at its date"),
     ("BASEAddPrepare", 0, "Next query: objects in effect at the baseline date"),
