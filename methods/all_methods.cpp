@@ -8,6 +8,7 @@
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
+#include "product/obsolete.h"
 #include "product/options_methods.h"
 #include "product/refdes.h"
 #include "product/treefuncs.h"
@@ -22,7 +23,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
-        BASE_RegisterMethods,  OPTN_RegisterMethods,
+        BASE_RegisterMethods,  OPTN_RegisterMethods,       OBSL_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

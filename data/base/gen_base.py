@@ -404,6 +404,13 @@ METHODS += topic_lists("methods", "METHODS")
 for _cls, _refs in topic_lists("methods", "REFERENCES"):
     REFERENCES[_cls] = _refs
 MASKS += topic_lists("methods", "MASKS")
+# User-defined type values: new types, or values added to a type above.
+for _name, _values in topic_lists("methods", "UDT_VALUES"):
+    _known = [v for n, v in UDTYPES if n == _name]
+    if _known:
+        _known[0].extend(_values)
+    else:
+        UDTYPES.append((_name, list(_values)))
 
 
 def method_row(entry):

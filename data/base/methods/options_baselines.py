@@ -18,8 +18,6 @@ METHODS = [
     ("BASE_NoBsIniTit", 0, "Fills a title field with values of the invoking panel"),
     ("BASE_UpdMaintScr", 0, "Puts the panel's record into the invoking list"),
     ("BLCheckStatus", 0, "Every selected row must be released or under change"),
-]
-OBSOLETE_METHODS = [
     # Obsolescence, validity check, notes condition.
     ("ObsoleteItem", 0, "Switches an item revision between obsolete and active"),
     ("CheckValidation", 0, "Checks the validity of an item's or a document's structure"),
@@ -52,3 +50,11 @@ MASKS = [
 
 # Method names of script names longer than METHOD_ID.
 METHOD_IDS = [("BASE_UpdMaintScr", "BASEUpdMaintScr")]
+
+# The obsolete switch of an item records its kind of check and the signal
+# code of an obsolete item.
+UDT_VALUES = [
+    ("UNCH_VAULT", [(3, "OBSOL", "Made obsolete"), (4, "ACTIVE", "Made active")]),
+    ("OBSOLETE_SIGNAL_CODE", [(0, "OBS", "Obsolete")]),
+    ("UNCH_SIG_CODE", [(0, "NONE", "No signal"), (5, "OBS", "Obsolete")]),
+]
