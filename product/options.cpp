@@ -83,15 +83,46 @@ short delete_mode(const std::string &cls)
     return mode;
 }
 
+bool has_attr(const std::string &cls, const std::string &attr);
+
+} // namespace
+
+// The tag class's attributes that name the structure link: its references to
+// the link class, else its attributes named like the link's key attributes.
+short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out)
+{
+    out.clear();
+    classref::Group refs;
+    short rc = classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs);
+    if (rc == 3)
+        return 3;
+    for (const auto &p : refs)
+        out.emplace_back(p.attr, p.ref_attr);
+    if (!out.empty())
+        return 1;
+    MDscOwner ident;
+    void *b = nullptr;
+    if (MDscCreateIdentObj(ident.out(), 0, 1, &b, cls.link.c_str(), 0) != 1)
+        return 3;
+    for (short i = 0; ident.d[i].name; ++i)
+        if (has_attr(cls.tag, ident.d[i].name))
+            out.emplace_back(ident.d[i].name, ident.d[i].name);
+    if (out.empty())
+        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.tag.c_str(), cls.link.c_str()), short(3);
+    return 1;
+}
+
+namespace {
+
 // The tag class's attributes that name the structure link, with values.
 short tag_link_values(const Classes &cls, const LinkId &link, LinkId &out)
 {
-    classref::Group refs;
-    if (classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs) != 1)
-        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", kArea, 2, cls.tag.c_str(), cls.link.c_str()), short(3);
+    std::vector<std::pair<std::string, std::string>> refs;
+    if (tag_link_refs(cls, refs) != 1)
+        return 3;
     out.clear();
-    for (const auto &p : refs)
-        out.emplace_back(p.attr, value_of(link, p.ref_attr));
+    for (const auto &[attr, ref_attr] : refs)
+        out.emplace_back(attr, value_of(link, ref_attr));
     return 1;
 }
 
@@ -345,13 +376,13 @@ short possible_tags(const Classes &cls, const MDscEl *item, const std::vector<st
 {
     TraceScope trace("get_possible_tag");
     tags.clear();
-    classref::Group pg, cg, refs;
-    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != 1 ||
-        classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs) != 1 || refs.empty())
+    classref::Group pg, cg;
+    std::vector<std::pair<std::string, std::string>> refs;
+    if (classref::parent_child(cls.link.c_str(), cls.item.c_str(), pg, cg) != 1 || tag_link_refs(cls, refs) != 1)
         return 3;
     std::string sql = "SELECT DISTINCT T.PARENT_TAG FROM " + cls.tag + " T, " + cls.link + " I WHERE";
     for (size_t i = 0; i < refs.size(); ++i)
-        sql += (i ? " AND T." : " T.") + refs[i].attr + " = I." + refs[i].ref_attr;
+        sql += (i ? " AND T." : " T.") + refs[i].first + " = I." + refs[i].second;
     std::vector<cbom::Bind> binds;
     for (const auto &p : pg) {
         binds.push_back(cbom::text_bind(cls.link.c_str(), p.attr.c_str(), cbom::text(item, p.ref_attr.c_str())));
@@ -391,12 +422,12 @@ struct DbTagStore : TagStore {
     short rows_below(const std::string &item, const std::string &tag, std::vector<TagRow> &out) override
     {
         out.clear();
-        classref::Group refs;
-        if (classref::refs_to(cls.tag.c_str(), cls.link.c_str(), refs) != 1)
+        std::vector<std::pair<std::string, std::string>> refs;
+        if (tag_link_refs(cls, refs) != 1)
             return 3;
         std::string sql = "SELECT SON_TAG";
         for (const auto &p : refs)
-            sql += ", " + p.attr;
+            sql += ", " + p.first;
         sql += " FROM " + cls.tag + " WHERE PARENT_ITEM = &1 AND PARENT_TAG = &2";
         std::vector<cbom::Row> rows;
         const short rc = cbom::select_rows(sql,
@@ -410,7 +441,7 @@ struct DbTagStore : TagStore {
         for (const cbom::Row &r : rows) {
             TagRow t;
             for (const auto &p : refs)
-                t.link.emplace_back(p.attr, cbom::text(r.get(), p.attr.c_str()));
+                t.link.emplace_back(p.first, cbom::text(r.get(), p.first.c_str()));
             t.parent_item = item;
             t.child_item = cbom::text(r.get(), "CHILD_ITEM");
             t.parent_tag = tag;

@@ -12,8 +12,10 @@
 // The three classes are given by name (the option class, the tag class, the
 // structure link class); their shapes are read from the class structure:
 // the option class references the item class twice (first the generic item,
-// then the option item), the tag class references the structure link, and
-// the structure link references the item class twice (parent, child).
+// then the option item), the tag class names the structure link (by
+// references to it, else by attributes named like the link's key
+// attributes), and the structure link references the item class twice
+// (parent, child).
 //
 // A path runs from the selected node (element 0) up to the root (last); each
 // node holds its item's values and its link's values, and its tag. The
@@ -99,6 +101,10 @@ struct TagStore {
     virtual short delete_options(const std::string &item, const std::string &tag) = 0;
 };
 short delete_tag(TagStore &store, const std::string &tag, const std::string &item_key);
+
+// The tag class's attributes that name the structure link, each with the
+// link attribute it stands for.
+short tag_link_refs(const Classes &cls, std::vector<std::pair<std::string, std::string>> &out);
 
 // A new tag drawn from the option class's OPTION_TAG mask.
 short new_tag(const Classes &cls, std::string &tag);

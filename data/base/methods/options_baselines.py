@@ -29,14 +29,12 @@ DICTIONARY = [
     ("STitSlctTag", "Select the tag"),
 ]
 
-# The option class names the generic item and the option item; the tag class
-# names the structure link it belongs to; a baseline link names its parent
-# and child document revisions and its baseline.
+# The option class names the generic item and the option item; a baseline
+# link names its parent and child document revisions and its baseline. (The
+# tag class names its structure link by the link's key attributes; it is no
+# reference, so that a new tree type copies the tag class only once.)
 REFERENCES = [
     ("GENERIC_OPTION", [(1, [("GENERIC_ITEM", "ITEM", "ITEM_KEY")]), (2, [("ITEM_KEY", "ITEM", "ITEM_KEY")])]),
-    ("TAG_PS_DEF", [(1, [("PARENT_ITEM", "ITEM_PS_DEF", "PARENT_ITEM"),
-                         ("PARENT_REVISION", "ITEM_PS_DEF", "PARENT_REVISION"),
-                         ("CHILD_ITEM", "ITEM_PS_DEF", "CHILD_ITEM"), ("FIND_NO", "ITEM_PS_DEF", "FIND_NO")])]),
     ("BASELINE_TREE", [(1, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")]),
                        (2, [("DOC_KEY1", "DOC", "DOC_KEY"), ("REVISION1", "DOC", "REVISION")]),
                        (3, [("BASELINE_ID", "BASELINE", "BASELINE_ID")])]),
