@@ -22,6 +22,9 @@ METHODS = [
     ("ObsoleteItem", 0, "Switches an item revision between obsolete and active"),
     ("CheckValidation", 0, "Checks the validity of an item's or a document's structure"),
     ("NTAddCond", 0, "Turns the check boxes of a panel into a notes condition"),
+    # Generic items in as-built trees.
+    ("BuiltOption", 0, "Resolves the selected generic node to one of its options"),
+    ("BuiltChangeTag", 0, "Sets the tree's option tag and resolves its generic nodes"),
 ]
 
 DICTIONARY = [
