@@ -2,6 +2,8 @@
 // the list, date, title and status methods of the baseline frames.
 #include "product/baseline.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -278,10 +280,10 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
     MethCtx *inv = gmth::invoking_ctx(ctx);
     std::string cond;
     if (inv) {
-        // The invoking method's condition comes from its metadata option
-        // text; a PARAM value is taken only as written by the list builders.
+        // SQL text is taken only from the invoking method's option text (its
+        // metadata), never from PARAM, which panel values can fill.
         std::string v;
-        if (gmth::option(inv, "ADD_COND", 2, v) == 1 && !gmth::rtrim(v).empty())
+        if (gmth::option(inv, "ADD_COND", 0, v) == 1 && !gmth::rtrim(v).empty())
             cond = gmth::rtrim(v) + " AND ";
     }
     const std::string fro = opt(ctx, "FRM_OBJ", 2);
@@ -329,7 +331,9 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (inv->row_count != 1 || !inv->row_ids || FRM_GetRowNoByRowID(invoking, inv->row_ids[0], &row) != 1 || row < 0)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
     const std::string link_cls = opt(ctx, "LINK_CLASS"), trg = opt(ctx, "TRG");
-    if (link_cls.empty() || trg.empty() || !classref::known_class(link_cls.c_str()))
+    const bool trg_name = !trg.empty() && trg.size() <= 32 &&
+        std::all_of(trg.begin(), trg.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    if (link_cls.empty() || !trg_name || !classref::known_class(link_cls.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, "BASEInitMeth"), short(3);
     classref::Group parent, child;
     if (classref::parent_child(link_cls.c_str(), kDocClass, parent, child) != 1 || parent.size() < 2 ||

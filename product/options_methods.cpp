@@ -488,10 +488,11 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != 1)
         return end(3);
     std::vector<std::string> except;
-    std::istringstream words(opt(ctx, "IDENT_EXCEPTION", 2));
+    // Both widen what a delete removes or asks: from the method's own options only.
+    std::istringstream words(opt(ctx, "IDENT_EXCEPTION"));
     for (std::string w; words >> w;)
         except.push_back(w);
-    const bool noquest = gmth::has_option(ctx, "NOQUEST", 2);
+    const bool noquest = gmth::has_option(ctx, "NOQUEST", 0);
     for (int32_t id : selected_rows(ctx, group)) {
         int32_t row = -1;
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) != 1 || row < 0)

@@ -20,12 +20,15 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/entity.h"
+#include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "product/copybom_db.h"
 #include "testsupport/frame_objects.h"
@@ -213,6 +216,48 @@ TEST_F(Baselines, ATopDocumentWithoutChildrenRollsTheWholeBaselineBack)
     EXPECT_NE(std::find(got.begin(), got.end(), "W-0103-COMM-TRANS_ROLLBACK"), got.end());
     EXPECT_TRUE(rows("SELECT BASELINE_ID FROM BASELINE").empty());
     EXPECT_TRUE(rows("SELECT DOC_KEY FROM BASELINE_TREE").empty());
+}
+
+TEST_F(Baselines, TheDateConditionJoinsOnlyTheInvokingMethodsOwnCondition)
+{
+    baseline("BL4", kDay);
+    Set *parent_cld = SetCreate("CLD"), *cld = SetCreate("CLD");
+    // Typed text that reached the opener's PARAM is no SQL of the next query.
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("ADD_COND='1=1 OR DOC_KEY IS NOT NULL'", parent_cld, "PARAM"), 1);
+    MethCtx opener{};
+    opener.frame = frame_;
+    opener.target = obj("BASE_PANEL");
+    opener.cld = parent_cld;
+    opener.position = -1;
+    FrmFrame *child = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(child->FRM_ID, "BASELINE_DOC_SLCT");
+    child->parent = frame_;
+    child->invocation_ctx = &opener;
+    MethCtx ctx{};
+    ctx.frame = child;
+    ctx.cld = cld;
+    ctx.options = "";
+    ctx.position = -1;
+    struct Case {
+        const char *opener_options;
+        std::string cond;
+    };
+    const std::string dates = "DATE_EFF_FROM <= 20240601 AND DATE_EFF_THRU > 20240601";
+    for (const Case &c : {Case{"", dates}, Case{"ADD_COND='STATUS = 7'", "STATUS = 7 AND " + dates}}) {
+        opener.options = c.opener_options;
+        EXPECT_EQ(METH_FindFunctionAddress("BASEAddPrepare")(&ctx, 0), 1);
+        DataObj *param = SetGetAddressByName(cld, "PARAM");
+        ASSERT_NE(param, nullptr);
+        short idx = -1;
+        const void *v = MDscFindValue(ObjGetMDsc(param), "ADD_COND", &idx);
+        ASSERT_GE(idx, 0);
+        EXPECT_EQ(str_rtrimmed(static_cast<const char *>(v)), c.cond) << c.opener_options;
+    }
+    child->invocation_ctx = nullptr;
+    child->parent = nullptr;
+    FRM_Free(0, child, 1);
+    SetFree(cld, 1);
+    SetFree(parent_cld, 1);
 }
 
 TEST(BaselineRules, EffectAtTheBaselineDateAndTitleJoin)
