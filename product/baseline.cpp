@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
+#include "db/objdesig.h"
 #include "db/objget.h"
 #include "db/objins.h"
 #include "gui/currobj.h"
@@ -28,9 +30,11 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
+#include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_title.h"
 #include "methods/gen_method_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
@@ -340,7 +344,9 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
         child.size() < 2)
         return 3;
     const std::string base_cls = gmth::rtrim(invoking->base_class);
-    const std::string doc_cls = ctx->target ? gmth::rtrim(ctx->target->base_class) : kDocClass;
+    std::string doc_cls = ctx->target ? gmth::rtrim(ctx->target->base_class) : std::string();
+    if (doc_cls.empty())
+        doc_cls = kDocClass;
     MDscOwner base_ident, doc_ident;
     void *b1 = nullptr, *b2 = nullptr;
     if (MDscCreateIdentObj(base_ident.out(), 0, 1, &b1, base_cls.c_str(), 0) != 1 ||
@@ -392,6 +398,65 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
         return 3;
     rc = FRM_CurrObjSet(ctx->frame, base_cls.c_str(), entity);
     ObjFree(entity, 1);
+    return rc;
+}
+
+short BASE_InitTitle(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BASE_InitTitle");
+    MethCtx *inv = gmth::invoking_ctx(ctx);
+    // Each option from this method, else from the method that opened the frame.
+    auto either = [&](const char *name) {
+        std::string v = opt(ctx, name, 2);
+        return v.empty() && inv ? opt(inv, name, 2) : v;
+    };
+    std::string field = either("DSGN_FLD");
+    if (field.empty())
+        field = "DSGN_FLD";
+    const std::string tmpl_key = either("TMPL"), descr = either("DESCR_NAME");
+    std::string tmpl;
+    if (!tmpl_key.empty()) {
+        char text[257] = "";
+        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? gmth::rtrim(text) : tmpl_key;
+    }
+    FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
+    const std::string cls = invoking ? gmth::rtrim(invoking->base_class) : std::string();
+    DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
+    if (!object)
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()), short(3);
+    char *text = nullptr;
+    short rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
+                                      descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
+    std::string designation = text ? gmth::rtrim(text) : "";
+    std::free(text);
+    if (rc != 1)
+        return rc;
+    if (designation.size() > 80)
+        designation.resize(80);
+    if (ctx->target) {
+        FRM_Fro_SetValueByID(ctx->target, field.c_str(), designation.c_str(), -1, 1);
+        for (short i = 0; i < ctx->target->field_count; ++i)
+            if (gmth::rtrim(ctx->target->fields[i].id) == field)
+                std::snprintf(ctx->target->fields[i].title, sizeof ctx->target->fields[i].title, "%s",
+                              designation.c_str());
+    }
+    if (ctx->cld && set_param(ctx->cld, "OBJ_DSGN", designation) != 1)
+        return 3;
+    // The frame's title line, when the frame has one.
+    char *title_key = nullptr, *title_field = nullptr, *icon = nullptr;
+    if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == 1) {
+        const std::string tit_obj = either("TIT_OBJ");
+        FrmObject *panel = tit_obj.empty() ? ctx->target : FRM_GetObjByID(tit_obj.c_str(), ctx->frame);
+        const std::string name = title_field ? gmth::rtrim(title_field) : "TITLE";
+        bool has_title = false;
+        for (short i = 0; panel && i < panel->field_count && !has_title; ++i)
+            has_title = gmth::rtrim(panel->fields[i].id) == name;
+        if (has_title)
+            rc = DCOM_Gen_TitleInit(ctx, cls.c_str(), title_key, title_field, icon, panel);
+    }
+    std::free(title_key);
+    std::free(title_field);
+    std::free(icon);
     return rc;
 }
 
@@ -534,6 +599,7 @@ const MethTable baseline_method_table[] = {
     {"BASEAddPrepare", reinterpret_cast<void *>(&BASE_AddPrepare)},
     {"InitDateCurrent", reinterpret_cast<void *>(&BASE_InitDateCurrent)},
     {"BASEInitMeth", reinterpret_cast<void *>(&BASE_InitMeth)},
+    {"BASEInitTitle", reinterpret_cast<void *>(&BASE_InitTitle)},
     {"BASE_NoBsIniTit", reinterpret_cast<void *>(&BASE_NoBaseInitTitle)},
     {"BASE_UpdMaintScr", reinterpret_cast<void *>(&BASE_UpdMaintScr)},
     {"BLCheckStatus", reinterpret_cast<void *>(&BASE_CheckStatus)},

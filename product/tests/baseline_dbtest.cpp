@@ -260,6 +260,72 @@ TEST_F(Baselines, TheDateConditionJoinsOnlyTheInvokingMethodsOwnCondition)
     SetFree(parent_cld, 1);
 }
 
+TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
+{
+    baseline("BL5", kDay);
+    top("P");
+    ASSERT_EQ(save(), 1);
+    // The baselines list with BL5 selected opens the documents frame.
+    FrmFrame *list_frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(list_frame->FRM_ID, "BASELINE_LIST_FRM");
+    list_frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &list = testframe::fill_object(list_frame, "BASELINE_LIST",
+                                             {BoundField{"BASELINE_ID", KDT_STR_TYPE, 15, "BASELINE_ID", "BASELINE"}},
+                                             {.kind = 1, .max_rows = 5, .base_class = "BASELINE"});
+    ASSERT_EQ(FRM_CreateInternObject(list_frame, &list), 1);
+    MDscOwner row;
+    MDscAddEl(row.out(), 1, "BASELINE_ID", KDT_STR_TYPE, 15, 0, "BL5");
+    ASSERT_EQ(FRM_Tbl_AddRow(&list, row.d, 0, 1, 0), 1);
+    int32_t ids[] = {1};
+    Set *list_cld = SetCreate("CLD"), *cld = SetCreate("CLD");
+    MethCtx opener{};
+    opener.frame = list_frame;
+    opener.target = &list;
+    opener.cld = list_cld;
+    opener.row_ids = ids;
+    opener.row_count = 1;
+    opener.position = 0;
+    FrmFrame *docs = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(docs->FRM_ID, "BASELINE_DOCS");
+    docs->parent = list_frame;
+    docs->invocation_ctx = &opener;
+    docs->invoking_obj = &list;
+    docs->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &head = testframe::fill_object(docs, "BASE_HEAD", {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}});
+    ASSERT_EQ(FRM_CreateInternObject(docs, &head), 1);
+    MethCtx ctx{};
+    ctx.frame = docs;
+    ctx.target = &head;
+    ctx.cld = cld;
+    ctx.options = "LINK_CLASS=BASELINE_TREE,TRG=D";
+    ctx.position = -1;
+    EXPECT_EQ(METH_FindFunctionAddress("BASEInitMeth")(&ctx, 0), 1) << testing::PrintToString(codes());
+    // The documents of BL5: those that are a parent or a child of one of its links.
+    std::string cond;
+    if (DataObj *param = SetGetAddressByName(cld, "PARAM")) {
+        short idx = -1;
+        const void *v = MDscFindValue(ObjGetMDsc(param), "ADD_COND", &idx);
+        cond = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
+    }
+    std::vector<std::string> listed;
+    for (const auto &r : rows("SELECT D.DOC_KEY FROM DOC D WHERE " + cond + " ORDER BY D.DOC_KEY"))
+        listed.push_back(r[0]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"C1", "C2", "G", "P"})) << cond;
+    // The baseline became the frame's current object and names the frame.
+    ctx.options = "";
+    EXPECT_EQ(METH_FindFunctionAddress("BASEInitTitle")(&ctx, 0), 1) << testing::PrintToString(codes());
+    const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByName("DSGN_FLD", nullptr, nullptr, &head));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(std::string(shown).find("BL5"), std::string::npos) << shown;
+    docs->invocation_ctx = nullptr;
+    docs->invoking_obj = nullptr;
+    docs->parent = nullptr;
+    FRM_Free(0, docs, 1);
+    FRM_Free(0, list_frame, 1);
+    SetFree(cld, 1);
+    SetFree(list_cld, 1);
+}
+
 TEST(BaselineRules, EffectAtTheBaselineDateAndTitleJoin)
 {
     struct Case {

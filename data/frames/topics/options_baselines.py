@@ -134,8 +134,11 @@ def add(pkg):
     pkg.FRAMES.append(Frame("BASELINE_DOCS", "T_BASE_DOCS", [
         Obj("BASE_DOCS", LIST, [Field("*", 5)], base_class="DOC", h=300, select_mode=4,
             events=[Event(OPEN, "BaseDocsInit")]),
-        Obj("BASE_DOCS_BTNS", BUTTONS, [close()], y=310, h=40),
-    ], w=900, h=360, default_obj="BASE_DOCS"))
+        # After the list made the baseline current: its designation on top.
+        Obj("BASE_DOCS_HEAD", PANEL, [Field("DSGN_FLD", TEXT_EDIT, "F_BASELINE", length=80, access=0)], y=310, h=30,
+            events=[Event(OPEN, "BASEInitTitle")]),
+        Obj("BASE_DOCS_BTNS", BUTTONS, [close()], y=340, h=40),
+    ], w=900, h=390, default_obj="BASE_DOCS"))
     pkg.COMPOSITES.append(("BaseDocsInit", "The documents of the chosen baseline", 0, [
         ("BASEInitMeth", "LINK_CLASS=BASELINE_TREE,TRG=DOC"), ("ClassListLoad", " ")]))
 
@@ -156,6 +159,7 @@ def add(pkg):
         "B_TOP_DOCS": "Top documents",
         "B_TAKE": "Take",
         "F_TAG": "Tag",
+        "F_BASELINE": "Baseline",
         "T_OPTIONS": "Options of the generic item",
         "T_OPTION_ADD": "Option items",
         "T_OPTION_TAGS": "Option tags",
