@@ -269,6 +269,54 @@ TEST_F(Options, TheOptionMethodRunsOnTheBrowserPath)
     EXPECT_NE(shown[0].find("Item O1"), std::string::npos);
 }
 
+TEST_F(Options, SettingANodesTagReplacesWhatHungBelowItsOldTag)
+{
+    tag_row("A", "B", "0010", "R", "T1");
+    tag_row("B", "D", "0010", "T1", "T2");
+    tag_row("B", "E", "0020", "T5", "X");
+    option_row("D", "T2", "O1");
+    commit_seed();
+    ASSERT_EQ(OPTN_RegisterMethods(), 1);
+    frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(frame_->FRM_ID, "BROWSER");
+    frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+    FrmObject &panel = testframe::fill_object(frame_, "ROOT_PANEL", {testframe::Field{"TAG_VALUE", KDT_STR_TYPE, 15}});
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+    ASSERT_EQ(FRM_Fro_SetValueByID(obj("ROOT_PANEL"), "TAG_VALUE", "R", -1, 0), 1);
+    FrmObject &brows = testframe::fill_object(frame_, "BROWS", {testframe::Field{"ITEM_KEY", KDT_STR_TYPE, 38}});
+    ASSERT_EQ(FRM_CreateInternObject(frame_, &brows), 1);
+    // B selected below A.
+    static Path path;
+    path.clear();
+    path.push_back({node("B", "0010"), ""});
+    path.push_back({node("A", ""), ""});
+    frm_kit().brow_parent_list = [](FrmObject *, Array **out) -> short {
+        Array *a = nullptr;
+        if (ArrayCreateAdv(&a, path[0].values.get(), 0, 0, nullptr, 0, 0) != 1)
+            return 3;
+        for (const auto &n : path)
+            ArrayAddRow(a, n.values.get(), 0);
+        *out = a;
+        return 1;
+    };
+    static std::vector<std::string> offered;
+    optn_ui().choose = [](const std::vector<std::string> &choices, const std::string &, std::string &chosen) {
+        offered = choices;
+        chosen = "T5";
+        return short(1);
+    };
+    MethCtx ctx{};
+    ctx.frame = frame_;
+    ctx.target = obj("BROWS");
+    ctx.options = "TAG_OBJ=ROOT_PANEL,TAG_FLD=TAG_VALUE,ITEM_TREE=ITEM_PS_DEF,TAG_TREE=TAG_PS_DEF";
+    ctx.position = -1;
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(METH_FindFunctionAddress("SetSubTag")(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(offered, (std::vector<std::string>{"T1", "T5"}));
+    EXPECT_EQ(tag_rows(), (std::set<std::string>{"A>B:R>T5", "B>E:T5>X"}));
+    EXPECT_TRUE(options_of("D").empty());
+}
+
 TEST_F(Options, DeletingATagDeletesBelowItButNotWhatIsStillUsed)
 {
     // A:R -> B:T1 -> D:T2 with options under T2; "*" sets are kept.
