@@ -21,6 +21,7 @@
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
+#include "db/from_meta.h"
 #include "db/objdesc.h"
 #include "db/objdesig.h"
 #include "db/objget.h"
@@ -35,6 +36,7 @@
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_title.h"
+#include "meta/objects/linksvc.h"
 #include "methods/gen_method_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
@@ -401,51 +403,33 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     return rc;
 }
 
-short BASE_InitTitle(MethCtx *ctx, uint16_t)
+namespace {
+
+// Each option from this method, else from the method that opened the frame.
+std::string either(MethCtx *ctx, const char *name)
 {
-    TraceScope trace("BASE_InitTitle");
     MethCtx *inv = gmth::invoking_ctx(ctx);
-    // Each option from this method, else from the method that opened the frame.
-    auto either = [&](const char *name) {
-        std::string v = opt(ctx, name, 2);
-        return v.empty() && inv ? opt(inv, name, 2) : v;
-    };
-    std::string field = either("DSGN_FLD");
-    if (field.empty())
-        field = "DSGN_FLD";
-    const std::string tmpl_key = either("TMPL"), descr = either("DESCR_NAME");
-    std::string tmpl;
-    if (!tmpl_key.empty()) {
-        char text[257] = "";
-        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? gmth::rtrim(text) : tmpl_key;
-    }
-    FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
-    const std::string cls = invoking ? gmth::rtrim(invoking->base_class) : std::string();
-    DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
-    if (!object)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()), short(3);
-    char *text = nullptr;
-    short rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
-                                      descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
-    std::string designation = text ? gmth::rtrim(text) : "";
-    std::free(text);
-    if (rc != 1)
-        return rc;
-    if (designation.size() > 80)
-        designation.resize(80);
-    if (ctx->target) {
-        FRM_Fro_SetValueByID(ctx->target, field.c_str(), designation.c_str(), -1, 1);
-        for (short i = 0; i < ctx->target->field_count; ++i)
-            if (gmth::rtrim(ctx->target->fields[i].id) == field)
-                std::snprintf(ctx->target->fields[i].title, sizeof ctx->target->fields[i].title, "%s",
-                              designation.c_str());
-    }
-    if (ctx->cld && set_param(ctx->cld, "OBJ_DSGN", designation) != 1)
-        return 3;
-    // The frame's title line, when the frame has one.
+    std::string v = opt(ctx, name, 2);
+    return v.empty() && inv ? opt(inv, name, 2) : v;
+}
+
+void set_field_text(FrmObject *panel, const std::string &field, const std::string &text)
+{
+    if (!panel)
+        return;
+    FRM_Fro_SetValueByID(panel, field.c_str(), text.c_str(), -1, 1);
+    for (short i = 0; i < panel->field_count; ++i)
+        if (gmth::rtrim(panel->fields[i].id) == field)
+            std::snprintf(panel->fields[i].title, sizeof panel->fields[i].title, "%s", text.c_str());
+}
+
+// The frame's title line, when the frame has one, for the class.
+short frame_title(MethCtx *ctx, const std::string &cls)
+{
+    short rc = 1;
     char *title_key = nullptr, *title_field = nullptr, *icon = nullptr;
     if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == 1) {
-        const std::string tit_obj = either("TIT_OBJ");
+        const std::string tit_obj = either(ctx, "TIT_OBJ");
         FrmObject *panel = tit_obj.empty() ? ctx->target : FRM_GetObjByID(tit_obj.c_str(), ctx->frame);
         const std::string name = title_field ? gmth::rtrim(title_field) : "TITLE";
         bool has_title = false;
@@ -458,6 +442,103 @@ short BASE_InitTitle(MethCtx *ctx, uint16_t)
     std::free(title_field);
     std::free(icon);
     return rc;
+}
+
+// The designation of the frame's current object of cls into the designation
+// field and OBJ_DSGN, then the frame title for title_cls.
+short designation_title(MethCtx *ctx, const std::string &cls, const std::string &title_cls, std::string &field)
+{
+    field = either(ctx, "DSGN_FLD");
+    if (field.empty())
+        field = "DSGN_FLD";
+    const std::string tmpl_key = either(ctx, "TMPL"), descr = either(ctx, "DESCR_NAME");
+    std::string tmpl;
+    if (!tmpl_key.empty()) {
+        char text[257] = "";
+        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? gmth::rtrim(text) : tmpl_key;
+    }
+    DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
+    if (!object)
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, cls.c_str()), short(3);
+    char *text = nullptr;
+    short rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
+                                      descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
+    std::string designation = text ? gmth::rtrim(text) : "";
+    std::free(text);
+    if (rc != 1)
+        return rc;
+    if (designation.size() > 80)
+        designation.resize(80);
+    set_field_text(ctx->target, field, designation);
+    if (ctx->cld && set_param(ctx->cld, "OBJ_DSGN", designation) != 1)
+        return 3;
+    return frame_title(ctx, title_cls);
+}
+
+} // namespace
+
+short BASE_InitTitle(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BASE_InitTitle");
+    FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
+    const std::string cls = invoking ? gmth::rtrim(invoking->base_class) : std::string();
+    std::string field;
+    return designation_title(ctx, cls, cls, field);
+}
+
+short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BASE_LnkInitTitle");
+    char link[33] = "", trg[33] = "", src[33] = "";
+    short rc = DCOM_Link_GetParam(ctx, link, trg, src);
+    if (rc != 1)
+        return rc;
+    // The member classes by basic alias ("M1", "M2" ...) in reference order.
+    std::vector<std::string> members;
+    ClassStructure *st = nullptr;
+    if (get_class_structure(link, &st) != 1 || !st)
+        return 3;
+    std::vector<short> groups;
+    for (int16_t i = 0; i < st->count; ++i) {
+        const std::string ref = gmth::rtrim(st->attrs[i].CLASS_REFERENCE);
+        if (ref.empty() || std::find(groups.begin(), groups.end(), st->attrs[i].ATTR_REF_GROUP) != groups.end())
+            continue;
+        groups.push_back(st->attrs[i].ATTR_REF_GROUP);
+        members.push_back(ref);
+    }
+    auto member = [&](const char *alias) {
+        const long n = (alias[0] == 'M' || alias[0] == 'm') ? std::strtol(alias + 1, nullptr, 10) : 0;
+        return n >= 1 && static_cast<size_t>(n) <= members.size() ? members[static_cast<size_t>(n - 1)] : std::string();
+    };
+    const std::string target_cls = member(trg), source_cls = member(src);
+    if (target_cls.empty() || source_cls.empty())
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), short(3);
+    const std::string descr = either(ctx, "DESCR_NAME");
+    if (!descr.empty()) {
+        MDscOwner all;
+        void *b = nullptr;
+        short idx = -1;
+        if (MDscCreateDBObj(all.out(), 0, 1, &b, 0, source_cls.c_str()) == 1)
+            MDscFindValue(all.d, descr.c_str(), &idx);
+        if (idx < 0)
+            return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DESCR_NAME"), short(3);
+    }
+    std::string field;
+    if ((rc = designation_title(ctx, source_cls, target_cls, field)) != 1)
+        return rc;
+    // The header of the invoking frame names what this frame lists.
+    FrmFrame *up = ctx->frame ? ctx->frame->parent : nullptr;
+    FrmObject *header = up ? FRM_GetObjByID((gmth::rtrim(up->FRM_ID) + "_HEADER").c_str(), up) : nullptr;
+    std::string text;
+    for (short i = 0; header && i < header->field_count; ++i)
+        if (gmth::rtrim(header->fields[i].id) == field)
+            text = gmth::rtrim(header->fields[i].title);
+    if (!header)
+        return 1;
+    if (text.size() > 80)
+        text.resize(80);
+    set_field_text(ctx->target, field + "1", text);
+    return frame_title(ctx, target_cls);
 }
 
 std::string BASE_JoinTitleValues(const std::string *values, int count)
@@ -600,6 +681,7 @@ const MethTable baseline_method_table[] = {
     {"InitDateCurrent", reinterpret_cast<void *>(&BASE_InitDateCurrent)},
     {"BASEInitMeth", reinterpret_cast<void *>(&BASE_InitMeth)},
     {"BASEInitTitle", reinterpret_cast<void *>(&BASE_InitTitle)},
+    {"BASE_LnkInitTit", reinterpret_cast<void *>(&BASE_LnkInitTitle)},
     {"BASE_NoBsIniTit", reinterpret_cast<void *>(&BASE_NoBaseInitTitle)},
     {"BASE_UpdMaintScr", reinterpret_cast<void *>(&BASE_UpdMaintScr)},
     {"BLCheckStatus", reinterpret_cast<void *>(&BASE_CheckStatus)},

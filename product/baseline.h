@@ -8,6 +8,7 @@
 // InitDateCurrent  BASE_InitDateCurrent
 // BASEInitMeth     BASE_InitMeth
 // BASEInitTitle    BASE_InitTitle
+// BASE_LnkInitTit  BASE_LnkInitTitle
 // BASE_NoBsIniTit  BASE_NoBaseInitTitle
 // BASE_UpdMaintScr BASE_UpdMaintScr
 // BLCheckStatus    BASE_CheckStatus
@@ -47,6 +48,7 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group);
 short BASE_InitDateCurrent(MethCtx *ctx, uint16_t group);
 short BASE_InitMeth(MethCtx *ctx, uint16_t group);
 short BASE_InitTitle(MethCtx *ctx, uint16_t group);
+short BASE_LnkInitTitle(MethCtx *ctx, uint16_t group);
 short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t group);
 short BASE_UpdMaintScr(MethCtx *ctx, uint16_t group);
 short BASE_CheckStatus(MethCtx *ctx, uint16_t group);

@@ -268,11 +268,15 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     // The baselines list with BL5 selected opens the documents frame.
     FrmFrame *list_frame = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
     std::strcpy(list_frame->FRM_ID, "BASELINE_LIST_FRM");
-    list_frame->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    list_frame->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
     FrmObject &list = testframe::fill_object(list_frame, "BASELINE_LIST",
                                              {BoundField{"BASELINE_ID", KDT_STR_TYPE, 15, "BASELINE_ID", "BASELINE"}},
                                              {.kind = 1, .max_rows = 5, .base_class = "BASELINE"});
     ASSERT_EQ(FRM_CreateInternObject(list_frame, &list), 1);
+    FrmObject &header = testframe::fill_object(list_frame, "BASELINE_LIST_FRM_HEADER",
+                                               {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}});
+    std::strcpy(header.fields[0].title, "Baselines of the plant");
+    ASSERT_EQ(FRM_CreateInternObject(list_frame, &header), 1);
     MDscOwner row;
     MDscAddEl(row.out(), 1, "BASELINE_ID", KDT_STR_TYPE, 15, 0, "BL5");
     ASSERT_EQ(FRM_Tbl_AddRow(&list, row.d, 0, 1, 0), 1);
@@ -291,7 +295,9 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     docs->invocation_ctx = &opener;
     docs->invoking_obj = &list;
     docs->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
-    FrmObject &head = testframe::fill_object(docs, "BASE_HEAD", {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}});
+    FrmObject &head = testframe::fill_object(
+        docs, "BASE_HEAD",
+        {testframe::Field{"DSGN_FLD", KDT_STR_TYPE, 80}, testframe::Field{"DSGN_FLD1", KDT_STR_TYPE, 80}});
     ASSERT_EQ(FRM_CreateInternObject(docs, &head), 1);
     MethCtx ctx{};
     ctx.frame = docs;
@@ -317,6 +323,12 @@ TEST_F(Baselines, TheDocumentsFrameOfABaselineListsItsDocumentsAndNamesIt)
     const char *shown = static_cast<const char *>(FRM_Pnl_GetValueByName("DSGN_FLD", nullptr, nullptr, &head));
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(std::string(shown).find("BL5"), std::string::npos) << shown;
+    // A frame of linked objects: the source's designation and the opener's header.
+    ctx.options = "LNK_CL=BASELINE_TREE,TRG=M2,SRC=M3";
+    EXPECT_EQ(METH_FindFunctionAddress("BASE_LnkInitTit")(&ctx, 0), 1) << testing::PrintToString(codes());
+    const char *header_text = static_cast<const char *>(FRM_Pnl_GetValueByName("DSGN_FLD1", nullptr, nullptr, &head));
+    ASSERT_NE(header_text, nullptr);
+    EXPECT_EQ(str_rtrimmed(header_text), "Baselines of the plant");
     docs->invocation_ctx = nullptr;
     docs->invoking_obj = nullptr;
     docs->parent = nullptr;

@@ -16,6 +16,7 @@ METHODS = [
     ("InitDateCurrent", 0, "Puts today into the creation date"),
     ("BASEInitMeth", 0, "Lists the documents of the chosen baseline"),
     ("BASEInitTitle", 0, "Designation and title of the frame's baseline"),
+    ("BASE_LnkInitTit", 0, "Designation and title of a frame of linked objects"),
     ("BASE_NoBsIniTit", 0, "Fills a title field with values of the invoking panel"),
     ("BASE_UpdMaintScr", 0, "Puts the panel's record into the invoking list"),
     ("BLCheckStatus", 0, "Every selected row must be released or under change"),
