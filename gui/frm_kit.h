@@ -128,6 +128,9 @@ struct FrmKitHooks {
     short (*brow_find_node)(FrmObject *object, MDscEl *values) = nullptr;
     // The selected node takes the values (by field) and a new text.
     short (*brow_upd_selected)(FrmObject *object, MDscEl *values) = nullptr;
+    // A new Array of the node values from the selected node up to the root
+    // (the caller frees it).
+    short (*brow_parent_list)(FrmObject *object, Array **out) = nullptr;
 };
 
 // The process-wide hook table (empty until a kit fills it).

@@ -14,10 +14,13 @@
 #include "methods/rev_pick.h"
 #include "methods/sellist_prep_ref.h"
 #include "product/asbuilt_methods.h"
+#include "product/baseline.h"
 #include "product/browser_meth.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
+#include "product/obsolete.h"
+#include "product/options_methods.h"
 #include "product/refdes.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
@@ -53,6 +56,9 @@ short METH_RegisterAllMethods()
         PGRD_RegisterMethods,
         FRFS_RegisterMethods,
         HELP_RegisterMethods,
+        BASE_RegisterMethods,
+        OPTN_RegisterMethods,
+        OBSL_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

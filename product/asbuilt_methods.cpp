@@ -1,5 +1,6 @@
 // product/asbuilt_methods.cpp - the script methods of the as-built screens.
 #include "product/asbuilt_methods.h"
+#include "product/asbuilt_options.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -540,6 +541,8 @@ const MethTable asbuilt_method_table[] = {
     {"BuiltSnglUpd", reinterpret_cast<void *>(&BUILT_SnglUpd)},
     {"DelAsBuiltObj", reinterpret_cast<void *>(&BUILT_DelAsBuiltObj)},
     {"BuiltSetTag", reinterpret_cast<void *>(&BUILT_SetTag)},
+    {"BuiltOption", reinterpret_cast<void *>(&BUILT_Option)},
+    {"BuiltChangeTag", reinterpret_cast<void *>(&BUILT_ChangeTag)},
 };
 const short asbuilt_method_count = static_cast<short>(sizeof asbuilt_method_table / sizeof asbuilt_method_table[0]);
 

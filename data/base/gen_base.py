@@ -425,6 +425,17 @@ def topic_lists(folder, name):
 
 # Method rows of later capabilities: data/base/methods/<capability>.py, each with a METHODS list.
 METHODS += topic_lists("methods", "METHODS")
+# Their classes' references and key masks.
+for _cls, _refs in topic_lists("methods", "REFERENCES"):
+    REFERENCES[_cls] = _refs
+MASKS += topic_lists("methods", "MASKS")
+# User-defined type values: new types, or values added to a type above.
+for _name, _values in topic_lists("methods", "UDT_VALUES"):
+    _known = [v for n, v in UDTYPES if n == _name]
+    if _known:
+        _known[0].extend(_values)
+    else:
+        UDTYPES.append((_name, list(_values)))
 
 
 def method_row(entry):
@@ -440,6 +451,7 @@ def method_row(entry):
 # METHOD_ID holds 15 characters; a longer script name is reached through a
 # shorter method name (FUNCTION_NAME keeps the script name whole).
 METHOD_IDS = {"GetLinkClassBySuffix": "GetLinkClsBySuf"}
+METHOD_IDS.update(topic_lists("methods", "METHOD_IDS"))
 
 
 def method_id(name):

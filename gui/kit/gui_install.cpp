@@ -4,6 +4,7 @@
 #include "gui/frm_kit.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_display.h"
+#include "gui/kit/kit_tree.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void GUI_KitInstall()
     k.set_fld_visibility = GUI_SetFldVisibility;
     k.set_fld_unc_edit = set_fld_unc_edit;
     k.replace_frame = GUI_ReplaceFrame;
+    k.brow_parent_list = GUI_Brow_ParentList;
 
     FrmNfyArray &n = frm_nfy_defaults();
     n.entry[FRM_NFY_WIN] = GUI_Win_Nfy;

@@ -1,0 +1,216 @@
+// product/obsolete.cpp - obsolete marking, validity check with its report,
+// and the notes condition.
+#include "product/obsolete.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/process.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/setup.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_services_item.h"
+#include "methods/gen_method_util.h"
+#include "product/treecheck.h"
+
+namespace {
+
+constexpr const char *kDefaultViewer = "xdg-open";
+
+std::string opt(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    return gmth::option(ctx, name, 2, v) == 1 ? gmth::rtrim(v) : std::string();
+}
+
+bool present(const MethCtx *ctx, const char *name)
+{
+    return gmth::has_option(ctx, name, 2);
+}
+
+short spawn_argv(const std::vector<std::string> &argv)
+{
+    if (argv.empty() || argv[0].empty())
+        return 3;
+    std::vector<const char *> args;
+    for (const std::string &a : argv)
+        args.push_back(a.c_str());
+    args.push_back(nullptr);
+    return spawn_DOS(args[0], args.data()) == 1 ? short(1) : short(3);
+}
+
+// Asks whether to show a report and shows it on yes.
+short offer_report(const char *question, const char *area, const std::string &key, const std::string &name,
+                   const std::string &report)
+{
+    if (display_question(question, area, 3, key.c_str(), name.c_str(), report.c_str()) != 1)
+        return 1;
+    return OBSL_ShowReport(report);
+}
+
+} // namespace
+
+std::vector<std::string> OBSL_ViewerArgv(const std::string &report)
+{
+    char viewer[256] = "";
+    std::string program = kDefaultViewer;
+    if (STUP_GetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer - 1, nullptr) == 1 &&
+        !gmth::rtrim(viewer).empty())
+        program = gmth::rtrim(viewer);
+    return {program, report};
+}
+
+ObslLauncher &obsl_launcher()
+{
+    static ObslLauncher launcher = spawn_argv;
+    return launcher;
+}
+
+short OBSL_ShowReport(const std::string &report)
+{
+    return obsl_launcher()(OBSL_ViewerArgv(report));
+}
+
+short METH_ObsoleteItem(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ObsoleteItem");
+    const char *area = "Obsolete Item";
+    if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "OBSOLETE"))
+        return 5;
+    const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION");
+    const int obsolete = std::atoi(opt(ctx, "OBSOLETE").c_str());
+    const int answer = display_question("Q-0019-OBSOLETE-ITEM", area, 3, key.c_str(), rev.c_str(),
+                                        obsolete == 1 ? "from Obsolete to Active" : "to Obsolete");
+    if (answer != 1)
+        return static_cast<short>(answer);
+    short rc = DCOM_ObsoleteItem(key.c_str(), rev.c_str());
+    if (rc != 1)
+        return rc;
+    // The current row of the target list takes the new state.
+    if (!ctx->target || !ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count)
+        return 1;
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[ctx->position], &row) != 1 || row < 0)
+        return 1;
+    const int16_t state = static_cast<int16_t>(1 - obsolete);
+    MDscOwner value;
+    if (MDscAddEl(value.out(), 1, "GENERIC", KDT_SHORT_TYPE, 2, 0, &state) != 1)
+        return 3;
+    // Shown at once where the list has a window; the row's values in any case.
+    rc = ctx->target->widget ? FRM_Fro_UpdateEl(ctx->target, value.d, 0, "ITEM", row, 0)
+                             : FRM_MDscCopyClToRow(value.d, ctx->target, "ITEM", 0, row);
+    return rc == 5 ? short(1) : rc;
+}
+
+short METH_CheckValidation(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CheckValidation");
+    char *report = nullptr;
+    short rc = 1;
+    if (opt(ctx, "CLASS") == "DOC") {
+        const char *area = "Check Doc's Validity";
+        if (!present(ctx, "DOC_KEY") || !present(ctx, "REVISION"))
+            return 5;
+        const std::string key = opt(ctx, "DOC_KEY"), rev = opt(ctx, "REVISION");
+        std::string name = opt(ctx, "DOC_NAME");
+        if (name.empty())
+            name = "(No description)";
+        rc = DCHK_DocValidity(key.c_str(), rev.c_str(), name.c_str(), &report);
+        if (report) {
+            const std::string path = report;
+            std::free(report);
+            return offer_report("Q-0022-CHECK_DOC_VALID-FAILED", area, key, name, path);
+        }
+        if (rc != 1)
+            return rc;
+        mess_report("E-9141-CHECK_DOC_VALID-OK", area, 2, key.c_str(), rev.c_str());
+        return 1;
+    }
+    const char *area = "Check Validation";
+    if (!present(ctx, "ITEM_KEY") || !present(ctx, "REVISION") || !present(ctx, "ITEM_NAME"))
+        return 5;
+    const std::string key = opt(ctx, "ITEM_KEY"), rev = opt(ctx, "REVISION"), name = opt(ctx, "ITEM_NAME");
+    rc = DCOM_CheckValidation(key.c_str(), rev.c_str(), &report);
+    if (report) {
+        const std::string path = report;
+        std::free(report);
+        return offer_report("Q-0021-CHECK_VALID-FAILED", area, key, name, path);
+    }
+    if (rc != 1)
+        return rc;
+    mess_report("E-9140-CHECK_VALID-OK", area, 2, key.c_str(), name.c_str());
+    return 1;
+}
+
+short NOTE_AddCond(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("NOTE_AddCond");
+    const char *area = "Generic Method";
+    const std::string obj = opt(ctx, "FRM_OBJ"), fld = opt(ctx, "FRM_FLD");
+    FrmObject *panel = obj.empty() ? nullptr : FRM_GetObjByID(obj.c_str(), ctx->frame);
+    MDscEl *values =
+        panel && panel->internal && panel->internal->kind == OBJ_ENTITY ? ObjGetMDsc(panel->internal) : nullptr;
+    if (!values || fld.empty())
+        return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), short(3);
+    std::vector<std::string> names;
+    std::istringstream words(fld);
+    for (std::string w; words >> w;)
+        names.push_back(w);
+    std::vector<std::string> checked;
+    bool all = true;
+    for (const std::string &n : names) {
+        short idx = -1;
+        const void *v = MDscFindValue(values, n.c_str(), &idx);
+        if (idx < 0)
+            return 3;
+        int16_t on = 0;
+        if (v && values[idx].type == KDT_SHORT_TYPE)
+            std::memcpy(&on, v, sizeof on);
+        if (on == 1)
+            checked.push_back(n);
+        else
+            all = false;
+    }
+    if (all)
+        return DCOM_GEN_DeleteParam("ADD_COND", ctx->cld, "PARAM");
+    if (checked.empty())
+        return 1;
+    std::string cond;
+    for (const std::string &n : checked) {
+        const FrmField *field = nullptr;
+        for (short i = 0; i < panel->field_count && !field; ++i)
+            if (gmth::rtrim(panel->fields[i].id) == n)
+                field = &panel->fields[i];
+        if (!field)
+            return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), short(3);
+        if (!cond.empty())
+            cond += " OR ";
+        cond += gmth::rtrim(field->usage) + "=" + gmth::rtrim(field->id) + " ";
+    }
+    MDscOwner pair;
+    if (MDscAddEl(pair.out(), 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(cond.size() + 1), 0, cond.c_str()) != 1)
+        return 3;
+    return ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM");
+}
+
+const MethTable obsolete_method_table[] = {
+    {"ObsoleteItem", reinterpret_cast<void *>(&METH_ObsoleteItem)},
+    {"CheckValidation", reinterpret_cast<void *>(&METH_CheckValidation)},
+    {"NTAddCond", reinterpret_cast<void *>(&NOTE_AddCond)},
+};
+const short obsolete_method_count = static_cast<short>(sizeof obsolete_method_table / sizeof obsolete_method_table[0]);
+
+short OBSL_RegisterMethods()
+{
+    return METH_RegisterTable(obsolete_method_table, obsolete_method_count, METH_TABLE_A);
+}
