@@ -81,11 +81,13 @@ FrmObject *source_panel(const MethCtx *ctx, const MethCtx *from)
     return panel;
 }
 
+// The reference handling of the serial class (DELETE_SIGN); without a setup
+// value the most careful one: referencing objects refuse the change.
 short delete_sign(const std::string &cls, short *sign)
 {
     *sign = 0;
     if (STUP_GetValue("DELETE_SIGN", sign, KDT_SHORT_TYPE, 2, cls.c_str()) != 1 || *sign == KDT_EMPTY_SHORT)
-        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", kArea, 1, "DELETE_SIGN"));
+        *sign = 0;
     return 1;
 }
 
