@@ -363,7 +363,10 @@ short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
         return 3;
     if (effe::opt(ctx, "FROM", from_field) != 1 || effe::opt(ctx, "TO", to_field) != 1)
         return 5;
-    const int32_t row = ctx->row_ids[0] - 1;
+    // The chosen row by its id (ids are not positions once a list was refilled).
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != 1 || row < 0)
+        return 3;
     bool found = false;
     const std::string value = effe::row_text(list, row, effe::rtrim(from_field).c_str(), &found);
     if (!found)
@@ -371,5 +374,6 @@ short EFFE_EndItemOk(MethCtx *ctx, uint16_t)
     if (effe::panel_set_text(panel, effe::rtrim(to_field).c_str(), value) != 1)
         return 3;
     panel->pending = 1;
-    return FRM_Fro_Refresh(panel);
+    FRM_Fro_Refresh(panel); // shows it where the panel has a widget
+    return 1;
 }
