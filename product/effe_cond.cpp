@@ -200,7 +200,7 @@ short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
     if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != 1 || effe::rtrim(end_field).empty())
         end_field = "END_ITEM";
     effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
-    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), true);
     if (!panel)
         return 3;
     const std::string end_item = effe::panel_text(panel, effe::rtrim(end_field).c_str());

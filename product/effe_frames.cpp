@@ -144,8 +144,9 @@ short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
 short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("EFFE_SetCurObj");
-    char link_class[33] = "", target[200] = "", source[33] = "";
-    if (DCOM_Link_GetParam(ctx, link_class, target, source) != 1)
+    // SRC is what this method finds out: only the link class and the target.
+    char link_class[33] = "", target[200] = "";
+    if (DCOM_Link_GetParam(ctx, link_class, target, nullptr) != 1)
         return 3;
     char **aliases = nullptr;
     short alias_count = 0;

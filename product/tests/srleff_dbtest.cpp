@@ -286,4 +286,53 @@ TEST_F(Srleff, PanelOfTheSelectedLink)
     FRM_Free(0, f, 1);
 }
 
+struct ClassField {
+    const char *id;
+    short type;
+    short length;
+    const char *attr;
+    const char *cls;
+};
+
+TEST_F(Srleff, SourceObjectOfTheLink)
+{
+    // The item list the effectivity frame was opened from: its fields are
+    // ITEM attributes, so the chosen item is member M1 when M2 is listed.
+    third_ = new_frame("ITEMS", 1);
+    FrmObject &items = testframe::fill_object(third_, "ITEM_LIST",
+                                              std::initializer_list<ClassField>{
+                                                  {"ITEM_KEY", KDT_STR_TYPE, 38, "ITEM_KEY", "ITEM"},
+                                                  {"REVISION", KDT_STR_TYPE, 6, "REVISION", "ITEM"}},
+                                              {.kind = 1, .max_rows = 50, .base_class = "ITEM"});
+    ASSERT_EQ(FRM_CreateInternObject(third_, &items), 1);
+    add_row(&items, {{"ITEM_KEY", "B"}, {"REVISION", "A"}});
+    ArraySetCurrent(frm_array_of(&items), 0);
+    MethCtx opener = make("FrameDbOpen", "", third_, &items, "ITEM");
+    FrmFrame *f = new_frame("LINK_EFFE", 0);
+    f->invocation_ctx = &opener;
+    f->invoking_obj = &items;
+    MethCtx ctx = make("EFFESetObj", "LNK_CL=ITEM_PS_DEF,TRG=M2", f, nullptr, "ITEM_PS_DEF");
+    ASSERT_EQ(call(ctx), 1);
+    EXPECT_EQ(param(f->cld, "SRC_CL"), "ITEM");
+    EXPECT_EQ(param(f->cld, "SRC"), "M1");
+    EXPECT_EQ(param(f->cld, "TRG"), "M2");
+    EXPECT_EQ(param(f->cld, "LNK_CL"), "ITEM_PS_DEF");
+    EXPECT_EQ(param(f->cld, "OBJ_DSGN").front(), '\'');
+    DataObj *current = FRM_CurrObjGet(f, "ITEM", 1);
+    ASSERT_NE(current, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(MDscFindValue(static_cast<Entity *>(current)->descr, "ITEM_KEY", nullptr)),
+                 "B");
+    // Opened from a frame object without a member's class: reported.
+    f->invoking_obj = obj("RANGES");
+    MethCtx none = make("EFFESetObj", "LNK_CL=ITEM_PS_DEF,TRG=M2", f, nullptr, "ITEM_PS_DEF");
+    EXPECT_EQ(call(none), 3);
+    EXPECT_EQ(codes(), (V{"S-0020-COMM-CLASS_IS_NOT_RFRNCD"}));
+    f->invocation_ctx = nullptr;
+    f->invoking_obj = nullptr;
+    SetFree(f->cld, 1);
+    f->cld = nullptr;
+    FRM_CurrObjFreeAll(f);
+    FRM_Free(0, f, 1);
+}
+
 } // namespace
