@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/dates.h"
+#include "core/mess.h"
 #include "gui/currobj.h"
 
 namespace {
@@ -284,6 +285,79 @@ TEST_F(Srleff, PanelOfTheSelectedLink)
     SetFree(f->cld, 1);
     f->cld = nullptr;
     FRM_Free(0, f, 1);
+}
+
+int g_asked = 0;
+int g_answer = 1;
+int answer(const MessLine *, int)
+{
+    ++g_asked;
+    return g_answer;
+}
+
+TEST_F(Srleff, ChildAddedTwiceIsAskedFor)
+{
+    auto *saved = display_qst_int;
+    display_qst_int = answer;
+    struct Case {
+        const char *child;
+        int answer;
+        short rc;
+        int asked;
+    } cases[] = {
+        {"D", 1, 1, 0}, // A/A has no link to D: nothing to ask
+        {"B", 1, 1, 1}, // A/A -> B exists: go on after yes
+        {"B", 3, 3, 1}, // and stop after no
+    };
+    for (const Case &c : cases) {
+        set("PARENT_ITEM", "A");
+        set("PARENT_REVISION", "A");
+        set("CHILD_ITEM", c.child);
+        g_asked = 0;
+        g_answer = c.answer;
+        MethCtx ctx = make("EFFEChkNewChild", "", frame_, panel(), "ITEM_PS_DEF");
+        EXPECT_EQ(call(ctx), c.rc) << c.child << c.answer;
+        EXPECT_EQ(g_asked, c.asked) << c.child << c.answer;
+    }
+    display_qst_int = saved;
+}
+
+TEST_F(Srleff, RangeFrameFilledFromTheSelectedLink)
+{
+    // The frame with the part list of A/A (a list and the parent's panel).
+    third_ = new_frame("PART_LIST", 2);
+    FrmObject &links = testframe::fill_object(third_, "LINKS",
+                                              std::initializer_list<FieldSpec>{{"CHILD_ITEM", KDT_STR_TYPE, 38},
+                                                                               {"FIND_NO", KDT_STR_TYPE, 4}},
+                                              {.kind = 1, .max_rows = 50});
+    ASSERT_EQ(FRM_CreateInternObject(third_, &links), 1);
+    FrmObject &parent = testframe::fill_object(third_, "PARENT",
+                                               std::initializer_list<FieldSpec>{{"ITEM_KEY", KDT_STR_TYPE, 38},
+                                                                                {"REVISION", KDT_STR_TYPE, 6}},
+                                               {.kind = 0});
+    ASSERT_EQ(FRM_CreateInternObject(third_, &parent), 1);
+    FRM_Pnl_SetValueByID("ITEM_KEY", &parent, "A", 0);
+    FRM_Pnl_SetValueByID("REVISION", &parent, "A", 0);
+    add_row(&links, {{"CHILD_ITEM", "B"}, {"FIND_NO", "0010"}});
+    add_row(&links, {{"CHILD_ITEM", "C"}, {"FIND_NO", "0020"}});
+    int32_t ids[2] = {row_id(&links, 1), row_id(&links, 0)};
+    MethCtx opener = make("FrameDbOpen", "", third_, &links, "ITEM_PS_DEF");
+    opener.row_ids = ids;
+    opener.row_count = 1;
+    FRM_SetRowMark(&links, 1, 1, 1);
+    frame_->invocation_ctx = &opener;
+    const char *options = "LNK_CL=ITEM_PS_DEF,FRM_FLD_ID=PANEL,PANEL=PARENT,LBOX=LINKS";
+    ASSERT_EQ(run("EFFEFillRng", options), 1);
+    EXPECT_EQ(effe_text("CHILD_ITEM"), "C");
+    EXPECT_EQ(effe_text("FIND_NO"), "0020");
+    EXPECT_EQ(effe_text("PARENT_ITEM"), "A");
+    EXPECT_EQ(effe_text("PARENT_REVISION"), "A");
+    // Two rows chosen: refused.
+    opener.row_count = 2;
+    FRM_SetRowMark(&links, 0, 1, 1);
+    EXPECT_EQ(run("EFFEFillRng", options), 3);
+    EXPECT_EQ(codes(), (V{"E-3120-COMM-MUST_ONE_SELECTED"}));
+    frame_->invocation_ctx = &opener_;
 }
 
 struct ClassField {
