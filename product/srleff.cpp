@@ -266,8 +266,9 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
             free_rows(ranges);
             return 3;
         }
+        // An own copy: the row changes, and insertions may move the rows.
         MDscEl *before = nullptr;
-        if (FRM_Fro_UnloadEl(list, row, &before) != 1) {
+        if (ArrayCopyFromRow(frm_array_of(list), row, &before, 0, 1) != 1) {
             free_rows(ranges);
             return 3;
         }
@@ -286,7 +287,7 @@ short EFFE_DispalySerialLbox(MethCtx *ctx, uint16_t)
                 continue;
             }
             MDscOwner copy;
-            if (ArrayCopyFromRow(frm_array_of(list), row, copy.out(), 1, 1) != 1 ||
+            if (ArrayCopyFromRow(frm_array_of(list), row, copy.out(), 0, 1) != 1 ||
                 MDscCopyValues(copy.d, before, 0) != 1)
                 continue;
             if (FRM_Tbl_InsertRow(list, copy.d, 0, row + inserted + 1, 0, 0) != 1)

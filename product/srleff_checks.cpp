@@ -113,7 +113,7 @@ short EFFE_FillRngValues(MethCtx *ctx, uint16_t)
     if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != 1 || row < 0)
         return 3;
     ArraySetCurrent(frm_array_of(list), row);
-    ctx->position = static_cast<short>(row);
+    ctx->position = 0; // the first (and only) selected row
     MDscOwner values;
     if (FRM_Fro_UnloadEl(list, row, values.out()) != 1 ||
         MDscCopyValues(frm_entity_of(target)->descr, values.d, 0) != 1)
@@ -182,15 +182,19 @@ short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
             free_rows(links);
             return rc == 1 || rc == 5 ? 1 : 3;
         }
+        // The link's key into the record (the row's values are borrowed
+        // from the Array, which goes after the copy).
         MDscOwner link;
         rc = ArrayCopyFromRow(links, 0, link.out(), 1, 1) == 1 ? 1 : 3;
-        free_rows(links);
-        if (rc != 1 || copy_range_values(record.d, link.d) != 1)
-            return 3;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
-            const std::string v = value_text(link.d, name);
-            MDscSetValueType(record.d, name, KDT_STR_TYPE, 0, v.c_str());
+            const std::string v = rc == 1 ? value_text(link.d, name) : std::string();
+            if (rc == 1 && MDscSetValueType(record.d, name, KDT_STR_TYPE, 0, v.c_str()) != 1)
+                rc = 3;
         }
+        link.reset();
+        free_rows(links);
+        if (rc != 1)
+            return 3;
         rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
         if (rc != 1 && rc != 4)
             return 3;
