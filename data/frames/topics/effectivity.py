@@ -94,8 +94,6 @@ def add(pkg):
          [("EFFESerUpdt", "TYPE_SUFFIX=DEF,FRM_OBJ=%s,CLD_OBJ=OLD_RANGE" % det_pnl), ("FrameClose", "1")]),
         ("SrlRangeDelete", "Deletes the serial range and closes", 0,
          [("EFFESerDele", "TYPE_SUFFIX=DEF,FRM_OBJ=%s" % det_pnl), ("FrameClose", "1")]),
-        ("ItemEndItems", "End items of the chosen structure", 1,
-         [("AnalizeFro", "FRM_OBJ=ITEM_LIST"), ("FrameDbOpenPrm", "FRAME=END_ITEM_FRM,MODAL,TYPE_SUFFIX=DEF")]),
     ]
 
     # Where a user looks: an Effectivity pull-down of the main menu, and the
@@ -104,13 +102,16 @@ def add(pkg):
     pkg.MENU.append(MenuEntry("M_SRL_RANGES", "M_SRL_RANGES", "FrameDbOpen", "SRL_EFFCT_LIST_FRM", menu="EFFE_MENU"))
     pkg.MENU.append(MenuEntry("M_END_ITEMS", "M_END_ITEMS", "FrameDbOpenPrm", "FRAME=END_ITEM_FRM,SERIALIZED=1",
                               menu="EFFE_MENU"))
+    # The end items of the chosen item's ranges: its key and revision travel
+    # as options of the opening event (the list's selected row).
+    structure_end_items = "FRAME=END_ITEM_FRM,MODAL,TYPE_SUFFIX=DEF,ITEM_KEY=&FRO.ITEM_KEY,REVISION=&FRO.REVISION"
     for fr in pkg.FRAMES:
         if fr.id == "ITEM_LIST_FRM":
             for o in fr.objects:
                 if o.id == "ITEM_LIST_BTNS":
                     close = o.fields.pop()  # Close stays last
                     o.fields += [button("SRL_RANGES", "B_SRL_RANGES", "FrameDbOpen", "SRL_EFFCT_LIST_FRM", "ITEM_LIST"),
-                                 button("END_ITEMS", "B_END_ITEMS", "ItemEndItems", " ", "ITEM_LIST"), close]
+                                 button("END_ITEMS", "B_END_ITEMS", "FrameDbOpenPrm", structure_end_items, "ITEM_LIST"), close]
         if fr.id == "BROWSER":
             for o in fr.objects:
                 if o.kind == BUTTONS:
