@@ -23,7 +23,7 @@ METHODS = [
     ("EFFESerUpdt", 0, "Updates a serial range"),
     ("EFFESerDele", 0, "Deletes the serial range of the panel"),
     ("EFFEDsplSer", 0, "One list row per serial range of the chosen end item"),
-    ("EFFEIntEndItm", 0, "Fills the end-item list"),
+    ("EFFEIntEndItm", 1, "Fills the end-item list"),  # once, also into an empty list
     ("EFFEEndIOk", 0, "Takes the chosen end item"),
     ("EFFEFillRng", 0, "Range frame from the selected link"),
     ("EFFESvRngAll", 0, "Copies the saved range onto new links"),

@@ -8,6 +8,10 @@ the package before this module runs."""
 DATE = 11  # data type of date fields
 
 
+# Frame objects whose fields carry events have ids of at most 15 characters
+# (the fields' FLD_USAGE names their object).
+
+
 def add(pkg):
     Frame, Obj, Field, Event, MenuEntry = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event, pkg.MenuEntry
     PANEL, LIST, BUTTONS, TEXT_BUTTON = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON
@@ -15,6 +19,12 @@ def add(pkg):
 
     def button(fid, title, method, options=" ", active=" "):
         return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, active)])
+
+    # A line of text above a list. It is the frame's default object: events
+    # without an object of their own (Add, Close, Cancel) run on it, so they
+    # work while the list is still empty; the list's own events name the list.
+    def note(oid, text_key):
+        return Obj(oid, PANEL, [Field(oid[:-4] + "_NOTE", title=text_key, length=60, access=0)], h=30)
 
     def end_item_button(panel):
         return button("END_ITEM_B", "B_END_ITEM", "FrameDbOpenPrm",
@@ -24,10 +34,11 @@ def add(pkg):
     # the chosen structure's ranges); OK takes the chosen one into the panel
     # named by FRM_OBJ_ID of the opening event.
     pkg.FRAMES.append(Frame("END_ITEM_FRM", "T_END_ITEMS", [
-        Obj("END_ITEM_LIST", LIST, [Field("*", 5)], base_class="ITEM", h=240, select_mode=4,
-            events=[Event(EV_OPEN, "EFFEIntEndItm")]),
+        note("END_ITEM_TIT", "F_END_ITEM_NOTE"),
+        Obj("END_ITEM_LIST", LIST, [Field("*", 5)], base_class="ITEM", y=30, h=220, select_mode=4,
+            events=[Event(EV_OPEN, "EFFEIntEndItm", " ", "END_ITEM_LIST")]),
         pkg.ok_cancel(("END_ITEM", Event(EV_SELECT, "EffeEndItemTake", " ", "END_ITEM_LIST")), y=250),
-    ], modal=1, w=700, h=300, default_obj="END_ITEM_LIST"))
+    ], modal=1, w=700, h=300, default_obj="END_ITEM_TIT"))
 
     # The effectivity of an item tree: the condition goes to the frame this
     # one was opened from (a structure browser), by the site's EFFE_MODE.
@@ -49,20 +60,21 @@ def add(pkg):
     # changed or deleted.
     lst = "SRL_EFFCT_LIST"
     pkg.FRAMES.append(Frame("SRL_EFFCT_LIST_FRM", "T_SRL_RANGES", [
-        Obj(lst, LIST, [Field("*", 5)], base_class="SRL_EFFCT_DEF", h=300, select_mode=4,
-            events=[Event(EV_OPEN, "ClassListLoad")]),
-        Obj("SRL_EFFCT_LIST_BTNS", BUTTONS, [
+        note("SRL_LIST_TIT", "F_SRL_NOTE"),
+        Obj(lst, LIST, [Field("*", 5)], base_class="SRL_EFFCT_DEF", y=30, h=270, select_mode=4,
+            events=[Event(EV_OPEN, "ClassListLoad", " ", lst)]),
+        Obj("SRL_LIST_BTNS", BUTTONS, [
             button("DETAILS", "B_DETAILS", "DetailsFrame", "CLASS=SRL_EFFCT_DEF,FRAME=SRL_EFFCT_DETAILS,MODAL", lst),
-            button("ADD", "B_ADD", "DetailsFrame", "CLASS=SRL_EFFCT_DEF,FRAME=SRL_EFFCT_ADD,MODAL,MODE=2", lst),
+            button("ADD", "B_ADD", "DetailsFrame", "CLASS=SRL_EFFCT_DEF,FRAME=SRL_EFFCT_ADD,MODAL,MODE=2"),
             button("REFRESH", "B_REFRESH", "ClassListLoad", " ", lst),
             button("CLOSE", "B_CLOSE", "FrameClose", "1"),
         ], y=310, h=40),
-    ], w=900, h=360, default_obj=lst))
+    ], w=900, h=360, default_obj="SRL_LIST_TIT"))
 
     add_pnl = "SRL_EFFCT_ADD_PNL"
     pkg.FRAMES.append(Frame("SRL_EFFCT_ADD", "T_SRL_RANGE", [
         Obj(add_pnl, PANEL, [Field("*", 5)], base_class="SRL_EFFCT_DEF", h=260),
-        Obj("SRL_EFFCT_ADD_BTNS", BUTTONS, [
+        Obj("SRL_ADD_BTNS", BUTTONS, [
             end_item_button(add_pnl),
             button("OK", "B_OK", "SrlRangeSave", " ", add_pnl),
             button("CANCEL", "B_CANCEL", "FrameClose", "0"),
@@ -73,7 +85,7 @@ def add(pkg):
     pkg.FRAMES.append(Frame("SRL_EFFCT_DETAILS", "T_SRL_RANGE", [
         Obj(det_pnl, PANEL, [Field("*", 5)], base_class="SRL_EFFCT_DEF", h=260,
             events=[Event(EV_OPEN, "SrlRangeShow")]),
-        Obj("SRL_EFFCT_DETAILS_BTNS", BUTTONS, [
+        Obj("SRL_DET_BTNS", BUTTONS, [
             end_item_button(det_pnl),
             button("SAVE", "B_SAVE", "SrlRangeUpdate", " ", det_pnl),
             button("DELETE", "B_DELETE", "SrlRangeDelete", " ", det_pnl),
@@ -126,6 +138,8 @@ def add(pkg):
         "F_EFF_DATE": "Effective on",
         "F_END_ITEM": "End item",
         "F_EFF_SERIAL": "Serial number",
+        "F_END_ITEM_NOTE": "Choose the end item",
+        "F_SRL_NOTE": "Serial ranges of part-list links, per end item",
         "B_END_ITEM": "End item",
         "B_TODAY": "Today",
         "B_SRL_RANGES": "Serial ranges",
