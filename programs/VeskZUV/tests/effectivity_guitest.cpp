@@ -1,7 +1,7 @@
 // programs/VeskZUV/tests/effectivity_guitest.cpp - serial ranges kept in the
 // desktop client as a user reaches them: the Effectivity pull-down of the
 // main menu, a new range refused without an end item, the end item chosen
-// from the serialised items, the range saved and listed.
+// from the serialised items, the range saved, listed, shown and changed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -186,7 +186,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     bool menu_found = false, add_shown = false, ends_shown = false;
     int32_t ends_listed = -1, listed = -1;
     std::vector<std::string> refused;
-    std::string chosen;
+    std::string chosen, shown_thru;
     when_main_menu(ui, [&](FrmFrame *main) {
         menu_found = ui.menu(main, {"Effectivity", "Serial ranges"});
         ui.settle();
@@ -233,6 +233,15 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
         ui.press(list, "SRL_LIST_BTNS", "REFRESH");
         ui.settle();
         listed = row_with(list, "SRL_EFFCT_LIST", "END_ITEM", "PN-100001");
+        // The range shown, its end moved and saved.
+        select_only(list, "SRL_EFFCT_LIST", listed);
+        ui.answer_modal([&](FrmFrame *details) {
+            shown_thru = panel_value(details, "SRL_EFFCT_DETAILS_PNL", "SERIAL_THRU");
+            ui.type(details, "SRL_EFFCT_DETAILS_PNL", "SERIAL_THRU", "80");
+            ui.press(details, "SRL_DET_BTNS", "SAVE");
+        });
+        ui.press(list, "SRL_LIST_BTNS", "DETAILS");
+        ui.settle();
         ui.press(list, "SRL_LIST_BTNS", "CLOSE");
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
@@ -250,8 +259,12 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     EXPECT_EQ(2, ends_listed); // the two revisions of the only serialised item
     EXPECT_EQ("PN-100001", chosen);
     EXPECT_GE(listed, 0);
+    EXPECT_EQ("50", shown_thru);
 
     ASSERT_EQ(1, trans_connect("demo"));
     EXPECT_EQ(1, ranges("PN-100001"));
+    int32_t moved = -1;
+    EXPECT_EQ(1, count_records("SRL_EFFCT_DEF", &moved, 2, "END_ITEM", "PN-100001", "SERIAL_THRU", "80"));
+    EXPECT_EQ(1, moved);
     trans_disconnect();
 }
