@@ -1,9 +1,9 @@
 """Effectivity frames: the end-item choice, the effectivity of an item tree
 (date or end item and serial number, by the setup value EFFE_MODE), and the
 serial ranges of part-list links (kept per end item). Reached from the
-Effectivity pull-down of MAIN_MENU and from buttons of the item list; a
-structure browser frame ("BROWSER") gets an Effectivity button when it is in
-the package before this module runs."""
+Effectivity pull-down of MAIN_MENU and from buttons of the item list; the
+structure browser ("BROWSER", topics/structure.py) gets an Effectivity button,
+which is why this module's name sorts after that one's."""
 
 DATE = 11  # data type of date fields
 
@@ -127,7 +127,8 @@ def add(pkg):
         if fr.id == "BROWSER":
             for o in fr.objects:
                 if o.kind == BUTTONS:
-                    o.fields.append(button("EFFECTIVITY", "B_EFFECTIVITY", "FrameDbOpen", "EFFE_TREE_FRM"))
+                    # before Close, which stays last
+                    o.fields[-1:-1] = [button("EFFECTIVITY", "B_EFFECTIVITY", "FrameDbOpen", "EFFE_TREE_FRM")]
                     break
 
     pkg.DICTIONARY.update({
