@@ -248,6 +248,35 @@ TEST_F(Srleff, PanelHelpers)
     opener_.options = "TYPE_SUFFIX=../X";
     EXPECT_EQ(run("AltrItmID", ""), 3);
     EXPECT_EQ(codes(), (V{"S-0020-INVALID_VALUE"}));
+
+    // The tree-type field: from TREE_TIT, else from the same field of the
+    // opener's frame object of the same id.
+    ASSERT_EQ(run("EFFEInitTrTy", "TREE_FLD=END_ITEM,TREE_TIT=Main structure"), 1);
+    EXPECT_EQ(effe_text("END_ITEM"), "Main structure");
+    EXPECT_EQ(run("EFFEInitTrTy", "TREE_TIT=Main structure"), 3); // TREE_FLD is required
+}
+
+TEST_F(Srleff, QuantityChangeNeedsTheLinkKeyAndANewQuantity)
+{
+    FrmFrame *f = new_frame("QTY_FRM", 1);
+    FrmObject &p = testframe::fill_object(f, "QTY_PNL",
+                                          std::initializer_list<FieldSpec>{{"NEW_QUANTITY", KDT_DOUBLE_TYPE, 8},
+                                                                           {"EFF_FROM", KDT_DATE_TYPE, 4}},
+                                          {.kind = 0});
+    ASSERT_EQ(FRM_CreateInternObject(f, &p), 1);
+    const double same = 2; // A/A -> B holds 2 already
+    const int32_t today = DATE_Current();
+    FRM_Pnl_SetValueByID("NEW_QUANTITY", &p, &same, 0);
+    FRM_Pnl_SetValueByID("EFF_FROM", &p, &today, 0);
+    const char *key = "PARENT_ITEM=A,PARENT_REV=A,CHILD_ITEM=B,FIND_NO=0010";
+    MethCtx missing = make("ChangePartQuant", "PARENT_ITEM=A,PARENT_REV=A,CHILD_ITEM=B", f, &p, "ITEM_PS_DEF");
+    EXPECT_EQ(call(missing), 5);
+    MethCtx unchanged = make("ChangePartQuant", key, f, &p, "ITEM_PS_DEF");
+    EXPECT_EQ(call(unchanged), 3);
+    EXPECT_EQ(codes(), (V{"W-9120-QUANTITY_EQUAL"}));
+    SetFree(f->cld, 1);
+    f->cld = nullptr;
+    FRM_Free(0, f, 1);
 }
 
 TEST_F(Srleff, PanelOfTheSelectedLink)
