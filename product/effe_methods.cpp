@@ -11,6 +11,7 @@
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_options.h"
+#include "product/effe_reg.h"
 
 namespace {
 
@@ -91,5 +92,6 @@ const short effe_method_count = static_cast<short>(sizeof effe_method_table / si
 
 short EFFE_RegisterMethods()
 {
-    return METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
+    const short rc = METH_RegisterTable(effe_method_table, effe_method_count, METH_TABLE_A);
+    return rc == 1 ? EFFE_RegisterCondMethods() : rc;
 }

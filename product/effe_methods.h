@@ -8,7 +8,8 @@
 //
 // Both work on the method context's target frame object and on no row; they
 // keep no state. EFFE_RegisterMethods puts them into the method table under
-// their script names (a program calls it at start-up, with its other tables).
+// their script names, with the table of the effectivity conditions and
+// serial effectivity (product/effe_reg.h); a program calls it at start-up.
 #pragma once
 
 #include <cstdint>

@@ -581,8 +581,11 @@ short GUI_LBox_GetPos(void *lbox, short *column, int32_t *row, short *selected)
     *column = box->cursor_column();
     *row = box->cursor_row();
     *selected = box->row_selected(box->cursor_row()) ? 1 : 0;
+    // An empty list has no row to stand on: the cursor is before the first
+    // row (0) or on the place of the first (1); either is a valid position, so
+    // the methods of a frame whose list is still empty can run.
     if (box->rows() == 0)
-        return *row == 1 && *column >= 1 && *column <= box->columns() ? 1 : 3;
+        return (*row == 0 || *row == 1) && *column >= 1 && *column <= box->columns() ? 1 : 3;
     return cursor_valid(box) ? 1 : 3;
 }
 

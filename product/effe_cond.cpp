@@ -1,0 +1,327 @@
+// product/effe_cond.cpp - the effectivity conditions of lists and trees.
+#include "product/effe_cond.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/session.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+#include "product/effe_ctx.h"
+#include "product/tree_util.h"
+#include "product/treetype.h"
+
+namespace {
+
+constexpr const char *kSerialArea = "Serial Effectivity";
+constexpr const char *kModeArea = "Effectivity Mechanism";
+
+std::string digits_of(const std::string &text)
+{
+    // Leading zeros dropped: "0042" -> "42", "000" -> "".
+    const size_t b = text.find_first_not_of('0');
+    return b == std::string::npos ? std::string() : text.substr(b);
+}
+
+// col OP s, where col is a serial-range end. A numeric s compares as a number
+// with an end of digits only and as a text with any other end.
+std::string end_cmp(const std::string &col, const char *op, const std::string &serial, const std::string &literal)
+{
+    const std::string trimmed = "RTRIM(" + col + ")";
+    if (!EFFE_CheckNumeric(serial.c_str()))
+        return trimmed + " " + op + " " + literal;
+    const std::string n = digits_of(effe::rtrim(serial));
+    const std::string len = std::to_string(n.size());
+    const std::string num = "LTRIM(" + trimmed + ", '0')";
+    const std::string all_digits = "LTRIM(" + trimmed + ", '0123456789') = ''";
+    const char *strict = std::strcmp(op, "<=") == 0 ? "<" : ">";
+    return "((" + all_digits + " AND (LENGTH(" + num + ") " + strict + " " + len + " OR (LENGTH(" + num + ") = " + len +
+           " AND " + num + " " + op + " '" + n + "'))) OR (NOT (" + all_digits + ") AND " + trimmed + " " + op + " " +
+           literal + "))";
+}
+
+std::string link_key_match(const char *row, const char *link_qual)
+{
+    std::string out;
+    for (const char *col : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
+        if (!out.empty())
+            out += " AND ";
+        out += std::string(row) + "." + col + " = " + link_qual + "." + col;
+    }
+    return out;
+}
+
+// The tree type's suffix at three levels: 1 with *from set, 3 when absent or
+// unusable (the latter reported).
+short suffix_of(const MethCtx *ctx, std::string &suffix, const MethCtx **from)
+{
+    const short rc = effe::opt3(ctx, "TYPE_SUFFIX", suffix, from);
+    if (rc != 1)
+        return 3;
+    if (!tree_valid_suffix(suffix))
+        return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, suffix.c_str(), "TYPE_SUFFIX"));
+    return 1;
+}
+
+// The panel's date element named by field: 1 with the date, 3 when the panel
+// has no such element.
+short panel_date(FrmObject *panel, const std::string &field, int32_t *date)
+{
+    Entity *e = frm_entity_of(panel);
+    short idx = -1;
+    if (e && e->descr)
+        MDscFindValue(e->descr, field.c_str(), &idx);
+    if (idx < 0)
+        return 3;
+    const MDscEl &el = e->descr[idx];
+    *date = KDT_EMPTY_DATE;
+    if (!el.value || IfEmpty(el.type, el.value))
+        return 1;
+    if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
+        std::memcpy(date, el.value, sizeof *date);
+        return 1;
+    }
+    const std::string text = tree_value_text(el);
+    return DATE_ToInternal(text.c_str(), date) == 1 ? 1 : 3;
+}
+
+} // namespace
+
+bool EFFE_CheckNumeric(const char *text)
+{
+    const std::string t = effe::rtrim(text ? text : "");
+    for (char c : t)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+long long EFFE_Numeric(const char *text)
+{
+    if (!EFFE_CheckNumeric(text))
+        return 0;
+    const std::string n = digits_of(effe::rtrim(text ? text : ""));
+    if (n.size() > 18)
+        return 0;
+    long long value = 0;
+    for (char c : n)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+std::string EFFE_DateCond(const char *qual, int32_t date)
+{
+    const std::string d = std::to_string(date);
+    return std::string(qual) + ".DATE_EFF_FROM <= " + d + " AND " + qual + ".DATE_EFF_THRU > " + d;
+}
+
+std::string EFFE_NewestRevCond()
+{
+    return "TRG.ZZ_SYSTIME = (SELECT MAX(STM.ZZ_SYSTIME) FROM ITEM STM WHERE STM.ITEM_KEY = TRG.ITEM_KEY)";
+}
+
+short EFFE_SerialCond(const char *link_qual, const char *serial_class, const std::string &end_item,
+                      const std::string &serial, bool tree, const char *area, std::string &out)
+{
+    std::string e_lit, s_lit;
+    if (effe::sql_literal(end_item, area, "END_ITEM", e_lit) != 1)
+        return 3;
+    if (!serial.empty() && effe::sql_literal(serial, area, "SERIAL", s_lit) != 1)
+        return 3;
+    std::string positive = "EXISTS (SELECT 1 FROM " + std::string(serial_class) + " FRM WHERE " +
+                           link_key_match("FRM", link_qual) + " AND RTRIM(FRM.END_ITEM) = " + e_lit;
+    if (!serial.empty())
+        positive += " AND " + end_cmp("FRM.SERIAL_FROM", "<=", serial, s_lit) + " AND " +
+                    end_cmp("FRM.SERIAL_THRU", ">=", serial, s_lit);
+    positive += ")";
+    std::string negative = "NOT EXISTS (SELECT 1 FROM " + std::string(serial_class) + " SER WHERE " +
+                           link_key_match("SER", link_qual);
+    if (tree)
+        negative += " AND RTRIM(SER.END_ITEM) = " + e_lit;
+    negative += ")";
+    out = "(" + positive + " OR " + negative + ")";
+    return 1;
+}
+
+short EFFE_InitAddCond(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitAddCond");
+    const bool all = effe::has(ctx, "ALL_VERS");
+    effe::UpScope up(ctx, effe::has(ctx, "UP"));
+    if (up.failed())
+        return 3;
+    int32_t date = DATE_Current();
+    std::string fields;
+    if (effe::opt(ctx, "FRM_FLD_ID", fields) == 1 && !effe::first_word(fields).empty()) {
+        std::string obj_id;
+        effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+        FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
+        if (!object)
+            return 3;
+        if (effe::is_panel(object) && panel_date(object, effe::first_word(fields), &date) != 1)
+            return 3;
+    }
+    std::string cond;
+    const bool dated = date != KDT_EMPTY_DATE;
+    if (all && !dated)
+        return effe::del_param(ctx->cld, "ADD_COND");
+    if (all)
+        cond = EFFE_DateCond("LNK", date);
+    else if (!dated)
+        cond = EFFE_NewestRevCond();
+    else
+        cond = EFFE_DateCond("LNK", date) + " AND (" + EFFE_NewestRevCond() + ")";
+    return effe::set_param(ctx->cld, "ADD_COND", cond);
+}
+
+short EFFE_AddCondSer(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_AddCondSer");
+    const bool all = effe::has(ctx, "ALL_VERS");
+    const bool reg = effe::has(ctx, "REG");
+    effe::UpScope up(ctx, effe::has(ctx, "UP"));
+    if (up.failed())
+        return 3;
+    std::string suffix;
+    const MethCtx *from = nullptr;
+    if (suffix_of(ctx, suffix, &from) != 1)
+        return 3;
+    const std::string serial_class = "SRL_EFFCT_" + suffix;
+    std::string obj_id, end_field, fields;
+    effe::opt_in(from->options, ctx->cld, "FRM_OBJ_ID", obj_id);
+    if (effe::opt_in(from->options, ctx->cld, "END_ITEM", end_field) != 1 || effe::rtrim(end_field).empty())
+        end_field = "END_ITEM";
+    effe::opt_in(from->options, ctx->cld, "FRM_FLD_ID", fields);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), true);
+    if (!panel)
+        return 3;
+    const std::string end_item = effe::panel_text(panel, effe::rtrim(end_field).c_str());
+    const std::string serial_field = effe::first_word(fields);
+    const std::string serial = serial_field.empty() ? std::string() : effe::panel_text(panel, serial_field.c_str());
+
+    MethCtx *inv = effe::invoking(ctx);
+    for (const char *name : {"ADD_COND", "ADD_FROM"}) {
+        effe::del_param(ctx->cld, name);
+        if (inv && inv->cld != ctx->cld)
+            effe::del_param(inv->cld, name);
+    }
+    std::string cond;
+    if (!reg) {
+        if (!end_item.empty()) {
+            if (EFFE_SerialCond("LNK", serial_class.c_str(), end_item, serial, false, kSerialArea, cond) != 1)
+                return 3;
+        } else if (!serial.empty()) {
+            mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
+            FRM_Pnl_ClrValueByID(serial_field.c_str(), panel, 0);
+            panel->pending = 1;
+            FRM_Fro_Refresh(panel);
+        }
+        if (!all)
+            cond = cond.empty() ? EFFE_NewestRevCond() : cond + " AND (" + EFFE_NewestRevCond() + ")";
+    } else {
+        cond = all ? "1=1" : EFFE_NewestRevCond();
+    }
+    return cond.empty() ? 1 : effe::set_param(ctx->cld, "ADD_COND", cond);
+}
+
+short EFFE_TreeAddCond(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_TreeAddCond");
+    std::string suffix;
+    const MethCtx *from = nullptr;
+    if (suffix_of(ctx, suffix, &from) != 1)
+        return 3;
+    const std::string table = "ITEM_PS_" + suffix;
+    const std::string serial_class = "SRL_EFFCT_" + suffix;
+    MethCtx *inv = effe::invoking(ctx);
+    Set *target = inv ? inv->cld : ctx->cld;
+    const short mode = GetCurrLinkEffMode();
+    if (mode < -1 || mode > 3)
+        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", kModeArea, 1, "EffeMode"));
+    if (mode == 0) {
+        int32_t date = KDT_EMPTY_DATE;
+        const short rc = effe::date_in(ctx->options, ctx->cld, "EFF_DATE", &date);
+        if (rc != 1)
+            return rc;
+        const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(table.c_str(), date))
+                                                 : effe::del_param(target, "ADD_COND");
+        if (set != 1)
+            return set;
+        return effe::del_param(target, "ADD_FROM");
+    }
+    if (mode == 1) {
+        std::string serial, end_item;
+        short rc = effe::opt(ctx, "EFF_SERIAL", serial);
+        if (rc == 1)
+            rc = effe::opt(ctx, "END_ITEM", end_item);
+        if (rc != 1)
+            return rc;
+        serial = effe::rtrim(serial);
+        end_item = effe::rtrim(end_item);
+        effe::del_param(target, "ADD_COND");
+        effe::del_param(target, "ADD_FROM");
+        if (!end_item.empty()) {
+            std::string cond;
+            if (EFFE_SerialCond(table.c_str(), serial_class.c_str(), end_item, serial, true, kSerialArea, cond) != 1)
+                return 3;
+            return effe::set_param(target, "ADD_COND", cond);
+        }
+        if (!serial.empty())
+            mess_report("W-0107-COMM-NO_ENDITEM", kSerialArea);
+        return 1;
+    }
+    effe::del_param(target, "ADD_COND");
+    return effe::del_param(target, "ADD_FROM");
+}
+
+short EFFE_DocTreeAddCond(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_DocTreeAddCond");
+    std::string trg;
+    const MethCtx *from = nullptr;
+    if (effe::opt3(ctx, "TRG", trg, &from) != 1 || effe::rtrim(trg).empty())
+        return 5;
+    std::string qual;
+    if (effe::opt_in(from->options, ctx->cld, effe::rtrim(trg).c_str(), qual) != 1)
+        return 5;
+    qual = effe::rtrim(qual);
+    // The qualifier names a table or alias of the query: a plain name only.
+    bool plain = !qual.empty() && qual.size() <= 32;
+    for (char c : qual)
+        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+    if (!plain)
+        return static_cast<short>(mess_report("S-0020-INVALID_VALUE", kModeArea, 2, qual.c_str(), trg.c_str()));
+    int32_t date = KDT_EMPTY_DATE;
+    const short rc = effe::date_in(from->options, ctx->cld, "EFF_DATE", &date);
+    if (rc != 1)
+        return rc;
+    MethCtx *inv = effe::invoking(ctx);
+    Set *target = inv ? inv->cld : ctx->cld;
+    const short set = date != KDT_EMPTY_DATE ? effe::set_param(target, "ADD_COND", EFFE_DateCond(qual.c_str(), date))
+                                             : effe::del_param(target, "ADD_COND");
+    if (set != 1)
+        return set;
+    return effe::del_param(target, "ADD_FROM");
+}
+
+short METH_SetEffeLinkMode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_SetEffeLinkMode");
+    if (!ctx->cld)
+        return 3;
+    const int16_t mode = GetCurrLinkEffMode();
+    MDscEl *d = nullptr;
+    if (MDscAddEl(&d, 1, "EFFE_MODE", KDT_SHORT_TYPE, 2, 0, &mode) != 1) {
+        MDscFree(d, 1);
+        return 3;
+    }
+    return ECOM_AddEntToClientData(ctx->cld, d, "EFFE_MODE");
+}

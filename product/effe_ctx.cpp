@@ -1,0 +1,258 @@
+// product/effe_ctx.cpp - context levels, PARAM elements, panel values and
+// literals of the effectivity methods.
+#include "product/effe_ctx.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/memwrap.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "product/tree_util.h"
+
+namespace effe {
+
+MethCtx *invoking(const MethCtx *ctx)
+{
+    return ctx && ctx->frame ? ctx->frame->invocation_ctx : nullptr;
+}
+
+void levels(const MethCtx *ctx, const MethCtx *level[3])
+{
+    level[0] = ctx;
+    const MethCtx *inv = invoking(ctx);
+    level[1] = inv ? inv : ctx;
+    const MethCtx *second = invoking(level[1]);
+    level[2] = second ? second : level[1];
+}
+
+short opt_in(const char *text, Set *cld, const char *name, std::string &value)
+{
+    value.clear();
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
+    if (rc == 1)
+        value = tree_value_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+short opt(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    return ctx ? opt_in(ctx->options, ctx->cld, name, value) : 5;
+}
+
+bool has(const MethCtx *ctx, const char *name)
+{
+    std::string value;
+    return opt(ctx, name, value) == 1;
+}
+
+short opt2(const MethCtx *ctx, const char *name, std::string &value)
+{
+    short rc = opt(ctx, name, value);
+    if (rc != 5)
+        return rc;
+    const MethCtx *inv = invoking(ctx);
+    return inv ? opt(inv, name, value) : 5;
+}
+
+short opt3(const MethCtx *ctx, const char *name, std::string &value, const MethCtx **from)
+{
+    const MethCtx *level[3];
+    levels(ctx, level);
+    for (const MethCtx *c : level) {
+        const short rc = opt(c, name, value);
+        if (rc == 1 && from)
+            *from = c;
+        if (rc != 5)
+            return rc;
+    }
+    return 5;
+}
+
+short date_in(const char *text, Set *cld, const char *name, int32_t *date)
+{
+    *date = KDT_EMPTY_DATE;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    short rc = DCOM_Gen_GetParameter(name, text, cld, 2, &handle, &el);
+    if (rc == 1) {
+        if (!el.value || IfEmpty(el.type, el.value)) {
+            *date = KDT_EMPTY_DATE;
+        } else if (el.type == KDT_DATE_TYPE || el.type == KDT_LONG_TYPE) {
+            std::memcpy(date, el.value, sizeof *date);
+        } else {
+            const std::string t = tree_value_text(el);
+            bool digits = t.size() == 8;
+            for (char c : t)
+                digits = digits && c >= '0' && c <= '9';
+            if (t.empty())
+                *date = KDT_EMPTY_DATE;
+            else if (digits)
+                *date = static_cast<int32_t>(std::strtol(t.c_str(), nullptr, 10));
+            else if (DATE_ToInternal(t.c_str(), date) != 1)
+                rc = 3;
+        }
+    }
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+std::string param_text(Set *cld, const char *name)
+{
+    std::string value;
+    opt_in(nullptr, cld, name, value);
+    return value;
+}
+
+short set_param(Set *cld, const char *name, const std::string &value)
+{
+    if (!cld)
+        return 3;
+    MDscOwner d;
+    const short len = static_cast<short>(value.size() < 1 ? 1 : value.size());
+    if (value.size() > 32000 || MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) != 1)
+        return 3;
+    return ECOM_GEN_MDscToParam(d.d, cld, "PARAM");
+}
+
+short del_param(Set *cld, const char *name)
+{
+    return cld ? DCOM_GEN_DeleteParam(name, cld, "PARAM") : 1;
+}
+
+UpScope::UpScope(MethCtx *&ctx, bool up)
+{
+    if (!up)
+        return;
+    MethCtx *inv = invoking(ctx);
+    if (!inv)
+        return;
+    copy_ = DCOM_Gen_MthdCopyWithOptions(inv, ctx->options);
+    if (!copy_) {
+        failed_ = true;
+        return;
+    }
+    ctx = copy_;
+}
+
+UpScope::~UpScope()
+{
+    std::free(copy_);
+}
+
+bool is_panel(const FrmObject *object)
+{
+    return object && frm_kind_is_value_panel(object->kind) && object->internal &&
+           object->internal->kind == OBJ_ENTITY;
+}
+
+bool is_list(const FrmObject *object)
+{
+    return object && object->internal && object->internal->kind == OBJ_ARRAY;
+}
+
+FrmObject *object_of(const MethCtx *ctx, const std::string &id, bool quiet)
+{
+    if (id.empty())
+        return ctx->target;
+    if (!ctx->frame)
+        return nullptr;
+    const short before = FRM_GetLookupMsgSwitch();
+    if (quiet)
+        FRM_SetLookupMsgSwitch(0);
+    FrmObject *object = FRM_GetObjByID(id.c_str(), ctx->frame);
+    FRM_SetLookupMsgSwitch(before);
+    return object;
+}
+
+std::string panel_text(FrmObject *panel, const char *name, bool *found)
+{
+    Entity *e = frm_entity_of(panel);
+    short idx = -1;
+    if (e && e->descr)
+        MDscFindValue(e->descr, name, &idx);
+    if (found)
+        *found = idx >= 0;
+    return idx >= 0 ? tree_value_text(e->descr[idx]) : std::string();
+}
+
+short panel_set_text(FrmObject *panel, const char *name, const std::string &text)
+{
+    Entity *e = frm_entity_of(panel);
+    short idx = -1;
+    if (e && e->descr)
+        MDscFindValue(e->descr, name, &idx);
+    if (idx < 0)
+        return 3;
+    const MDscEl &el = e->descr[idx];
+    if (text.empty())
+        return FRM_Pnl_ClrValueByID(name, panel, 0);
+    if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE || el.type == KDT_VARCHAR_TYPE)
+        return FRM_Pnl_SetValueByID(name, panel, text.c_str(), 0);
+    char buf[64] = {};
+    short status = 0;
+    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, static_cast<short>(text.size()), 0, buf, el.type, el.length,
+                        &status) != 1)
+        return 3;
+    return FRM_Pnl_SetValueByID(name, panel, buf, 0);
+}
+
+std::string row_text(FrmObject *list, int32_t row, const char *name, bool *found)
+{
+    Array *a = frm_array_of(list);
+    short idx = -1;
+    const void *v = a && row >= 0 && row < a->row_count ? ArrayFindValue(a, row, name, &idx) : nullptr;
+    if (found)
+        *found = idx >= 0;
+    if (idx < 0 || !v)
+        return {};
+    MDscEl el = ArrayGetMDsc(a)[idx];
+    el.value = const_cast<void *>(v);
+    return tree_value_text(el);
+}
+
+std::string rtrim(const std::string &text)
+{
+    return str_rtrimmed(text.c_str());
+}
+
+std::string first_word(const std::string &text)
+{
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const size_t e = text.find(' ', b);
+    return text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+short sql_literal(const std::string &value, const char *area, const char *field, std::string &out)
+{
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f || c == '&' || c == '[' || c == ']' || c == '\\')
+            return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", area, 1, field));
+    char *quoted = FBAS_select_prepare(value.c_str());
+    if (!quoted)
+        return 3;
+    out = quoted;
+    PRL_Free(quoted);
+    return 1;
+}
+
+} // namespace effe

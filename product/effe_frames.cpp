@@ -1,0 +1,455 @@
+// product/effe_frames.cpp - set-up methods of the effectivity frames.
+#include "product/effe_frames.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/array.h"
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objdesig.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_title.h"
+#include "meta/objects/linksvc.h"
+#include "meta/query/dqur_types.h"
+#include "meta/query/linkdescr.h"
+#include "product/effe_ctx.h"
+#include "product/revactive.h"
+#include "product/srleff_util.h"
+
+namespace {
+
+// The first key of identifier 0 of cls other than REVISION ("" when none).
+std::string key_field(const std::string &cls)
+{
+    MDscOwner ident;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1)
+        return {};
+    for (short i = 0; ident.d && ident.d[i].name; ++i)
+        if (std::strcmp(ident.d[i].name, "REVISION") != 0)
+            return ident.d[i].name;
+    return {};
+}
+
+std::string active_rev(const std::string &cls, const std::string &key, int32_t date)
+{
+    char *rev = DVRS_REV_GetActiveRev(cls.c_str(), key.c_str(), date, 255);
+    std::string out = rev ? rev : "";
+    std::free(rev);
+    return rev ? (out.empty() ? std::string(" ") : out) : std::string();
+}
+
+// Values of a list row (its first selected one in ctx) or a panel, copied.
+short source_values(FrmObject *object, const MethCtx *inv, MethCtx *own, MDscOwner &out)
+{
+    if (effe::is_panel(object))
+        return MDscCreateMDsc(out.out(), 0, 1, nullptr, frm_entity_of(object)->descr) == 1 &&
+                       MDscCopyValues(out.d, frm_entity_of(object)->descr, 0) == 1
+                   ? 1
+                   : 3;
+    if (!effe::is_list(object) || !inv || inv->row_count != 1 || !inv->row_ids)
+        return 3;
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(object, inv->row_ids[0], &row) != 1 || row < 0)
+        return 3;
+    ArraySetCurrent(frm_array_of(object), row);
+    if (own)
+        own->position = 0;
+    return FRM_Fro_UnloadEl(object, row, out.out()) == 1 ? 1 : 3;
+}
+
+} // namespace
+
+short EFFE_AddActiveRev(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_AddActiveRev");
+    int32_t date = DATE_Current();
+    std::string text;
+    if (effe::opt(ctx, "DATE", text) == 1 && !effe::rtrim(text).empty() &&
+        DATE_ToInternal(effe::rtrim(text).c_str(), &date) != 1)
+        date = DATE_Current();
+    const bool fallback = !effe::has(ctx, "NODATE");
+    effe::UpScope up(ctx, effe::has(ctx, "UP"));
+    if (up.failed())
+        return 3;
+    std::string cls;
+    if (effe::opt(ctx, "CLASS", cls) != 1 || effe::rtrim(cls).empty())
+        cls = ctx->class_name ? ctx->class_name : "";
+    cls = effe::rtrim(cls).substr(0, 32);
+    std::string obj_id;
+    effe::opt(ctx, "FRM_OBJ", obj_id);
+    FrmObject *object = effe::object_of(ctx, effe::rtrim(obj_id), true);
+    if (!object)
+        object = ctx->target;
+    if (!object || cls.empty())
+        return 3;
+    const std::string key = key_field(cls);
+    if (key.empty())
+        return 3;
+    if (effe::is_panel(object)) {
+        const std::string rev = active_rev(cls, effe::panel_text(object, key.c_str()), date);
+        if (rev.empty())
+            return 3;
+        return effe::panel_set_text(object, "REVISION", effe::rtrim(rev));
+    }
+    if (!effe::is_list(object))
+        return 3;
+    Array *rows = frm_array_of(object);
+    for (int32_t row = 0; row < rows->row_count;) {
+        const std::string value = effe::row_text(object, row, key.c_str());
+        std::string rev = active_rev(cls, value, date);
+        int16_t effective = 1;
+        if (rev.empty() && fallback) {
+            rev = active_rev(cls, value, KDT_EMPTY_DATE);
+            effective = 0;
+        }
+        if (rev.empty()) {
+            if (FRM_Fro_DeleteEl(object, row) != 1)
+                return 3;
+            continue;
+        }
+        bool has_flag = false;
+        effe::row_text(object, row, "CHILD_ITEM_EFF", &has_flag);
+        if (has_flag)
+            FRM_Tbl_SetValueByID(object, "CHILD_ITEM_EFF", row, &effective, 0);
+        const std::string trimmed = effe::rtrim(rev);
+        if (FRM_Tbl_SetValueByID(object, "REVISION", row, trimmed.c_str(), 0) != 1)
+            return 3;
+        ++row;
+    }
+    object->pending = 1;
+    return 1;
+}
+
+short EFFE_SetCurObj(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_SetCurObj");
+    // SRC is what this method finds out: only the link class and the target.
+    char link_class[33] = "", target[200] = "";
+    if (DCOM_Link_GetParam(ctx, link_class, target, nullptr) != 1)
+        return 3;
+    char **aliases = nullptr;
+    short alias_count = 0;
+    if (DCOM_MakeAliasList(target, &aliases, &alias_count) != 1 || alias_count < 1) {
+        std::free(aliases);
+        return 3;
+    }
+    const std::string first = aliases[0];
+    std::free(aliases);
+    MDscOwner alias_d;
+    if (MDscAddEl(alias_d.out(), 1, first.c_str(), KDT_STR_TYPE, 32, 0, first.c_str()) != 1)
+        return 3;
+    LinkDescrOwner ld;
+    char target_class[33] = "";
+    if (DQUR_CreateLinkDescriptor(link_class, alias_d.d, first.c_str(), &ld.ld, &ld.count) != 1 ||
+        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, first.c_str(), target_class) != 1)
+        return 3;
+    // The source member: the first field of the invoking frame object whose
+    // class is that of another member.
+    FrmObject *inv_obj = ctx->frame ? ctx->frame->invoking_obj : nullptr;
+    std::string source_alias, source_class;
+    for (short f = 0; inv_obj && f < inv_obj->field_count && source_alias.empty(); ++f) {
+        const FrmField &field = inv_obj->fields[f];
+        if (!field.name[0] || !field.cls[0])
+            continue;
+        for (short m = 0; m < ld.count; ++m) {
+            if (ld.ld[m].member_no < 0)
+                continue;
+            char member_class[33] = "";
+            if (DQUR_GetClassByLinkDescrEl(link_class, ld.ld, m, member_class) != 1)
+                continue;
+            const std::string basic = "M" + std::to_string(ld.ld[m].member_no + 1);
+            if (basic != first && str_rtrimmed(member_class) == str_rtrimmed(field.cls)) {
+                source_alias = basic;
+                source_class = str_rtrimmed(field.cls);
+                break;
+            }
+        }
+    }
+    if (source_alias.empty())
+        return static_cast<short>(mess_report("S-0020-COMM-CLASS_IS_NOT_RFRNCD", "Linked Objects"));
+    MDscOwner params;
+    if (MDscAddEl(params.out(), 1, "SRC_CL", KDT_STR_TYPE, 32, 0, source_class.c_str()) != 1 ||
+        MDscAddEl(params.out(), 1, "LNK_CL", KDT_STR_TYPE, 32, 0, str_rtrimmed(link_class).c_str()) != 1 ||
+        MDscAddEl(params.out(), 1, "TRG", KDT_STR_TYPE, 199, 0, str_rtrimmed(target).c_str()) != 1 ||
+        MDscAddEl(params.out(), 1, "SRC", KDT_STR_TYPE, 32, 0, source_alias.c_str()) != 1 ||
+        ECOM_GEN_MDscToParam(params.d, ctx->cld, "PARAM") != 1)
+        return 3;
+
+    MDscOwner ident;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, source_class.c_str(), 0) != 1)
+        return 3;
+    MethCtx *inv = effe::invoking(ctx);
+    DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
+    if (handed && handed->kind == OBJ_ENTITY) {
+        MDscCopyValues(ident.d, static_cast<Entity *>(handed)->descr, 0);
+    } else if (effe::is_panel(inv_obj)) {
+        MDscCopyValues(ident.d, frm_entity_of(inv_obj)->descr, 0);
+    } else if (effe::is_list(inv_obj)) {
+        Array *a = frm_array_of(inv_obj);
+        MDscOwner row;
+        int32_t current = 0;
+        if (ArrayGetCurrent(a, &current, nullptr) != 1 || current < 0)
+            current = 0;
+        if (a->row_count > 0 && FRM_Fro_UnloadEl(inv_obj, current, row.out()) == 1)
+            MDscCopyValues(ident.d, row.d, 0);
+    }
+    if (ctx->frame && !FRM_CurrObjGet(ctx->frame, source_class.c_str(), 1)) {
+        MDscEl *copy = nullptr;
+        if (MDscCreateMDsc(&copy, 0, 1, nullptr, ident.d) != 1 || MDscCopyValues(copy, ident.d, 0) != 1) {
+            MDscFree(copy, 1);
+            return 3;
+        }
+        Entity *e = EntityCreate(source_class.c_str(), &copy, 1);
+        if (!e)
+            return 3;
+        const short rc = FRM_CurrObjSet(ctx->frame, source_class.c_str(), e);
+        ObjFree(e, 1);
+        if (rc != 1)
+            return rc;
+    }
+    char *designation = nullptr;
+    if (ETRN_ObjectDesignation(source_class.c_str(), nullptr, nullptr, ident.d, 0, &designation) == 1 && designation) {
+        // Kept as a quoted text, as the titles that substitute it expect.
+        const std::string text = designation;
+        std::free(designation);
+        std::string quoted = "'";
+        for (char c : text)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        quoted += "'";
+        if (effe::set_param(ctx->cld, "OBJ_DSGN", quoted) != 1)
+            return 3;
+    } else {
+        std::free(designation);
+    }
+    if (handed)
+        SetDelElByName(inv->cld, "LNKD_OBJ");
+    return 1;
+}
+
+short EFFE_InitPanelFromArray(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("EFFE_InitPanelFromArray");
+    short rc = DCOM_CheckGroupSign(ctx, group, 1);
+    if (rc != 1)
+        return rc;
+    if (!effe::is_panel(ctx->target) || !ctx->class_name)
+        return 3;
+    MethCtx *inv = effe::invoking(ctx);
+    MDscOwner values;
+    DataObj *handed = inv && inv->cld ? SetGetAddressByName(inv->cld, "LNKD_OBJ") : nullptr;
+    if (handed && handed->kind == OBJ_ENTITY) {
+        if (MDscCreateMDsc(values.out(), 0, 1, nullptr, static_cast<Entity *>(handed)->descr) != 1 ||
+            MDscCopyValues(values.d, static_cast<Entity *>(handed)->descr, 0) != 1)
+            return 3;
+    } else if (source_values(ctx->frame ? ctx->frame->invoking_obj : nullptr, inv, ctx, values) != 1) {
+        return 3;
+    }
+    const std::string cls = effe::rtrim(ctx->class_name);
+    MDscOwner ident, object;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1 ||
+        MDscCopyValues(ident.d, values.d, 0) != 1 ||
+        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
+}
+
+short EFFE_InitTreeTypeFld(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitTreeTypeFld");
+    std::string obj_id, field, title;
+    effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    if (!effe::is_panel(panel) || effe::opt2(ctx, "TREE_FLD", field) != 1)
+        return 3;
+    field = effe::rtrim(field);
+    if (effe::opt2(ctx, "TREE_TIT", title) != 1) {
+        MethCtx *inv = effe::invoking(ctx);
+        FrmObject *other = inv && inv->frame ? FRM_GetObjByID(effe::rtrim(obj_id).c_str(), inv->frame) : nullptr;
+        if (effe::rtrim(obj_id).empty() && inv)
+            other = inv->target;
+        bool found = false;
+        if (!effe::is_panel(other))
+            return 3;
+        title = effe::panel_text(other, field.c_str(), &found);
+        if (!found)
+            return 3;
+    }
+    if (effe::panel_set_text(panel, field.c_str(), effe::rtrim(title)) != 1)
+        return 3;
+    panel->pending = 1;
+    return 1;
+}
+
+short EFFE_InitForDate(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitForDate");
+    std::string obj_id, fields;
+    effe::opt(ctx, "FRM_OBJ_ID", obj_id);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    if (!effe::is_panel(panel))
+        return 3;
+    if (effe::opt(ctx, "FRM_FLD_ID", fields) != 1 || effe::rtrim(fields).empty())
+        fields = "CREATE_DATE";
+    const int32_t today = DATE_Current();
+    size_t pos = 0;
+    fields += ' ';
+    while ((pos = fields.find_first_not_of(' ', pos)) != std::string::npos) {
+        const size_t end = fields.find(' ', pos);
+        const std::string name = fields.substr(pos, end - pos);
+        pos = end;
+        if (FRM_Pnl_SetValueByID(name.c_str(), panel, &today, 0) != 1)
+            return 3;
+    }
+    panel->pending = 1;
+    return 1;
+}
+
+short METH_EFFE_InitDisplay(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_EFFE_InitDisplay");
+    MethCtx *inv = effe::invoking(ctx);
+    if (!inv || inv->row_count < 1 || !inv->row_ids)
+        return 1;
+    FrmObject *list = inv->target;
+    if (!effe::is_list(list) || !ctx->class_name || !effe::is_panel(ctx->target))
+        return 3;
+    if (FRM_SetCurrRowByRowID(list, inv->row_ids[0]) != 1)
+        return 3;
+    int32_t row = -1;
+    MDscOwner values;
+    if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != 1 || FRM_Fro_UnloadEl(list, row, values.out()) != 1)
+        return 3;
+    const std::string cls = effe::rtrim(ctx->class_name);
+    MDscOwner ident, object;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls.c_str(), 0) != 1 ||
+        MDscCopyValues(ident.d, values.d, 0) != 1 ||
+        MDscCreateDBObj(object.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    const short rc = db_retrieve(cls.c_str(), 0, ident.d, object.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    return FRM_Pnl_SetValueByMDsc(ctx->target, object.d, 1, nullptr, 0);
+}
+
+short EFFE_InitValuesFromCD(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitValuesFromCD");
+    std::string invoke, name, obj_id;
+    if (effe::opt2(ctx, "INVOKE", invoke) != 1 || effe::opt(ctx, "CLD_OBJ", name) != 1)
+        return 1;
+    name = effe::rtrim(name);
+    const MethCtx *level[3];
+    effe::levels(ctx, level);
+    DataObj *found = nullptr;
+    for (int i = 2; i >= 0 && !found; --i)
+        found = level[i]->cld ? SetGetAddressByName(level[i]->cld, name.c_str()) : nullptr;
+    if (!found || found->kind != OBJ_ENTITY || !static_cast<Entity *>(found)->descr ||
+        !static_cast<Entity *>(found)->descr[0].name)
+        return 3;
+    effe::opt(ctx, "FRM_OBJ", obj_id);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
+        return 3;
+    if (MDscCopyValues(frm_entity_of(panel)->descr, static_cast<Entity *>(found)->descr, 0) != 1)
+        return 3;
+    panel->pending = 1;
+    return 1;
+}
+
+short EFFE_InitValuesToCD(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitValuesToCD");
+    std::string cls, obj_id, name;
+    const MethCtx *from = nullptr;
+    if (srl::serial_class(ctx, cls, &from) != 1)
+        return 3;
+    effe::opt_in(from->options, ctx->cld, "FRM_OBJ", obj_id);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    if (!effe::is_panel(panel) || !frm_entity_of(panel)->descr)
+        return 3;
+    if (effe::opt2(ctx, "CLD_OBJ", name) != 1 || effe::rtrim(name).empty())
+        name = "PARAM";
+    MDscEl *record = nullptr;
+    if (MDscCreateDBObj(&record, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1 ||
+        MDscCopyValues(record, frm_entity_of(panel)->descr, 0) != 1) {
+        MDscFree(record, 1);
+        return 3;
+    }
+    return ECOM_AddEntToClientData(ctx->cld, record, effe::rtrim(name).c_str());
+}
+
+short EFFE_SetAltrItemClassID(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_SetAltrItemClassID");
+    std::string suffix;
+    if (effe::opt3(ctx, "TYPE_SUFFIX", suffix) != 1 || srl::check_suffix(effe::rtrim(suffix)) != 1 || !ctx->frame)
+        return 3;
+    suffix = effe::rtrim(suffix);
+    for (const auto &[object, base] : {std::pair{"ALTR", "ALTR_LCL_"}, std::pair{"NT_PS", "NOTE_PS_"}}) {
+        const std::string value = base + suffix;
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "ITEM", KDT_STR_TYPE, 32, 0, value.c_str()) != 1) {
+            MDscFree(d, 1);
+            return 3;
+        }
+        Entity *e = EntityCreate(object, &d, 1);
+        if (!e)
+            return 3;
+        const short rc = FRM_CurrObjSet(ctx->frame, object, e);
+        ObjFree(e, 1);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short EFFE_InitTitle(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_InitTitle");
+    std::string title;
+    if (effe::opt2(ctx, "TITLE", title) != 1 || effe::rtrim(title).empty())
+        return 3;
+    return DCOM_Gen_TitleInit(ctx, ctx->class_name, effe::rtrim(title).c_str(), nullptr, nullptr, nullptr);
+}
+
+short EFFE_EmptyVisibleFields(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_EmptyVisibleFields");
+    std::string obj_id;
+    effe::opt(ctx, "FRM_FLD_ID", obj_id);
+    FrmObject *panel = effe::object_of(ctx, effe::rtrim(obj_id), false);
+    if (!effe::is_panel(panel))
+        return 3;
+    for (short f = 0; f < panel->field_count; ++f)
+        if (panel->fields[f].visibility != 0)
+            FRM_Pnl_ClrValueByID(panel->fields[f].id, panel, 0);
+    panel->pending = 1;
+    return 1;
+}

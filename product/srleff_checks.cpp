@@ -1,0 +1,320 @@
+// product/srleff_checks.cpp - a range frame filled from the selected link,
+// the saved range copied onto new links, and the field checks of the serial
+// and mass-update frames.
+#include "product/srleff.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/array.h"
+#include "core/dates.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/keygen.h"
+#include "db/objdesc.h"
+#include "db/objdesig.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/records.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_table.h"
+#include "product/children.h"
+#include "product/effe_cond.h"
+#include "product/effe_ctx.h"
+#include "product/srleff_util.h"
+#include "product/tree_util.h"
+
+using namespace srl;
+
+namespace {
+
+// The date element of a panel (KDT_EMPTY_DATE when empty or absent).
+int32_t panel_date(FrmObject *panel, const char *name)
+{
+    Entity *e = frm_entity_of(panel);
+    short idx = -1;
+    if (e && e->descr)
+        MDscFindValue(e->descr, name, &idx);
+    if (idx < 0 || !e->descr[idx].value || IfEmpty(e->descr[idx].type, e->descr[idx].value))
+        return KDT_EMPTY_DATE;
+    int32_t d = KDT_EMPTY_DATE;
+    if (e->descr[idx].type == KDT_DATE_TYPE || e->descr[idx].type == KDT_LONG_TYPE)
+        std::memcpy(&d, e->descr[idx].value, sizeof d);
+    return d;
+}
+
+int32_t row_date(FrmObject *list, int32_t row, const char *name)
+{
+    Array *a = frm_array_of(list);
+    short idx = -1;
+    const void *v = ArrayFindValue(a, row, name, &idx);
+    if (idx < 0 || !v)
+        return KDT_EMPTY_DATE;
+    const MDscEl &el = ArrayGetMDsc(a)[idx];
+    if (IfEmpty(el.type, v) || (el.type != KDT_DATE_TYPE && el.type != KDT_LONG_TYPE))
+        return KDT_EMPTY_DATE;
+    int32_t d = KDT_EMPTY_DATE;
+    std::memcpy(&d, v, sizeof d);
+    return d;
+}
+
+short bad_range()
+{
+    return static_cast<short>(mess_report("E-0603-FRM-INVALID_TIME_RNG", "EFFE_MassCheckRange"));
+}
+
+} // namespace
+
+short EFFE_FillRngValues(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_FillRngValues");
+    std::string link_class, target_id, panel_id, lbox;
+    if (effe::opt2(ctx, "LNK_CL", link_class) != 1)
+        return 5;
+    link_class = effe::rtrim(link_class);
+    effe::opt(ctx, "FRM_FLD_ID", target_id);
+    FrmObject *target = effe::object_of(ctx, effe::rtrim(target_id), false);
+    MethCtx *inv = effe::invoking(ctx);
+    if (!inv)
+        return 3;
+    effe::opt(ctx, "PANEL", panel_id);
+    effe::opt(ctx, "LBOX", lbox);
+    FrmObject *source = effe::object_of(inv, effe::rtrim(panel_id), false);
+    FrmObject *list = effe::object_of(inv, effe::rtrim(lbox), false);
+    if (!effe::is_panel(target) || !effe::is_panel(source))
+        return 3;
+    MethHandler check = METH_FindFunctionAddress("CheckListEmpty");
+    bool one = effe::is_list(list) && inv->row_count == 1 && inv->row_ids;
+    if (one && check) {
+        MethCtx copy = *inv;
+        copy.options = "1,NOERROR";
+        copy.target = list;
+        one = check(&copy, 1) == 1;
+    }
+    if (!one)
+        return static_cast<short>(mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea));
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(list, inv->row_ids[0], &row) != 1 || row < 0)
+        return 3;
+    ArraySetCurrent(frm_array_of(list), row);
+    ctx->position = 0; // the first (and only) selected row
+    MDscOwner values;
+    if (FRM_Fro_UnloadEl(list, row, values.out()) != 1 ||
+        MDscCopyValues(frm_entity_of(target)->descr, values.d, 0) != 1)
+        return 3;
+    ClassStructure *st = nullptr;
+    if (get_class_structure(link_class.c_str(), &st) == 1 && st) {
+        for (int16_t i = 0; i < st->count; ++i) {
+            const ClassAttr &attr = st->attrs[i];
+            const std::string ref = str_rtrimmed(attr.ATTR_REFERENCE);
+            if (str_rtrimmed(attr.CLASS_REFERENCE).empty() || ref.empty())
+                continue;
+            bool found = false;
+            const std::string now = effe::panel_text(target, attr.ATTR_NAME, &found);
+            if (found && now.empty())
+                effe::panel_set_text(target, str_rtrimmed(attr.ATTR_NAME).c_str(),
+                                     effe::panel_text(source, ref.c_str()));
+        }
+    }
+    target->pending = 1;
+    return 1;
+}
+
+short EFFE_SaveRngAll(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_SaveRngAll");
+    std::string trg, link_class, cls;
+    if (effe::opt(ctx, "TRG", trg) != 1 || effe::opt(ctx, "LNK_CL", link_class) != 1)
+        return 3;
+    if (serial_class(ctx, cls, nullptr) != 1)
+        return 3;
+    trg = effe::rtrim(trg);
+    link_class = effe::rtrim(link_class);
+    DataObj *saved = ctx->cld ? SetGetAddressByName(ctx->cld, "SERIAL_CLASS") : nullptr;
+    DataObj *attr = ctx->cld ? SetGetAddressByName(ctx->cld, "ATTR_VALUES") : nullptr;
+    if (!saved || !attr || saved->kind != OBJ_ENTITY || attr->kind != OBJ_ENTITY)
+        return 1;
+    FrmObject *list = ctx->target;
+    if (!effe::is_list(list))
+        return 3;
+    MDscOwner record;
+    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1 ||
+        MDscCopyValues(record.d, static_cast<Entity *>(saved)->descr, 0) != 1 ||
+        copy_range_values(record.d, static_cast<Entity *>(attr)->descr) != 1)
+        return 3;
+    const std::string begin = value_text(static_cast<Entity *>(attr)->descr, "BEG_ROW");
+    if (begin.empty() || !EFFE_CheckNumeric(begin.c_str()))
+        return 1;
+    MDscOwner link_cols;
+    if (MDscCreateDBObj(link_cols.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 0, link_class.c_str()) != 1)
+        return 3;
+    for (int32_t row = static_cast<int32_t>(EFFE_Numeric(begin.c_str())); row < ctx->row_count; ++row) {
+        ctx->position = static_cast<short>(row);
+        const std::string key = effe::row_text(list, row, "ITEM_KEY");
+        if (!key.empty() &&
+            MDscSetValueType(record.d, trg == "M1" ? "PARENT_ITEM" : "CHILD_ITEM", KDT_STR_TYPE, 0, key.c_str()) != 1)
+            return 3;
+        MDscOwner key_d;
+        for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM"}) {
+            const std::string v = value_text(record.d, name);
+            MDscAddEl(key_d.out(), 1, name, KDT_STR_TYPE, 38, 0, v.c_str());
+        }
+        Array *links = nullptr;
+        short rc = ETRN_SelectFromClassSimple(link_class.c_str(), key_d.d, link_cols.d, OPEN_FLEXIBLE, &links, nullptr,
+                                              1, 4, 0, nullptr, 4, nullptr, 1, TRANS_END_NO_ROLLBACK);
+        if (rc != 1 || !links || links->row_count < 1) {
+            free_rows(links);
+            return rc == 1 || rc == 5 ? 1 : 3;
+        }
+        // The link's key into the record (the row's values are borrowed
+        // from the Array, which goes after the copy).
+        MDscOwner link;
+        rc = ArrayCopyFromRow(links, 0, link.out(), 1, 1) == 1 ? 1 : 3;
+        for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
+            const std::string v = rc == 1 ? value_text(link.d, name) : std::string();
+            if (rc == 1 && MDscSetValueType(record.d, name, KDT_STR_TYPE, 0, v.c_str()) != 1)
+                rc = 3;
+        }
+        link.reset();
+        free_rows(links);
+        if (rc != 1)
+            return 3;
+        rc = ETRN_InsertObj(cls.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
+        if (rc != 1 && rc != 4)
+            return 3;
+    }
+    return 1;
+}
+
+short EFFE_CheckNewChild(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("EFFE_CheckNewChild");
+    FrmObject *panel = ctx->target;
+    if (!effe::is_panel(panel) || !ctx->class_name)
+        return 3;
+    const std::string cls = effe::rtrim(ctx->class_name);
+    MDscOwner cond;
+    for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM"}) {
+        const std::string v = effe::panel_text(panel, name);
+        if (MDscAddEl(cond.out(), 1, name, KDT_STR_TYPE, 38, 0, v.c_str()) != 1)
+            return 3;
+    }
+    int32_t count = 0;
+    const short rc = test_object(cls.c_str(), 0, cond.d, 1, &count, TRANS_END_NO_ROLLBACK);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (count < 1)
+        return 1;
+    char *designation = nullptr;
+    ETRN_ObjectDesignation(cls.c_str(), nullptr, nullptr, cond.d, 1, &designation);
+    const std::string text = designation ? str_rtrimmed(designation) : std::string();
+    std::free(designation);
+    return display_question("Q-1043-EFFE-ADD_CHILD", "Copy object", 1, text.c_str()) == 1 ? 1 : 3;
+}
+
+short EFFE_MassCheckRange(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("EFFE_MassCheckRange");
+    FrmObject *panel = ctx->target;
+    if (!effe::is_panel(panel))
+        return 3;
+    const int32_t from = panel_date(panel, "DATE_EFF_FROM");
+    const int32_t thru = panel_date(panel, "DATE_EFF_THRU");
+    if (from != KDT_EMPTY_DATE && thru != KDT_EMPTY_DATE)
+        return thru < from ? bad_range() : 1;
+    if (from == KDT_EMPTY_DATE && thru == KDT_EMPTY_DATE)
+        return 1;
+    MethCtx *inv = effe::invoking(ctx);
+    FrmObject *list = inv ? inv->target : nullptr;
+    if (!effe::is_list(list) || !inv->row_ids || inv->row_count < 1)
+        return 1;
+    short first = 0, last = static_cast<short>(inv->row_count - 1);
+    if (!group) {
+        if (inv->position < 0 || inv->position >= inv->row_count)
+            return 1;
+        first = last = inv->position;
+    }
+    for (short i = first; i <= last; ++i) {
+        inv->position = i;
+        int32_t row = -1;
+        if (inv->row_ids[i] == -1 || FRM_GetRowNoByRowID(list, inv->row_ids[i], &row) != 1 || row < 0)
+            continue;
+        const int32_t row_from = row_date(list, row, "DATE_EFF_FROM");
+        const int32_t row_thru = row_date(list, row, "DATE_EFF_THRU");
+        if (thru != KDT_EMPTY_DATE && row_from != KDT_EMPTY_DATE && thru < row_from)
+            return bad_range();
+        if (from != KDT_EMPTY_DATE && row_thru != KDT_EMPTY_DATE && from > row_thru)
+            return bad_range();
+    }
+    return 1;
+}
+
+short METH_ChangePartQuatity(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ChangePartQuatity");
+    FrmObject *panel = ctx->target;
+    if (!effe::is_panel(panel))
+        return 3;
+    MDscOwner key;
+    const char *const options[][2] = {
+        {"PARENT_ITEM", "PARENT_ITEM"}, {"PARENT_REV", "PARENT_REVISION"}, {"CHILD_ITEM", "CHILD_ITEM"}, {"FIND_NO", "FIND_NO"}};
+    const short lengths[] = {38, 6, 38, 4};
+    for (int i = 0; i < 4; ++i) {
+        std::string v;
+        const short rc = METH_GetOption(ctx, options[i][0], v);
+        if (rc != 1)
+            return rc;
+        if (MDscAddEl(key.out(), 1, options[i][1], KDT_STR_TYPE, lengths[i], 0, effe::rtrim(v).c_str()) != 1)
+            return 3;
+    }
+    const std::string qty_text = effe::panel_text(panel, "NEW_QUANTITY");
+    char *end = nullptr;
+    const double qty = std::strtod(qty_text.c_str(), &end);
+    if (qty_text.empty() || (end && *end))
+        return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, "NEW_QUANTITY"));
+    const short rc = DCOM_ChangePartQuatity(qty, panel_date(panel, "EFF_FROM"), key.d);
+    if (rc != 1)
+        return rc;
+    return ctx->frame ? FRM_Frm_Close(ctx->frame, 1) : 1;
+}
+
+short METH_ChkFindNumber(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ChkFindNumber");
+    if (!effe::is_panel(ctx->target))
+        return 3;
+    const std::string find = effe::panel_text(ctx->target, "FIND_NO");
+    if (find.empty())
+        return 3;
+    return DCOM_ChkFindNumber(find.c_str());
+}
+
+short METH_Chk_Positive(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Chk_Positive");
+    if (!effe::is_panel(ctx->target))
+        return 3;
+    std::string field;
+    effe::opt(ctx, "FRM_FLD_ID", field);
+    field = effe::rtrim(field);
+    const std::string value = effe::panel_text(ctx->target, field.c_str());
+    if (value.empty() || EFFE_Numeric(value.c_str()) == 0)
+        return static_cast<short>(mess_report("E-0015-WRONG-VALUE_ENTERED", "Frames Control", 1, field.c_str()));
+    return 1;
+}

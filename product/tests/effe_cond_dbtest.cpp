@@ -1,0 +1,265 @@
+// effe_cond_dbtest.cpp - the effectivity conditions written into PARAM and
+// run by the list and tree queries, and the serial ranges saved per end item,
+// on the frames and rows of effe_fixture.h.
+#include "product/tests/effe_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using effetest::V;
+using EffeCond = effetest::EffeDb;
+
+TEST_F(EffeCond, DateAndNewestRevisionConditionsFilterTheList)
+{
+    // Without any condition every revision of every child is listed.
+    EXPECT_EQ(listed("<none>"), (V{"B/A", "B/B", "C/A", "E/A"}));
+    struct Case {
+        const char *options;
+        int32_t date; // 0: the date field stays empty
+        V expect;
+    } cases[] = {
+        // A link is effective from its first day up to the day before its end.
+        {"ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 20250101, {"B/A", "B/B", "C/A", "E/A"}},
+        {"ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 20251231, {"B/A", "B/B", "C/A", "E/A"}},
+        {"ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 20260101, {"B/A", "B/B", "C/A"}},
+        {"ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 19990101, {}},
+        // Only the newest revision of each child (B/B is newer than B/A).
+        {"FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 20251231, {"B/B", "C/A", "E/A"}},
+        {"FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE", 0, {"B/B", "C/A", "E/A"}},
+    };
+    for (const Case &c : cases) {
+        if (c.date)
+            set_date(c.date);
+        else
+            FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
+        ASSERT_EQ(run("EFFEAddCond", c.options), 1) << c.options;
+        EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), c.expect) << c.options << " " << c.date;
+    }
+    // All revisions and no date: the condition goes, the list shows every link.
+    FRM_Pnl_ClrValueByID("EFF_DATE", panel(), 0);
+    ASSERT_EQ(run("EFFEAddCond", "ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=EFF_DATE"), 1);
+    EXPECT_EQ(param(frame_->cld, "ADD_COND"), "<none>");
+    // Without a date field today's date is used: the link to E has ended.
+    ASSERT_EQ(run("EFFEAddCond", "ALL_VERS"), 1);
+    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    // An unknown frame object fails without a message; UP writes into the opener.
+    EXPECT_EQ(run("EFFEAddCond", "FRM_OBJ_ID=NOPE,FRM_FLD_ID=EFF_DATE"), 3);
+    EXPECT_TRUE(codes().empty());
+    ASSERT_EQ(run("EFFEAddCond", "UP"), 1);
+    EXPECT_NE(param(list_frame_->cld, "ADD_COND"), "<none>");
+}
+
+TEST_F(EffeCond, SerialConditionOfAPartList)
+{
+    struct Case {
+        const char *end_item;
+        const char *serial;
+        V expect;
+    } cases[] = {
+        // B has a range of A covering 15; C's ranges are all of Z (dropped); E has none (kept).
+        {"A", "15", {"B/A", "B/B", "E/A"}},
+        {"A", "0015", {"B/A", "B/B", "E/A"}}, // digits compare as numbers
+        {"A", "100", {"E/A"}},                // as a text "100" would lie in "10".."20"
+        {"A", "9", {"E/A"}},
+        {"A", "", {"B/A", "B/B", "E/A"}},
+        {"Z", "3", {"C/A", "E/A"}},
+        {"Z", "X1", {"E/A"}}, // a text serial against numeric ends
+        {"O'X", "1", {"E/A"}},
+    };
+    for (const Case &c : cases) {
+        set("END_ITEM", c.end_item);
+        set("SERIAL", c.serial);
+        ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,ALL_VERS,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1) << c.end_item << c.serial;
+        EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), c.expect) << c.end_item << " " << c.serial;
+    }
+    // The newest revision is added without ALL_VERS.
+    set("END_ITEM", "A");
+    set("SERIAL", "15");
+    ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
+    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "E/A"}));
+    // REG: the newest revision alone, or with ALL_VERS a condition that always holds.
+    ASSERT_EQ(run("EFFEAddCndSer", "REG,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
+    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "C/A", "E/A"}));
+    ASSERT_EQ(run("EFFEAddCndSer", "REG,ALL_VERS,FRM_OBJ_ID=PANEL"), 1);
+    EXPECT_EQ(param(frame_->cld, "ADD_COND"), "1=1");
+    codes();
+    // A serial number without an end item: warned, the field emptied, only
+    // the newest-revision condition stays.
+    set("END_ITEM", "");
+    set("SERIAL", "15");
+    ASSERT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=DEF,FRM_OBJ_ID=PANEL,FRM_FLD_ID=SERIAL"), 1);
+    EXPECT_EQ(codes(), (V{"W-0107-COMM-NO_ENDITEM"}));
+    EXPECT_EQ(effe_text("SERIAL"), "");
+    EXPECT_EQ(listed(param(frame_->cld, "ADD_COND")), (V{"B/B", "C/A", "E/A"}));
+    // Characters the statement layer reads are refused, nothing set.
+    set("END_ITEM", "A&1");
+    ASSERT_EQ(run("EFFEAddCndSer", "ALL_VERS,FRM_OBJ_ID=PANEL"), 3);
+    EXPECT_EQ(codes(), (V{"E-0015-WRONG-VALUE_ENTERED"}));
+    // The tree-type suffix is required and must be a suffix.
+    opener_.options = "";
+    EXPECT_EQ(run("EFFEAddCndSer", "FRM_OBJ_ID=PANEL"), 3);
+    EXPECT_EQ(run("EFFEAddCndSer", "TYPE_SUFFIX=X Y,FRM_OBJ_ID=PANEL"), 3);
+}
+
+TEST_F(EffeCond, ItemTreeConditionFollowsTheEffectivityMode)
+{
+    auto mode = [&](short m) {
+        ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), 1);
+    };
+    // Date mode: EFF_DATE of the own PARAM; the condition goes to the opener.
+    mode(0);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20251231", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
+    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A", "E/A"}));
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
+    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    DCOM_GEN_DeleteParam("EFF_DATE", frame_->cld, "PARAM");
+    EXPECT_EQ(run("ItmTreeAddCnd", ""), 5);
+
+    // Serial mode: a link without a row of the end item passes.
+    mode(1);
+    struct Case {
+        const char *options;
+        V expect;
+    } cases[] = {
+        {"END_ITEM=A,EFF_SERIAL=15", {"B/A", "B/B", "C/A", "E/A"}},
+        {"END_ITEM=A,EFF_SERIAL=25", {"C/A", "E/A"}},
+        {"END_ITEM=Z,EFF_SERIAL=7", {"B/A", "B/B", "E/A"}},
+        {"END_ITEM=Z,EFF_SERIAL=", {"B/A", "B/B", "C/A", "E/A"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(run("ItmTreeAddCnd", c.options), 1) << c.options;
+        EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), c.expect) << c.options;
+    }
+    EXPECT_EQ(run("ItmTreeAddCnd", "END_ITEM=A"), 5);
+    codes();
+    ASSERT_EQ(run("ItmTreeAddCnd", "END_ITEM=,EFF_SERIAL=3"), 1);
+    EXPECT_EQ(codes(), (V{"W-0107-COMM-NO_ENDITEM"}));
+    EXPECT_EQ(param(list_frame_->cld, "ADD_COND"), "<none>");
+
+    // Modes 2 and 3 remove the condition; a mode outside -1..3 is reported.
+    ASSERT_EQ(run("ItmTreeAddCnd", "END_ITEM=A,EFF_SERIAL=25"), 1);
+    mode(2);
+    ASSERT_EQ(run("ItmTreeAddCnd", ""), 1);
+    EXPECT_EQ(param(list_frame_->cld, "ADD_COND"), "<none>");
+    mode(4);
+    EXPECT_EQ(run("ItmTreeAddCnd", ""), 3);
+    EXPECT_EQ(codes(), (V{"S-0255-COMM-NOPARAM-AVAIL"}));
+}
+
+TEST_F(EffeCond, DocumentTreeDateAndLinkModeEntity)
+{
+    // TRG names the option that qualifies the date columns.
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("EFF_DATE=20260101", frame_->cld, "PARAM"), 1);
+    ASSERT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=ITEM_PS_DEF"), 1);
+    EXPECT_EQ(tree_children(param(list_frame_->cld, "ADD_COND")), (V{"B/A", "B/B", "C/A"}));
+    EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q"), 5);
+    EXPECT_EQ(run("DocTreeAddCnd", "TRG=Q,Q=LNK.X"), 3);
+
+    short m = 1;
+    ASSERT_EQ(STUP_SetValue("EFFE_MODE", &m, KDT_SHORT_TYPE, 2, nullptr), 1);
+    ASSERT_EQ(run("EFFESetLnkMode", ""), 1);
+    DataObj *e = SetGetAddressByName(frame_->cld, "EFFE_MODE");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(*static_cast<const int16_t *>(MDscFindValue(static_cast<Entity *>(e)->descr, "EFFE_MODE", nullptr)), 1);
+}
+
+TEST_F(EffeCond, SerialRangesAreSavedPerEndItem)
+{
+    auto fill = [&](const char *child, const char *find, const char *end_item, const char *from, const char *thru) {
+        set("PARENT_ITEM", "A");
+        set("PARENT_REVISION", "A");
+        set("CHILD_ITEM", child);
+        set("FIND_NO", find);
+        set("END_ITEM", end_item);
+        set("SERIAL_FROM", from);
+        set("SERIAL_THRU", thru);
+    };
+    const V before = stored_ranges();
+    // Without an end item nothing is stored, and the user is told.
+    fill("E", "0030", "", "1", "9");
+    EXPECT_EQ(run("EFFESerSave", "FRM_OBJ=PANEL"), 3);
+    EXPECT_EQ(codes(), (V{"E-1022-COMM-NOTSERIALIZED_ENDITM"}));
+    EXPECT_EQ(stored_ranges(), before);
+    struct Refused {
+        const char *end_item, *from, *thru, *code;
+    } refused[] = {
+        {"B", "1", "9", "E-1022-COMM-NOTSERIALIZED_ENDITM"}, // not serialised
+        {"NONE", "1", "9", "E-1022-COMM-NOTSERIALIZED_ENDITM"},
+        {"A", "120", "35", "E-0604-FRM-INVALID_SER_RNG"},
+        {"A", "B10", "A20", "E-0604-FRM-INVALID_SER_RNG"},
+    };
+    for (const Refused &r : refused) {
+        fill("E", "0030", r.end_item, r.from, r.thru);
+        EXPECT_EQ(run("EFFESerSave", "FRM_OBJ=PANEL"), 3) << r.end_item << r.from;
+        EXPECT_EQ(codes(), (V{r.code})) << r.end_item << r.from;
+    }
+    EXPECT_EQ(stored_ranges(), before);
+    // Ranges of two end items on one link are both kept; empty ends default;
+    // a range of one numeric and one text end is stored unchecked.
+    fill("E", "0030", "A", "", "");
+    ASSERT_EQ(run("EFFESerSave", "FRM_OBJ=PANEL"), 1);
+    fill("E", "0030", "Z", "0100", "B");
+    ASSERT_EQ(run("EFFESerSave", "FRM_OBJ=PANEL"), 1);
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(stored_ranges(), (V{"B:A:10..20", "C:Z:1..5", "E:A:00000000..99999999", "E:Z:0100..B"}));
+    // The saved record goes to the opener as SERIAL_CLASS.
+    DataObj *saved = SetGetAddressByName(list_frame_->cld, "SERIAL_CLASS");
+    ASSERT_NE(saved, nullptr);
+    // The same range again is a duplicate.
+    EXPECT_EQ(run("EFFESerSave", "FRM_OBJ=PANEL"), 3);
+    EXPECT_EQ(codes(), (V{"S-0402-TRANS-DUPLICATEDKEY"}));
+    // An unknown source panel is named.
+    EXPECT_EQ(run("EFFESerSave", "TYPE_SUFFIX=DEF,FRM_OBJ=NOPE"), 3);
+    EXPECT_EQ(codes(), (V{"E-0127-COMM-WRONG_FRM_OBJ_ID"}));
+}
+
+TEST_F(EffeCond, RangesUpdatedDeletedAndShownPerLink)
+{
+    short sign = 1;
+    ASSERT_EQ(STUP_SetValue("DELETE_SIGN", &sign, KDT_SHORT_TYPE, 2, "SRL_EFFCT_DEF"), 1);
+    range("B", "0010", "Z", "30", "40");
+    range("B", "0010", "Z", "50", "60");
+    trans_commit();
+    // The list of A's children, one row per link; the panel chooses end item Z.
+    FrmObject *list = obj("RANGES");
+    for (const auto &[child, find] : {std::pair{"B", "0010"}, {"C", "0020"}, {"E", "0030"}}) {
+        MDscOwner row;
+        MDscAddEl(row.out(), 1, "CHILD_ITEM", KDT_STR_TYPE, 38, 0, child);
+        MDscAddEl(row.out(), 1, "FIND_NO", KDT_STR_TYPE, 4, 0, find);
+        ASSERT_EQ(FRM_Tbl_AddRow(list, row.d, 0, 0, 0), 1);
+    }
+    // The panel shows the parent; the rows take its key where they hold none.
+    set("PARENT_ITEM", "A");
+    set("PARENT_REVISION", "A");
+    set("END_ITEM", "Z");
+    ASSERT_EQ(run("EFFEDsplSer", "FRM_OBJ_ID=PANEL,LBOX=RANGES,TYPE_SUFFIX=DEF,LNK_CL=ITEM_PS_DEF", "RANGES"), 1);
+    std::vector<std::string> shown;
+    for (int32_t r = 0; r < frm_array_of(list)->row_count; ++r)
+        shown.push_back(row_text(list, r, "CHILD_ITEM") + ":" + row_text(list, r, "SERIAL_FROM") + ".." +
+                        row_text(list, r, "SERIAL_THRU"));
+    EXPECT_EQ(shown, (V{"B:30..40", "B:50..60", "C:1..5", "E:.."}));
+
+    // Update 1..5 of C to 1..8, then delete it.
+    set("CHILD_ITEM", "C");
+    set("FIND_NO", "0020");
+    set("SERIAL_FROM", "1");
+    set("SERIAL_THRU", "5");
+    MDscEl *old = nullptr;
+    ASSERT_EQ(MDscCreateMDsc(&old, 0, 1, nullptr, frm_entity_of(panel())->descr), 1);
+    ASSERT_EQ(MDscCopyValues(old, frm_entity_of(panel())->descr, 0), 1);
+    ASSERT_EQ(ECOM_AddEntToClientData(frame_->cld, old, "OLD_RANGE"), 1);
+    set("SERIAL_THRU", "8");
+    ASSERT_EQ(run("EFFESerUpdt", "FRM_OBJ=PANEL,CLD_OBJ=OLD_RANGE"), 1);
+    EXPECT_EQ(stored_ranges(), (V{"B:A:10..20", "B:Z:30..40", "B:Z:50..60", "C:Z:1..8"}));
+    set("END_ITEM", "");
+    EXPECT_EQ(run("EFFESerUpdt", "FRM_OBJ=PANEL,CLD_OBJ=OLD_RANGE"), 3);
+    EXPECT_EQ(codes(), (V{"E-1022-COMM-NOTSERIALIZED_ENDITM"}));
+    set("END_ITEM", "Z");
+    ASSERT_EQ(run("EFFESerDele", "FRM_OBJ=PANEL"), 1);
+    EXPECT_EQ(stored_ranges(), (V{"B:A:10..20", "B:Z:30..40", "B:Z:50..60"}));
+}
+
+} // namespace
