@@ -1,0 +1,28 @@
+// methods/link_reg.cpp - the script names of the link frame methods.
+#include "methods/link_reg.h"
+
+#include "meta/methods/meth_table.h"
+#include "methods/link_actrev.h"
+#include "methods/link_list.h"
+
+namespace {
+
+template <typename F>
+void *address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
+const MethTable link_method_table[] = {
+    {"LNKInitFrame", address(&METH_Lnk_InitFrame)},     {"LNKInitTitle", address(&METH_Lnk_InitTitle)},
+    {"LNKGetObjs", address(&METH_Lnk_GetObjs)},         {"GetLinkActRev", address(&METH_Lnk_GetLinkActRev)},
+    {"LNKMenuGrayOut", address(&METH_Lnk_MenuGrayOut)},
+};
+
+} // namespace
+
+short LINK_RegisterMethods()
+{
+    return METH_RegisterTable(link_method_table,
+                              static_cast<short>(sizeof link_method_table / sizeof link_method_table[0]), METH_TABLE_A);
+}
