@@ -3,6 +3,9 @@
 
 #include "meta/methods/meth_table.h"
 #include "methods/link_actrev.h"
+#include "methods/link_addattr.h"
+#include "methods/link_attr.h"
+#include "methods/link_detail.h"
 #include "methods/link_list.h"
 
 namespace {
@@ -14,9 +17,24 @@ void *address(F *f)
 }
 
 const MethTable link_method_table[] = {
-    {"LNKInitFrame", address(&METH_Lnk_InitFrame)},     {"LNKInitTitle", address(&METH_Lnk_InitTitle)},
-    {"LNKGetObjs", address(&METH_Lnk_GetObjs)},         {"GetLinkActRev", address(&METH_Lnk_GetLinkActRev)},
+    {"LNKInitFrame", address(&METH_Lnk_InitFrame)},
+    {"LNKInitTitle", address(&METH_Lnk_InitTitle)},
+    {"LNKGetObjs", address(&METH_Lnk_GetObjs)},
+    {"GetLinkActRev", address(&METH_Lnk_GetLinkActRev)},
     {"LNKMenuGrayOut", address(&METH_Lnk_MenuGrayOut)},
+    {"LNKDsplAttrIni", address(&METH_Lnk_DsplAttrIni)},
+    {"LNKMassUpdIni", address(&METH_Lnk_MassUpdIni)},
+    {"LNKMassUpdate", address(&METH_Lnk_MassUpdate)},
+    {"MltLnkAddInit", address(&METH_Lnk_MltLnkAddInit)},
+    {"MltLnkAdd", address(&METH_Lnk_MltLnkAdd)},
+    {"LNKAddAttrIni", address(&METH_Lnk_AddAttrIni)},
+    {"LNKInsertToDB", address(&METH_Lnk_InsertToDB)},
+    {"LNKSkipTarget", address(&METH_Lnk_SkipTarget)},
+    {"FillIdentField", address(&METH_Lnk_FillIdentField)},
+    {"PassDetails", address(&METH_Lnk_PassDetails)},
+    {"CheckFirmId", address(&METH_Lnk_CheckFirmId)},
+    {"CheckVendCatNum", address(&METH_Lnk_CheckVendCatNum)},
+    {"CheckMnfCatNum", address(&METH_Lnk_CheckMnfCatNum)},
 };
 
 } // namespace
