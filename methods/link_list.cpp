@@ -368,9 +368,12 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     const std::string text = designation != nullptr ? designation : "";
     std::free(designation);
     std::snprintf(field->title, sizeof field->title, "%.80s", text.c_str());
-    if (field->data_type == KDT_STR_TYPE)
-        FRM_Fro_SetValueByID(ctx->target, field->id,
-                             text.substr(0, field->data_length > 0 ? field->data_length - 1 : 0).c_str(), -1, 0);
+    if (field->data_length > 0) {
+        MDscOwner one;
+        const std::string shown = text.substr(0, static_cast<std::size_t>(field->data_length - 1));
+        if (add_text(&one.d, field->id, shown) == 1)
+            FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+    }
     {
         MDscOwner param;
         if (add_text(&param.d, "OBJ_DSGN", text) != 1 || ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1)

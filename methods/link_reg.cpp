@@ -7,6 +7,7 @@
 #include "methods/link_attr.h"
 #include "methods/link_detail.h"
 #include "methods/link_list.h"
+#include "methods/link_prep.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ const MethTable link_method_table[] = {
     {"LNKMassUpdate", address(&METH_Lnk_MassUpdate)},
     {"MltLnkAddInit", address(&METH_Lnk_MltLnkAddInit)},
     {"MltLnkAdd", address(&METH_Lnk_MltLnkAdd)},
+    {"LNKAddPrepare", address(&METH_Lnk_AddPrepare)},
+    {"LNKAddTitInit", address(&METH_Lnk_AddTitInit)},
     {"LNKAddAttrIni", address(&METH_Lnk_AddAttrIni)},
     {"LNKInsertToDB", address(&METH_Lnk_InsertToDB)},
     {"LNKSkipTarget", address(&METH_Lnk_SkipTarget)},

@@ -104,7 +104,7 @@ def add(pkg):
                     button("CLOSE", "B_CLOSE", "FrameClose", "1")]
         pkg.FRAMES.append(Frame(fid, title, [
             Obj("%s_TIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
-                events=[Event(EV_OPEN, "LNKInitTitle")]),
+                events=[Event(EV_OPEN, "LNKInitTitle", " ", "%s_TIT" % code)]),
             Obj(lst, LIST, fields, base_class=trg_cls, y=30, h=280, select_mode=4,
                 events=[Event(EV_OPEN, "LNKGetObjs")]),
             Obj("%s_BTNS" % code, BUTTONS, buttons, y=320, h=40),
@@ -118,7 +118,7 @@ def add(pkg):
             cbuttons.append(button("CLOSE", "B_CLOSE", "FrameClose", "1"))
             pkg.FRAMES.append(Frame("%s_CAND" % code, "T_LNK_CAND", [
                 Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
-                    events=[Event(EV_OPEN, "LNKAddTitInit")]),
+                    events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
                 Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, h=280, select_mode=4,
                     events=[Event(EV_OPEN, "LNKCandLoad")]),
                 Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=320, h=40),
