@@ -14,6 +14,7 @@
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
+#include "meta/methods/meth_params.h"
 #include "methods/gen_util.h"
 #include "methods/link_addattr.h"
 #include "methods/link_attr.h"
@@ -119,6 +120,62 @@ TEST_F(LinkAttr, AMassUpdateChangesTheSelectedLinksOnly)
         EXPECT_EQ(links(), c.stored);
         opened_from(form_frame, nullptr, nullptr);
     }
+}
+
+TEST_F(LinkAttr, ALinkIsShownForUpdateOrForDisplayOnly)
+{
+    link("DS1", "one");
+    link("DS2", "two");
+    std::vector<int32_t> ids = list_rows(linked_, {"DS1", "DS2"});
+    struct Case {
+        const char *name;
+        short mode;          // the form's access mode
+        int32_t info_access; // INFORMATION editable in update mode only
+    };
+    const Case cases[] = {{"update", 1, 1}, {"display", 3, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MethCtx opener = context(link_frame_, linked_, "DATASET", kLinkOpts);
+        opener.row_ids = ids.data();
+        opener.row_count = 2;
+        opener.position = 1; // DS2
+        FrmFrame *form_frame = frame("LNK_DTLS", link_frame_);
+        opened_from(form_frame, &opener, linked_);
+        MDscEl *mode = nullptr;
+        ASSERT_EQ(MDscAddEl(&mode, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &c.mode), 1);
+        ASSERT_EQ(ECOM_AddEntToClientData(form_frame->cld, mode, "ACCESS_MODE"), 1);
+        FrmObject *form = object(form_frame, "FORM", 0, "DOC_DATASET",
+                                 {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
+        MethCtx ctx = context(form_frame, form, "DOC_DATASET");
+        ASSERT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 1) << testing::PrintToString(codes());
+        EXPECT_EQ(value(form, "DSET_KEY"), "DS2");
+        EXPECT_EQ(value(form, "INFORMATION"), "two");
+        EXPECT_EQ(form->fields[0].access, 0); // the members' references never change here
+        EXPECT_EQ(form->fields[2].access, 0);
+        EXPECT_EQ(form->fields[4].access, c.info_access);
+        opened_from(form_frame, nullptr, nullptr);
+    }
+}
+
+TEST_F(LinkAttr, ALinkTypedInWholeIsStoredAndListed)
+{
+    MethCtx opener = context(link_frame_, linked_, "DATASET", kLinkOpts);
+    FrmFrame *form_frame = frame("LNK_MULTI", link_frame_);
+    opened_from(form_frame, &opener, linked_);
+    FrmObject *form = object(form_frame, "FORM", 0, "DOC_DATASET",
+                             {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
+    MethCtx ctx = context(form_frame, form, "DOC_DATASET");
+    ASSERT_EQ(METH_Lnk_MltLnkAddInit(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(value(form, "DOC_KEY"), "DOC1");
+    EXPECT_EQ(form->fields[0].access, 0);
+    EXPECT_EQ(form->fields[2].access, 1); // the target is typed
+    set(form, "DSET_KEY", "DS3");
+    set(form, "DSET_REVISION", "A");
+    set(form, "INFORMATION", "typed");
+    ASSERT_EQ(METH_Lnk_MltLnkAdd(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(links(), Rows{"DS3|typed"});
+    EXPECT_EQ(keys(linked_), Rows{"DS3"});
+    EXPECT_EQ(GEN_LastClose().frame, form_frame);
 }
 
 TEST_F(LinkAttr, LinksAreAddedOneByOneWithTheirOwnAttributes)
