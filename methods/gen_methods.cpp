@@ -9,6 +9,7 @@
 #include "methods/link_add.h"
 #include "methods/link_copy.h"
 #include "methods/link_delete.h"
+#include "methods/link_reg.h"
 #include "methods/list_reg.h"
 #include "methods/query_meth.h"
 
@@ -48,6 +49,8 @@ short GEN_RegisterMethods()
     if (ADM_RegisterMethods() != 1)
         return 3;
     if (QUER_RegisterMethods() != 1)
+        return 3;
+    if (LINK_RegisterMethods() != 1)
         return 3;
     const short rc = METH_RegisterTable(gen_method_table, gen_method_count, METH_TABLE_A);
     return rc == 1 ? LIST_RegisterMethods() : rc;

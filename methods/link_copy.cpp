@@ -10,6 +10,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/set.h"
 #include "core/trace.h"
 #include "core/types.h"
 #include "db/fsql_trans.h"
@@ -25,6 +26,7 @@
 #include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
+#include "methods/link_effnum.h"
 #include "methods/link_util.h"
 #include "platform/esql/esql.h"
 
@@ -127,6 +129,10 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     if (!add_fld.empty() && add_fields(add_fld, &old_side.d) != 1)
         return 3;
 
+    const MethCtx *opener = gen::invoking_ctx(ctx);
+    const bool effectivity = opener != nullptr && opener->frame != nullptr && opener->frame->cld != nullptr &&
+        SetGetAddressByName(opener->frame->cld, "EFFE_MODE") != nullptr;
+
     // Every source link first: the copies below never run under an open cursor.
     MDscOwner layout;
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, link_class.c_str()) != 1)
@@ -148,6 +154,9 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         const short zero = 0;
         if (rc == 1 && owner_idx >= 0 && MDscSetValueTypeN(record.d, owner_idx, KDT_SHORT_TYPE, 0, &zero) != 1)
             rc = 3;
+        // Effectivity mode: a position the new object already has gets the next number.
+        if (rc == 1 && effectivity)
+            rc = linkm::renumber_if_taken(link_class, first_trg.c_str(), new_side.d, record.d);
         if (rc != 1)
             break;
         const bool nested = FSQL_GetTransState() == TRANS_CHANGES;

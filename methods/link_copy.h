@@ -11,6 +11,10 @@
 // context's list); ADD_FLD ("NAME=VALUE ..." further selection values);
 // LNK_CL, TRG, SRC.
 //
+// In effectivity mode (EFFE_MODE in the client data of the frame the
+// invoking context belongs to) a copy whose position the new object already
+// holds gets the next number (methods/link_effnum.h).
+//
 // Invariants: the source links are read completely before the first copy;
 // all copies are made in one transaction that the method ends itself; each
 // copy runs under a savepoint, so a link that already exists for the new

@@ -19,6 +19,7 @@
 #include "db/fsql_trans.h"
 #include "db/setup.h"
 #include "gui/currobj.h"
+#include "meta/methods/meth_params.h"
 #include "methods/link_add.h"
 #include "methods/link_copy.h"
 #include "methods/link_delete.h"
@@ -292,6 +293,51 @@ TEST_F(LinkCopy, RefusedCallsCopyNothing)
         EXPECT_EQ(copy(c.options), 3);
         EXPECT_TRUE(has(codes(), c.code));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM_DOC"), Rows{"4"});
+    }
+}
+
+// A structure copied to the next revision: in effectivity mode a find
+// number the new revision already uses is renumbered instead of refused.
+TEST_F(LinkCopy, InEffectivityModeATakenPositionGetsTheNextNumber)
+{
+    seed(objtest::base_class_rows({"ITEM_PS_DEF"}));
+    item(4, "C1", "A");
+    item(5, "C2", "A");
+    item(6, "C9", "A");
+    struct Case {
+        const char *name;
+        bool effectivity;
+        Rows new_structure;
+    };
+    const Case cases[] = {
+        {"plain copy: the taken position is left out", false, {"C2|20", "C9|10"}},
+        {"effectivity mode: renumbered after the highest", true, {"C1|11", "C2|20", "C9|10"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (rows("SELECT COUNT(*) FROM ITEM_PS_DEF") != Rows{"0"})
+            exec("DELETE FROM ITEM_PS_DEF");
+        int id = 200;
+        for (auto [rev, child, find] : {std::tuple{"A", "C1", "10"}, {"A", "C2", "20"}, {"B", "C9", "10"}})
+            put("ITEM_PS_DEF",
+                {{"ZZ_ID", std::to_string(++id)},
+                 {"DB_ZZ_ID", "1"},
+                 {"PARENT_ITEM", "PN-1"},
+                 {"PARENT_REVISION", rev},
+                 {"CHILD_ITEM", child},
+                 {"FIND_NO", find}});
+        SetDelElByName(list_frame_->cld, "EFFE_MODE");
+        if (c.effectivity) {
+            MDscOwner on;
+            const short one = 1;
+            ASSERT_EQ(MDscAddEl(&on.d, 1, "ON", KDT_SHORT_TYPE, 2, 0, &one), 1);
+            ASSERT_EQ(ECOM_GEN_MDscToParam(on.d, list_frame_->cld, "EFFE_MODE"), 1);
+        }
+        ASSERT_EQ(copy("OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=ITEM_PS_DEF,TRG=M2,SRC=M1"), 1)
+            << testing::PrintToString(codes());
+        EXPECT_EQ(rows("SELECT CHILD_ITEM, FIND_NO FROM ITEM_PS_DEF WHERE PARENT_REVISION = 'B' ORDER BY CHILD_ITEM"),
+                  c.new_structure);
+        codes();
     }
 }
 

@@ -562,6 +562,50 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     EXPECT_EQ(links, links_after_walk);
 }
 
+// The documents of an item from its list: the link frame takes the chosen
+// row as its source and lists every document linked to it.
+TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t linked = -1, shown = -1;
+    std::string title;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
+        ASSERT_GE(source, 0);
+        select_only(list, "ITEM_LIST", source);
+        ui.press(list, "ITEM_LIST_BTNS", "L_DOCS");
+        ui.settle();
+        FrmFrame *docs = find("IDL_LNK");
+        EXPECT_NE(nullptr, docs) << testing::PrintToString(g_codes);
+        for (int i = 0; docs != nullptr && i < 20 && rows_of(docs, "IDL_LIST") <= 0; ++i)
+            ui.settle();
+        shown = rows_of(docs, "IDL_LIST");
+        title = panel_value(docs, "IDL_TIT", "DSGN_FLD");
+        count_records("ITEM_DOC", &linked, 1, "ITEM_KEY", "PN-100002");
+        if (docs != nullptr) {
+            ui.press(docs, "IDL_BTNS", "CLOSE");
+            ui.settle();
+        }
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_GT(linked, 0);
+    EXPECT_EQ(linked, shown) << testing::PrintToString(g_codes);
+    EXPECT_NE(std::string::npos, title.find("PN-100002")) << title;
+}
+
 TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
 {
     KitDriver ui;

@@ -1,0 +1,198 @@
+"""Link frames: the objects linked to the object chosen in a class list (an
+item's documents, a document's datasets, an item's structure, the projects
+of an item or a document) and the objects that use it, with adding links
+(all at once, or one by one with the link's own attributes), deleting them,
+showing and updating one link and updating many at once.
+
+Each link frame is opened from a list button with the link options in the
+button's options (LNK_CL, TRG): LNKInitFrame takes the chosen row as the
+source, LNKInitTitle shows it, LNKGetObjs fills the list.
+"""
+
+# Method rows of the link methods: (script name, handler, group sign, description).
+LINK_METHODS = [
+    ("LNKInitFrame", 1, "Takes the chosen object as the link frame's source"),
+    ("LNKInitTitle", 1, "Shows the source object of a link frame"),
+    ("LNKGetObjs", 1, "Lists the objects linked to the source"),
+    ("GetLinkActRev", 1, "Shows the listed objects in their revision in effect"),
+    ("LNKMenuGrayOut", 1, "Greys out fields of a link class without attributes"),
+    ("LNKAddPrepare", 1, "Limits the candidates of a new link"),
+    ("LNKAddTitInit", 1, "Shows the source object of the candidates"),
+    ("LNKAddAttrIni", 0, "Prepares a new link with its attributes"),
+    ("LNKInsertToDB", 0, "Stores a new link and goes to the next candidate"),
+    ("LNKSkipTarget", 0, "Goes to the next candidate without a link"),
+    ("LNKDsplAttrIni", 0, "Shows one link"),
+    ("LNKMassUpdIni", 0, "Prepares an update of the selected links"),
+    ("LNKMassUpdate", 1, "Updates the selected links"),
+    ("MltLnkAddInit", 0, "Prepares a link typed in whole"),
+    ("MltLnkAdd", 0, "Stores a link typed in whole"),
+    ("FillIdentField", 0, "Makes a form the key entry of a class"),
+    ("PassDetails", 0, "Hands the shown object to the next link frame"),
+    ("CheckFirmId", 0, "Needs a vendor or a manufacturer"),
+    ("CheckVendCatNum", 0, "Refuses a vendor catalogue number in use"),
+    ("CheckMnfCatNum", 0, "Refuses a manufacturer catalogue number in use"),
+]
+
+TEXTS = {
+    "T_LNK_IDOC": "Documents of the item",
+    "T_LNK_DITM": "Items using the document",
+    "T_LNK_DDS": "Datasets of the document",
+    "T_LNK_STR": "Structure of the item",
+    "T_LNK_WU": "Where the item is used",
+    "T_LNK_IPRJ": "Projects of the item",
+    "T_LNK_DPRJ": "Projects of the document",
+    "T_LNK_CAND": "Objects to link",
+    "T_LNK_ATTR": "New link",
+    "T_LNK_DTLS": "Link",
+    "T_LNK_MASS": "Update the selected links",
+    "B_LNK_DOCS": "Documents",
+    "B_LNK_USED": "Used in",
+    "B_LNK_DSETS": "Datasets",
+    "B_LNK_STRUC": "Structure",
+    "B_LNK_WU": "Where used",
+    "B_LNK_PROJ": "Projects",
+    "B_LNK_ADD": "Add links",
+    "B_LNK_ALL": "Link all",
+    "B_LNK_ONE": "One by one",
+    "B_LNK_INS": "Link",
+    "B_LNK_SKIP": "Skip",
+    "B_LNK_MASS": "Update selected",
+    "B_LNK_ACTREV": "In effect",
+}
+
+
+def add(pkg):
+    Frame, Obj, Field, Event = pkg.Frame, pkg.Obj, pkg.Field, pkg.Event
+    PANEL, LIST, BUTTONS, TEXT_BUTTON, TEXT_EDIT = pkg.PANEL, pkg.LIST, pkg.BUTTONS, pkg.TEXT_BUTTON, pkg.TEXT_EDIT
+    EV_SELECT, EV_OPEN = pkg.EV_SELECT, pkg.EV_OPEN
+    COLUMN = 5
+
+    pkg.METHODS.extend((name, name, group, descr) for name, group, descr in LINK_METHODS)
+    pkg.DICTIONARY.update(TEXTS)
+
+    def columns(cls, attrs):
+        return [Field(a, COLUMN, name=a, cls=cls) for a in attrs]
+
+    def button(fid, title, method, options=" ", active=" "):
+        return Field(fid, TEXT_BUTTON, title, events=[Event(EV_SELECT, method, options, active)])
+
+    def opener(code, frame, cls, mode=None, extra=""):
+        opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
+        return opts
+
+    def link_frame(code, title, link_cls, trg, trg_cls, trg_attrs, link_attrs=(), add="all", detail=False,
+                   act_rev=False):
+        """A link frame (code: a short prefix of its object ids) and, with add,
+        its candidate frame (and with add "one" the attribute form); with
+        detail the link form and the mass-update form."""
+        fid = "%s_LNK" % code
+        lst = "%s_LIST" % code
+        fields = columns(trg_cls, trg_attrs) + columns(link_cls, link_attrs)
+        buttons = []
+        if add:
+            buttons.append(button("ADD", "B_LNK_ADD", "DetailsFrame", opener(code, "%s_CAND" % code, trg_cls), lst))
+        if detail:
+            buttons.append(button("DETAILS", "B_DETAILS", "DetailsFrame",
+                                  opener(code, "%s_DTLS" % code, link_cls, 1), lst))
+            buttons.append(button("MASS", "B_LNK_MASS", "DetailsFrame",
+                                  opener(code, "%s_MASS" % code, link_cls, 1), lst))
+        if add:
+            buttons.append(button("DELETE", "B_DELETE", "LNKDelete", "NOQUEST", lst))
+        if act_rev:
+            buttons.append(button("ACTREV", "B_LNK_ACTREV", "GetLinkActRev", " ", lst))
+        buttons += [button("REFRESH", "B_REFRESH", "LNKGetObjs", " ", lst),
+                    button("CLOSE", "B_CLOSE", "FrameClose", "1")]
+        pkg.FRAMES.append(Frame(fid, title, [
+            Obj("%s_TIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
+                events=[Event(EV_OPEN, "LNKInitTitle", " ", "%s_TIT" % code)]),
+            Obj(lst, LIST, fields, base_class=trg_cls, y=30, h=280, select_mode=4,
+                events=[Event(EV_OPEN, "LNKGetObjs")]),
+            Obj("%s_BTNS" % code, BUTTONS, buttons, y=320, h=40),
+        ], w=900, h=370, default_obj=lst, events=[Event(EV_OPEN, "LNKInitFrame", " ", lst)]))
+        if add:
+            cand = "%s_CLST" % code
+            cbuttons = [button("ALL", "B_LNK_ALL", "LNKInsAllToDB", "CLOSE=0", cand)]
+            if add == "one":
+                cbuttons.append(button("ONE", "B_LNK_ONE", "DetailsFrame",
+                                       opener(code, "%s_ATTR" % code, link_cls, 2), cand))
+            cbuttons.append(button("CLOSE", "B_CLOSE", "FrameClose", "1"))
+            pkg.FRAMES.append(Frame("%s_CAND" % code, "T_LNK_CAND", [
+                Obj("%s_CTIT" % code, PANEL, [Field("DSGN_FLD", TEXT_EDIT, " ", length=80, access=0)], h=30,
+                    events=[Event(EV_OPEN, "LNKAddTitInit", " ", "%s_CTIT" % code)]),
+                Obj(cand, LIST, [Field("*", COLUMN)], base_class=trg_cls, y=30, h=280, select_mode=4,
+                    events=[Event(EV_OPEN, "LNKCandLoad")]),
+                Obj("%s_CBTN" % code, BUTTONS, cbuttons, y=320, h=40),
+            ], modal=1, w=900, h=370, default_obj=cand, events=[Event(EV_OPEN, "LNKAddPrepare", " ", cand)]))
+        if add == "one":
+            form = "%s_AFRM" % code
+            pkg.FRAMES.append(Frame("%s_ATTR" % code, "T_LNK_ATTR", [
+                Obj(form, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
+                    events=[Event(EV_OPEN, "LNKAddAttrIni")]),
+                Obj("%s_ABTN" % code, BUTTONS, [
+                    button("INSERT", "B_LNK_INS", "LNKInsertToDB", "CLOSE=0", form),
+                    button("SKIP", "B_LNK_SKIP", "LNKSkipTarget", " ", form),
+                    button("CANCEL", "B_CANCEL", "MaskCancel", " ", form),
+                ], y=310, h=40),
+            ], modal=1, w=700, h=360, default_obj=form))
+        if detail:
+            dform = "%s_DPNL" % code
+            pkg.FRAMES.append(Frame("%s_DTLS" % code, "T_LNK_DTLS", [
+                Obj(dform, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
+                    events=[Event(EV_OPEN, "LNKDsplAttrIni")]),
+                Obj("%s_DBTN" % code, BUTTONS, [
+                    button("SAVE", "B_SAVE", "SingleUpdate", " ", dform),
+                    button("CLOSE", "B_CLOSE", "FrameClose", "1"),
+                ], y=310, h=40),
+            ], modal=1, w=700, h=360, default_obj=dform))
+            mform = "%s_MPNL" % code
+            pkg.FRAMES.append(Frame("%s_MASS" % code, "T_LNK_MASS", [
+                Obj(mform, PANEL, [Field("*", COLUMN)], base_class=link_cls, h=300,
+                    events=[Event(EV_OPEN, "LNKMassUpdIni")]),
+                pkg.ok_cancel(("%s_MASS" % code, Event(EV_SELECT, "LNKMassUpdate", " ", mform)), y=310),
+            ], modal=1, w=700, h=360, default_obj=mform))
+        return fid
+
+    # The candidates: the target class's objects without the source itself.
+    pkg.COMPOSITES.append(("LNKCandLoad", "Lists the objects that may be linked", 1,
+                           [("ClassListLoad", " "), ("ExcludeSelfEnt", " ")]))
+
+    frames = {
+        "ITEM": [
+            ("DOCS", "B_LNK_DOCS", link_frame("IDL", "T_LNK_IDOC", "ITEM_DOC", "M2", "DOC",
+                                              ["DOC_KEY", "REVISION", "DOC_NAME"]), "LNK_CL=ITEM_DOC,TRG=M2"),
+            ("STRUC", "B_LNK_STRUC",
+             link_frame("ISL", "T_LNK_STR", "ITEM_PS_DEF", "M2", "ITEM", ["ITEM_KEY", "REVISION", "ITEM_NAME"],
+                        ["FIND_NO", "QUANTITY"], add="one", detail=True, act_rev=True),
+             "LNK_CL=ITEM_PS_DEF,TRG=M2"),
+            ("WU", "B_LNK_WU", link_frame("IWL", "T_LNK_WU", "ITEM_PS_DEF", "M1", "ITEM",
+                                          ["ITEM_KEY", "REVISION", "ITEM_NAME"], ["FIND_NO"], add=None),
+             "LNK_CL=ITEM_PS_DEF,TRG=M1"),
+            ("PROJ", "B_LNK_PROJ", link_frame("IPL", "T_LNK_IPRJ", "ITEM_PROJECT", "M2", "PROJECT",
+                                              ["PROJECT_ID", "PROJECT_NAME"], ["ZZ_OWNER"]),
+             "LNK_CL=ITEM_PROJECT,TRG=M2"),
+        ],
+        "DOC": [
+            ("USED", "B_LNK_USED", link_frame("DIL", "T_LNK_DITM", "ITEM_DOC", "M1", "ITEM",
+                                              ["ITEM_KEY", "REVISION", "ITEM_NAME"], add=None),
+             "LNK_CL=ITEM_DOC,TRG=M1"),
+            ("DSETS", "B_LNK_DSETS",
+             link_frame("DDL", "T_LNK_DDS", "DOC_DATASET", "M2", "DATASET", ["DSET_KEY", "REVISION", "DSET_NAME"],
+                        ["INFORMATION"], add="one", detail=True),
+             "LNK_CL=DOC_DATASET,TRG=M2"),
+            ("PROJ", "B_LNK_PROJ", link_frame("DPL", "T_LNK_DPRJ", "DOC_PROJECT", "M2", "PROJECT",
+                                              ["PROJECT_ID", "PROJECT_NAME"], ["ZZ_OWNER"]),
+             "LNK_CL=DOC_PROJECT,TRG=M2"),
+        ],
+    }
+    # The buttons on the class lists: each opens its link frame from the chosen row.
+    for cls, entries in frames.items():
+        lst = "%s_LIST" % cls
+        for fr in pkg.FRAMES:
+            if fr.id != "%s_LIST_FRM" % cls:
+                continue
+            btns = next(o for o in fr.objects if o.kind == BUTTONS)
+            at = len(btns.fields) - 1  # before Close
+            for fid, title, frame_id, opts in entries:
+                btns.fields.insert(at, Field("L_" + fid, TEXT_BUTTON, title, events=[
+                    Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=%s,%s" % (cls, frame_id, opts), lst)]))
+                at += 1
