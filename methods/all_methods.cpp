@@ -4,6 +4,7 @@
 #include "methods/client_methods.h"
 #include "methods/gen_methods.h"
 #include "product/asbuilt_methods.h"
+#include "product/asbuilt_replace.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
@@ -20,6 +21,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
+        BUILT_RegisterReplaceMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();
