@@ -8,7 +8,10 @@
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
+#include "product/listpick.h"
+#include "product/locations.h"
 #include "product/refdes.h"
+#include "product/refdes_frames.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
 #include "vault/dsetmeth.h"
@@ -21,7 +24,7 @@ short METH_RegisterAllMethods()
         GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
-        BUILT_RegisterReplaceMethods,
+        BUILT_RegisterReplaceMethods, RD_RegisterFrameMethods, LIST_RegisterPickMethods, LOCR_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();
