@@ -4,14 +4,17 @@
 #include "methods/client_methods.h"
 #include "methods/gen_methods.h"
 #include "product/asbuilt_methods.h"
+#include "product/asbuilt_panel.h"
 #include "product/asbuilt_replace.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
 #include "product/listpick.h"
 #include "product/locations.h"
+#include "product/ownerrows.h"
 #include "product/refdes.h"
 #include "product/refdes_frames.h"
+#include "product/treecheck_methods.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
 #include "vault/dsetmeth.h"
@@ -25,6 +28,7 @@ short METH_RegisterAllMethods()
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
         BUILT_RegisterReplaceMethods, RD_RegisterFrameMethods, LIST_RegisterPickMethods, LOCR_RegisterMethods,
+        BUILT_RegisterPanelMethods, LIST_RegisterOwnerRowsMethods, IntgChk_RegisterMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

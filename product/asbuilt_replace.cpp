@@ -27,6 +27,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
+#include "meta/methods/meth_services.h"
 #include "meta/objects/classadm.h"
 #include "product/asbuilt.h"
 #include "product/asbuilt_rekey.h"
@@ -111,8 +112,11 @@ short selected_node(FrmObject *browser, MDscOwner &out)
     if (browser == nullptr)
         return 3;
     auto hook = frm_kit().brow_get_selected_node;
-    if (browser->widget != nullptr && hook != nullptr)
+    if (ECOM_GEN_FrmBrow(browser) == 1 || (browser->widget != nullptr && frm_entity_of(browser) == nullptr)) {
+        if (browser->widget == nullptr || hook == nullptr)
+            return 3;
         return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? 1 : 3;
+    }
     Entity *e = frm_entity_of(browser);
     if (e == nullptr || e->descr == nullptr)
         return 3;
@@ -143,6 +147,10 @@ short load_node(MethCtx *ctx, Node &node, bool report_missing)
     if (node.cls.empty() || selected_node(ctx->target, values) != 1)
         return 3;
     node.id = built_id_of(values.d);
+    // A node frame that does not show the identity names the node by its
+    // first identifier.
+    if (built_id_empty(node.id) && built_id_by_ident(node.cls.c_str(), values.d, node.id) != 1)
+        node.id = ObjectId{};
     const short rc = built_id_empty(node.id) ? 5 : built_read_node(node.cls.c_str(), node.id, node.row.out());
     if (rc == 5 && report_missing)
         return mess_report("E-6016-TOP-OBJECT_NOT_EXIST", kArea, 2, "", node.cls.c_str());

@@ -7,8 +7,9 @@
 // BuiltAlternate   BUILT_Alternate    ... by one of the prescribed item's alternatives
 // SelectFreeSer    BUILT_SelectFreeSer a built unit's serial number into SERIAL_NO
 //
-// The node is the selected node of the browser (the method's target); its
-// tree's effective date comes from the tree's root row. The prescribed item
+// The node is the selected node of the browser (the method's target), or
+// the node a node frame's panel shows; its tree's effective date comes from
+// the tree's root row. The prescribed item
 // of a node is its ALTERNATE_ITEM, or its CHILD_ITEM, which is then kept in
 // ALTERNATE_ITEM before the first replacement.
 //

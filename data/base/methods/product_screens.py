@@ -15,6 +15,10 @@ METHODS = [
     ("LOCRWhereLoc", "List where the selected object is located"),
     ("LOCRBrwWhereLoc", "List where the selected tree node is located"),
     ("LOCRBrwInitTitl", "Title field from the selected tree node"),
+    ("BuiltKeepPanel", "Keep the end-item panel for the as-built methods"),
+    ("OwnerRowsLoad", "List the rows that refer to the current owner"),
+    ("IntegrityCheck", "Check the tree of the selected item or document"),
+    ("DocValidityRep", "Write the validity report of the selected document"),
 ]
 
 DICTIONARY = [
