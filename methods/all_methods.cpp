@@ -19,6 +19,7 @@
 #include "product/treetype.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
+#include "vault/storage_children.h"
 
 short METH_RegisterAllMethods()
 {
@@ -28,7 +29,7 @@ short METH_RegisterAllMethods()
         BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
         STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
         BUILT_RegisterReplaceMethods, RD_RegisterFrameMethods, LIST_RegisterPickMethods, LOCR_RegisterMethods,
-        BUILT_RegisterPanelMethods, LIST_RegisterOwnerRowsMethods, IntgChk_RegisterMethods,
+        BUILT_RegisterPanelMethods, LIST_RegisterOwnerRowsMethods, IntgChk_RegisterMethods, STOR_RegisterChildMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

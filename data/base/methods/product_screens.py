@@ -19,6 +19,7 @@ METHODS = [
     ("OwnerRowsLoad", "List the rows that refer to the current owner"),
     ("IntegrityCheck", "Check the tree of the selected item or document"),
     ("DocValidityRep", "Write the validity report of the selected document"),
+    ("StorChildLoad", "Storage tree: the places of the level shown"),
 ]
 
 DICTIONARY = [
