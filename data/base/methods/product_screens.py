@@ -1,6 +1,8 @@
 """Method rows and texts of the structure screens: as-built replacements,
 the reference-designator frames, the list pickers and the location tree."""
 
+# Methods that fill a list run once for the whole selection (group sign 1),
+# so that they also run on a list that is still empty.
 METHODS = [
     ("BuiltDeviation", "Replace an as-built node's item by any item"),
     ("BuiltAlternate", "Replace an as-built node's item by an alternative"),
@@ -12,14 +14,14 @@ METHODS = [
     ("TREELocInitAdd", "New location under the selected tree node"),
     ("LOCRLocInitAdd", "New location under the selected node or row"),
     ("LOCRLocInitDel", "Remember the parent of a location to delete"),
-    ("LOCRWhereLoc", "List where the selected object is located"),
-    ("LOCRBrwWhereLoc", "List where the selected tree node is located"),
+    ("LOCRWhereLoc", "List where the selected object is located", 1),
+    ("LOCRBrwWhereLoc", "List where the selected tree node is located", 1),
     ("LOCRBrwInitTitl", "Title field from the selected tree node"),
     ("BuiltKeepPanel", "Keep the end-item panel for the as-built methods"),
-    ("OwnerRowsLoad", "List the rows that refer to the current owner"),
-    ("IntegrityCheck", "Check the tree of the selected item or document"),
+    ("OwnerRowsLoad", "List the rows that refer to the current owner", 1),
+    ("IntegrityCheck", "Check the tree of the selected item or document", 1),
     ("DocValidityRep", "Write the validity report of the selected document"),
-    ("StorChildLoad", "Storage tree: the places of the level shown"),
+    ("StorChildLoad", "Storage tree: the places of the level shown", 1),
 ]
 
 DICTIONARY = [

@@ -245,6 +245,8 @@ def add(pkg):
                                        events=[details("AS_BUILT", "AS_BUILT_ENDITEM", "ITEM_LIST")]))
 
     # ---- copy of a BOM -----------------------------------------------------
+    composites.append(("CBomMnlLoad", "Lists the first-level children of the copy", 1,
+                       [("CBomManulIdInit", " ")]))
     composites.append(("CBomMnlOk", "Keeps the edited target keys and closes", 0,
                        [("CBomManulIdSet", " "), ("FrameClose", "1")]))
     composites.append(("CBomSetupOk", "Keeps the edited copy-BOM setup and closes", 0,
@@ -276,7 +278,7 @@ def add(pkg):
                                      Field("SRC_ITEM_REV", title="F_SRC_REV", length=6, access=0),
                                      Field("TRG_ITEM_KEY", title="F_TRG_ITEM", length=38),
                                      Field("TRG_ITEM_DESC", title="F_TRG_DESC", length=40, access=0)],
-            h=260, select_mode=4, events=[Event(OPEN, "CBomManulIdInit")]),
+            h=260, select_mode=4, events=[Event(OPEN, "CBomMnlLoad")]),
         pkg.ok_cancel(("CBOM_MNL", Event(SEL, "CBomMnlOk", " ", "CBOM_MNL_LBOX")), y=270),
     ], modal=1, w=700, h=320, default_obj="CBOM_MNL_LBOX"))
     setup = [Field(k, title=k, length=2, data_type=SHORT) for k in (
@@ -317,6 +319,11 @@ def add(pkg):
     composites.append(("PartListOpen", "Lists the part-list links of the item with their marks", 1,
                        [("SetSelectCurr", " "), ("OwnerRowsLoad", " "),
                         ("RDInitYesNo", "RF_DSGN=REF_DES,LBOX=PART_LIST_LBOX,REFR_FLD=RD_MARK")]))
+    # Methods of lists that may still be empty run as group calls.
+    composites.append(("RDListLoad", "Loads the designators of the chosen link", 1,
+                       [("RDLoadLbox", "RF_DSGN=REF_DES")]))
+    composites.append(("RDListSave", "Saves the designators of the chosen link", 1,
+                       [("RDSaveDb", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK")]))
     composites.append(("RDRangeOk", "Adds the range and closes", 0, [("RDAddRange", "CLOSE=1"), ("FrameClose", "1")]))
     frames.append(Frame("PART_LIST_FRM", "T_PART_LIST", [
         Obj("PART_LIST_LBOX", LIST, [Field("*", 5), Field("RD_MARK", title="F_RD_MARK", length=3, access=0)],
@@ -328,11 +335,11 @@ def add(pkg):
     ], modal=1, w=900, h=360, default_obj="PART_LIST_LBOX"))
     frames.append(Frame("RD_FRM", "T_RD", [
         Obj("RD_LBOX", LIST, [Field("*", 5)], base_class="REF_DES_DEF", h=260, select_mode=4,
-            events=[Event(OPEN, "RDLoadLbox", "RF_DSGN=REF_DES")]),
+            events=[Event(OPEN, "RDListLoad")]),
         buttons("RD_BTNS", [
             button("ADD_RANGE", "B_ADD_RANGE", "FrameDbOpen", "RD_RANGE_FRM", "RD_LBOX"),
             button("REMOVE", "B_REMOVE", "ClearSelected", " ", "RD_LBOX"),
-            button("SAVE", "B_SAVE", "RDSaveDb", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK", "RD_LBOX"),
+            button("SAVE", "B_SAVE", "RDListSave", " ", "RD_LBOX"),
             close()], y=270),
     ], modal=1, w=800, h=320, default_obj="RD_LBOX"))
     frames.append(Frame("RD_RANGE_FRM", "T_RD_RANGE", [
@@ -356,6 +363,7 @@ def add(pkg):
     # ---- life cycles -------------------------------------------------------
     composites.append(("OwnerListOpen", "Lists the rows that refer to the chosen object", 1,
                        [("SetSelectCurr", " "), ("OwnerRowsLoad", " ")]))
+    composites.append(("ListAddLine", "Appends an empty line to the list", 1, [("AddEmptyRow", " ")]))
     frames.append(Frame("LF_CYC_LIST_FRM", "T_LIFE_CYCLES", [
         Obj("LF_CYC_LBOX", LIST, [Field("*", 5)], base_class="LF_CYC_ASGN", h=300, select_mode=4,
             events=[Event(OPEN, "ClassListLoad")]),
@@ -368,7 +376,7 @@ def add(pkg):
         Obj("LF_CYC_LINES_LBOX", LIST, [Field("*", 5)], base_class="LF_CYC_WF_STS", h=300, select_mode=4,
             events=[Event(OPEN, "OwnerListOpen")]),
         buttons("LF_CYC_LINES_BTNS", [
-            button("ADD_LINE", "B_ADD_LINE", "AddEmptyRow", " ", "LF_CYC_LINES_LBOX"),
+            button("ADD_LINE", "B_ADD_LINE", "ListAddLine", " ", "LF_CYC_LINES_LBOX"),
             button("UP", "B_UP", "MoveUp", " ", "LF_CYC_LINES_LBOX"),
             button("DOWN", "B_DOWN", "MoveDown", " ", "LF_CYC_LINES_LBOX"),
             button("REMOVE", "B_REMOVE", "ClearSelected", " ", "LF_CYC_LINES_LBOX"),
