@@ -245,6 +245,7 @@ def add(pkg):
                                        events=[details("AS_BUILT", "AS_BUILT_ENDITEM", "ITEM_LIST")]))
 
     # ---- copy of a BOM -----------------------------------------------------
+    composites.append(("CBomRun", "Copies the BOM and closes", 0, [("CopyBom", " "), ("FrameClose", "1")]))
     composites.append(("CBomMnlLoad", "Lists the first-level children of the copy", 1,
                        [("CBomManulIdInit", " ")]))
     composites.append(("CBomMnlOk", "Keeps the edited target keys and closes", 0,
@@ -266,7 +267,7 @@ def add(pkg):
         # Carries the manual target keys between the methods (no field of its own is used).
         Obj("CBOM_MNL_ID", PANEL, [Field("CBOM_MNL_NOTE", length=1, access=0)], y=330, h=10),
         buttons("COPY_BOM_BTNS", [
-            button("RUN", "B_RUN_COPY", "CopyBom", " ", "COPY_BOM_PNL"),
+            button("RUN", "B_RUN_COPY", "CBomRun", " ", "COPY_BOM_PNL"),
             button("PROPOSE", "B_PROPOSE", "CopyBomMask", "MASK=TRG_ITEM_MASK,ID=ITEM_KEY,TRG=TRG_ITEM_ID",
                    "COPY_BOM_PNL"),
             button("MANUAL", "B_MANUAL", "FrameDbOpen", "COPY_BOM_MNL", "COPY_BOM_PNL"),
@@ -323,7 +324,11 @@ def add(pkg):
     composites.append(("RDListLoad", "Loads the designators of the chosen link", 1,
                        [("RDLoadLbox", "RF_DSGN=REF_DES")]))
     composites.append(("RDListSave", "Saves the designators of the chosen link", 1,
-                       [("RDSaveDb", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK")]))
+                       [("RDSaveDb", "RF_DSGN=REF_DES,REFR_FLD=RD_MARK"), ("FrameClose", "1")]))
+    composites.append(("RDRangeOpen", "Opens the range of designators to add", 1,
+                       [("FrameDbOpen", "RD_RANGE_FRM")]))
+    composites.append(("RDFindOk", "Selects the link of the designator and closes", 0,
+                       [("RDFindRD", " "), ("FrameClose", "1")]))
     composites.append(("RDRangeOk", "Adds the range and closes", 0, [("RDAddRange", "CLOSE=1"), ("FrameClose", "1")]))
     frames.append(Frame("PART_LIST_FRM", "T_PART_LIST", [
         Obj("PART_LIST_LBOX", LIST, [Field("*", 5), Field("RD_MARK", title="F_RD_MARK", length=3, access=0)],
@@ -337,7 +342,7 @@ def add(pkg):
         Obj("RD_LBOX", LIST, [Field("*", 5)], base_class="REF_DES_DEF", h=260, select_mode=4,
             events=[Event(OPEN, "RDListLoad")]),
         buttons("RD_BTNS", [
-            button("ADD_RANGE", "B_ADD_RANGE", "FrameDbOpen", "RD_RANGE_FRM", "RD_LBOX"),
+            button("ADD_RANGE", "B_ADD_RANGE", "RDRangeOpen", " ", "RD_LBOX"),
             button("REMOVE", "B_REMOVE", "ClearSelected", " ", "RD_LBOX"),
             button("SAVE", "B_SAVE", "RDListSave", " ", "RD_LBOX"),
             close()], y=270),
@@ -355,7 +360,7 @@ def add(pkg):
         Obj("FIND_TITLE", PANEL, [Field("FIND_TITLE_TXT", length=40, access=0)], h=30),
         Obj("FIND_RD_ATTR", PANEL, [Field("DESGN_KEY", length=20, access=0)], y=30, h=30),
         Obj("RD_FIND_PNL", PANEL, [Field("SAMPLE", title="F_SAMPLE", length=16)], y=60, h=40),
-        pkg.ok_cancel(("RD_FIND", Event(SEL, "RDFindRD", " ", "RD_FIND_PNL")), y=110),
+        pkg.ok_cancel(("RD_FIND", Event(SEL, "RDFindOk", " ", "RD_FIND_PNL")), y=110),
     ], modal=1, w=600, h=160, default_obj="RD_FIND_PNL"))
     list_button("ITEM_LIST_FRM", Field("PART_LIST", TEXT_BUTTON, "B_PART_LIST",
                                        events=[details("ITEM", "PART_LIST_FRM", "ITEM_LIST", "," + PART_LIST_OPTS)]))
@@ -363,6 +368,8 @@ def add(pkg):
     # ---- life cycles -------------------------------------------------------
     composites.append(("OwnerListOpen", "Lists the rows that refer to the chosen object", 1,
                        [("SetSelectCurr", " "), ("OwnerRowsLoad", " ")]))
+    composites.append(("LifeSaveOk", "Saves the lines of the life cycle and closes", 1,
+                       [("LifeSaveLink", " "), ("FrameClose", "1")]))
     composites.append(("ListAddLine", "Appends an empty line to the list", 1, [("AddEmptyRow", " ")]))
     frames.append(Frame("LF_CYC_LIST_FRM", "T_LIFE_CYCLES", [
         Obj("LF_CYC_LBOX", LIST, [Field("*", 5)], base_class="LF_CYC_ASGN", h=300, select_mode=4,
@@ -380,7 +387,7 @@ def add(pkg):
             button("UP", "B_UP", "MoveUp", " ", "LF_CYC_LINES_LBOX"),
             button("DOWN", "B_DOWN", "MoveDown", " ", "LF_CYC_LINES_LBOX"),
             button("REMOVE", "B_REMOVE", "ClearSelected", " ", "LF_CYC_LINES_LBOX"),
-            button("SAVE", "B_SAVE", "LifeSaveLink", " ", "LF_CYC_LINES_LBOX"),
+            button("SAVE", "B_SAVE", "LifeSaveOk", " ", "LF_CYC_LINES_LBOX"),
             close()], y=310, w=680),
     ], modal=1, w=700, h=360, default_obj="LF_CYC_LINES_LBOX"))
 
