@@ -148,8 +148,14 @@ def add(pkg):
     def button(fid, title, method, options=" ", active=" "):
         return Field(fid, TEXT_BUTTON, title, events=[Event(SEL, method, options, active)])
 
+    # Closing runs once whatever the frame's list has selected (a group call),
+    # so that Close and Cancel also work on a list without a selected row.
+    composites.append(("FrameDone", "Closes the frame", 1, [("FrameClose", "1")]))
+    composites.append(("FrameQuit", "Closes the frame without its changes", 1, [("FrameClose", "0")]))
+    quit_event = Event(SEL, "FrameQuit")
+
     def close():
-        return button("CLOSE", "B_CLOSE", "FrameClose", "1")
+        return button("CLOSE", "B_CLOSE", "FrameDone")
 
     def buttons(oid, fields, y, w=560):
         return Obj(oid, BUTTONS, fields, y=y, h=40, w=w)
@@ -192,13 +198,13 @@ def add(pkg):
                                           Field("NEW_TYPE_SUFFIX", title="F_NEW_SUFFIX", length=3),
                                           Field("COPY_INFO", title="F_COPY_INFO", length=2, data_type=SHORT)],
             base_class="TREE_TYPE", h=130),
-        pkg.ok_cancel(("TREE_TYPE_NEW", Event(SEL, "TreeTypeAdd", " ", "TREE_TYPE_NEW_PNL")), y=140),
+        pkg.ok_cancel(("TREE_TYPE_NEW", Event(SEL, "TreeTypeAdd", " ", "TREE_TYPE_NEW_PNL")), cancel=quit_event, y=140),
     ], modal=1, w=600, h=190, default_obj="TREE_TYPE_NEW_PNL"))
     frames.append(Frame("TREE_TYPE_DROP", "T_TREE_DROP", [
         Obj("TREE_TYPE_DROP_PNL", PANEL, [Field("TYPE_TITLE", title="F_TYPE_TITLE", length=15),
                                            Field("TYPE_SUFFIX", title="F_TYPE_SUFFIX", length=3)],
             base_class="TREE_TYPE", h=70),
-        pkg.ok_cancel(("TREE_TYPE_DROP", Event(SEL, "TreeTypeDrop", " ", "TREE_TYPE_DROP_PNL")), y=80),
+        pkg.ok_cancel(("TREE_TYPE_DROP", Event(SEL, "TreeTypeDrop", " ", "TREE_TYPE_DROP_PNL")), cancel=quit_event, y=80),
     ], modal=1, w=600, h=130, default_obj="TREE_TYPE_DROP_PNL"))
 
     # ---- as-built structures -----------------------------------------------
@@ -280,7 +286,7 @@ def add(pkg):
                                      Field("TRG_ITEM_KEY", title="F_TRG_ITEM", length=38),
                                      Field("TRG_ITEM_DESC", title="F_TRG_DESC", length=40, access=0)],
             h=260, select_mode=4, events=[Event(OPEN, "CBomMnlLoad")]),
-        pkg.ok_cancel(("CBOM_MNL", Event(SEL, "CBomMnlOk", " ", "CBOM_MNL_LBOX")), y=270),
+        pkg.ok_cancel(("CBOM_MNL", Event(SEL, "CBomMnlOk", " ", "CBOM_MNL_LBOX")), cancel=quit_event, y=270),
     ], modal=1, w=700, h=320, default_obj="CBOM_MNL_LBOX"))
     setup = [Field(k, title=k, length=2, data_type=SHORT) for k in (
         "CB_LEVELS", "CB_ALL_LEVELS", "CB_CPY_SUBTREE", "CB_DUPLICATE", "CB_NOT_RELEASED", "CB_CPY_FOLDERS",
@@ -291,7 +297,7 @@ def add(pkg):
         Obj("DOC_TYPE_LBOX", LIST, [Field("CLASS_ID", title="F_DOC_TYPE", length=32),
                                      Field("VALUE_ID", title="F_COPY_MODE", length=2, data_type=SHORT)],
             y=300, h=120, select_mode=4),
-        pkg.ok_cancel(("CBOM_SETUP", Event(SEL, "CBomSetupOk", " ", "CBOM_SETUP_PNL")), y=430),
+        pkg.ok_cancel(("CBOM_SETUP", Event(SEL, "CBomSetupOk", " ", "CBOM_SETUP_PNL")), cancel=quit_event, y=430),
     ], modal=1, w=700, h=480, default_obj="CBOM_SETUP_PNL"))
     list_button("ITEM_LIST_FRM", Field("COPY_BOM", TEXT_BUTTON, "B_COPY_BOM",
                                        events=[details("ITEM", "COPY_BOM_FRM", "ITEM_LIST")]))
@@ -354,13 +360,13 @@ def add(pkg):
                                      Field("DESIGNATION_LOAD", title="F_RD_LOAD", length=2, data_type=SHORT),
                                      Field("DESIGNATION_SIDE", title="F_RD_SIDE", length=2, data_type=SHORT),
                                      Field("QUANTITY", title="F_QUANTITY", length=8, data_type=DOUBLE)], h=190),
-        pkg.ok_cancel(("RD_RANGE", Event(SEL, "RDRangeOk", " ", "RD_RANGE_PNL")), y=200),
+        pkg.ok_cancel(("RD_RANGE", Event(SEL, "RDRangeOk", " ", "RD_RANGE_PNL")), cancel=quit_event, y=200),
     ], modal=1, w=600, h=250, default_obj="RD_RANGE_PNL"))
     frames.append(Frame("RD_FIND_FRM", "T_RD_FIND", [
         Obj("FIND_TITLE", PANEL, [Field("FIND_TITLE_TXT", length=40, access=0)], h=30),
         Obj("FIND_RD_ATTR", PANEL, [Field("DESGN_KEY", length=20, access=0)], y=30, h=30),
         Obj("RD_FIND_PNL", PANEL, [Field("SAMPLE", title="F_SAMPLE", length=16)], y=60, h=40),
-        pkg.ok_cancel(("RD_FIND", Event(SEL, "RDFindOk", " ", "RD_FIND_PNL")), y=110),
+        pkg.ok_cancel(("RD_FIND", Event(SEL, "RDFindOk", " ", "RD_FIND_PNL")), cancel=quit_event, y=110),
     ], modal=1, w=600, h=160, default_obj="RD_FIND_PNL"))
     list_button("ITEM_LIST_FRM", Field("PART_LIST", TEXT_BUTTON, "B_PART_LIST",
                                        events=[details("ITEM", "PART_LIST_FRM", "ITEM_LIST", "," + PART_LIST_OPTS)]))
@@ -436,7 +442,7 @@ def add(pkg):
         buttons("LOCATION_SUB_BTNS", [
             button("FULL_NAME", "B_FULL_NAME", "LOCRFullName", " ", "LOCATION_SUB_PNL"),
             button("OK", "B_OK", "LocationAddOk", " ", "LOCATION_SUB_PNL"),
-            button("CANCEL", "B_CANCEL", "FrameClose", "0")], y=190),
+            button("CANCEL", "B_CANCEL", "FrameQuit")], y=190),
     ], modal=1, w=700, h=240, default_obj="LOCATION_SUB_PNL"))
     frames.append(Frame("LOCATION_WHERE", "T_WHERE", [
         Obj("LOCATION_WHERE_LBOX", LIST, [
@@ -463,7 +469,7 @@ def add(pkg):
             Field("AREA_KEY", title="F_AREA_KEY", length=31, name="AREA_KEY", cls="DATASET"),
             Field("DSET_NAME", title="F_DSET_NAME", length=60, name="DSET_NAME", cls="DATASET")],
             base_class="DATASET", h=70, events=[Event(OPEN, "InitDisplay")]),
-        pkg.ok_cancel(("DSET_FCOPY", Event(SEL, "DsetCopyOk", " ", "DSET_FCOPY_PNL")), y=80),
+        pkg.ok_cancel(("DSET_FCOPY", Event(SEL, "DsetCopyOk", " ", "DSET_FCOPY_PNL")), cancel=quit_event, y=80),
     ], modal=1, w=600, h=130, default_obj="DSET_FCOPY_PNL"))
     list_button("DATASET_LIST_FRM", button("TO_WORK", "B_TO_WORK", "CopyFileWork", " ", "DATASET_LIST"))
     list_button("DATASET_LIST_FRM", Field("COPY_FILE", TEXT_BUTTON, "B_COPY_FILE",

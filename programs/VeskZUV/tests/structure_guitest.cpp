@@ -1,7 +1,9 @@
-// programs/VeskZUV/tests/structure_guitest.cpp - the Structure menu of the
-// desktop client over the demo database: each of its lists (tree types,
-// storage tree, locations, life cycles, as-built nodes) opens with its open
-// events run and closes, and no error is reported.
+// programs/VeskZUV/tests/structure_guitest.cpp - the structure screens of the
+// desktop client over the demo database: an item's part list opened from the
+// item list shows its links with their designator marks and closes with no
+// row selected; each list of the Structure menu (tree types, storage tree,
+// locations, life cycles, as-built nodes) opens with its open events run and
+// closes; no error is reported.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -70,6 +72,33 @@ FrmFrame *find(const char *id)
     return found == 1 ? out : nullptr;
 }
 
+int32_t rows_of(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    return a ? a->row_count : -1;
+}
+
+// The text of a list cell (trailing blanks cut), or "<none>".
+std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    short f = -1;
+    const void *v = a ? ArrayFindValue(a, row, field, &f) : nullptr;
+    std::string s = v ? static_cast<const char *>(v) : "<none>";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+void select_only(FrmFrame *frame, const char *object, int32_t row)
+{
+    FrmObject *o = FRM_GetObjByID(object, frame);
+    FRM_Tbl_UnSelectAll(o, 1);
+    FRM_Tbl_SelectRow(o, 0, row);
+}
+
 void log_in(KitDriver &ui)
 {
     ui.answer_modal([&](FrmFrame *login) {
@@ -131,11 +160,39 @@ void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
 
 
 } // namespace
-TEST_F(StructureMenu, EveryListOpensFromTheMenuWithoutAnError)
+TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
 {
     KitDriver ui;
     log_in(ui);
+    int32_t links = -1;
+    std::string mark;
     when_main_menu(ui, [&](FrmFrame *main) {
+        // An item's part list, with the links that carry designators marked.
+        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
+        ui.settle();
+        FrmFrame *list = find("ITEM_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
+            ui.settle();
+        int32_t item = -1;
+        for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && item < 0; ++r)
+            if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100020" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
+                item = r;
+        ASSERT_GE(item, 0);
+        select_only(list, "ITEM_LIST", item);
+        ui.answer_modal([&](FrmFrame *parts) {
+            links = rows_of(parts, "PART_LIST_LBOX");
+            for (int32_t r = 0; r < links; ++r)
+                if (cell(parts, "PART_LIST_LBOX", r, "CHILD_ITEM") == "PN-100089")
+                    mark = cell(parts, "PART_LIST_LBOX", r, "RD_MARK");
+            ui.settle();
+            ui.press(parts, "PART_LIST_BTNS", "CLOSE");
+        });
+        ui.press(list, "ITEM_LIST_BTNS", "PART_LIST");
+        ui.settle();
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        // Every list of the Structure menu.
         for (const char *entry : {"Tree types", "Storage tree", "Locations", "Life cycles", "As-built nodes"}) {
             EXPECT_TRUE(ui.menu(main, {"Structure", entry})) << entry;
             ui.settle();
@@ -152,6 +209,9 @@ TEST_F(StructureMenu, EveryListOpensFromTheMenuWithoutAnError)
     char prog[] = "VeskZUV", db[] = "demo";
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ(6, links);
+    EXPECT_EQ("Yes", mark);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
 
