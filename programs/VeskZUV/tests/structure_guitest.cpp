@@ -1,9 +1,10 @@
 // programs/VeskZUV/tests/structure_guitest.cpp - the structure screens of the
 // desktop client over the demo database: an item's part list opened from the
-// item list shows its links with their designator marks and closes with no
-// row selected; each list of the Structure menu (tree types, storage tree,
-// locations, life cycles, as-built nodes) opens with its open events run and
-// closes; no error is reported.
+// item list shows its links with their designator marks; a link's
+// designators load into their frame, which Save stores and closes; the part
+// list closes with no row selected; each list of the Structure menu (tree
+// types, storage tree, locations, life cycles, as-built nodes) opens with its
+// open events run and closes; no error is reported.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -164,8 +165,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
 {
     KitDriver ui;
     log_in(ui);
-    int32_t links = -1;
-    std::string mark;
+    int32_t links = -1, loaded = -1;
+    std::string mark, designator;
     when_main_menu(ui, [&](FrmFrame *main) {
         // An item's part list, with the links that carry designators marked.
         ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
@@ -182,10 +183,24 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
         select_only(list, "ITEM_LIST", item);
         ui.answer_modal([&](FrmFrame *parts) {
             links = rows_of(parts, "PART_LIST_LBOX");
+            int32_t link = -1;
             for (int32_t r = 0; r < links; ++r)
-                if (cell(parts, "PART_LIST_LBOX", r, "CHILD_ITEM") == "PN-100089")
+                if (cell(parts, "PART_LIST_LBOX", r, "CHILD_ITEM") == "PN-100089") {
                     mark = cell(parts, "PART_LIST_LBOX", r, "RD_MARK");
+                    link = r;
+                }
             ui.settle();
+            // The link's designators load into their frame, which Save stores and closes.
+            if (link >= 0) {
+                select_only(parts, "PART_LIST_LBOX", link);
+                ui.answer_modal([&](FrmFrame *rd) {
+                    loaded = rows_of(rd, "RD_LBOX");
+                    designator = cell(rd, "RD_LBOX", 0, "DESIGNATION_KEY");
+                    ui.press(rd, "RD_BTNS", "SAVE");
+                });
+                ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
+                ui.settle();
+            }
             ui.press(parts, "PART_LIST_BTNS", "CLOSE");
         });
         ui.press(list, "ITEM_LIST_BTNS", "PART_LIST");
@@ -212,6 +227,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ(6, links);
     EXPECT_EQ("Yes", mark);
+    EXPECT_EQ(1, loaded);
+    EXPECT_EQ("X1", designator);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
 
