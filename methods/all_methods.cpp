@@ -25,11 +25,13 @@ short METH_RegisterAllMethods()
 {
     using Registration = short (*)();
     static const Registration registrations[] = {
-        GEN_RegisterMethods,   GMTH_RegisterClientMethods, EFFE_RegisterMethods,       TREE_RegisterMethods,
-        BUILT_RegisterMethods, RD_RegisterMethods,         LIFE_RegisterMethods,       CBOM_RegisterMethods,
-        STOR_RegisterMethods,  DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,
-        BUILT_RegisterReplaceMethods, RD_RegisterFrameMethods, LIST_RegisterPickMethods, LOCR_RegisterMethods,
-        BUILT_RegisterPanelMethods, LIST_RegisterOwnerRowsMethods, IntgChk_RegisterMethods, STOR_RegisterChildMethods,
+        GEN_RegisterMethods,        GMTH_RegisterClientMethods,    EFFE_RegisterMethods,
+        TREE_RegisterMethods,       BUILT_RegisterMethods,         RD_RegisterMethods,
+        LIFE_RegisterMethods,       CBOM_RegisterMethods,          STOR_RegisterMethods,
+        DSET_RegisterMethods,       DCOM_RegisterTreeFunctions,    BUILT_RegisterReplaceMethods,
+        RD_RegisterFrameMethods,    LIST_RegisterPickMethods,      LOCR_RegisterMethods,
+        BUILT_RegisterPanelMethods, LIST_RegisterOwnerRowsMethods, IntgChk_RegisterMethods,
+        STOR_RegisterChildMethods,
     };
     for (Registration registration : registrations) {
         const short rc = registration();

@@ -300,8 +300,8 @@ short deviation(MethCtx *ctx)
     if (item_layout(layout) != 1)
         return 3;
     std::vector<std::string> chosen;
-    if (choose(nullptr, layout.d, "ITEM", 1, dictionary_text("STitSlctItem"), ctx, {"ITEM_KEY", "REVISION"},
-               chosen) != 1 ||
+    if (choose(nullptr, layout.d, "ITEM", 1, dictionary_text("STitSlctItem"), ctx, {"ITEM_KEY", "REVISION"}, chosen) !=
+            1 ||
         chosen[0].empty())
         return 3;
     MDscOwner item;

@@ -33,8 +33,8 @@ struct MethCtx;
 // unless a test answers in its place).
 using BuiltChooser = Array *(*)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
                                 MDscEl *layout, MDscEl *hide, MDscEl *titles, const char *class_name, short load,
-                                const char *title_field, const char *title, const char *extra_condition,
-                                MethCtx *ctx, short empty_row, short *result);
+                                const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
+                                short empty_row, short *result);
 BuiltChooser &built_chooser();
 
 short BUILT_Deviation(MethCtx *ctx, uint16_t group);

@@ -98,10 +98,9 @@ short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
         title_key = "GenUDTmpl";
     const std::string title = title_text(title_key);
     MDscOwner chosen;
-    const short rc = listpick_dialogs().udtp(frame.empty() ? nullptr : frame.c_str(),
-                                             lbox.empty() ? nullptr : lbox.c_str(), field->ref->type_name,
-                                             title_obj.empty() ? nullptr : title_obj.c_str(), title.c_str(), nullptr,
-                                             nullptr, 0, chosen.out());
+    const short rc = listpick_dialogs().udtp(
+        frame.empty() ? nullptr : frame.c_str(), lbox.empty() ? nullptr : lbox.c_str(), field->ref->type_name,
+        title_obj.empty() ? nullptr : title_obj.c_str(), title.c_str(), nullptr, nullptr, 0, chosen.out());
     if (rc != 1 || chosen.d == nullptr)
         return rc == 1 ? 3 : rc;
     const char *value_name[] = {"VALUE"};

@@ -22,10 +22,9 @@ struct MethCtx;
 
 struct ListPickDialogs {
     // The choose-from-list dialog (DCOM_Uif_SlctFromList).
-    Array *(*from_list)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
-                        MDscEl *layout, MDscEl *hide, MDscEl *titles, const char *class_name, short load,
-                        const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
-                        short empty_row, short *result);
+    Array *(*from_list)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset, MDscEl *layout,
+                        MDscEl *hide, MDscEl *titles, const char *class_name, short load, const char *title_field,
+                        const char *title, const char *extra_condition, MethCtx *ctx, short empty_row, short *result);
     // The user-defined type value chooser (DCOM_Uif_SlctUDTpFromList).
     short (*udtp)(const char *frame_id, const char *list_id, const char *type_name, const char *title_field,
                   const char *title, Array *preset, const short *excluded, short excluded_count, MDscEl **out);

@@ -377,7 +377,8 @@ const MethTable locations_method_table[] = {
     {"LOCRBrwWhereLoc", reinterpret_cast<void *>(&LOCR_BrwWhereLoc)},
     {"LOCRBrwInitTitl", reinterpret_cast<void *>(&LOCR_BrwInitTitl)},
 };
-const short locations_method_count = static_cast<short>(sizeof locations_method_table / sizeof locations_method_table[0]);
+const short locations_method_count =
+    static_cast<short>(sizeof locations_method_table / sizeof locations_method_table[0]);
 
 short LOCR_RegisterMethods()
 {

@@ -57,8 +57,8 @@ short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
     if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != 1)
         return 3;
     Array *found = nullptr;
-    const short rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0,
-                                          25, 0, nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+    const short rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25,
+                                          0, nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
     struct Hold {
         Array *a;
         ~Hold()

@@ -116,7 +116,8 @@ const MethTable treecheck_method_table[] = {
     {"IntegrityCheck", reinterpret_cast<void *>(&IntgChk_ListCheck)},
     {"DocValidityRep", reinterpret_cast<void *>(&DCHK_ValidityMethod)},
 };
-const short treecheck_method_count = static_cast<short>(sizeof treecheck_method_table / sizeof treecheck_method_table[0]);
+const short treecheck_method_count =
+    static_cast<short>(sizeof treecheck_method_table / sizeof treecheck_method_table[0]);
 
 short IntgChk_RegisterMethods()
 {

@@ -165,15 +165,15 @@ protected:
     // "ZZ_ID" of the first node of the item below the root.
     static long node_of(const std::string &item)
     {
-        const std::vector<std::string> r = rows(
-            "SELECT ZZ_ID FROM AS_BUILT WHERE CHILD_ITEM='" + item + "' AND REF_TO_LINK<>0 ORDER BY ZZ_ID", 1);
+        const std::vector<std::string> r =
+            rows("SELECT ZZ_ID FROM AS_BUILT WHERE CHILD_ITEM='" + item + "' AND REF_TO_LINK<>0 ORDER BY ZZ_ID", 1);
         return r.empty() ? 0 : std::stol(r[0]);
     }
     static std::string node(long id)
     {
-        const std::vector<std::string> r =
-            rows("SELECT CHILD_ITEM, CHILD_REVISION, ALTERNATE_ITEM, DEV FROM AS_BUILT WHERE ZZ_ID=" + std::to_string(id),
-                 4);
+        const std::vector<std::string> r = rows(
+            "SELECT CHILD_ITEM, CHILD_REVISION, ALTERNATE_ITEM, DEV FROM AS_BUILT WHERE ZZ_ID=" + std::to_string(id),
+            4);
         return r.empty() ? "" : r[0];
     }
     static std::vector<std::string> children(long id)
@@ -249,13 +249,14 @@ TEST_F(AsBuiltReplace, AnAlternativeIsChosenAmongThePrescribedItemsAlternativesA
     // once, and the prescribed item last.
     exec(insert_row("ALTR_GLOBAL", {{"ZZ_ID", "951"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "B"}, {"ALTERNATE_ITEM", "E"}}));
     for (const auto &[id, alt] : {std::pair{"952", "D"}, std::pair{"953", "E"}})
-        exec(insert_row("ALTR_LCL_DEF", {{"ZZ_ID", id},
-                                         {"DB_ZZ_ID", "1"},
-                                         {"PARENT_ITEM", "A"},
-                                         {"PARENT_REVISION", "A"},
-                                         {"CHILD_ITEM", "B"},
-                                         {"FIND_NO", "0010"},
-                                         {"ALTERNATE_ITEM", alt}}));
+        exec(insert_row("ALTR_LCL_DEF",
+                        {{"ZZ_ID", id},
+                         {"DB_ZZ_ID", "1"},
+                         {"PARENT_ITEM", "A"},
+                         {"PARENT_REVISION", "A"},
+                         {"CHILD_ITEM", "B"},
+                         {"FIND_NO", "0010"},
+                         {"ALTERNATE_ITEM", alt}}));
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(trans_commit(), 1);
     dialog_.answer = {{"ITEM_KEY", "D"}, {"REVISION", "A"}};
@@ -284,8 +285,8 @@ TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
     ASSERT_EQ(trans_commit(), 1);
     // A node frame over the unit being edited: item, revision, serial.
     FrmObject &panel = frame_->objects[0];
-    const testframe::Field spec[] = {{"CHILD_ITEM", KDT_STR_TYPE, 38}, {"CHILD_REVISION", KDT_STR_TYPE, 6},
-                                     {"SERIAL_NO", KDT_STR_TYPE, 30}};
+    const testframe::Field spec[] = {
+        {"CHILD_ITEM", KDT_STR_TYPE, 38}, {"CHILD_REVISION", KDT_STR_TYPE, 6}, {"SERIAL_NO", KDT_STR_TYPE, 30}};
     panel.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
     for (const auto &s : spec) {
         FrmField &f = panel.fields[panel.field_count++];

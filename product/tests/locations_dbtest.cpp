@@ -44,17 +44,17 @@ protected:
             return;
         int id = 700;
         for (const char *loc : {"L1", "L1-A", "L1-A-B", "X", "Y"})
-            exec(treetest::insert_row("LOCATION", {{"ZZ_ID", std::to_string(++id)},
-                                                   {"DB_ZZ_ID", "1"},
-                                                   {"LOCATION_ID", loc},
-                                                   {"PARTIAL", loc},
-                                                   {"LOC_DESCRIPTION", std::string("place ") + loc}}));
+            exec(treetest::insert_row("LOCATION",
+                                      {{"ZZ_ID", std::to_string(++id)},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"LOCATION_ID", loc},
+                                       {"PARTIAL", loc},
+                                       {"LOC_DESCRIPTION", std::string("place ") + loc}}));
         for (const auto &[parent, child] : std::vector<std::pair<const char *, const char *>>{
                  {"L1", "L1-A"}, {"L1-A", "L1-A-B"}, {"X", "Y"}, {"Y", "X"}})
-            exec(treetest::insert_row("LOC_LOC", {{"ZZ_ID", std::to_string(++id)},
-                                                  {"DB_ZZ_ID", "1"},
-                                                  {"LOC_ID_P", parent},
-                                                  {"LOC_ID_S", child}}));
+            exec(treetest::insert_row(
+                "LOC_LOC",
+                {{"ZZ_ID", std::to_string(++id)}, {"DB_ZZ_ID", "1"}, {"LOC_ID_P", parent}, {"LOC_ID_S", child}}));
         FSQL_SetTransState(TRANS_CHANGES);
         ASSERT_EQ(trans_commit(), 1);
         reset_caches();
@@ -103,8 +103,8 @@ protected:
     }
     void add(FrmFrame *f, const char *id, int kind, std::initializer_list<FieldSpec> fields)
     {
-        FrmObject &o =
-            testframe::fill_object(f, id, fields, {.kind = kind, .max_rows = 50, .access = 1, .base_class = "LOCATION"});
+        FrmObject &o = testframe::fill_object(f, id, fields,
+                                              {.kind = kind, .max_rows = 50, .access = 1, .base_class = "LOCATION"});
         ASSERT_EQ(FRM_CreateInternObject(f, &o), 1);
     }
     void select_rows(std::vector<int32_t> rows)

@@ -55,8 +55,12 @@ protected:
         add("LINKS", 1, "ITEM_PS_DEF",
             {{"PARENT_ITEM", KDT_STR_TYPE, 38}, {"CHILD_ITEM", KDT_STR_TYPE, 38}, {"FIND_NO", KDT_STR_TYPE, 4}});
         add("END_ITEM", 0, "AS_BUILT",
-            {{"PROJECT_ID", KDT_STR_TYPE, 15}, {"ITEM_KEY", KDT_STR_TYPE, 38}, {"REVISION", KDT_STR_TYPE, 6},
-             {"SERIAL_NO", KDT_STR_TYPE, 30}, {"LOT_NO", KDT_STR_TYPE, 30}, {"EFFECTIVE_DATE", KDT_DATE_TYPE, 4},
+            {{"PROJECT_ID", KDT_STR_TYPE, 15},
+             {"ITEM_KEY", KDT_STR_TYPE, 38},
+             {"REVISION", KDT_STR_TYPE, 6},
+             {"SERIAL_NO", KDT_STR_TYPE, 30},
+             {"LOT_NO", KDT_STR_TYPE, 30},
+             {"EFFECTIVE_DATE", KDT_DATE_TYPE, 4},
              {"MAX_LVL", KDT_SHORT_TYPE, 2}});
         frame_->invoking_obj = FRM_GetObjByID("ITEMS", frame_);
     }
@@ -146,8 +150,8 @@ TEST_F(OwnerRows, TheKeptEndItemPanelBuildsTheUnitsTree)
                   "TYPE_SUFFIX=def";
     ctx.position = -1;
     ASSERT_EQ(BUILT_FillAsBuiltTbl(&ctx, 0), 1) << ::testing::PrintToString(codes());
-    std::vector<std::string> nodes = testrows::esql_rows(
-        "SELECT CHILD_ITEM, CHILD_REVISION, SERIAL_NO FROM AS_BUILT ORDER BY CHILD_ITEM", 3);
+    std::vector<std::string> nodes =
+        testrows::esql_rows("SELECT CHILD_ITEM, CHILD_REVISION, SERIAL_NO FROM AS_BUILT ORDER BY CHILD_ITEM", 3);
     trans_commit();
     EXPECT_EQ(nodes, (std::vector<std::string>{"B|A|S1", "D|A|", "E|A|"}));
 }

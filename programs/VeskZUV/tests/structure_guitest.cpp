@@ -159,7 +159,6 @@ void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
     timer->start(50);
 }
 
-
 } // namespace
 TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
 {
@@ -212,7 +211,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
             EXPECT_TRUE(ui.menu(main, {"Structure", entry})) << entry;
             ui.settle();
         }
-        for (const char *id : {"TREE_TYPE_LIST_FRM", "STORTREE_FRM", "LOCATION_LIST_FRM", "LF_CYC_LIST_FRM", "AS_BUILT_LIST_FRM"}) {
+        for (const char *id :
+             {"TREE_TYPE_LIST_FRM", "STORTREE_FRM", "LOCATION_LIST_FRM", "LF_CYC_LIST_FRM", "AS_BUILT_LIST_FRM"}) {
             FrmFrame *f = find(id);
             EXPECT_NE(nullptr, f) << id;
             if (f)
@@ -231,5 +231,4 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ("X1", designator);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
-
 }
