@@ -14,19 +14,27 @@
 #include "methods/rev_pick.h"
 #include "methods/sellist_prep_ref.h"
 #include "product/asbuilt_methods.h"
+#include "product/asbuilt_panel.h"
+#include "product/asbuilt_replace.h"
 #include "product/baseline.h"
 #include "product/browser_meth.h"
 #include "product/copybom_methods.h"
 #include "product/effe_methods.h"
 #include "product/listmeth.h"
+#include "product/listpick.h"
+#include "product/locations.h"
 #include "product/obsolete.h"
 #include "product/options_methods.h"
+#include "product/ownerrows.h"
 #include "product/refdes.h"
+#include "product/refdes_frames.h"
+#include "product/treecheck_methods.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
 #include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
+#include "vault/storage_children.h"
 
 short METH_RegisterAllMethods()
 {
@@ -59,6 +67,14 @@ short METH_RegisterAllMethods()
         BASE_RegisterMethods,
         OPTN_RegisterMethods,
         OBSL_RegisterMethods,
+        BUILT_RegisterReplaceMethods,
+        RD_RegisterFrameMethods,
+        LIST_RegisterPickMethods,
+        LOCR_RegisterMethods,
+        BUILT_RegisterPanelMethods,
+        LIST_RegisterOwnerRowsMethods,
+        IntgChk_RegisterMethods,
+        STOR_RegisterChildMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

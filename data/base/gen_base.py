@@ -157,6 +157,8 @@ REFERENCES = {
                 (2, [("ITEM_KEY", "ITEM", "ITEM_KEY"), ("REVISION", "ITEM", "REVISION")])],
     "EO_DOC": [(1, [("EO_ID", "EO", "EO_ID")]),
                (2, [("DOC_KEY", "DOC", "DOC_KEY"), ("REVISION", "DOC", "REVISION")])],
+    # A location (member 2) inside its parent location (member 1).
+    "LOC_LOC": [(1, [("LOC_ID_P", "LOCATION", "LOCATION_ID")]), (2, [("LOC_ID_S", "LOCATION", "LOCATION_ID")])],
 }
 # Check-out history: the revision a step came from, the one it led to, and who did it.
 for _cls in ("DOC", "ITEM", "FOLDER"):
@@ -166,7 +168,7 @@ for _cls in ("DOC", "ITEM", "FOLDER"):
         (3, [("CHECKED_BY", "USERS", "USER_NAME")])]
 # Link classes: 2 hierarchical (loop-tested), 1 plain.
 LINK_TYPES = {"ITEM_PS_DEF": 2, "DOC_PS": 1, "FOLDER_PS": 1, "ITEM_DOC": 1, "DOC_DATASET": 1, "ITEM_PROJECT": 1, "DOC_PROJECT": 1,
-              "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1}
+              "USER_PROJECT": 1, "EO_ITEM": 1, "EO_DOC": 1, "REF_DES_DEF": 1, "LOC_LOC": 1}
 
 # Setup values the code reads, each with its documented default (class blank: every class).
 SETUP_VALUES = [

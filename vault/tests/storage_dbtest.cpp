@@ -32,6 +32,7 @@
 #include "meta/query/qauth.h"
 #include "meta/query/valuelist.h"
 #include "vault/storage.h"
+#include "vault/storage_children.h"
 #include "vault/tests/vault_fixture.h"
 #include "testsupport/frame_objects.h"
 
@@ -263,3 +264,25 @@ TEST_F(Storage, LocationFullNamesAreComposedAndNeverCut)
 }
 
 } // namespace
+
+TEST_F(Storage, TheLevelListShowsThePlacesInsideTheParentShown)
+{
+    using V = std::vector<std::string>;
+    auto load = [&] {
+        MethCtx ctx = ctx_of("STORTREE_CHILD", "");
+        const short rc = METH_StorageChildren(&ctx, 0);
+        trans_commit();
+        return rc;
+    };
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(list("STORTREE_CHILD"), (V{"TOP1", "TOP2"}));
+    show_child("TOP1", " ");
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    show_child("O'X,Y=1", "TOP1");
+    ASSERT_EQ(run("StorNextLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(list("STORTREE_CHILD"), V{"C"});
+    ASSERT_EQ(run("StorPrevLev", "STORTREE_CHILD"), 1);
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(list("STORTREE_CHILD"), (V{"A", "O'X,Y=1"}));
+}

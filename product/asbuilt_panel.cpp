@@ -1,0 +1,41 @@
+// product/asbuilt_panel.cpp - the end-item panel into the client data.
+#include "product/asbuilt_panel.h"
+
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_params.h"
+
+short BUILT_KeepPanel(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("BUILT_KeepPanel");
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr || ctx->cld == nullptr)
+        return 3;
+    MDscOwner full;
+    if (FRM_Fro_UnloadEl(panel, 0, full.out()) != 1 || full.d == nullptr)
+        return 3;
+    MDscEl *plain = nullptr;
+    if (FRM_MDscCreateWithoutServ(&plain, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, full.d) != 1 ||
+        MDscCopyValues(plain, full.d, 0) != 1) {
+        MDscFree(plain, 1);
+        return 3;
+    }
+    // The entity owns the descriptor from here on.
+    return ECOM_AddEntToClientData(ctx->cld, plain, "AS_BUILT_PRNT");
+}
+
+const MethTable asbuilt_panel_method_table[] = {
+    {"BuiltKeepPanel", reinterpret_cast<void *>(&BUILT_KeepPanel)},
+};
+const short asbuilt_panel_method_count =
+    static_cast<short>(sizeof asbuilt_panel_method_table / sizeof asbuilt_panel_method_table[0]);
+
+short BUILT_RegisterPanelMethods()
+{
+    return METH_RegisterTable(asbuilt_panel_method_table, asbuilt_panel_method_count, METH_TABLE_A);
+}

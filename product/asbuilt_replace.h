@@ -1,0 +1,46 @@
+// product/asbuilt_replace.h - the as-built methods that put another item or
+// unit into a node: a deviation to any item, a prescribed alternative, and
+// the choice of a free unit's serial number.
+//
+// Script name      routine (trace) name
+// BuiltDeviation   BUILT_Deviation    the selected node's item replaced by any item
+// BuiltAlternate   BUILT_Alternate    ... by one of the prescribed item's alternatives
+// SelectFreeSer    BUILT_SelectFreeSer a built unit's serial number into SERIAL_NO
+//
+// The node is the selected node of the browser (the method's target), or
+// the node a node frame's panel shows; its tree's effective date comes from
+// the tree's root row. The prescribed item
+// of a node is its ALTERNATE_ITEM, or its CHILD_ITEM, which is then kept in
+// ALTERNATE_ITEM before the first replacement.
+//
+// Invariants: a replacement always chooses an item, whatever the as-built
+// class, so a node's item is never blanked; the re-keyed values are written
+// back to the node as the single update writes them; each replacement is one
+// unit of work (commit on 1, rollback otherwise), the prescribed-item and
+// DEV writes included. SelectFreeSer writes nothing to the database.
+// State: the chooser hook (built_chooser), which tests may answer.
+#pragma once
+
+#include <cstdint>
+
+#include "meta/methods/meth_table.h"
+
+struct Array;
+struct MDscEl;
+struct MethCtx;
+
+// The choose-from-list dialog the methods ask with (DCOM_Uif_SlctFromList
+// unless a test answers in its place).
+using BuiltChooser = Array *(*)(const char *frame_id, const char *list_id, int32_t select_mode, Array *preset,
+                                MDscEl *layout, MDscEl *hide, MDscEl *titles, const char *class_name, short load,
+                                const char *title_field, const char *title, const char *extra_condition, MethCtx *ctx,
+                                short empty_row, short *result);
+BuiltChooser &built_chooser();
+
+short BUILT_Deviation(MethCtx *ctx, uint16_t group);
+short BUILT_Alternate(MethCtx *ctx, uint16_t group);
+short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t group);
+
+extern const MethTable asbuilt_replace_method_table[];
+extern const short asbuilt_replace_method_count;
+short BUILT_RegisterReplaceMethods();

@@ -1,0 +1,184 @@
+// product/listpick.cpp - user-defined type values and class attributes
+// chosen into list frames.
+#include "product/listpick.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/objdesc.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dialogs.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_ctx.h"
+#include "product/tree_query.h"
+#include "product/tree_util.h"
+
+namespace {
+
+// The dictionary's TEXT column holds at most this many characters.
+constexpr std::size_t kDictTextLength = 80;
+
+std::string opt(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    if (tree_option(ctx, name, v) != 1)
+        return "";
+    str_rtrim(v);
+    return v;
+}
+
+// The dictionary text of key, cut to the TEXT column; the key itself when
+// the dictionary lacks it.
+std::string title_text(const std::string &key)
+{
+    char text[kDictTextLength + 1] = {};
+    std::string out = DICT_GetAccess(key.c_str(), text, sizeof text, 0) == 1 ? str_rtrimmed(text) : key;
+    if (out.size() > kDictTextLength)
+        out.resize(kDictTextLength);
+    return out;
+}
+
+std::string cell_text(Array *a, int32_t row, const char *name)
+{
+    short idx = -1;
+    const void *v = ArrayFindValue(a, row, name, &idx);
+    if (v == nullptr || idx < 0)
+        return "";
+    MDscEl el = ArrayGetMDsc(a)[idx];
+    el.value = const_cast<void *>(v);
+    return tree_value_text(el);
+}
+
+struct ArrayHold {
+    Array *a = nullptr;
+    ArrayHold() = default;
+    ArrayHold(const ArrayHold &) = delete;
+    ArrayHold &operator=(const ArrayHold &) = delete;
+    ~ArrayHold()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
+
+} // namespace
+
+ListPickDialogs &listpick_dialogs()
+{
+    static ListPickDialogs dialogs{&DCOM_Uif_SlctFromList, &DCOM_Uif_SlctUDTpFromList};
+    return dialogs;
+}
+
+short METH_AddUdtpToList(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_AddUdtpToList");
+    const std::string obj_id = opt(ctx, "FRM_OBJ");
+    FrmObject *list = obj_id.empty() ? ctx->target : FRM_GetObjByID(obj_id.c_str(), ctx->frame);
+    if (list == nullptr)
+        return 3;
+    const std::string fld_id = opt(ctx, "FRM_FLD");
+    FrmField *field = fld_id.empty() ? ctx->field : FRM_GetFldByID(fld_id.c_str(), list);
+    if (field == nullptr || field->ref == nullptr || field->ref->type_name[0] == '\0')
+        return 3;
+    const std::string frame = opt(ctx, "FRAME"), lbox = opt(ctx, "LBOX"), title_obj = opt(ctx, "TITLE_OBJ");
+    std::string title_key = opt(ctx, "TITLE");
+    if (title_key.empty())
+        title_key = "GenUDTmpl";
+    const std::string title = title_text(title_key);
+    MDscOwner chosen;
+    const short rc = listpick_dialogs().udtp(
+        frame.empty() ? nullptr : frame.c_str(), lbox.empty() ? nullptr : lbox.c_str(), field->ref->type_name,
+        title_obj.empty() ? nullptr : title_obj.c_str(), title.c_str(), nullptr, nullptr, 0, chosen.out());
+    if (rc != 1 || chosen.d == nullptr)
+        return rc == 1 ? 3 : rc;
+    const char *value_name[] = {"VALUE"};
+    MDscDeleteEl(chosen.d, value_name, 1);
+    if (MDscCount(chosen.d) < 1)
+        return 3;
+    // The value under the field's identifier.
+    MDscOwner row;
+    if (MDscAddEl(row.out(), 1, field->id, chosen.d[0].type, chosen.d[0].length, 0, nullptr) != 1 ||
+        tree_copy_element(row.d, 0, chosen.d[0]) != 1)
+        return 3;
+    const std::string value = tree_value_text(row.d[0]);
+    Array *rows = frm_array_of(list);
+    if (rows == nullptr)
+        return 3;
+    for (int32_t r = 0; r < rows->row_count; ++r)
+        if (cell_text(rows, r, field->id) == value)
+            return 1;
+    return FRM_Tbl_AddRow(list, row.d, 0, 0, 1) == 1 ? 1 : 3;
+}
+
+short METH_GetAttr(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_GetAttr");
+    FrmObject *list = ctx->target;
+    Array *rows = frm_array_of(list);
+    if (rows == nullptr || ctx->row_count <= 0 || ctx->row_ids == nullptr)
+        return 3;
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row) != 1 || row < 0)
+        return 3;
+    std::string class_fld = opt(ctx, "CLASS_FLD"), attr_fld = opt(ctx, "ATTR_FLD");
+    if (class_fld.empty())
+        class_fld = "CLASS_ID";
+    if (attr_fld.empty())
+        attr_fld = "ATTR_NAME";
+    std::string cls = opt(ctx, "CLASS_ID");
+    if (cls.empty())
+        cls = cell_text(rows, row, class_fld.c_str());
+    FrmField *field = FRM_GetFldByID(attr_fld.c_str(), list);
+    if (cls.empty() || field == nullptr)
+        return 3;
+
+    MDscOwner attrs;
+    if (MDscCreateDBObj(attrs.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    MDscOwner layout;
+    const short length = field->data_length > 0 ? field->data_length : 32;
+    if (MDscAddEl(layout.out(), 1, field->id, KDT_STR_TYPE, static_cast<short>(length + 1), 0, "") != 1)
+        return 3;
+    ArrayHold offer;
+    if (ArrayCreateAdv(&offer.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
+    for (const MDscEl *e = attrs.d; e && e->name; ++e) {
+        const std::string name = e->name;
+        if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
+            continue;
+        if (MDscSetValueN(layout.d, 0, 0, name.c_str()) != 1 || ArrayAddRow(offer.a, layout.d, 0) != 1)
+            return mess_report("S-0200-COMM-NOMEMORY", "Life Cycle");
+    }
+    const std::string title = title_text("STitSlctAttr");
+    short result = 3;
+    ArrayHold chosen;
+    chosen.a = listpick_dialogs().from_list(nullptr, nullptr, 7, offer.a, layout.d, nullptr, nullptr, cls.c_str(), 0,
+                                            nullptr, title.c_str(), nullptr, ctx, 0, &result);
+    if (chosen.a == nullptr || chosen.a->row_count == 0)
+        return 5;
+    const std::string value = cell_text(chosen.a, 0, field->id);
+    return FRM_Fro_SetValueByID(list, field->id, value.c_str(), row, 1) == 1 ? 1 : 3;
+}
+
+const MethTable listpick_method_table[] = {
+    {"AddUDTp", reinterpret_cast<void *>(&METH_AddUdtpToList)},
+    {"GetClsAttr", reinterpret_cast<void *>(&METH_GetAttr)},
+};
+const short listpick_method_count = static_cast<short>(sizeof listpick_method_table / sizeof listpick_method_table[0]);
+
+short LIST_RegisterPickMethods()
+{
+    return METH_RegisterTable(listpick_method_table, listpick_method_count, METH_TABLE_A);
+}

@@ -1,0 +1,386 @@
+// product/locations.cpp - adding, deleting and finding locations from
+// browsers and lists.
+#include "product/locations.h"
+
+#include <set>
+#include <string>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/objdesc.h"
+#include "db/fsql_trans.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_objreg.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_services.h"
+#include "product/children.h"
+#include "product/tree_query.h"
+#include "product/tree_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Location";
+constexpr const char *kId = "LOCATION_ID";
+// The mode under which the where-located lists register their object.
+constexpr int32_t kWhereMode = 6;
+// No location chain is deeper than this.
+constexpr int kMaxChain = 1000;
+
+struct ArrayHold {
+    Array *a = nullptr;
+    ArrayHold() = default;
+    ArrayHold(const ArrayHold &) = delete;
+    ArrayHold &operator=(const ArrayHold &) = delete;
+    ~ArrayHold()
+    {
+        if (a) {
+            ArrayMDscToBase(a);
+            ArrayFree(a, 1);
+        }
+    }
+};
+
+MethCtx *opener_of(const MethCtx *ctx)
+{
+    return ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+}
+
+std::string opener_class(const MethCtx *ctx)
+{
+    const MethCtx *opener = opener_of(ctx);
+    if (opener != nullptr && opener->class_name != nullptr && opener->class_name[0] != '\0')
+        return str_rtrimmed(opener->class_name);
+    return "LOCATION";
+}
+
+// The object the frame was opened from: the invoking frame object, else the
+// opener's target.
+FrmObject *invoking(const MethCtx *ctx)
+{
+    if (ctx->frame != nullptr && ctx->frame->invoking_obj != nullptr)
+        return ctx->frame->invoking_obj;
+    const MethCtx *opener = opener_of(ctx);
+    return opener != nullptr ? opener->target : nullptr;
+}
+
+std::string text_of(const MDscEl *d, const char *name)
+{
+    short idx = -1;
+    MDscFindValue(d, name, &idx);
+    return idx >= 0 ? tree_value_text(d[idx]) : "";
+}
+
+// The selected node of a browser (a copy the holder frees).
+short selected_node(FrmObject *browser, MDscOwner &out)
+{
+    auto hook = frm_kit().brow_get_selected_node;
+    if (browser == nullptr || browser->widget == nullptr || hook == nullptr)
+        return 3;
+    return hook(browser->widget, out.out()) == 1 && out.d != nullptr ? 1 : 3;
+}
+
+// Row r of a list as a descriptor of its layout less the service fields.
+short row_values(Array *rows, int32_t r, MDscOwner &out)
+{
+    MDscOwner all;
+    void *block = nullptr;
+    if (MDscCreateMDsc(all.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, ArrayGetMDsc(rows)) != 1 ||
+        ArrayCopyFromRow(rows, r, &all.d, 0, 1) != 1)
+        return 3;
+    if (FRM_MDscCreateWithoutServ(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, all.d) != 1)
+        return 3;
+    return MDscCopyValues(out.d, all.d, 0) == 1 ? 1 : 3;
+}
+
+// The opener's one selected row of the list, made the list's current row.
+short one_selected_row(const MethCtx *ctx, FrmObject *list, int32_t &row)
+{
+    const MethCtx *opener = opener_of(ctx);
+    if (opener == nullptr || opener->row_count != 1 || opener->row_ids == nullptr)
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
+    if (list == nullptr || frm_array_of(list) == nullptr)
+        return 3;
+    if (FRM_SetCurrRowByRowID(list, opener->row_ids[0]) != 1 ||
+        FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0)
+        return 3;
+    return 1;
+}
+
+// The values that name the object for the registry: its identity when the
+// values hold it, else its main identifier. 1, or 5 when they hold neither.
+short class_part(const char *cls, const MDscEl *values, MDscOwner &out)
+{
+    short zz = -1, db = -1;
+    MDscFindValue(values, "ZZ_ID", &zz);
+    MDscFindValue(values, "DB_ZZ_ID", &db);
+    if (zz >= 0 && db >= 0) {
+        for (short at : {zz, db})
+            if (MDscAddEl(out.out(), 1, values[at].name, values[at].type, values[at].length, 0, values[at].value) != 1)
+                return 3;
+        return 1;
+    }
+    if (MDscCreateIdentObj(out.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 0) != 1)
+        return 3;
+    for (MDscEl *e = out.d; e && e->name; ++e) {
+        short at = -1;
+        MDscFindValue(values, e->name, &at);
+        if (at < 0)
+            return 5;
+        if (tree_copy_element(out.d, static_cast<short>(e - out.d), values[at]) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+// Registers the object as shown by the calling frame: 1, or 2 when another
+// frame shows it (that frame is brought forward).
+short register_shown(MethCtx *ctx, const char *cls, const MDscEl *values, int32_t mode)
+{
+    MDscOwner part;
+    const short rc = class_part(cls, values, part);
+    if (rc == 5)
+        return 1; // nothing names the object: it is not registered
+    if (rc != 1)
+        return 3;
+    return BCOM_ObjectRegistration(ctx->frame, mode, cls, part.d, TRANS_END_NO_ROLLBACK);
+}
+
+// The parent location as the frame's current object under the class name.
+short store_parent(MethCtx *ctx, const std::string &cls, MDscEl *&descr)
+{
+    Entity *entity = EntityCreate(cls.c_str(), &descr, 1);
+    if (entity == nullptr)
+        return 3;
+    const short rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), entity);
+    ObjFree(entity, 1);
+    return rc;
+}
+
+// The add frame's panel under a parent: every field but the first emptied,
+// the first read-only and holding the parent's identifier, which is also
+// stored as the frame's current object.
+short prepare_add(MethCtx *ctx, const std::string &cls, const MDscEl *parent)
+{
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr || panel->field_count < 1)
+        return 3;
+    const short rc = register_shown(ctx, cls.c_str(), parent, FRM_GetMode(ctx->frame->cld));
+    if (rc != 1)
+        return rc;
+    const std::string id = text_of(parent, kId);
+    for (short i = 1; i < panel->field_count; ++i)
+        FRM_Pnl_ClrValueByID(panel->fields[i].id, panel, 1);
+    FRM_Fld_SetAccess(&panel->fields[0], 0, 1);
+    FrmField *id_field = FRM_GetFldByID(kId, panel);
+    if (id_field != nullptr && FRM_Pnl_SetValueByID(kId, panel, id.c_str(), 1) != 1)
+        return 3;
+    const short length = id_field != nullptr && id_field->data_length > 0 ? id_field->data_length : 40;
+    MDscEl *descr = nullptr;
+    if (MDscAddEl(&descr, 1, kId, KDT_STR_TYPE, static_cast<short>(length + 1), 0, id.c_str()) != 1) {
+        MDscFree(descr, 1);
+        return 3;
+    }
+    return store_parent(ctx, cls, descr);
+}
+
+// Appends the places the record is located in to the list: the first object
+// the links give for the record, then the first for that one, and so on.
+short append_locations(FrmObject *list, MDscOwner &record)
+{
+    std::set<std::string> seen = {text_of(record.d, kId)};
+    for (int depth = 0; depth < kMaxChain; ++depth) {
+        ArrayHold found;
+        const short rc = DCOM_load_children(list, record.d, &found.a);
+        if (rc == 5 || (rc == 1 && (found.a == nullptr || found.a->row_count == 0)))
+            return 1;
+        if (rc != 1)
+            return rc;
+        MDscOwner next;
+        if (row_values(found.a, 0, next) != 1)
+            return 3;
+        const std::string id = text_of(next.d, kId);
+        if (!seen.insert(id).second)
+            return mess_report("W-3097-LOC-LOOP", kArea, 1, id.c_str()), short(1);
+        if (FRM_Tbl_AddRow(list, next.d, 0, 0, 1) != 1 || MDscCopyValues(record.d, next.d, 0) != 1)
+            return 3;
+    }
+    return mess_report("W-3097-LOC-LOOP", kArea, 1, text_of(record.d, kId).c_str()), short(1);
+}
+
+// The start record of a where-located list: the list's row layout filled
+// by name from the object's values.
+short start_record(FrmObject *list, const MDscEl *values, MDscOwner &record)
+{
+    Array *rows = frm_array_of(list);
+    if (rows == nullptr)
+        return 3;
+    if (FRM_MDscCreateWithoutServ(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(rows)) !=
+        1)
+        return 3;
+    MDscSetEmptyAll(record.d);
+    return MDscCopyValues(record.d, values, 0) == 1 ? 1 : 3;
+}
+
+} // namespace
+
+short TREE_LocInitAdd(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("TREE_LocInitAdd");
+    const std::string cls = opener_class(ctx);
+    MDscOwner node;
+    if (selected_node(invoking(ctx), node) != 1)
+        return 3;
+    // The node's location as it is stored now.
+    MDscOwner ident, stored;
+    if (MDscCreateIdentObj(ident.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1 ||
+        MDscCreateDBObj(stored.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    MDscSetEmptyAll(ident.d);
+    if (MDscCopyValues(ident.d, node.d, 0) != 1)
+        return 3;
+    const short rc = db_retrieve(cls.c_str(), 0, ident.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    return prepare_add(ctx, cls, stored.d);
+}
+
+short LOCR_LocInitAdd(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LOCR_LocInitAdd");
+    const std::string cls = opener_class(ctx);
+    FrmObject *source = invoking(ctx);
+    MDscOwner parent;
+    if (source != nullptr && ECOM_GEN_FrmBrow(source) == 1) {
+        if (selected_node(source, parent) != 1)
+            return 3;
+    } else {
+        int32_t row = -1;
+        const short rc = one_selected_row(ctx, source, row);
+        if (rc != 1)
+            return rc;
+        if (row_values(frm_array_of(source), row, parent) != 1)
+            return 3;
+    }
+    return prepare_add(ctx, cls, parent.d);
+}
+
+short LOCR_LocInitDel(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LOCR_LocInitDel");
+    const std::string cls = opener_class(ctx);
+    FrmObject *source = invoking(ctx);
+    MDscOwner parent;
+    if (source != nullptr && ECOM_GEN_FrmBrow(source) == 1) {
+        // The parent of the selected node; the root has none.
+        auto hook = frm_kit().brow_get_parent_selected_node;
+        if (source->widget == nullptr || hook == nullptr)
+            return 3;
+        const short rc = hook(source->widget, parent.out());
+        if (rc != 1)
+            return rc;
+    } else {
+        Entity *record = frm_entity_of(ctx->target);
+        if (record == nullptr || record->descr == nullptr)
+            return 3;
+        ArrayHold found;
+        const short rc = DCOM_load_children(ctx->target, record->descr, &found.a);
+        if (rc != 1 && rc != 5)
+            return rc;
+        if (rc == 1 && found.a != nullptr && found.a->row_count > 0 && row_values(found.a, 0, parent) != 1)
+            return 3;
+    }
+    MDscEl *ident = nullptr;
+    if (MDscCreateIdentObj(&ident, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1) {
+        MDscFree(ident, 1);
+        return 3;
+    }
+    MDscSetEmptyAll(ident);
+    if (parent.d != nullptr && MDscCopyValues(ident, parent.d, 0) != 1) {
+        MDscFree(ident, 1);
+        return 3;
+    }
+    return store_parent(ctx, cls, ident);
+}
+
+short LOCR_WhereLoc(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LOCR_WhereLoc");
+    const std::string cls = opener_class(ctx);
+    FrmObject *source = invoking(ctx);
+    int32_t row = -1;
+    short rc = one_selected_row(ctx, source, row);
+    if (rc != 1)
+        return rc;
+    MDscOwner values, record;
+    if (row_values(frm_array_of(source), row, values) != 1)
+        return 3;
+    if ((rc = register_shown(ctx, cls.c_str(), values.d, kWhereMode)) != 1)
+        return rc;
+    if (start_record(ctx->target, values.d, record) != 1)
+        return 3;
+    return append_locations(ctx->target, record);
+}
+
+short LOCR_BrwWhereLoc(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LOCR_BrwWhereLoc");
+    const std::string cls = opener_class(ctx);
+    MDscOwner node, record;
+    if (selected_node(invoking(ctx), node) != 1)
+        return 3;
+    short rc = register_shown(ctx, cls.c_str(), node.d, kWhereMode);
+    if (rc != 1)
+        return rc;
+    if (start_record(ctx->target, node.d, record) != 1)
+        return 3;
+    return append_locations(ctx->target, record);
+}
+
+short LOCR_BrwInitTitl(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LOCR_BrwInitTitl");
+    std::string field;
+    if (tree_option(ctx, "FRM_FLD_ID", field) != 1 || str_rtrimmed(field.c_str()).empty())
+        field = "DSGN_FLD";
+    str_rtrim(field);
+    MDscOwner node;
+    if (selected_node(invoking(ctx), node) != 1)
+        return 1;
+    short idx = -1;
+    MDscFindValue(node.d, kId, &idx);
+    if (idx < 0)
+        return 1;
+    const std::string id = tree_value_text(node.d[idx]);
+    return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, id.c_str(), 0);
+}
+
+const MethTable locations_method_table[] = {
+    {"TREELocInitAdd", reinterpret_cast<void *>(&TREE_LocInitAdd)},
+    {"LOCRLocInitAdd", reinterpret_cast<void *>(&LOCR_LocInitAdd)},
+    {"LOCRLocInitDel", reinterpret_cast<void *>(&LOCR_LocInitDel)},
+    {"LOCRWhereLoc", reinterpret_cast<void *>(&LOCR_WhereLoc)},
+    {"LOCRBrwWhereLoc", reinterpret_cast<void *>(&LOCR_BrwWhereLoc)},
+    {"LOCRBrwInitTitl", reinterpret_cast<void *>(&LOCR_BrwInitTitl)},
+};
+const short locations_method_count =
+    static_cast<short>(sizeof locations_method_table / sizeof locations_method_table[0]);
+
+short LOCR_RegisterMethods()
+{
+    return METH_RegisterTable(locations_method_table, locations_method_count, METH_TABLE_A);
+}

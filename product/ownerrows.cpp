@@ -1,0 +1,107 @@
+// product/ownerrows.cpp - the rows of a class that refer to the owner.
+#include "product/ownerrows.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "gui/currobj.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "db/from_meta.h"
+#include "meta/methods/meth_ctx.h"
+#include "product/tree_util.h"
+
+short LIST_OwnerRowsLoad(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("LIST_OwnerRowsLoad");
+    FrmObject *list = ctx->target;
+    FrmObject *invoking = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+    if (frm_array_of(list) == nullptr || invoking == nullptr)
+        return 3;
+    const std::string row_class = str_rtrimmed(list->base_class);
+    const std::string owner_class = str_rtrimmed(invoking->base_class);
+    ClassStructure *st = nullptr;
+    if (row_class.empty() || get_class_structure(row_class.c_str(), &st) != 1 || st == nullptr)
+        return 3;
+    const char *ref_attr = nullptr;
+    for (int16_t i = 0; i < st->count && ref_attr == nullptr; ++i)
+        if (str_rtrimmed(st->attrs[i].CLASS_REFERENCE) == owner_class)
+            ref_attr = st->attrs[i].ATTR_NAME;
+    if (ref_attr == nullptr)
+        return mess_report("S-0037-TRANS-IS_NOT_REFERENCE", "Objects", 2, row_class.c_str(), owner_class.c_str());
+    DataObj *owner = FRM_CurrObjGet(ctx->frame, owner_class.c_str(), 1);
+    if (owner == nullptr)
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Objects", 1, owner_class.c_str());
+    MDscOwner ref_own, ref_src;
+    void *b1 = nullptr, *b2 = nullptr;
+    if (ETRN_MDscCreateReference(ref_own.out(), 0, 1, &b1, row_class.c_str(), ref_attr, 1) != 1 ||
+        ETRN_MDscCreateReference(ref_src.out(), 0, 1, &b2, row_class.c_str(), ref_attr, 0) != 1)
+        return 3;
+    MDscSetEmptyAll(ref_src.d);
+    if (MDscCopyValues(ref_src.d, ObjGetMDsc(owner), 0) != 1 || MDscCopyValuesByOrder(ref_own.d, ref_src.d, 0) != 1)
+        return 3;
+
+    MDscOwner layout;
+    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, row_class.c_str()) != 1)
+        return 3;
+    Array *found = nullptr;
+    const short rc = ETRN_SelectFromClass(row_class.c_str(), ref_own.d, layout.d, OPEN_FLEXIBLE, &found, nullptr, 0, 25,
+                                          0, nullptr, 0, nullptr, TRANS_END_NO_ROLLBACK);
+    struct Hold {
+        Array *a;
+        ~Hold()
+        {
+            if (a) {
+                ArrayMDscToBase(a);
+                ArrayFree(a, 1);
+            }
+        }
+    } hold{found};
+    if (rc != 1 && rc != 5)
+        return rc;
+    // The rows in ORDER_ID order where the class keeps one.
+    std::vector<std::pair<std::string, int32_t>> order;
+    for (int32_t r = 0; found != nullptr && r < found->row_count; ++r) {
+        short idx = -1;
+        const void *v = ArrayFindValue(found, r, "ORDER_ID", &idx);
+        std::string key;
+        if (v != nullptr && idx >= 0) {
+            MDscEl el = ArrayGetMDsc(found)[idx];
+            el.value = const_cast<void *>(v);
+            const std::string text = tree_value_text(el);
+            key = std::string(12 - std::min<std::size_t>(12, text.size()), '0') + text;
+        }
+        order.emplace_back(key, r);
+    }
+    std::stable_sort(order.begin(), order.end());
+    FRM_Tbl_DeleteAll(list, 0);
+    for (const auto &[key, r] : order) {
+        if (ArrayCopyFromRow(found, r, &layout.d, 0, 1) != 1 || FRM_Tbl_AddRow(list, layout.d, 0, 0, 0) != 1)
+            return 3;
+    }
+    FRM_Tbl_Refresh(list);
+    return 1;
+}
+
+const MethTable ownerrows_method_table[] = {
+    {"OwnerRowsLoad", reinterpret_cast<void *>(&LIST_OwnerRowsLoad)},
+};
+const short ownerrows_method_count =
+    static_cast<short>(sizeof ownerrows_method_table / sizeof ownerrows_method_table[0]);
+
+short LIST_RegisterOwnerRowsMethods()
+{
+    return METH_RegisterTable(ownerrows_method_table, ownerrows_method_count, METH_TABLE_A);
+}

@@ -1,0 +1,113 @@
+// product/refdes_frames.cpp - opening the designator and find frames.
+#include "product/refdes_frames.h"
+
+#include <string>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/objects/classadm.h"
+#include "product/tree_query.h"
+
+namespace {
+
+constexpr const char *kArea = "REFERENCE DESIGNATION";
+
+// A required option of the context (its text, then PARAM); an absent one is
+// reported. 1 or 3.
+short required(const MethCtx *ctx, const char *method, const char *name, std::string &out, const char *area = kArea)
+{
+    if (ctx != nullptr && tree_option(ctx, name, out) == 1) {
+        str_rtrim(out);
+        return 1;
+    }
+    return mess_report("E-0129-COMM-WRONG_METH_OPTION", area, 2, method, name);
+}
+
+// The frame to open and the designator class: FRAME and RF_DSGN of the
+// method, TYPE_SUFFIX of the context that opened the calling frame.
+short frame_and_class(const MethCtx *ctx, const char *method, std::string &frame, std::string &cls)
+{
+    std::string base, suffix;
+    short rc = required(ctx, method, "FRAME", frame, "Reference Designation");
+    if (rc == 1)
+        rc = required(ctx, method, "RF_DSGN", base);
+    const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+    if (rc == 1)
+        rc = required(opener, method, "TYPE_SUFFIX", suffix);
+    if (rc != 1)
+        return rc;
+    char out[64] = {};
+    if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), out) != 1)
+        return 3;
+    cls = str_rtrimmed(out);
+    return 1;
+}
+
+FrmFrame *load(MethCtx *ctx, const std::string &frame, const std::string &cls)
+{
+    // The loader reports a frame it cannot load.
+    return FRM_Frm_ReadDB(frame.c_str(), ctx, 1, ctx->frame, ctx->target, cls.c_str(), 1);
+}
+
+} // namespace
+
+short RD_LoadFrm(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_LoadFrm");
+    std::string frame, cls;
+    const short rc = frame_and_class(ctx, "RDLoadFrm", frame, cls);
+    if (rc != 1)
+        return rc;
+    FrmFrame *f = load(ctx, frame, cls);
+    if (f == nullptr)
+        return 3;
+    short reply = 1;
+    return FRM_Frm_Processing(f, &reply, 1, 1);
+}
+
+short RD_FindLoad(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("RD_FindLoad");
+    FrmObject *list = ctx->target;
+    if (list == nullptr)
+        return mess_report("E-0600-FRM-FRO-NULL", "");
+    Array *rows = frm_array_of(list);
+    if (rows == nullptr || rows->row_count == 0)
+        return mess_report("E-0601-FRM-FRO-EMPTY", "", 1, list->id);
+    std::string frame, cls;
+    const short rc = frame_and_class(ctx, "RDFindLoad", frame, cls);
+    if (rc != 1)
+        return rc;
+    FrmFrame *f = load(ctx, frame, cls);
+    if (f == nullptr)
+        return 3;
+    FrmObject *title = FRM_GetObjByID("FIND_TITLE", f);
+    FrmObject *attrs = FRM_GetObjByID("FIND_RD_ATTR", f);
+    if (title == nullptr || attrs == nullptr) {
+        FRM_Frm_Close(f, 0);
+        return 3;
+    }
+    FRM_Pnl_SetValueByID("DESGN_KEY", attrs, "Designation Key", 0);
+    if (ctx->frame != nullptr && ctx->frame->modal == 1)
+        f->modal = 1;
+    short reply = 1;
+    return FRM_Frm_Processing(f, &reply, 1, 1);
+}
+
+const MethTable refdes_frames_method_table[] = {
+    {"RDLoadFrm", reinterpret_cast<void *>(&RD_LoadFrm)},
+    {"RDFindLoad", reinterpret_cast<void *>(&RD_FindLoad)},
+};
+const short refdes_frames_method_count =
+    static_cast<short>(sizeof refdes_frames_method_table / sizeof refdes_frames_method_table[0]);
+
+short RD_RegisterFrameMethods()
+{
+    return METH_RegisterTable(refdes_frames_method_table, refdes_frames_method_count, METH_TABLE_A);
+}

@@ -1,0 +1,26 @@
+// product/treecheck_methods.h - the tree integrity check and the document
+// validity report run from the item and document lists.
+//
+// Script name      routine (trace) name
+// IntegrityCheck   IntgChk_ListCheck   the findings for the invoking list's selected object into the list
+// DocValidityRep   DCHK_ValidityMethod the validity report of the selected document; its file is named
+//
+// The object is the selected row (else the current row) of the list the
+// frame was opened from (IntegrityCheck) or of the method's target list
+// (DocValidityRep); its class is that list's base class (ITEM or DOC).
+// The checks and relations of the integrity check are the site's setup.
+// State: none.
+#pragma once
+
+#include <cstdint>
+
+#include "meta/methods/meth_table.h"
+
+struct MethCtx;
+
+short IntgChk_ListCheck(MethCtx *ctx, uint16_t group);
+short DCHK_ValidityMethod(MethCtx *ctx, uint16_t group);
+
+extern const MethTable treecheck_method_table[];
+extern const short treecheck_method_count;
+short IntgChk_RegisterMethods();
