@@ -57,7 +57,7 @@ def sort_frame(pkg):
     sel, key = pkg.EV_SELECT, "SORT_LBOX"
     pkg.FRAMES.append(pkg.Frame("SORT_FRM", "T_SORT", [
         Obj(key, pkg.LIST, [Field("FIELD_TITLE", 4, "F_SORT_COLUMN", length=40, access=0),
-                            Field("DIRECTION", 4, "F_SORT_DIRECTION", length=19, access=0),
+                            Field("DIRECTION", 4, "F_SORT_DIR", length=19, access=0),
                             Field("FIELD_NAME", 4, " ", length=32, access=0),
                             Field("INT_DIRECTION", 4, " ", length=5, data_type=3, access=0)],
             h=240, select_mode=4, events=[Event(pkg.EV_OPEN, "SORTLboxInit")]),
@@ -110,7 +110,7 @@ def add(pkg):
     pkg.DICTIONARY.update({
         "T_SORT": "Sort the list",
         "F_SORT_COLUMN": "Column",
-        "F_SORT_DIRECTION": "Direction",
+        "F_SORT_DIR": "Direction",
         "B_ASC": "Ascending",
         "B_DESC": "Descending",
         "B_UP": "Up",
