@@ -11,7 +11,11 @@
 # standard input, never on a command line.
 #
 # Everything the run writes lands in VPDM_DEMO_DIR (default build/demo):
-# demo.db, the loader's logs and the local table files.
+# demo.db, the loader's logs, the local table files and the demo vault. The
+# installation key that encrypts stored passwords is VPDM_KEY_FILE (default
+# VPDM_DEMO_DIR/scramble.key): made once, 0600, with 32 random bytes, and kept
+# from run to run; the stored forms of the demo are made afresh on every run.
+# The database and the logs are readable by their owner only.
 #
 # The demo vault build/demo/vault holds the release area (rel/), the
 # pre-release area (pre/) and the working area (work/) of the demo: their
@@ -25,12 +29,6 @@
 # build/demo/vdserver.pid and its output in build/demo/vdserver.out. A server
 # an earlier run started is stopped first. The client finds the server
 # through VPDM_VS_SOCKET (the demo's setup names the socket transport).
-#
-# demo.db, the loader's logs and the local table files. The installation key
-# that encrypts stored passwords is VPDM_KEY_FILE (default
-# VPDM_DEMO_DIR/scramble.key): made once, 0600, with 32 random bytes, and kept
-# from run to run; the stored forms of the demo are made afresh on every run.
-# The database and the logs are readable by their owner only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
