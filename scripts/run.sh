@@ -11,19 +11,24 @@
 # standard input, never on a command line.
 #
 # Everything the run writes lands in VPDM_DEMO_DIR (default build/demo):
-# demo.db, the loader's logs and the local table files.
-#
-# Last, a vault server (vdserver) is started in the background for the demo
-# vault area build/demo/vault, listening on the Unix socket
-# build/demo/vdserver.sock; its pid is in build/demo/vdserver.pid and its
-# output in build/demo/vdserver.out. A server an earlier run started is
-# stopped first.
-#
-# demo.db, the loader's logs and the local table files. The installation key
-# that encrypts stored passwords is VPDM_KEY_FILE (default
+# demo.db, the loader's logs, the local table files and the demo vault. The
+# installation key that encrypts stored passwords is VPDM_KEY_FILE (default
 # VPDM_DEMO_DIR/scramble.key): made once, 0600, with 32 random bytes, and kept
 # from run to run; the stored forms of the demo are made afresh on every run.
 # The database and the logs are readable by their owner only.
+#
+# The demo vault build/demo/vault holds the release area (rel/), the
+# pre-release area (pre/) and the working area (work/) of the demo: their
+# AREA rows and this host's NETNODE row are written for this folder and host
+# (data/demo/demo_vault.py, loaded with readdb), and every demo dataset gets a
+# small file in the release area. A re-run empties the three area folders
+# first: their files belonged to the database it makes afresh.
+#
+# Last, a vault server (vdserver) is started in the background for the demo
+# vault, listening on the Unix socket build/demo/vdserver.sock; its pid is in
+# build/demo/vdserver.pid and its output in build/demo/vdserver.out. A server
+# an earlier run started is stopped first. The client finds the server
+# through VPDM_VS_SOCKET (the demo's setup names the socket transport).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -47,9 +52,19 @@ if [ -z "$password" ]; then
 fi
 
 # Only what an earlier run wrote goes, never the folder itself (it may be one
-# the caller named through VPDM_DEMO_DIR).
+# the caller named through VPDM_DEMO_DIR). A vault server an earlier run
+# started is stopped before its areas are emptied; so are the file-rollback
+# journals, which speak of the old database.
 mkdir -p "$demo"
-(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo frames ltb main-menu.png ./*.out create.log pirlaerr.log out_file.log)
+if [ -f "$demo/vdserver.pid" ]; then
+    old=$(cat "$demo/vdserver.pid")
+    if [ -n "$old" ] && [ "$(cat /proc/"$old"/comm 2>/dev/null)" = vdserver ]; then
+        kill -TERM "$old" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
+    fi
+    rm -f "$demo/vdserver.pid"
+fi
+(cd "$demo" && rm -rf demo.db demo.db-wal demo.db-shm base demo frames ltb main-menu.png ./*.out create.log pirlaerr.log out_file.log vault-journal.* vault/rel vault/pre vault/work)
 mkdir -p "$demo/ltb"
 cp "$bin/time.pro" "$bin/upper.pro" "$demo/"
 cp -r "$root/data/base" "$root/data/frames" "$root/data/demo" "$demo/"
@@ -80,6 +95,10 @@ fi
 if [ "$generated" = 1 ]; then printf '   generated password for %s: %s (shown once)\n' "$admin" "$password"; fi
 step "demo product (readdb)"
 (cd demo && quiet ../demo.out "$bin/readdb" demo demo.job LOAD BATCH)
+step "demo vault: areas and release files (demo_vault.py, readdb)"
+quiet vault-files.out python3 -B "$root/data/demo/demo_vault.py" "$demo/vault" "$demo/demo"
+sed 's/^/   /' vault-files.out
+(cd demo && quiet ../vault.out "$bin/readdb" demo vault.job LOAD BATCH)
 step "local tables (ltbmake)"
 status=0
 (cd ltb && "$bin/ltbmake" demo >../ltbmake.out 2>&1 </dev/null) || status=$?
@@ -91,15 +110,6 @@ step "stored objects (dbsummary)"
 echo "demo database: $demo/demo.db"
 
 step "vault server (vdserver)"
-if [ -f vdserver.pid ]; then
-    old=$(cat vdserver.pid)
-    if [ -n "$old" ] && [ "$(cat /proc/"$old"/comm 2>/dev/null)" = vdserver ]; then
-        kill -TERM "$old" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
-    fi
-    rm -f vdserver.pid
-fi
-mkdir -p vault/rel vault/pre vault/work
 if [ ! -f vdserver.ini ]; then
     (umask 077 && cat >vdserver.ini <<INI
 [VDServer]
@@ -119,7 +129,9 @@ for _ in $(seq 100); do [ -f vdserver.ready ] && break; sleep 0.05; done
 if [ ! -f vdserver.ready ]; then
     cat vdserver.out; echo "run.sh: vdserver did not start" >&2; exit 1
 fi
-echo "vault server: pid $(cat vdserver.pid), socket $demo/vdserver.sock, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"
+socket=$(sed -n 's/^Socket=//p' vdserver.ini | tail -n1)
+export VPDM_VS_SOCKET=${socket:-$demo/vdserver.sock}
+echo "vault server: pid $(cat vdserver.pid), socket $VPDM_VS_SOCKET, vault $demo/vault (stop: kill \$(cat $demo/vdserver.pid))"
 
 # The desktop client, logged in as the administrator in the demo project's
 # main menu. The password travels in the environment, never on the command

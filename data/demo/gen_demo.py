@@ -3,11 +3,13 @@
 
 A project, a few users, a conveyor machine of about 300 items over five levels
 (assemblies with revisions, find numbers, quantities and reference
-designators on the electrical boards), documents with their dataset records,
-and a few engineering orders. The rows are made by a seeded generator, so the
-files come out the same on every run. Users get no password: a stored blank
-matches no entered password, so they log in only after the administrator sets
-one.
+designators on the electrical boards), released documents with their
+dataset records, a few engineering orders, and the site setup values of the
+vault (its areas by kind, the vault server's transport). The rows are made by
+a seeded generator, so the files come out the same on every run. Users get no
+password: a stored blank matches no entered password, so they log in only
+after the administrator sets one. The vault's area rows and files depend on
+where the demo is built: demo_vault.py writes them there.
 
 Usage: gen_demo.py [source-root [output-folder]]   (default: the folder of this script)
 """
@@ -39,6 +41,28 @@ NOUNS = {
 
 ELECTRICAL = ["Relay", "Capacitor", "Resistor", "Connector", "Terminal block"]
 
+# Revision STATUS values of the revision mechanism: a released revision is 7;
+# a released revision with a later revision in work is "under change" (8),
+# as a check-out leaves it, so checking that revision in releases both.
+IN_WORK, RELEASED, UNDER_CHANGE = 0, 7, 8
+
+# The vault areas: (AREA_KEY, folder under the demo vault, IS_REL_AREA,
+# description). The datasets lie in the release area, which the demo's vault
+# server holds; check-out copies their files to the working area. The area
+# rows name absolute folders and this host, so they are written where the
+# demo is built (demo_vault.py), not here.
+RELEASE_AREA, PRE_RELEASE_AREA, WORKING_AREA = "MAIN", "PRE", "WORK"
+AREAS = [(RELEASE_AREA, "rel", 1, "Release area of the demo vault"),
+         (PRE_RELEASE_AREA, "pre", 2, "Pre-release area of the demo vault"),
+         (WORKING_AREA, "work", 0, "Working area of the demo")]
+# Dataset revisions follow the DATASET REVISION mask (three digits); the
+# release area stores a dataset's file as DSET_NAME "." generation.
+DSET_FIRST_REV = "001"
+# Site setup values of the vault: the areas by kind and the transport of the
+# vault server (2: the Unix socket the demo's server listens on).
+SETUP = [("WORKING_AREA", WORKING_AREA), ("RELEASE_AREA", RELEASE_AREA),
+         ("PRE_RELEASE_AREA", PRE_RELEASE_AREA), ("PROTOCOL", "2")]
+
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
@@ -46,7 +70,8 @@ def main():
     _, tables = gen_base.load_schema(root)
     rnd = random.Random(200)
     out = {t: [] for t in ("PROJECT", "USERS", "USER_PROJECT", "ITEM", "ITEM_PROJECT", "ITEM_PS_DEF",
-                           "REF_DES_DEF", "DOC", "DATASET", "DOC_DATASET", "ITEM_DOC", "EO", "EO_ITEM")}
+                           "REF_DES_DEF", "DOC", "DATASET", "DOC_DATASET", "ITEM_DOC", "EO", "EO_ITEM",
+                           "SYS_CONFIG")}
     out["PROJECT"].append({"PROJECT_ID": PROJECT, "PROJECT_NAME": "Belt conveyor CV-200",
                            "SUPERVISOR": USERS[0][0]})
     for name, full, dept, utype in USERS:
@@ -84,16 +109,18 @@ def main():
             links.append((parent, child, 10 * (n + 1), 1 if lvl + 1 < 4 else rnd.choice((2, 4, 6, 8))))
             frontier.append(child)
 
-    # Assemblies have revisions A (released) and B (in work); parts only A.
+    # Assemblies have revisions A (released, under change) and B (in work);
+    # parts only A (released).
     revs = {}
     for it in items:
         rev_list = ["A", "B"] if it["type"] == 1 and it["level"] <= 2 else ["A"]
         revs[it["key"]] = rev_list
         for r in rev_list:
-            released = r == "A" and len(rev_list) > 1 or len(rev_list) == 1
+            released = r == "A"
+            status = IN_WORK if not released else (UNDER_CHANGE if len(rev_list) > 1 else RELEASED)
             out["ITEM"].append({
                 "ITEM_KEY": it["key"], "REVISION": r, "ITEM_NAME": it["name"], "AUTHOR": USERS[it["level"] % 2][0],
-                "STATUS": 2 if released else 0, "PREV_REVISION": "A" if r == "B" else " ",
+                "STATUS": status, "PREV_REVISION": "A" if r == "B" else " ",
                 "ITEM_TYPE": it["type"], "UNIT_OF_MEASURE": 0, "VESK_PROJECT": PROJECT,
                 "CREATE_DATE": "20260105" if r == "A" else "20260610",
                 "DATE_APPROVAL": "20260120" if released else "",
@@ -133,13 +160,14 @@ def main():
             dkey, dset = f"DOC-{200000 + ndoc:06d}", f"DS-{300000 + ndoc:06d}"
             title = ("Drawing " if kind == 0 else "Model ") + it["name"]
             out["DOC"].append({"DOC_KEY": dkey, "REVISION": "A", "DOC_NAME": title, "AUTHOR": USERS[0][0],
-                               "STATUS": 2, "DOC_TYPE": kind, "CREATE_DATE": "20260110",
+                               "STATUS": RELEASED, "DOC_TYPE": kind, "CREATE_DATE": "20260110",
                                "DATE_APPROVAL": "20260120", "DATE_EFF_FROM": "20260201",
                                "DATE_EFF_THRU": FOREVER})
-            out["DATASET"].append({"DSET_KEY": dset, "REVISION": "A", "DSET_NAME": f"{it['key']}_{kind}.{ext}",
-                                   "AREA_KEY": "MAIN", "PROJECT_ID": PROJECT, "DESCRIPTION": title,
-                                   "PAGE_NO": 1})
-            out["DOC_DATASET"].append({"DOC_KEY": dkey, "REVISION": "A", "DSET_KEY": dset, "DSET_REVISION": "A",
+            out["DATASET"].append({"DSET_KEY": dset, "REVISION": DSET_FIRST_REV,
+                                   "DSET_NAME": f"{it['key']}_{kind}.{ext}", "AREA_KEY": RELEASE_AREA,
+                                   "PROJECT_ID": PROJECT, "DESCRIPTION": title, "PAGE_NO": 1})
+            out["DOC_DATASET"].append({"DOC_KEY": dkey, "REVISION": "A", "DSET_KEY": dset,
+                                       "DSET_REVISION": DSET_FIRST_REV,
                                        "INFORMATION": "native file" if kind else "released print"})
             out["ITEM_DOC"].append({"ITEM_KEY": it["key"], "ITEM_REVISION": "A", "DOC_KEY": dkey,
                                     "DOC_REVISION": "A"})
@@ -154,6 +182,9 @@ def main():
                           "PROJECT_ID": PROJECT, "RESPONSIBLE": USERS[0][0], "EFFECT_DATE": "20260701"})
         for it in assemblies[1 + 2 * n: 3 + 2 * n]:
             out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": it["key"], "REVISION": "B"})
+
+    for name, value in SETUP:
+        out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
 
     job = ["# demo.job - the demo product (written by gen_demo.py).",
            "# Load after the base rows, from this folder: readdb <database> demo.job LOAD BATCH"]

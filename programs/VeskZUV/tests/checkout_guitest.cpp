@@ -1,13 +1,20 @@
 // programs/VeskZUV/tests/checkout_guitest.cpp - a released document of the
 // demo checked out from its list frame (the new revision shown right below
-// the old one) and checked in again, as a user would, in the desktop client.
+// the old one) and checked in again, as a user would, in the desktop client,
+// with its dataset file; then an item revision the demo has in work checked
+// in. The demo is built as scripts/run.sh builds it (the data of data/demo,
+// then demo_vault.py's areas and release files for a vault server started on
+// a Unix socket for the test).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,7 @@
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 #include "testsupport/table_rows.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
 
 #include <QTimer>
 
@@ -32,6 +40,7 @@ namespace {
 std::string g_dir;
 std::string g_setup_failure; // the demo step that failed, or ""
 std::vector<std::string> g_codes;
+std::unique_ptr<RunningVdServer> g_server;
 
 using testdemo::run;
 
@@ -73,10 +82,11 @@ std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *f
     return s;
 }
 
-// STATUS (a Short) of a list row.
-std::string status(FrmFrame *frame, int32_t row)
+// STATUS (a Short) of a row of the class's list.
+std::string status(FrmFrame *frame, const char *cls, int32_t row)
 {
-    FrmObject *o = frame ? FRM_GetObjByID("DOC_LIST", frame) : nullptr;
+    const std::string list = std::string(cls) + "_LIST";
+    FrmObject *o = frame ? FRM_GetObjByID(list.c_str(), frame) : nullptr;
     Array *a = o ? frm_array_of(o) : nullptr;
     if (!a || row < 0 || row >= a->row_count)
         return "<none>";
@@ -88,23 +98,57 @@ std::string status(FrmFrame *frame, int32_t row)
     return std::to_string(st);
 }
 
-int32_t row_with(FrmFrame *frame, const char *key, const char *rev)
+int32_t row_with(FrmFrame *frame, const char *cls, const char *key, const char *rev)
 {
-    FrmObject *o = frame ? FRM_GetObjByID("DOC_LIST", frame) : nullptr;
+    const std::string list = std::string(cls) + "_LIST", key_attr = std::string(cls) + "_KEY";
+    FrmObject *o = frame ? FRM_GetObjByID(list.c_str(), frame) : nullptr;
     Array *a = o ? frm_array_of(o) : nullptr;
     for (int32_t r = 0; a && r < a->row_count; ++r)
-        if (cell(frame, "DOC_LIST", r, "DOC_KEY") == key && cell(frame, "DOC_LIST", r, "REVISION") == rev)
+        if (cell(frame, list.c_str(), r, key_attr.c_str()) == key && cell(frame, list.c_str(), r, "REVISION") == rev)
             return r;
     return -1;
 }
 
+// Opens the class's list from the main menu and selects the one revision; its row.
+int32_t open_and_select(KitDriver &ui, FrmFrame *main, const char *cls, const char *key, const char *rev,
+                        FrmFrame **list)
+{
+    ui.settle();
+    ui.press(main, "MAIN_MENU_BTNS", (std::string("M_") + cls + "_B").c_str());
+    ui.settle();
+    *list = find((std::string(cls) + "_LIST_FRM").c_str());
+    FrmObject *rows = *list ? FRM_GetObjByID((std::string(cls) + "_LIST").c_str(), *list) : nullptr;
+    if (!rows)
+        return -1;
+    for (int i = 0; i < 20 && frm_array_of(rows)->row_count <= 0; ++i)
+        ui.settle();
+    const int32_t row = row_with(*list, cls, key, rev);
+    FRM_Tbl_UnSelectAll(rows, 1);
+    if (row >= 0)
+        FRM_Tbl_SelectRow(rows, 0, row);
+    return row;
+}
+
+// The revisions of a document and of its datasets, with their STATUS and area.
 std::vector<std::string> revisions(const char *key)
 {
-    EXPECT_EQ(1, trans_connect("demo"));
-    auto rows = testrows::select_rows(std::string("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = '") + key +
-                                      "' ORDER BY REVISION");
-    trans_disconnect();
+    const std::string k = std::string("'") + key + "'";
+    auto rows = testrows::select_rows("SELECT REVISION, STATUS FROM DOC WHERE DOC_KEY = " + k + " ORDER BY REVISION");
+    for (const std::string &r : testrows::select_rows(
+             "SELECT D.DSET_KEY, D.REVISION, D.AREA_KEY FROM DATASET D, DOC_DATASET L WHERE L.DOC_KEY = " + k +
+             " AND D.DSET_KEY = L.DSET_KEY AND D.REVISION = L.DSET_REVISION ORDER BY L.REVISION"))
+        rows.push_back(r);
     return rows;
+}
+
+std::string contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 class CheckOutClient : public ::testing::Test {
@@ -115,36 +159,23 @@ protected:
         g_setup_failure = testdemo::build_demo(g_dir);
         if (!g_setup_failure.empty())
             return;
-        // A released document without datasets.
-        ASSERT_EQ(1, trans_connect("demo"));
-        const std::string insert = testrows::insert_row("DOC",
-                                                        {{"ZZ_ID", "7000001"},
-                                                         {"DB_ZZ_ID", "1"},
-                                                         {"DOC_KEY", "DOC-900001"},
-                                                         {"REVISION", "A"},
-                                                         {"STATUS", "7"},
-                                                         {"DOC_TYPE", "0"},
-                                                         {"DOC_NAME", "Released"},
-                                                         {"CREATE_DATE", "20260110"},
-                                                         {"DATE_APPROVAL", "20260120"},
-                                                         {"DATE_EFF_FROM", "20260201"},
-                                                         {"DATE_EFF_THRU", "2147483647"}});
-        ASSERT_EQ(0, esql_execute_immediate(insert.c_str())) << insert;
-        // The areas new document revisions' datasets go to and come back from.
-        int id = 7000100;
-        for (const char *pref : {"WORKING_AREA", "RELEASE_AREA"}) {
-            const std::string setup = testrows::insert_row("SYS_CONFIG",
-                                                           {{"ZZ_ID", std::to_string(++id)},
-                                                            {"DB_ZZ_ID", "1"},
-                                                            {"CLASS_ID", " "},
-                                                            {"PREF_NAME", pref},
-                                                            {"PREF_VALUE", "WORK"}});
-            ASSERT_EQ(0, esql_execute_immediate(setup.c_str())) << setup;
-        }
-        trans_commit();
-        trans_disconnect();
+        // The vault as run.sh makes it, for a server of the test's own.
+        g_server = std::make_unique<RunningVdServer>(2, "", "Torv");
+        ASSERT_TRUE(g_server->ready());
+        setenv("VPDM_VS_SOCKET", g_server->socket_path().c_str(), 1);
+        const std::string src = std::getenv("VPDM_SOURCE_DIR");
+        const std::string cmd = "cd '" + g_dir + "' && python3 -B '" + src + "/data/demo/demo_vault.py' '" +
+            g_server->root() + "' demo >vault-files.out 2>&1 && cd demo && '" + testdemo::program("readdb") +
+            "' demo vault.job LOAD BATCH >../vault.out 2>&1";
+        if (run(cmd) != 0)
+            g_setup_failure = cmd;
     }
-    static void TearDownTestSuite() { remove_folder(g_dir); }
+    static void TearDownTestSuite()
+    {
+        g_server.reset();
+        unsetenv("VPDM_VS_SOCKET");
+        remove_folder(g_dir);
+    }
     void SetUp() override
     {
         ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
@@ -170,8 +201,11 @@ void when_main_menu(std::function<void(FrmFrame *)> act)
 
 } // namespace
 
-TEST_F(CheckOutClient, ADocumentCheckedOutAndInFromItsList)
+TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkCheckedIn)
 {
+    const std::string rel = g_server->root() + "/rel/", work = g_server->root() + "/work/";
+    const std::string released = contents(rel + "PN-100001_0.pdf.1");
+    ASSERT_NE("<missing>", released);
     KitDriver ui;
     ui.answer_modal([&](FrmFrame *login) {
         ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
@@ -180,34 +214,38 @@ TEST_F(CheckOutClient, ADocumentCheckedOutAndInFromItsList)
     });
     ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
     int32_t old_row = -1, new_row = -1;
-    std::string old_status, new_status, checked_in_status;
+    std::string old_status, new_status, checked_in_status, work_copy;
+    std::vector<std::string> checked_out;
+    std::string item_status;
     when_main_menu([&](FrmFrame *main) {
-        ui.settle();
-        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
-        ui.settle();
-        FrmFrame *list = find("DOC_LIST_FRM");
-        ASSERT_NE(nullptr, list);
-        FrmObject *docs = FRM_GetObjByID("DOC_LIST", list);
-        for (int i = 0; i < 20 && frm_array_of(docs)->row_count <= 0; ++i)
-            ui.settle();
-        const int32_t row = row_with(list, "DOC-900001", "A");
+        FrmFrame *list = nullptr;
+        const int32_t row = open_and_select(ui, main, "DOC", "DOC-200001", "A", &list);
         ASSERT_GE(row, 0);
-        FRM_Tbl_UnSelectAll(docs, 1);
-        FRM_Tbl_SelectRow(docs, 0, row);
-
         ui.press(list, "DOC_LIST_BTNS", "CHECKOUT");
         ui.settle();
-        old_row = row_with(list, "DOC-900001", "A");
-        new_row = row_with(list, "DOC-900001", "B");
-        old_status = status(list, old_row);
-        new_status = status(list, new_row);
+        old_row = row_with(list, "DOC", "DOC-200001", "A");
+        new_row = row_with(list, "DOC", "DOC-200001", "B");
+        old_status = status(list, "DOC", old_row);
+        new_status = status(list, "DOC", new_row);
+        checked_out = revisions("DOC-200001");
+        work_copy = contents(work + "PN-100001_0.pdf");
 
+        FrmObject *docs = FRM_GetObjByID("DOC_LIST", list);
         FRM_Tbl_UnSelectAll(docs, 1);
         FRM_Tbl_SelectRow(docs, 0, new_row);
         ui.press(list, "DOC_LIST_BTNS", "CHECKIN");
         ui.settle();
-        checked_in_status = status(list, row_with(list, "DOC-900001", "B"));
+        checked_in_status = status(list, "DOC", row_with(list, "DOC", "DOC-200001", "B"));
         ui.press(list, "DOC_LIST_BTNS", "CLOSE");
+        ui.settle();
+
+        // The machine's revision B is in work from A (under change): checking it in releases both.
+        ASSERT_GE(open_and_select(ui, main, "ITEM", "PN-100001", "B", &list), 0);
+        ui.press(list, "ITEM_LIST_BTNS", "CHECKIN");
+        ui.settle();
+        item_status = status(list, "ITEM", row_with(list, "ITEM", "PN-100001", "A")) + "|" +
+            status(list, "ITEM", row_with(list, "ITEM", "PN-100001", "B"));
+        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
@@ -222,5 +260,16 @@ TEST_F(CheckOutClient, ADocumentCheckedOutAndInFromItsList)
     EXPECT_EQ("8", old_status);
     EXPECT_EQ("0", new_status);
     EXPECT_EQ("7", checked_in_status);
-    EXPECT_EQ(revisions("DOC-900001"), (std::vector<std::string>{"A|7", "B|7"}));
+    // Checked out: the new revision's dataset in the working area, its file a copy of the released one.
+    EXPECT_EQ(checked_out, (std::vector<std::string>{"A|8", "B|0", "DS-300001|001|MAIN", "DS-300001|002|WORK"}));
+    EXPECT_EQ(released, work_copy);
+    EXPECT_EQ("7|7", item_status);
+    // Checked in: the file in the release area under its new generation, the working copy gone.
+    ASSERT_EQ(1, trans_connect("demo"));
+    EXPECT_EQ(revisions("DOC-200001"),
+              (std::vector<std::string>{"A|7", "B|7", "DS-300001|001|MAIN", "DS-300001|002|MAIN"}));
+    trans_disconnect();
+    EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.2"));
+    EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.1"));
+    EXPECT_FALSE(std::ifstream(work + "PN-100001_0.pdf"));
 }
