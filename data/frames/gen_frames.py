@@ -234,9 +234,10 @@ FRAMES.append(Frame("GENERIC_SELECT_FRM", "T_SELECT", [
 ], modal=1, w=600, h=310))
 
 FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
-    # Both take a password: named by the attribute, they are typed hidden.
-    Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12, name="PASSWORD"),
-                                 Field("CONF_PSW", title="F_CONFPSW", length=12, name="PASSWORD")], h=80),
+    # Both take a password: bound to the users' PASSWORD attribute, they are typed hidden.
+    Obj("PASSWORD_ATTR", PANEL, [Field("NEW_PSW", title="F_NEWPSW", length=12, name="PASSWORD", cls="USERS"),
+                                 Field("CONF_PSW", title="F_CONFPSW", length=12, name="PASSWORD", cls="USERS")],
+        h=80),
     ok_cancel(("PASSWORD", Event(EV_SELECT, "CheckPassword", "NEW_PSW=NEW_PSW,CONF_PSW=CONF_PSW", "PASSWORD_ATTR")),
               y=90),
 ], modal=1, w=600, h=140, default_obj="PASSWORD_ATTR",

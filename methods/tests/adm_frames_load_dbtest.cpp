@@ -38,7 +38,14 @@ class AdminFramesLoad : public admtest::AdmFrames {};
 
 TEST_F(AdminFramesLoad, EveryFrameOfThePackageLoads)
 {
-    seed(objtest::base_class_rows({"ZZ_MASK", "PROJ_MASK", "KEY_GLOSS", "DATASET", "EO", "ITEM_PS_DEF"}));
+    // Every class of the base catalogue the fixture has not loaded yet.
+    std::set<std::string> loaded, missing;
+    for (const std::string &c : rows("SELECT CLASS_ID FROM ZZ_CLASS_CTLG"))
+        loaded.insert(c);
+    for (auto &r : objtest::read_dat("zz_class_ctlg.dat"))
+        if (!loaded.count(r["CLASS_ID"]))
+            missing.insert(r["CLASS_ID"]);
+    seed(objtest::base_class_rows(missing));
     const fs::path dir = fs::path(std::getenv("VPDM_SOURCE_DIR")) / "data" / "frames";
     std::vector<std::string> frames;
     for (auto [table, file] : {std::pair{"ZZ_FRAME", "zz_frame.dat"},

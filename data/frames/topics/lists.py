@@ -104,8 +104,9 @@ def add(pkg):
     find_frame(pkg)
     sort_frame(pkg)
     for fr in pkg.FRAMES:
-        if fr.id.endswith("_LIST_FRM"):
-            lst = fr.id[:-len("_FRM")]
+        lst = fr.id[:-len("_FRM")]
+        # The class lists: <CLASS>_LIST_FRM holding the list <CLASS>_LIST.
+        if fr.id.endswith("_LIST_FRM") and any(o.id == lst and o.kind == pkg.LIST for o in fr.objects):
             rows_menu(pkg, fr, lst[:-len("_LIST")], lst)
     pkg.DICTIONARY.update({
         "T_SORT": "Sort the list",

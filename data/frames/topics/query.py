@@ -128,7 +128,8 @@ def add(pkg):
             continue
         cls = frame.id[:-len("_LIST_FRM")]
         btns = next((o for o in frame.objects if o.id == "%s_LIST_BTNS" % cls), None)
-        if btns is None:
+        # Class lists only: the list <CLASS>_LIST of the class's objects.
+        if btns is None or not any(o.id == "%s_LIST" % cls and o.base_class == cls for o in frame.objects):
             continue
         opts = "CLASS=%s,FRAME=QBD_FRAME,MODAL,TITLE=T_QBD,TRG_CL=%s" % (cls, cls)
         at = len(btns.fields) - 1  # before Close
