@@ -2,6 +2,7 @@
 #include "methods/list_focus_meth.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -219,4 +220,13 @@ short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
     if (o == nullptr || o->kind != FRM_KIND_TABLE)
         return 1;
     return FRM_Tbl_CurEdit(o, 0);
+}
+
+short METH_Frm_FindClose(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_FindClose");
+    if (ctx == nullptr || ctx->frame == nullptr)
+        return 3;
+    const short reply = ctx->options != nullptr ? static_cast<short>(std::atoi(ctx->options)) : 0;
+    return GEN_CloseFrame(ctx->frame, reply);
 }

@@ -30,6 +30,9 @@ short METH_Fro_Find(MethCtx *ctx, uint16_t group);
 // In-place editing of the cursor cell of FRM_OBJ (option or PARAM; default
 // the target); 1 without action for an unknown frame object.
 short METH_LBoxEditCell(MethCtx *ctx, uint16_t group);
+// Closes the calling find frame with the reply code of the option text (a
+// short; none is 0). The list searched keeps no find state of this frame.
+short METH_Frm_FindClose(MethCtx *ctx, uint16_t group);
 // Keyboard focus to FRM_FLD (option text) of the target frame object.
 short METH_Fro_FldGainFocus(MethCtx *ctx, uint16_t group);
 // Keyboard focus into the target list at its cursor cell.

@@ -60,6 +60,7 @@ const MethTable list_method_table[] = {
     {"Find", address(&METH_Fro_Find)},
     {"GainFocus", address(&METH_Fro_FldGainFocus)},
     {"GoFocus", address(&METH_Fro_GoFocus)},
+    {"FindClose", address(&METH_Frm_FindClose)},
     {"ChkValidData", address(&METH_Fro_CheckValidData)},
     {"SetFieldDBValue", address(&METH_Fro_SetFieldDBValue)},
     {"FillFindNo", address(&METH_Fro_FillFindNo)},

@@ -206,4 +206,16 @@ TEST_F(ListDb, ChangeLocSizeKeepsTheGivenGeometry)
     EXPECT_EQ(f->x, 40);
 }
 
+TEST_F(ListDb, FindCloseEndsTheFindFrameWithItsReply)
+{
+    FrmFrame *f = frame("GENERIC_FIND_FRM");
+    for (const auto &[options, reply] : {std::pair{"1", 1}, {"", 0}}) {
+        GEN_LastClose() = {};
+        MethCtx c = context(f, nullptr, nullptr, options);
+        EXPECT_EQ(METH_Frm_FindClose(&c, 0), 1) << options;
+        EXPECT_EQ(GEN_LastClose().frame, f) << options;
+        EXPECT_EQ(GEN_LastClose().reply, reply) << options;
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@ METHODS = [
     ("ClearAllParent", 0, "Clears the unit lists of the part-list frame's opener"),
     ("EditCell", 0, "Edits the current cell of a list in place"),
     ("Find", 1, "Opens the find frame over a list"),
+    ("FindClose", 1, "Closes the find frame with a reply code"),
     ("GainFocus", 0, "Gives the keyboard focus to a field"),
     ("GoFocus", 0, "Moves the focus into a list"),
     ("ChkValidData", 0, "Runs every field check of a panel or list"),

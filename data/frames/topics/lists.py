@@ -18,7 +18,7 @@ def find_frame(pkg):
         Obj("FIND_BTNS", pkg.BUTTONS, [
             Field("NEXT", pkg.TEXT_BUTTON, "B_NEXT", events=[Event(sel, "FindPrevNext", "1", "FIND_ATTRIBUTES")]),
             Field("PREV", pkg.TEXT_BUTTON, "B_PREV", events=[Event(sel, "FindPrevNext", "0", "FIND_ATTRIBUTES")]),
-            Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "FrameClose", "1")]),
+            Field("CLOSE", pkg.TEXT_BUTTON, "B_CLOSE", events=[Event(sel, "FindClose", "1")]),
         ], y=160, h=40),
     ], w=600, h=210, default_obj="FIND_ATTRIBUTES"))
     pkg.DICTIONARY.update({
