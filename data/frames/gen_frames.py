@@ -361,6 +361,36 @@ def main_menu():
 
 FRAMES.append(main_menu())
 
+# The window kit stacks the buttons of a button panel one below the other
+# (7 pixels apart, 30 high), in further columns when the panel is too low.
+# A panel too low for its buttons becomes a block of columns of at most 15
+# buttons at the right of the frame's other objects, and every frame grows
+# to hold all of its objects.
+BUTTON_STEP, BUTTONS_PER_COLUMN, BUTTON_COLUMN = 37, 15, 200
+
+
+def fit_layout(fr):
+    shown = [o for o in fr.objects if o.kind not in (MENUBAR, 11) and o.h > 0]
+    for o in shown:
+        if o.kind != BUTTONS or not o.fields:
+            continue
+        needed = 7 + len(o.fields) * BUTTON_STEP
+        if o.h >= needed:
+            continue
+        others = [p for p in shown if p is not o and not (p.kind == BUTTONS and p.y >= o.y)]
+        columns = (len(o.fields) + BUTTONS_PER_COLUMN - 1) // BUTTONS_PER_COLUMN
+        o.x = max((p.x + p.w for p in others), default=0) + 10
+        o.y = min((p.y for p in others), default=0)
+        o.w = BUTTON_COLUMN * columns
+        o.h = 7 + min(len(o.fields), BUTTONS_PER_COLUMN) * BUTTON_STEP
+    for o in shown:
+        fr.w = max(fr.w, o.x + o.w + 10)
+        fr.h = max(fr.h, o.y + o.h + 10)
+
+
+for fr in FRAMES:
+    fit_layout(fr)
+
 for c in DEMO_CLASSES:
     DICTIONARY.setdefault(c[2], c[1])
 

@@ -18,6 +18,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "platform/kit/kit.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -625,12 +626,18 @@ short GUI_FPanlFld_LdSet(FrmFrame *frame, FrmObject *object)
             h = static_cast<short>(line * 1.75);
         }
     }
+    // One column of buttons; when the panel is too low for them all, as many
+    // columns side by side as it takes, each as high as the panel allows.
+    const short per_column = std::max<short>(1, static_cast<short>((object->y_size - 7) / (h + 7)));
+    const short columns = static_cast<short>((object->field_count + per_column - 1) / per_column);
+    const short column_width = static_cast<short>(object->x_size / std::max<short>(1, columns));
     for (short i = 0; i < object->field_count; ++i) {
         FrmField &f = object->fields[i];
+        const short place = static_cast<short>(std::max<short>(1, f.order_no) - 1);
         f.gr_alloc_type = 0;
-        f.data_x = 8;
-        f.data_y = static_cast<short>(f.order_no * 7 + (f.order_no - 1) * h);
-        f.data_x_size = static_cast<short>(object->x_size - 16);
+        f.data_x = static_cast<short>(place / per_column * column_width + 8);
+        f.data_y = static_cast<short>(7 + place % per_column * (h + 7));
+        f.data_x_size = static_cast<short>(column_width - 16);
         f.data_y_size = h;
         const short rc = GUI_TButLdSet(&f, object, frame);
         if (rc != 1)

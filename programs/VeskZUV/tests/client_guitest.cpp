@@ -379,6 +379,11 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
         for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
             ui.settle();
         rows = rows_of(list, "ITEM_LIST");
+        // A picture of the class list for the reviewer (under Xvfb in the test command).
+        if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
+            EXPECT_TRUE(ui.shoot(list, folder, "item_list"));
+            EXPECT_TRUE(ui.shoot(main, folder, "main_menu"));
+        }
         EXPECT_TRUE(ui.menu(list, {"Rows", "Select all"}));
         ui.settle();
         selected = FRM_Fro_GetLastSelectedElNum(FRM_GetObjByID("ITEM_LIST", list)) -
