@@ -29,6 +29,7 @@
 #include "gui/frm_table.h"
 #include "methods/login.h"
 #include "programs/VeskZUV/client.h"
+#include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
@@ -37,9 +38,7 @@
 
 namespace {
 
-std::string g_dir;
-std::string g_setup_failure; // the demo step that failed, or ""
-std::vector<std::string> g_codes;
+using namespace clienttest;
 
 std::string bin(const char *name)
 {
@@ -47,80 +46,6 @@ std::string bin(const char *name)
 }
 
 using testdemo::run;
-
-// Messages reach the test instead of message windows.
-void capture_hooks()
-{
-    display_error_int = [](const MessLine *lines, int count) {
-        for (int i = 0; i < count; ++i) {
-            const char *l = lines[i];
-            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
-                const char *end = std::strstr(l, "  ");
-                g_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
-            }
-        }
-        return 1;
-    };
-}
-
-bool seen(const char *code)
-{
-    for (const std::string &c : g_codes)
-        if (c == code)
-            return true;
-    return false;
-}
-
-FrmFrame *find(const char *id)
-{
-    FrmFrame *out = nullptr;
-    short found = 0;
-    if (FrmFrame *root = FRM_GetRootFrame())
-        FRM_TreeFindByName(root, &out, id, &found);
-    return found == 1 ? out : nullptr;
-}
-
-int32_t rows_of(FrmFrame *frame, const char *object)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    return a ? a->row_count : -1;
-}
-
-std::string panel_value(FrmFrame *frame, const char *object, const char *field)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    const void *v = o ? FRM_Pnl_GetValueByID(field, o) : nullptr;
-    std::string s = v ? static_cast<const char *>(v) : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-// The row of a list whose field holds the value, or -1.
-int32_t row_with(FrmFrame *frame, const char *object, const char *field, const std::string &value)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-        short f = -1;
-        const void *v = ArrayFindValue(a, r, field, &f);
-        std::string s = v ? static_cast<const char *>(v) : "";
-        while (!s.empty() && s.back() == ' ')
-            s.pop_back();
-        if (s == value)
-            return r;
-    }
-    return -1;
-}
-
-// Makes that row the only selected one, as a click on it would.
-void select_only(FrmFrame *frame, const char *object, int32_t row)
-{
-    FrmObject *o = FRM_GetObjByID(object, frame);
-    FRM_Tbl_UnSelectAll(o, 1);
-    FRM_Tbl_SelectRow(o, 0, row);
-}
 
 int32_t item_rows(const std::string &key, const char *column = nullptr, const std::string &value = "")
 {
@@ -130,51 +55,11 @@ int32_t item_rows(const std::string &key, const char *column = nullptr, const st
     return rc == 1 ? n : -1;
 }
 
-void log_in(KitDriver &ui)
-{
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
-}
-
-class Client : public ::testing::Test {
+class Client : public DemoClientTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        g_dir = make_temp_folder("veskzuv");
-        g_setup_failure = testdemo::build_demo(g_dir);
-        if (!g_setup_failure.empty())
-            return;
-    }
-    static void TearDownTestSuite() { remove_folder(g_dir); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
-        g_codes.clear();
-        client_after_display_hooks = capture_hooks;
-    }
-    void TearDown() override { client_after_display_hooks = nullptr; }
+    static void SetUpTestSuite() { build_demo("veskzuv"); }
+    static void TearDownTestSuite() { remove_demo(); }
 };
-
-// Drives the main menu once it is up: every class list and its details, the
-// password change in the user details, then the action.
-void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ui.settle();
-        act(main);
-    });
-    timer->start(50);
-}
 
 } // namespace
 
@@ -340,7 +225,7 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     EXPECT_EQ(0, old_name);
     EXPECT_EQ(0, deleted);
     EXPECT_EQ(-1, listed_after_delete);
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 
     ASSERT_EQ(1, trans_connect("demo"));
@@ -352,16 +237,8 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
 std::vector<std::string> column_of(FrmFrame *frame, const char *object, const char *field)
 {
     std::vector<std::string> out;
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-        short f = -1;
-        const void *v = ArrayFindValue(a, r, field, &f);
-        std::string s = v ? static_cast<const char *>(v) : "";
-        while (!s.empty() && s.back() == ' ')
-            s.pop_back();
-        out.push_back(s);
-    }
+    for (int32_t r = 0; r < rows_of(frame, object); ++r)
+        out.push_back(cell(frame, object, r, field));
     return out;
 }
 
@@ -423,7 +300,7 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
     std::vector<std::string> expected = before;
     std::stable_sort(expected.begin(), expected.end(), std::greater<>());
     EXPECT_EQ(expected, after);
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 }
 
@@ -505,7 +382,7 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
     EXPECT_EQ(1, second);
     EXPECT_EQ(1, from_a);
     EXPECT_EQ(2, all);
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         EXPECT_NE('E', c[0]) << c;
 }
 
@@ -588,7 +465,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
         ui.press(list, "ITEM_LIST_BTNS", "L_DOCS");
         ui.settle();
         FrmFrame *docs = find("IDL_LNK");
-        EXPECT_NE(nullptr, docs) << testing::PrintToString(g_codes);
+        EXPECT_NE(nullptr, docs) << testing::PrintToString(codes());
         for (int i = 0; docs != nullptr && i < 20 && rows_of(docs, "IDL_LIST") <= 0; ++i)
             ui.settle();
         shown = rows_of(docs, "IDL_LIST");
@@ -607,7 +484,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
     EXPECT_EQ(0, ClientMain(2, argv));
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_GT(linked, 0);
-    EXPECT_EQ(linked, shown) << testing::PrintToString(g_codes);
+    EXPECT_EQ(linked, shown) << testing::PrintToString(codes());
     EXPECT_NE(std::string::npos, title.find("PN-100002")) << title;
 }
 
@@ -628,7 +505,7 @@ TEST_F(Client, ThreeFailedLogInsEndTheClientWithAFailure)
     EXPECT_TRUE(seen("W-0012-AUTH-TOOMANYATTEMPTS"));
     EXPECT_FALSE(seen("E-0206-COMM-USER-LOGIN"));
     int wrong = 0;
-    for (const std::string &c : g_codes)
+    for (const std::string &c : codes())
         wrong += c == "E-0224-COMM-PASSWORD";
     EXPECT_EQ(2, wrong);
 }
@@ -661,14 +538,14 @@ TEST(ClientArgs, SwitchesConnectionAndPasswordBlanked)
 
 TEST_F(Client, ProgramExitCodes)
 {
-    const std::string env = "cd '" + g_dir + "' && QT_QPA_PLATFORM=offscreen VPDM_DB_DIR='" + g_dir + "' ";
+    const std::string env = "cd '" + dir() + "' && QT_QPA_PLATFORM=offscreen VPDM_DB_DIR='" + dir() + "' ";
     // Command-line log-in and project: straight to the main menu, pictured, ended normally.
     EXPECT_EQ(0,
-              run(env + "VPDM_PASSWORD=secret1 VPDM_SCREENSHOT='" + g_dir + "/menu.png' '" + bin("VeskZUV") +
+              run(env + "VPDM_PASSWORD=secret1 VPDM_SCREENSHOT='" + dir() + "/menu.png' '" + bin("VeskZUV") +
                   "' demo -u admin -P CONV-200 >ok.out 2>&1"));
-    EXPECT_EQ(0, run("test -s '" + g_dir + "/menu.png'"));
+    EXPECT_EQ(0, run("test -s '" + dir() + "/menu.png'"));
     // A database that cannot be reached.
     EXPECT_EQ(1,
-              run(env + "VPDM_SCREENSHOT='" + g_dir + "/x.png' '" + bin("VeskZUV") +
+              run(env + "VPDM_SCREENSHOT='" + dir() + "/x.png' '" + bin("VeskZUV") +
                   "' '/nonexistent/dir/none.db' -u admin >bad.out 2>&1"));
 }

@@ -24,6 +24,7 @@
 #include "gui/frm_table.h"
 #include "platform/esql/esql.h"
 #include "programs/VeskZUV/client.h"
+#include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
@@ -31,82 +32,7 @@
 
 namespace {
 
-std::string g_dir;
-std::vector<std::string> g_codes;
-
-std::string bin(const char *name)
-{
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
-}
-
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-void capture_hooks()
-{
-    display_error_int = [](const MessLine *lines, int count) {
-        for (int i = 0; i < count; ++i) {
-            const char *l = lines[i];
-            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
-                const char *end = std::strstr(l, "  ");
-                g_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
-            }
-        }
-        return 1;
-    };
-}
-
-FrmFrame *find(const char *id)
-{
-    FrmFrame *out = nullptr;
-    short found = 0;
-    if (FrmFrame *root = FRM_GetRootFrame())
-        FRM_TreeFindByName(root, &out, id, &found);
-    return found == 1 ? out : nullptr;
-}
-
-int32_t rows_of(FrmFrame *frame, const char *object)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    return a ? a->row_count : -1;
-}
-
-std::string panel_value(FrmFrame *frame, const char *object, const char *field)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    const void *v = o ? FRM_Pnl_GetValueByID(field, o) : nullptr;
-    std::string s = v ? static_cast<const char *>(v) : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-int32_t row_with(FrmFrame *frame, const char *object, const char *field, const std::string &value)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    for (int32_t r = 0; a != nullptr && r < a->row_count; ++r) {
-        short f = -1;
-        const void *v = ArrayFindValue(a, r, field, &f);
-        std::string s = v ? static_cast<const char *>(v) : "";
-        while (!s.empty() && s.back() == ' ')
-            s.pop_back();
-        if (s == value)
-            return r;
-    }
-    return -1;
-}
-
-void select_only(FrmFrame *frame, const char *object, int32_t row)
-{
-    FrmObject *o = FRM_GetObjByID(object, frame);
-    FRM_Tbl_UnSelectAll(o, 1);
-    FRM_Tbl_SelectRow(o, 0, row);
-}
+using namespace clienttest;
 
 int32_t ranges(const char *end_item)
 {
@@ -114,68 +40,26 @@ int32_t ranges(const char *end_item)
     return count_records("SRL_EFFCT_DEF", &n, 1, "END_ITEM", end_item) == 1 ? n : -1;
 }
 
-class EffectivityClient : public ::testing::Test {
+class EffectivityClient : public DemoClientTest {
 protected:
     static void SetUpTestSuite()
     {
-        g_dir = make_temp_folder("veskeffe");
-        setenv("VPDM_DB_DIR", g_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", g_dir.c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + g_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        // The conveyor is built in serial numbers: an end item.
-        ASSERT_EQ(1, trans_connect("demo"));
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(0, esql_execute_immediate("UPDATE ITEM SET SERIALIZED = 1 WHERE ITEM_KEY = 'PN-100001'"));
-        ASSERT_EQ(1, trans_commit());
-        trans_disconnect();
-    }
-    static void TearDownTestSuite() { remove_folder(g_dir); }
-    void SetUp() override
-    {
-        g_codes.clear();
-        client_after_display_hooks = capture_hooks;
-    }
-    void TearDown() override { client_after_display_hooks = nullptr; }
-};
-
-void log_in(KitDriver &ui)
-{
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
-}
-
-void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+        build_demo("veskeffe");
+        if (!setup_failure().empty())
             return;
-        timer->stop();
-        timer->deleteLater();
-        ui.settle();
-        act(main);
-    });
-    timer->start(50);
-}
+        // The conveyor is built in serial numbers: an end item.
+        const char *update = "UPDATE ITEM SET SERIALIZED = 1 WHERE ITEM_KEY = 'PN-100001'";
+        bool done = trans_connect("demo") == 1;
+        if (done) {
+            FSQL_SetTransState(TRANS_CHANGES);
+            done = esql_execute_immediate(update) == 0 && trans_commit() == 1;
+            trans_disconnect();
+        }
+        if (!done)
+            setup_failure() = update;
+    }
+    static void TearDownTestSuite() { remove_demo(); }
+};
 
 } // namespace
 
@@ -215,7 +99,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
             // Without an end item the range is refused and the frame stays.
             ui.press(add, "SRL_ADD_BTNS", "OK");
             ui.settle();
-            refused = g_codes;
+            refused = codes();
             // The end item from the list of serialised items.
             ui.answer_modal([&](FrmFrame *ends) {
                 ends_shown = true;
@@ -250,7 +134,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
     // The refusal is the only message of the session.
-    EXPECT_EQ(g_codes, std::vector<std::string>{"E-1022-COMM-NOTSERIALIZED_ENDITM"});
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-1022-COMM-NOTSERIALIZED_ENDITM"});
     EXPECT_TRUE(menu_found);
     EXPECT_TRUE(add_shown);
     EXPECT_TRUE(ends_shown);

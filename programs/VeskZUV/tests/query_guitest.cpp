@@ -25,6 +25,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "programs/VeskZUV/client.h"
+#include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
@@ -32,46 +33,7 @@
 
 namespace {
 
-std::string q_dir;
-std::vector<std::string> q_codes;
-
-std::string bin(const char *name)
-{
-    return std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/" + name;
-}
-
-int run(const std::string &cmd)
-{
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-FrmFrame *find(const char *id)
-{
-    FrmFrame *out = nullptr;
-    short found = 0;
-    if (FrmFrame *root = FRM_GetRootFrame())
-        FRM_TreeFindByName(root, &out, id, &found);
-    return found == 1 ? out : nullptr;
-}
-
-std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    const void *v = a && row < a->row_count ? ArrayFindValue(a, row, field, nullptr) : nullptr;
-    std::string s = v ? static_cast<const char *>(v) : "";
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-int32_t rows_of(FrmFrame *frame, const char *object)
-{
-    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
-    Array *a = o ? frm_array_of(o) : nullptr;
-    return a ? a->row_count : -1;
-}
+using namespace clienttest;
 
 // Chooses the attribute in the attribute list, as a click on its row would.
 bool choose_attribute(FrmFrame *query, const char *attr)
@@ -86,52 +48,18 @@ bool choose_attribute(FrmFrame *query, const char *attr)
     return false;
 }
 
-class QueryFrame : public ::testing::Test {
+class QueryFrame : public DemoClientTest {
 protected:
     static void SetUpTestSuite()
     {
-        q_dir = make_temp_folder("veskzuvq");
-        setenv("VPDM_DB_DIR", q_dir.c_str(), 1);
-        setenv("VPDM_WRK_DIR", q_dir.c_str(), 1);
-        setenv("VPDM_USER_DIR", (q_dir + "/").c_str(), 1);
-        const std::string src = std::getenv("VPDM_SOURCE_DIR");
-        const std::string d = "'" + q_dir + "'";
-        std::string cmd = "cd " + d + " && : > demo.db && chmod 600 demo.db && cp -r '" + src + "/data/base' '" + src +
-            "/data/frames' '" + src + "/data/demo' . && cp '" + bin("time.pro") + "' '" + bin("upper.pro") +
-            "' . && '" + bin("create") + "' demo create.log 1 batch >create.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        for (const char *part : {"base", "frames"}) {
-            cmd = "cd " + d + "/" + part + " && '" + bin("readdb") + "' demo " + part + ".job LOAD BATCH >../" + part +
-                ".out 2>&1";
-            ASSERT_EQ(0, run(cmd)) << cmd;
-        }
-        cmd = "cd " + d + " && printf 'secret1\\n' | '" + bin("adduser") + "' demo admin Administrator >add.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
-        cmd = "cd " + d + "/demo && '" + bin("readdb") + "' demo demo.job LOAD BATCH >../demo.out 2>&1";
-        ASSERT_EQ(0, run(cmd)) << cmd;
+        build_demo("veskzuvq");
+        setenv("VPDM_USER_DIR", (dir() + "/").c_str(), 1);
     }
     static void TearDownTestSuite()
     {
         unsetenv("VPDM_USER_DIR");
-        remove_folder(q_dir);
+        remove_demo();
     }
-    void SetUp() override
-    {
-        q_codes.clear();
-        client_after_display_hooks = [] {
-            display_error_int = [](const MessLine *lines, int count) {
-                for (int i = 0; i < count; ++i) {
-                    const char *l = lines[i];
-                    if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
-                        const char *end = std::strstr(l, "  ");
-                        q_codes.emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
-                    }
-                }
-                return 1;
-            };
-        };
-    }
-    void TearDown() override { client_after_display_hooks = nullptr; }
 };
 
 } // namespace
@@ -139,12 +67,7 @@ protected:
 TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
 {
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    log_in(ui);
     int32_t before = -1, attributes = -1, conditions = -1, restored = -1;
     std::string title;
     std::vector<std::string> found;
@@ -205,7 +128,7 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     EXPECT_GT(attributes, 5);
     EXPECT_EQ(2, conditions);
     EXPECT_EQ(2, restored);
-    for (const std::string &c : q_codes)
+    for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 
     // Exactly the stored items of that author in revision B, and the count
@@ -220,21 +143,16 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     for (const std::string &row : found)
         EXPECT_NE(std::string::npos, row.find("/B/jmarsh")) << row;
     bool counted = false;
-    for (const std::string &c : q_codes)
+    for (const std::string &c : codes())
         counted = counted || c == "I-0001-COMM-QUERY_COUNT";
     EXPECT_TRUE(counted);
-    EXPECT_TRUE(std::filesystem::exists(q_dir + "/qbdquery.sav"));
+    EXPECT_TRUE(std::filesystem::exists(dir() + "/qbdquery.sav"));
 }
 
 TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
 {
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    log_in(ui);
     std::vector<std::string> listed;
     std::string designation, after;
     auto *timer = new QTimer;
@@ -292,7 +210,7 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
     EXPECT_EQ((std::vector<std::string>{"PN-100003/A", "PN-100003/B"}), listed);
     EXPECT_NE(std::string::npos, designation.find("PN-100003")) << designation;
     EXPECT_EQ("PN-100003/B", after);
-    for (const std::string &c : q_codes)
+    for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
 }
 
@@ -311,12 +229,7 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
     ASSERT_EQ(1, count_records("ITEM", &items, 1, "REVISION", "A")); // every demo item has an A
     trans_disconnect();
     KitDriver ui;
-    ui.answer_modal([&](FrmFrame *login) {
-        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
-        ui.press(login, "LOGIN_BTNS", "OK");
-    });
-    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+    log_in(ui);
     int32_t before = -1;
     std::vector<std::string> keys;
     std::size_t in_b = 0;
@@ -351,7 +264,7 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
     char prog[] = "VeskZUV", db[] = "demo";
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
-    for (const std::string &c : q_codes)
+    for (const std::string &c : codes())
         EXPECT_TRUE(c[0] != 'E' && c[0] != 'S') << c;
     // Every item once, in its later revision; no query frame left open.
     ASSERT_FALSE(keys.empty());

@@ -1,0 +1,185 @@
+// client_session.h - what the client's gui tests share: the demo database
+// built once per test suite (a failed step fails each test of the suite, it
+// never skips them), message codes captured instead of message windows,
+// frames found by id, list cells and panel fields read as trimmed text, a
+// row selected as a click would select it, the log-in answered as the
+// administrator, and an action run once the main menu is up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "programs/VeskZUV/client.h"
+#include "testsupport/demo_db.h"
+#include "testsupport/kit/kit_driver.h"
+#include "testsupport/scratch_db.h"
+
+#include <QTimer>
+
+namespace clienttest {
+
+// The message codes reported since the test began.
+inline std::vector<std::string> &codes()
+{
+    static std::vector<std::string> reported;
+    return reported;
+}
+
+inline void capture_hooks()
+{
+    display_error_int = [](const MessLine *lines, int count) {
+        for (int i = 0; i < count; ++i) {
+            const char *l = lines[i];
+            if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
+                const char *end = std::strstr(l, "  ");
+                codes().emplace_back(l, end ? static_cast<std::size_t>(end - l) : std::strlen(l));
+            }
+        }
+        return 1;
+    };
+}
+
+inline bool seen(const char *code)
+{
+    for (const std::string &c : codes())
+        if (c == code)
+            return true;
+    return false;
+}
+
+inline FrmFrame *find(const char *id)
+{
+    FrmFrame *out = nullptr;
+    short found = 0;
+    if (FrmFrame *root = FRM_GetRootFrame())
+        FRM_TreeFindByName(root, &out, id, &found);
+    return found == 1 ? out : nullptr;
+}
+
+inline std::string trimmed(const void *value)
+{
+    std::string s = value ? static_cast<const char *>(value) : "";
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// Rows of a list frame object, or -1 when the frame has no such list.
+inline int32_t rows_of(FrmFrame *frame, const char *object)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    return a ? a->row_count : -1;
+}
+
+// A text cell of a list row ("" when missing).
+inline std::string cell(FrmFrame *frame, const char *object, int32_t row, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    Array *a = o ? frm_array_of(o) : nullptr;
+    if (a == nullptr || row < 0 || row >= a->row_count)
+        return "";
+    short f = -1;
+    return trimmed(ArrayFindValue(a, row, field, &f));
+}
+
+inline std::string panel_value(FrmFrame *frame, const char *object, const char *field)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object, frame) : nullptr;
+    return trimmed(o ? FRM_Pnl_GetValueByID(field, o) : nullptr);
+}
+
+// The row of a list whose field holds the value, or -1.
+inline int32_t row_with(FrmFrame *frame, const char *object, const char *field, const std::string &value)
+{
+    for (int32_t r = 0; r < rows_of(frame, object); ++r)
+        if (cell(frame, object, r, field) == value)
+            return r;
+    return -1;
+}
+
+// Makes that row the only selected one, as a click on it would.
+inline void select_only(FrmFrame *frame, const char *object, int32_t row)
+{
+    FrmObject *o = FRM_GetObjByID(object, frame);
+    FRM_Tbl_UnSelectAll(o, 1);
+    FRM_Tbl_SelectRow(o, 0, row);
+}
+
+// The log-in frame and the project choice answered as the demo's administrator.
+inline void log_in(KitDriver &ui)
+{
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.press(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.press(choose, "PROJECT_BTNS", "OK"); });
+}
+
+// Runs the action once the main menu is up.
+inline void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &ui, act]() {
+        FrmFrame *main = FRM_GetRootFrame();
+        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ui.settle();
+        act(main);
+    });
+    timer->start(50);
+}
+
+// Runs the client on the demo database; its exit code.
+inline int run_client()
+{
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    return ClientMain(2, argv);
+}
+
+// A suite over its own demo database (folder named by the suite).
+class DemoClientTest : public ::testing::Test {
+protected:
+    static std::string &dir()
+    {
+        static std::string folder;
+        return folder;
+    }
+    // The step that failed building the demo, or "".
+    static std::string &setup_failure()
+    {
+        static std::string failure;
+        return failure;
+    }
+    static void build_demo(const char *prefix)
+    {
+        dir() = make_temp_folder(prefix);
+        setup_failure() = testdemo::build_demo(dir());
+    }
+    static void remove_demo() { remove_folder(dir()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(setup_failure().empty()) << "the demo database could not be built: " << setup_failure();
+        codes().clear();
+        client_after_display_hooks = capture_hooks;
+    }
+    void TearDown() override { client_after_display_hooks = nullptr; }
+};
+
+} // namespace clienttest
