@@ -1,7 +1,8 @@
 // programs/VeskZUV/tests/structure_guitest.cpp - the structure screens of the
 // desktop client over the demo database: an item's part list opened from the
 // item list shows its links with their designator marks; a link's
-// designators load into their frame, which Save stores and closes; the part
+// designators load into their frame, a range added there shows its rows, and
+// Save stores them and closes; the part
 // list closes with no row selected; each list of the Structure menu (tree
 // types, storage tree, locations, life cycles, as-built nodes) opens with its
 // open events run and closes; no error is reported.
@@ -164,8 +165,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
 {
     KitDriver ui;
     log_in(ui);
-    int32_t links = -1, loaded = -1;
-    std::string mark, designator;
+    int32_t links = -1, loaded = -1, added = -1, stored = -1;
+    std::string mark, designator, keys;
     when_main_menu(ui, [&](FrmFrame *main) {
         // An item's part list, with the links that carry designators marked.
         ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
@@ -195,7 +196,28 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
                 ui.answer_modal([&](FrmFrame *rd) {
                     loaded = rows_of(rd, "RD_LBOX");
                     designator = cell(rd, "RD_LBOX", 0, "DESIGNATION_KEY");
+                    // A range without load adds its rows to the list.
+                    ui.answer_modal([&](FrmFrame *range) {
+                        ui.type(range, "RD_RANGE_PNL", "DESGN_KEY", "R");
+                        ui.type(range, "RD_RANGE_PNL", "RD_FROM", "1");
+                        ui.type(range, "RD_RANGE_PNL", "RD_THRU", "2");
+                        ui.type(range, "RD_RANGE_PNL", "DESIGNATION_LOAD", "0");
+                        ui.press(range, "RD_RANGE_BTNS", "OK");
+                    });
+                    ui.press(rd, "RD_BTNS", "ADD_RANGE");
+                    ui.settle();
+                    added = rows_of(rd, "RD_LBOX");
+                    for (int32_t r = 0; r < added; ++r)
+                        keys += cell(rd, "RD_LBOX", r, "DESIGNATION_KEY") + " ";
                     ui.press(rd, "RD_BTNS", "SAVE");
+                });
+                ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
+                ui.settle();
+                // Saved: they load again.
+                select_only(parts, "PART_LIST_LBOX", link);
+                ui.answer_modal([&](FrmFrame *rd) {
+                    stored = rows_of(rd, "RD_LBOX");
+                    ui.press(rd, "RD_BTNS", "CLOSE");
                 });
                 ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
                 ui.settle();
@@ -229,6 +251,9 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ("Yes", mark);
     EXPECT_EQ(1, loaded);
     EXPECT_EQ("X1", designator);
+    EXPECT_EQ(3, added);
+    EXPECT_EQ("X1 R1 R2 ", keys);
+    EXPECT_EQ(3, stored);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
 }
