@@ -5,7 +5,8 @@
 // Save stores them and closes; the part
 // list closes with no row selected; each list of the Structure menu (tree
 // types, storage tree, locations, life cycles, as-built nodes) opens with its
-// open events run and closes; no error is reported.
+// open events run and closes; a document's datasets in their link frame run
+// the move back from the pre-release area; no error is reported.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -254,6 +255,57 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ(3, added);
     EXPECT_EQ("X1 R1 R2 ", keys);
     EXPECT_EQ(3, stored);
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
+}
+
+// The datasets of a document, in its link frame, with the button that brings
+// the chosen ones back from the pre-release area: the document is found as the
+// link's source; a released dataset stays where it is, without an error.
+TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkFrame)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t dsets = -1;
+    std::string key;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
+        ui.settle();
+        FrmFrame *list = find("DOC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "DOC_LIST") <= 0; ++i)
+            ui.settle();
+        int32_t doc = -1;
+        for (int32_t r = 0; r < rows_of(list, "DOC_LIST") && doc < 0; ++r)
+            if (cell(list, "DOC_LIST", r, "DOC_KEY") == "DOC-200001" && cell(list, "DOC_LIST", r, "REVISION") == "A")
+                doc = r;
+        ASSERT_GE(doc, 0);
+        select_only(list, "DOC_LIST", doc);
+        ui.press(list, "DOC_LIST_BTNS", "L_DSETS");
+        ui.settle();
+        FrmFrame *links = find("DDL_LNK");
+        ASSERT_NE(nullptr, links);
+        for (int i = 0; i < 20 && rows_of(links, "DDL_LIST") <= 0; ++i)
+            ui.settle();
+        dsets = rows_of(links, "DDL_LIST");
+        key = cell(links, "DDL_LIST", 0, "DSET_KEY") + "|" + cell(links, "DDL_LIST", 0, "REVISION");
+        if (dsets > 0) {
+            select_only(links, "DDL_LIST", 0);
+            ui.press(links, "DDL_BTNS", "FROM_PRE");
+            ui.settle();
+        }
+        ui.close(links);
+        ui.settle();
+        ui.press(list, "DOC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ(1, dsets);
+    EXPECT_EQ("DS-300001|001", key);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
 }
