@@ -524,6 +524,11 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
         FRM_SetRowIDsForArray(list_obj, 0, -1);
         list_obj->pending = 1;
         FRM_Fro_Refresh(list_obj);
+        // Clearing leaves SQL texts alone (no empty value of their own):
+        // the fields that name no attribute are blanked here first.
+        for (MDscEl *e = panel->descr; e && e->name; ++e)
+            if (e->type == KDT_SQL_TYPE && e->value)
+                *static_cast<char *>(e->value) = '\0';
         FRM_Pnl_ClearAll(ctx->target, 1);
     }
     return result;
