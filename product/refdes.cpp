@@ -41,9 +41,16 @@ constexpr const char *kKey = "DESIGNATION_KEY";
 constexpr const char *kArea = "REFERENCE DESIGNATION";
 const char *const kServiceFields[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
 
+// Texts of a class attribute are Strings; those of a panel field that names no
+// attribute carry the SQL text code. Both end with a NUL.
+bool nul_text(short type)
+{
+    return type == KDT_STR_TYPE || type == KDT_SQL_TYPE;
+}
+
 std::string text_at(const MDscEl *d, short i)
 {
-    if (!d || i < 0 || !d[i].value || d[i].type != KDT_STR_TYPE)
+    if (!d || i < 0 || !d[i].value || !nul_text(d[i].type))
         return "";
     return str_rtrimmed(static_cast<const char *>(d[i].value));
 }
@@ -85,7 +92,7 @@ std::string row_text(Array *a, int32_t row, const char *name)
 {
     short idx = -1;
     const void *v = ArrayFindValue(a, row, name, &idx);
-    if (!v || idx < 0 || ArrayGetMDsc(a)[idx].type != KDT_STR_TYPE)
+    if (!v || idx < 0 || !nul_text(ArrayGetMDsc(a)[idx].type))
         return "";
     return str_rtrimmed(static_cast<const char *>(v));
 }
@@ -517,6 +524,11 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
         FRM_SetRowIDsForArray(list_obj, 0, -1);
         list_obj->pending = 1;
         FRM_Fro_Refresh(list_obj);
+        // Clearing leaves SQL texts alone (no empty value of their own):
+        // the fields that name no attribute are blanked here first.
+        for (MDscEl *e = panel->descr; e && e->name; ++e)
+            if (e->type == KDT_SQL_TYPE && e->value)
+                *static_cast<char *>(e->value) = '\0';
         FRM_Pnl_ClearAll(ctx->target, 1);
     }
     return result;

@@ -35,6 +35,7 @@
 #include "meta/methods/meth_services.h"
 #include "meta/objects/linksvc.h"
 #include "meta/objects/objsvc.h"
+#include "meta/query/linkdescr.h"
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
 #include "vault/vault_util.h"
@@ -455,19 +456,44 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     return rc;
 }
 
+namespace {
+
+// The class behind the link's source: a link frame names it by its basic
+// alias ("M1" ...), whose current object is stored under the class's name;
+// any other text is taken as the class itself.
+short source_class(const char *link_class, std::string &src)
+{
+    const bool alias = src == "LNK" ||
+        (src.size() > 1 && src[0] == 'M' && src.find_first_not_of("0123456789", 1) == std::string::npos);
+    if (!alias)
+        return 1;
+    LinkDescrOwner ld;
+    char cls[33] = {};
+    if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &ld.count) != 1 ||
+        DQUR_GetClassByBasicAlias(link_class, ld.ld, ld.count, src.c_str(), cls) != 1)
+        return 3;
+    src = str_rtrimmed(cls);
+    return 1;
+}
+
+} // namespace
+
 short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_DSET_FileMoveFromPreRel");
     char link_class[33] = {}, trg[33] = {}, src[33] = {};
     ArrayHold deleted;
     short rc = DCOM_Link_GetParam(ctx, link_class, trg, src);
-    DataObj *source = rc == 1 ? FRM_CurrObjGet(ctx->frame, str_rtrimmed(src).c_str(), 1) : nullptr;
+    std::string src_cls = str_rtrimmed(src);
+    if (rc == 1)
+        rc = source_class(link_class, src_cls);
+    DataObj *source = rc == 1 ? FRM_CurrObjGet(ctx->frame, src_cls.c_str(), 1) : nullptr;
     if (rc == 1 && !source)
-        rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src);
+        rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src_cls.c_str());
     Array *rows = array_of(ctx->target);
     if (rc == 1 && !rows)
         rc = 3;
-    const bool from_doc = rc == 1 && (str_rtrimmed(src) == "DOC" || std::strcmp(source->name, "DOC") == 0);
+    const bool from_doc = rc == 1 && (src_cls == "DOC" || std::strcmp(source->name, "DOC") == 0);
     const MDscEl *source_values = rc == 1 ? ObjGetMDsc(source) : nullptr;
     const short first = group ? 0 : ctx->position;
     const short last = group ? static_cast<short>(ctx->row_count - 1) : ctx->position;

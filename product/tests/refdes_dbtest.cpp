@@ -296,11 +296,12 @@ protected:
         add(addf_, "RANGE", 0,
             {{"RD_FROM", KDT_SHORT_TYPE, 2},
              {"RD_THRU", KDT_SHORT_TYPE, 2},
-             {"DESGN_KEY", KDT_STR_TYPE, 16},
+             // A panel field that names no attribute holds an SQL text.
+             {"DESGN_KEY", KDT_SQL_TYPE, 16},
              {"DESIGNATION_LOAD", KDT_SHORT_TYPE, 2},
              {"QUANTITY", KDT_DOUBLE_TYPE, 8}});
         findf_ = frame("FIND_FRM", 1);
-        add(findf_, "FIND", 0, {{"SAMPLE", KDT_STR_TYPE, 16}});
+        add(findf_, "FIND", 0, {{"SAMPLE", KDT_SQL_TYPE, 16}});
 
         opener(plist_opener_, nullptr, nullptr, "LNK_CL=ITEM_PS_DEF,TYPE_SUFFIX=DEF");
         plist_->invocation_ctx = &plist_opener_;

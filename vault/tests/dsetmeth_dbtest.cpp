@@ -158,9 +158,14 @@ protected:
         return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
 
+    void start_order_vault();
+    void show(const char *doc, const char *dset);
+    void current_doc(const char *doc);
+
     FrmFrame *frame_ = nullptr;
     Set *cld_ = nullptr;
     std::unique_ptr<RunningVdServer> server_;
+    std::string eo_area_;
 };
 
 TEST_F(DsetMethods, FileNamesTypedOrGeneratedUnique)
@@ -242,16 +247,18 @@ TEST_F(DsetMethods, AFileEntryIsCheckedForExistenceNameAndUniqueness)
     }
 }
 
-TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
+// A vault server holding the pre-release area EO1 of the order of document
+// D1 (D2 has no order), and the dataset M in the ordinary area W1.
+void DsetMethods::start_order_vault()
 {
     server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
     ASSERT_TRUE(server_->ready());
-    const std::string eo_area = server_->root() + "/eo1/";
-    fs::create_directories(eo_area);
+    eo_area_ = server_->root() + "/eo1/";
+    fs::create_directories(eo_area_);
     seed(
         {"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
-         area_row(41, "EO1", "127.0.0.1", eo_area, 2, true),
-         "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area + "')",
+         area_row(41, "EO1", "127.0.0.1", eo_area_, 2, true),
+         "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area_ + "')",
          full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
          full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
     const std::string port = std::to_string(server_->port());
@@ -261,13 +268,33 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
     ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
     write_file(path("w1", "M.DWG"), "model");
     store_dataset(503, "M", "1", "M.DWG", "W1");
+}
+
+// The document-dataset link of the panel LINK.
+void DsetMethods::show(const char *doc, const char *dset)
+{
     FrmObject *link = FRM_GetObjByID("LINK", frame_);
-    auto show = [&](const char *doc, const char *dset) {
-        FRM_Pnl_SetValueByID("DOC_KEY", link, doc, 0);
-        FRM_Pnl_SetValueByID("REVISION", link, "A", 0);
-        FRM_Pnl_SetValueByID("DSET_KEY", link, dset, 0);
-        FRM_Pnl_SetValueByID("DSET_REVISION", link, "1", 0);
-    };
+    FRM_Pnl_SetValueByID("DOC_KEY", link, doc, 0);
+    FRM_Pnl_SetValueByID("REVISION", link, "A", 0);
+    FRM_Pnl_SetValueByID("DSET_KEY", link, dset, 0);
+    FRM_Pnl_SetValueByID("DSET_REVISION", link, "1", 0);
+}
+
+// The document as the current object of the frame, as a link frame holds it.
+void DsetMethods::current_doc(const char *doc)
+{
+    Dsc d(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
+    Entity *e = EntityCreate("DOC", &d.d, 1);
+    ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), 1);
+    ObjFree(e, 1);
+}
+
+TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
+{
+    start_order_vault();
+    if (HasFatalFailure())
+        return;
+    const std::string &eo_area = eo_area_;
 
     // A document without an order: nothing changes, nothing is listed.
     show("D2", "M");
@@ -314,15 +341,8 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
 
     // And back to the original area: the row points there again, its
     // ORIG_AREA_KEY stays, and the pre-release copy is listed.
-    DataObj *doc = nullptr;
-    {
-        Dsc d(strings({{"DOC_KEY", "D1"}, {"REVISION", "A"}}, 32));
-        Entity *e = EntityCreate("DOC", &d.d, 1);
-        ASSERT_EQ(FRM_CurrObjSet(frame_, "DOC", e), 1);
-        ObjFree(e, 1);
-        doc = FRM_CurrObjGet(frame_, "DOC", 1);
-    }
-    ASSERT_NE(doc, nullptr);
+    current_doc("D1");
+    ASSERT_NE(FRM_CurrObjGet(frame_, "DOC", 1), nullptr);
     EXPECT_EQ(run("DsetFileFromPre", "DSETS", "LNK_CL=DOC_DATASET,TRG=DATASET,SRC=DOC", "DATASET", &id, 1), 1);
     EXPECT_EQ(codes(), std::vector<std::string>{});
     EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
@@ -340,3 +360,38 @@ TEST_F(DsetMethods, MoveIntoTheOrdersPreReleaseAreaLeavesTheOriginalListed)
 }
 
 } // namespace
+
+// The document's link frame names the link's source by its alias and lists
+// the datasets with their own revisions: the chosen dataset goes back to its
+// area, the pre-release copy is listed; without the document it is refused.
+TEST_F(DsetMethods, BackFromThePreReleaseAreaInTheDocumentsLinkFrame)
+{
+    start_order_vault();
+    if (HasFatalFailure())
+        return;
+    show("D1", "M");
+    ASSERT_EQ(run("DsetFileToPre", "LINK", "", "DOC_DATASET"), 1);
+    ASSERT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
+    FrmObject *dsets = FRM_GetObjByID("DSETS", frame_);
+    Dsc row(dataset("M", "1", "M.DWG", "EO1"));
+    ASSERT_EQ(FRM_Tbl_AddRow(dsets, row, 0, 0, 0), 1);
+    int32_t id = 0;
+    ASSERT_EQ(FRM_GetRowID(dsets, 0, &id), 1);
+    constexpr const char *kLinkFrame = "LNK_CL=DOC_DATASET,TRG=M2,SRC=M1";
+
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-3052-COMM-NO_CURR_OBJ_CLASS"});
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "EO1");
+
+    current_doc("D1");
+    EXPECT_EQ(run("DsetFileFromPre", "DSETS", kLinkFrame, "DATASET", &id, 1), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(dataset_value("M", "AREA_KEY"), "W1");
+    EXPECT_EQ(dataset_value("M", "ORIG_AREA_KEY"), "W1");
+    DataObj *listed = SetGetAddressByName(cld_, "DELETED_FILES");
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->kind, OBJ_ARRAY);
+    short idx = -1;
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(ArrayFindValue(static_cast<Array *>(listed), 0, "AREA_KEY", &idx))),
+              "EO1");
+}

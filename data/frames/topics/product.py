@@ -135,7 +135,12 @@ TEXTS = {
     "T_DOC_DSETS": "Datasets of the document",
     "T_DOC_DSET": "Dataset of the document",
     "B_TO_PRE": "To pre-release",
+    "B_FROM_PRE": "Back from pre-release",
 }
+
+
+# The link of the document's datasets as its link frame names it.
+DSET_FROM_PRE_OPTS = "LNK_CL=DOC_DATASET,TRG=M2,SRC=M1"
 
 
 def add(pkg):
@@ -493,6 +498,9 @@ def add(pkg):
             button("TO_PRE", "B_TO_PRE", "DsetFileToPre", " ", "DOC_DSET_PNL"),
             close()], y=210),
     ], modal=1, w=700, h=260, default_obj="DOC_DSET_PNL"))
+    # The document's datasets in its link frame (their own keys and revisions):
+    # the chosen ones back from the pre-release area into their original areas.
+    list_button("DDL_LNK", button("FROM_PRE", "B_FROM_PRE", "DsetFileFromPre", DSET_FROM_PRE_OPTS, "DDL_LIST"))
     list_button("DOC_LIST_FRM", Field("DATASETS", TEXT_BUTTON, "B_DATASETS",
                                       events=[details("DOC", "DOC_DSET_FRM", "DOC_LIST")]))
 

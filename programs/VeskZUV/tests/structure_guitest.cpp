@@ -1,10 +1,12 @@
 // programs/VeskZUV/tests/structure_guitest.cpp - the structure screens of the
 // desktop client over the demo database: an item's part list opened from the
 // item list shows its links with their designator marks; a link's
-// designators load into their frame, which Save stores and closes; the part
+// designators load into their frame, a range added there shows its rows, and
+// Save stores them and closes; the part
 // list closes with no row selected; each list of the Structure menu (tree
 // types, storage tree, locations, life cycles, as-built nodes) opens with its
-// open events run and closes; no error is reported.
+// open events run and closes; a document's datasets in their link frame run
+// the move back from the pre-release area; no error is reported.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -164,8 +166,8 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
 {
     KitDriver ui;
     log_in(ui);
-    int32_t links = -1, loaded = -1;
-    std::string mark, designator;
+    int32_t links = -1, loaded = -1, added = -1, stored = -1;
+    std::string mark, designator, keys;
     when_main_menu(ui, [&](FrmFrame *main) {
         // An item's part list, with the links that carry designators marked.
         ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
@@ -195,7 +197,28 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
                 ui.answer_modal([&](FrmFrame *rd) {
                     loaded = rows_of(rd, "RD_LBOX");
                     designator = cell(rd, "RD_LBOX", 0, "DESIGNATION_KEY");
+                    // A range without load adds its rows to the list.
+                    ui.answer_modal([&](FrmFrame *range) {
+                        ui.type(range, "RD_RANGE_PNL", "DESGN_KEY", "R");
+                        ui.type(range, "RD_RANGE_PNL", "RD_FROM", "1");
+                        ui.type(range, "RD_RANGE_PNL", "RD_THRU", "2");
+                        ui.type(range, "RD_RANGE_PNL", "DESIGNATION_LOAD", "0");
+                        ui.press(range, "RD_RANGE_BTNS", "OK");
+                    });
+                    ui.press(rd, "RD_BTNS", "ADD_RANGE");
+                    ui.settle();
+                    added = rows_of(rd, "RD_LBOX");
+                    for (int32_t r = 0; r < added; ++r)
+                        keys += cell(rd, "RD_LBOX", r, "DESIGNATION_KEY") + " ";
                     ui.press(rd, "RD_BTNS", "SAVE");
+                });
+                ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
+                ui.settle();
+                // Saved: they load again.
+                select_only(parts, "PART_LIST_LBOX", link);
+                ui.answer_modal([&](FrmFrame *rd) {
+                    stored = rows_of(rd, "RD_LBOX");
+                    ui.press(rd, "RD_BTNS", "CLOSE");
                 });
                 ui.press(parts, "PART_LIST_BTNS", "DESIGNATORS");
                 ui.settle();
@@ -229,6 +252,60 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
     EXPECT_EQ("Yes", mark);
     EXPECT_EQ(1, loaded);
     EXPECT_EQ("X1", designator);
+    EXPECT_EQ(3, added);
+    EXPECT_EQ("X1 R1 R2 ", keys);
+    EXPECT_EQ(3, stored);
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
+}
+
+// The datasets of a document, in its link frame, with the button that brings
+// the chosen ones back from the pre-release area: the document is found as the
+// link's source; a released dataset stays where it is, without an error.
+TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkFrame)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t dsets = -1;
+    std::string key;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
+        ui.settle();
+        FrmFrame *list = find("DOC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        for (int i = 0; i < 20 && rows_of(list, "DOC_LIST") <= 0; ++i)
+            ui.settle();
+        int32_t doc = -1;
+        for (int32_t r = 0; r < rows_of(list, "DOC_LIST") && doc < 0; ++r)
+            if (cell(list, "DOC_LIST", r, "DOC_KEY") == "DOC-200001" && cell(list, "DOC_LIST", r, "REVISION") == "A")
+                doc = r;
+        ASSERT_GE(doc, 0);
+        select_only(list, "DOC_LIST", doc);
+        ui.press(list, "DOC_LIST_BTNS", "L_DSETS");
+        ui.settle();
+        FrmFrame *links = find("DDL_LNK");
+        ASSERT_NE(nullptr, links);
+        for (int i = 0; i < 20 && rows_of(links, "DDL_LIST") <= 0; ++i)
+            ui.settle();
+        dsets = rows_of(links, "DDL_LIST");
+        key = cell(links, "DDL_LIST", 0, "DSET_KEY") + "|" + cell(links, "DDL_LIST", 0, "REVISION");
+        if (dsets > 0) {
+            select_only(links, "DDL_LIST", 0);
+            ui.press(links, "DDL_BTNS", "FROM_PRE");
+            ui.settle();
+        }
+        ui.close(links);
+        ui.settle();
+        ui.press(list, "DOC_LIST_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ(1, dsets);
+    EXPECT_EQ("DS-300001|001", key);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
 }
