@@ -5,7 +5,7 @@
 # saves a picture of each demo window into build/kit-shots; runs the vault
 # server's request parser under libFuzzer for 20 s (skipped when clang's fuzzer
 # runtime is missing); then builds again with clang and
-# -fsanitize=address,undefined and runs the unit and sqlite tests there, so the
+# -fsanitize=address,undefined and runs the unit, sqlite and gui tests there, so the
 # suite is compiled once by each compiler.
 # Ends with CTest's summary line of the sanitizer run.
 set -euo pipefail
@@ -32,6 +32,6 @@ echo "pictures of the demo windows: $shots"
 bash "$root/scripts/build.sh" "$root/build-asan-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
    -DVPDM_SANITIZE=ON -DVPDM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan-clang" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs" --timeout 900 -L 'unit|sqlite') || status=1
+   ctest --output-on-failure -j "$jobs" --timeout 900 -L 'unit|sqlite|gui') || status=1
 
 exit $status
