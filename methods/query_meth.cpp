@@ -49,6 +49,7 @@
 #include "methods/sel_meth.h"
 #include "methods/sellist.h"
 #include "methods/sellist_prep.h"
+#include "product/treefile.h"
 
 namespace {
 
@@ -519,6 +520,37 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
     return fetched == 0 ? 5 : 1;
 }
 
+// Runs b as the level select of a product tree of lnk below the parent key
+// its first markers hold, and adds the nodes (root left out, pre-order) to
+// target; rows that do not fit stay in the spill file named in the TREES
+// entity of the list's frame. 1, 5 nothing found, 3.
+short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
+{
+    std::vector<short> positions;
+    for (short i = 0; b.sel[i].alias[0]; ++i)
+        positions.push_back(b.columns[i]);
+    positions.push_back(-1); // the level number has no column of its own
+    const int32_t before = target->row_count;
+    char spill[260] = "";
+    Array *into = target;
+    if (DCOM_LoadTree(lnk.c_str(), son.c_str(), b.statement, b.sel, b.values, b.classes, 0, &into, 0, 0, 0, nullptr,
+                      capacity_of(target), positions.data(), spill) != 1)
+        return 3;
+    if (spill[0] && DCOM_SaveTreeFileName(spill, list->frame ? list->frame->cld : nullptr, list) != 1)
+        return 3;
+    RowKey rk;
+    if (rk.init(target) != 1)
+        return 3;
+    short id_index = -1;
+    MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
+    for (int32_t r = before; id_index >= 0 && r < target->row_count; ++r) {
+        const int32_t id = ++list->row_id_counter;
+        if (ArraySetValue(target, r, "ZZ_ROW_ID", &id) != 1)
+            return 3;
+    }
+    return target->row_count > before || spill[0] ? 1 : 5;
+}
+
 // Keeps in rows only those whose values occur in found.
 short keep_intersection(Array *rows, Array *found)
 {
@@ -576,6 +608,7 @@ short exec(MethCtx *ctx, Kind kind)
             rows_ctx = grand;
     }
     const short runs = rows_ctx ? rows_ctx->row_count : 1;
+    const std::string son = kind == QBL ? gen::rtrim(val(q, "SON").c_str()) : std::string();
 
     Array *found = nullptr;
     struct FoundOwner {
@@ -621,7 +654,7 @@ short exec(MethCtx *ctx, Kind kind)
             while (rows->row_count > 0 && ArrayDeleteN(rows, rows->row_count - 1) == 1) {
             }
         emptied = true;
-        rc = load(list, into, b, mode != REPLACE);
+        rc = son.empty() ? load(list, into, b, mode != REPLACE) : load_tree(list, into, b, val(q, "LNK_CL"), son);
     }
     if (mode == INTERSECT) {
         list->row_id_counter = counter;
