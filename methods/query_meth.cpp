@@ -38,6 +38,7 @@
 #include "meta/methods/meth_table.h"
 #include "meta/objects/linksvc.h"
 #include "meta/query/kwquery.h"
+#include "meta/query/linkdescr.h"
 #include "meta/query/qbuild.h"
 #include "meta/query/qframe.h"
 #include "meta/query/valuelist.h"
@@ -48,6 +49,7 @@
 #include "methods/sel_meth.h"
 #include "methods/sellist.h"
 #include "methods/sellist_prep.h"
+#include "product/treefile.h"
 
 namespace {
 
@@ -147,6 +149,40 @@ short opening_option(const MethCtx *inv, const char *name, std::string &value)
     return rc;
 }
 
+// A member shown under an alias of its own: the result list's first field
+// under that alias must be a field of the member's class (or of the class the
+// alias itself names). Unbound fields and aliases the list does not use pass.
+short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl *aliases)
+{
+    LinkDescrOwner link;
+    if (DQUR_CreateLinkDescriptor(lnk.c_str(), aliases, nullptr, &link.ld, &link.count) != 1)
+        return 3;
+    FrmObject *list = gen::invoking_obj(ctx);
+    for (short i = 0; i < link.count; ++i) {
+        const LinkDescr &el = link.ld[i];
+        if (el.attr_index < 0)
+            continue;
+        char member_cls[33] = "";
+        if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, member_cls) != 1)
+            return 3;
+        const std::string alias = gen::rtrim(el.alias);
+        const std::string member = gen::rtrim(member_cls);
+        if (gen::upper(alias) == gen::upper(member))
+            continue;
+        for (short f = 0; list && f < list->field_count; ++f) {
+            const FrmField &fld = list->fields[f];
+            if (gen::upper(gen::rtrim(std::string(fld.alias, strnlen(fld.alias, sizeof fld.alias)).c_str())) !=
+                gen::upper(alias))
+                continue;
+            const std::string cls = gen::upper(gen::rtrim(fld.cls));
+            if (!cls.empty() && cls != gen::upper(member) && cls != gen::upper(alias))
+                return mess_report("E-2114-COMM-INV_EXTERNAL_ALIAS", AREA, 1, alias.c_str());
+            break;
+        }
+    }
+    return 1;
+}
+
 short prepare(MethCtx *ctx, Kind kind)
 {
     const MethCtx *inv = gen::invoking_ctx(ctx);
@@ -183,9 +219,15 @@ short prepare(MethCtx *ctx, Kind kind)
     MDscOwner aliases;
     if (DCOM_Link_GetExtAliases(inv, 0, &aliases.d) == 3)
         return 3;
-    if (aliases.d && MDscCount(aliases.d) > 0)
-        return ECOM_AddEntToClientData(cld, aliases.release(), "ALIASES");
-    return 1;
+    if (!aliases.d || MDscCount(aliases.d) == 0)
+        return 1;
+    MDscEl *kept = aliases.release();
+    if (ECOM_AddEntToClientData(cld, kept, "ALIASES") != 1)
+        return 3;
+    std::string lnk;
+    if (opening_option(inv, "LNK_CL", lnk) != 1)
+        return 3;
+    return check_external_aliases(ctx, gen::rtrim(lnk.c_str()), kept);
 }
 
 // A frame object of the query frame; a missing one is no error (unreported).
@@ -478,6 +520,37 @@ short load(FrmObject *list, Array *target, const Built &b, bool skip_present)
     return fetched == 0 ? 5 : 1;
 }
 
+// Runs b as the level select of a product tree of lnk below the parent key
+// its first markers hold, and adds the nodes (root left out, pre-order) to
+// target; rows that do not fit stay in the spill file named in the TREES
+// entity of the list's frame. 1, 5 nothing found, 3.
+short load_tree(FrmObject *list, Array *target, const Built &b, const std::string &lnk, const std::string &son)
+{
+    std::vector<short> positions;
+    for (short i = 0; b.sel[i].alias[0]; ++i)
+        positions.push_back(b.columns[i]);
+    positions.push_back(-1); // the level number has no column of its own
+    const int32_t before = target->row_count;
+    char spill[260] = "";
+    Array *into = target;
+    if (DCOM_LoadTree(lnk.c_str(), son.c_str(), b.statement, b.sel, b.values, b.classes, 0, &into, 0, 0, 0, nullptr,
+                      capacity_of(target), positions.data(), spill) != 1)
+        return 3;
+    if (spill[0] && DCOM_SaveTreeFileName(spill, list->frame ? list->frame->cld : nullptr, list) != 1)
+        return 3;
+    RowKey rk;
+    if (rk.init(target) != 1)
+        return 3;
+    short id_index = -1;
+    MDscFindValue(rk.row.d, "ZZ_ROW_ID", &id_index);
+    for (int32_t r = before; id_index >= 0 && r < target->row_count; ++r) {
+        const int32_t id = ++list->row_id_counter;
+        if (ArraySetValue(target, r, "ZZ_ROW_ID", &id) != 1)
+            return 3;
+    }
+    return target->row_count > before || spill[0] ? 1 : 5;
+}
+
 // Keeps in rows only those whose values occur in found.
 short keep_intersection(Array *rows, Array *found)
 {
@@ -519,33 +592,74 @@ short exec(MethCtx *ctx, Kind kind)
     if (mode == INTERSECT && rows->row_count == 0)
         return 1;
 
-    Built b;
-    bool with_conditions = false;
-    short rc = build(ctx, kind, q, false, b, &with_conditions);
-    if (rc != 1)
-        return rc;
-    if (with_conditions)
-        savedq_save(ctx, kind); // reported there; the query still runs
+    // Per-row runs: the frame the list belongs to was opened from a list of
+    // another frame and the query's condition names that list's current
+    // row; each selected row of the opening context gets a run of its own.
+    MethCtx *rows_ctx = nullptr;
+    if (kind == QBL) {
+        MethCtx *inv = gen::invoking_ctx(ctx);
+        FrmFrame *parent = inv ? inv->frame : nullptr;
+        MethCtx *grand = parent ? parent->invocation_ctx : nullptr;
+        short refers = 0;
+        std::string keep_cond;
+        const char *add_cond = cval(q, "ADD_COND", keep_cond);
+        if (grand && add_cond && DQUR_TestToGPReferences(parent, add_cond, &refers) == 1 && refers &&
+            gen::is_list(grand->target) && grand->row_ids && grand->row_count > 0)
+            rows_ctx = grand;
+    }
+    const short runs = rows_ctx ? rows_ctx->row_count : 1;
+    const std::string son = kind == QBL ? gen::rtrim(val(q, "SON").c_str()) : std::string();
 
+    Array *found = nullptr;
+    struct FoundOwner {
+        Array *&a;
+        ~FoundOwner()
+        {
+            if (a) {
+                ArrayMDscToBase(a);
+                ArrayFree(a, 1);
+            }
+        }
+    } found_owner{found};
+    Array *into = rows;
     if (mode == INTERSECT) {
-        Array *found = nullptr;
         MDscOwner layout;
         ArrayMDscToBase(rows);
         if (MDscCreateMDsc(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, ArrayGetMDsc(rows)) != 1 ||
             ArrayCreateAdv(&found, layout.release(), 1, 1, nullptr, 0, 0) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
-        const int32_t counter = list->row_id_counter;
-        rc = load(list, found, b, true);
-        list->row_id_counter = counter;
-        if (rc != 3)
-            rc = keep_intersection(rows, found);
-        ArrayMDscToBase(found);
-        ArrayFree(found, 1);
-    } else {
-        if (mode == REPLACE)
+        into = found;
+    }
+    const int32_t counter = list->row_id_counter;
+    bool emptied = false, saved = false;
+    short rc = 1;
+    for (short i = 0; i < runs && rc != 3; ++i) {
+        const short old_position = rows_ctx ? rows_ctx->position : 0;
+        if (rows_ctx) {
+            if (FRM_SetCurrRowByRowID(rows_ctx->target, rows_ctx->row_ids[i]) != 1)
+                continue;
+            rows_ctx->position = i;
+        }
+        Built b;
+        bool with_conditions = false;
+        rc = build(ctx, kind, q, false, b, &with_conditions);
+        if (rows_ctx)
+            rows_ctx->position = old_position;
+        if (rc != 1)
+            return rc;
+        if (with_conditions && !saved)
+            savedq_save(ctx, kind); // reported there; the query still runs
+        saved = true;
+        if (mode == REPLACE && !emptied)
             while (rows->row_count > 0 && ArrayDeleteN(rows, rows->row_count - 1) == 1) {
             }
-        rc = load(list, rows, b, mode == APPEND);
+        emptied = true;
+        rc = son.empty() ? load(list, into, b, mode != REPLACE) : load_tree(list, into, b, val(q, "LNK_CL"), son);
+    }
+    if (mode == INTERSECT) {
+        list->row_id_counter = counter;
+        if (rc != 3 && emptied) // some run found its rows
+            rc = keep_intersection(rows, found);
     }
     list->pending = 1;
     if (rc == 3)

@@ -9,6 +9,13 @@
 // frame object the query frame was opened from; the condition list is the
 // context's target frame object (none: no screen conditions, nothing saved).
 //
+// A query by links with SON loads the product tree of the link class below
+// the parent its first conditions name (product/treefile.h), rows that do not
+// fit going to the spill file kept in the TREES entity of the list's frame.
+// When ADD_COND names the current row of the list the frame of the result
+// list was opened from, the query runs once per row selected there, each run
+// with that row current; the rows of all runs go into the list.
+//
 // Invariants:
 // - ADD_COND, ADD_FROM and ORDER_BY enter QUERY only from the option text of
 //   the opening context (metadata); the same names in the PARAM entity, which

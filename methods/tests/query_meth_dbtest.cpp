@@ -462,4 +462,81 @@ TEST_F(QueryMethods, QueryByLinksFindsLinkedOrNotLinkedObjects)
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
 }
 
+TEST_F(QueryMethods, MemberAliasesOfTheListMustShowTheMembersClass)
+{
+    struct Case {
+        const char *field_alias; // alias of the list's ITEM_KEY field (an ITEM field)
+        short rc;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"I", 1, {}},                                   // the item member's own alias
+        {"", 1, {}},                                    // the list does not use the member aliases
+        {"P", 3, {"E-2114-COMM-INV_EXTERNAL_ALIAS"}},   // an item field under the project member's alias
+        {"ITM", 1, {}},                                 // no member goes by that alias
+    };
+    for (const Case &c : cases) {
+        Query q = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1,LNK=L,M1=I,M2=P");
+        std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "%s", c.field_alias);
+        EXPECT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), c.rc) << c.field_alias;
+        EXPECT_EQ(codes(), c.codes) << c.field_alias;
+    }
+    // Without member aliases nothing is checked.
+    Query q = open({"ITEM_KEY"}, "TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1");
+    std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "P");
+    EXPECT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(QueryMethods, AConditionOnTheOpeningListRunsOncePerSelectedRow)
+{
+    put("ITEM_PROJECT", {{"ZZ_ID", "21"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX1"}, {"PROJECT_ID", "P1"}});
+    put("ITEM_PROJECT", {{"ZZ_ID", "22"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX2"}, {"PROJECT_ID", "P2"}});
+    put("ITEM_PROJECT", {{"ZZ_ID", "23"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "BX1"}, {"PROJECT_ID", "P2"}});
+    put("ITEM_PROJECT", {{"ZZ_ID", "24"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "AX1"}, {"PROJECT_ID", "P2"}});
+    trans_commit();
+    struct Case {
+        const char *add_cond;                // in the options that opened the query frame
+        std::vector<const char *> selected;  // rows selected in the projects list
+        short append;                        // RBUT_APPEND
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"L.PROJECT_ID=&PFO.PROJECT_ID", {"P1"}, 0, {"AX1"}},
+        {"L.PROJECT_ID=&PFO.PROJECT_ID", {"P1", "P2"}, 0, {"AX1", "AX1", "AX2", "BX1"}}, // each run adds its rows
+        {"L.PROJECT_ID=&PFO.PROJECT_ID", {"P1", "P2"}, 1, {"AX1", "AX2", "BX1"}},        // append skips repeats
+        {"L.PROJECT_ID=&PFO.PROJECT_ID", {"P3"}, 0, {}},
+        {"L.PROJECT_ID=&PFO.PROJECT_ID", {"P2", "P9"}, 0, {"AX1", "AX2", "BX1"}}, // a row that is gone: no run
+        {"L.PROJECT_ID=''P1''", {"P1", "P2"}, 0, {"AX1"}}, // no reference: one run
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.add_cond) + " " + std::to_string(c.selected.size()));
+        FrmFrame *gf = frame("PROJECT_LIST");
+        FrmObject *projects = object(gf, "LINKS", 1, "ITEM_PROJECT", {"PROJECT_ID"});
+        std::vector<int32_t> ids;
+        for (const char *p : {"P1", "P2", "P3"})
+            ids.push_back(add_row(projects, {{"PROJECT_ID", p}}));
+        std::vector<int32_t> selected;
+        for (const char *p : c.selected)
+            selected.push_back(p[1] == '9' ? 999 : ids[static_cast<std::size_t>(p[1] - '1')]);
+        MethCtx opened_items = context(gf, projects, "ITEM_PROJECT");
+        opened_items.row_ids = selected.data();
+        opened_items.row_count = static_cast<short>(selected.size());
+        opened_items.position = 0;
+
+        const std::string opts =
+            std::string("TITLE=LinkQuery,LNK_CL=ITEM_PROJECT,TRG=M1,LNK=L,M1=I,M2=P,ADD_COND='") + c.add_cond + "'";
+        Query q = open({"ITEM_KEY"}, opts.c_str());
+        opened_from(q.list->frame, &opened_items, projects);
+        std::snprintf(q.list->fields[0].alias, sizeof q.list->fields[0].alias, "I");
+        ASSERT_EQ(QUER_QBL_PrepareQuery(&q.ctx, 0), 1);
+        set_short(q.radio, "RBUT_APPEND", c.append);
+        ASSERT_EQ(QUER_QBL_ExecQuery(&q.ctx, 0), 1) << ::testing::PrintToString(codes());
+        EXPECT_EQ(rows_of(q.list), c.rows);
+        EXPECT_EQ(opened_items.position, 0) << "the opening context's position is restored";
+        q.list->frame->invocation_ctx = nullptr;
+    }
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
 } // namespace
