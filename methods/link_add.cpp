@@ -31,6 +31,7 @@
 #include "meta/objects/projtree.h"
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
+#include "methods/link_files.h"
 #include "methods/link_util.h"
 
 namespace {
@@ -124,6 +125,7 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     const bool hierarchy = chained_opt(ctx, "HIERARCHY", value);
     if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
         return 5;
+    const bool lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
 
     const int32_t first = ctx->position;
     const int32_t last = group != 0 ? ctx->row_count - 1 : ctx->position;
@@ -162,6 +164,7 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 
     short rc = 1;
     std::vector<RunRow> done;
+    linkm::PreRelMoves moves;
     for (int32_t pos = first; pos <= last && rc == 1; ++pos) {
         ctx->position = static_cast<short>(pos);
         MDscOwner from, to, record;
@@ -208,15 +211,42 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             rc = delete_from(from_cls, record.d);
         if (rc == 1 && !link2.empty())
             rc = insert_second(link2, record.d);
+        // The dataset's file follows into the pre-release area of the order
+        // that locks the document.
+        std::string order;
+        if (rc == 1 && lnk_dset) {
+            MDscOwner doc_key;
+            rc = linkm::member_key("DOC", record.d, &doc_key.d);
+            if (rc == 1)
+                rc = linkm::locking_order(doc_key.d, order);
+            if (rc == 1 && link_class == "DOC_DATASET") {
+                MDscOwner dset_key;
+                rc = linkm::member_key("DATASET", record.d, &dset_key.d);
+                if (rc == 1)
+                    rc = moves.move(dset_key.d, order);
+            }
+        }
         if (rc != 1)
             break;
         RunRow row{ctx->row_ids[pos], nullptr};
         if (gen::is_list(receiving))
             rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
+        if (rc == 1 && row.shown != nullptr && !order.empty() && std::string(trg_cls) == "DATASET") {
+            short area = -1;
+            MDscFindValue(row.shown, "AREA_KEY", &area);
+            if (area >= 0)
+                MDscSetValue(row.shown, "AREA_KEY", 0, order.c_str());
+        }
         done.push_back(row);
     }
     if (rc == 5)
         rc = 1;
+    if (rc != 1 && rc != 3)
+        FSQL_ReportResult(rc);
+    // With files moved the run ends its transaction itself: the lists change
+    // only once the commit has held.
+    if (lnk_dset)
+        rc = moves.end(rc == 1);
     if (rc == 1) {
         for (const RunRow &r : done) {
             if (r.shown != nullptr)
@@ -226,10 +256,10 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
                 FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
-        // Every failure ends the run as a whole: nothing stored, both lists as they were.
-        if (rc != 3)
-            FSQL_ReportResult(rc);
-        trans_rollback();
+        // Every failure ends the run as a whole: nothing stored, no file
+        // left in the pre-release area, both lists as they were.
+        if (!lnk_dset)
+            trans_rollback();
         rc = 3;
     }
     for (const RunRow &r : done)
