@@ -97,6 +97,35 @@ short insert_second(const std::string &cls, const MDscEl *record)
     return rc == 4 ? 1 : rc;
 }
 
+// Browser mode: the object dropped on a node (DROP of the browser's client
+// data) becomes the browser's current object of the source class.
+short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+{
+    DataObj *drop = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "DROP") : nullptr;
+    if (drop == nullptr && ctx->frame->cld != nullptr)
+        drop = SetGetAddressByName(ctx->frame->cld, "DROP");
+    if (drop == nullptr || drop->kind != OBJ_ENTITY || static_cast<Entity *>(drop)->descr == nullptr)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
+    char src_cls[33] = "";
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
+        return 3;
+    const MDscEl *values = static_cast<Entity *>(drop)->descr;
+    MDscEl *copy = nullptr;
+    if (MDscCreateMDsc(&copy, 0, 1, nullptr, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    const std::string cls = gen::upper(gen::rtrim(src_cls));
+    Entity *source = EntityCreate(cls.c_str(), &copy, 1);
+    if (source == nullptr) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    const short rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), source);
+    EntityFree(source, 1);
+    return rc == 1 ? 1 : 3;
+}
+
 struct RunRow {
     int32_t candidate_id; // the candidate's row id
     MDscEl *shown;        // the receiving list's row (owned), null when there is no list
@@ -107,7 +136,10 @@ struct RunRow {
 short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InsAllToDB");
-    if (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0)
+    // Browser mode: the link joins the object dropped on a node (the source)
+    // and the dragged node (the target); there are no lists to change.
+    const bool browser = ctx->frame != nullptr && gen::upper(gen::rtrim(ctx->frame->FRM_ID)) == "BROWSER";
+    if (!browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
         return 1;
     FrmObject *candidates = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -117,7 +149,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && gen::rtrim(value.c_str()) == "1";
     if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1)
         link2 = gen::upper(gen::rtrim(link2.c_str()));
-    const bool drop_candidates = gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
+    const bool drop_candidates =
+        !browser && gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
     if (gen::opt(ctx, "FROM", from_cls) == 1)
         from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
     const bool copy_proj = chained_opt(ctx, "COPY_PROJ", value);
@@ -127,8 +160,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
         return 5;
     const bool lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
 
-    const int32_t first = ctx->position;
-    const int32_t last = group != 0 ? ctx->row_count - 1 : ctx->position;
+    const int32_t first = browser ? 0 : ctx->position;
+    const int32_t last = browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
     {
         MDscOwner beg;
         const int32_t beg_row = first;
@@ -153,6 +186,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, target.c_str(), trg_cls) != 1)
         return 3;
 
+    if (browser && drop_as_source(ctx, link_class, ld, src) != 1)
+        return 3;
     MDscOwner src_side;
     if (DCOM_MDscCreateRefToSource(&src_side.d, nullptr, 1, ld.ld, ld.count, link_class.c_str(), ctx->frame, src) != 1)
         return 3;
@@ -166,12 +201,17 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     std::vector<RunRow> done;
     linkm::PreRelMoves moves;
     for (int32_t pos = first; pos <= last && rc == 1; ++pos) {
-        ctx->position = static_cast<short>(pos);
+        if (!browser)
+            ctx->position = static_cast<short>(pos);
         MDscOwner from, to, record;
         rc = DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), target.c_str());
         if (rc != 1)
             break;
-        rc = DCOM_Link_GetRefToTrg(ctx, trg_cls, to.d, nullptr);
+        char node_cls[33] = "";
+        std::snprintf(node_cls, sizeof node_cls, "%s", trg_cls);
+        rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
+        if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
+            rc = 1;
         if (rc != 1)
             break;
         // The record: the attribute values, the source (winning over them), the target.
@@ -201,6 +241,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
                 break;
         }
         rc = ETRN_InsertObj(link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
+        if (rc == 4 && browser) // the dropped object already has this link
+            break;
         if (rc == 4) { // already linked: the candidate is skipped
             rc = 1;
             continue;
@@ -228,8 +270,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
         }
         if (rc != 1)
             break;
-        RunRow row{ctx->row_ids[pos], nullptr};
-        if (gen::is_list(receiving))
+        RunRow row{browser ? 0 : ctx->row_ids[pos], nullptr};
+        if (!browser && gen::is_list(receiving))
             rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
         if (rc == 1 && row.shown != nullptr && !order.empty() && std::string(trg_cls) == "DATASET") {
             short area = -1;
@@ -241,7 +283,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     }
     if (rc == 5)
         rc = 1;
-    if (rc != 1 && rc != 3)
+    const bool duplicate = browser && rc == 4;
+    if (rc != 1 && rc != 3 && !duplicate)
         FSQL_ReportResult(rc);
     // With files moved the run ends its transaction itself: the lists change
     // only once the commit has held.
@@ -260,7 +303,7 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
         // left in the pre-release area, both lists as they were.
         if (!lnk_dset)
             trans_rollback();
-        rc = 3;
+        rc = duplicate ? 4 : 3;
     }
     for (const RunRow &r : done)
         if (r.shown != nullptr)
