@@ -440,8 +440,9 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
         MethCtx ctx = context(browser, tree, "DOC", "LNK_CL=ITEM_DOC,TRG=M2,SRC=M1");
         FSQL_SetTransState(TRANS_CHANGES);
         const short rc = METH_Lnk_InsAllToDB(&ctx, 0);
-        if (rc == 1)
+        if (rc == 1) {
             EXPECT_EQ(trans_commit(), 1);
+        }
         return rc;
     };
     current(browser, "DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
