@@ -97,33 +97,48 @@ short insert_second(const std::string &cls, const MDscEl *record)
     return rc == 4 ? 1 : rc;
 }
 
-// Browser mode: the object dropped on a node (DROP of the browser's client
-// data) becomes the browser's current object of the source class.
-short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+// An entity of the client data (the method's, else its frame's), or null.
+const MDscEl *cld_values(const MethCtx *ctx, const char *name)
 {
-    DataObj *drop = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "DROP") : nullptr;
-    if (drop == nullptr && ctx->frame->cld != nullptr)
-        drop = SetGetAddressByName(ctx->frame->cld, "DROP");
-    if (drop == nullptr || drop->kind != OBJ_ENTITY || static_cast<Entity *>(drop)->descr == nullptr)
-        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
-    char src_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
-        return 3;
-    const MDscEl *values = static_cast<Entity *>(drop)->descr;
+    DataObj *obj = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, name) : nullptr;
+    if (obj == nullptr && ctx->frame->cld != nullptr)
+        obj = SetGetAddressByName(ctx->frame->cld, name);
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj)->descr : nullptr;
+}
+
+// A copy of values stored as the frame's current object name.
+short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
+{
     MDscEl *copy = nullptr;
     if (MDscCreateMDsc(&copy, 0, 1, nullptr, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
         MDscFree(copy, 1);
         return 3;
     }
-    const std::string cls = gen::upper(gen::rtrim(src_cls));
-    Entity *source = EntityCreate(cls.c_str(), &copy, 1);
-    if (source == nullptr) {
+    Entity *object = EntityCreate(name.c_str(), &copy, 1);
+    if (object == nullptr) {
         MDscFree(copy, 1);
         return 3;
     }
-    const short rc = FRM_CurrObjSet(ctx->frame, cls.c_str(), source);
-    EntityFree(source, 1);
+    const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
+    EntityFree(object, 1);
     return rc == 1 ? 1 : 3;
+}
+
+// Browser mode: the object dropped on a node (DROP of the browser's client
+// data) becomes the browser's current object of the source class; the
+// dragged node (DRAG there) the current object the target is read from.
+short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+{
+    const MDscEl *drop = cld_values(ctx, "DROP");
+    if (drop == nullptr)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
+    char src_cls[33] = "";
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
+        return 3;
+    if (make_current(ctx->frame, gen::upper(gen::rtrim(src_cls)), drop) != 1)
+        return 3;
+    const MDscEl *drag = cld_values(ctx, "DRAG");
+    return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
 }
 
 struct RunRow {

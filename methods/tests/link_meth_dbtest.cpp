@@ -445,15 +445,19 @@ TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
         }
         return rc;
     };
-    current(browser, "DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
+    // What the browser's drop leaves in its client data: the dragged node.
+    auto to_cld = [&](const char *name, std::initializer_list<std::pair<const char *, const char *>> values) {
+        MDscEl *d = nullptr;
+        for (auto [n, v] : values)
+            ASSERT_EQ(MDscAddEl(&d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+        ASSERT_EQ(ECOM_AddEntToClientData(browser->cld, d, name), 1);
+    };
+    to_cld("DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
     // Nothing dropped: nothing to link to.
     EXPECT_EQ(drop(), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
 
-    MDscEl *dropped = nullptr;
-    for (auto [name, v] : {std::pair{"ITEM_KEY", "PN-2"}, {"REVISION", "A"}})
-        ASSERT_EQ(MDscAddEl(&dropped, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
-    ASSERT_EQ(ECOM_AddEntToClientData(browser->cld, dropped, "DROP"), 1);
+    to_cld("DROP", {{"ITEM_KEY", "PN-2"}, {"REVISION", "A"}});
     ASSERT_EQ(drop(), 1) << testing::PrintToString(codes());
     EXPECT_EQ(links(), Rows{"PN-2|A|D2"});
     // The dropped object is the browser's current item now.
