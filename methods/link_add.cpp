@@ -31,6 +31,7 @@
 #include "meta/objects/projtree.h"
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
+#include "methods/link_files.h"
 #include "methods/link_util.h"
 
 namespace {
@@ -96,6 +97,50 @@ short insert_second(const std::string &cls, const MDscEl *record)
     return rc == 4 ? 1 : rc;
 }
 
+// An entity of the client data (the method's, else its frame's), or null.
+const MDscEl *cld_values(const MethCtx *ctx, const char *name)
+{
+    DataObj *obj = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, name) : nullptr;
+    if (obj == nullptr && ctx->frame->cld != nullptr)
+        obj = SetGetAddressByName(ctx->frame->cld, name);
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj)->descr : nullptr;
+}
+
+// A copy of values stored as the frame's current object name.
+short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
+{
+    MDscEl *copy = nullptr;
+    if (MDscCreateMDsc(&copy, 0, 1, nullptr, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    Entity *object = EntityCreate(name.c_str(), &copy, 1);
+    if (object == nullptr) {
+        MDscFree(copy, 1);
+        return 3;
+    }
+    const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
+    EntityFree(object, 1);
+    return rc == 1 ? 1 : 3;
+}
+
+// Browser mode: the object dropped on a node (DROP of the browser's client
+// data) becomes the browser's current object of the source class; the
+// dragged node (DRAG there) the current object the target is read from.
+short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+{
+    const MDscEl *drop = cld_values(ctx, "DROP");
+    if (drop == nullptr)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
+    char src_cls[33] = "";
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
+        return 3;
+    if (make_current(ctx->frame, gen::upper(gen::rtrim(src_cls)), drop) != 1)
+        return 3;
+    const MDscEl *drag = cld_values(ctx, "DRAG");
+    return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
+}
+
 struct RunRow {
     int32_t candidate_id; // the candidate's row id
     MDscEl *shown;        // the receiving list's row (owned), null when there is no list
@@ -106,7 +151,10 @@ struct RunRow {
 short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InsAllToDB");
-    if (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0)
+    // Browser mode: the link joins the object dropped on a node (the source)
+    // and the dragged node (the target); there are no lists to change.
+    const bool browser = ctx->frame != nullptr && gen::upper(gen::rtrim(ctx->frame->FRM_ID)) == "BROWSER";
+    if (!browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
         return 1;
     FrmObject *candidates = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -116,7 +164,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && gen::rtrim(value.c_str()) == "1";
     if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1)
         link2 = gen::upper(gen::rtrim(link2.c_str()));
-    const bool drop_candidates = gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
+    const bool drop_candidates =
+        !browser && gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
     if (gen::opt(ctx, "FROM", from_cls) == 1)
         from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
     const bool copy_proj = chained_opt(ctx, "COPY_PROJ", value);
@@ -124,9 +173,10 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     const bool hierarchy = chained_opt(ctx, "HIERARCHY", value);
     if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
         return 5;
+    const bool lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
 
-    const int32_t first = ctx->position;
-    const int32_t last = group != 0 ? ctx->row_count - 1 : ctx->position;
+    const int32_t first = browser ? 0 : ctx->position;
+    const int32_t last = browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
     {
         MDscOwner beg;
         const int32_t beg_row = first;
@@ -151,6 +201,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, target.c_str(), trg_cls) != 1)
         return 3;
 
+    if (browser && drop_as_source(ctx, link_class, ld, src) != 1)
+        return 3;
     MDscOwner src_side;
     if (DCOM_MDscCreateRefToSource(&src_side.d, nullptr, 1, ld.ld, ld.count, link_class.c_str(), ctx->frame, src) != 1)
         return 3;
@@ -162,13 +214,19 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 
     short rc = 1;
     std::vector<RunRow> done;
+    linkm::PreRelMoves moves;
     for (int32_t pos = first; pos <= last && rc == 1; ++pos) {
-        ctx->position = static_cast<short>(pos);
+        if (!browser)
+            ctx->position = static_cast<short>(pos);
         MDscOwner from, to, record;
         rc = DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), target.c_str());
         if (rc != 1)
             break;
-        rc = DCOM_Link_GetRefToTrg(ctx, trg_cls, to.d, nullptr);
+        char node_cls[33] = "";
+        std::snprintf(node_cls, sizeof node_cls, "%s", trg_cls);
+        rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
+        if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
+            rc = 1;
         if (rc != 1)
             break;
         // The record: the attribute values, the source (winning over them), the target.
@@ -198,6 +256,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
                 break;
         }
         rc = ETRN_InsertObj(link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
+        if (rc == 4 && browser) // the dropped object already has this link
+            break;
         if (rc == 4) { // already linked: the candidate is skipped
             rc = 1;
             continue;
@@ -208,15 +268,43 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
             rc = delete_from(from_cls, record.d);
         if (rc == 1 && !link2.empty())
             rc = insert_second(link2, record.d);
+        // The dataset's file follows into the pre-release area of the order
+        // that locks the document.
+        std::string order;
+        if (rc == 1 && lnk_dset) {
+            MDscOwner doc_key;
+            rc = linkm::member_key("DOC", record.d, &doc_key.d);
+            if (rc == 1)
+                rc = linkm::locking_order(doc_key.d, order);
+            if (rc == 1 && link_class == "DOC_DATASET") {
+                MDscOwner dset_key;
+                rc = linkm::member_key("DATASET", record.d, &dset_key.d);
+                if (rc == 1)
+                    rc = moves.move(dset_key.d, order);
+            }
+        }
         if (rc != 1)
             break;
-        RunRow row{ctx->row_ids[pos], nullptr};
-        if (gen::is_list(receiving))
+        RunRow row{browser ? 0 : ctx->row_ids[pos], nullptr};
+        if (!browser && gen::is_list(receiving))
             rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
+        if (rc == 1 && row.shown != nullptr && !order.empty() && std::string(trg_cls) == "DATASET") {
+            short area = -1;
+            MDscFindValue(row.shown, "AREA_KEY", &area);
+            if (area >= 0)
+                MDscSetValue(row.shown, "AREA_KEY", 0, order.c_str());
+        }
         done.push_back(row);
     }
     if (rc == 5)
         rc = 1;
+    const bool duplicate = browser && rc == 4;
+    if (rc != 1 && rc != 3 && !duplicate)
+        FSQL_ReportResult(rc);
+    // With files moved the run ends its transaction itself: the lists change
+    // only once the commit has held.
+    if (lnk_dset)
+        rc = moves.end(rc == 1);
     if (rc == 1) {
         for (const RunRow &r : done) {
             if (r.shown != nullptr)
@@ -226,11 +314,11 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
                 FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
-        // Every failure ends the run as a whole: nothing stored, both lists as they were.
-        if (rc != 3)
-            FSQL_ReportResult(rc);
-        trans_rollback();
-        rc = 3;
+        // Every failure ends the run as a whole: nothing stored, no file
+        // left in the pre-release area, both lists as they were.
+        if (!lnk_dset)
+            trans_rollback();
+        rc = duplicate ? 4 : 3;
     }
     for (const RunRow &r : done)
         if (r.shown != nullptr)

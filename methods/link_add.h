@@ -16,17 +16,25 @@
 // link's key deleted. A candidate already linked is skipped. The new links
 // join the receiving list (the link frame's list); with CLOSE=0 the linked
 // candidates leave the candidate list. EOD_ADD needs a ROUTE_ID up the
-// chain of contexts (else nothing is inserted, 5).
+// chain of contexts (else nothing is inserted, 5). With LNK_DSET the file of
+// a linked dataset follows into the pre-release area of the order locking
+// the document (methods/link_files.h); the run then ends its transaction.
+// In the frame "BROWSER" (browser mode) one link joins the object dropped on
+// a node (DROP of the client data, made the frame's current object of the
+// source class; none: E-3116, 3) and the dragged node; a duplicate ends the
+// method with 4, and no list changes.
 //
 // Invariants: the lists change only after every insert of the run has
-// succeeded; any failure rolls the whole run back and leaves both lists as
-// they were. The method engine commits a success.
+// succeeded (and, with files moved, after the commit); any failure, whatever
+// its code, rolls the whole run back, removes the files it placed in a
+// pre-release area and leaves both lists as they were. The method engine
+// commits a success.
 //
 // LNKIsAddAttr: 1 when the link class has attributes of its own, else 3
 // (no message). ExcludeSelfEnt removes the method class's current object,
 // every revision, from the target list (not from the database).
 //
-// Results: 1, 3 (reported), 5 where said.
+// Results: 1, 3 (reported), 4 and 5 where said.
 #pragma once
 
 #include <cstdint>

@@ -118,19 +118,26 @@ short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
     }
     if (!find_no.empty() && add_text(&targets.d, "FIND_NO", find_no) != 1)
         return 3;
-    MDscOwner src;
-    if (linkf::source_refs(ctx->frame, link, &src.d) != 1)
+    // Find-number mode (a node chosen in the browser): the source is the
+    // node's parent; otherwise the current object of the source class.
+    const bool find_mode = !find_no.empty();
+    MDscOwner src, parent;
+    if (find_mode ? linkf::parent_node_refs(inv, link, &src.d, &parent.d) != 1
+                  : linkf::source_refs(ctx->frame, link, &src.d) != 1)
         return 3;
     const std::string src_alias = linkf::ext_alias(link, link.src);
     const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
     if (src_shown != link.cls)
-        linkf::put(form, objsvc_current_object(ctx->frame, link.src_cls.c_str(), false), src_shown);
+        linkf::put(form, find_mode ? parent.d : objsvc_current_object(ctx->frame, link.src_cls.c_str(), false),
+                   src_shown);
     if (!linkf::shows(form, link.cls))
         return mess_report("E-2113-COMM-FRAME_NOT_MATCH", "Method QUERY ", 2, link.cls.c_str(),
                            ctx->frame != nullptr ? ctx->frame->FRM_ID : "");
     MDscOwner row_link;
     FrmObject *list = inv->target;
     if (linkf::shows(list, link.cls) && linkf::fields_of(list, link.cls, &row_link.d) != 1)
+        return 3;
+    if (find_mode && row_link.d != nullptr && MDscCopyValues(row_link.d, targets.d, 0) != 1)
         return 3;
     MDscOwner key, stored;
     if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != 1)

@@ -27,6 +27,7 @@
 #include "meta/query/linkdescr.h"
 #include "methods/gen_util.h"
 #include "methods/link_effnum.h"
+#include "methods/link_files.h"
 #include "methods/link_util.h"
 #include "platform/esql/esql.h"
 
@@ -85,6 +86,35 @@ short add_fields(const std::string &text, MDscEl **where)
     return 1;
 }
 
+// The files that follow one copied link: the dataset of a document's link into
+// the pre-release area of the order locking the document; the comment dataset
+// of an order into that order's area.
+short move_files(const std::string &link_class, const MDscEl *record, bool lnk_dset, const std::string &comment_order,
+                 linkm::PreRelMoves &moves)
+{
+    if (lnk_dset) {
+        MDscOwner doc_key, dset_key;
+        std::string order;
+        short rc = linkm::member_key("DOC", record, &doc_key.d);
+        if (rc == 1)
+            rc = linkm::locking_order(doc_key.d, order);
+        if (rc == 1 && link_class == "DOC_DATASET") {
+            rc = linkm::member_key("DATASET", record, &dset_key.d);
+            if (rc == 1)
+                rc = moves.move(dset_key.d, order);
+        }
+        if (rc != 1)
+            return rc;
+    }
+    if (!comment_order.empty()) {
+        MDscOwner dset_key;
+        if (linkm::member_key("DATASET", record, &dset_key.d) != 1)
+            return 3;
+        return moves.move(dset_key.d, comment_order);
+    }
+    return 1;
+}
+
 } // namespace
 
 short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
@@ -130,6 +160,21 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         return 3;
 
     const MethCtx *opener = gen::invoking_ctx(ctx);
+    std::string value;
+    const bool lnk_dset = opener != nullptr && gen::opt(opener, "LNK_DSET", value) == 1;
+    const bool eo_cmnt = opener != nullptr && gen::opt(opener, "EO_CMNT", value) == 1;
+    // Comments follow a new order only while its state allows it.
+    std::string comment_order;
+    if (eo_cmnt && src_cls == "EO") {
+        short idx = -1;
+        const void *eo = MDscFindValue(new_side.d, "EO_ID", &idx);
+        if (idx >= 0 && eo != nullptr && new_side.d[idx].type == KDT_STR_TYPE)
+            comment_order = gen::rtrim(static_cast<const char *>(eo));
+        if (!comment_order.empty() && !linkm::order_open_for_comments(comment_order))
+            comment_order.clear();
+    }
+    const bool files = lnk_dset || eo_cmnt;
+    linkm::PreRelMoves moves;
     const bool effectivity = opener != nullptr && opener->frame != nullptr && opener->frame->cld != nullptr &&
         SetGetAddressByName(opener->frame->cld, "EFFE_MODE") != nullptr;
 
@@ -165,13 +210,17 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
             break;
         }
         rc = CLASS_CopyWithReferences(link_class.c_str(), link_class.c_str(), link, record.d, 1, 0, TRANS_END_CALLER);
+        const bool copied = rc == 1;
         if (rc == 4) { // already linked to the new object: only this copy is undone
             display_notification("N-0204-TRANS-NO_ADD", "TRNS");
             if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kSavepoint) != 1)
                 rc = 3;
             else
                 rc = 1;
-        } else if (rc == 1 && to_list) {
+        } else if (rc == 1 && files) {
+            rc = move_files(link_class, record.d, lnk_dset, comment_order, moves);
+        }
+        if (rc == 1 && to_list && copied) {
             MDscEl *row = nullptr;
             rc = linkm::list_row(link_class, ld, first_trg.c_str(), record.d, &row);
             if (row != nullptr)
@@ -186,10 +235,16 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         }
     }
     store::free_rows(&links);
-    if (rc == 1)
-        rc = trans_commit() == 1 ? 1 : 3;
-    if (rc != 1)
-        trans_rollback();
+    if (files) {
+        // Commit, then the originals removed; or the copies in the
+        // pre-release area removed and everything rolled back.
+        rc = moves.end(rc == 1);
+    } else {
+        if (rc == 1)
+            rc = trans_commit() == 1 ? 1 : 3;
+        if (rc != 1)
+            trans_rollback();
+    }
     // Rows reach the list only for copies that were committed.
     MethCtx *inv = gen::invoking_ctx(ctx);
     for (MDscEl *row : list_rows) {

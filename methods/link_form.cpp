@@ -7,11 +7,13 @@
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "core/types.h"
 #include "db/objdesc.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_kit.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/objects/linkmdsc.h"
@@ -140,6 +142,33 @@ short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs)
                                       link.src.c_str()) == 1
         ? 1
         : 3;
+}
+
+short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent)
+{
+    FrmFrame *browser = ctx != nullptr ? ctx->frame : nullptr;
+    for (int i = 0; browser != nullptr && i < 64; ++i) {
+        if (gen::upper(gen::rtrim(browser->FRM_ID)) == "BROWSER")
+            break;
+        browser = browser->invocation_ctx != nullptr ? browser->invocation_ctx->frame : nullptr;
+    }
+    if (browser == nullptr || gen::upper(gen::rtrim(browser->FRM_ID)) != "BROWSER" ||
+        browser->dflt_activ_obj == nullptr || frm_kit().brow_parent_of_selected == nullptr)
+        return mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI");
+    MDscEl *values = nullptr;
+    const short rc = frm_kit().brow_parent_of_selected(browser->dflt_activ_obj, &values);
+    if (rc != 1 || values == nullptr) {
+        MDscFree(values, 1);
+        return rc == 5 ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : 3;
+    }
+    MDscOwner node(values), member;
+    if (DCOM_MDscCreateRefFromTo(refs, &member.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
+                                 link.src.c_str()) != 1 ||
+        MDscCopyValues(member.d, node.d, 0) != 1)
+        return 3;
+    *parent = node.d;
+    node.d = nullptr;
+    return 1;
 }
 
 short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no)

@@ -50,6 +50,12 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
 // object current in the frame or the frames it was opened from.
 short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
 
+// Find-number mode: the link's references to the source member from the
+// parent of the selected node of the browser (the calling frame or the first
+// of its invoking frames whose id is "BROWSER"); *parent gets that node's
+// values. At the root, or without a browser: reported, 3.
+short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
+
 // The link's references to target member k filled from the current row (or
 // node) of the context (the candidate list, or the link frame's list). A
 // browser node chosen for a link update gives 8 (its FIND_NO in find_no).

@@ -14,6 +14,7 @@
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "gui/currobj.h"
+#include "gui/frm_kit.h"
 #include "meta/methods/meth_params.h"
 #include "methods/gen_util.h"
 #include "methods/link_addattr.h"
@@ -155,6 +156,50 @@ TEST_F(LinkAttr, ALinkIsShownForUpdateOrForDisplayOnly)
         EXPECT_EQ(form->fields[4].access, c.info_access);
         opened_from(form_frame, nullptr, nullptr);
     }
+}
+
+TEST_F(LinkAttr, InFindNumberModeTheSourceIsTheBrowsersParentNode)
+{
+    link("DS2", "two");
+    // The browser shows DOC1 with DS2 below it; DS2 is selected.
+    FrmFrame *browser = frame("BROWSER");
+    FrmObject *tree = object(browser, "TREE", 0, "DOC", {"DOC_KEY", "REVISION"});
+    std::snprintf(tree->templ_id, sizeof tree->templ_id, "%s", "BROWSER");
+    browser->dflt_activ_obj = tree;
+    MDscEl *node = nullptr;
+    for (auto [name, v] : {std::pair{"DSET_KEY", "DS2"}, {"REVISION", "A"}, {"FIND_NO", "0040"}})
+        ASSERT_EQ(MDscAddEl(&node, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+    Entity *selected = EntityCreate("NODE_SLCT", &node, 1);
+    ASSERT_EQ(FRM_CurrObjSet(browser, "NODE_SLCT", selected), 1);
+    EntityFree(selected, 1);
+    static bool at_root = false;
+    frm_kit().brow_parent_of_selected = [](FrmObject *, MDscEl **values) -> short {
+        if (at_root)
+            return 5;
+        for (auto [name, v] : {std::pair{"DOC_KEY", "DOC1"}, {"REVISION", "A"}})
+            MDscAddEl(values, 1, name, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v);
+        return 1;
+    };
+    struct HookReset {
+        ~HookReset() { frm_kit().brow_parent_of_selected = nullptr; }
+    } reset;
+    std::string opts = std::string(kLinkOpts) + ",UPD_LNK";
+    MethCtx opener = context(browser, tree, "DATASET", opts.c_str());
+    FrmFrame *form_frame = frame("LNK_DTLS", browser);
+    opened_from(form_frame, &opener, tree);
+    FrmObject *form =
+        object(form_frame, "FORM", 0, "DOC_DATASET", {"DOC_KEY", "REVISION", "DSET_KEY", "DSET_REVISION", "INFORMATION"});
+    MethCtx ctx = context(form_frame, form, "DOC_DATASET");
+    // No current document anywhere: the link is found through the parent node.
+    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(value(form, "DOC_KEY"), "DOC1");
+    EXPECT_EQ(value(form, "DSET_KEY"), "DS2");
+    EXPECT_EQ(value(form, "INFORMATION"), "two");
+    // The root has no parent: refused.
+    at_root = true;
+    EXPECT_EQ(METH_Lnk_DsplAttrIni(&ctx, 0), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0524-GUI-BROW_PARENT_NODE"});
+    opened_from(form_frame, nullptr, nullptr);
 }
 
 TEST_F(LinkAttr, ALinkTypedInWholeIsStoredAndListed)

@@ -431,6 +431,45 @@ TEST_F(LinkAdd, AnEngineeringOrderAddNeedsARoute)
     EXPECT_EQ(links(), Rows{});
 }
 
+TEST_F(LinkAdd, ADropInTheBrowserLinksTheDraggedNodeToTheDroppedObject)
+{
+    FrmFrame *browser = frame("BROWSER");
+    FrmObject *tree = object(browser, "TREE", 0, "ITEM", {"ITEM_KEY", "REVISION"});
+    std::snprintf(tree->templ_id, sizeof tree->templ_id, "%s", "BROWSER");
+    auto drop = [&] {
+        MethCtx ctx = context(browser, tree, "DOC", "LNK_CL=ITEM_DOC,TRG=M2,SRC=M1");
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = METH_Lnk_InsAllToDB(&ctx, 0);
+        if (rc == 1) {
+            EXPECT_EQ(trans_commit(), 1);
+        }
+        return rc;
+    };
+    // What the browser's drop leaves in its client data: the dragged node.
+    auto to_cld = [&](const char *name, std::initializer_list<std::pair<const char *, const char *>> values) {
+        MDscEl *d = nullptr;
+        for (auto [n, v] : values)
+            ASSERT_EQ(MDscAddEl(&d, 1, n, KDT_STR_TYPE, static_cast<short>(std::strlen(v) + 1), 0, v), 1);
+        ASSERT_EQ(ECOM_AddEntToClientData(browser->cld, d, name), 1);
+    };
+    to_cld("DRAG", {{"DOC_KEY", "D2"}, {"REVISION", "A"}});
+    // Nothing dropped: nothing to link to.
+    EXPECT_EQ(drop(), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});
+
+    to_cld("DROP", {{"ITEM_KEY", "PN-2"}, {"REVISION", "A"}});
+    ASSERT_EQ(drop(), 1) << testing::PrintToString(codes());
+    EXPECT_EQ(links(), Rows{"PN-2|A|D2"});
+    // The dropped object is the browser's current item now.
+    DataObj *item = FRM_CurrObjGet(browser, "ITEM", 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(gen::text_value(static_cast<Entity *>(item)->descr, "ITEM_KEY"), "PN-2");
+    // A second drop of the same node is a duplicate: 4, nothing more stored.
+    EXPECT_EQ(drop(), 4);
+    EXPECT_EQ(links(), Rows{"PN-2|A|D2"});
+    EXPECT_EQ(keys(linked_), Rows{}); // no list takes browser links
+}
+
 TEST_F(LinkAdd, TheSourceItemLeavesTheCandidateListInEveryRevision)
 {
     FrmObject *items = object(cand_frame_, "ITEMS", 1, "ITEM", {"ITEM_KEY", "REVISION"});
