@@ -162,12 +162,8 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
     int32_t added = -1, edited = -1, old_name = -1, deleted = -1, listed_after_delete = -1;
     bool add_shown = false, details_shown = false;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         const int32_t before = rows_of(list, "ITEM_LIST");
 
         // Add: the demo's keys are typed (no masks); the revision comes from the revision mechanism.
@@ -249,12 +245,8 @@ TEST_F(Client, RowsMenuOfAClassListSelectsAndSorts)
     std::vector<std::string> before, after;
     int32_t selected = -1, rows = -1, key_rows = -1, key_row = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         rows = rows_of(list, "ITEM_LIST");
         // A picture of the class list for the reviewer (under Xvfb in the test command).
         if (const char *folder = std::getenv("VPDM_KIT_SHOTS"); folder && *folder) {
@@ -331,12 +323,8 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
     std::string shown_key, shown_rev, shown_prev, shown_name;
     int32_t first = -1, second = -1, from_a = -1, all = -1;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         ui.answer_modal([&](FrmFrame *add) {
             ui.type(add, "ITEM_ADD_PNL", "ITEM_KEY", key);
             ui.type(add, "ITEM_ADD_PNL", "ITEM_NAME", "Bracket");
@@ -394,12 +382,8 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
     int32_t copied = -1, links = -1, source_links = -1, after_walk = -1, links_after_walk = -1;
     std::string question;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
         select_only(list, "ITEM_LIST", source);
@@ -453,12 +437,8 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
     int32_t linked = -1, shown = -1;
     std::string title;
     when_main_menu(ui, [&](FrmFrame *main) {
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
         select_only(list, "ITEM_LIST", source);

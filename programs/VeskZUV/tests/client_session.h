@@ -145,6 +145,19 @@ inline void when_main_menu(KitDriver &ui, std::function<void(FrmFrame *)> act)
     timer->start(50);
 }
 
+// Opens a class list from the main menu's button and waits for its rows;
+// null when the list frame did not open.
+inline FrmFrame *open_list(KitDriver &ui, FrmFrame *main, const char *cls)
+{
+    ui.press(main, "MAIN_MENU_BTNS", (std::string("M_") + cls + "_B").c_str());
+    ui.settle();
+    FrmFrame *list = find((std::string(cls) + "_LIST_FRM").c_str());
+    const std::string object = std::string(cls) + "_LIST";
+    for (int i = 0; list != nullptr && i < 20 && rows_of(list, object.c_str()) <= 0; ++i)
+        ui.settle();
+    return list;
+}
+
 // Runs the client on the demo database; its exit code.
 inline int run_client()
 {

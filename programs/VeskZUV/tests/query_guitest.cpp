@@ -29,7 +29,6 @@
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
-#include <QTimer>
 
 namespace {
 
@@ -71,20 +70,10 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
     int32_t before = -1, attributes = -1, conditions = -1, restored = -1;
     std::string title;
     std::vector<std::string> found;
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    when_main_menu(ui, [&](FrmFrame *main) {
         ui.settle();
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         before = rows_of(list, "ITEM_LIST");
         ui.answer_modal([&](FrmFrame *query) {
             const void *t = FRM_Pnl_GetValueByID("QUERY_TIT", FRM_GetObjByID("QUERY_TIT_PNL", query));
@@ -119,7 +108,6 @@ TEST_F(QueryFrame, TwoConditionsFromTheItemListLoadExactlyTheMatchingItems)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    timer->start(50);
     char prog[] = "VeskZUV", db[] = "demo";
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
@@ -155,20 +143,10 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
     log_in(ui);
     std::vector<std::string> listed;
     std::string designation, after;
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    when_main_menu(ui, [&](FrmFrame *main) {
         ui.settle();
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         int32_t row = -1;
         for (int32_t r = 0; r < rows_of(list, "ITEM_LIST") && row < 0; ++r)
             if (cell(list, "ITEM_LIST", r, "ITEM_KEY") == "PN-100003" && cell(list, "ITEM_LIST", r, "REVISION") == "A")
@@ -201,7 +179,6 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    timer->start(50);
     char prog[] = "VeskZUV", db[] = "demo";
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
@@ -233,20 +210,10 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
     int32_t before = -1;
     std::vector<std::string> keys;
     std::size_t in_b = 0;
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [&, timer]() {
-        FrmFrame *main = FRM_GetRootFrame();
-        if (!main || std::strcmp(main->FRM_ID, "MAIN_MENU") != 0 || !main->window)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    when_main_menu(ui, [&](FrmFrame *main) {
         ui.settle();
-        ui.press(main, "MAIN_MENU_BTNS", "M_ITEM_B");
-        ui.settle();
-        FrmFrame *list = find("ITEM_LIST_FRM");
+        FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        for (int i = 0; i < 20 && rows_of(list, "ITEM_LIST") <= 0; ++i)
-            ui.settle();
         before = rows_of(list, "ITEM_LIST");
         ui.press(list, "ITEM_ACT_STS", "MITEM_ACTV");
         ui.press(list, "ITEM_ACT_STS", "ALL");
@@ -260,7 +227,6 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
     });
-    timer->start(50);
     char prog[] = "VeskZUV", db[] = "demo";
     char *argv[] = {prog, db, nullptr};
     EXPECT_EQ(0, ClientMain(2, argv));
