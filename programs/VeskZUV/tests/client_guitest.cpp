@@ -116,7 +116,8 @@ TEST_F(Client, FullSessionFromLogInToExit)
                     ui.press(details, "USERS_DETAILS_BTNS", "PASSWORD");
                     std::string user = panel_value(details, pnl.c_str(), "USER_NAME");
                     EXPECT_EQ(1, LOGIN_StoredForm(user.c_str(), "newpw12", stored_password));
-                    EXPECT_EQ(stored_password, panel_value(details, pnl.c_str(), "PASSWORD"));
+                    // The stored form may end in a blank, which the panel's text does not keep.
+                    EXPECT_EQ(trimmed(stored_password.c_str()), panel_value(details, pnl.c_str(), "PASSWORD"));
                     EXPECT_EQ(0, settings_get()->checking_password);
                 }
                 ui.press(details, (std::string(c.cls) + "_DETAILS_BTNS").c_str(), "CLOSE");
