@@ -342,6 +342,9 @@ load_topics()
 
 
 def main_menu():
+    # Help stays the last pull-down, whichever capability added its menu first.
+    if "HELP_MENU" in MENUS:
+        MENUS["HELP_MENU"] = MENUS.pop("HELP_MENU")
     file_menu = [Field("RELOGIN", MENU_ITEM, "M_RELOGIN", events=[Event(EV_SELECT, "Relogin")]),
                  Field("NOPROJ", MENU_ITEM, "M_NOPROJ", events=[Event(EV_SELECT, "ResetCurrProj")]),
                  Field("EXIT", MENU_ITEM, "M_EXIT", events=[Event(EV_SELECT, "ByePirla", "1")])]
