@@ -10,23 +10,13 @@
 #include "core/types.h"
 #include "gui/frame.h"
 #include "meta/methods/meth_options.h"
+#include "meta/objects/linksvc.h"
 
 namespace gmth {
 
 std::string element_text(const MDscEl &el)
 {
-    if (el.value == nullptr)
-        return "";
-    if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE)
-        return std::string(static_cast<const char *>(el.value),
-                           strnlen(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length)));
-    char buf[128] = "";
-    short status = 0;
-    if (FBAS_Conv_Value(el.value, el.type, el.length, static_cast<short>(mdsc_precision(el)), buf, KDT_STR_TYPE,
-                        sizeof buf - 1, &status) != 1 ||
-        status == -1)
-        return "";
-    return buf;
+    return objsvc_element_text(el);
 }
 
 short option(const MethCtx *ctx, const char *name, short mode, std::string &value)

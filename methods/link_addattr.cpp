@@ -188,9 +188,8 @@ short METH_Lnk_AddAttrIni(MethCtx *ctx, uint16_t group)
 short METH_Lnk_InsertToDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_InsertToDB");
-    const MDscEl *aliases = nullptr;
     linkf::Link link;
-    if (linkf::aliases_of(ctx, &aliases) != 1 || linkf::read_link(ctx, aliases, link) != 1)
+    if (linkf::read_form_link(ctx, link) != 1)
         return 3;
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -247,9 +246,8 @@ short METH_Lnk_SkipTarget(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Lnk_SkipTarget");
     if (!go_on(ctx))
         return 300;
-    const MDscEl *aliases = nullptr;
     linkf::Link link;
-    if (linkf::aliases_of(ctx, &aliases) != 1 || linkf::read_link(ctx, aliases, link) != 1)
+    if (linkf::read_form_link(ctx, link) != 1)
         return 3;
     return prepare_next(ctx, link) == 1 ? 1 : 3;
 }

@@ -39,8 +39,7 @@ constexpr const char *kArea = "Link Methods";
 // shown fields and the link's source references filled and read-only.
 short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
 {
-    const MDscEl *aliases = nullptr;
-    if (linkf::aliases_of(ctx, &aliases) != 1 || linkf::read_link(ctx, aliases, link) != 1)
+    if (linkf::read_form_link(ctx, link) != 1)
         return 3;
     FrmObject *form = ctx->target;
     MDscOwner src;
@@ -78,9 +77,8 @@ short add_text(MDscEl **dsc, const char *name, const std::string &text)
 short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_DsplAttrIni");
-    const MDscEl *aliases = nullptr;
     linkf::Link link;
-    if (linkf::aliases_of(ctx, &aliases) != 1 || linkf::read_link(ctx, aliases, link) != 1)
+    if (linkf::read_form_link(ctx, link) != 1)
         return 3;
     FrmObject *form = ctx->target;
     MethCtx *inv = gen::invoking_ctx(ctx);
@@ -268,9 +266,8 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
     std::string from_cls;
     if (gen::opt(ctx, "FROM", from_cls) == 1)
         from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
-    const MDscEl *aliases = nullptr;
     linkf::Link link;
-    if (linkf::aliases_of(ctx, &aliases) != 1 || linkf::read_link(ctx, aliases, link) != 1)
+    if (linkf::read_form_link(ctx, link) != 1)
         return 3;
     FrmObject *form = ctx->target;
     MDscOwner kept;

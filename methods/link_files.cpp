@@ -29,10 +29,14 @@ long number_of(const MDscEl &el)
     if (el.value == nullptr)
         return -1;
     switch (el.type) {
-    case KDT_SHORT_TYPE: return *static_cast<const int16_t *>(el.value);
-    case KDT_LONG_TYPE: return *static_cast<const int32_t *>(el.value);
-    case KDT_DOUBLE_TYPE: return static_cast<long>(*static_cast<const double *>(el.value));
-    default: return -1;
+    case KDT_SHORT_TYPE:
+        return *static_cast<const int16_t *>(el.value);
+    case KDT_LONG_TYPE:
+        return *static_cast<const int32_t *>(el.value);
+    case KDT_DOUBLE_TYPE:
+        return static_cast<long>(*static_cast<const double *>(el.value));
+    default:
+        return -1;
     }
 }
 

@@ -36,6 +36,14 @@ short aliases_of(const MethCtx *ctx, const MDscEl **aliases)
     return 1;
 }
 
+short read_form_link(const MethCtx *ctx, Link &link)
+{
+    const MDscEl *aliases = nullptr;
+    if (aliases_of(ctx, &aliases) != 1)
+        return 3;
+    return read_link(ctx, aliases, link);
+}
+
 short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
 {
     char lnk[33] = "", trg[33] = "", src[33] = "";
@@ -162,8 +170,8 @@ short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDsc
         return rc == 5 ? mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI") : 3;
     }
     MDscOwner node(values), member;
-    if (DCOM_MDscCreateRefFromTo(refs, &member.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
-                                 link.src.c_str()) != 1 ||
+    if (DCOM_MDscCreateRefFromTo(refs, &member.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(), link.src.c_str()) !=
+            1 ||
         MDscCopyValues(member.d, node.d, 0) != 1)
         return 3;
     *parent = node.d;

@@ -29,6 +29,8 @@ struct Link {
     LinkDescrOwner ld;
 };
 short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
+// The same over the form's own ALIASES entity (aliases_of, then read_link).
+short read_form_link(const MethCtx *ctx, Link &link);
 
 // The external alias of a basic alias ("" when none).
 std::string ext_alias(const Link &link, const std::string &basic);

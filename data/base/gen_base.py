@@ -12,6 +12,7 @@ Usage: gen_base.py [source-root [output-folder]]   (default: the folder of this 
 """
 import os
 import re
+import runpy
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -409,30 +410,33 @@ METHODS = [
 
 
 
-def topic_lists(folder, name):
-    """The lists called `name` of the modules in folder (sorted by file name):
+def capability_modules(folder):
+    """The globals of the modules in folder, run once each in file-name order:
     each capability keeps its rows in a module of its own."""
-    import importlib.util
-    out = []
     path = os.path.join(HERE, folder)
-    for fn in sorted(os.listdir(path)) if os.path.isdir(path) else []:
-        if not fn.endswith(".py"):
-            continue
-        spec = importlib.util.spec_from_file_location("%s_%s" % (folder, fn[:-3]), os.path.join(path, fn))
-        mod = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(mod)
-        out += getattr(mod, name, [])
+    names = sorted(fn for fn in os.listdir(path) if fn.endswith(".py")) if os.path.isdir(path) else []
+    return [runpy.run_path(os.path.join(path, fn)) for fn in names]
+
+
+CAPABILITIES = capability_modules("methods")
+
+
+def topic_lists(name):
+    """The lists called `name` of the capability modules, joined."""
+    out = []
+    for module in CAPABILITIES:
+        out += module.get(name, [])
     return out
 
 
 # Method rows of later capabilities: data/base/methods/<capability>.py, each with a METHODS list.
-METHODS += topic_lists("methods", "METHODS")
+METHODS += topic_lists("METHODS")
 # Their classes' references and key masks.
-for _cls, _refs in topic_lists("methods", "REFERENCES"):
+for _cls, _refs in topic_lists("REFERENCES"):
     REFERENCES[_cls] = _refs
-MASKS += topic_lists("methods", "MASKS")
+MASKS += topic_lists("MASKS")
 # User-defined type values: new types, or values added to a type above.
-for _name, _values in topic_lists("methods", "UDT_VALUES"):
+for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
     if _known:
         _known[0].extend(_values)
@@ -453,7 +457,7 @@ def method_row(entry):
 # METHOD_ID holds 15 characters; a longer script name is reached through a
 # shorter method name (FUNCTION_NAME keeps the script name whole).
 METHOD_IDS = {"GetLinkClassBySuffix": "GetLinkClsBySuf"}
-METHOD_IDS.update(topic_lists("methods", "METHOD_IDS"))
+METHOD_IDS.update(topic_lists("METHOD_IDS"))
 
 
 def method_id(name):
@@ -463,7 +467,7 @@ def method_id(name):
 
 
 DICTIONARY = [("ObjectID", "Object id"), ("DataBaseID", "Database id"), ("RDExist", "Yes"), ("RDNotExist", "No")]
-DICTIONARY += topic_lists("methods", "DICTIONARY")
+DICTIONARY += topic_lists("DICTIONARY")
 CLASS_TITLES = {
     "ITEM": ("C_ITEM", "Item"), "DOC": ("C_DOC", "Document"), "DATASET": ("C_DATASET", "Dataset"),
     "EO": ("C_EO", "Engineering order"), "PROJECT": ("C_PROJECT", "Project"), "USERS": ("C_USERS", "User"),

@@ -11,6 +11,7 @@ class list and its details), and a MenuEntry to MENU for its MAIN_MENU
 entry; methods new to the package go to METHODS.
 """
 import os
+import runpy
 from dataclasses import dataclass, field as dfield
 from typing import List
 
@@ -326,16 +327,12 @@ def load_topics():
     """Frames of later capabilities: data/frames/topics/<capability>.py, each
     with add(pkg) that appends to pkg.FRAMES, pkg.MENU, pkg.MENUS, pkg.METHODS,
     pkg.COMPOSITES and pkg.DICTIONARY (modules run in file-name order)."""
-    import importlib.util
     import sys as _sys
     pkg = _sys.modules[__name__]
     folder = os.path.join(HERE, "topics")
     for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if fn.endswith(".py"):
-            spec = importlib.util.spec_from_file_location("frames_topic_" + fn[:-3], os.path.join(folder, fn))
-            mod = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(mod)
-            mod.add(pkg)
+            runpy.run_path(os.path.join(folder, fn))["add"](pkg)
 
 
 load_topics()
@@ -421,12 +418,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def base_generator():
-    """gen_base.py, whose schema reader checks that every row will load."""
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("gen_base", os.path.join(ROOT, "data", "base", "gen_base.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
-    return mod
+    """The globals of gen_base.py, whose schema reader checks that every row will load."""
+    return runpy.run_path(os.path.join(ROOT, "data", "base", "gen_base.py"))
 
 
 def write(name, lines):
@@ -522,9 +515,9 @@ def generate():
     job = ["# frames.job - the client's frames, methods and texts (written by gen_frames.py).\n",
            "# Load after the base rows, from this folder: readdb <database> frames.job LOAD BATCH\n"]
     schema = base_generator()
-    _, tables = schema.load_schema(ROOT)
+    _, tables = schema["load_schema"](ROOT)
     for table, name, lines, system in files:
-        schema.check_lines(tables, table, lines, name)
+        schema["check_lines"](tables, table, lines, name)
         write(name, lines)
         job.append("$TABLE=%s, $FILE=%s%s;\n" % (table, name, ", $TRANSACTION=SYSTEM" if system else ""))
     write("frames.job", job)

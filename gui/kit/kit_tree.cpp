@@ -977,6 +977,24 @@ short GUI_Brow_DelNode(FrmObject *object)
     return 1;
 }
 
+namespace {
+
+// The node's subtree loaded again from its own values, down to depth levels
+// (the node itself is the first).
+short reload_below(Browser &b, Node *n, short depth)
+{
+    n->children.clear();
+    MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
+    if (values == nullptr)
+        return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
+    insert_node(b, values, n, true, depth, 0);
+    MDscFree(values, 1);
+    b.lay_out();
+    return 1;
+}
+
+} // namespace
+
 short GUI_Brow_DrawSubtree(FrmObject *object)
 {
     Browser *b = nullptr;
@@ -984,15 +1002,7 @@ short GUI_Brow_DrawSubtree(FrmObject *object)
     if (n == nullptr)
         return 3;
     b->current = n;
-    n->children.clear();
-    MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
-    if (values == nullptr)
-        return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
-    // The reloaded node counts as the first level of the load.
-    insert_node(*b, values, n, true, b->load_depth, 0);
-    MDscFree(values, 1);
-    b->lay_out();
-    return 1;
+    return reload_below(*b, n, b->load_depth);
 }
 
 short GUI_Brow_HideSubtree(FrmObject *object)
@@ -1019,14 +1029,7 @@ short GUI_Brow_DrilSubtree(FrmObject *object)
     b->current = n;
     if (!n->children.empty())
         return GUI_Brow_HideSubtree(object);
-    n->children.clear();
-    MDscEl *values = n->info ? copy_values(n->info->values) : nullptr;
-    if (values == nullptr)
-        return mess_report("E-0521-GUI-BROW_NODE_INFO", kArea);
-    insert_node(*b, values, n, true, 2, 0);
-    MDscFree(values, 1);
-    b->lay_out();
-    return 1;
+    return reload_below(*b, n, 2);
 }
 
 short GUI_Brow_Scale(FrmObject *object, short zoom)

@@ -52,9 +52,20 @@ void put(char *out, const std::string &value)
         std::snprintf(out, kNameMax + 1, "%s", cut(value).c_str());
 }
 
-// Text of an option element: the option text's value, or a PARAM element of
-// any type.
-std::string element_text(const MDscEl &el)
+const MethCtx *opener(const MethCtx *ctx)
+{
+    return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+}
+
+// The browser test: the target frame object's template id is "BROWSER".
+bool browser_object(const FrmObject *o)
+{
+    return o != nullptr && upper_trimmed(o->templ_id) == "BROWSER";
+}
+
+} // namespace
+
+std::string objsvc_element_text(const MDscEl &el)
 {
     if (el.value == nullptr)
         return "";
@@ -70,19 +81,6 @@ std::string element_text(const MDscEl &el)
     return buf;
 }
 
-const MethCtx *opener(const MethCtx *ctx)
-{
-    return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
-}
-
-// The browser test: the target frame object's template id is "BROWSER".
-bool browser_object(const FrmObject *o)
-{
-    return o != nullptr && upper_trimmed(o->templ_id) == "BROWSER";
-}
-
-} // namespace
-
 short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value)
 {
     value.clear();
@@ -92,7 +90,7 @@ short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value
     MDscEl el{};
     const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
     if (rc == 1)
-        value = element_text(el);
+        value = objsvc_element_text(el);
     DCOM_Gen_ParamHandlFree(&handle);
     return rc;
 }
@@ -353,7 +351,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
         short idx = -1;
         MDscFindValue(node, "FIND_NO", &idx);
         if (idx >= 0)
-            std::snprintf(cls, kNameMax + 1, "%s", cut(element_text(node[idx])).c_str());
+            std::snprintf(cls, kNameMax + 1, "%s", cut(objsvc_element_text(node[idx])).c_str());
         return 8;
     }
     return 1;

@@ -58,5 +58,8 @@ short DCOM_MakeAliasList(const char *text, char ***names, short *count);
 // The option's value as text from the context: option text, then PARAM.
 // 1, 5 absent, 3 syntax error (reported).
 short objsvc_ctx_option(const MethCtx *ctx, const char *name, std::string &value);
+// The text of an option element: a text value as it stands (up to its
+// length), any other type converted; "" without a value.
+std::string objsvc_element_text(const MDscEl &el);
 // The same, and when absent from the method that opened the calling frame.
 short objsvc_ctx_option_or_opener(const MethCtx *ctx, const char *name, std::string &value);

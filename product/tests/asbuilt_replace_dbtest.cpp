@@ -285,10 +285,10 @@ TEST_F(AsBuiltReplace, AFreeSerialIsChosenAmongTheUnitsOfTheItem)
     ASSERT_EQ(trans_commit(), 1);
     // A node frame over the unit being edited: item, revision, serial.
     FrmObject &panel = frame_->objects[0];
-    const testframe::Field spec[] = {
+    const testframe::Field node_fields[] = {
         {"CHILD_ITEM", KDT_STR_TYPE, 38}, {"CHILD_REVISION", KDT_STR_TYPE, 6}, {"SERIAL_NO", KDT_STR_TYPE, 30}};
     panel.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
-    for (const auto &s : spec) {
+    for (const auto &s : node_fields) {
         FrmField &f = panel.fields[panel.field_count++];
         std::strcpy(f.id, s.id);
         std::strcpy(f.name, s.id);

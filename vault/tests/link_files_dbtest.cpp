@@ -70,11 +70,11 @@ protected:
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(41, "EO1", "127.0.0.1", eo_area_, 2, true),
               "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area_ + "')",
-              full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"},
-                               {"EO_ID", "EO1"}}),
+              full_row("DOC",
+                       {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
               full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}}),
-              full_row("DOC", {{"ZZ_ID", "603"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"},
-                               {"EO_ID", "EO1"}})});
+              full_row("DOC",
+                       {{"ZZ_ID", "603"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"}, {"EO_ID", "EO1"}})});
         const std::string port = std::to_string(server_->port());
         ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
         const int16_t tcp = 0;
@@ -122,10 +122,10 @@ protected:
         o.fields = static_cast<FrmField *>(std::calloc(attrs.size(), sizeof(FrmField)));
         for (auto [a, len] : attrs) {
             FrmField &fl = o.fields[o.field_count++];
-            const std::string spec = a;
-            const std::size_t eq = spec.find('=');
-            std::snprintf(fl.id, sizeof fl.id, "%s", spec.substr(0, eq).c_str());
-            std::snprintf(fl.name, sizeof fl.name, "%s", eq == std::string::npos ? a : spec.substr(eq + 1).c_str());
+            const std::string entry = a;
+            const std::size_t eq = entry.find('=');
+            std::snprintf(fl.id, sizeof fl.id, "%s", entry.substr(0, eq).c_str());
+            std::snprintf(fl.name, sizeof fl.name, "%s", eq == std::string::npos ? a : entry.substr(eq + 1).c_str());
             std::snprintf(fl.cls, sizeof fl.cls, "%s", cls);
             fl.data_type = KDT_STR_TYPE;
             fl.data_length = static_cast<short>(len);
@@ -298,12 +298,18 @@ protected:
     }
     void link(int id, const char *dset)
     {
-        exec(full_row("DOC_DATASET", {{"ZZ_ID", std::to_string(id)}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"},
-                                      {"REVISION", "A"}, {"DSET_KEY", dset}, {"DSET_REVISION", "1"}}));
+        exec(full_row("DOC_DATASET",
+                      {{"ZZ_ID", std::to_string(id)},
+                       {"DB_ZZ_ID", "1"},
+                       {"DOC_KEY", "D2"},
+                       {"REVISION", "A"},
+                       {"DSET_KEY", dset},
+                       {"DSET_REVISION", "1"}}));
     }
     short copy()
     {
-        MethCtx ctx = context(copy_frame_, panel_, "DOC", "OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=DOC_DATASET,TRG=M2,SRC=M1");
+        MethCtx ctx =
+            context(copy_frame_, panel_, "DOC", "OBJ_NAME=CPY,RETURN_CODE=0,LNK_CL=DOC_DATASET,TRG=M2,SRC=M1");
         FSQL_SetTransState(TRANS_CHANGES);
         return METH_Lnk_CopyLinks(&ctx, 0);
     }
