@@ -106,7 +106,7 @@ std::string api::type_value_text(const char *type_name, const char *owner, short
         UDTP_GetDfltTemplate(templ, sizeof templ);
         char *made = mgen_MDsc(templ, dsc, 0);
         if (made != nullptr) {
-            text = made;
+            text = str_rtrimmed(made);
             std::free(made);
         }
     }
@@ -261,7 +261,7 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
         return nullptr;
     }
     QueryRec rec = *found;
-    const int32_t count = ArraySize(result);
+    const int32_t count = result->row_count;
     if (count < 0) {
         mess_report("E-0102-TOOL-QUERY_NOT_PERFORMED", kAreaVpdm);
         return nullptr;
@@ -293,7 +293,7 @@ ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool
     }
     int32_t target = 0;
     if (from_end)
-        target = ArraySize(result) - 1;
+        target = result->row_count - 1;
     else if (step != 0)
         target = current_row(result) + step;
     if (step < 0 && current_row(result) < 0)
@@ -333,7 +333,7 @@ VPDMAPI_EXPORT int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count)
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
         return 3;
     }
-    *count = ArraySize(as_array(handle));
+    *count = as_array(handle)->row_count;
     return 1;
 }
 
@@ -405,7 +405,7 @@ int widen(Array **result, const MDscEl *row)
         return 3;
     }
     ArrayMDscToBase(old);
-    const int32_t rows = ArraySize(old);
+    const int32_t rows = old->row_count;
     for (int32_t k = 0; k < rows; ++k) {
         if (ArrayMDscToRow(old, k) != 1 || ArrayAddRow(made, old->descr, 1) != 1) {
             ArrayMDscToBase(old);
