@@ -1,6 +1,6 @@
-#Tests of the API library.
-#* _test.cpp unit : the library file itself(its exports, loading it)
-#* _dbtest.cpp sqlite and pg : the exports in process, and the example
+# Tests of the API library.
+#   *_test.cpp    unit: the library file itself (its exports, loading it)
+#   *_dbtest.cpp  sqlite and pg: the exports in process, and the example
 set(api_test_defs
   VPDMAPI_LIBRARY="$<TARGET_FILE:vpdmapi>"
   VPDMAPI_MAP="${VPDMAPI_MAP}"
