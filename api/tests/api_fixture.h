@@ -2,7 +2,7 @@
 // in process (the tests link the library's objects with the shared code):
 // the session classes, the users WF_DEMON (type 7, password "gate-pw1"),
 // admin (type 7, "secret1") and ann (type 3, "annpw"; member of P1), the
-// project P1, and the user-defined type API_STAT (1 Open, 2 Released) on
+// project P1 (PROJECT objects can be inserted), and the user-defined type API_STAT (1 Open, 2 Released) on
 // PROJECT.INTEGER1. SetUp leaves the process unconnected with no display
 // hook set and no reporting level open, as a fresh host process.
 #pragma once
@@ -42,6 +42,9 @@ protected:
         add_user_project("ann", "P1", 3);
         exec("UPDATE ZZ_CLASS_ATTR SET UDTP_REFERENCE = 'API_STAT' WHERE CLASS_ID = 'PROJECT' AND ATTR_NAME = "
              "'INTEGER1'");
+        // PROJECT objects are inserted through the object store.
+        exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('PROJECT', 'ZZ_COUNTER', ' ', ' ', 0, 0, 3, 2, 0, ' ', ' ', ' ', 0, 0, "
+             "0, 0, 0, 0, 99, 0)");
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'API_STAT', 1, 1, 'O', 'Open')");
         exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'API_STAT', 2, 2, 'R', 'Released')");
         // The database's version and build are the program's: no warnings at log-in.
