@@ -1,5 +1,5 @@
 // library_test.cpp - the library file: its dynamic symbols are exactly the
-// names of the version script, and a host that loads it at run time binds
+// names of the version script, which are the names its header declares, and a host that loads it at run time binds
 // the exports the reports program binds.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,38 @@ std::set<std::string> script_names()
     return names;
 }
 
+// The names the public header declares: functions and the hook variables.
+std::set<std::string> header_names()
+{
+    std::ifstream in(VPDMAPI_HEADER);
+    std::set<std::string> names;
+    std::string line;
+    bool comment = false;
+    while (std::getline(in, line)) {
+        const std::size_t lead = line.find_first_not_of(' ');
+        if (lead == std::string::npos)
+            continue;
+        if (line.compare(lead, 2, "/*") == 0)
+            comment = line.find("*/") == std::string::npos;
+        else if (comment)
+            comment = line.find("*/") == std::string::npos;
+        else if (line[lead] != '#' && line[lead] != '}' && line.find("typedef") == std::string::npos) {
+            const std::size_t paren = line.find('(');
+            if (paren == std::string::npos)
+                continue;
+            std::size_t end = paren, begin;
+            if (line.compare(paren, 2, "(*") == 0) { // a hook variable: "(*name)"
+                begin = paren + 2;
+                end = line.find(')', begin);
+            } else {
+                begin = line.find_last_of(" *", paren - 1) + 1;
+            }
+            names.insert(line.substr(begin, end - begin));
+        }
+    }
+    return names;
+}
+
 std::set<std::string> dynamic_names()
 {
     std::set<std::string> names;
@@ -62,6 +94,7 @@ TEST(ApiLibrary, ExportsExactlyTheNamesOfItsVersionScript)
     const std::set<std::string> exported = dynamic_names();
     ASSERT_GT(listed.size(), 100u);
     EXPECT_EQ(exported, listed);
+    EXPECT_EQ(header_names(), listed);
     for (const std::string &name : exported)
         EXPECT_NE(name.rfind("_Z", 0), 0u) << "a C++ symbol: " << name;
 }

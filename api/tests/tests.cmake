@@ -4,6 +4,7 @@
 set(api_test_defs
   VPDMAPI_LIBRARY="$<TARGET_FILE:vpdmapi>"
   VPDMAPI_MAP="${VPDMAPI_MAP}"
+  VPDMAPI_HEADER="${CMAKE_CURRENT_SOURCE_DIR}/vpdmapi.h"
   VPDMAPI_DEMO="$<TARGET_FILE:apidemo>")
 
 file(GLOB api_unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
