@@ -56,6 +56,8 @@ protected:
         reset_caches();
         trans_disconnect();
         fresh_process();
+        // The exports are tested without windows, whatever display the test runs under.
+        setenv("VPDM_HEADLESS", "1", 1);
         connect_text_ = "@" + db_->name();
     }
     void TearDown() override
@@ -63,6 +65,7 @@ protected:
         PRL_Disconnect();
         fresh_process();
         unsetenv("VPDM_SPEC_DEBUG");
+        unsetenv("VPDM_HEADLESS");
         SessionDbTest::TearDown();
     }
     // No hooks, no reporting level, default settings.

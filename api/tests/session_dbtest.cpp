@@ -172,10 +172,11 @@ TEST_F(ApiSession, TheTraceNamesStepsButNeverThePasswordOrTheConnectText)
 
 TEST_F(ApiSession, WithoutADisplayNoWindowIsOpenedAndQuestionsAnswerCancel)
 {
-    const char *display = std::getenv("DISPLAY");
-    const std::string saved = display != nullptr ? display : "";
+    const char *display = std::getenv("DISPLAY"), *wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string saved = display != nullptr ? display : "", saved_wayland = wayland != nullptr ? wayland : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("VPDM_HEADLESS");
     ASSERT_EQ(connect(), 1);
     EXPECT_EQ(GUI_KitOpened(), 0);
     EXPECT_EQ(display_error_int, &uif_display_error);
@@ -187,6 +188,8 @@ TEST_F(ApiSession, WithoutADisplayNoWindowIsOpenedAndQuestionsAnswerCancel)
     EXPECT_EQ(display_error_int, nullptr);
     if (!saved.empty())
         setenv("DISPLAY", saved.c_str(), 1);
+    if (!saved_wayland.empty())
+        setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
 }
 
 } // namespace
