@@ -119,7 +119,7 @@ TEST(ApiLibrary, AHostBindsTheReportsProgramsExportsAtRunTime)
     EXPECT_EQ(*hook, nullptr) << "the display hooks are null when the library is loaded";
     EXPECT_EQ(dlsym(lib, "settings_get"), nullptr);
     EXPECT_EQ(dlsym(lib, "mess_report"), nullptr);
-    dlclose(lib);
+    // The library stays loaded, as in a host: it holds process-wide state.
 }
 
 } // namespace
