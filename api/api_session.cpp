@@ -26,7 +26,9 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/udtp.h"
+#include "meta/objects/projtree.h"
 #include "vault/common.h"
+#include "vault/copylinks.h"
 #ifdef VPDMAPI_WITH_KIT
 #include "platform/kit/kit.h"
 #endif
@@ -357,7 +359,7 @@ VPDMAPI_EXPORT int PRL_ChangeProject(const char *project)
     if (api::need_session() != 1)
         return 3;
     if (project == nullptr)
-        return 3;
+        return api::bad_param("PRL_ChangeProject");
     const std::string proj = str_rtrimmed(project);
     const std::string user = str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "");
     if (!fits_column("PROJECT", "PROJECT_ID", proj))
@@ -399,9 +401,11 @@ VPDMAPI_EXPORT void PRL_Disconnect(void)
     api::registry_clear();
     free_buffers();
     MESS_ExitBuffering();
+    DCOM_Link_FreeSavedOwner();
     UDTP_DepArrFree();
     UDTP_CombCacheFree();
     FRM_CurrObjFreeGlobal();
+    FreeLinksArr();
     mess_free();
     trans_disconnect();
 }

@@ -79,6 +79,7 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
     const Case cases[] = {
         {"PRL_Set_DefaultConnection", 3, "S-0208-COMM-INVPARAM", [] { return PRL_Set_DefaultConnection(nullptr); }},
         {"PRL_ChangeProject", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_ChangeProject(long_name.c_str()); }},
+        {"PRL_ChangeProject", 3, "S-0208-COMM-INVPARAM", [] { return PRL_ChangeProject(nullptr); }},
         {"PRL_MsgPutIntoBuffer", 3, "S-0208-COMM-INVPARAM", [] { return PRL_MsgPutIntoBuffer(nullptr); }},
         {"PRL_MsgCommonQuestion", 3, "S-0208-COMM-INVPARAM", [] { return PRL_MsgCommonQuestion(nullptr); }},
         {"PRL_MsgPutDefined", kNone, "S-0208-COMM-INVPARAM",
