@@ -171,6 +171,10 @@ char *pswd_scramble(char *buffer, int size)
     if (!s)
         return nullptr;
     const size_t n = static_cast<size_t>(size - 1) / 2;
+    if (n == 0) { // nothing to scramble: the empty text stays empty
+        buffer[0] = '\0';
+        return buffer;
+    }
     std::vector<unsigned char> bytes(n, ' ');
     size_t length = strnlen(buffer, static_cast<size_t>(size));
     std::memcpy(bytes.data(), buffer, std::min(length, n));
@@ -188,6 +192,10 @@ char *pswd_unscramble(char *buffer, int size)
     if (!s)
         return nullptr;
     const size_t n = static_cast<size_t>(size - 1) / 2;
+    if (n == 0) {
+        buffer[0] = '\0';
+        return buffer;
+    }
     std::vector<unsigned char> bytes(n, 0);
     for (size_t i = 0; i < n; ++i) {
         int hi = hex_value(buffer[2 * i]);

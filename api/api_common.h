@@ -1,0 +1,63 @@
+// api/api_common.h - what the exports of the API library share inside it:
+// the export marker, the parameter report, the text-output rule, the session
+// tests and the "api.log" trace. Not installed; callers see vpdmapi.h only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The hook variables and the display sets are declared for C++ by the core
+// and the GUI (core/mess.h, core/console.h, gui/kit/kit_display.h).
+#define VPDMAPI_INTERNAL_BUILD
+#include "api/vpdmapi.h"
+
+// Gives a function default visibility and C linkage; the sources are built
+// with -fvisibility=hidden and the version script lists every such name.
+#define VPDMAPI_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct MDscEl;
+struct Array;
+
+namespace api {
+
+inline constexpr const char *kAreaPirla = "PIRLA API";
+inline constexpr const char *kAreaVpdm = "VPDM API";
+inline constexpr const char *kAreaQuery = "API QUERY";
+inline constexpr const char *kTraceFile = "api.log";
+
+// Reports S-0208-COMM-INVPARAM with the refusing export's name; returns 3.
+int bad_param(const char *export_name, const char *area = kAreaPirla);
+
+// The text-output rule: *needed (when given) is the text's length plus one;
+// with a buffer of positive length at most length - 1 characters and a NUL
+// are copied. A missing text counts as empty.
+void copy_out(const char *text, char *buffer, int32_t length, int32_t *needed);
+
+// The connection and log-in tests with reports: 1, or 3 after
+// S-0012-API-NOT_CONNECTED / S-0013-API-NOT_LOGIN.
+int need_session();
+int need_connection();
+
+// One "api.log" line "<export>() <step> <what> <v1> <v2>" when
+// "VPDM_SPEC_DEBUG" is exactly "Y" or "y". Never give it a password or a
+// connection text.
+void trace(const char *export_name, const char *step, const char *what, const char *v1 = "", const char *v2 = "");
+
+// True when the process has no display to open windows on: neither DISPLAY
+// nor WAYLAND_DISPLAY is set, or VPDM_HEADLESS is.
+bool headless();
+
+// Display hooks the library installs on connect when the host set none
+// (api_hooks.cpp): the GUI set with a display, else the console set whose
+// questions answer cancel.
+void install_default_hooks();
+void clear_hooks();
+
+// The query-handle registry (api_query.cpp).
+bool registry_knows_row(const MDscEl *row);
+void registry_clear();
+
+// Resets the manual check-out state and the new-revision switch.
+void reset_checkout_state();
+
+} // namespace api

@@ -1,0 +1,486 @@
+// api/api_query.cpp - query handles and result sets: the registry of live
+// results and the exports that walk, count, extend and close them.
+#include "api/api_query.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "api/api_descr.h"
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/texthelp.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/prl_session.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/udtp.h"
+
+using api::bad_param;
+using api::kAreaVpdm;
+
+namespace {
+
+constexpr short kDisplayTextLen = 125;
+
+struct QueryRec {
+    uint32_t flags = 0;
+    Array *result = nullptr;
+    MDscEl *display = nullptr;   // with kQueryResolveTypes
+    MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
+    char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
+};
+
+struct Registry {
+    std::unordered_map<const MDscEl *, QueryRec> by_row;
+    std::unordered_map<const MDscEl *, const MDscEl *> by_display;
+    std::unordered_map<const Array *, const MDscEl *> by_result;
+    // Results registered before the last disconnect: no longer walked, still
+    // freed by PRL_QueryClose.
+    std::unordered_set<const Array *> orphans;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+void free_record(QueryRec &rec)
+{
+    if (rec.type_refs != nullptr)
+        UDTP_FrameFree(rec.key);
+    MDscFree(rec.display, 1);
+    MDscFree(rec.type_refs, 1);
+    rec.display = nullptr;
+    rec.type_refs = nullptr;
+}
+
+// The display row and the type references of a result with resolved types.
+short build_display(QueryRec &rec, const MDscEl *row, const char *class_name)
+{
+    const short n = MDscCount(row);
+    for (short i = 0; i < n; ++i) {
+        const MDscEl &el = row[i];
+        ClassAttr *attr = nullptr;
+        short rc = 5;
+        if (class_name != nullptr && *class_name != '\0')
+            rc = get_attr_descriptor(class_name, el.name, &attr, 0);
+        if (rc != 1 && rc != 5)
+            return rc;
+        const std::string type = rc == 1 && attr != nullptr ? str_rtrimmed(attr->UDTP_REFERENCE) : "";
+        if (!type.empty()) {
+            rc = MDscAddEl(&rec.display, 1, el.name, KDT_STR_TYPE, kDisplayTextLen, 0, "");
+            if (rc == 1)
+                rc = MDscAddEl(&rec.type_refs, 1, el.name, KDT_STR_TYPE, static_cast<short>(type.size()), 0,
+                               type.c_str());
+        } else {
+            rc = MDscAddEl(&rec.display, 1, el.name, el.type, el.length, 0, nullptr);
+        }
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+} // namespace
+
+std::string api::type_value_text(const char *type_name, const char *owner, short id)
+{
+    if (id == KDT_EMPTY_SHORT)
+        return "";
+    MDscEl *dsc = nullptr;
+    short position = 0;
+    const short rc = UDTP_GetMDscById(type_name, owner, 0, id, &dsc, &position);
+    std::string text;
+    if (rc == 5) {
+        text = "**DELETED**";
+    } else if (rc == 1) {
+        char templ[256] = {};
+        UDTP_GetDfltTemplate(templ, sizeof templ);
+        char *made = mgen_MDsc(templ, dsc, 0);
+        if (made != nullptr) {
+            text = str_rtrimmed(made);
+            std::free(made);
+        }
+    }
+    MDscFree(dsc, 1);
+    if (text.size() > static_cast<std::size_t>(kDisplayTextLen))
+        text.resize(static_cast<std::size_t>(utf8_fit(text.c_str(), kDisplayTextLen)));
+    return text;
+}
+
+namespace {
+
+// Fills the display row from the bound row; false when an element failed.
+bool fill_display(QueryRec &rec, const MDscEl *row)
+{
+    const short n = MDscCount(row);
+    for (short i = 0; i < n; ++i) {
+        const char *type = static_cast<const char *>(MDscFindValue(rec.type_refs, row[i].name, nullptr));
+        short rc = 1;
+        if (type != nullptr) {
+            short id = KDT_EMPTY_SHORT;
+            if (row[i].value != nullptr && (row[i].type == KDT_LONG_TYPE || row[i].type == KDT_OBJECT_ID_TYPE)) {
+                int32_t wide = KDT_EMPTY_LONG;
+                std::memcpy(&wide, row[i].value, sizeof wide);
+                if (wide != KDT_EMPTY_LONG)
+                    id = static_cast<short>(wide);
+            } else if (row[i].value != nullptr && row[i].type == KDT_SHORT_TYPE) {
+                std::memcpy(&id, row[i].value, sizeof id);
+            }
+            const std::string text = api::type_value_text(type, rec.key, id);
+            rc = MDscSetValueN(rec.display, i, 0, text.c_str());
+        } else {
+            rc = MDscSetValueN(rec.display, i, 0, row[i].value);
+        }
+        if (rc != 1)
+            return false;
+    }
+    return true;
+}
+
+Array *as_array(ApiQueryHandle q)
+{
+    return reinterpret_cast<Array *>(q);
+}
+
+const QueryRec *record_of(const Array *result)
+{
+    auto it = registry().by_result.find(result);
+    if (it == registry().by_result.end())
+        return nullptr;
+    auto rec = registry().by_row.find(it->second);
+    return rec != registry().by_row.end() ? &rec->second : nullptr;
+}
+
+int current_row(const Array *result)
+{
+    int32_t index = -1;
+    ArrayRow row = nullptr;
+    if (ArrayGetCurrent(result, &index, &row) != 1)
+        return -1;
+    return index;
+}
+
+} // namespace
+
+namespace api {
+
+bool registry_knows_row(const MDscEl *row)
+{
+    return DAPI_IsThisQueryHandle(row) == 1;
+}
+
+void registry_clear()
+{
+    Registry &r = registry();
+    for (auto &entry : r.by_row) {
+        r.orphans.insert(entry.second.result);
+        free_record(entry.second);
+    }
+    r.by_row.clear();
+    r.by_display.clear();
+    r.by_result.clear();
+}
+
+} // namespace api
+
+short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t flags)
+{
+    if (result == nullptr || result->descr == nullptr)
+        return static_cast<short>(bad_param("DAPI_QueryHandleRegistr", api::kAreaQuery));
+    Registry &r = registry();
+    const MDscEl *row = result->descr;
+    if (r.by_row.count(row) != 0 || r.by_result.count(result) != 0) {
+        mess_report("S-0215-COMM-RSRC_ALRDY_PRESENT", kAreaVpdm);
+        return 3;
+    }
+    QueryRec rec;
+    rec.flags = flags;
+    rec.result = result;
+    std::snprintf(rec.key, sizeof rec.key, "%031lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(row)));
+    if (flags & api::kQueryResolveTypes) {
+        const short rc = build_display(rec, row, class_name);
+        if (rc != 1) {
+            free_record(rec);
+            return rc;
+        }
+    }
+    if (rec.display != nullptr)
+        r.by_display.emplace(rec.display, row);
+    r.by_result.emplace(result, row);
+    r.by_row.emplace(row, rec);
+    r.orphans.erase(result);
+    return 1;
+}
+
+short DAPI_QueryHandleUnRegistr(const MDscEl *row)
+{
+    if (row == nullptr)
+        return 3;
+    Registry &r = registry();
+    auto it = r.by_row.find(row);
+    if (it == r.by_row.end())
+        return 1;
+    if (it->second.display != nullptr)
+        r.by_display.erase(it->second.display);
+    r.by_result.erase(it->second.result);
+    free_record(it->second);
+    r.by_row.erase(it);
+    return 1;
+}
+
+short DAPI_IsThisQueryHandle(const MDscEl *descriptor)
+{
+    if (descriptor == nullptr)
+        return 0;
+    const Registry &r = registry();
+    return r.by_row.count(descriptor) != 0 || r.by_display.count(descriptor) != 0 ? 1 : 0;
+}
+
+std::size_t DAPI_QueryHandleCount()
+{
+    return registry().by_row.size();
+}
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
+{
+    if (prl_sess_logged_in(1) != 1 || handle == nullptr)
+        return nullptr;
+    Array *result = as_array(handle);
+    const QueryRec *found = record_of(result);
+    if (found == nullptr) {
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return nullptr;
+    }
+    QueryRec rec = *found;
+    const int32_t count = result->row_count;
+    if (count < 0) {
+        mess_report("E-0102-TOOL-QUERY_NOT_PERFORMED", kAreaVpdm);
+        return nullptr;
+    }
+    if (n < 0 || n >= count)
+        return nullptr;
+    ArrayMDscToBase(result);
+    if (ArraySetCurrent(result, n) != 1 || ArrayMDscToCurRow(result) != 1)
+        return nullptr;
+    if (rec.display == nullptr)
+        return api::as_handle(result->descr);
+    return fill_display(rec, result->descr) ? api::as_handle(rec.display) : api::as_handle(result->descr);
+}
+
+namespace {
+
+ApiDescrHandle go_relative(ApiQueryHandle handle, const char *fn, int step, bool from_end)
+{
+    if (handle == nullptr) {
+        bad_param(fn);
+        return nullptr;
+    }
+    if (prl_sess_logged_in(1) != 1)
+        return nullptr;
+    Array *result = as_array(handle);
+    if (record_of(result) == nullptr) {
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return nullptr;
+    }
+    int32_t target = 0;
+    if (from_end)
+        target = result->row_count - 1;
+    else if (step != 0)
+        target = current_row(result) + step;
+    if (step < 0 && current_row(result) < 0)
+        return nullptr;
+    return PRL_GoNum(handle, target);
+}
+
+} // namespace
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoFirst(ApiQueryHandle handle)
+{
+    return go_relative(handle, "PRL_GoFirst", 0, false);
+}
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoLast(ApiQueryHandle handle)
+{
+    return go_relative(handle, "PRL_GoLast", 0, true);
+}
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoNext(ApiQueryHandle handle)
+{
+    return go_relative(handle, "PRL_GoNext", 1, false);
+}
+
+VPDMAPI_EXPORT ApiDescrHandle PRL_GoPrev(ApiQueryHandle handle)
+{
+    return go_relative(handle, "PRL_GoPrev", -1, false);
+}
+
+VPDMAPI_EXPORT int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count)
+{
+    if (handle == nullptr || count == nullptr)
+        return bad_param("PRL_QueryGetCount");
+    if (prl_sess_logged_in(1) != 1)
+        return 3;
+    if (record_of(as_array(handle)) == nullptr) {
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return 3;
+    }
+    *count = as_array(handle)->row_count;
+    return 1;
+}
+
+VPDMAPI_EXPORT int PRL_GetCurrRow(ApiQueryHandle handle, int32_t *row)
+{
+    if (handle == nullptr || row == nullptr)
+        return bad_param("PRL_GetCurrRow");
+    if (prl_sess_logged_in(1) != 1)
+        return 3;
+    if (record_of(as_array(handle)) == nullptr) {
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return 3;
+    }
+    *row = current_row(as_array(handle));
+    return 1;
+}
+
+namespace {
+
+// Every name of the result's layout in the row and every name of the row in
+// the layout.
+bool same_names(const MDscEl *layout, const MDscEl *row)
+{
+    const short n = MDscCount(layout), m = MDscCount(row);
+    for (short i = 0; i < n; ++i) {
+        short j = -1;
+        MDscFindValue(row, layout[i].name, &j);
+        if (j < 0)
+            return false;
+    }
+    for (short j = 0; j < m; ++j) {
+        short i = -1;
+        MDscFindValue(layout, row[j].name, &i);
+        if (i < 0)
+            return false;
+    }
+    return true;
+}
+
+// A result whose columns are as wide as the row's where the row's element of
+// the same type is longer; the old result is unregistered and freed.
+int widen(Array **result, const MDscEl *row)
+{
+    Array *old = *result;
+    const MDscEl *layout = old->descr;
+    const short n = MDscCount(layout);
+    bool wider = false;
+    MDscEl *grown = nullptr;
+    for (short i = 0; i < n; ++i) {
+        short j = -1;
+        MDscFindValue(row, layout[i].name, &j);
+        short length = layout[i].length;
+        if (j >= 0 && row[j].type == layout[i].type && row[j].length > length) {
+            length = row[j].length;
+            wider = true;
+        }
+        if (MDscAddEl(&grown, 1, layout[i].name, layout[i].type, length, 0, nullptr) != 1) {
+            MDscFree(grown, 1);
+            return 3;
+        }
+    }
+    if (!wider) {
+        MDscFree(grown, 1);
+        return 1;
+    }
+    Array *made = nullptr;
+    if (ArrayCreateAdv(&made, grown, 1, 1, nullptr, 0, 0) != 1) {
+        ArrayFree(made, 1);
+        return 3;
+    }
+    ArrayMDscToBase(old);
+    const int32_t rows = old->row_count;
+    for (int32_t k = 0; k < rows; ++k) {
+        if (ArrayMDscToRow(old, k) != 1 || ArrayAddRow(made, old->descr, 1) != 1) {
+            ArrayMDscToBase(old);
+            ArrayMDscToBase(made);
+            ArrayFree(made, 1);
+            return 3;
+        }
+        ArrayMDscToBase(old);
+    }
+    ArrayMDscToBase(made);
+    DAPI_QueryHandleUnRegistr(old->descr);
+    ArrayFree(old, 1);
+    *result = made;
+    return DAPI_QueryHandleRegistr(made, nullptr, 0);
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle descriptor)
+{
+    if (handle == nullptr || descriptor == nullptr)
+        return bad_param("PRL_QueryAddRow", kAreaVpdm);
+    const MDscEl *row = api::as_mdsc(descriptor);
+    Array *result = as_array(*handle);
+    if (result == nullptr) {
+        if (ArrayCreateAdv(&result, const_cast<MDscEl *>(row), 0, 0, nullptr, 0, 0) != 1) {
+            ArrayFree(result, 1);
+            return 3;
+        }
+        if (DAPI_QueryHandleRegistr(result, nullptr, 0) != 1) {
+            ArrayFree(result, 1);
+            return 3;
+        }
+    } else {
+        if (record_of(result) == nullptr) {
+            mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+            return 3;
+        }
+        if (!same_names(result->descr, row)) {
+            mess_report("E-2111-API-INCONSISTANT_DESCR", kAreaVpdm);
+            return 3;
+        }
+        const int rc = widen(&result, row);
+        *handle = reinterpret_cast<ApiQueryHandle>(result);
+        if (rc != 1)
+            return rc;
+    }
+    *handle = reinterpret_cast<ApiQueryHandle>(result);
+    ArrayMDscToBase(result);
+    if (ArrayAddRow(result, const_cast<MDscEl *>(row), 0) != 1)
+        return 3;
+    return ArrayMDscToCurRow(result) == 1 ? 1 : 3;
+}
+
+VPDMAPI_EXPORT void PRL_QueryClose(ApiQueryHandle *handle)
+{
+    if (handle == nullptr) {
+        bad_param("PRL_QueryClose");
+        return;
+    }
+    if (*handle == nullptr)
+        return;
+    if (prl_sess_logged_in(1) != 1)
+        return;
+    Array *result = as_array(*handle);
+    Registry &r = registry();
+    if (record_of(result) != nullptr) {
+        if (DAPI_QueryHandleUnRegistr(result->descr) != 1)
+            mess_report("S-0216-COMM-TOO_MANY_RSRC", kAreaVpdm);
+    } else if (r.orphans.erase(result) == 0) {
+        // Closed already through another variable, or never a result.
+        mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
+        return;
+    }
+    ArrayMDscToBase(result);
+    ArrayFree(result, 1);
+    *handle = nullptr;
+}

@@ -1,0 +1,459 @@
+// api/api_session.cpp - the one database connection and log-in of a process
+// using the API library: connect, the saved connection, log in, verify a
+// password, change project, log out, disconnect and the session getters.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "api/api_common.h"
+#include "core/dates.h"
+#include "core/files.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/recfile.h"
+#include "core/rescache.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/prl_session.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "gui/currobj.h"
+#include "gui/frm_cache.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/objects/projtree.h"
+#include "vault/common.h"
+#include "vault/copylinks.h"
+#ifdef VPDMAPI_WITH_KIT
+#include "platform/kit/kit.h"
+#endif
+
+using api::kAreaPirla;
+
+VPDMAPI_EXPORT short PRL_IsConnected(short report);
+VPDMAPI_EXPORT short PRL_IsLoggedIn(short report);
+VPDMAPI_EXPORT void PRL_Disconnect(void);
+VPDMAPI_EXPORT int PRL_SetDateFormatDefault(void);
+
+namespace {
+
+constexpr const char *kGatewayUser = "VPDM_GATEWAY";
+constexpr const char *kServiceUser = "WF_DEMON";
+
+bool blank(const char *text)
+{
+    if (text == nullptr)
+        return true;
+    for (const char *p = text; *p; ++p)
+        if (*p != ' ')
+            return false;
+    return true;
+}
+
+bool folder_exists(std::string dir)
+{
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A user name longer than USERS.USER_NAME can name no user: refused, not cut.
+bool fits_column(const char *table, const char *column, const std::string &text)
+{
+    short type = 0, width = 0;
+    if (get_db_attribute_type(table, column, &type, &width) != 1 || width <= 0)
+        return true;
+    return text.size() <= static_cast<std::size_t>(width);
+}
+
+} // namespace
+
+namespace api {
+
+void reset_checkout_state()
+{
+    ProcSettings *s = settings_get();
+    s->new_rev_pending = 0;
+    s->new_rev_old[0] = '\0';
+    s->new_rev_new[0] = '\0';
+    s->rev_answer_mode = 0;
+    s->rev_placeholder_used = 0;
+    s->rev_answers = nullptr;
+    s->rev_manual_only = 0;
+}
+
+} // namespace api
+
+VPDMAPI_EXPORT int PRL_InitPrlAPISession(void)
+{
+    return 1;
+}
+
+VPDMAPI_EXPORT int PRL_EndPrlAPISession(void)
+{
+#ifdef VPDMAPI_WITH_KIT
+    if (GUI_KitOpened() == 1)
+        GUI_CloseInterface();
+#endif
+    return 1;
+}
+
+VPDMAPI_EXPORT short PRL_IsConnected(short report)
+{
+    return prl_sess_connected(report);
+}
+
+VPDMAPI_EXPORT short PRL_IsLoggedIn(short report)
+{
+    return prl_sess_logged_in(report);
+}
+
+VPDMAPI_EXPORT int PRL_Connect(const char *connect_text, const char * /*application*/)
+{
+    const char *fn = "PRL_Connect";
+    api::trace(fn, "line 1", "entering");
+    api::trace(fn, "line 1a", "entered");
+    std::string text = connect_text != nullptr ? connect_text : "";
+    int rc = 1;
+    const bool was_connected = PRL_IsConnected(0) == 1;
+    if (was_connected) {
+        api::trace(fn, "line 2", "already connected");
+        mess_report("S-0014-API-ALREADY_CONNECTED", kAreaPirla);
+        rc = 12;
+    }
+    if (rc == 1) {
+        api::trace(fn, "line 3", "checking work directory");
+        if (check_work_dir() != 1)
+            rc = 3;
+    }
+    char dir[300] = {};
+    if (rc == 1) {
+        api::trace(fn, "line 4", "getting current directory");
+        if (get_fdir(dir) != 1)
+            rc = 3;
+    }
+    if (rc == 1) {
+        int loaded = 1;
+        if (!mess_loaded()) {
+            std::string folder = str_rtrimmed(dir);
+            if (!folder.empty() && folder.back() != '/')
+                folder += '/';
+            loaded = mess_init(folder.c_str());
+        }
+        api::trace(fn, "line 5", "initializing GUI");
+        api::install_default_hooks();
+        api::trace(fn, "line 5a", "setting message buffer");
+        if (MESS_SetBuffering("SEWI", "") != 1)
+            mess_report("S-0120-API-MSG_BUFF_FAIL", kAreaPirla);
+        if (loaded != 1) {
+            mess_report("S-0121-API-MSG_LOAD_FAIL", kAreaPirla);
+            rc = 11;
+        }
+    }
+    if (rc == 1 && !folder_exists(str_rtrimmed(dir))) {
+        mess_report("S-0124-API-INVALID-PIRLA-DIR", kAreaPirla, 2, "VPDM_DIR", str_rtrimmed(dir).c_str());
+        rc = 3;
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (connect_text == nullptr || text.empty()) {
+        mess_report("S-0122-API-INVALID-DATABASE", kAreaPirla);
+        rc = 3;
+    }
+    if (rc == 1) {
+        settings_init();
+        ProcSettings *s = settings_get();
+        s->library_mode = 1;
+        s->api_mode = 1;
+        s->unattended = 1;
+        s->interactive = 0;
+        api::reset_checkout_state();
+    }
+    if (rc == 1) {
+        api::trace(fn, "line 6", "connecting to database");
+        rc = trans_connect(text.c_str());
+    }
+    prl_sess_wipe(text);
+    if (rc != 1 && !was_connected)
+        PRL_Disconnect();
+    if (rc == 1) {
+        const char *inst = std::getenv("VPDM_DIR");
+        if (inst == nullptr) {
+            api::trace(fn, "line 7", "set variable fail");
+            mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
+            rc = 3;
+        } else {
+            setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
+            api::trace(fn, "line 7", "set variable ok");
+        }
+    }
+    api::trace(fn, "line 8", "exiting");
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_ConnectDefault(const char *application)
+{
+    api::trace("PRL_ConnectDefault", "line 1", "entering");
+    char *saved = nullptr;
+    const short rc = get_db_connection(&saved);
+    if (rc != 1)
+        return 10;
+    if (saved == nullptr || blank(saved)) {
+        std::free(saved);
+        mess_report("S-0019-API-NO_CONFIG", kAreaPirla);
+        return 10;
+    }
+    const int result = PRL_Connect(saved, application);
+    std::memset(saved, 0, std::strlen(saved));
+    std::free(saved);
+    return result;
+}
+
+VPDMAPI_EXPORT int PRL_Set_DefaultConnection(const char *connect_text)
+{
+    if (connect_text == nullptr)
+        return api::bad_param("PRL_Set_DefaultConnection");
+    return save_db_connection(connect_text);
+}
+
+VPDMAPI_EXPORT int PRL_Login(const char *user, const char *password, const char *project)
+{
+    const char *fn = "PRL_Login";
+    api::trace(fn, "line 1", "entering");
+    std::string name = user != nullptr ? user : "";
+    if (str_rtrimmed(name) == kGatewayUser)
+        name = kServiceUser;
+    std::string proj = project != nullptr ? project : "";
+    if (project == nullptr)
+        api::trace(fn, "line 1a", "empty project");
+    int rc = 1;
+    name = str_rtrimmed(name);
+    proj = str_rtrimmed(proj);
+    if (name.empty()) {
+        mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (password == nullptr) {
+        mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (PRL_IsConnected(1) != 1)
+        rc = 3;
+    if (PRL_IsLoggedIn(0) == 1) {
+        mess_report("S-0015-API-LOGIN-ALREADY", kAreaPirla);
+        rc = 3;
+    }
+    if (rc == 1) {
+        // Texts longer than their columns name nothing stored: refused, never cut.
+        const short width = prl_sess_password_width();
+        if (!fits_column("USERS", "USER_NAME", name) || !fits_column("PROJECT", "PROJECT_ID", proj) ||
+            (width > 0 && std::strlen(password) > static_cast<std::size_t>(width)))
+            rc = api::bad_param(fn);
+    }
+    if (rc == 1) {
+        api::trace(fn, "line 2", "setting project", proj.c_str());
+        if (SetCurrentProject(proj.c_str()) != 1) {
+            mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
+            rc = 3;
+        }
+        api::trace(fn, "line 3", "setting user", name.c_str(), proj.c_str());
+        if (SetCurrentUser(name.c_str(), proj.c_str()) != 1) {
+            mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, proj.c_str(), name.c_str());
+            rc = 3;
+        }
+    }
+    if (rc == 1) {
+        const char *stored = GetCurrentPassword();
+        if (stored == nullptr || str_rtrimmed(stored).empty()) {
+            mess_report("S-0013-API-NOT_LOGIN", kAreaPirla);
+            rc = 3;
+        }
+    }
+    if (rc == 1) {
+        api::trace(fn, "line 4", "comparing");
+        if (prl_sess_password_width() <= 0) {
+            rc = 3;
+        } else if (prl_sess_password_matches(name.c_str(), password) != 1) {
+            mess_report("E-0224-COMM-PASSWORD", "Login Check");
+            rc = 3;
+        }
+    }
+    if (rc == 1) {
+        prl_sess_set_logged_in(1);
+        rc = PRL_SetDateFormatDefault();
+        ECOM_GenCheckDBver();
+    }
+    api::trace(fn, "line 5", "exiting");
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_VerifyLogin(const char *user, const char *password)
+{
+    const char *fn = "PRL_VerifyLogin";
+    const std::string name = str_rtrimmed(user != nullptr ? user : "");
+    int rc = 1;
+    if (name.empty()) {
+        mess_report("E-0100-API-USER_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (password == nullptr) {
+        mess_report("E-0101-API-PASSWORD_IS_OMITTED", kAreaPirla);
+        rc = 3;
+    }
+    if (PRL_IsConnected(1) != 1)
+        rc = 3;
+    if (rc == 1) {
+        const short width = prl_sess_password_width();
+        if (!fits_column("USERS", "USER_NAME", name) ||
+            (width > 0 && std::strlen(password) > static_cast<std::size_t>(width)))
+            rc = api::bad_param(fn);
+    }
+    if (rc != 1)
+        return rc;
+    const bool logged = PRL_IsLoggedIn(0) == 1;
+    const std::string old_user = logged ? str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "") : "";
+    const std::string old_project = logged ? str_rtrimmed(GetCurrentProject() ? GetCurrentProject() : "") : "";
+    if (SetCurrentUser(name.c_str(), "") != 1) {
+        mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, " ", name.c_str());
+        rc = 3;
+    }
+    std::string stored;
+    if (rc == 1) {
+        const char *p = GetCurrentPassword();
+        stored = str_rtrimmed(p != nullptr ? p : "");
+        if (stored.empty()) {
+            mess_report("S-0013-API-NOT_LOGIN", kAreaPirla);
+            rc = 3;
+        }
+    }
+    if (logged) {
+        if (SetCurrentUser(old_user.c_str(), old_project.c_str()) != 1) {
+            mess_report("W-0125-API-INVALID-USER", kAreaPirla, 2, old_project.c_str(), old_user.c_str());
+            rc = 3;
+        }
+        SetCurrentProject(old_project.c_str());
+    }
+    if (rc == 1) {
+        std::string typed;
+        const short made = prl_sess_stored_form(name.c_str(), password, typed);
+        if (made == 3) {
+            rc = 3;
+        } else if (made != 1 || typed != stored) {
+            mess_report("E-0224-COMM-PASSWORD", "Login Check");
+            rc = 3;
+        }
+        prl_sess_wipe(typed);
+    }
+    prl_sess_wipe(stored);
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_ChangeProject(const char *project)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (project == nullptr)
+        return api::bad_param("PRL_ChangeProject");
+    const std::string proj = str_rtrimmed(project);
+    const std::string user = str_rtrimmed(GetCurrentUser() ? GetCurrentUser() : "");
+    if (!fits_column("PROJECT", "PROJECT_ID", proj))
+        return api::bad_param("PRL_ChangeProject");
+    if (SetCurrentUser(user.c_str(), proj.c_str()) != 1 || SetCurrentProject(proj.c_str()) != 1) {
+        mess_report("W-0126-API-UNKNOWN-PROJECT", kAreaPirla, 1, proj.c_str());
+        return 3;
+    }
+    return 1;
+}
+
+VPDMAPI_EXPORT int PRL_Logout(void)
+{
+    if (PRL_IsLoggedIn(1) != 1)
+        return 3;
+    prl_sess_set_logged_in(0);
+    ProcSettings *s = settings_get();
+    if (s->last_inserted != nullptr) {
+        MDscFree(static_cast<MDscEl *>(s->last_inserted), 1);
+        s->last_inserted = nullptr;
+    }
+    return 1;
+}
+
+VPDMAPI_EXPORT void PRL_Disconnect(void)
+{
+    ProcSettings *s = settings_get();
+    if (!s->db_connected)
+        return;
+    prl_sess_set_logged_in(0);
+    FSQL_FreeResources();
+    api::clear_hooks();
+    FLST_FreeBufferIO();
+    STUP_Free();
+    DFLT_Free();
+    UDTP_FreeAll();
+    FRM_RSRC_FreeAll();
+    RsrcDeleteAll();
+    api::registry_clear();
+    free_buffers();
+    MESS_ExitBuffering();
+    DCOM_Link_FreeSavedOwner();
+    UDTP_DepArrFree();
+    UDTP_CombCacheFree();
+    FRM_CurrObjFreeGlobal();
+    FreeLinksArr();
+    mess_free();
+    trans_disconnect();
+}
+
+namespace {
+
+int session_text(const char *text, char *buffer, int32_t length, int32_t *needed)
+{
+    if (api::need_session() != 1)
+        return 3;
+    api::copy_out(str_rtrimmed(text != nullptr ? text : "").c_str(), buffer, length, needed);
+    return 1;
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_GetCurrentUser(char *buffer, int32_t length, int32_t *needed)
+{
+    return session_text(GetCurrentUser(), buffer, length, needed);
+}
+
+VPDMAPI_EXPORT int PRL_GetCurrentProject(char *buffer, int32_t length, int32_t *needed)
+{
+    return session_text(GetCurrentProject(), buffer, length, needed);
+}
+
+VPDMAPI_EXPORT int PRL_GetCurrentHost(char *buffer, int32_t length, int32_t *needed)
+{
+    return session_text(GetCurrentHost(), buffer, length, needed);
+}
+
+VPDMAPI_EXPORT int PRL_GetDataBaseName(char *buffer, int32_t length, int32_t *needed)
+{
+    if (api::need_session() != 1)
+        return 3;
+    std::string text = settings_get()->connect_text != nullptr ? settings_get()->connect_text : "";
+    const std::size_t slash = text.find('/');
+    if (slash != std::string::npos)
+        text.resize(slash);
+    api::copy_out(text.c_str(), buffer, length, needed);
+    prl_sess_wipe(text);
+    return 1;
+}
+
+VPDMAPI_EXPORT short PRL_GetCurrentUserType(void)
+{
+    if (api::need_session() != 1)
+        return 3;
+    const int16_t *type = GetCurrentUserType();
+    return type != nullptr ? *type : 0;
+}

@@ -1,0 +1,224 @@
+// badinput_dbtest.cpp - every export of the library called with bad input:
+// null pointers, handles already freed or from before a disconnect,
+// negative lengths and texts too long for what they name. Each call gets
+// its coded message and its refusal result, writes nothing and does not
+// crash (the suite's sanitizer run covers the last).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/tests/api_fixture.h"
+
+namespace {
+
+using apitest::ApiDbTest;
+
+class ApiBadInput : public ApiDbTest {
+protected:
+    void TearDown() override
+    {
+        PRL_QueryClose(&result_);
+        if (descr_ != nullptr)
+            PRL_DescrFree(&descr_);
+        ApiDbTest::TearDown();
+    }
+    // The collected lines as one text (then emptied).
+    std::string collected_text()
+    {
+        char *buf = nullptr;
+        long length = 0;
+        std::string text;
+        if (MESS_GetBuffer(&buf, 0, &length) == 1)
+            for (long at = 0; at < length; at += MESS_LINE_LEN)
+                text += std::string(buf + at, strnlen(buf + at, MESS_LINE_LEN)) + "\n";
+        S_MESS_FreeBuffer(&buf);
+        return text;
+    }
+
+    ApiDescrHandle descr_ = nullptr;
+    ApiQueryHandle result_ = nullptr;
+};
+
+constexpr int kNull = -100; // the export returns a pointer: NULL expected
+constexpr int kNone = -200; // the export returns nothing
+
+struct Case {
+    const char *name; // the export
+    int rc;           // its result, kNull or kNone
+    const char *code; // the message, "" for none
+    std::function<int()> call;
+};
+
+int ptr(const void *p)
+{
+    return p == nullptr ? kNull : 1;
+}
+
+TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
+{
+    log_in();
+    ASSERT_EQ(PRL_DescrAddAttr(&descr_, "KEY", "K1"), 1);
+    ASSERT_EQ(PRL_QueryAddRow(&result_, descr_), 1);
+    ApiQueryHandle closed = nullptr;
+    ASSERT_EQ(PRL_QueryAddRow(&closed, descr_), 1);
+    const ApiQueryHandle closed_copy = closed;
+    PRL_QueryClose(&closed);
+    ApiDescrHandle freed = nullptr;
+    ApiQueryHandle no_result = nullptr;
+    ApiDescrHandle h = descr_;
+    ApiQueryHandle q = result_;
+    char buf[16] = "untouched";
+    short sneed = -1;
+    int32_t need = -1;
+    const std::string long_name(40, 'N'), long_value(40000, 'v'), long_password(13, 'p'), long_user(40, 'u');
+    const char *no_names[] = {nullptr};
+    api_codes();
+
+    const Case cases[] = {
+        {"PRL_Set_DefaultConnection", 3, "S-0208-COMM-INVPARAM", [] { return PRL_Set_DefaultConnection(nullptr); }},
+        {"PRL_ChangeProject", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_ChangeProject(long_name.c_str()); }},
+        {"PRL_ChangeProject", 3, "S-0208-COMM-INVPARAM", [] { return PRL_ChangeProject(nullptr); }},
+        {"PRL_MsgPutIntoBuffer", 3, "S-0208-COMM-INVPARAM", [] { return PRL_MsgPutIntoBuffer(nullptr); }},
+        {"PRL_MsgCommonQuestion", 3, "S-0208-COMM-INVPARAM", [] { return PRL_MsgCommonQuestion(nullptr); }},
+        {"PRL_MsgPutDefined", kNone, "S-0208-COMM-INVPARAM",
+         [] { return PRL_MsgPutDefined(nullptr, "a", nullptr, nullptr, nullptr, nullptr), kNone; }},
+        {"PRL_MsgGetBuffer", kNone, "", [] { return PRL_MsgGetBuffer(nullptr, -5, nullptr, nullptr), kNone; }},
+        {"PRL_MsgGetReportingMode", kNone, "", [] { return PRL_MsgGetReportingMode(nullptr, nullptr), kNone; }},
+        {"PRL_DescrAddAttr", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DescrAddAttr(nullptr, "A", "v"); }},
+        {"PRL_DescrAddAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrAddAttr(&h, nullptr, "v"); }},
+        {"PRL_DescrAddAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrAddAttr(&h, "  ", "v"); }},
+        {"PRL_DescrAddAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrAddAttr(&h, long_name.c_str(), "v"); }},
+        {"PRL_DescrAddAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrAddAttr(&h, "A", long_value.c_str()); }},
+        {"PRL_DescrCreateByNullTerminatedArray", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_DescrCreateByNullTerminatedArray(nullptr, no_names); }},
+        {"PRL_DescrCreateByNullTerminatedArray", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_DescrCreateByNullTerminatedArray(&freed, nullptr); }},
+        {"PRL_DescrDelAttr", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DescrDelAttr(nullptr, "KEY"); }},
+        {"PRL_DescrGetAttr", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_DescrGetAttr(h, "KEY", nullptr, 10, &sneed); }},
+        {"PRL_DescrGetAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrGetAttr(h, "KEY", buf, -4, &sneed); }},
+        {"PRL_DescrGetAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrGetAttr(h, "KEY", buf, 0, &sneed); }},
+        {"PRL_DescrGetAttrLen", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrGetAttrLen(h, "KEY", nullptr); }},
+        {"PRL_DescrSetAttr", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DescrSetAttr(nullptr, "KEY", "v"); }},
+        {"PRL_DescrSetAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrSetAttr(h, nullptr, "v"); }},
+        {"PRL_DescrSetAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrSetAttr(h, "KEY", nullptr); }},
+        {"PRL_DescrSetAttr", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrSetAttr(h, "KEY", long_value.c_str()); }},
+        {"PRL_DescrCopy", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrCopy(nullptr, h); }},
+        {"PRL_DescrCopy", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_DescrCopy(&freed, nullptr); }},
+        {"PRL_DescrReset", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DescrReset(nullptr); }},
+        {"PRL_DescrFree", kNone, "S-0604-API-INV-HANDLE", [] { return PRL_DescrFree(nullptr), kNone; }},
+        {"PRL_DescrFree", kNone, "S-0604-API-INV-HANDLE", [&] { return PRL_DescrFree(&freed), kNone; }},
+        {"PRL_FreePrlStr", kNone, "", [] { return PRL_FreePrlStr(nullptr), kNone; }},
+        {"PRL_GoFirst", kNull, "S-0208-COMM-INVPARAM", [] { return ptr(PRL_GoFirst(nullptr)); }},
+        {"PRL_GoLast", kNull, "S-0208-COMM-INVPARAM", [] { return ptr(PRL_GoLast(nullptr)); }},
+        {"PRL_GoNext", kNull, "S-0208-COMM-INVPARAM", [] { return ptr(PRL_GoNext(nullptr)); }},
+        {"PRL_GoPrev", kNull, "S-0208-COMM-INVPARAM", [] { return ptr(PRL_GoPrev(nullptr)); }},
+        {"PRL_GoNum", kNull, "", [] { return ptr(PRL_GoNum(nullptr, 0)); }},
+        {"PRL_GoNum", kNull, "", [&] { return ptr(PRL_GoNum(q, -7)); }},
+        {"PRL_GoFirst", kNull, "S-0604-API-INV-HANDLE", [&] { return ptr(PRL_GoFirst(closed_copy)); }},
+        {"PRL_QueryGetCount", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_QueryGetCount(nullptr, &need); }},
+        {"PRL_QueryGetCount", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_QueryGetCount(q, nullptr); }},
+        {"PRL_QueryGetCount", 3, "S-0604-API-INV-HANDLE", [&] { return PRL_QueryGetCount(closed_copy, &need); }},
+        {"PRL_GetCurrRow", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_GetCurrRow(q, nullptr); }},
+        {"PRL_QueryAddRow", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_QueryAddRow(nullptr, h); }},
+        {"PRL_QueryAddRow", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_QueryAddRow(&no_result, nullptr); }},
+        {"PRL_QueryAddRow", 3, "S-0604-API-INV-HANDLE",
+         [&] {
+             ApiQueryHandle copy = closed_copy;
+             return PRL_QueryAddRow(&copy, h);
+         }},
+        {"PRL_QueryClose", kNone, "S-0208-COMM-INVPARAM", [] { return PRL_QueryClose(nullptr), kNone; }},
+        {"PRL_QueryClose", kNone, "S-0604-API-INV-HANDLE",
+         [&] {
+             ApiQueryHandle copy = closed_copy;
+             return PRL_QueryClose(&copy), kNone;
+         }},
+        {"DAPI_Modf_GetUDtypeID", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetUDtypeID(nullptr, "INTEGER1", "Open", sizeof buf, &sneed, buf); }},
+        {"PRL_ResolveUDtype", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_ResolveUDtype("PROJECT", "INTEGER1", nullptr, -1, nullptr, nullptr); }},
+        {"PRL_ValidateDate", 3, "S-0208-COMM-INVPARAM", [] { return PRL_ValidateDate(nullptr, 0); }},
+        {"PRL_PswdEncode", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_PswdEncode(nullptr, buf, sizeof buf, &need); }},
+        {"PRL_PswdEncode", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_PswdEncode(long_password.c_str(), buf, sizeof buf, &need); }},
+        {"PRL_PswdDecode", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_PswdDecode(nullptr, buf, sizeof buf, &need); }},
+        {"PRL_PswdDecode", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_PswdDecode(long_password.c_str(), buf, -1, &need); }},
+        {"PRL_Decode", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_Decode(nullptr, sizeof buf, &need, buf); }},
+        {"PRL_VerifyLogin", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_VerifyLogin("ann", long_password.c_str()); }},
+        {"PRL_VerifyLogin", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_VerifyLogin(long_user.c_str(), "x"); }},
+        {"PRL_SetDateFormat", 3, "S-0208-COMM-INVPARAM", [] { return PRL_SetDateFormat(nullptr); }},
+        {"PRL_GetCurrentUser", 1, "", [&] { return PRL_GetCurrentUser(buf, -3, nullptr); }},
+        {"PRL_GetDateFormat", 1, "", [] { return PRL_GetDateFormat(nullptr, 10, nullptr); }},
+        {"PRL_GetLastInsert", 1, "", [] { return PRL_GetLastInsert(nullptr); }},
+    };
+    for (const Case &c : cases) {
+        const int rc = c.call();
+        EXPECT_EQ(rc, c.rc) << c.name;
+        const std::string text = collected_text();
+        const std::vector<std::string> got = api_codes();
+        if (*c.code == '\0') {
+            EXPECT_EQ(got, std::vector<std::string>{}) << c.name;
+        } else {
+            EXPECT_EQ(got, std::vector<std::string>{c.code}) << c.name;
+        }
+        if (std::string(c.code) == "S-0208-COMM-INVPARAM") {
+            EXPECT_NE(text.find(c.name), std::string::npos) << c.name << ": " << text;
+        }
+        EXPECT_STREQ(buf, "untouched") << c.name;
+    }
+    EXPECT_EQ(h, descr_);
+    int32_t count = 0;
+    ASSERT_EQ(PRL_QueryGetCount(result_, &count), 1);
+    EXPECT_EQ(count, 1);
+    char key[8];
+    EXPECT_EQ(PRL_DescrGetAttr(descr_, "KEY", key, sizeof key, nullptr), 1);
+    EXPECT_STREQ(key, "K1");
+}
+
+TEST_F(ApiBadInput, WithoutASessionTheSessionExportsRefuse)
+{
+    char buf[16] = "untouched";
+    int32_t need = -1;
+    const std::string long_password(13, 'p');
+    struct Plain {
+        const char *name;
+        int rc;
+        std::vector<std::string> codes;
+        std::function<int()> call;
+    } cases[] = {
+        {"PRL_GetCurrentUser", 3, {"S-0012-API-NOT_CONNECTED"}, [&] { return PRL_GetCurrentUser(buf, 16, &need); }},
+        {"PRL_GetCurrentUserType", 3, {"S-0012-API-NOT_CONNECTED"}, [] { return int(PRL_GetCurrentUserType()); }},
+        {"PRL_ChangeProject", 3, {"S-0012-API-NOT_CONNECTED"}, [] { return PRL_ChangeProject("P1"); }},
+        {"PRL_Logout", 3, {"S-0013-API-NOT_LOGIN"}, [] { return PRL_Logout(); }},
+        {"PRL_CommitDB", 3, {"S-0012-API-NOT_CONNECTED"}, [] { return PRL_CommitDB(); }},
+        {"PRL_RollBackDB", 3, {"S-0012-API-NOT_CONNECTED"}, [] { return PRL_RollBackDB(); }},
+        {"PRL_SetDateFormat", 3, {"S-0012-API-NOT_CONNECTED"}, [] { return PRL_SetDateFormat("YY"); }},
+        {"PRL_GoFirst",
+         kNull,
+         {"S-0013-API-NOT_LOGIN"},
+         [] {
+             ApiQueryHandle any = reinterpret_cast<ApiQueryHandle>(&any);
+             return ptr(PRL_GoFirst(any));
+         }},
+        {"PRL_Disconnect", kNone, {}, [] { return PRL_Disconnect(), kNone; }},
+        {"PRL_Login",
+         3,
+         {"E-0100-API-USER_IS_OMITTED", "E-0101-API-PASSWORD_IS_OMITTED", "S-0012-API-NOT_CONNECTED"},
+         [] { return PRL_Login(nullptr, nullptr, nullptr); }},
+    };
+    for (const Plain &c : cases) {
+        EXPECT_EQ(c.call(), c.rc) << c.name;
+        EXPECT_EQ(api_codes(), c.codes) << c.name;
+        EXPECT_STREQ(buf, "untouched") << c.name;
+    }
+    // A password longer than its column is refused, never cut.
+    ASSERT_EQ(connect(), 1);
+    EXPECT_EQ(PRL_Login("VPDM_GATEWAY", (std::string(apitest::kGatewayPassword) + "xxxxx").c_str(), nullptr), 3);
+    EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0208-COMM-INVPARAM"});
+    EXPECT_EQ(PRL_IsLoggedIn(0), 0);
+}
+
+} // namespace

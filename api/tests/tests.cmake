@@ -1,0 +1,26 @@
+# Tests of the API library.
+#   *_test.cpp    unit: the library file itself (its exports, loading it)
+#   *_dbtest.cpp  sqlite and pg: the exports in process, and the example
+set(api_test_defs
+  VPDMAPI_LIBRARY="$<TARGET_FILE:vpdmapi>"
+  VPDMAPI_MAP="${VPDMAPI_MAP}"
+  VPDMAPI_HEADER="${CMAKE_CURRENT_SOURCE_DIR}/vpdmapi.h"
+  VPDMAPI_DEMO="$<TARGET_FILE:apidemo>")
+
+file(GLOB api_unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+if(api_unit)
+  vpdm_add_test_exe(api_unit_tests unit ${api_unit})
+  target_compile_definitions(api_unit_tests PRIVATE ${api_test_defs})
+  add_dependencies(api_unit_tests vpdmapi)
+endif()
+
+file(GLOB api_db CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_dbtest.cpp)
+if(api_db)
+  vpdm_add_test_exe(api_db_tests db ${api_db})
+  target_link_libraries(api_db_tests PRIVATE vpdmapi_objs)
+  if(TARGET vpdm_kit)
+    target_link_libraries(api_db_tests PRIVATE vpdm_kit)
+  endif()
+  target_compile_definitions(api_db_tests PRIVATE ${api_test_defs})
+  add_dependencies(api_db_tests vpdmapi apidemo)
+endif()

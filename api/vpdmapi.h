@@ -1,0 +1,209 @@
+/* vpdmapi.h - the C interface of the VPDM API library (libvpdmapi.so).
+ *
+ * Link with -lvpdmapi, or load the library with dlopen and bind the exports
+ * by name with dlsym: every export bears its plain C name. Some exports have
+ * names that other platforms decorate with the byte count of their
+ * arguments ("_S_AsgnStep@12"); an ELF name cannot carry that form ("@"
+ * marks a symbol version), so here they are exported under their plain
+ * names (S_AsgnStep, LPDM_Get_Setup_value, PRL_WF_SkipStep ...). x86-64
+ * Linux has one calling convention, so every export uses it.
+ *
+ * Results: exports return an int whose low 16 bits carry the code; read 16
+ * bits. 1 success; 3 an error already reported (read it from the message
+ * buffer); 5 not found (an absent attribute, no more rows); 0 a database
+ * error. PRL_ConnectDefault adds 10 (no saved connection), PRL_Connect 11
+ * (message catalogues not loaded) and 12 (already connected). Exports that
+ * hand out a descriptor or a handle return it (NULL on failure). A NULL
+ * pointer where one is needed is reported as S-0208-COMM-INVPARAM with the
+ * refusing export's name.
+ *
+ * Text outputs: an export that hands out a text takes a buffer, the buffer's
+ * length and an out-argument for the needed length. The needed length is
+ * the text's length plus 1; at most length - 1 characters and a NUL are
+ * copied; without a buffer only the needed length is stored.
+ *
+ * Messages: PRL_Connect opens a reporting level that collects every message
+ * and shows none; read them with PRL_MsgGetBuffer (lines of 80 bytes).
+ *
+ * Threads: the library holds no lock and all its state is process-wide (one
+ * connection, one log-in, one date template, one message buffer, one
+ * registry of results). Callers serialise every call, the getters included.
+ *
+ * Order of use: PRL_Connect (or PRL_ConnectDefault), PRL_Login, the other
+ * calls, PRL_Logout, PRL_Disconnect. A process may connect again after a
+ * disconnect.
+ */
+#ifndef VPDMAPI_H
+#define VPDMAPI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* An attribute descriptor: named values. Client descriptors are the
+ * caller's (free them with PRL_DescrFree); rows handed out by the walking
+ * exports belong to their result. */
+typedef struct ApiDescr *ApiDescrHandle;
+/* A result set: rows of one layout, walked with PRL_GoFirst ... and closed
+ * with PRL_QueryClose. */
+typedef struct ApiQuery *ApiQueryHandle;
+/* One line of the message buffer: 79 characters, NUL-padded to 80 bytes. */
+typedef char MessBufferLine[80];
+
+/* ---- Sessions ---------------------------------------------------------- */
+int PRL_InitPrlAPISession(void);
+int PRL_EndPrlAPISession(void);
+/* connect text: "user/password@database@server", "database@server" or
+ * "database"; the password may be left out ("user/@database") and comes
+ * from the engine's own settings then. The application text is not used. */
+int PRL_Connect(const char *connect_text, const char *application);
+int PRL_ConnectDefault(const char *application);
+int PRL_Set_DefaultConnection(const char *connect_text);
+/* "VPDM_GATEWAY" logs in as the workflow service user "WF_DEMON". A NULL
+ * project is the empty project. */
+int PRL_Login(const char *user, const char *password, const char *project);
+int PRL_VerifyLogin(const char *user, const char *password);
+int PRL_ChangeProject(const char *project);
+int PRL_Logout(void);
+void PRL_Disconnect(void);
+short PRL_IsConnected(short report);
+short PRL_IsLoggedIn(short report);
+int PRL_GetCurrentUser(char *buffer, int32_t length, int32_t *needed);
+int PRL_GetCurrentProject(char *buffer, int32_t length, int32_t *needed);
+int PRL_GetCurrentHost(char *buffer, int32_t length, int32_t *needed);
+int PRL_GetDataBaseName(char *buffer, int32_t length, int32_t *needed);
+short PRL_GetCurrentUserType(void);
+
+/* ---- Message buffer ---------------------------------------------------- */
+/* Without a connection these do nothing. Class texts are made of the
+ * letters S, E, W and I. */
+void PRL_MsgGetBuffer(char *buffer, int32_t size, short *entry_length, int32_t *total);
+void PRL_MsgGetBufferLength(short *entry_length, int32_t *total);
+void PRL_MsgDisplay(void);
+int PRL_MsgBeginReportingMode(const char *collected, const char *shown);
+void PRL_MsgEndReportingMode(void);
+/* Both outputs need room for 5 bytes. */
+void PRL_MsgGetReportingMode(char *collected, char *shown);
+int PRL_MsgSetReportingMode(const char *collected, const char *shown);
+void PRL_MsgSwitchToBuffering(void);
+void PRL_MsgSwitchToUnBuffering(void);
+void PRL_MsgClearIntBuffer(void);
+int PRL_MsgPutIntoBuffer(const char *text);
+void PRL_MsgPutDefined(const char *code, const char *a1, const char *a2, const char *a3, const char *a4,
+                       const char *a5);
+void PRL_MsgSetNotifyFlag(short flag);
+short PRL_MsgGetNotifyFlag(void);
+/* answer: 0 yes, 2 no, 3 cancel. Without a display the answer is cancel. */
+int PRL_MsgCommonQuestion(int32_t *answer);
+
+/* ---- Attribute descriptors -------------------------------------------- */
+void PRL_DescrInit(ApiDescrHandle *handle);
+int PRL_DescrAddAttr(ApiDescrHandle *handle, const char *name, const char *value);
+int PRL_DescrCreateByNullTerminatedArray(ApiDescrHandle *handle, const char *const *names);
+int PRL_DescrDelAttr(ApiDescrHandle *handle, const char *name);
+int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, char *buffer, short length, short *needed);
+int PRL_DescrGetAttrLen(ApiDescrHandle handle, const char *name, short *needed);
+int PRL_DescrSetAttr(ApiDescrHandle handle, const char *name, const char *value);
+int PRL_DescrCopy(ApiDescrHandle *target, ApiDescrHandle source);
+int PRL_DescrReset(ApiDescrHandle handle);
+void PRL_DescrFree(ApiDescrHandle *handle);
+void PRL_FreePrlStr(char **text);
+
+/* ---- Result sets ------------------------------------------------------- */
+/* The row handed out stays valid until the next walking call on the same
+ * result or its close; copy it with PRL_DescrCopy to keep it. */
+ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t row);
+ApiDescrHandle PRL_GoFirst(ApiQueryHandle handle);
+ApiDescrHandle PRL_GoLast(ApiQueryHandle handle);
+ApiDescrHandle PRL_GoNext(ApiQueryHandle handle);
+ApiDescrHandle PRL_GoPrev(ApiQueryHandle handle);
+int PRL_QueryGetCount(ApiQueryHandle handle, int32_t *count);
+int PRL_GetCurrRow(ApiQueryHandle handle, int32_t *row);
+int PRL_QueryAddRow(ApiQueryHandle *handle, ApiDescrHandle row);
+void PRL_QueryClose(ApiQueryHandle *handle);
+
+/* ---- Values and transactions ------------------------------------------ */
+int PRL_GetUDtypeID(const char *class_name, const char *attribute, const char *description, int32_t length,
+                    short *needed, char *buffer);
+int PRL_ResolveUDtype(const char *class_name, const char *attribute, const char *value_id, int32_t length,
+                      short *needed, char *buffer);
+int PRL_ValidateDate(const char *date, short report);
+/* The transport form of a password (as the bridges' interface files carry
+ * it), under the installation key. Both need a connection. */
+int PRL_PswdEncode(const char *plain, char *buffer, int32_t length, int32_t *needed);
+int PRL_PswdDecode(const char *stored, char *buffer, int32_t length, int32_t *needed);
+/* The hexadecimal scrambled form of a configuration text back into text. */
+int PRL_Decode(const char *hex, int32_t length, int32_t *needed, char *buffer);
+int PRL_CommitDB(void);
+int PRL_RollBackDB(void);
+short PRL_GetAuthReqFlag(void);
+/* Switching the checks off needs a logged-in user of type 7. */
+void PRL_SetAuthReqFlag(short flag);
+int PRL_GetLastInsert(ApiDescrHandle *handle);
+
+/* ---- Date template and product information ---------------------------- */
+int PRL_SetDateFormat(const char *templ);
+int PRL_SetDateFormatDefault(void);
+int PRL_SetDateFormatBySettings(void);
+int PRL_GetDateFormat(char *buffer, int32_t length, int32_t *needed);
+/* Constant texts: read them, do not free them. */
+const char *PRL_APIVersionGet(void);
+const char *PRL_APIBuildNoGet(void);
+const char *PRL_APIBuildDateGet(void);
+const char *PRL_HardwareNameGet(void);
+const char *PRL_OSNameGet(void);
+const char *PRL_ProductNameGet(void);
+const char *PRL_ProductVersionGet(void);
+const char *PRL_ProductBuildNoGet(void);
+const char *PRL_ProductBuildDateGet(void);
+const char *PRL_ProductCopyrightYearGet(void);
+const char *PRL_ProductCopyrightOwnerGet(void);
+const char *PRL_DBMSNameGet(void);
+const char *PRL_DBMSVersionGet(void);
+const char *PRL_DBMSDriverNameGet(void);
+
+/* ---- Display hooks ----------------------------------------------------- */
+/* Every message is shown through these eight variables. They are NULL when
+ * the library is loaded; PRL_Connect points the unset ones at the GUI set
+ * (with a display) or at the console set whose questions answer cancel
+ * (without one), and PRL_Disconnect sets them to NULL again. A host may
+ * point them at its own routines or at either set below. */
+#ifndef VPDMAPI_INTERNAL_BUILD
+extern int (*display_error_int)(const MessBufferLine *lines, int count);
+extern int (*display_err_string)(const char *text);
+extern int (*display_not_int)(const MessBufferLine *lines, int count);
+extern int (*display_qst_int)(const MessBufferLine *lines, int count);
+extern int (*display_qst_reply_int1)(void *parent, int *reply, const MessBufferLine *lines, int count);
+extern void (*get_focus_int)(void);
+extern int (*mess_proj)(const char *text);
+extern int (*mess_proj_pause)(const char *text);
+
+/* The console set. */
+int uif_display_error(const MessBufferLine *lines, int count);
+int uif_display_err_string(const char *text);
+int uif_display_not(const MessBufferLine *lines, int count);
+int uif_display_qst(const MessBufferLine *lines, int count);
+int uif_display_qst_reply(void *parent, int *reply, const MessBufferLine *lines, int count);
+void uif_get_focus(void);
+int uif_mess_proj(const char *text);
+int uif_mess_proj_pause(const char *text);
+
+/* The GUI set; each falls back to its console routine while no window kit
+ * is open. */
+int DCOM_Uif_DisplayError(const MessBufferLine *lines, int count);
+int DCOM_Uif_DisplayMessErrors(const char *text);
+int DCOM_Uif_DisplayNotification(const MessBufferLine *lines, int count);
+int DCOM_Uif_DisplayQstReply(void *parent, int *reply, const MessBufferLine *lines, int count);
+int DCOM_Uif_DisplayQuestion(const MessBufferLine *lines, int count);
+void DCOM_Uif_GetFocus(void);
+int DCOM_Uif_MessProj(const char *text);
+int DCOM_Uif_MessProjPause(const char *text);
+#endif /* VPDMAPI_INTERNAL_BUILD */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VPDMAPI_H */

@@ -1,0 +1,96 @@
+// db/prl_session.cpp - session flags and the password comparison of the
+// programs that open their session from outside the desktop client.
+#include "db/prl_session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/mess.h"
+#include "core/scramble.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/fsql_sqlda.h"
+#include "db/session.h"
+
+short prl_sess_connected(short report)
+{
+    const short on = settings_get()->db_connected ? 1 : 0;
+    if (!on && report == 1)
+        mess_report("S-0012-API-NOT_CONNECTED", PRL_SESSION_AREA);
+    return on;
+}
+
+short prl_sess_logged_in(short report)
+{
+    const short on = settings_get()->session_open ? 1 : 0;
+    if (!on && report == 1)
+        mess_report("S-0013-API-NOT_LOGIN", PRL_SESSION_AREA);
+    return on;
+}
+
+void prl_sess_set_logged_in(short on)
+{
+    settings_get()->session_open = on ? 1 : 0;
+}
+
+void prl_sess_wipe(std::string &text)
+{
+    volatile char *p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
+    text.clear();
+}
+
+short prl_sess_password_width()
+{
+    short type = 0, width = 0;
+    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type) || width <= 0)
+        return 0;
+    return width;
+}
+
+short prl_sess_stored_form(const char *user, const char *typed, std::string &stored)
+{
+    stored.clear();
+    const short width = prl_sess_password_width();
+    if (width <= 0)
+        return 3;
+    std::string padded = typed != nullptr ? typed : "";
+    if (padded.size() > static_cast<std::size_t>(width)) {
+        prl_sess_wipe(padded);
+        return 5;
+    }
+    for (unsigned char c : padded)
+        if (c < 32 || c > 126) {
+            prl_sess_wipe(padded);
+            return 5;
+        }
+    padded.resize(static_cast<std::size_t>(width), ' ');
+    const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
+    char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
+    prl_sess_wipe(padded);
+    if (enc == nullptr)
+        return 3;
+    const std::size_t n = std::strlen(enc);
+    stored.assign(enc, n);
+    std::memset(enc, 0, n);
+    std::free(enc);
+    while (!stored.empty() && stored.back() == ' ')
+        stored.pop_back();
+    return 1;
+}
+
+short prl_sess_password_matches(const char *user, const char *typed)
+{
+    const char *saved = GetCurrentPassword();
+    std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
+    if (saved_form.empty())
+        return 3;
+    std::string typed_form;
+    const short rc = prl_sess_stored_form(user, typed, typed_form);
+    const bool equal = rc == 1 && typed_form == saved_form;
+    prl_sess_wipe(typed_form);
+    prl_sess_wipe(saved_form);
+    return equal ? 1 : 3;
+}
