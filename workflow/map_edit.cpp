@@ -407,8 +407,8 @@ short insert_new_step(const char *route, const char *eo, Array *lines, const cha
                       const char *step)
 {
     const std::string pd = wf::trim(pd_in), nd = wf::trim(nd_in);
-    if (!wf::has_line(lines, pd) || !wf::has_line(lines, nd))
-        return static_cast<short>(mess_report("W-0506-WRKF-CANNOT_GET_DB_MAP", "Graph"));
+    if (!wf::has_line(lines, pd) || !wf::has_line(lines, nd) || prev_of(lines, nd) != pd || pd == nd)
+        return static_cast<short>(mess_report("W-0534-WRKF-NO_SUCH_LINE", "Graph", 2, pd.c_str(), nd.c_str()));
     short rc = 1;
     const std::string i = new_id(eo, kInstr, &rc);
     if (rc != 1)

@@ -53,7 +53,8 @@ short UpdateThread(const char *route, const char *eo, Array *lines, const char *
 short update_thread_start_at(const char *route, const char *eo, Array *lines, const char *old_thread,
                              const char *new_thread, const char *start);
 
-// A new step (type 0) named step on the line pd → nd.
+// A new step (type 0) named step on the line pd → nd (nd's PREV must be pd:
+// else W-0534-WRKF-NO_SUCH_LINE).
 short insert_new_step(const char *route, const char *eo, Array *lines, const char *pd, const char *nd,
                       const char *step);
 // A fork on the line pd → nd starting a new thread of the user's step, an end

@@ -216,8 +216,10 @@ short get_flowchart_map_from_database(const char *route, const char *eo, Array *
     }
     const char *table = wf_tables(eo).line;
     std::vector<wf::Bind> binds;
-    std::string text = std::string("SELECT DISTINCT A.STEP_ID, B.STEP_ID FROM ") + table + " A, " + table +
-        " B WHERE " + route_where(table, route, eo, binds, "A") + " AND " + route_where(table, route, eo, binds, "B") +
+    const std::string where_a = route_where(table, route, eo, binds, "A");
+    const std::string where_b = route_where(table, route, eo, binds, "B");
+    const std::string text = std::string("SELECT DISTINCT A.STEP_ID, B.STEP_ID FROM ") + table + " A, " + table +
+        " B WHERE " + where_a + " AND " + where_b +
         " AND A.LINE_TYPE=0 AND B.LINE_TYPE=0 AND (A.INSTR_ID=B.PREV_INSTR_ID OR "
         "A.NEXT_INSTR_ID=B.INSTR_ID) AND A.STEP_ID<>B.STEP_ID";
     ArrayOwner rows;
@@ -235,8 +237,9 @@ short Delete_not_shown(const char *eo, const char *route, Array *map)
 {
     const char *table = wf_tables(eo).tool;
     std::vector<wf::Bind> binds;
-    std::string text = std::string("SELECT DISTINCT STEP_ID FROM ") + table + " WHERE " +
-        route_where(table, route, eo, binds) + " AND TOOL_KEY=&" + std::to_string(binds.size() + 1);
+    std::string text =
+        std::string("SELECT DISTINCT STEP_ID FROM ") + table + " WHERE " + route_where(table, route, eo, binds);
+    text += " AND TOOL_KEY=&" + std::to_string(binds.size() + 1);
     binds.emplace_back(table, "TOOL_KEY", std::string(WF_TOOL_EVENT));
     ArrayOwner events;
     short rc = wf::select(text, binds, events);
@@ -372,8 +375,8 @@ short Get_current_steps_from_database(const char *route, const char *eo, Array *
     short found = 5;
     for (int16_t pstate : {int16_t{1}, int16_t{0}}) {
         std::vector<wf::Bind> binds;
-        std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + route_where("EO_RT_CUR_STP", route, eo, binds) +
-            " AND PSTATE=&" + std::to_string(binds.size() + 1);
+        std::string text = "SELECT STEP_ID FROM EO_RT_CUR_STP WHERE " + route_where("EO_RT_CUR_STP", route, eo, binds);
+        text += " AND PSTATE=&" + std::to_string(binds.size() + 1);
         binds.emplace_back("EO_RT_CUR_STP", "PSTATE", pstate);
         ArrayOwner rows;
         short rc = wf::select(text, binds, rows);

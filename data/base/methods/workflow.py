@@ -9,12 +9,12 @@ texts and the order's mask is moved ahead of the template's."""
 
 # (mask id, class, key, primary, key length, pattern, alphabet rule, current key)
 MASKS = [
-    ("RL_INSTR", "ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", " "),
-    ("RL_THREAD", "ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", " "),
-    ("RL_STEP", "ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", " "),
-    ("ERL_INSTR", "EO_ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", " "),
-    ("ERL_THREAD", "EO_ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", " "),
-    ("ERL_STEP", "EO_ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", " "),
+    ("RL_INSTR", "ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", "000000"),
+    ("RL_THREAD", "ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", "T000000000"),
+    ("RL_STEP", "ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", "S000000000"),
+    ("ERL_INSTR", "EO_ROUTE_LINE", "INSTR_ID", 1, 6, "??????", "0..9", "000000"),
+    ("ERL_THREAD", "EO_ROUTE_LINE", "THREAD_ID", 1, 10, "T?????????", "0..9", "T000000000"),
+    ("ERL_STEP", "EO_ROUTE_LINE", "STEP_ID", 1, 15, "S?????????", "0..9", "S000000000"),
 ]
 
 DICTIONARY = [
