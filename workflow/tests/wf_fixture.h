@@ -1,6 +1,6 @@
 // wf_fixture.h - a scratch database with the route, EO, user and group
 // classes of the base data, the key masks of the line tables and the step
-// display names, the session's user "ann" (type 3) in project P1, and a
+// display names, the user-defined types, the session's user "ann" (type 3) in project P1, and a
 // template route "R1" with its header row.
 //
 // Helpers: a map's lines list read back (lines()), its text form sorted
@@ -69,6 +69,8 @@ protected:
                 r["DB_ZZ_ID"] = "1";
                 rows.push_back(testrows::insert_row("ZZ_MASK", {r.begin(), r.end()}));
             }
+        for (auto &r : read_dat("zz_udcdtype.dat"))
+            rows.push_back(testrows::insert_row("ZZ_UDCDTYPE", {r.begin(), r.end()}));
         for (auto &r : read_dat("zz_dictionary.dat"))
             if (r["DICT_ENTRY"].rfind("Gen", 0) == 0)
                 rows.push_back(testrows::insert_row("ZZ_DICTIONARY", {r.begin(), r.end()}));
