@@ -12,6 +12,10 @@
 #include "core/types.h"
 #include "db/fsql_sqlda.h"
 #include "db/keygen.h"
+#include "db/objdesc.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/frmrec.h"
 #include "db/session.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_auth.h"
@@ -378,6 +382,58 @@ short get_step_class_from_step_type(short type, short, short eo_flag, const char
         break;
     default:
         break;
+    }
+    return 1;
+}
+
+short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second)
+{
+    if (ctx == nullptr)
+        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams"));
+    FrmObject *list = ctx->target;
+    {
+        MethOptHandle handle = nullptr;
+        MDscEl el{};
+        std::string id;
+        if (DCOM_Gen_GetParameter("STEP_PARAMS", ctx->options, ctx->cld, 2, &handle, &el) == 1 && el.value != nullptr)
+            id = wf::trim(std::string(static_cast<const char *>(el.value),
+                                      strnlen(static_cast<const char *>(el.value), static_cast<size_t>(el.length)))
+                              .c_str());
+        DCOM_Gen_ParamHandlFree(&handle);
+        if (!id.empty() && ctx->frame != nullptr) {
+            FrmObject *named = FRM_GetObjByID(id.c_str(), ctx->frame);
+            if (named != nullptr)
+                list = named;
+        }
+    }
+    if (list == nullptr)
+        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, "AssignToolParams"));
+    Array *rows = frm_array_of(list);
+    if (rows == nullptr)
+        return 1;
+    const std::string cls = wf::trim(list->base_class);
+    short skip_field = -1;
+    MDscFindValue(rows->descr, "ZZ_UPDATE_ROW", &skip_field);
+    for (int32_t r = 0; r < rows->row_count; ++r) {
+        if (skip_field >= 0 && wf::cell_number(rows, r, skip_field) == 3)
+            continue;
+        MDscOwner rec, row;
+        void *block = nullptr;
+        short rc = MDscCreateDBObj(rec.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str());
+        if (rc == 1) {
+            MDscSetEmptyAll(rec.d);
+            rc = static_cast<short>(ArrayCopyFromRow(rows, r, row.out(), 0, 1));
+        }
+        if (rc == 1)
+            rc = MDscCopyValues(rec.d, row.d, 0);
+        if (rc == 1 && tool_row != nullptr)
+            rc = MDscCopyValues(rec.d, tool_row, 0);
+        if (rc == 1 && second != nullptr)
+            rc = MDscCopyValues(rec.d, second, 0);
+        if (rc == 1)
+            rc = wf::insert_record(cls.c_str(), rec.d, 1);
+        if (rc != 1)
+            return rc;
     }
     return 1;
 }

@@ -70,3 +70,11 @@ short match_type(const char *word, short type);
 // The per-type table of the type (EO form when eo_flag is not 0) into
 // *table; other types leave *table unchanged. Always 1.
 short get_step_class_from_step_type(short type, short unused, short eo_flag, const char **table);
+
+// The parameter list of a tool step, as the step's settings frame holds it,
+// becomes rows of its class (RT_TOOL_PRM or EO_RT_TOOL_PRM): the list is the
+// frame object named by option STEP_PARAMS (option text, then PARAM), else
+// the method's target; each row (rows marked deleted passed over) carries its
+// values by name, then those of tool_row (the step's key and tool), then
+// those of second (may be null). A frame object without rows inserts nothing.
+short AssignToolParams(MethCtx *ctx, const MDscEl *tool_row, const MDscEl *second);

@@ -23,7 +23,9 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/objects/tests/base_rows.h"
 #include "meta/objects/tests/seeded_db.h"
+#include "testsupport/descr_builder.h"
 #include "testsupport/table_rows.h"
+#include "workflow/instance.h"
 #include "workflow/lines.h"
 #include "workflow/map_read.h"
 #include "workflow/map_status.h"
@@ -126,6 +128,19 @@ protected:
         EXPECT_EQ(get_flowchart_map_from_array(list, &m), 1);
         ArrayOwner map(m);
         return text_of_map(map.a);
+    }
+
+    // An EO's copy of a template map, committed.
+    void make(const char *eo, const char *route = "R1")
+    {
+        TestDescr tables({{"EO_ROUTE", "ROUTE"},
+                          {"EO_ROUTE_LINE", "ROUTE_LINE"},
+                          {"EO_ROUTE_STEP", "ROUTE_STEP"},
+                          {"EO_RT_USR_STP", "RT_USR_STP"},
+                          {"EO_RT_TOOL_STP", "RT_TOOL_STP"}});
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(DCOM_WRKF_Make_Instance(eo, route, nullptr, nullptr, "P1", tables.d, nullptr, 0), 1);
+        commit();
     }
 
     // A template map with its new-map lines, committed.
