@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "core/mess.h"
 #include "core/types.h"
 #include "workflow/lines.h"
 #include "workflow/map_edit.h"
@@ -168,6 +169,19 @@ TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
         EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, j.first.c_str(), j.second.c_str(), 0), j.rc);
         EXPECT_EQ(codes(), j.code ? std::vector<std::string>{j.code} : std::vector<std::string>{}) << j.second;
     }
+    // Asked, the user's answer decides; the question names the step before
+    // the joining end and the target.
+    static std::string asked;
+    display_qst_int = [](const MessLine *lines, int count) {
+        asked.clear();
+        for (int i = 0; i < count; ++i)
+            asked += lines[i];
+        return 3;
+    };
+    EXPECT_EQ(DCOM_WRKF_check_join("R1", nullptr, l.a, e.c_str(), at("C").c_str(), 1), 3);
+    display_qst_int = nullptr;
+    EXPECT_NE(asked.find("Join the thread after N into C?"), std::string::npos) << asked;
+
     FSQL_SetTransState(TRANS_CHANGES);
     ASSERT_EQ(insert_join("R1", nullptr, l.a, at("C").c_str(), e.c_str()), 1);
     commit();
