@@ -194,6 +194,11 @@ TEST_F(InstanceDb, ExceptionEoAndTheStepThatRejected)
                                     "FROM EO WHERE EO_ID='EX1'"),
               std::vector<std::string>{"REJECT|1|0|EO1|ann|ann|P1"});
     EXPECT_EQ(testrows::select_rows("SELECT EXCEPTION FROM EO WHERE EO_ID='EO1'"), std::vector<std::string>{"0"});
+    TestDescr exception_eo({{"EO_ID", "EX1"}}, {}, 30);
+    MDscEl *rej = nullptr;
+    ASSERT_EQ(DCOM_GRPH_get_rej_eo(exception_eo.d, &rej), 1);
+    MDscOwner hold_rej(rej);
+    EXPECT_EQ(text_of(rej, "EXCEPTION_EO"), "EO1");
     // The same id again: refused, the rejected EO unchanged.
     exec("UPDATE EO SET EXCEPTION=1 WHERE EO_ID='EO1'");
     FSQL_SetTransState(TRANS_CHANGES);
@@ -215,6 +220,31 @@ TEST_F(InstanceDb, ExceptionEoAndTheStepThatRejected)
     MDscOwner hold_fill(fill);
     ASSERT_EQ(DCOM_WRKF_default_reject_to(rejected.d, fill), 1);
     EXPECT_EQ(text_of(fill, "REJECT_TO"), "bob");
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+}
+
+TEST_F(InstanceDb, AStepRowReplacedKeepsWhatIsNotGiven)
+{
+    ASSERT_EQ(make("EO1"), 1);
+    TestDescr ident({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}, {}, 30);
+    TestDescr values({{"USER_NAME", "bob"}}, {}, 20);
+    MDscOwner work; // the table's record
+    ASSERT_EQ(wf::record("EO_RT_USR_STP",
+                         {{"EO_ID", ""},
+                          {"ROUTE_ID", ""},
+                          {"STEP_ID", ""},
+                          {"USER_NAME", ""},
+                          {"GROUP_NAME", ""},
+                          {"GRP_ACTIVITY_FLAG", 0}},
+                         work),
+              1);
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(DCOM_WRKF_set_step_sametype("EO_RT_USR_STP", ident.d, work.d, values.d), 1);
+    commit();
+    EXPECT_EQ(
+        testrows::select_rows(
+            "SELECT USER_NAME, GROUP_NAME, GRP_ACTIVITY_FLAG FROM EO_RT_USR_STP WHERE EO_ID='EO1' AND STEP_ID='A'"),
+        std::vector<std::string>{"bob|G1|-1"});
     EXPECT_EQ(codes(), std::vector<std::string>{});
 }
 
