@@ -127,6 +127,15 @@ TEST_F(InstanceDb, ALineAddedToTheCopyNeverReusesATemplateInstruction)
         EXPECT_NE(r, mine);
     expect_consistent(e.a, "R1", "EO1");
     EXPECT_EQ(map_text("R1", "EO1"), "A>B B>X X>step_END step_BEGIN>A");
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(delete_step_from_database("R1", "EO1", mine.c_str(), e.a), 1);
+    commit();
+    expect_consistent(e.a, "R1", "EO1");
+    EXPECT_EQ(testrows::select_rows("SELECT STEP_ID FROM EO_ROUTE_STEP WHERE EO_ID='EO1' AND STEP_ID='X'"),
+              std::vector<std::string>{});
+    FSQL_SetTransState(TRANS_CHANGES);
+    ASSERT_EQ(insert_new_step("R1", "EO1", e.a, wf::instr_where(e.a, wf::kStep, "B").c_str(), "iEND", "X"), 1);
+    commit();
     EXPECT_EQ(testrows::select_rows("SELECT STEP_ID FROM ROUTE_STEP WHERE ROUTE_ID='R1' AND STEP_ID='X'"),
               std::vector<std::string>{}); // the template is untouched
 
@@ -292,6 +301,28 @@ TEST_F(InstanceDb, MayTheStepBeActedOn)
         EXPECT_EQ(allowed, c.allowed) << c.name;
     }
     settings_get()->step_editing = 0;
+    // The EO's current steps: packets held at their step before free ones.
+    exec(testrows::insert_row("EO_RT_CUR_STP",
+                              {{"ZZ_ID", "701"},
+                               {"DB_ZZ_ID", "1"},
+                               {"EO_ID", "EO1"},
+                               {"ROUTE_ID", "R1"},
+                               {"STEP_ID", "B"},
+                               {"THREAD_ID", "T1"},
+                               {"PSTATE", "0"}}));
+    exec(testrows::insert_row("EO_RT_CUR_STP",
+                              {{"ZZ_ID", "702"},
+                               {"DB_ZZ_ID", "1"},
+                               {"EO_ID", "EO1"},
+                               {"ROUTE_ID", "R1"},
+                               {"STEP_ID", "A"},
+                               {"THREAD_ID", "T2"},
+                               {"PSTATE", "1"}}));
+    Array *current = nullptr;
+    ASSERT_EQ(Get_current_steps_from_database("R1", "EO1", &current), 1);
+    ArrayOwner hc(current);
+    ASSERT_EQ(current->row_count, 2);
+    EXPECT_EQ(wf::cell(current, 0, 0) + "," + wf::cell(current, 1, 0), "A,B");
     char *author = nullptr;
     short flag = 0;
     EXPECT_EQ(GUI_Graph_ChkEoReject("R1", "EO1", nullptr, &author, &flag), 1);
