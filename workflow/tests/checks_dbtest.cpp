@@ -7,6 +7,7 @@
 
 #include "core/mess.h"
 #include "core/types.h"
+#include "meta/methods/meth_auth.h"
 #include "workflow/lines.h"
 #include "workflow/map_edit.h"
 #include "workflow/map_read.h"
@@ -141,6 +142,33 @@ TEST_F(ChecksDb, EditsOfUnknownLinesChangeNothing)
                                         "W-0506-WRKF-CANNOT_GET_DB_MAP", "W-0506-WRKF-CANNOT_GET_DB_MAP"}));
     EXPECT_EQ(text_of_lines(l.a), before);
     expect_consistent(l.a, "R1");
+}
+
+TEST_F(ChecksDb, DeletingNeedsTheDeleteRightOnTheLine)
+{
+    make_map("R1");
+    {
+        ArrayOwner l(lines("R1"));
+        FSQL_SetTransState(TRANS_CHANGES);
+        ASSERT_EQ(insert_new_step("R1", nullptr, l.a, "iBEGIN", "iEND", "A"), 1);
+        commit();
+    }
+    // Lines of instructions of six characters may not be deleted.
+    exec("INSERT INTO ZZ_ACTION_AUTH VALUES (3, 'ROUTE_LINE', ' ', 'GetLength(ROUTE_LINE.INSTR_ID) < 3')");
+    METH_AUTH_FreeAll();
+    codes();
+    ArrayOwner l(lines("R1"));
+    const std::string before = text_of_lines(l.a);
+    ASSERT_EQ(Chk_Auth_Req(), 1);
+    FSQL_SetTransState(TRANS_CHANGES);
+    EXPECT_EQ(delete_step_from_database("R1", nullptr, wf::instr_where(l.a, wf::kStep, "A").c_str(), l.a), 3);
+    trans_rollback();
+    EXPECT_EQ(Chk_Auth_Req(), 1); // the caller's setting is back
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0033-AUTH-NOAUTH"});
+    EXPECT_EQ(text_of_lines(l.a), before);
+    expect_consistent(l.a, "R1");
+    exec("DELETE FROM ZZ_ACTION_AUTH");
+    METH_AUTH_FreeAll();
 }
 
 TEST_F(ChecksDb, JoinAndDeleteChecksGiveOneMessageEach)
