@@ -275,9 +275,11 @@ short get_flowchart_map_from_array(Array *lines, Array **map)
     if (wf::new_map_list(nullptr, &out.a) != 1)
         return cannot_read();
     using namespace wf;
+    short fi = -1;
+    MDscFindValue(lines->descr, kInstr, &fi);
     const std::string begin = [&] {
         for (int32_t r = 0; r < lines->row_count; ++r) {
-            const std::string i = cell(lines, r, 1);
+            const std::string i = cell(lines, r, fi);
             if (prev_of(lines, i) == i)
                 return step_of(lines, i);
         }
@@ -298,7 +300,7 @@ short get_flowchart_map_from_array(Array *lines, Array **map)
             // the second way out: a line naming i as PREV that is neither i itself nor the first
             std::string other;
             for (int32_t r = 0; r < lines->row_count; ++r) {
-                const std::string ri = cell(lines, r, 1);
+                const std::string ri = cell(lines, r, fi);
                 if (ri != i && ri != first && prev_of(lines, ri) == i) {
                     other = ri;
                     break;
