@@ -162,9 +162,14 @@ TEST_F(InstanceDb, CopyFromAnotherEoResolvesTheGroupLeaderAndResetsResponses)
                       {"EO_ROUTE_STEP", ""},
                       {"EO_RT_USR_STP", ""},
                       {"EO_RT_TOOL_STP", ""}});
+    exec(testrows::insert_row("EO_EO", {{"ZZ_ID", "650"}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EOX"}, {"EO_ID1", "EO1"}}));
+    TestDescr links({{"EO_EO", ""}});
     FSQL_SetTransState(TRANS_CHANGES);
-    ASSERT_EQ(DCOM_WRKF_Make_Instance("EO2", "R1", "EO1", "R1", "P1", tables.d, nullptr, 1), 1);
+    ASSERT_EQ(DCOM_WRKF_Make_Instance("EO2", "R1", "EO1", "R1", "P1", tables.d, links.d, 1), 1);
     commit();
+    // the link rows pointing to the old EO are duplicated to point to the new one
+    EXPECT_EQ(sorted(testrows::select_rows("SELECT EO_ID, EO_ID1 FROM EO_EO")),
+              (std::vector<std::string>{"EOX|EO1", "EOX|EO2"}));
     EXPECT_EQ(testrows::select_rows("SELECT USER_NAME, GRP_ACTIVITY_FLAG FROM EO_RT_USR_STP WHERE EO_ID='EO2'"),
               std::vector<std::string>{"bob|1"});
     EXPECT_EQ(testrows::select_rows("SELECT RESPONSE FROM EO_ROUTE_STEP WHERE EO_ID='EO2' AND STEP_ID='A'"),

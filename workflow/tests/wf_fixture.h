@@ -52,7 +52,7 @@ inline const std::set<std::string> &route_classes()
                                             "EO_DOC",         "USERS",
                                             "GROUPS",         "USER_GROUP",
                                             "USER_PROJECT",   "ROUTE_LABEL",
-                                            "EO_ROUTE_LABEL"};
+                                            "EO_ROUTE_LABEL", "EO_EO"};
     return c;
 }
 
