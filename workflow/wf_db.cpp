@@ -1,0 +1,255 @@
+// workflow/wf_db.cpp - descriptors, writes and bound selects of the route tables.
+#include "workflow/wf_db.h"
+
+#include <cstring>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/sqllists.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+#include "meta/methods/meth_auth.h"
+#include "workflow/route.h"
+
+namespace {
+
+const WfTables kTemplate{"ROUTE",       "ROUTE_LINE",  "ROUTE_STEP",  "RT_USR_STP",     "RT_SYS_STP",
+                         "RT_TRNS_STP", "RT_TOOL_STP", "RT_TOOL_PRM", "ROUTE_STEP_DOC", "ROUTE_STP_ITEM"};
+const WfTables kEo{"EO_ROUTE",       "EO_ROUTE_LINE",  "EO_ROUTE_STEP",  "EO_RT_USR_STP", "EO_RT_SYST_STP",
+                   "EO_RT_TRNS_STP", "EO_RT_TOOL_STP", "EO_RT_TOOL_PRM", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"};
+
+} // namespace
+
+bool wf_is_eo(const char *eo)
+{
+    if (eo == nullptr)
+        return false;
+    for (const char *p = eo; *p != '\0'; ++p)
+        if (*p != ' ')
+            return true;
+    return false;
+}
+
+const WfTables &wf_tables(const char *eo)
+{
+    return wf_is_eo(eo) ? kEo : kTemplate;
+}
+
+namespace wf {
+
+std::string trim(const char *s)
+{
+    std::string out = s != nullptr ? s : "";
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\0'))
+        out.pop_back();
+    return out;
+}
+
+std::string eo_text(const char *eo)
+{
+    return wf_is_eo(eo) ? trim(eo) : std::string();
+}
+
+Fields route_key(const char *route, const char *eo, const Fields &more)
+{
+    Fields key;
+    if (wf_is_eo(eo))
+        key.emplace_back("EO_ID", trim(eo));
+    key.emplace_back("ROUTE_ID", trim(route));
+    key.insert(key.end(), more.begin(), more.end());
+    return key;
+}
+
+short record(const char *cls, const Fields &fields, MDscOwner &out)
+{
+    out.reset();
+    std::vector<const char *> names;
+    for (const Field &f : fields)
+        names.push_back(f.name);
+    void *block = nullptr;
+    short rc = MDscCreateDBObj_Part(out.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, cls,
+                                    static_cast<short>(names.size()), names.data());
+    if (rc != 1)
+        return rc;
+    MDscSetEmptyAll(out.d);
+    for (const Field &f : fields) {
+        if (f.is_text)
+            rc = MDscSetValueType(out.d, f.name, KDT_STR_TYPE, 0, f.text.c_str());
+        else
+            rc = MDscSetValueType(out.d, f.name, KDT_LONG_TYPE, 0, &f.number);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short insert_record(const char *cls, MDscEl *rec, short report_duplicates)
+{
+    AuthChecksOff off;
+    return ETRN_InsertObj(cls, rec, 0, TRANS_END_NO_ROLLBACK, report_duplicates, 0, 0);
+}
+
+short insert(const char *cls, const Fields &fields, short report_duplicates)
+{
+    MDscOwner rec;
+    short rc = record(cls, fields, rec);
+    return rc == 1 ? insert_record(cls, rec.d, report_duplicates) : rc;
+}
+
+short update(const char *cls, const Fields &key, const Fields &values)
+{
+    MDscOwner k, v;
+    short rc = record(cls, key, k);
+    if (rc == 1)
+        rc = record(cls, values, v);
+    if (rc != 1)
+        return rc;
+    AuthChecksOff off;
+    return ETRN_UpdateObj(cls, 1, k.d, v.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
+}
+
+short remove(const char *cls, const Fields &key)
+{
+    MDscOwner k;
+    short rc = record(cls, key, k);
+    return rc == 1 ? remove_where(cls, k.d) : rc;
+}
+
+short remove_where(const char *cls, const MDscEl *key)
+{
+    if (MDscCount(key) == 0)
+        return static_cast<short>(mess_report("S-0208-COMM-INVPARAM", "Graph", 1, cls));
+    AuthChecksOff off;
+    short rc = ETRN_DeleteGroup(cls, 1, key, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 0);
+    return rc == 5 ? 1 : rc;
+}
+
+short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out)
+{
+    if (out.a != nullptr) {
+        ArrayMDscToBase(out.a);
+        ArrayFree(out.a, 1);
+        out.a = nullptr;
+    }
+    // Text values get room for any width of their column.
+    std::vector<std::vector<char>> texts;
+    std::vector<int16_t> numbers(binds.size());
+    std::vector<QueryDescrEl> q(binds.size() + 1, QueryDescrEl{});
+    texts.reserve(binds.size());
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+        std::snprintf(q[i].table, sizeof q[i].table, "%s", binds[i].table);
+        std::snprintf(q[i].column, sizeof q[i].column, "%s", binds[i].column);
+        if (binds[i].is_text) {
+            texts.emplace_back(binds[i].text.begin(), binds[i].text.end());
+            texts.back().resize(binds[i].text.size() + 256, '\0');
+            q[i].value = texts.back().data();
+        } else {
+            numbers[i] = binds[i].number;
+            q[i].value = &numbers[i];
+        }
+    }
+    short rc = ArraySelect(text.c_str(), binds.empty() ? nullptr : q.data(), 2, &out.a, 0, 25, 0, nullptr, 0);
+    if (rc != 1 && rc != 5) {
+        if (out.a != nullptr) {
+            ArrayMDscToBase(out.a);
+            ArrayFree(out.a, 1);
+            out.a = nullptr;
+        }
+        return rc;
+    }
+    return out.a != nullptr ? rc : 3;
+}
+
+short read_rows(const char *cls, const Fields &key, ArrayOwner &out)
+{
+    MDscOwner where;
+    short rc = record(cls, key, where);
+    return rc == 1 ? read_rows_where(cls, where.d, out) : rc;
+}
+
+short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out)
+{
+    if (out.a != nullptr) {
+        ArrayMDscToBase(out.a);
+        ArrayFree(out.a, 1);
+        out.a = nullptr;
+    }
+    MDscOwner where, layout;
+    void *block = nullptr;
+    short rc = MDscCreateMDsc(where.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, key);
+    if (rc == 1)
+        rc = MDscCopyValues(where.d, key, 0);
+    if (rc == 1)
+        rc = MDscCreateDBObj(layout.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &block, 1, cls);
+    if (rc != 1)
+        return rc;
+    rc = ETRN_SelectFromClass(cls, where.d, layout.d, OPEN_FLEXIBLE, &out.a, nullptr, 0, 25, 0, nullptr, 0, nullptr,
+                              TRANS_END_NO_ROLLBACK);
+    if (rc == 1 && (out.a == nullptr || out.a->row_count == 0))
+        rc = 5;
+    if (rc != 1 && out.a != nullptr) {
+        ArrayMDscToBase(out.a);
+        ArrayFree(out.a, 1);
+        out.a = nullptr;
+    }
+    return rc;
+}
+
+short read_first(const char *cls, const Fields &key, MDscOwner &out)
+{
+    out.reset();
+    ArrayOwner rows;
+    short rc = read_rows(cls, key, rows);
+    if (rc != 1)
+        return rc;
+    return static_cast<short>(ArrayCopyFromRow(rows.a, 0, out.out(), 0, 1));
+}
+
+std::string cell(Array *a, int32_t row, short field)
+{
+    const void *v = ArrayGetValue(a, row, field);
+    return v != nullptr ? trim(static_cast<const char *>(v)) : std::string();
+}
+
+int32_t cell_number(Array *a, int32_t row, short field)
+{
+    const void *v = ArrayGetValue(a, row, field);
+    if (v == nullptr)
+        return 0;
+    switch (a->descr[field].type) {
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE: {
+        int16_t s;
+        std::memcpy(&s, v, sizeof s);
+        return s;
+    }
+    case KDT_DOUBLE_TYPE: {
+        double d;
+        std::memcpy(&d, v, sizeof d);
+        return static_cast<int32_t>(d);
+    }
+    default: {
+        int32_t l;
+        std::memcpy(&l, v, sizeof l);
+        return l;
+    }
+    }
+}
+
+std::string value_text(const MDscEl *d, const char *name)
+{
+    short idx = -1;
+    const void *v = MDscFindValue(d, name, &idx);
+    if (idx < 0 || v == nullptr || !type_is_text(d[idx].type))
+        return std::string();
+    return trim(static_cast<const char *>(v));
+}
+
+} // namespace wf

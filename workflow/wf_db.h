@@ -1,0 +1,82 @@
+// workflow/wf_db.h - how workflow/ reaches the route tables: descriptors of
+// named values typed by the class, writes through the object store inside the
+// caller's transaction, and selects whose values are always bound.
+//
+// Writes use the end mode that leaves a success pending and a failure open
+// (the caller rolls back), and run with the object authorisation checks off
+// unless a caller has checked the right itself first.
+//
+// Results: 1, 5 (nothing matched, where said), 3 reported, other codes of the
+// object store passed up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc_owner.h"
+
+namespace wf {
+
+// Text without trailing blanks ("" for null).
+std::string trim(const char *s);
+// The EO id trimmed, "" when absent.
+std::string eo_text(const char *eo);
+
+// One named value: a text or a whole number.
+struct Field {
+    const char *name;
+    std::string text;
+    int32_t number = 0;
+    bool is_text = true;
+    Field(const char *n, const std::string &t) : name(n), text(t) {}
+    Field(const char *n, const char *t) : name(n), text(t != nullptr ? t : "") {}
+    Field(const char *n, int32_t v) : name(n), number(v), is_text(false) {}
+};
+using Fields = std::vector<Field>;
+
+// EO_ID (EO form only) and ROUTE_ID, then more.
+Fields route_key(const char *route, const char *eo, const Fields &more = {});
+// A descriptor of the named attributes of cls, typed as the class has them.
+short record(const char *cls, const Fields &fields, MDscOwner &out);
+
+// ETRN_InsertObj; report 0 keeps a duplicate (4) silent.
+short insert(const char *cls, const Fields &fields, short report_duplicates = 1);
+short insert_record(const char *cls, MDscEl *record, short report_duplicates = 1);
+// Every row of cls matching key gets values (ETRN_UpdateObj); 5 when none matched.
+short update(const char *cls, const Fields &key, const Fields &values);
+// Every row of cls matching key is deleted (ETRN_DeleteGroup); 1 also when none matched.
+short remove(const char *cls, const Fields &key);
+short remove_where(const char *cls, const MDscEl *key);
+
+// A value bound to marker &n, typed by the column of the table.
+struct Bind {
+    const char *table;
+    const char *column;
+    std::string text;
+    int16_t number = 0;
+    bool is_text = true;
+    Bind(const char *t, const char *c, const std::string &v) : table(t), column(c), text(v) {}
+    Bind(const char *t, const char *c, int16_t v) : table(t), column(c), number(v), is_text(false) {}
+};
+// A whole select into a new Array laid out as the select describes it. 1
+// rows, 5 none (out holds an empty Array), else the failure (out null).
+short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
+// Number of rows matching a select of one COUNT(*); -1 on failure.
+short count(const std::string &text, const std::vector<Bind> &binds, int32_t *n);
+
+// Whole rows of cls (every attribute with the identity pair) matching key,
+// in the store's order. 1, 5 none (out then null), else the failure.
+short read_rows(const char *cls, const Fields &key, ArrayOwner &out);
+short read_rows_where(const char *cls, const MDscEl *key, ArrayOwner &out);
+// A copy of the first such row. 1, 5 none, else the failure.
+short read_first(const char *cls, const Fields &key, MDscOwner &out);
+
+// Cell helpers of an Array: a text trimmed, a whole number (any integer type).
+std::string cell(Array *a, int32_t row, short field);
+int32_t cell_number(Array *a, int32_t row, short field);
+// A descriptor value as text or number ("" / def when absent).
+std::string value_text(const MDscEl *d, const char *name);
+
+} // namespace wf
