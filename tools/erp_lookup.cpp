@@ -232,6 +232,9 @@ const std::vector<std::string> &erp_lookup_types()
 short DCOM_ImportTables()
 {
     TraceScope trace("DCOM_ImportTables");
+    // Without a library every call would succeed with an empty record.
+    if (!DLL_vesk_loaded())
+        return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportTables");
     AuthChecksOff off;
     short rc = 1;
     for (const char *t : {"ZXUNS812", "VESK_PROJECTS", "ZXGRP802", "ZXENG801"}) {
@@ -246,6 +249,8 @@ short DCOM_ImportTables()
 short DCOM_ImportLookUpTables()
 {
     TraceScope trace("DCOM_ImportLookUpTables");
+    if (!DLL_vesk_loaded())
+        return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportLookUpTables");
     AuthChecksOff off;
     UDTP_FreeAll();
     short rc = 1;
