@@ -268,6 +268,14 @@ short insert_interface_row(const char *table, MDscEl *row)
 short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner)
 {
     const short rc = MDscCopyValuesUdtpToStr(record, source, 0, owner.c_str(), cls);
+    // Texts travel without the blanks that fill their columns.
+    for (short i = 0; record && record[i].name; ++i)
+        if (type_is_text(record[i].type) && record[i].value) {
+            char *v = static_cast<char *>(record[i].value);
+            size_t n = std::strlen(v);
+            while (n > 0 && v[n - 1] == ' ')
+                v[--n] = '\0';
+        }
     return rc == 1 ? 1 : 3;
 }
 
