@@ -196,7 +196,7 @@ short import_changed(ImportRun &run)
             if (MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == 1) {
                 MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
                 MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
-                done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_REFUSE, TRANS_END_CALLER, 0);
+                done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
             } else {
                 done = 3;
             }
@@ -387,7 +387,7 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
             if (MDscCreate(&c, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths) == 1) {
                 const int16_t one = 1;
                 MDscSetValue(c, "IN_HOUSE", 0, &one);
-                const short drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_REFUSE, TRANS_END_CALLER, 0, 1);
+                const short drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
                 if (drc != 1 && drc != 5)
                     final_rc = 3;
             }

@@ -68,6 +68,14 @@ protected:
             r["DB_ZZ_ID"] = "1";
             seedrows.push_back(row("SYS_CONFIG", {r.begin(), r.end()}));
         }
+        // The base's consistency setup, which every insert of an item reads.
+        for (auto &r : read_dat("sys_config.dat")) {
+            if (r["PREF_NAME"] != "CONSIST_MODE" && r["PREF_NAME"] != "CONSIST_FIX")
+                continue;
+            r["ZZ_ID"] = std::to_string(++id);
+            r["DB_ZZ_ID"] = "1";
+            seedrows.push_back(row("SYS_CONFIG", {r.begin(), r.end()}));
+        }
         for (auto &r : demo_rows("proj_config.dat")) {
             r["ZZ_ID"] = std::to_string(++id);
             r["DB_ZZ_ID"] = "1";
