@@ -64,8 +64,7 @@ TEST_F(ErpImport, LookUpValuesKeepTheirIdsWhenTheyGoAndComeBack)
     EXPECT_EQ(rows("SELECT SHORT_DESCR FROM ZZ_UDCDTYPE WHERE TYPE_CODE = 'USD'"), std::vector<std::string>{"Dollar"});
     EXPECT_EQ(values("UNCH_UNIT_SET"), (std::vector<std::string>{"KG|1|1", "M|2|2"}));
     EXPECT_EQ(rows("SELECT PROJECT, DESCRIPTION FROM VESK_PROJECTS"), std::vector<std::string>{"P9|Ninth"});
-    EXPECT_NE(rows("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE'"),
-              std::vector<std::string>{""});
+    EXPECT_NE(rows("SELECT PREF_VALUE FROM SYS_CONFIG WHERE PREF_NAME = 'LAST_UPDATE'"), std::vector<std::string>{""});
     EXPECT_TRUE(shown_code("N-2002-VESK_INTERFACE"));
 
     // Without the LAST_UPDATE row everything is imported and the result is 5.
