@@ -166,4 +166,18 @@ TEST_F(ErpExtract, OnLineTheErpGetsItemsLinksAndLeavesWithTheirMarkers)
     EXPECT_EQ(erp("SELECT what FROM events ORDER BY id"), (std::vector<std::string>{"init", "end", "init", "end"}));
 }
 
+TEST_F(ErpExtract, AFieldTheErpDoesNotKnowFailsTheItemAndLeavesOnlyItsLogRow)
+{
+    effe_mode("-1");
+    // The ERP's item function knows every field of the record but COST.
+    erp("INSERT INTO known SELECT DISTINCT 'write_item', field FROM (SELECT 'ITEM_KEY' AS field UNION SELECT "
+        "'REVISION' UNION SELECT 'PROJECT' UNION SELECT 'RETURN_CODE')");
+    EXPECT_EQ(extract({"A"}, 2, 1), 3);
+    EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, TO_PROJECT, ITEM_STATUS, BOM_STATUS FROM BOM_HISTORY"),
+              std::vector<std::string>{"A||3|0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE TRANS_VESK = 2"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(received("write_bom", "PARENT_ITEM").empty());
+}
+
 } // namespace
