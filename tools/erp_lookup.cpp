@@ -267,9 +267,9 @@ short DCOM_ImportLookUpTables()
     display_notification(rc == 1 ? "N-2002-VESK_INTERFACE" : "N-2003-VESK_INTERFACE_ERR", "Lookup");
     if (rc != 1)
         return rc;
-    rc = exec("UPDATE SYS_CONFIG SET PREF_VALUE = &1 WHERE PREF_NAME = &2 AND CLASS_ID = &3",
-              {text_bind("SYS_CONFIG", "PREF_VALUE", now_text()), text_bind("SYS_CONFIG", "PREF_NAME", "LAST_UPDATE"),
-               text_bind("SYS_CONFIG", "CLASS_ID", "*")});
+    rc = exec("UPDATE SYS_CONFIG SET CLASS_ID = &1, PREF_VALUE = &2 WHERE PREF_NAME = &3",
+              {text_bind("SYS_CONFIG", "CLASS_ID", "*"), text_bind("SYS_CONFIG", "PREF_VALUE", now_text()),
+               text_bind("SYS_CONFIG", "PREF_NAME", "LAST_UPDATE")});
     if (rc != 1 && rc != 5)
         return 3;
     STUP_Free();

@@ -50,7 +50,8 @@ SETUP = [("CONNECTIVITY", "0"), ("VESK_COMPANY", " "), ("POOL_PROJ", None), ("LA
 
 
 def add_rows(out, project):
-    """Adds the DLL_PARAM rows, the setup values and the project-wide EFFE_MODE to out."""
+    """Adds the DLL_PARAM rows, the setup values and the project's EFFE_MODE to out (the site's
+    values for every class: the class stays blank, as in the base rows)."""
     out.setdefault("DLL_PARAM", [])
     out.setdefault("PROJ_CONFIG", [])
     for obj, func, fields in RECORDS:
@@ -59,6 +60,6 @@ def add_rows(out, project):
                                      "ORDER_NO": n, "LENGTH": length, "CHANGEABLE": 0, "USES_DEFAULT": 0,
                                      "DEF_VAL": " "})
     for name, value in SETUP:
-        out["SYS_CONFIG"].append({"CLASS_ID": "*", "PREF_NAME": name,
+        out["SYS_CONFIG"].append({"PREF_NAME": name,
                                   "PREF_VALUE": project if value is None else value})
-    out["PROJ_CONFIG"].append({"PROJECT_ID": "*", "CLASS_ID": "*", "PREF_NAME": "EFFE_MODE", "PREF_VALUE": "0"})
+    out["PROJ_CONFIG"].append({"PROJECT_ID": project, "PREF_NAME": "EFFE_MODE", "PREF_VALUE": "0"})

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ protected:
             seedrows.push_back(row("DLL_PARAM", {r.begin(), r.end()}));
         }
         for (auto &r : demo_rows("sys_config.dat")) {
-            if (r["CLASS_ID"] != "*")
+            static const std::set<std::string> erp_setup = {"CONNECTIVITY", "VESK_COMPANY", "POOL_PROJ", "LAST_UPDATE"};
+            if (!erp_setup.count(r["PREF_NAME"]))
                 continue;
             if (r["PREF_NAME"] == "POOL_PROJ")
                 r["PREF_VALUE"] = "P1";
@@ -77,6 +79,7 @@ protected:
             seedrows.push_back(row("SYS_CONFIG", {r.begin(), r.end()}));
         }
         for (auto &r : demo_rows("proj_config.dat")) {
+            r["PROJECT_ID"] = "*"; // the demo's project stands for every project here
             r["ZZ_ID"] = std::to_string(++id);
             r["DB_ZZ_ID"] = "1";
             seedrows.push_back(row("PROJ_CONFIG", {r.begin(), r.end()}));
