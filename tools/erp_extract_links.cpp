@@ -169,16 +169,14 @@ short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std:
                 if (last == 1 && (unit2 || unit3)) {
                     const char *ut = run.unit_table.c_str();
                     const std::string text = "SELECT * FROM " + run.unit_table +
-                        " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3" +
-                        (unit3 ? std::string(" AND POSITION = &4") : std::string(" AND FIND_NO = &4")) +
+                        " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4"
                         " ORDER BY ZZ_ID";
                     const short urc =
                         cbom::select_rows(text,
                                           {text_bind(ut, "PARENT_ITEM", cbom::text(link, "PARENT_ITEM")),
                                            text_bind(ut, "PARENT_REVISION", cbom::text(link, "PARENT_REVISION")),
                                            text_bind(ut, "CHILD_ITEM", cbom::text(link, "CHILD_ITEM")),
-                                           text_bind(ut, unit3 ? "POSITION" : "FIND_NO",
-                                                     cbom::text(link, unit3 ? "POSITION" : "FIND_NO"))},
+                                           text_bind(ut, "FIND_NO", cbom::text(link, "FIND_NO"))},
                                           units);
                     last = urc == 5 ? 1 : urc;
                 }

@@ -180,4 +180,60 @@ TEST_F(ErpExtract, AFieldTheErpDoesNotKnowFailsTheItemAndLeavesOnlyItsLogRow)
     EXPECT_TRUE(received("write_bom", "PARENT_ITEM").empty());
 }
 
+TEST_F(ErpExtract, UnitEffectivityRowsGoWithTheirLinks)
+{
+    exec("UPDATE ITEM_PS_DEF SET POSITION = '0200' WHERE CHILD_ITEM = 'C'");
+    for (int i = 1; i <= 3; ++i)
+        put("UNIT_EFFE_DEF",
+            {{"PARENT_ITEM", "A"},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", "B"},
+             {"FIND_NO", "0010"},
+             {"END_ITEM", "E"},
+             {"UNIT_FROM", std::to_string(i * 10)},
+             {"UNIT_THRU", "99"}});
+    for (int i = 1; i <= 2; ++i)
+        put("UNIT_EFFE_AD",
+            {{"PARENT_ITEM", "A"},
+             {"PARENT_REVISION", "A"},
+             {"CHILD_ITEM", "B"},
+             {"FIND_NO", "0010"},
+             {"POSITION", "0100"},
+             {"SEQUENCE", std::to_string(i)},
+             {"END_ITEM", "E"},
+             {"UNIT_FROM", std::to_string(i * 10)}});
+    struct Case {
+        const char *mode;
+        const char *links_select;
+        std::vector<std::string> links;
+        const char *units_select;
+        std::vector<std::string> units;
+    } cases[] = {
+        {"2",
+         "SELECT PARENT_ITEM, CHILD_ITEM, FIND_NO, PROJECT FROM ZXDPR520 ORDER BY PARENT_ITEM, FIND_NO",
+         {"A|B|0010|", "A|C|0020|", "B|B|0010|", "C|C|0010|"},
+         "SELECT CHILD_ITEM, UNIT_FROM, PROJECT FROM ZXDPR761 ORDER BY UNIT_FROM",
+         {"B|10|", "B|20|", "B|30|"}},
+        {"3",
+         "SELECT PARENT_ITEM, CHILD_ITEM, POSITION, SEQUENCE FROM ZXDPR620 ORDER BY PARENT_ITEM, POSITION, SEQUENCE",
+         {"A|B|0100|1", "A|B|0100|2", "A|C|0200|1", "B|B|0010|1", "C|C|0010|1"},
+         "SELECT POSITION, SEQUENCE, UNIT_FROM FROM ZXLST761 ORDER BY SEQUENCE",
+         {"0100|1|10", "0100|2|20"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        effe_mode(c.mode);
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const char *t : {"ZXDPR410", "ZXDPR520", "ZXDPR620", "ZXDPR761", "ZXLST761", "BOM_HISTORY"})
+            esql_execute_immediate((std::string("DELETE FROM ") + t).c_str()); // 100 when it is empty
+        trans_commit();
+        // Unit effectivity sends to the blank project alone.
+        ASSERT_EQ(extract({"A"}, 2, 0), 1);
+        EXPECT_EQ(rows(c.links_select), c.links);
+        EXPECT_EQ(rows(c.units_select), c.units);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM BOM_HISTORY WHERE TO_PROJECT = ' ' AND BOM_STATUS = 1"),
+                  std::vector<std::string>{"3"});
+    }
+}
+
 } // namespace
