@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -332,9 +333,12 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
     if (rc != 1)
         return rc;
     AuthChecksOff off;
-    SyncLock lock;
-    if (sync && !lock.held())
-        return mess_report("E-8011-COMM-ERP_SYNC_RUNNING", "Import");
+    std::optional<SyncLock> lock;
+    if (sync) {
+        lock.emplace();
+        if (!lock->held())
+            return mess_report("E-8011-COMM-ERP_SYNC_RUNNING", "Import");
+    }
     ImportRun run;
     run.sync = sync != 0;
     char pool[16] = {};
@@ -377,7 +381,7 @@ short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
     display_notification(rc == 1 ? "N-2004-VESK_INTERFACE" : "N-2005-VESK_INTERFACE_ERR", "Import");
     const short end = session ? DLL_end_vesk_interface() : 1;
     short final_rc = 1;
-    if (run.sync && lock.held()) {
+    if (run.sync && lock && lock->held()) {
         if (rc == 1 && items) {
             Row cond = table_record("ITEM");
             MDscEl *c = nullptr;

@@ -5,6 +5,10 @@
 // import whose session cannot open.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "tools/erp_import.h"
 #include "tools/erp_lookup.h"
 #include "tools/tests/erp_fixture.h"
@@ -129,6 +133,16 @@ TEST_F(ErpImport, SynchronisationDeletesWhatTheErpNoLongerListsAlsoAfterABrokenR
     erp_item("E3", "Left by a broken run", "2");
     deliver("readStandardItems", "ITEM_KEY=E1\nITEM_NAME=One again");
     deliver("readStandardItems", "ITEM_KEY=N1\nITEM_NAME=New one");
+    {
+        // While another synchronisation holds the lock nothing happens.
+        const int fd = ::open((work_ + "/vpdm-erp-sync.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), 3);
+        EXPECT_TRUE(shown_code("E-8011-COMM-ERP_SYNC_RUNNING"));
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE IN_HOUSE = 2"), std::vector<std::string>{"1"});
+        ::close(fd);
+    }
     EXPECT_EQ(DCOM_ImportUpdatedItems(nullptr, 1), 1);
     EXPECT_EQ(rows("SELECT ITEM_KEY, IN_HOUSE, ITEM_NAME FROM ITEM WHERE REVISION = 'VESKST' ORDER BY ITEM_KEY"),
               (std::vector<std::string>{"E1|1|One again", "N1|1|New one"}));
