@@ -149,7 +149,8 @@ TEST_F(ErpGateway, ASecondStartWhileTheFirstRunsIsDeclinedWithFive)
     EXPECT_EQ(DCOM_ExParamUpdateERP("-U=\"bob\"", nullptr), 5);
     EXPECT_NE(read_text(errlog_path_string()).find("still runs"), std::string::npos);
     fs::remove(dir_ + "/hold");
-    EXPECT_EQ(java_runs(2).size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(java_runs(1).size(), 1u); // the declined start ran nothing
 }
 
 TEST_F(ErpGateway, MissingOrUnusableFoldersAreReported)
