@@ -245,6 +245,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
             if (type_is_text(d[i].type) && d[i].value)
                 fields[r].push_back({d[i].name, buffers[r][b++].data(), d[i].length});
         rows[r] = VpdmExpRecord{static_cast<int>(fields[r].size()), fields[r].data()};
+        ArrayMDscToBase(records);
     }
     if (records)
         ArrayMDscToBase(records);
@@ -259,6 +260,7 @@ short DLL_Execute_Arr_Func(const char *func_name, const char *lib_name, Array *r
         for (short i = 0; d && d[i].name; ++i)
             if (type_is_text(d[i].type) && d[i].value)
                 MDscSetValueN(d, i, 0, buffers[r][b++].data());
+        ArrayMDscToBase(records);
     }
     std::string text;
     if (n > 0 && ArrayMDscToRow(records, 0) == 1)

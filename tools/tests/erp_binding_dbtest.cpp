@@ -4,7 +4,9 @@
 // library or entry point.
 #include <gtest/gtest.h>
 
+#include "core/array.h"
 #include "core/mdsc.h"
+#include "product/copybom_db.h"
 #include "tools/erp_binding.h"
 #include "tools/tests/erp_fixture.h"
 
@@ -164,6 +166,31 @@ TEST_F(ErpBinding, TheInterfaceLogSendsItsFields)
     // A failing log call is reported by the binding but never fails its caller.
     script("write_log", 3, 2, "log full");
     EXPECT_EQ(DLL_WriteInterfaceLog(5, "T", "a", "b"), 1);
+    EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));
+}
+
+TEST_F(ErpBinding, AnArrayOfRecordsGoesAndComesBackWholeAndEveryOtherResultIsReported)
+{
+    param(1, "A_FIELD", 3, 0, " ");
+    param(2, "RETURN_CODE", 450, 0, " ");
+    ASSERT_EQ(DLL_initialize_vesk_interface(), 1);
+    erp::Record rec;
+    ASSERT_EQ(rec.build("T_OBJ"), 1);
+    Array *a = nullptr;
+    ASSERT_EQ(ArrayCreateAdv(&a, rec.d, 0, 1, nullptr, 0, 0), 1);
+    ArrayOwner own(a);
+    for (const char *v : {"one", "two"}) {
+        rec.set("A_FIELD", v);
+        ASSERT_EQ(ArrayAddRow(a, rec.d, 0), 1);
+    }
+    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), 1);
+    EXPECT_EQ(received("t_func", "A_FIELD"), (std::vector<std::string>{"one", "two"}));
+    // The error text comes from the first row; 5 counts as a failure here.
+    script("t_func", 5, 0, "nothing there");
+    EXPECT_EQ(DLL_Execute_Arr_Func(rec.func, rec.lib, a), 5);
+    ASSERT_EQ(ArrayMDscToRow(a, 0), 1);
+    EXPECT_EQ(cbom::text(ArrayGetMDsc(a), "RETURN_CODE"), "nothing there");
+    ArrayMDscToBase(a);
     EXPECT_TRUE(shown_code("E-8004-COMM-DLL_FUNC_FAIL"));
 }
 
