@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "meta/methods/meth_ctx.h"
 #include "tools/erp_import.h"
 #include "tools/erp_lookup.h"
 #include "tools/tests/erp_fixture.h"
@@ -163,6 +164,24 @@ TEST_F(ErpImport, AnImportWhoseSessionCannotOpenEndsAtOnce)
         EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'NEW'"), std::vector<std::string>{"0"});
         erp("DELETE FROM deliver");
     }
+}
+
+TEST_F(ErpImport, TheMethodNeedsTheOnLineConnectionAndSynchronisesWithSync)
+{
+    erp_item("E1", "One");
+    MethCtx ctx{};
+    ctx.options = "SYNC";
+    exec("UPDATE SYS_CONFIG SET PREF_VALUE = '0' WHERE PREF_NAME = 'CONNECTIVITY'");
+    STUP_Free();
+    EXPECT_EQ(OnLineImport(&ctx, 0), 3);
+    EXPECT_TRUE(shown_code("E-0002-CONNECTIVITY-NOT_SUPPORTED"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'E1'"), std::vector<std::string>{"1"});
+    exec("UPDATE SYS_CONFIG SET PREF_VALUE = '1' WHERE PREF_NAME = 'CONNECTIVITY'");
+    STUP_Free();
+    // The ERP lists nothing: its item goes.
+    EXPECT_EQ(OnLineImport(&ctx, 0), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ITEM WHERE ITEM_KEY = 'E1'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(received("prepare_sync", "RETURN_CODE").size(), 1u);
 }
 
 } // namespace
