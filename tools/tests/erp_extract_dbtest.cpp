@@ -236,4 +236,20 @@ TEST_F(ErpExtract, UnitEffectivityRowsGoWithTheirLinks)
     }
 }
 
+TEST_F(ErpExtract, ModeOneGoesOnAndAParentsLinksGoOnlyWhereItsChildrenWent)
+{
+    // B went to P2 under another revision: B fails there, A's part list with it.
+    put("ZXDPR410", {{"ITEM_KEY", "B"}, {"REVISION", "Z"}, {"PROJECT", "P2"}});
+    EXPECT_EQ(extract({"A"}, 1, 0), 1);
+    EXPECT_EQ(rows("SELECT ITEM_KEY, PROJECT FROM ZXDPR410 WHERE REVISION = 'A' ORDER BY ITEM_KEY, PROJECT"),
+              (std::vector<std::string>{"A|", "A|P2", "B|", "C|", "C|P2"}));
+    EXPECT_EQ(rows("SELECT PARENT_ITEM, CHILD_ITEM, PROJECT FROM ZXDPR520 WHERE PARENT_ITEM = 'A' ORDER BY "
+                   "CHILD_ITEM, PROJECT"),
+              (std::vector<std::string>{"A|B|", "A|C|"}));
+    EXPECT_EQ(rows("SELECT ITEM_KEY, TO_PROJECT, ITEM_STATUS, BOM_STATUS FROM BOM_HISTORY ORDER BY ITEM_KEY, "
+                   "TO_PROJECT"),
+              (std::vector<std::string>{"A||1|1", "A|P2|1|3", "B||1|1", "B|P2|3|3", "C||1|1", "C|P2|1|1"}));
+    EXPECT_TRUE(shown_code("W-2001-VESK_INTERFACE_ERR"));
+}
+
 } // namespace
