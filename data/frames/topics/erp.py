@@ -33,7 +33,7 @@ def add(pkg):
             btns = next(o for o in fr.objects if o.kind == BUTTONS)
             btns.fields.insert(len(btns.fields) - 1, button("TO_GATEWAY", "B_TO_GATEWAY", "ExParamUpdERP", " ",
                                                             "ITEM_LIST"))
-    pkg.METHODS.append(("OnLineImport", "OnLineImport", 0, "Imports the items the ERP changed, or synchronises"))
+    pkg.METHODS.append(("OnLineImport", "OnLineImport", 1, "Imports the items the ERP changed, or synchronises"))
     pkg.METHODS.append(("ExParamUpdERP", "ExParamUpdERP", 1, "Hands the selected items to the ERP gateway"))
     pkg.DICTIONARY.update({
         "M_ERP": "ERP",
