@@ -58,6 +58,12 @@ bool file_exists(const char *path)
 
 } // namespace
 
+namespace {
+int start_args(const std::vector<std::string> &args, const std::string &command, int no_wait);
+template <typename Start>
+int with_companions(Start start);
+} // namespace
+
 int run_Win32(const char *command_line, int interpreter, int no_wait)
 {
     TraceScope trace("run_Win32");
@@ -75,10 +81,31 @@ int run_Win32(const char *command_line, int interpreter, int no_wait)
         FBAS_ReportSysError("CreateProcess", command.c_str());
         return 3;
     }
+    return start_args(args, command, no_wait);
+}
+
+int call_system_argv(const std::vector<std::string> &args, int no_wait)
+{
+    TraceScope trace("call_system_argv");
+    if (args.empty() || args[0].empty())
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "call_system_argv");
+    std::string command;
+    for (const std::string &a : args)
+        command += (command.empty() ? "" : " ") + a;
+    return with_companions([&] { return start_args(args, command, no_wait); });
+}
+
+namespace {
+
+int start_args(const std::vector<std::string> &args, const std::string &command, int no_wait)
+{
     const bool java = command.find("java") != std::string::npos;
     if (java && java_running()) {
-        if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != 1)
-            return 1; // the user keeps the gateway that runs
+        if (display_question("Q-0012-MULT-UPDATE-ERP", "run_Win32") != 1) {
+            // The user keeps the gateway that runs: nothing was started.
+            errlog_write(("A Java gateway started by this program still runs; not started: " + args[0]).c_str());
+            return 5;
+        }
     }
     pid_t pid = 0;
     int rc = proc_start(args, no_wait != 0, &pid);
@@ -99,6 +126,8 @@ int run_Win32(const char *command_line, int interpreter, int no_wait)
     }
     return 1;
 }
+
+} // namespace
 
 int create_com_err_file_names(char *command_file, char *error_file)
 {

@@ -11,9 +11,14 @@
 // Commands that contain "java" start the Java gateway; while one started by
 // this process still runs, starting another asks Q-0012-MULT-UPDATE-ERP
 // first (at most 99 such children are remembered, the oldest slot reused).
+// When the answer is not yes nothing is started: the result is 5 and the
+// error log gets a line saying so.
 #pragma once
 
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 // Set by the GUI layer: waits for the child while the program's events flow;
 // 1 when it ended, 3 on failure (reported). NULL: a plain wait.
@@ -22,10 +27,14 @@ extern int (*proc_modal_wait)(pid_t pid);
 // Starts the command line. interpreter: only tests, when the command line is
 // absent, that a command interpreter is available ("COMSPEC", else /bin/sh);
 // a command is never run through it. no_wait: return once started.
-// 1 started (and, with waiting, ended), 3 failure (reported).
+// 1 started (and, with waiting, ended), 5 a gateway start declined, 3 failure
+// (reported).
 int run_Win32(const char *command_line, int interpreter, int no_wait);
 // run_Win32 without the interpreter, with the error-file companions.
 int call_system(const char *command_line, int no_wait);
+// call_system on an argument vector (args[0] the program, PATH searched):
+// nothing is split, so an argument may hold blanks and quotes.
+int call_system_argv(const std::vector<std::string> &args, int no_wait);
 // spawn_DOS with the error-file companions.
 int SpawnProcess(const char *program, const char *const args[]);
 // Starts the program detached (PATH searched) with the NULL-terminated

@@ -31,6 +31,7 @@
 #include "product/treecheck_methods.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
+#include "tools/erp_methods.h"
 #include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
@@ -49,6 +50,7 @@ short METH_RegisterAllMethods()
         RD_RegisterMethods,
         LIFE_RegisterMethods,
         CBOM_RegisterMethods,
+        ERP_RegisterMethods,
         STOR_RegisterMethods,
         DSET_RegisterMethods,
         DCOM_RegisterTreeFunctions,

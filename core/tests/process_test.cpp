@@ -92,7 +92,7 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
     EXPECT_EQ(1, g_modal_calls);
     proc_modal_wait = nullptr;
 
-    // A first "java" command still runs: the second asks, and "no" starts nothing.
+    // A first "java" command still runs: the second asks, and "no" starts nothing (5).
     auto *saved = display_qst_int;
     display_qst_int = [](const MessLine *, int) { return g_answer; };
     // The first one runs while its hold file exists, however slow the machine is, and
@@ -110,7 +110,7 @@ TEST_F(Process, ModalWaitHookAndSecondJavaGateway)
                         0, 1));
     const std::string marker = path("second");
     g_answer = 3;
-    EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
+    EXPECT_EQ(5, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));
     EXPECT_FALSE(fs::exists(marker));
     g_answer = 1;
     EXPECT_EQ(1, run_Win32(("touch " + marker + " " + path("java")).c_str(), 0, 0));

@@ -1,0 +1,76 @@
+// tools/erp_db.cpp - the statements of the ERP interface.
+#include "tools/erp_db.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/mdsc.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+
+namespace erp {
+
+short exec(const std::string &text, const std::vector<Bind> &binds)
+{
+    std::vector<std::vector<char>> texts;
+    std::vector<int32_t> numbers(binds.size());
+    std::vector<QueryDescrEl> markers(binds.size() + 1);
+    std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
+    texts.reserve(binds.size());
+    for (size_t i = 0; i < binds.size(); ++i) {
+        sql_list_name(markers[i], binds[i].table.c_str(), binds[i].column.c_str());
+        if (binds[i].is_text) {
+            texts.emplace_back(std::max<size_t>(binds[i].text.size() + 1, 301), '\0');
+            std::memcpy(texts.back().data(), binds[i].text.data(), binds[i].text.size());
+            markers[i].value = texts.back().data();
+        } else {
+            numbers[i] = binds[i].number;
+            markers[i].value = &numbers[i];
+        }
+    }
+    return FSQL_exec_immediately(text.c_str(), markers.data());
+}
+
+short exec_typed(const std::string &text, const std::vector<const MDscEl *> &values)
+{
+    std::vector<QueryDescrEl> markers(values.size() + 1);
+    std::memset(static_cast<void *>(markers.data()), 0, markers.size() * sizeof(QueryDescrEl));
+    for (size_t i = 0; i < values.size(); ++i) {
+        sql_list_name(markers[i], FSQL_CONST_NAME, "");
+        markers[i].typed = 1;
+        markers[i].value = const_cast<MDscEl *>(values[i]);
+    }
+    return FSQL_exec_immediately(text.c_str(), markers.data());
+}
+
+Row table_record(const char *table)
+{
+    MDscEl *d = nullptr;
+    void *block = nullptr;
+    if (MDscCreateDBObj(&d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 1, table) != 1 || !d) {
+        MDscFree(d, 1);
+        return Row();
+    }
+    MDscSetEmptyAll(d);
+    return Row(d);
+}
+
+std::string rtrim(const std::string &s)
+{
+    return cbom::rtrim(s);
+}
+
+void commit()
+{
+    trans_commit();
+}
+
+void rollback()
+{
+    trans_rollback();
+}
+
+} // namespace erp

@@ -1,0 +1,501 @@
+// tools/erp_extract.cpp - the extract of items and their part lists to the ERP.
+#include "tools/erp_extract.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/array.h"
+#include "core/dates.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_auth.h"
+#include "product/revactive.h"
+#include "tools/erp_binding.h"
+#include "tools/erp_extract_run.h"
+
+namespace erp {
+
+namespace {
+
+constexpr short kActiveStatuses = 1 | 8; // STATUS 7 or 8
+constexpr const char *kArea = "Noninteractive Extract";
+
+using cbom::number_bind;
+using cbom::text_bind;
+
+std::string active_revision(const std::string &key, int32_t date)
+{
+    char *rev = DVRS_REV_GetActiveRev("ITEM", key.c_str(), date, kActiveStatuses);
+    std::string out = rev ? rtrim(rev) : std::string();
+    std::free(rev);
+    return out;
+}
+
+// The child's revision at the extract date, else the first one that becomes
+// active before the date limit.
+std::string child_revision(const std::string &key, int32_t extract_date, int32_t limit)
+{
+    std::string rev = active_revision(key, extract_date);
+    if (!rev.empty())
+        return rev;
+    std::vector<Row> rows;
+    if (cbom::select_rows("SELECT REVISION, DATE_EFF_FROM, DATE_EFF_THRU FROM ITEM WHERE ITEM_KEY = &1 AND "
+                          "(STATUS = 7 OR STATUS = 8) AND DATE_EFF_FROM > &2 AND DATE_EFF_FROM <= &3 "
+                          "ORDER BY DATE_EFF_FROM",
+                          {text_bind("ITEM", "ITEM_KEY", key), number_bind("ITEM", "DATE_EFF_FROM", extract_date),
+                           number_bind("ITEM", "DATE_EFF_FROM", limit)},
+                          rows) != 1)
+        return std::string();
+    for (const Row &r : rows)
+        if (cbom::number(r.get(), "DATE_EFF_FROM") < cbom::number(r.get(), "DATE_EFF_THRU"))
+            return cbom::text(r.get(), "REVISION");
+    return std::string();
+}
+
+bool same_mode(int32_t a, int32_t b)
+{
+    return (a == -1 ? 0 : a) == (b == -1 ? 0 : b);
+}
+
+// Sends one item to its target projects (the item row is given).
+short extract_item(ExtractRun &run, const MDscEl *item, const std::vector<std::string> &projects, bool parent_to_order,
+                   bool no_bom, Statuses &status)
+{
+    const std::string key = cbom::text(item, "ITEM_KEY"), rev = cbom::text(item, "REVISION");
+    run.log.item_key = key;
+    run.log.revision = rev;
+    short rc = 1;
+    const bool to_order = cbom::number(item, "ORDER_POLICY") == 1;
+    if (!to_order && parent_to_order)
+        rc = mess_report("E-0135-TO_ORDER_CHILD", kArea, 1, key.c_str());
+    if (rc == 1) {
+        int32_t mode = -1;
+        rc = get_item_project_effe_mode(&mode, key.c_str());
+        if (rc == 1 && !same_mode(mode, run.effe_mode))
+            rc = mess_report("E-2030-COMM-AD_MISMATCH_EFFE", kArea, 1, key.c_str());
+    }
+    Row table;
+    Record online;
+    MDscEl *record = nullptr;
+    if (rc == 1) {
+        if (run.online()) {
+            rc = online.build("ZXDPR410");
+            record = online.d;
+        } else {
+            table = table_record("ZXDPR410");
+            record = table.get();
+            rc = record ? 1 : 3;
+        }
+    }
+    if (rc == 1)
+        rc = copy_into(record, item, "ITEM", run.owner);
+    if (rc != 1) {
+        std::fill(status.begin(), status.end(), 0);
+        return rc;
+    }
+    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
+        if (status[p] != 1)
+            continue;
+        cbom::set_text(record, "PROJECT", projects[p]);
+        short wrc = 1;
+        if (run.online()) {
+            wrc = online.run();
+        } else {
+            int32_t present = 0;
+            wrc = cbom::select_count("SELECT COUNT(*) FROM ZXDPR410 WHERE ITEM_KEY = &1 AND REVISION = &2 AND "
+                                     "PROJECT = &3",
+                                     {text_bind("ZXDPR410", "ITEM_KEY", key), text_bind("ZXDPR410", "REVISION", rev),
+                                      text_bind("ZXDPR410", "PROJECT", projects[p])},
+                                     present);
+            if (wrc == 1 && present == 0) {
+                wrc = DCOM_check_revision_sequence(key, rev, projects[p]);
+                if (wrc == 1) {
+                    Row copy = cbom::copy_row(record);
+                    wrc = copy ? insert_interface_row("ZXDPR410", copy.get()) : 3;
+                }
+            }
+        }
+        const bool ok = wrc == 1;
+        end_write(run, ok);
+        run.log.to_project = projects[p];
+        DCOM_LogTranfer(run.log, ok ? 1 : 3, ok && no_bom ? 3 : 1, run.mode == 1);
+        if (!ok) {
+            status[p] = 0;
+            if (run.mode != 1) {
+                rc = wrc == 5 ? 3 : wrc;
+                if (run.mode == 2)
+                    commit();
+            }
+        }
+    }
+    if (rc == 1) {
+        const short urc = exec("UPDATE ITEM SET TRANS_VESK = 2 WHERE ITEM_KEY = &1 AND REVISION = &2",
+                               {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", rev)});
+        if (urc != 1 && urc != 5)
+            rc = 3;
+        end_write(run, rc == 1);
+    }
+    return rc;
+}
+
+// One item and everything below it. status: the projects of the caller.
+short extract_online(ExtractRun &run, const std::string &key, const std::string &rev, int level,
+                     const std::vector<std::string> &projects, int32_t extract_date, int32_t limit,
+                     bool parent_to_order, Statuses &status)
+{
+    Row item;
+    short rc = item_row(key, rev, item);
+    if (rc != 1) {
+        std::fill(status.begin(), status.end(), 0);
+        return rc == 5 ? mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str()) : 3;
+    }
+    if (cbom::number(item.get(), "IN_HOUSE") == 1)
+        return 2;
+    const bool below_top = level != 1;
+    const bool to_order = cbom::number(item.get(), "ORDER_POLICY") == 1;
+    const bool blank_only = to_order && below_top;
+    const bool no_bom = !cbom::empty_value(item.get(), "ITEM_TYPE") && cbom::number(item.get(), "ITEM_TYPE") != 0;
+    // A to-order item below the top goes to the blank project alone; its
+    // failures clear every project of its parent.
+    std::vector<std::string> projs = blank_only ? std::vector<std::string>{""} : projects;
+    Statuses st = blank_only ? Statuses{static_cast<short>(any_set(status) ? 1 : 0)} : status;
+    auto give_back = [&]() {
+        if (!blank_only)
+            status = st;
+        else if (st[0] != 1)
+            std::fill(status.begin(), status.end(), 0);
+    };
+    rc = extract_item(run, item.get(), projs, parent_to_order, no_bom, st);
+    if (rc == 2)
+        return 2;
+    if (!any_set(st)) {
+        give_back();
+        return rc;
+    }
+    std::string text = "SELECT * FROM " + run.link_class +
+        " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND DATE_EFF_THRU > &3 AND DATE_EFF_FROM " +
+        (run.effe_mode == 0 ? "< &4" : "<= &4") + " ORDER BY FIND_NO, CHILD_ITEM";
+    const char *lc = run.link_class.c_str();
+    LinkRows links;
+    short src = cbom::select_rows(text,
+                                  {text_bind(lc, "PARENT_ITEM", key), text_bind(lc, "PARENT_REVISION", rev),
+                                   number_bind(lc, "DATE_EFF_THRU", extract_date),
+                                   number_bind(lc, "DATE_EFF_FROM", run.effe_mode == 0 ? limit : extract_date)},
+                                  links.rows);
+    if (src == 5) {
+        rc = extract_leaf_link(run, key, rev, projs, extract_date, st);
+        give_back();
+        return rc;
+    }
+    if (src != 1) {
+        give_back();
+        return 3;
+    }
+    Statuses kept = st;
+    for (size_t i = 0; i < links.rows.size() && rc == 1; ++i) {
+        Row &link = links.rows[i];
+        if (cbom::add_text(link, "CHILD_REVISION", 6, "") != 1) {
+            rc = 3;
+            break;
+        }
+        const std::string child = cbom::text(link.get(), "CHILD_ITEM");
+        const std::string child_rev = child_revision(child, extract_date, limit);
+        if (child_rev.empty()) {
+            rc = mess_report("E-1031-COMM-NO-REVISION", "BOM Extract", 1, child.c_str());
+            run.fatal = true;
+            break;
+        }
+        cbom::set_text(link.get(), "CHILD_REVISION", child_rev);
+        if (!run.visited.insert({child, child_rev}).second)
+            continue;
+        if (run.levels < 1 || level < run.levels) {
+            Statuses child_st(st.size());
+            for (size_t p = 0; p < st.size(); ++p)
+                child_st[p] = st[p] == 1 ? 1 : 0;
+            const short crc =
+                extract_online(run, child, child_rev, level + 1, projs, extract_date, limit, to_order, child_st);
+            for (size_t p = 0; p < st.size(); ++p)
+                if (child_st[p] != 1)
+                    kept[p] = 0;
+            rc = crc == 2 ? 1 : crc;
+            if (run.fatal && rc == 1)
+                rc = 3;
+        }
+    }
+    for (size_t p = 0; p < st.size(); ++p)
+        if (kept[p] != 1)
+            st[p] = 0;
+    if (rc == 1 && !no_bom)
+        rc = extract_bom_links(run, links, projs, blank_only, extract_date, st);
+    give_back();
+    return rc;
+}
+
+} // namespace
+
+void end_write(const ExtractRun &run, bool ok)
+{
+    if (run.mode == 1) {
+        if (ok)
+            commit();
+        else
+            rollback();
+    } else if (!ok) {
+        rollback();
+    }
+}
+
+short item_row(const std::string &key, const std::string &revision, Row &row)
+{
+    return cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                            {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", revision)}, row);
+}
+
+short insert_interface_row(const char *table, MDscEl *row)
+{
+    const short rc = cbom::insert(table, row);
+    return rc == 4 ? 1 : rc;
+}
+
+short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner)
+{
+    const short rc = MDscCopyValuesUdtpToStr(record, source, 0, owner.c_str(), cls);
+    // Texts travel without the blanks that fill their columns.
+    for (short i = 0; record && record[i].name; ++i)
+        if (type_is_text(record[i].type) && record[i].value) {
+            char *v = static_cast<char *>(record[i].value);
+            size_t n = std::strlen(v);
+            while (n > 0 && v[n - 1] == ' ')
+                v[--n] = '\0';
+        }
+    return rc == 1 ? 1 : 3;
+}
+
+} // namespace erp
+
+using namespace erp;
+
+std::vector<std::string> erp_split_projects(const char *projects)
+{
+    std::vector<std::string> out;
+    const std::string all = projects ? projects : "";
+    size_t at = 0;
+    while (at <= all.size()) {
+        size_t end = all.find(ERP_PROJECT_SEPARATOR, at);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string p = rtrim(all.substr(at, end - at));
+        while (!p.empty() && p[0] == ' ')
+            p.erase(0, 1);
+        if (p == "STANDARD")
+            p.clear();
+        if (std::find(out.begin(), out.end(), p) == out.end() && (!p.empty() || end - at > 0 || all.empty()))
+            out.push_back(p);
+        at = end + 1;
+    }
+    if (out.empty())
+        out.push_back("");
+    return out;
+}
+
+short get_item_project_effe_mode(int32_t *mode, const char *item_key)
+{
+    Row row;
+    short rc = cbom::select_row("SELECT P.PREF_VALUE FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
+                                "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID AND P.PREF_NAME = 'EFFE_MODE'",
+                                {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, row);
+    if (rc == 5) {
+        int32_t owned = 0;
+        rc = cbom::select_count("SELECT COUNT(*) FROM PROJ_CONFIG P, ITEM_PROJECT I WHERE I.ITEM_KEY = &1 AND "
+                                "I.ZZ_OWNER = 1 AND P.PROJECT_ID = I.PROJECT_ID",
+                                {text_bind("ITEM_PROJECT", "ITEM_KEY", item_key ? item_key : "")}, owned);
+        if (rc == 1 && owned == 0)
+            rc = cbom::select_row("SELECT PREF_VALUE FROM PROJ_CONFIG WHERE PROJECT_ID = '*' AND PREF_NAME = "
+                                  "'EFFE_MODE'",
+                                  {}, row);
+        else if (rc == 1)
+            rc = 5;
+    }
+    if (rc == 5)
+        return mess_report("E-0236-COMM-NO_SETUP_DEFINED", kArea, 1, "EFFE_MODE");
+    if (rc != 1)
+        return 3;
+    const std::string v = cbom::text_at(row.get(), 0);
+    char *end = nullptr;
+    const long m = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || (end && *end))
+        return mess_report("E-0236-COMM-NO_SETUP_DEFINED", kArea, 1, "EFFE_MODE");
+    if (mode)
+        *mode = static_cast<int32_t>(m);
+    return 1;
+}
+
+short DCOM_check_revision_sequence(const std::string &item_key, const std::string &revision, const std::string &project)
+{
+    int32_t others = 0;
+    const short rc =
+        cbom::select_count("SELECT COUNT(*) FROM ZXDPR410 WHERE ITEM_KEY = &1 AND PROJECT = &2 AND REVISION <> &3",
+                           {text_bind("ZXDPR410", "ITEM_KEY", item_key), text_bind("ZXDPR410", "PROJECT", project),
+                            text_bind("ZXDPR410", "REVISION", revision)},
+                           others);
+    if (rc != 1)
+        return 3;
+    return others > 0 ? mess_report("W-0043-MULTIPLE_REVISIONS", kArea, 1, item_key.c_str()) : 1;
+}
+
+short DCOM_LogTranfer(const ErpLogRecord &log, short status, short which, bool commit_it)
+{
+    TraceScope trace("DCOM_LogTranfer");
+    const int32_t date = log.checked_date > 0 ? log.checked_date : DATE_Current();
+    const int32_t time = log.checked_time >= 0 ? log.checked_time : TIME_Current();
+    const char *user = GetCurrentUser();
+    const std::vector<Bind> key = {text_bind("BOM_HISTORY", "ITEM_KEY", log.item_key),
+                                   text_bind("BOM_HISTORY", "REVISION", log.revision),
+                                   text_bind("BOM_HISTORY", "TO_PROJECT", log.to_project)};
+    int32_t present = 0;
+    short rc = cbom::select_count(
+        "SELECT COUNT(*) FROM BOM_HISTORY WHERE ITEM_KEY = &1 AND REVISION = &2 AND TO_PROJECT = &3", key, present);
+    if (rc != 1)
+        return 3;
+    if (present == 0) {
+        Row row = table_record("BOM_HISTORY");
+        if (!row)
+            return 3;
+        cbom::set_text(row.get(), "ITEM_KEY", log.item_key);
+        cbom::set_text(row.get(), "REVISION", log.revision);
+        cbom::set_text(row.get(), "TO_PROJECT", log.to_project);
+        cbom::set_number(row.get(), "CHECKED_DATE", date);
+        cbom::set_number(row.get(), "CHECKED_TIME", time);
+        cbom::set_text(row.get(), "TRANS_BY", user ? user : "");
+        cbom::set_number(row.get(), "ITEM_STATUS", (which & 1) ? status : 0);
+        cbom::set_number(row.get(), "BOM_STATUS", (which & 2) ? status : 0);
+        rc = cbom::insert("BOM_HISTORY", row.get());
+    } else {
+        std::string text = "UPDATE BOM_HISTORY SET CHECKED_DATE = &1, CHECKED_TIME = &2, TRANS_BY = &3";
+        std::vector<Bind> binds = {number_bind("BOM_HISTORY", "CHECKED_DATE", date),
+                                   number_bind("BOM_HISTORY", "CHECKED_TIME", time),
+                                   text_bind("BOM_HISTORY", "TRANS_BY", user ? user : "")};
+        if (which & 1) {
+            binds.push_back(number_bind("BOM_HISTORY", "ITEM_STATUS", status));
+            text += ", ITEM_STATUS = &" + std::to_string(binds.size());
+        }
+        if (which & 2) {
+            binds.push_back(number_bind("BOM_HISTORY", "BOM_STATUS", status));
+            text += ", BOM_STATUS = &" + std::to_string(binds.size());
+        }
+        text += " WHERE ITEM_KEY = &" + std::to_string(binds.size() + 1) + " AND REVISION = &" +
+            std::to_string(binds.size() + 2) + " AND TO_PROJECT = &" + std::to_string(binds.size() + 3);
+        binds.insert(binds.end(), key.begin(), key.end());
+        rc = exec(text, binds);
+    }
+    if (rc == 1 && commit_it)
+        commit();
+    return rc;
+}
+
+short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_t /*date*/, short mode,
+                        const char *link_class, const char *owner, short connectivity)
+{
+    TraceScope trace("DCOM_Extract_Exec");
+    short result = ECOM_AUTH_ObjChk("ITEM", 9, 0, nullptr, 1);
+    if (result != 1)
+        return result;
+    ExtractRun run;
+    run.mode = mode == 1 ? 1 : 2;
+    run.connectivity = connectivity;
+    run.levels = levels;
+    run.owner = owner && *owner ? owner : "INT_LCK";
+    run.link_class = cbom::upper(rtrim(link_class && *link_class ? link_class : "ITEM_PS_DEF"));
+    bool failed = false;
+    if (run.online())
+        result = DLL_initialize_vesk_interface();
+    if (result == 1) {
+        short em = -1;
+        if (STUP_GetValue("EFFE_MODE", &em, KDT_SHORT_TYPE, 2, nullptr) != 1)
+            em = -1;
+        run.effe_mode = em;
+        if (em == 1)
+            result = mess_report("E-0235-COMM-NO_SER_SUPPORT", kArea);
+        else if ((em == 0 || em == 2 || em == 3) && run.online())
+            result = mess_report("E-0001-CONNECTIVITY-NOT_SUPPORTED", kArea);
+    }
+    // Table names that enter statements: the link class, its unit effectivity table.
+    if (result == 1 && !SCHEMA_FindTable(run.link_class.c_str()))
+        result = mess_report("E-8010-COMM-ERP_NO_TABLE", kArea, 1, run.link_class.c_str());
+    if (result == 1 && !run.online() && (run.effe_mode == 2 || run.effe_mode == 3)) {
+        run.unit_table = run.effe_mode == 3
+            ? std::string("UNIT_EFFE_AD")
+            : "UNIT_EFFE_" + run.link_class.substr(run.link_class.size() > 3 ? run.link_class.size() - 3 : 0);
+        if (!SCHEMA_FindTable(run.unit_table.c_str()))
+            result = mess_report("E-8010-COMM-ERP_NO_TABLE", kArea, 1, run.unit_table.c_str());
+    }
+    const std::vector<std::string> targets =
+        (run.effe_mode == 2 || run.effe_mode == 3) ? std::vector<std::string>{""} : erp_split_projects(projects);
+    run.log.checked_date = DATE_Current();
+    run.log.checked_time = TIME_Current();
+    short last_refusal = 1;
+    const int32_t count = items ? items->row_count : 0;
+    for (int32_t r = 0; r < count && result == 1; ++r) {
+        if (ArrayMDscToRow(items, r) != 1) {
+            result = 3;
+            break;
+        }
+        const std::string key = cbom::text(ArrayGetMDsc(items), "ITEM_KEY");
+        const std::string rev = cbom::text(ArrayGetMDsc(items), "REVISION");
+        ArrayMDscToBase(items);
+        Statuses status(targets.size(), 1);
+        const int32_t today = DATE_Current();
+        int32_t extract_date = today, limit = today;
+        Row item;
+        if (item_row(key, rev, item) == 1) {
+            extract_date = std::max(cbom::number(item.get(), "DATE_EFF_FROM"), today);
+            limit = std::max(cbom::number(item.get(), "DATE_EFF_THRU"), extract_date);
+        }
+        const bool refused = active_revision(key, extract_date) != rev;
+        short item_rc = 3;
+        if (refused)
+            mess_report("E-1035-COMM-NO-REVISION", "EXTRACT", 2, key.c_str(), rev.c_str());
+        else
+            item_rc = extract_online(run, key, rev, 1, targets, extract_date, limit, false, status);
+        const bool went = !refused && (item_rc == 1 || item_rc == 2);
+        if (went && !failed)
+            display_notification(any_set(status) && std::find(status.begin(), status.end(), 0) == status.end()
+                                     ? "N-2000-VESK_INTERFACE"
+                                     : "N-2001-VESK_INTERFACE_ERR",
+                                 "Extract");
+        else if (!went)
+            display_notification("N-2001-VESK_INTERFACE_ERR", "Extract");
+        if (!went || std::find(status.begin(), status.end(), 0) != status.end())
+            failed = true;
+        last_refusal = refused ? 3 : 1;
+        if (refused) {
+            if (run.mode != 1)
+                result = 3;
+        } else {
+            result = item_rc;
+        }
+    }
+    if (run.online()) {
+        const short end = DLL_end_vesk_interface();
+        if (result == 1)
+            result = end;
+    } else if (result == 1) {
+        result = last_refusal;
+    }
+    if (result != 1 || failed) {
+        display_notification("N-2001-VESK_INTERFACE_ERR", "Extract");
+        mess_report("W-2001-VESK_INTERFACE_ERR", "Extract");
+    } else {
+        display_notification("N-2000-VESK_INTERFACE", "Extract");
+    }
+    UDTP_FrameFree(run.owner.c_str());
+    return result;
+}

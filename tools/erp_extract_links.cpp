@@ -1,0 +1,249 @@
+// tools/erp_extract_links.cpp - the part-list links of an extracted item, or
+// its leaf record when it has no children.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/types.h"
+#include "tools/erp_binding.h"
+#include "tools/erp_extract_run.h"
+
+namespace erp {
+
+namespace {
+
+using cbom::number_bind;
+using cbom::text_bind;
+
+constexpr int32_t kLeafFrom = 19010101;
+
+// The record of one write: a table row (table mode) or an interface record.
+struct Out {
+    Row table;
+    Record online;
+    MDscEl *d = nullptr;
+    short build(const ExtractRun &run, const char *table, const char *object)
+    {
+        if (run.online()) {
+            const short rc = online.build(object);
+            d = online.d;
+            return rc == 1 ? 1 : 3;
+        }
+        this->table = table_record(table);
+        d = this->table.get();
+        return d ? 1 : 3;
+    }
+};
+
+// An equal row (the unique key) already in the leaf's table.
+short leaf_present(const char *table, MDscEl *record, bool &present)
+{
+    int32_t n = 0;
+    const bool pos = std::string(table) == "ZXDPR620";
+    const std::string text = std::string("SELECT COUNT(*) FROM ") + table +
+        " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND " +
+        (pos ? "POSITION = &3 AND SEQUENCE = &4 AND PROJECT = &5" : "FIND_NO = &3 AND PROJECT = &4");
+    std::vector<Bind> binds = {text_bind(table, "PARENT_ITEM", cbom::text(record, "PARENT_ITEM")),
+                               text_bind(table, "PARENT_REVISION", cbom::text(record, "PARENT_REVISION"))};
+    if (pos) {
+        binds.push_back(text_bind(table, "POSITION", cbom::text(record, "POSITION")));
+        binds.push_back(text_bind(table, "SEQUENCE", cbom::text(record, "SEQUENCE")));
+    } else {
+        binds.push_back(text_bind(table, "FIND_NO", cbom::text(record, "FIND_NO")));
+    }
+    binds.push_back(text_bind(table, "PROJECT", cbom::text(record, "PROJECT")));
+    const short rc = cbom::select_count(text, binds, n);
+    present = n > 0;
+    return rc;
+}
+
+short insert_copy(const char *table, const MDscEl *record)
+{
+    Row copy = cbom::copy_row(record);
+    return copy ? insert_interface_row(table, copy.get()) : 3;
+}
+
+} // namespace
+
+short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+                        const std::vector<std::string> &projects, int32_t /*extract_date*/, Statuses &status)
+{
+    run.log.item_key = key;
+    run.log.revision = revision;
+    const char *table = run.effe_mode == 3 ? "ZXDPR620" : "ZXDPR520";
+    Out out;
+    short rc = out.build(run, table, "ITEM_IMPORT_LEAF");
+    Row item;
+    if (rc == 1)
+        rc = item_row(key, revision, item) == 1 ? 1 : 3;
+    if (rc == 1)
+        rc = copy_into(out.d, item.get(), "ITEM", run.owner);
+    if (rc == 1) {
+        if (run.online()) {
+            cbom::set_text(out.d, "FLAG1", "f");
+            cbom::set_text(out.d, "FLAG2", "l");
+            cbom::set_text(out.d, "DATE_EFF_FROM", "19010101");
+            cbom::set_text(out.d, "DATE_EFF_THRU", "99999999");
+        } else {
+            for (const char *f : {"PARENT_ITEM", "CHILD_ITEM"})
+                cbom::set_text(out.d, f, key);
+            for (const char *f : {"PARENT_REVISION", "CHILD_REVISION"})
+                cbom::set_text(out.d, f, revision);
+            cbom::set_text(out.d, "FIND_NO", "0010");
+            cbom::set_text(out.d, "POSITION", "0010");
+            cbom::set_text(out.d, "SEQUENCE", "1");
+            cbom::set_number(out.d, "DATE_EFF_FROM", kLeafFrom);
+            cbom::set_number(out.d, "DATE_EFF_THRU", KDT_DATE_FOREVER);
+            const double one = 1.0;
+            if (cbom::has(out.d, "QUANTITY"))
+                MDscSetValueType(out.d, "QUANTITY", KDT_DOUBLE_TYPE, 0, &one);
+        }
+    }
+    if (rc != 1) {
+        std::fill(status.begin(), status.end(), 0);
+        return rc;
+    }
+    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
+        run.log.to_project = projects[p];
+        bool ok = false;
+        short wrc = 3;
+        if (status[p] == 1) {
+            cbom::set_text(out.d, "PROJECT", projects[p]);
+            if (run.online()) {
+                wrc = out.online.run();
+            } else {
+                bool present = false;
+                wrc = leaf_present(table, out.d, present);
+                if (wrc == 1 && !present)
+                    wrc = insert_copy(table, out.d);
+            }
+            ok = wrc == 1;
+            end_write(run, ok);
+        }
+        DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+        if (!ok) {
+            status[p] = 0;
+            if (run.mode != 1) {
+                rc = wrc == 1 || wrc == 5 ? 3 : wrc;
+                if (run.mode == 2)
+                    commit();
+            }
+        }
+    }
+    return rc;
+}
+
+short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
+                        int32_t extract_date, Statuses &status)
+{
+    short rc = 1;
+    if (links.rows.empty())
+        return 1;
+    const bool unit2 = !run.online() && run.effe_mode == 2;
+    const bool unit3 = !run.online() && run.effe_mode == 3;
+    // Dates of the selected rows: an empty start is the extract date, an empty end the open end.
+    for (Row &l : links.rows) {
+        if (cbom::number(l.get(), "DATE_EFF_FROM") < 0)
+            cbom::set_number(l.get(), "DATE_EFF_FROM", extract_date);
+        if (cbom::number(l.get(), "DATE_EFF_THRU") < 0)
+            cbom::set_number(l.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    }
+    for (size_t p = 0; p < projects.size() && rc == 1; ++p) {
+        short last = 1;
+        bool ok = status[p] == 1;
+        if (status[p] == 1) {
+            for (size_t i = 0; i < links.rows.size() && rc == 1 && last == 1; ++i) {
+                const MDscEl *link = links.rows[i].get();
+                if (i == 0) {
+                    run.log.item_key = cbom::text(link, "PARENT_ITEM");
+                    run.log.revision = cbom::text(link, "PARENT_REVISION");
+                }
+                Out out, unit;
+                last = out.build(run, unit3 ? "ZXDPR620" : "ZXDPR520", "ITEM_IMPORT");
+                if (last == 1 && (unit2 || unit3))
+                    last = unit.build(run, unit2 ? "ZXDPR761" : "ZXLST761", "ITEM_IMPORT");
+                if (last == 1)
+                    last = copy_into(out.d, link, run.link_class.c_str(), run.owner);
+                std::vector<Row> units;
+                if (last == 1 && (unit2 || unit3)) {
+                    const char *ut = run.unit_table.c_str();
+                    const std::string text = "SELECT * FROM " + run.unit_table +
+                        " WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 AND CHILD_ITEM = &3 AND FIND_NO = &4"
+                        " ORDER BY ZZ_ID";
+                    const short urc =
+                        cbom::select_rows(text,
+                                          {text_bind(ut, "PARENT_ITEM", cbom::text(link, "PARENT_ITEM")),
+                                           text_bind(ut, "PARENT_REVISION", cbom::text(link, "PARENT_REVISION")),
+                                           text_bind(ut, "CHILD_ITEM", cbom::text(link, "CHILD_ITEM")),
+                                           text_bind(ut, "FIND_NO", cbom::text(link, "FIND_NO"))},
+                                          units);
+                    last = urc == 5 ? 1 : urc;
+                }
+                if (last == 1 && run.online()) {
+                    cbom::set_text(out.d, "FLAG1", i == 0 ? "f" : "n");
+                    cbom::set_text(out.d, "FLAG2", i + 1 == links.rows.size() ? "l" : "n");
+                }
+                if (last == 1) {
+                    cbom::set_text(out.d, "PROJECT", projects[p]);
+                    run.log.to_project = projects[p];
+                    if (run.online()) {
+                        last = out.online.run();
+                        if (last == 5)
+                            last = 4;
+                    } else if (unit3) {
+                        if (units.empty()) {
+                            cbom::set_text(out.d, "SEQUENCE", "1");
+                            last = insert_copy("ZXDPR620", out.d);
+                        }
+                        for (size_t u = 0; u < units.size() && last == 1; ++u) {
+                            cbom::set_text(out.d, "POSITION", cbom::text(units[u].get(), "POSITION"));
+                            cbom::set_text(out.d, "SEQUENCE", cbom::text(units[u].get(), "SEQUENCE"));
+                            last = insert_copy("ZXDPR620", out.d);
+                        }
+                    } else {
+                        last = insert_copy("ZXDPR520", out.d);
+                    }
+                }
+                for (size_t u = 0; u < units.size() && last == 1; ++u) {
+                    unit.table = table_record(unit2 ? "ZXDPR761" : "ZXLST761");
+                    unit.d = unit.table.get();
+                    if (!unit.d || MDscCopyValues(unit.d, units[u].get(), 0) != 1) {
+                        last = 3;
+                        break;
+                    }
+                    cbom::set_text(unit.d, "PROJECT", projects[p]);
+                    last = insert_interface_row(unit2 ? "ZXDPR761" : "ZXLST761", unit.d);
+                }
+            }
+            ok = last == 1;
+            // A failed project leaves nothing of its links; mode 2 keeps the
+            // caller's transaction open while the run succeeds.
+            if (run.mode == 1)
+                end_write(run, ok);
+            else if (!ok)
+                rollback();
+            if (!ok && last != 4) {
+                if (to_order)
+                    std::fill(status.begin(), status.end(), 0);
+                else
+                    status[p] = 0;
+            }
+        } else {
+            run.log.item_key = cbom::text(links.rows[0].get(), "PARENT_ITEM");
+            run.log.revision = cbom::text(links.rows[0].get(), "PARENT_REVISION");
+            run.log.to_project = projects[p];
+            last = 3;
+        }
+        if (last != 4)
+            DCOM_LogTranfer(run.log, ok ? 1 : 3, 2, run.mode == 1);
+        if (!ok && run.mode != 1) {
+            rc = last == 1 || last == 5 ? 3 : last;
+            if (run.mode == 2)
+                commit();
+        }
+    }
+    return rc;
+}
+
+} // namespace erp

@@ -1,0 +1,59 @@
+// tools/erp_extract_run.h - the state of one extract run, shared by the item
+// walk (erp_extract.cpp) and the part-list links (erp_extract_links.cpp).
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/erp_db.h"
+#include "tools/erp_extract.h"
+
+namespace erp {
+
+struct ExtractRun {
+    short mode = 2;         // 1 or 2
+    short effe_mode = -1;   // setup EFFE_MODE, -1 unset
+    short connectivity = 0; // 0 tables, 1 on-line
+    int levels = 0;
+    std::string owner;
+    std::string link_class;
+    std::string unit_table; // the link class's unit effectivity table (modes 2, 3)
+    ErpLogRecord log;
+    bool fatal = false; // a child without a usable revision ends the whole run
+    std::set<std::pair<std::string, std::string>> visited;
+    bool online() const { return connectivity != 0; }
+};
+
+// A project status list: one flag per target project.
+using Statuses = std::vector<short>;
+
+inline bool any_set(const Statuses &s)
+{
+    for (short v : s)
+        if (v == 1)
+            return true;
+    return false;
+}
+
+// Rows of the item's links selected for the walk (CHILD_REVISION added).
+struct LinkRows {
+    std::vector<Row> rows;
+};
+
+short extract_leaf_link(ExtractRun &run, const std::string &key, const std::string &revision,
+                        const std::vector<std::string> &projects, int32_t extract_date, Statuses &status);
+short extract_bom_links(ExtractRun &run, LinkRows &links, const std::vector<std::string> &projects, bool to_order,
+                        int32_t extract_date, Statuses &status);
+// Ends a write of mode 1 (commit or roll back) or a failed write of mode 2.
+void end_write(const ExtractRun &run, bool ok);
+// The ITEM row of a key and revision (null when missing).
+short item_row(const std::string &key, const std::string &revision, Row &row);
+// Inserts a row of an interface table; a duplicate counts as success.
+short insert_interface_row(const char *table, MDscEl *row);
+// Copies a source row into a record by name (type values as their codes).
+short copy_into(MDscEl *record, const MDscEl *source, const char *cls, const std::string &owner);
+
+} // namespace erp

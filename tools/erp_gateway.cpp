@@ -1,0 +1,138 @@
+// tools/erp_gateway.cpp - the parameter file of the Java gateway and its start.
+#include "tools/erp_gateway.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/process.h"
+#include "core/scramble.h"
+#include "core/trace.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "product/copybom_db.h"
+
+namespace {
+
+const char *const kOptions[] = {"-D", "-U", "-P", "-E", "-S", "-F", "-K", "-R"};
+
+std::string upper(std::string s)
+{
+    return cbom::upper(std::move(s));
+}
+
+// The -D value: without its first and last characters, scrambled, in quotes.
+bool scrambled(const std::string &value, std::string &out)
+{
+    const std::string inner = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
+    std::vector<char> buffer(inner.size() * 2 + 3, '\0');
+    std::memcpy(buffer.data(), inner.data(), inner.size());
+    if (!pswd_scramble(buffer.data(), static_cast<int>(buffer.size())))
+        return false;
+    out = "\"" + std::string(buffer.data()) + "\"";
+    return true;
+}
+
+// Writes everything to the open file; false on a short write.
+bool write_all(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *path_out)
+{
+    TraceScope trace("DCOM_ExParamUpdateERP");
+    const char *base = std::getenv("GATEWAY_JAR_BASE_PATH");
+    if (!base || !*base)
+        return mess_report("E-0203-COMM-SETENVVAR", "DCOM_ExParamUpdateERP", 1, "VPDM_DIR");
+    const char *temp = std::getenv("GTWY_TEMP_PATH");
+    if (!temp || !*temp)
+        return mess_report("E-0203-COMM-SETENVVAR", "DCOM_ExParamUpdateERP", 1, "GTWY_TEMP_PATH");
+    std::string folder = temp;
+    if (folder.back() != '/')
+        folder += '/';
+    std::vector<MethOptField> fields;
+    if (meth_opt_parse(options ? options : "", fields) != 1)
+        return mess_report("S-0201-COMM-SYNTAX_ERROR", "DCOM_ExParamUpdateERP", 1, options ? options : "");
+    // A name of its own: created exclusively (an existing name or link fails), mode 0600.
+    std::string name = folder + "ExtParamXXXXXX.dat";
+    std::vector<char> buf(name.begin(), name.end());
+    buf.push_back('\0');
+    const mode_t saved = ::umask(077);
+    const int fd = ::mkstemps(buf.data(), 4);
+    ::umask(saved);
+    if (fd < 0)
+        return mess_report("E-10000-NO-GTWY-DIR", "DCOM_ExParamUpdateERP", 1, folder.c_str());
+    name = buf.data();
+    ::fchmod(fd, 0600);
+    if (path_out)
+        *path_out = name;
+    std::string text;
+    short rc = 1;
+    for (const char *opt : kOptions) {
+        for (const MethOptField &f : fields) {
+            if (upper(f.name) != opt || f.separator != '=' || f.value.empty())
+                continue;
+            std::string value = f.value;
+            if (std::strcmp(opt, "-D") == 0 && !scrambled(f.value, value))
+                rc = 3;
+            text += std::string(opt) + " " + value + "\n";
+            break;
+        }
+    }
+    const int32_t n = rows ? rows->row_count : 0;
+    for (int32_t r = 0; r < n && rc == 1; ++r) {
+        if (ArrayMDscToRow(rows, r) != 1) {
+            rc = 3;
+            break;
+        }
+        const MDscEl *d = ArrayGetMDsc(rows);
+        const bool marked = cbom::number(d, "ZZ_SEL_MARK") == 1;
+        const std::string key = cbom::text(d, "ITEM_KEY"), rev = cbom::text(d, "REVISION");
+        ArrayMDscToBase(rows);
+        if (marked && !key.empty() && !rev.empty())
+            text += "-K \"" + key + "\"\n-R \"" + rev + "\"\n";
+    }
+    if (rc == 1 && !write_all(fd, text))
+        rc = mess_report("E-10000-NO-GTWY-DIR", "DCOM_ExParamUpdateERP", 1, folder.c_str());
+    if (::close(fd) != 0 && rc == 1)
+        rc = mess_report("E-10000-NO-GTWY-DIR", "DCOM_ExParamUpdateERP", 1, folder.c_str());
+    if (rc != 1)
+        return rc;
+    std::string jar = base;
+    if (jar.back() != '/')
+        jar += '/';
+    jar += "Bin/Gateway.jar";
+    const std::string file = name.substr(name.find_last_of('/') + 1);
+    return static_cast<short>(call_system_argv({"java", "-cp", jar, "ZUV_Gateway.ZUV_Gateway", file}, 1));
+}
+
+short DCOM_ExParamUpdateERP(const char *options, Array *rows)
+{
+    return DCOM_ExParamUpdateERP_File(options, rows, nullptr);
+}
+
+short ExParamUpdateERP(MethCtx *ctx, uint16_t /*group*/)
+{
+    Array *rows = nullptr;
+    if (ctx && ctx->target)
+        rows = frm_array_of(ctx->target);
+    return DCOM_ExParamUpdateERP(ctx ? ctx->options : nullptr, rows);
+}

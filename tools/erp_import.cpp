@@ -1,0 +1,436 @@
+// tools/erp_import.cpp - the import of the ERP's items.
+#include "tools/erp_import.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/setup.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_auth.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "tools/erp_binding.h"
+#include "tools/erp_db.h"
+#include "tools/erp_lookup.h"
+
+namespace {
+
+using namespace erp;
+using cbom::number_bind;
+using cbom::text_bind;
+
+constexpr const char *kOwner = "INT_LCK";
+constexpr const char *kErpRevision = "VESKST";
+
+// Columns a new ERP item takes from here, never from the ERP.
+const std::vector<std::string> &static_columns()
+{
+    static const std::vector<std::string> c = {
+        "REVISION", "STATUS",        "SERIALIZED", "END_ITEM_FLG",   "DATE_EFF_FROM",  "VESK_PROJECT", "ENGINEER",
+        "GENERIC",  "DATE_EFF_THRU", "IN_HOUSE",   "ENG_ITEM_GROUP", "CLASSIFICATION", "ITEM_TYPE",    "ENG_ITEM_REF"};
+    return c;
+}
+
+bool is_static(const char *name)
+{
+    for (const std::string &c : static_columns())
+        if (c == name)
+            return true;
+    return false;
+}
+
+void apply_statics(MDscEl *item, short in_house)
+{
+    const int16_t zero = 0, seven = 7, one = 1, empty_short = -32767;
+    const int32_t forever = KDT_DATE_FOREVER, empty_date = KDT_EMPTY_DATE;
+    MDscSetValueType(item, "REVISION", KDT_STR_TYPE, 0, kErpRevision);
+    MDscSetValueType(item, "STATUS", KDT_SHORT_TYPE, 0, &seven);
+    MDscSetValueType(item, "SERIALIZED", KDT_SHORT_TYPE, 0, &zero);
+    MDscSetValueType(item, "END_ITEM_FLG", KDT_SHORT_TYPE, 0, &zero);
+    MDscSetValueType(item, "DATE_EFF_FROM", KDT_DATE_TYPE, 0, &empty_date);
+    MDscSetValueType(item, "VESK_PROJECT", KDT_STR_TYPE, 0, "");
+    MDscSetValueType(item, "ENGINEER", KDT_STR_TYPE, 0, "");
+    MDscSetValueType(item, "GENERIC", KDT_SHORT_TYPE, 0, &zero);
+    MDscSetValueType(item, "DATE_EFF_THRU", KDT_DATE_TYPE, 0, &forever);
+    MDscSetValueType(item, "IN_HOUSE", KDT_SHORT_TYPE, 0, &in_house);
+    MDscSetValueType(item, "ENG_ITEM_GROUP", KDT_SHORT_TYPE, 0, &empty_short);
+    MDscSetValueType(item, "CLASSIFICATION", KDT_SHORT_TYPE, 0, &zero);
+    MDscSetValueType(item, "ITEM_TYPE", KDT_SHORT_TYPE, 0, &one);
+    MDscSetValueType(item, "ENG_ITEM_REF", KDT_STR_TYPE, 0, "");
+}
+
+// The state of one import run.
+struct ImportRun {
+    Record rec; // the ERP's record ("ITEM" or "STANDARD_ITEM_SYNC")
+    std::string pool;
+    bool sync = false;
+};
+
+// Updates an existing ERP item with the non-empty values the ERP sent.
+short update_item(ImportRun &run, const Row &found, short in_house)
+{
+    Row item = table_record("ITEM");
+    if (!item)
+        return 3;
+    MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    std::string text = "UPDATE ITEM SET ";
+    std::vector<const MDscEl *> values;
+    std::vector<Row> extra;
+    for (short i = 0; item.get()[i].name; ++i) {
+        const char *name = item.get()[i].name;
+        if (is_static(name) || std::strcmp(name, "ITEM_KEY") == 0 || std::strncmp(name, "ZZ_", 3) == 0 ||
+            std::strcmp(name, "DB_ZZ_ID") == 0 || !run.rec.has(name) || run.rec.get(name).empty())
+            continue;
+        values.push_back(&item.get()[i]);
+        text += (values.size() > 1 ? ", " : "") + std::string(name) + " = &" + std::to_string(values.size());
+    }
+    Row house = table_record("ITEM");
+    if (in_house != 0) {
+        cbom::set_number(house.get(), "IN_HOUSE", in_house);
+        short idx = -1;
+        MDscFindValue(house.get(), "IN_HOUSE", &idx);
+        values.push_back(&house.get()[idx]);
+        text += (values.size() > 1 ? ", " : "") + std::string("IN_HOUSE = &") + std::to_string(values.size());
+    }
+    if (values.empty())
+        return 1;
+    short id_idx = -1, db_idx = -1;
+    MDscFindValue(found.get(), "ZZ_ID", &id_idx);
+    MDscFindValue(found.get(), "DB_ZZ_ID", &db_idx);
+    if (id_idx < 0 || db_idx < 0)
+        return 3;
+    values.push_back(&found.get()[id_idx]);
+    values.push_back(&found.get()[db_idx]);
+    text +=
+        " WHERE ZZ_ID = &" + std::to_string(values.size() - 1) + " AND DB_ZZ_ID = &" + std::to_string(values.size());
+    const short rc = exec_typed(text, values);
+    return rc == 1 ? 1 : 3;
+}
+
+// Inserts a new ERP item and its ITEM_PROJECT row.
+short insert_item(ImportRun &run, const std::string &key, short in_house)
+{
+    Row item = table_record("ITEM");
+    if (!item)
+        return 3;
+    MDscCopyValuesStrToUdtp(item.get(), run.rec.d, 0, kOwner, "ITEM");
+    apply_statics(item.get(), in_house);
+    short rc = cbom::insert("ITEM", item.get());
+    if (rc != 1)
+        return rc == 4 ? 3 : rc;
+    Row project = table_record("ITEM_PROJECT");
+    if (!project)
+        return 3;
+    cbom::set_text(project.get(), "ITEM_KEY", key);
+    cbom::set_text(project.get(), "PROJECT_ID", run.pool);
+    cbom::set_number(project.get(), "ZZ_OWNER", 1);
+    rc = cbom::insert("ITEM_PROJECT", project.get());
+    return rc == 1 ? 1 : 3;
+}
+
+// The ERP's next item; an apostrophe in its key skips it. 1 go on with key.
+short next_item(ImportRun &run, std::string &key)
+{
+    short rc = run.rec.run();
+    if (rc != 1)
+        return rc;
+    key = run.rec.get("ITEM_KEY");
+    if (key.find('\'') != std::string::npos) {
+        mess_report("E-0018-TRANS-INVLD_IDENT_FLD_VAL", "Dynamic Transactions", 3, "'", "ITEM_KEY", "ITEM");
+        DLL_WriteInterfaceLog(1, key.c_str(), "'", "");
+        return 2;
+    }
+    return 1;
+}
+
+short find_item(const std::string &key, Row &found)
+{
+    return cbom::select_row("SELECT ZZ_ID, DB_ZZ_ID, IN_HOUSE, REVISION FROM ITEM WHERE ITEM_KEY = &1",
+                            {text_bind("ITEM", "ITEM_KEY", key)}, found);
+}
+
+short import_changed(ImportRun &run)
+{
+    std::string key;
+    short rc = next_item(run, key);
+    if (rc == 2)
+        run.rec.set("OPERATION", "n");
+    if (rc != 1)
+        return rc;
+    if (!run.rec.has("OPERATION"))
+        return 3;
+    const std::string op = run.rec.get("OPERATION");
+    Row found;
+    rc = find_item(key, found);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (rc == 1) {
+        const short in_house = static_cast<short>(cbom::number(found.get(), "IN_HOUSE"));
+        short done = 1;
+        if (in_house == 1 && op == "i") {
+            done = update_item(run, found, 0);
+            if (done != 1)
+                DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+        } else if (in_house == 1 && op == "d") {
+            commit();
+            Row ident = table_record("ITEM");
+            cbom::set_text(ident.get(), "ITEM_KEY", key);
+            cbom::set_text(ident.get(), "REVISION", cbom::text(found.get(), "REVISION"));
+            MDscEl *k = nullptr;
+            const char *names[] = {"ITEM_KEY", "REVISION"};
+            const short types[] = {KDT_STR_TYPE, KDT_STR_TYPE};
+            const short lengths[] = {38, 6};
+            if (MDscCreate(&k, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 2, names, types, lengths) == 1) {
+                MDscSetValue(k, "ITEM_KEY", 0, key.c_str());
+                MDscSetValue(k, "REVISION", 0, cbom::text(found.get(), "REVISION").c_str());
+                done = ETRN_DeleteObj("ITEM", 0, k, DEL_REF_CASCADE, TRANS_END_CALLER, 0);
+            } else {
+                done = 3;
+            }
+            MDscFree(k, 1);
+            if (done != 1)
+                mess_report("E-15-VESK_ZUV", "Import", 1, key.c_str());
+        } else if (in_house != 1) {
+            DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+        }
+        if (done == 1) {
+            commit();
+            run.rec.set("OPERATION", "s");
+            return 4;
+        }
+        rollback();
+        run.rec.set("OPERATION", "n");
+        return 2;
+    }
+    if (op == "i" && insert_item(run, key, 1) == 1) {
+        commit();
+        run.rec.set("OPERATION", "s");
+        return 1;
+    }
+    rollback();
+    run.rec.set("OPERATION", "n");
+    return 2;
+}
+
+short import_sync(ImportRun &run)
+{
+    std::string key;
+    short rc = next_item(run, key);
+    if (rc != 1)
+        return rc;
+    Row found;
+    rc = find_item(key, found);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (rc == 1) {
+        short done = 1;
+        if (cbom::number(found.get(), "IN_HOUSE") == 1) {
+            done = update_item(run, found, 2);
+            if (done != 1)
+                DLL_WriteInterfaceLog(3, key.c_str(), "", "");
+        } else {
+            DLL_WriteInterfaceLog(2, key.c_str(), "", "");
+        }
+        if (done == 1) {
+            commit();
+            return 4;
+        }
+        rollback();
+        return 2;
+    }
+    if (insert_item(run, key, 2) == 1) {
+        commit();
+        return 1;
+    }
+    DLL_WriteInterfaceLog(4, key.c_str(), "", "");
+    rollback();
+    return 2;
+}
+
+// The lock of synchronisations: an exclusive lock on a file of the work
+// folder, held for the run and released by the system when the process ends.
+class SyncLock {
+public:
+    SyncLock()
+    {
+        const char *dir = std::getenv("VPDM_WRK_DIR");
+        const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vpdm-erp-sync.lock";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~SyncLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+short turn_back_confirmed()
+{
+    const short rc = exec("UPDATE ITEM SET IN_HOUSE = 1 WHERE IN_HOUSE = 2", {});
+    if (rc != 1 && rc != 5) {
+        rollback();
+        return 3;
+    }
+    commit();
+    return 1;
+}
+
+} // namespace
+
+short MDscCreateStaticValForExtract(MDscEl **statics)
+{
+    if (!statics)
+        return 3;
+    *statics = nullptr;
+    Row item = table_record("ITEM");
+    if (!item)
+        return 3;
+    apply_statics(item.get(), 1);
+    std::vector<const char *> names;
+    for (const std::string &c : static_columns())
+        names.push_back(c.c_str());
+    std::vector<const char *> drop;
+    for (short i = 0; item.get()[i].name; ++i)
+        if (!is_static(item.get()[i].name))
+            drop.push_back(item.get()[i].name);
+    std::vector<std::string> keep(drop.begin(), drop.end());
+    std::vector<const char *> ptrs;
+    for (const std::string &k : keep)
+        ptrs.push_back(k.c_str());
+    MDscEl *d = item.release();
+    if (!ptrs.empty())
+        MDscDeleteEl(d, ptrs.data(), static_cast<short>(ptrs.size()));
+    *statics = d;
+    return 1;
+}
+
+short DCOM_ImportUpdatedItems(FrmObject *frame_object, short sync)
+{
+    TraceScope trace("DCOM_ImportUpdatedItems");
+    short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
+    if (rc != 1)
+        return rc;
+    AuthChecksOff off;
+    std::optional<SyncLock> lock;
+    if (sync) {
+        lock.emplace();
+        if (!lock->held())
+            return mess_report("E-8011-COMM-ERP_SYNC_RUNNING", "Import");
+    }
+    ImportRun run;
+    run.sync = sync != 0;
+    char pool[16] = {};
+    if (STUP_GetValue("POOL_PROJ", pool, KDT_STR_TYPE, 16, nullptr) == 1)
+        run.pool = rtrim(pool);
+    bool session = false;
+    rc = DLL_initialize_vesk_interface();
+    session = true;
+    // Without an open session nothing is read from the ERP.
+    if (rc == 1 && run.sync)
+        rc = turn_back_confirmed();
+    if (rc == 1 && run.sync) {
+        Record start;
+        rc = start.build("SYNC_VESK_ITEM");
+        if (rc == 1)
+            rc = start.run();
+    }
+    if (rc == 1)
+        rc = run.rec.build(run.sync ? "STANDARD_ITEM_SYNC" : "ITEM") == 1 ? 1 : 3;
+    bool items = rc == 1;
+    if (rc == 1) {
+        rc = DCOM_ImportLookUpTables();
+        items = rc == 1;
+        if (rc == 5)
+            rc = 1;
+    }
+    while (items && rc == 1) {
+        if (!run.sync)
+            run.rec.clear_values_but("OPERATION");
+        else
+            run.rec.clear_values();
+        const short one = run.sync ? import_sync(run) : import_changed(run);
+        if (one == 1 && frame_object)
+            FRM_Fro_AddEl(frame_object, run.rec.d, 0, 0, 1);
+        if (one == 5)
+            break;
+        if (one != 1 && one != 2 && one != 4)
+            rc = one;
+    }
+    display_notification(rc == 1 ? "N-2004-VESK_INTERFACE" : "N-2005-VESK_INTERFACE_ERR", "Import");
+    const short end = session ? DLL_end_vesk_interface() : 1;
+    short final_rc = 1;
+    if (run.sync && lock && lock->held()) {
+        if (rc == 1 && items) {
+            Row cond = table_record("ITEM");
+            MDscEl *c = nullptr;
+            const char *names[] = {"IN_HOUSE"};
+            const short types[] = {KDT_SHORT_TYPE};
+            const short lengths[] = {2};
+            if (MDscCreate(&c, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, names, types, lengths) == 1) {
+                const int16_t one = 1;
+                MDscSetValue(c, "IN_HOUSE", 0, &one);
+                const short drc = ETRN_DeleteGroup("ITEM", 0, c, DEL_REF_CASCADE, TRANS_END_CALLER, 0, 1);
+                if (drc != 1 && drc != 5)
+                    final_rc = 3;
+            }
+            MDscFree(c, 1);
+        }
+        const short trc = turn_back_confirmed();
+        if (final_rc == 1)
+            final_rc = trc;
+    }
+    UDTP_FrameFree(kOwner);
+    if (rc != 1)
+        return rc;
+    if (end != 1)
+        return end;
+    return final_rc;
+}
+
+short OnLineImport(MethCtx *ctx, uint16_t /*group*/)
+{
+    TraceScope trace("OnLineImport");
+    short rc = ECOM_AUTH_ObjChk("ITEM", 10, 0, nullptr, 1);
+    if (rc != 1)
+        return rc;
+    const short saved = FSQL_GetTransState();
+    FSQL_SetTransState(TRANS_IDLE);
+    short connectivity = 0;
+    if (STUP_GetValue("CONNECTIVITY", &connectivity, KDT_SHORT_TYPE, 2, nullptr) != 1 || connectivity == 0) {
+        FSQL_SetTransState(saved);
+        return mess_report("E-0002-CONNECTIVITY-NOT_SUPPORTED", "OnLineImport");
+    }
+    MethOptHandle handle = nullptr;
+    MDscEl value{};
+    short found = ctx ? DCOM_Gen_GetParameter("SYNC", ctx->options, ctx->cld, 2, &handle, &value) : 5;
+    DCOM_Gen_ParamHandlFree(&handle);
+    if (found == 3) {
+        FSQL_SetTransState(saved);
+        return 3;
+    }
+    rc = found == 1 ? DCOM_ImportUpdatedItems(nullptr, 1) : DCOM_ImportUpdatedItems(ctx ? ctx->target : nullptr, 0);
+    FSQL_SetTransState(saved);
+    return rc;
+}

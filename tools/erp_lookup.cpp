@@ -1,0 +1,356 @@
+// tools/erp_lookup.cpp - the look-up values and mirror tables of the ERP.
+#include "tools/erp_lookup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/schema_catalog.h"
+#include "db/setup.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_auth.h"
+#include "tools/erp_binding.h"
+#include "tools/erp_db.h"
+
+namespace {
+
+using namespace erp;
+using cbom::number_bind;
+using cbom::text_bind;
+
+struct Value {
+    int32_t id = 0;
+    int32_t order = 0;
+    std::string code, descr;
+};
+
+short values_of(const std::string &type, const char *where, std::vector<Value> &out)
+{
+    out.clear();
+    std::vector<Row> rows;
+    const short rc = cbom::select_rows(std::string("SELECT VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR FROM ZZ_UDCDTYPE "
+                                                   "WHERE TYPE_NAME = &1") +
+                                           where + " ORDER BY VALUE_ID",
+                                       {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, rows);
+    if (rc != 1)
+        return rc == 5 ? 1 : 3;
+    for (const Row &r : rows)
+        out.push_back({cbom::number(r.get(), "VALUE_ID"), cbom::number(r.get(), "ORDER_NO"),
+                       cbom::text(r.get(), "TYPE_CODE"), cbom::text(r.get(), "SHORT_DESCR")});
+    return 1;
+}
+
+short set_value(const std::string &type, int32_t id, int32_t order, const std::string &code, const std::string &descr)
+{
+    return exec("UPDATE ZZ_UDCDTYPE SET ORDER_NO = &1, TYPE_CODE = &2, SHORT_DESCR = &3 WHERE TYPE_NAME = &4 AND "
+                "VALUE_ID = &5",
+                {number_bind("ZZ_UDCDTYPE", "ORDER_NO", order), text_bind("ZZ_UDCDTYPE", "TYPE_CODE", code),
+                 text_bind("ZZ_UDCDTYPE", "SHORT_DESCR", descr), text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type),
+                 number_bind("ZZ_UDCDTYPE", "VALUE_ID", id)});
+}
+
+short insert_value(const std::string &type, int32_t id, int32_t order, const std::string &code,
+                   const std::string &descr)
+{
+    return exec("INSERT INTO ZZ_UDCDTYPE (ZZ_COUNTER, TYPE_NAME, VALUE_ID, ORDER_NO, TYPE_CODE, SHORT_DESCR) VALUES "
+                "(0, &1, &2, &3, &4, &5)",
+                {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type), number_bind("ZZ_UDCDTYPE", "VALUE_ID", id),
+                 number_bind("ZZ_UDCDTYPE", "ORDER_NO", order), text_bind("ZZ_UDCDTYPE", "TYPE_CODE", code),
+                 text_bind("ZZ_UDCDTYPE", "SHORT_DESCR", descr)});
+}
+
+short highest(const std::string &type, const char *column, int32_t &value)
+{
+    Row row;
+    value = 0;
+    const short rc = cbom::select_row(std::string("SELECT MAX(") + column + ") FROM ZZ_UDCDTYPE WHERE TYPE_NAME = &1",
+                                      {text_bind("ZZ_UDCDTYPE", "TYPE_NAME", type)}, row);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
+    value = cbom::number_at(row.get(), 0);
+    return 1;
+}
+
+// The record's n-th field as a text (for the interface log).
+std::string field_text(const MDscEl *d, short n)
+{
+    return d && n < MDscCount(d) ? cbom::text_at(d, n) : std::string();
+}
+
+// One look-up type refreshed from the ERP.
+short import_type(const std::string &type)
+{
+    std::vector<Value> to_see, deleted;
+    if (values_of(type, " AND ORDER_NO >= 0", to_see) != 1 || values_of(type, " AND ORDER_NO = -1", deleted) != 1)
+        return 3;
+    int32_t max_id = 0, max_order = 0;
+    if (highest(type, "VALUE_ID", max_id) != 1 || highest(type, "ORDER_NO", max_order) != 1)
+        return 3;
+    max_id = std::max(max_id, 0);
+    max_order = std::max(max_order, 0);
+    Record rec;
+    short rc = rec.build(type.c_str());
+    if (rc != 1)
+        return 3;
+    rec.set("TYPE_NAME", type);
+    while (rc == 1) {
+        rc = rec.run();
+        if (rc != 1)
+            break;
+        const std::string code = rec.get("TYPE_CODE"), descr = rec.get("SHORT_DESCR");
+        if (code.empty()) {
+            rc = 5;
+            break;
+        }
+        auto seen = std::find_if(to_see.begin(), to_see.end(), [&](const Value &v) { return v.code == code; });
+        short wrc = 1;
+        if (seen != to_see.end()) {
+            wrc = set_value(type, seen->id, seen->order, code, descr);
+            if (wrc != 0) {
+                to_see.erase(seen);
+                wrc = 1;
+            }
+        } else {
+            auto gone = std::find_if(deleted.begin(), deleted.end(), [&](const Value &v) { return v.code == code; });
+            if (gone != deleted.end()) {
+                wrc = set_value(type, gone->id, ++max_order, code, descr);
+                deleted.erase(gone);
+            } else {
+                wrc = insert_value(type, max_id + 1, max_order + 1, code, descr);
+                if (wrc == 1) {
+                    ++max_id;
+                    ++max_order;
+                } else if (wrc == 4) {
+                    // Only the row that already holds this code may take the values.
+                    std::vector<Value> same;
+                    const short src = values_of(type, "", same);
+                    auto it = std::find_if(same.begin(), same.end(), [&](const Value &v) { return v.code == code; });
+                    wrc = src == 1 && it != same.end() ? set_value(type, it->id, ++max_order, code, descr) : 3;
+                }
+            }
+        }
+        if (wrc != 1) {
+            rollback();
+            DLL_WriteInterfaceLog(5, type.c_str(), field_text(rec.d, 0).c_str(), field_text(rec.d, 2).c_str());
+            return 3;
+        }
+    }
+    if (rc != 5)
+        return rc == 1 ? 1 : 3;
+    for (const Value &v : to_see)
+        if (!v.code.empty() && set_value(type, v.id, -1, v.code, v.descr) == 0)
+            return 3;
+    commit();
+    return 1;
+}
+
+// One mirror table refilled from the ERP.
+short import_table(const char *table)
+{
+    const std::string t = table;
+    if (t == "VESK_PROJECTS")
+        exec("DELETE FROM VESK_PROJECTS WHERE PROJECT <> &1", {text_bind("VESK_PROJECTS", "PROJECT", "")});
+    else
+        exec("DELETE FROM " + t, {});
+    Record rec;
+    short rc = rec.build(table);
+    if (rc != 1)
+        return 3;
+    const SchemaTable *schema = SCHEMA_FindTable(table);
+    if (!schema)
+        return 3;
+    for (;;) {
+        rec.clear_values();
+        rc = rec.run();
+        if (rc == 5)
+            break;
+        if (rc != 1)
+            return 3;
+        Row row = table_record(table);
+        if (!row)
+            return 3;
+        std::vector<std::string> shown;
+        for (const SchemaColumn &c : schema->columns) {
+            const std::string name = c.name;
+            if (name == "ZZ_ID" || name == "DB_ZZ_ID" || name == "ZZ_COUNTER")
+                continue;
+            const std::string v = rec.get(c.name);
+            shown.push_back(v);
+            if (rec.has(c.name) && !v.empty())
+                MDscSetValueType(row.get(), c.name, KDT_STR_TYPE, 0, v.c_str());
+        }
+        const short irc = cbom::insert(table, row.get());
+        if (irc != 1) {
+            rollback();
+            DLL_WriteInterfaceLog(5, table, shown.empty() ? "" : shown[0].c_str(),
+                                  shown.size() < 2 ? "" : shown[1].c_str());
+            return 3;
+        }
+    }
+    commit();
+    return 1;
+}
+
+std::string now_text()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string array_text(Array *rows, int32_t r, const char *name)
+{
+    if (ArrayMDscToRow(rows, r) != 1)
+        return std::string();
+    const std::string v = cbom::text(ArrayGetMDsc(rows), name);
+    ArrayMDscToBase(rows);
+    return v;
+}
+
+} // namespace
+
+const std::vector<std::string> &erp_lookup_types()
+{
+    static const std::vector<std::string> types = {"UNCH_UNIT_OF_MEASURE", "UNCH_CURRENCY",     "UNCH_UNIT_SET",
+                                                   "UNCH_PROD_TYPE",       "UNCH_SIG_CODE",     "UNCH_SEL_CODE",
+                                                   "UNCH_ITEM_GROUP",      "UNCH_ENG_ITEM_GRP", "UNCH_MANUFACTURERS",
+                                                   "UNCH_WEIGHT_UNIT",     "UNCH_DRAWING_SIZE"};
+    return types;
+}
+
+short DCOM_ImportTables()
+{
+    TraceScope trace("DCOM_ImportTables");
+    // Without a library every call would succeed with an empty record.
+    if (!DLL_vesk_loaded())
+        return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportTables");
+    AuthChecksOff off;
+    short rc = 1;
+    for (const char *t : {"ZXUNS812", "VESK_PROJECTS", "ZXGRP802", "ZXENG801"}) {
+        rc = import_table(t);
+        if (rc != 1)
+            break;
+    }
+    UDTP_CombCacheFree();
+    return rc;
+}
+
+short DCOM_ImportLookUpTables()
+{
+    TraceScope trace("DCOM_ImportLookUpTables");
+    if (!DLL_vesk_loaded())
+        return mess_report("E-8012-COMM-ERP_NO_SESSION", "DCOM_ImportLookUpTables");
+    AuthChecksOff off;
+    UDTP_FreeAll();
+    short rc = 1;
+    for (const std::string &type : erp_lookup_types()) {
+        rc = import_type(type);
+        if (rc != 1)
+            break;
+    }
+    if (rc == 1) {
+        rc = DCOM_ImportTables();
+        commit();
+        UDTP_FreeAll();
+    }
+    display_notification(rc == 1 ? "N-2002-VESK_INTERFACE" : "N-2003-VESK_INTERFACE_ERR", "Lookup");
+    if (rc != 1)
+        return rc;
+    rc = exec("UPDATE SYS_CONFIG SET CLASS_ID = &1, PREF_VALUE = &2 WHERE PREF_NAME = &3",
+              {text_bind("SYS_CONFIG", "CLASS_ID", "*"), text_bind("SYS_CONFIG", "PREF_VALUE", now_text()),
+               text_bind("SYS_CONFIG", "PREF_NAME", "LAST_UPDATE")});
+    if (rc != 1 && rc != 5)
+        return 3;
+    STUP_Free();
+    commit();
+    return rc;
+}
+
+short DCOM_UpdateUDtypeTable(const char *type_name, Array *rows)
+{
+    TraceScope trace("DCOM_UpdateUDtypeTable");
+    AuthChecksOff off;
+    const std::string type = type_name ? type_name : "";
+    std::vector<Value> existing;
+    if (values_of(type, "", existing) != 1)
+        return 3;
+    int32_t max_id = -1, max_order = 0;
+    for (const Value &v : existing) {
+        max_id = std::max(max_id, v.id);
+        max_order = std::max(max_order, v.order);
+    }
+    short rc = 1;
+    const int32_t n = rows ? rows->row_count : 0;
+    for (int32_t r = 0; r < n && rc == 1; ++r) {
+        const std::string code = array_text(rows, r, "TYPE_CODE"), descr = array_text(rows, r, "SHORT_DESCR");
+        if (code.empty())
+            continue;
+        auto it = std::find_if(existing.begin(), existing.end(), [&](const Value &v) { return v.code == code; });
+        if (it != existing.end()) {
+            if (it->order == -1)
+                rc = set_value(type, it->id, ++max_order, code, descr);
+            else if (it->descr != descr)
+                rc = set_value(type, it->id, it->order, code, descr);
+            existing.erase(it);
+        } else {
+            rc = insert_value(type, ++max_id, ++max_order, code, descr);
+        }
+    }
+    for (const Value &v : existing)
+        if (rc == 1 && !v.code.empty() && v.order != -1)
+            rc = set_value(type, v.id, -1, v.code, v.descr);
+    UDTP_FreeAll();
+    return rc == 1 ? 1 : 3;
+}
+
+short DCOM_UpdateInternalUDtypeTable(const char *type_name, Array *rows)
+{
+    TraceScope trace("DCOM_UpdateInternalUDtypeTable");
+    AuthChecksOff off;
+    const std::string type = type_name ? type_name : "";
+    std::vector<Value> existing;
+    if (values_of(type, "", existing) != 1)
+        return 3;
+    int32_t max_id = existing.empty() ? -1 : existing.back().id;
+    short rc = 1;
+    const int32_t n = rows ? rows->row_count : 0;
+    for (int32_t r = 0; r < n && rc == 1; ++r) {
+        const std::string id_text = array_text(rows, r, "VALUE_ID"), descr = array_text(rows, r, "SHORT_DESCR");
+        if (id_text.empty()) {
+            auto it = std::find_if(existing.begin(), existing.end(), [&](const Value &v) { return v.descr == descr; });
+            if (it != existing.end()) {
+                rc = set_value(type, it->id, r, it->code, descr);
+                existing.erase(it);
+            } else {
+                rc = insert_value(type, ++max_id, r, "", descr);
+            }
+            continue;
+        }
+        const int32_t id = static_cast<int32_t>(std::strtol(id_text.c_str(), nullptr, 10));
+        auto it = std::find_if(existing.begin(), existing.end(), [&](const Value &v) { return v.id == id; });
+        if (it == existing.end()) {
+            rc = mess_report("S-0513-TRANS-UDTP_TYPE_NOT_FOUND", "Method update UDType", 3, id_text.c_str(),
+                             type.c_str(), "ZZ_UDCDTYPE");
+            break;
+        }
+        if (it->descr != descr || it->order != r)
+            rc = set_value(type, it->id, r, it->code, descr);
+        existing.erase(it);
+    }
+    for (const Value &v : existing)
+        if (rc == 1 && v.order != -1)
+            rc = set_value(type, v.id, -1, v.code, v.descr);
+    UDTP_FreeAll();
+    return rc == 1 ? 1 : 3;
+}

@@ -1,0 +1,6 @@
+// tools/erp_methods.h - the script methods of the ERP interface: the import
+// of changed items and the synchronisation (OnLineImport, option SYNC) and
+// the hand-over of selected items to the Java gateway (ExParamUpdateERP).
+#pragma once
+
+short ERP_RegisterMethods();
