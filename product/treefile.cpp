@@ -146,6 +146,9 @@ struct Walk {
     MDscPtr batch_row;  // the tag, then the layout, with one values block
     MDscPtr batch_view; // the layout, its values in batch_row's block
     SelListEl *batch_sel = nullptr;
+    // The single-key read's row and select list.
+    MDscPtr one_row;
+    SelListEl *one_sel = nullptr;
     ~Walk()
     {
         for (auto &[k, c] : cache) {
@@ -158,6 +161,7 @@ struct Walk {
             for (MDscEl *e = batch_view.get(); e->name; ++e)
                 e->value = nullptr;
         std::free(batch_sel);
+        std::free(one_sel);
     }
 };
 
@@ -487,6 +491,57 @@ short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array 
     return first_rc;
 }
 
+// The sons of one key (the markers point at it) from the level SELECT, into
+// a new Array grown as needed and shrunk to the rows read, so a kept level
+// costs its rows only. The select list and the row are made once a build.
+// 1 with *out, 5 (no sons, *out null), or 3.
+short read_one(Walk &w, const MDscEl *layout, Array **out)
+{
+    *out = nullptr;
+    if (!w.one_row) {
+        MDscEl *row = nullptr;
+        if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != 1) {
+            MDscFree(row, 1);
+            return 3;
+        }
+        w.one_row.reset(row);
+        if (create_dyn_sel_list(layout, &w.one_sel) != 1)
+            return 3;
+    }
+    MDscEl *row = w.one_row.get();
+    SqlCursor *cursor = nullptr;
+    short rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
+    while (rc == 1) {
+        rc = exec_fetch(row[0].value, 0, cursor);
+        if (rc != 1)
+            break;
+        Array *&a = *out;
+        if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
+            ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayAddRow(a, row, 1) != 1) {
+            rc = 3;
+            break;
+        }
+    }
+    if (cursor)
+        close_cursor(&cursor);
+    if (rc == 5 && *out && (*out)->row_count < tree_array_rows(*out) && ArraySizeChange(*out, (*out)->row_count) != 1)
+        rc = 3;
+    if (rc != 5) {
+        free_rows(*out);
+        *out = nullptr;
+        return 3;
+    }
+    return *out ? 1 : 5;
+}
+
 // The sons of the node whose son key is `key` (the markers point at it):
 // kept from earlier in this build, else read ahead in batches together with
 // what the walk will need next, else (batching off) from the SELECT for this
@@ -518,18 +573,10 @@ short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, A
             }
         }
     }
-    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 32, 0) != 1)
-        return 3;
-    // Grown as needed and shrunk to the rows read, so a kept level costs its rows only.
-    short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 32, 1, nullptr, 1);
+    const short rc = read_one(w, ArrayGetMDsc(parent), &own.a);
     if (rc != 1 && rc != 5)
         return 3;
     *rows = own.a;
-    if (rc == 5) {
-        free_rows(own.a);
-        own.a = nullptr;
-        *rows = nullptr;
-    }
     if (keep_sons(w, key, *rows, sons_bytes(key, *rows)))
         own.a = nullptr;
     return rc;
