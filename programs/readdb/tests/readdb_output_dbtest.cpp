@@ -1,13 +1,14 @@
 // programs/readdb/tests/readdb_output_dbtest.cpp - where an unload's data
 // file goes: a FIFO or device under its name is written in place and stays
 // what it was, a link is refused, and a full file system leaves no file.
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <future>
 
 #include "programs/readdb/tests/readdb_fixture.h"
 
@@ -35,18 +36,20 @@ TEST_F(ReaddbTest, UnloadIntoSpecialFilesWritesThemInPlace)
     write("item.dmp", "ITEM_ID='I1',DESCR='d',QTY='1'\nITEM_ID='I2',DESCR='d',QTY='2'\n");
     ASSERT_EQ(readdb("$TABLE=ITEM, $FILE=item.dmp, $TRANSACTION=SYSTEM;\n", {"LOAD"}).exitCode, 0);
 
-    // A FIFO: the reader at its other end gets the rows; the FIFO stays.
+    // A FIFO: the reader at its other end gets the rows; the FIFO stays. The
+    // reading end is open before the run (so the writer does not wait) and
+    // never blocks (so a run that replaced the FIFO fails here, not hangs).
     const std::string fifo = work_ + "/pipe.dmp";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto reader = std::async(std::launch::async, [&] {
-        std::ifstream in(fifo, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    });
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     RunResult piped = readdb(unload_job("pipe.dmp"), {"UNLOAD"}, "y\n");
     EXPECT_EQ(piped.exitCode, 0) << piped.output;
-    const std::string got = reader.get();
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    ::close(reader);
     EXPECT_NE(got.find("I1"), std::string::npos) << got;
     EXPECT_NE(got.find("I2"), std::string::npos) << got;
     EXPECT_EQ(kind_of(fifo), static_cast<mode_t>(S_IFIFO));
