@@ -9,8 +9,10 @@
 // 420,000 nodes.
 //
 //   BM_<Engine>TreeExplode       DCOM_SelectTreeFile of the top item, every
-//                                level, link quantities: one SELECT per
-//                                parent, depth first, into the tree file.
+//                                level, link quantities, depth first into the
+//                                tree file: on PostgreSQL the sons of 64 keys
+//                                a statement, read ahead breadth first; on
+//                                SQLite one SELECT per parent.
 //   BM_<Engine>TreeExplode_Ref   one WITH RECURSIVE select of the same links
 //                                with cumulative quantities and levels,
 //                                fetched through the SQL layer into a file.

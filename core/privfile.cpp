@@ -53,7 +53,9 @@ FILE *private_fopen(const char *path, const char *mode)
     return f;
 }
 
-FILE *private_temp_fopen(const std::string &final_path, std::string &temp)
+namespace {
+
+FILE *temp_fopen_mode(const std::string &final_path, std::string &temp, mode_t mode)
 {
     std::vector<char> name(final_path.begin(), final_path.end());
     for (char c : std::string(".XXXXXX"))
@@ -62,7 +64,7 @@ FILE *private_temp_fopen(const std::string &final_path, std::string &temp)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    ::fchmod(fd, 0600);
+    ::fchmod(fd, mode);
     temp = name.data();
     FILE *f = ::fdopen(fd, "w");
     if (f == nullptr) {
@@ -72,6 +74,65 @@ FILE *private_temp_fopen(const std::string &final_path, std::string &temp)
         errno = err;
     }
     return f;
+}
+
+// A FIFO, device or socket under the output's name, written in place:
+// opened without following a link, and checked to be the node seen before.
+FILE *open_in_place(const std::string &path, const struct stat &seen)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EAGAIN; // swapped under our feet
+        return nullptr;
+    }
+    FILE *f = ::fdopen(fd, "w");
+    if (f == nullptr) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+} // namespace
+
+FILE *private_temp_fopen(const std::string &final_path, std::string &temp)
+{
+    return temp_fopen_mode(final_path, temp, 0600);
+}
+
+FILE *private_output_open(const std::string &final_path, std::string &temp, bool keep_mode)
+{
+    temp.clear();
+    struct stat st {};
+    if (::lstat(final_path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return nullptr;
+        return temp_fopen_mode(final_path, temp, 0600);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return nullptr;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    if (S_ISREG(st.st_mode))
+        return temp_fopen_mode(final_path, temp, keep_mode ? (st.st_mode & 07777) : 0600);
+    return open_in_place(final_path, st);
+}
+
+void private_discard(FILE *stream, const std::string &temp)
+{
+    if (stream != nullptr)
+        std::fclose(stream);
+    if (!temp.empty())
+        ::unlink(temp.c_str());
 }
 
 bool private_sync_folder(const std::string &path)
@@ -90,11 +151,18 @@ bool private_sync_folder(const std::string &path)
 
 bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path)
 {
-    bool ok = stream != nullptr && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
+    bool ok = stream != nullptr && std::fflush(stream) == 0;
+    // A FIFO or character device takes no fsync (EINVAL): what it was given is all there is to it.
+    if (ok && ::fsync(::fileno(stream)) != 0 && !(temp.empty() && (errno == EINVAL || errno == EROFS)))
+        ok = false;
     int err = errno;
     if (stream != nullptr && std::fclose(stream) != 0 && ok) {
         ok = false;
         err = errno;
+    }
+    if (temp.empty()) {
+        errno = err;
+        return ok;
     }
     if (ok && ::rename(temp.c_str(), final_path.c_str()) != 0) {
         ok = false;

@@ -11,6 +11,14 @@
 // Temporary files for a later rename are made with private_temp_fopen: a
 // unique name beside the final one (O_CREAT | O_EXCL), so two runs in one
 // folder never share one.
+//
+// An output written whole (data files, local tables, the saved connection,
+// record files, the trace) goes through private_output_open and
+// private_commit: a new or regular file is written under a temporary name
+// beside it, synced, renamed over it and its folder synced; a FIFO, device or
+// socket standing under the name is opened without following links and
+// written in place (it is never replaced by a regular file); a link is
+// refused.
 #pragma once
 
 #include <cstdio>
@@ -28,11 +36,21 @@ int private_open(const char *path, int flags);
 // writing; temp receives its name. NULL with errno set on failure.
 FILE *private_temp_fopen(const std::string &final_path, std::string &temp);
 
-// Makes the temporary file temp the file final: flushes and syncs the
-// stream, closes it, renames temp over final and syncs the folder. The
-// stream is closed in every case; on failure temp is removed and false
-// returned with errno set.
+// Opens final for a whole rewrite. temp receives the temporary file's name,
+// or stays empty when final is a FIFO, device or socket written in place.
+// The temporary file is made 0600, or with keep_mode the mode of the regular
+// file it replaces. NULL with errno set on failure (ELOOP for a link, EISDIR
+// for a folder).
+FILE *private_output_open(const std::string &final_path, std::string &temp, bool keep_mode = false);
+
+// Makes the output done: flushes and syncs the stream and closes it; with a
+// temporary file, renames temp over final and syncs the folder. The stream
+// is closed in every case; on failure temp is removed and false returned
+// with errno set (a FIFO or device that cannot be synced is not a failure).
 bool private_commit(FILE *stream, const std::string &temp, const std::string &final_path);
+
+// Gives up an output: closes the stream and removes temp (if any).
+void private_discard(FILE *stream, const std::string &temp);
 
 // Syncs the folder that holds path (after a rename in it). False on failure.
 bool private_sync_folder(const std::string &path);

@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -385,36 +384,23 @@ bool array_full(const Array *array)
 
 // ---- rewriting -------------------------------------------------------------
 
-// A new file beside path, created exclusively with the original's mode.
+// The output that replaces path whole: a temporary file beside it with the
+// original's mode, or a FIFO or device under the name written in place.
 int open_rewrite(const std::string &path, std::string *temp_path, FILE **out)
 {
-    struct stat st {};
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    static std::random_device device;
-    std::uniform_int_distribution<int> letter('a', 'z');
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + ".flst";
-        for (int i = 0; i < 8; ++i)
-            name += static_cast<char>(letter(device));
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, name.c_str(), std::strerror(errno));
-        }
-        ::fchmod(fd, mode);
-        *out = ::fdopen(fd, "wb");
-        if (!*out) {
-            ::close(fd);
-            ::unlink(name.c_str());
-            return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, name.c_str(), std::strerror(errno));
-        }
-        *temp_path = name;
+    *out = private_output_open(path, *temp_path, true);
+    if (*out == nullptr)
+        return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path.c_str(), std::strerror(errno));
+    return 1;
+}
+
+// Makes the rewrite done (synced, renamed, folder synced); 1 or 3.
+int commit_rewrite(FILE *out, const std::string &temp_path, const char *path)
+{
+    if (private_commit(out, temp_path, path))
         return 1;
-    }
-    return mess_report("E-0207-COMM-FILE-ERROPEN", kArea, 2, path.c_str(), std::strerror(EEXIST));
+    return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, temp_path.empty() ? "write" : "rename", path,
+                       std::strerror(errno));
 }
 
 // Rewrites path keeping the records for which keep() is true. 1, 5, 3.
@@ -468,29 +454,18 @@ int rewrite(const char *path, Keep keep)
             ++kept;
         }
     }
-    if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
-        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
-    out.reset();
     in.reset();
     if (rc != 1) {
-        ::unlink(temp_path.c_str());
+        private_discard(out.release(), temp_path);
         return rc;
     }
-    if (kept == 0) {
-        ::unlink(temp_path.c_str());
+    if (kept == 0 && !temp_path.empty()) {
+        private_discard(out.release(), temp_path);
         if (::unlink(path) != 0)
             return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "unlink", path, std::strerror(errno));
         return 1;
     }
-    if (::rename(temp_path.c_str(), path) != 0) {
-        int err = errno;
-        ::unlink(temp_path.c_str());
-        return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(err));
-    }
-    // The rename is durable only once the folder holding it is synced.
-    if (!private_sync_folder(path))
-        return mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "fsync", path, std::strerror(errno));
-    return 1;
+    return commit_rewrite(out.release(), temp_path, path);
 }
 
 } // namespace
@@ -587,15 +562,11 @@ int FLST_ReplaceWithRecord(const char *path, const MDscEl *descr, const char *ti
         return RC_FAILED;
     File out(raw_out);
     int rc = FLST_PutString(out.get(), descr, title_name, title_value);
-    if (rc == 1 && (std::fflush(out.get()) != 0 || ::fsync(::fileno(out.get())) != 0))
-        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
-    if (std::fclose(out.release()) != 0 && rc == 1)
-        rc = mess_report("E-3028-COMM-I_O_ERROR", kArea, 1, std::strerror(errno));
-    if (rc == 1 && ::rename(temp_path.c_str(), path) != 0)
-        rc = mess_report("E-3056-COMM-ERR_RETURNED", kArea, 3, "rename", path, std::strerror(errno));
-    if (rc != 1)
-        ::unlink(temp_path.c_str());
-    return rc;
+    if (rc != 1) {
+        private_discard(out.release(), temp_path);
+        return rc;
+    }
+    return commit_rewrite(out.release(), temp_path, path);
 }
 
 int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name)

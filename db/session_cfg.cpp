@@ -58,20 +58,6 @@ struct Layout2 {
     ~Layout2() { FLST_SwitchFileFormat(previous); }
 };
 
-short append_end_line(const char *path)
-{
-    FILE *file = std::fopen(path, "ab");
-    if (file == nullptr)
-        return report_call("fopen", path, errno);
-    bool ok = std::fputs("*EndTable*\n", file) >= 0;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    int error = errno;
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok ? 1 : report_call("write", path, error);
-}
-
 } // namespace
 
 short get_db_connection(char **result)
@@ -127,29 +113,24 @@ short save_db_connection(const char *connect_text)
     if (rc != 1)
         return rc;
 
-    std::vector<char> tmp(path.begin(), path.end());
-    for (char c : std::string(".XXXXXX"))
-        tmp.push_back(c);
-    tmp.push_back('\0');
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return report_call("mkstemp", path, errno);
-    fchmod(fd, 0600);
-    close(fd);
+    std::string tmp;
+    FILE *file = private_output_open(path, tmp);
+    if (file == nullptr)
+        return report_call("open", path, errno);
     {
         Layout2 layout;
-        rc = static_cast<short>(FLST_PutRecord(tmp.data(), record.d, nullptr, nullptr));
+        rc = static_cast<short>(FLST_PutString(file, record.d, nullptr, nullptr));
     }
     // The record writer leaves the end line out, but a reader of layout 2 only
     // takes a record that one closes: without it the saved connection could
     // never be read back.
-    if (rc == 1)
-        rc = append_end_line(tmp.data());
-    if (rc == 1 && std::rename(tmp.data(), path.c_str()) != 0)
-        rc = report_call("rename", path, errno);
-    else if (rc == 1 && !private_sync_folder(path))
-        return report_call("fsync", path, errno);
-    if (rc != 1)
-        unlink(tmp.data());
+    if (rc == 1 && std::fputs("*EndTable*\n", file) < 0)
+        rc = report_call("write", path, errno);
+    if (rc != 1) {
+        private_discard(file, tmp);
+        return rc;
+    }
+    if (!private_commit(file, tmp, path))
+        rc = report_call("write", path, errno);
     return rc;
 }

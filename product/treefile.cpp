@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/array.h"
@@ -18,6 +20,8 @@
 #include "core/errlog.h"
 #include "core/files.h"
 #include "core/mdsc.h"
+#include "core/mdsc_derive.h"
+#include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
 #include "core/set.h"
@@ -26,7 +30,12 @@
 #include "core/trace.h"
 #include "db/clsel.h"
 #include "db/fsql_arraysel.h"
+#include "db/fsql_cursor.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_text.h"
 #include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/schema_server.h"
 #include "db/setup.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
@@ -68,10 +77,52 @@ struct ArrayHolder {
     }
 };
 
+// Keys whose sons one batched statement reads, on a database server (where
+// every statement is a round trip; the embedded engine reads a key at a time
+// as fast): the keys as rows of a VALUES list, numbered, each joined
+// LATERAL to the level SELECT, whose rows are numbered in their own order;
+// the result comes sorted by both numbers, so every key gets its rows as its
+// own SELECT gives them. The list is typed by a first row that takes the key
+// columns' types and never matches. One size only, so the statement is
+// prepared once per build; a short batch repeats its last key and the rows
+// of the repeats are dropped.
+constexpr int kBatchKeys = 64;
+// A read-ahead goes on while the kept sons take less than this share of
+// TREE_SONS_CACHE_BYTES (in quarters): the rest is room for the walk.
+constexpr int64_t kReadAheadQuarters = 3;
+constexpr const char *kBatchTag = "TREE_BATCH_NO";
+constexpr const char *kBatchRowNo = "TREE_RN";
+
+struct MDscFreer {
+    void operator()(MDscEl *d) const { MDscFree(d, 1); }
+};
+using MDscPtr = std::unique_ptr<MDscEl, MDscFreer>;
+
+// A key waiting for its sons to be read ahead: its bytes and its values.
+struct AheadKey {
+    std::string key;
+    MDscPtr values;     // the son-key elements, copied
+    int depth_left = 1; // levels of sons the walk still needs below it
+};
+
+// A level of the path being walked: its rows and the row at hand.
+struct PathLevel {
+    Array *rows;
+    int32_t at;
+    short level;
+};
+
+// A kept son list and what it counts against the budget.
+struct CachedSons {
+    Array *rows; // null: the key has no sons
+    int64_t bytes;
+};
+
 // One build: what the recursion shares.
 struct Walk {
     const char *text;
     QueryDescrEl *markers;                  // private copy
+    short marker_count = 0;                 // entries of the copy
     std::vector<const void *> start_values; // the caller's starting values, by marker
     const short *positions;
     short key_count;
@@ -80,18 +131,37 @@ struct Walk {
     MDscEl *record = nullptr; // tree record descriptor, owned until handed out
     int32_t record_size = 0;
     std::set<std::string> on_path; // son keys of the nodes above the one being expanded
-    // Sons of the keys expanded so far (a shared sub-assembly is selected
-    // once per build), within TREE_SONS_CACHE_BYTES.
-    std::unordered_map<std::string, Array *> cache;
+    std::vector<PathLevel> levels; // the levels of the path, top first
+    // Sons of the keys read so far (a shared sub-assembly is selected once
+    // per build), within TREE_SONS_CACHE_BYTES; the oldest that is not on
+    // the path goes first when room is needed.
+    std::unordered_map<std::string, CachedSons> cache;
+    std::deque<std::string> cache_order;
     int64_t cache_bytes = 0;
+    // The batched read (off when the level SELECT cannot be batched or a
+    // batch failed: the walk then reads one key at a time).
+    bool batched = false;
+    std::string batch_text;
+    MDscPtr layout;     // the level rows' layout
+    MDscPtr batch_row;  // the tag, then the layout, with one values block
+    MDscPtr batch_view; // the layout, its values in batch_row's block
+    SelListEl *batch_sel = nullptr;
+    // The single-key read's row and select list.
+    MDscPtr one_row;
+    SelListEl *one_sel = nullptr;
     ~Walk()
     {
-        for (auto &[k, a] : cache) {
-            if (!a)
+        for (auto &[k, c] : cache) {
+            if (!c.rows)
                 continue;
-            ArrayMDscToBase(a);
-            ArrayFree(a, 1);
+            ArrayMDscToBase(c.rows);
+            ArrayFree(c.rows, 1);
         }
+        if (batch_view)
+            for (MDscEl *e = batch_view.get(); e->name; ++e)
+                e->value = nullptr;
+        std::free(batch_sel);
+        std::free(one_sel);
     }
 };
 
@@ -161,35 +231,377 @@ short make_record(Walk &w, const MDscEl *row_layout)
     return 1;
 }
 
+void free_rows(Array *a)
+{
+    if (a) {
+        ArrayMDscToBase(a);
+        ArrayFree(a, 1);
+    }
+}
+
+// Keeps the sons of a key within the budget, making room by letting go the
+// oldest kept lists that are not on the path. False when it does not fit
+// (the caller keeps the rows).
+bool keep_sons(Walk &w, const std::string &key, Array *rows, int64_t bytes)
+{
+    for (std::size_t tries = w.cache_order.size(); w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES && tries > 0;
+         --tries) {
+        std::string oldest = std::move(w.cache_order.front());
+        w.cache_order.pop_front();
+        auto it = w.cache.find(oldest);
+        if (it == w.cache.end())
+            continue;
+        if (w.on_path.count(oldest)) {
+            w.cache_order.push_back(std::move(oldest)); // its rows are being walked
+            continue;
+        }
+        w.cache_bytes -= it->second.bytes;
+        free_rows(it->second.rows);
+        w.cache.erase(it);
+    }
+    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES)
+        return false;
+    w.cache_bytes += bytes;
+    w.cache.emplace(key, CachedSons{rows, bytes});
+    w.cache_order.push_back(key);
+    return true;
+}
+
+int64_t sons_bytes(const std::string &key, Array *rows)
+{
+    return rows ? static_cast<int64_t>(ArraySize(rows)) + 256 : static_cast<int64_t>(key.size()) + 64;
+}
+
+// The son-key values of the element row d (bound to a row) and their bytes.
+bool copy_key(const Walk &w, const MDscEl *d, AheadKey *out)
+{
+    MDscEl *values = nullptr;
+    for (short i = 0; i < w.key_count; ++i) {
+        const MDscEl &el = d[w.positions[i]];
+        if (MDscAddEl(&values, 1, el.name, el.type, el.length, 0, el.value) != 1) {
+            MDscFree(values, 1);
+            return false;
+        }
+    }
+    out->values.reset(values);
+    out->key.clear();
+    for (short i = 0; i < w.key_count; ++i)
+        out->key += tree_value_key(values[i]) + '\x1f';
+    return true;
+}
+
+// Prepares the batched read (above). False when the engine reads a key at a
+// time or the SELECT's markers do not allow it.
+bool prepare_batch(Walk &w, const MDscEl *layout)
+{
+    if (w.key_count < 1 || SCHEMA_ServerEngine() != "pg")
+        return false;
+    std::vector<fsql::Marker> markers;
+    const std::string text = w.text;
+    if (fsql::list_markers(text, markers) != fsql::SectionResult::ok)
+        return false;
+    bool has_key = false;
+    for (const fsql::Marker &m : markers)
+        has_key = has_key || (m.numbered && m.number >= 1 && m.number <= w.key_count);
+    if (!has_key)
+        return false;
+    // The typing row: the key columns the markers name, from their tables.
+    std::string out = "SELECT V.N " + std::string(kBatchTag) + ", TREE_B.* FROM (VALUES (0";
+    std::string names = "N";
+    for (short i = 0; i < w.key_count; ++i) {
+        const QueryDescrEl &m = w.markers[i];
+        if (m.typed || !m.table[0] || !m.column[0] || !SCHEMA_FindTable(m.table))
+            return false;
+        out += std::string(", (SELECT MAX(T0.") + m.column + ") FROM " + m.table + " T0 WHERE 1=0)";
+        names += ", K" + std::to_string(i + 1);
+    }
+    out += ")";
+    for (int k = 0; k < kBatchKeys; ++k) {
+        out += ", (" + std::to_string(k + 1);
+        for (short i = 0; i < w.key_count; ++i)
+            out += ", &" + std::to_string(w.marker_count + k * w.key_count + i + 1);
+        out += ")";
+    }
+    out += ") V(" + names + ") CROSS JOIN LATERAL (SELECT TREE_S.*, ROW_NUMBER() OVER () " + kBatchRowNo + " FROM (";
+    std::size_t done = 0;
+    for (const fsql::Marker &m : markers) {
+        if (!m.numbered || m.number < 1 || m.number > w.key_count)
+            continue;
+        out.append(text, done, m.pos - done);
+        out += "V.K" + std::to_string(m.number);
+        done = m.pos + m.len;
+    }
+    out.append(text, done, std::string::npos);
+    out += ") TREE_S) TREE_B ORDER BY " + std::string(kBatchTag) + ", " + kBatchRowNo;
+
+    MDscEl *copy = nullptr, *tag = nullptr, *row_no = nullptr, *head = nullptr, *full = nullptr, *row = nullptr,
+           *view = nullptr;
+    bool ok = MDscCreateMDsc(&copy, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
+    w.layout.reset(copy);
+    ok = ok && MDscAddEl(&tag, 1, kBatchTag, KDT_LONG_TYPE, 4, 0, nullptr) == 1;
+    MDscPtr tag_owner(tag);
+    ok = ok && MDscAddEl(&row_no, 1, kBatchRowNo, KDT_LONG_TYPE, 4, 0, nullptr) == 1;
+    MDscPtr row_no_owner(row_no);
+    ok = ok && MDscCreateMDscUnion(&head, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, tag, layout) == 1;
+    MDscPtr head_owner(head);
+    ok = ok && MDscCreateMDscUnion(&full, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, head, row_no) == 1;
+    MDscPtr full_owner(full);
+    ok = ok && MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, full) == 1;
+    w.batch_row.reset(row);
+    ok = ok && MDscCreateMDsc(&view, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, layout) == 1;
+    w.batch_view.reset(view);
+    ok = ok && create_dyn_sel_list(full, &w.batch_sel) == 1;
+    if (!ok)
+        return false;
+    for (short i = 0; view[i].name; ++i)
+        view[i].value = row[i + 1].value;
+    w.batch_text = std::move(out);
+    return true;
+}
+
+// Reads the sons of up to kBatchKeys keys in one statement: sons[k] gets the
+// rows of keys[k] (null when it has none). 1, or 3 (nothing reported: the
+// caller reads one key at a time instead).
+short read_batch(Walk &w, const std::vector<AheadKey *> &keys, std::vector<Array *> &sons)
+{
+    const int n = static_cast<int>(keys.size());
+    std::vector<QueryDescrEl> values(static_cast<std::size_t>(w.marker_count + kBatchKeys * w.key_count + 1));
+    for (short i = 0; i < w.marker_count; ++i)
+        values[static_cast<std::size_t>(i)] = w.markers[i];
+    // The places of a short batch take a blank key (zero for a number): an
+    // index probe that finds nothing, and its rows would be dropped anyway.
+    static char blank[512] = {};
+    for (int k = 0; k < kBatchKeys; ++k) {
+        MDscEl *kv = k < n ? keys[static_cast<std::size_t>(k)]->values.get() : nullptr;
+        for (short i = 0; i < w.key_count; ++i) {
+            QueryDescrEl e = w.markers[i];
+            e.value = kv ? kv[i].value : blank;
+            values[static_cast<std::size_t>(w.marker_count + k * w.key_count + i)] = e;
+        }
+    }
+    sons.assign(static_cast<std::size_t>(n), nullptr);
+    auto drop = [&] {
+        for (Array *&a : sons) {
+            free_rows(a);
+            a = nullptr;
+        }
+        return static_cast<short>(3);
+    };
+    // A batch the engine refuses is no error of the walk: it goes on a key
+    // at a time, so its message stays in the buffer.
+    MESS_SetBuffering("SEWI", "");
+    SqlCursor *cursor = nullptr;
+    short rc = open_cursor_base(w.batch_text.c_str(), w.batch_sel, values.data(), 17, &cursor, OPEN_FLEXIBLE, 1);
+    MDscEl *row = w.batch_row.get();
+    while (rc == 1) {
+        rc = exec_fetch(row[0].value, 0, cursor);
+        if (rc != 1)
+            break;
+        const int k = *static_cast<const int32_t *>(row[0].value) - 1;
+        if (k < 0 || k >= n)
+            continue; // a repeat of the last key
+        Array *&a = sons[static_cast<std::size_t>(k)];
+        if (!a && ArrayCreateAdv(&a, w.layout.get(), 0, 1, nullptr, 32, 0) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
+            ArraySizeChange(a, a->row_count + std::max<int32_t>(32, a->row_count)) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayAddRow(a, w.batch_view.get(), 1) != 1) {
+            rc = 3;
+            break;
+        }
+    }
+    if (cursor)
+        close_cursor(&cursor);
+    MESS_ExitBuffering();
+    if (rc != 5)
+        return drop();
+    for (Array *a : sons)
+        if (a && a->row_count < tree_array_rows(a) && ArraySizeChange(a, a->row_count) != 1)
+            return drop();
+    return 1;
+}
+
+// Reads ahead from a key whose sons are not kept: the key and the keys the
+// walk expands after it, then breadth first the sons of what was read,
+// kBatchKeys keys a statement, until the kept sons fill three quarters of
+// their budget or the depth limit is reached. The sons of first are kept, or handed out in
+// *first_rows when they do not fit the budget. 1, 5 (first has no sons), or
+// 3 (batching is then off for the build and nothing was read for first).
+short read_ahead(Walk &w, AheadKey first, std::vector<AheadKey> siblings, Array **first_rows)
+{
+    *first_rows = nullptr;
+    std::deque<AheadKey> waiting;
+    std::unordered_set<std::string> queued;
+    const std::string first_key = first.key;
+    queued.insert(first.key);
+    waiting.push_back(std::move(first));
+    for (AheadKey &k : siblings)
+        if (!w.cache.count(k.key) && queued.insert(k.key).second)
+            waiting.push_back(std::move(k));
+    int read = 0;
+    bool first_read = false;
+    short first_rc = 5;
+    while (!waiting.empty() && (read == 0 || w.cache_bytes < TREE_SONS_CACHE_BYTES / 4 * kReadAheadQuarters)) {
+        std::vector<AheadKey> batch;
+        while (!waiting.empty() && static_cast<int>(batch.size()) < kBatchKeys) {
+            batch.push_back(std::move(waiting.front()));
+            waiting.pop_front();
+        }
+        std::vector<AheadKey *> keys;
+        for (AheadKey &k : batch)
+            keys.push_back(&k);
+        std::vector<Array *> sons;
+        if (read_batch(w, keys, sons) != 1) {
+            w.batched = false;
+            return first_read ? first_rc : 3;
+        }
+        read += static_cast<int>(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            AheadKey &k = batch[i];
+            Array *rows = sons[i];
+            // Their sons wait in turn (breadth first), while depth is left.
+            if (rows && k.depth_left > 1) {
+                for (int32_t r = 0; r < rows->row_count; ++r) {
+                    AheadKey next;
+                    next.depth_left = k.depth_left - 1;
+                    bool copied = ArrayMDscToRow(rows, r) == 1 && copy_key(w, ArrayGetMDsc(rows), &next);
+                    ArrayMDscToBase(rows);
+                    if (copied && !w.cache.count(next.key) && queued.insert(next.key).second)
+                        waiting.push_back(std::move(next));
+                }
+            }
+            const bool is_first = k.key == first_key;
+            if (is_first) {
+                first_read = true;
+                first_rc = rows ? 1 : 5;
+            }
+            if (w.cache.count(k.key) || !keep_sons(w, k.key, rows, sons_bytes(k.key, rows))) {
+                if (is_first)
+                    *first_rows = rows;
+                else
+                    free_rows(rows);
+            }
+        }
+    }
+    return first_rc;
+}
+
+// The sons of one key (the markers point at it) from the level SELECT, into
+// a new Array grown as needed and shrunk to the rows read, so a kept level
+// costs its rows only. The select list and the row are made once a build.
+// 1 with *out, 5 (no sons, *out null), or 3.
+short read_one(Walk &w, const MDscEl *layout, Array **out)
+{
+    *out = nullptr;
+    if (!w.one_row) {
+        MDscEl *row = nullptr;
+        if (MDscCreateMDsc(&row, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, layout) != 1) {
+            MDscFree(row, 1);
+            return 3;
+        }
+        w.one_row.reset(row);
+        if (create_dyn_sel_list(layout, &w.one_sel) != 1)
+            return 3;
+    }
+    MDscEl *row = w.one_row.get();
+    SqlCursor *cursor = nullptr;
+    short rc = open_cursor_base(w.text, w.one_sel, w.markers, 17, &cursor, OPEN_FLEXIBLE, 1);
+    while (rc == 1) {
+        rc = exec_fetch(row[0].value, 0, cursor);
+        if (rc != 1)
+            break;
+        Array *&a = *out;
+        if (!a && ArrayCreateAdv(&a, const_cast<MDscEl *>(layout), 0, 1, nullptr, 8, 0) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayInternalType(a) == 2 && a->free_rows == nullptr &&
+            ArraySizeChange(a, a->row_count + std::max<int32_t>(8, a->row_count)) != 1) {
+            rc = 3;
+            break;
+        }
+        if (ArrayAddRow(a, row, 1) != 1) {
+            rc = 3;
+            break;
+        }
+    }
+    if (cursor)
+        close_cursor(&cursor);
+    if (rc == 5 && *out && (*out)->row_count < tree_array_rows(*out) && ArraySizeChange(*out, (*out)->row_count) != 1)
+        rc = 3;
+    if (rc != 5) {
+        free_rows(*out);
+        *out = nullptr;
+        return 3;
+    }
+    return *out ? 1 : 5;
+}
+
 // The sons of the node whose son key is `key` (the markers point at it):
-// from the cache when that key was expanded before in this build, else from
-// the SELECT (kept in the cache while its budget lasts).
-short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own)
+// kept from earlier in this build, else read ahead in batches together with
+// what the walk will need next, else (batching off) from the SELECT for this
+// key alone; kept while the budget lasts.
+short level_sons(Walk &w, Array *parent, const std::string &key, Array **rows, ArrayHolder &own,
+                 std::vector<AheadKey> siblings, int depth_left)
 {
     auto hit = w.cache.find(key);
     if (hit != w.cache.end()) {
-        *rows = hit->second; // null: the key has no sons
-        return hit->second ? 1 : 5;
+        *rows = hit->second.rows; // null: the key has no sons
+        return hit->second.rows ? 1 : 5;
     }
-    if (ArrayCreateAdv(&own.a, ArrayGetMDsc(parent), 0, 1, nullptr, 32, 0) != 1)
-        return 3;
-    // Grown as needed and shrunk to the rows read, so a kept level costs its rows only.
-    short rc = ArraySelectAppend(w.text, w.markers, OPEN_FLEXIBLE, own.a, 0, 32, 1, nullptr, 1);
+    if (w.batched) {
+        AheadKey first;
+        first.depth_left = depth_left;
+        if (copy_key(w, w.record, &first)) {
+            first.key = key;
+            Array *handed = nullptr;
+            const short rc = read_ahead(w, std::move(first), std::move(siblings), &handed);
+            if (rc != 3) {
+                hit = w.cache.find(key);
+                if (hit != w.cache.end()) {
+                    *rows = hit->second.rows;
+                    return hit->second.rows ? 1 : 5;
+                }
+                own.a = handed;
+                *rows = own.a;
+                return own.a ? 1 : 5;
+            }
+        }
+    }
+    const short rc = read_one(w, ArrayGetMDsc(parent), &own.a);
     if (rc != 1 && rc != 5)
         return 3;
-    const int64_t bytes =
-        rc == 5 ? static_cast<int64_t>(key.size()) + 64 : static_cast<int64_t>(ArraySize(own.a)) + 256;
     *rows = own.a;
-    if (w.cache_bytes + bytes > TREE_SONS_CACHE_BYTES)
-        return rc;
-    w.cache_bytes += bytes;
-    if (rc == 5) {
-        w.cache.emplace(key, nullptr);
-    } else {
-        w.cache.emplace(key, own.a);
+    if (keep_sons(w, key, *rows, sons_bytes(key, *rows)))
         own.a = nullptr;
-    }
     return rc;
+}
+
+// The son keys the walk expands next, deepest level of the path first (the
+// rows after the one at hand on each level), up to two batches of them:
+// read ahead together with the key the walk needs now.
+std::vector<AheadKey> waiting_keys(const Walk &w)
+{
+    std::vector<AheadKey> out;
+    for (auto l = w.levels.rbegin(); l != w.levels.rend() && out.size() < 2 * kBatchKeys; ++l) {
+        const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - l->level - 1;
+        if (depth_left < 1 || !l->rows)
+            continue;
+        for (int32_t r = l->at + 1; r < l->rows->row_count && out.size() < 2 * kBatchKeys; ++r) {
+            AheadKey k;
+            k.depth_left = depth_left;
+            const bool copied = ArrayMDscToRow(l->rows, r) == 1 && copy_key(w, ArrayGetMDsc(l->rows), &k);
+            ArrayMDscToBase(l->rows);
+            if (copied && !w.on_path.count(k.key) && !w.cache.count(k.key))
+                out.push_back(std::move(k));
+        }
+    }
+    return out;
 }
 
 short one_level_sons(Walk &w, Array *parent, short level, const std::string &key)
@@ -199,7 +611,10 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
     Array *rows_array = nullptr;
     short rc;
     if (parent) {
-        rc = level_sons(w, parent, key, &rows_array, own);
+        const int depth_left = g_walk.limit == 0 ? 1 << 20 : g_walk.limit - level - 1;
+        rc = w.cache.count(key) || !w.batched
+            ? level_sons(w, parent, key, &rows_array, own, {}, depth_left)
+            : level_sons(w, parent, key, &rows_array, own, waiting_keys(w), depth_left);
     } else {
         rc = ArraySelect(w.text, w.markers, OPEN_FLEXIBLE, &own.a, 0, 100, 0, nullptr, 100);
         rows_array = own.a;
@@ -212,6 +627,7 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
             return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kAreaBuild));
         if (make_record(w, ArrayGetMDsc(rows_array)) != 1 || tree_root_create(w) != 1)
             return 3;
+        w.batched = prepare_batch(w, ArrayGetMDsc(rows_array));
         notify_processing(w);
         if (write_record(w) != 1)
             return 3;
@@ -223,6 +639,12 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
         ++level;
         if (g_walk.limit == 0 || level < g_walk.limit) {
             const short level_el = static_cast<short>(MDscCount(w.record) - 1);
+            // This level joins the path while its rows are walked.
+            struct LevelOnPath {
+                std::vector<PathLevel> &levels;
+                ~LevelOnPath() { levels.pop_back(); }
+            } path_level{w.levels};
+            w.levels.push_back({rows_array, -1, level});
             for (int32_t r = 0; r < rows; ++r) {
                 if (ArrayMDscToRow(rows_array, r) != 1)
                     return 3;
@@ -246,6 +668,7 @@ short one_level_sons(Walk &w, Array *parent, short level, const std::string &key
                 }
                 point_markers(w);
                 auto placed = w.on_path.insert(son_key).first;
+                w.levels.back().at = r;
                 rc = one_level_sons(w, rows_array, level, son_key);
                 w.on_path.erase(placed);
                 if (rc != 1)
@@ -356,6 +779,7 @@ short DCOM_CreateTreeFile(const char *select_text, QueryDescrEl *markers, const 
         return static_cast<short>(mess_report("E-3053-COMM-SONRFRNCE_NOT_IN_FRO", kAreaBuild));
     for (short i = 0; i < n; ++i)
         w.start_values.push_back(copy[static_cast<size_t>(i)].value);
+    w.marker_count = static_cast<short>(copy.size());
     copy.push_back(QueryDescrEl{});
     w.markers = copy.data();
 

@@ -25,9 +25,13 @@
 //       written, not descended into, and W-3095-COMM-TREE_LOOP is reported
 //       once per build;
 //   (2) memory holds one level Array per open level of the path and the
-//       sons of keys already expanded (at most TREE_SONS_CACHE_BYTES), never
-//       the tree: nodes stream to the file as they are visited; within one
-//       build the sons of a key are selected once while the budget lasts;
+//       sons of keys already read (at most TREE_SONS_CACHE_BYTES; the oldest
+//       not on the path go first when room is needed), never the tree:
+//       nodes stream to the file as they are visited; within one build the
+//       sons of a key are selected once while the budget lasts; on a
+//       database server they are read ahead in batches of keys (the key at
+//       hand, the keys waiting on the path, then breadth first below them),
+//       each key's sons in the order of its own SELECT;
 //   (3) the caller's marker list is never changed; the walk binds a private
 //       copy;
 //   (4) a load without a level limit from the setup takes TREE_DEFAULT_LEVELS.

@@ -331,8 +331,8 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
             rc = vault_request(source, target, "DATASET", send, sp, tp, t.server, nullptr, flags, quiet);
             remove_source = move;
         } else {
-            const int vop =
-                move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN) : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
+            const int vop = move ? (replace ? VOP_MOVE_TO_AREA_REPLACE : VOP_MOVE_TO_AREA)
+                                 : (replace ? VOP_COPY_TO_AREA_REPLACE : VOP_COPY_TO_AREA);
             rc = vault_request(source, target, "DATASET", vop, sp, tp, t.server, nullptr, flags, quiet);
         }
     } else if (t.work) { // out of a vault area
@@ -340,8 +340,8 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
             rc = receive_local(source, target, sp, t_path, s.server, flags, quiet);
             remove_source = move;
         } else if (!replace || !local_exists(t.local_path())) {
-            rc = vault_request(source, target, "DATASET", move ? VOP_MOVE_OUT : VOP_COPY_OUT, sp, tp, s.server, nullptr,
-                               flags, quiet);
+            rc = vault_request(source, target, "DATASET", move ? VOP_MOVE_FROM_AREA : VOP_COPY_FROM_AREA, sp, tp,
+                               s.server, nullptr, flags, quiet);
         } else {
             // The server copies beside the old file; it is renamed over it
             // once complete, and a move removes its source afterwards.
@@ -351,14 +351,15 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
             const std::string local_part = tmp.file(t.file_name);
             tmp.track(local_part);
             const VaultPath part{t.area_folder + tmp.name() + "/" + t.file_name, t.kind, -1};
-            rc = vault_request(source, target, "DATASET", VOP_COPY_OUT, sp, part, s.server, nullptr, flags, quiet);
+            rc =
+                vault_request(source, target, "DATASET", VOP_COPY_FROM_AREA, sp, part, s.server, nullptr, flags, quiet);
             if (rc == 1)
                 rc = FBAS_MoveFile(t.local_path().c_str(), local_part.c_str(), 1) == 1 ? 1 : 3;
             remove_source = move;
         }
     } else if (same_server(s.server, t.server)) {
-        const int vop =
-            move ? (replace ? VOP_MOVE_IN_REPLACE : VOP_MOVE_IN) : (replace ? VOP_COPY_IN_REPLACE : VOP_COPY_IN);
+        const int vop = move ? (replace ? VOP_MOVE_TO_AREA_REPLACE : VOP_MOVE_TO_AREA)
+                             : (replace ? VOP_COPY_TO_AREA_REPLACE : VOP_COPY_TO_AREA);
         rc = vault_request(source, target, "DATASET", vop, sp, tp, t.server, nullptr, flags, quiet);
     } else {
         // Two servers: through a private folder of this process.
@@ -484,8 +485,8 @@ short ECOM_MDscDeleteDir(const MDscEl *area, int, short recursive, short flags, 
     if (a.kind == AREA_KIND_WORK)
         return FBAS_DeleteDir(a.local_folder().c_str(), quiet) == 1 ? 1 : 3;
     const VaultPath p = plain(a.area_folder);
-    return vault_request(area, nullptr, "AREA", recursive == 1 ? VOP_RMDIR_ALL : VOP_RMDIR, p, p, a.server, nullptr,
-                         flags, quiet);
+    return vault_request(area, nullptr, "AREA", recursive == 1 ? VOP_RMTREE : VOP_RMDIR, p, p, a.server, nullptr, flags,
+                         quiet);
 }
 
 short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_check, short flags, short quiet)
@@ -506,7 +507,7 @@ short ECOM_MDscAreaCheckExist(const MDscEl *area, short *exists, short security_
         if (vault_request(area, nullptr, "AREA", VOP_EXISTS, p, p, a.server, &flag, flags, quiet) != 1)
             return 3;
         if (flag && security_check == 1 &&
-            vault_request_status(VOP_FS_CHECK, a.area_folder, a.area_folder, a.server) != 0) {
+            vault_request_status(VOP_CHECK_FS, a.area_folder, a.area_folder, a.server) != 0) {
             fail(quiet, "E-0301-COMM-DIR_NOT_NTFS", op, 2, a.area_key.c_str(), a.host.c_str());
             if (a.kind == AREA_KIND_PRERELEASE)
                 fail(quiet, "E-0302-COMM-DIR_NOT_VAULT", op, 2, a.area_key.c_str(), a.host.c_str());

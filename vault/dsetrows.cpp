@@ -136,7 +136,8 @@ short ArrayInsertToDBbyPos(Array *rows, Array *sources, const char *cls, short m
                     overwrite = 0;
             }
             // Noted on disk first, so a crash cannot leave it beyond the journal's reach.
-            rc = FRB_JournalNote(row.d, 'P');
+            const bool moved = mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW;
+            rc = FRB_JournalNote(row.d, 'P', moved ? source.d : nullptr);
             if (rc == 1)
                 rc = file_operation(row.d, source.d, mode, overwrite, flags);
             if (rc == 1)

@@ -30,7 +30,8 @@ namespace {
 std::string g_folder;
 int g_fd = -1;
 std::string g_path;
-bool g_recovered = false;
+bool g_recovery_due = true; // at the first transaction, and while a kept journal waits
+unsigned g_kept = 0;        // journals of this process kept after a failed undo
 
 std::string folder()
 {
@@ -76,16 +77,19 @@ void sync_folder(const std::string &dir)
 struct Noted {
     char kind;
     std::string key, rev, area, name;
+    // A move (kind M): the row the file came from.
+    std::string from_key, from_rev, from_area, from_name;
 };
 
 // Whether a committed DATASET row names the file.
-short named_by_row(const Noted &n, bool *named, short flags)
+short named_by_row(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
+                   bool *named, short flags)
 {
     MDscOwner where;
-    if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, n.key.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, n.rev.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, n.area.c_str()) != 1 ||
-        MDscAddEl(where.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, n.name.c_str()) != 1)
+    if (MDscAddEl(where.out(), 1, "DSET_KEY", KDT_STR_TYPE, 15, 0, key.c_str()) != 1 ||
+        MDscAddEl(where.out(), 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str()) != 1 ||
+        MDscAddEl(where.out(), 1, "AREA_KEY", KDT_STR_TYPE, 30, 0, area.c_str()) != 1 ||
+        MDscAddEl(where.out(), 1, "DSET_NAME", KDT_STR_TYPE, 255, 0, name.c_str()) != 1)
         return 3;
     long count = 0;
     if (META_GetCount("DATASET", where.d, &count, flags, 0) != 1)
@@ -94,22 +98,47 @@ short named_by_row(const Noted &n, bool *named, short flags)
     return 1;
 }
 
+short dataset_of(const std::string &key, const std::string &rev, const std::string &area, const std::string &name,
+                 MDscOwner &d)
+{
+    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "DSET_KEY", key.c_str()) != 1 ||
+        co::set_text(d.d, "REVISION", rev.c_str()) != 1 || co::set_text(d.d, "AREA_KEY", area.c_str()) != 1 ||
+        co::set_text(d.d, "DSET_NAME", name.c_str()) != 1)
+        return 3;
+    return 1;
+}
+
+// A file no row names goes; a moved one goes back where its row still names
+// it (the file that row names is missing: it is this one).
 short settle(const Noted &n, short flags)
 {
     bool named = true;
-    if (named_by_row(n, &named, flags) != 1)
+    if (named_by_row(n.key, n.rev, n.area, n.name, &named, flags) != 1)
         return 3;
     if (named)
         return 1;
     MDscOwner d;
-    if (co::full_record("DATASET", d) != 1 || co::set_text(d.d, "DSET_KEY", n.key.c_str()) != 1 ||
-        co::set_text(d.d, "REVISION", n.rev.c_str()) != 1 || co::set_text(d.d, "AREA_KEY", n.area.c_str()) != 1 ||
-        co::set_text(d.d, "DSET_NAME", n.name.c_str()) != 1)
+    if (dataset_of(n.key, n.rev, n.area, n.name, d) != 1)
         return 3;
     short exists = 0;
     if (ECOM_MDscFileExistCheck(d.d, &exists, flags, 1) != 1)
         return 3;
-    return exists ? ECOM_MDscRemoveFile(d.d, flags, 0) : 1;
+    if (!exists)
+        return 1;
+    if (n.kind == 'M') {
+        bool source_named = false;
+        if (named_by_row(n.from_key, n.from_rev, n.from_area, n.from_name, &source_named, flags) != 1)
+            return 3;
+        MDscOwner from;
+        if (dataset_of(n.from_key, n.from_rev, n.from_area, n.from_name, from) != 1)
+            return 3;
+        short source_there = 1;
+        if (source_named && ECOM_MDscFileExistCheck(from.d, &source_there, flags, 1) != 1)
+            return 3;
+        if (source_named && !source_there)
+            return ECOM_MDscMoveFile(from.d, d.d, 0, flags, 0);
+    }
+    return ECOM_MDscRemoveFile(d.d, flags, 0);
 }
 
 // The folder of a noted file when this host reaches it with file functions.
@@ -154,17 +183,25 @@ void FRB_JournalFolder(const char *f)
         g_folder += '/';
 }
 
-short FRB_JournalNote(const MDscEl *dset, char kind)
+short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from)
 {
     TraceScope trace("FRB_JournalNote");
-    if (!g_recovered) {
-        g_recovered = true;
+    if (g_recovery_due && g_fd < 0)
         FRB_RecoverJournals(2);
+    std::vector<std::string> values = {co::text(dset, "DSET_KEY"), co::text(dset, "REVISION"),
+                                       co::text(dset, "AREA_KEY"), co::text(dset, "DSET_NAME")};
+    if (from != nullptr && kind == 'P') {
+        kind = 'M';
+        for (const char *field : {"DSET_KEY", "REVISION", "AREA_KEY", "DSET_NAME"})
+            values.push_back(co::text(from, field));
     }
-    const std::string key = co::text(dset, "DSET_KEY"), rev = co::text(dset, "REVISION"),
-                      area = co::text(dset, "AREA_KEY"), name = co::text(dset, "DSET_NAME");
-    if (!clean(key) || !clean(rev) || !clean(area) || !clean(name))
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_JournalNote");
+    std::string line(1, kind);
+    for (const std::string &v : values) {
+        if (!clean(v))
+            return mess_report("S-0249-COMM-PROGRAM_ERROR", "FRB_JournalNote");
+        line += '|' + v;
+    }
+    line += '\n';
     if (g_fd < 0) {
         g_path = folder() + prefix() + std::to_string(::getpid());
         g_fd = ::open(g_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -173,11 +210,30 @@ short FRB_JournalNote(const MDscEl *dset, char kind)
                                std::strerror(errno));
         sync_folder(folder());
     }
-    const std::string line = std::string(1, kind) + '|' + key + '|' + rev + '|' + area + '|' + name + '\n';
     if (::write(g_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::fsync(g_fd) != 0)
         return mess_report("E-3056-COMM-ERR_RETURNED", "FRB_JournalNote", 3, "write", g_path.c_str(),
                            std::strerror(errno));
     return 1;
+}
+
+void FRB_JournalKeep()
+{
+    if (g_fd < 0)
+        return;
+    ::close(g_fd);
+    g_fd = -1;
+    // Under a name of its own, so that the next transaction starts a new
+    // journal; the recovery finishes it.
+    const std::string kept = g_path + "." + std::to_string(++g_kept);
+    if (::rename(g_path.c_str(), kept.c_str()) == 0)
+        sync_folder(folder());
+    g_path.clear();
+    g_recovery_due = true;
+}
+
+bool FRB_JournalsWaiting()
+{
+    return g_recovery_due;
 }
 
 void FRB_JournalEnd()
@@ -193,25 +249,29 @@ void FRB_JournalEnd()
 short FRB_RecoverJournals(short flags)
 {
     TraceScope trace("FRB_RecoverJournals");
-    g_recovered = true;
     const std::string dir = folder(), pre = prefix();
-    std::vector<std::string> files;
+    // The journals of dead processes of this host, and those this process
+    // kept after a failed undo ("<pid>.<n>"); never the open one.
+    std::vector<std::pair<std::string, std::string>> files; // path, pid
     if (DIR *d = ::opendir(dir.c_str())) {
         while (dirent *e = ::readdir(d)) {
             const std::string n = e->d_name;
             if (n.rfind(pre, 0) != 0)
                 continue;
-            const long pid = std::strtol(n.c_str() + pre.size(), nullptr, 10);
-            if (pid <= 0 || pid == ::getpid())
+            char *end = nullptr;
+            const long pid = std::strtol(n.c_str() + pre.size(), &end, 10);
+            if (pid <= 0 || (*end != '\0' && *end != '.'))
                 continue;
-            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+            if (dir + n == g_path)
+                continue; // this process's open journal
+            if (pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
                 continue; // still running
-            files.push_back(dir + n);
+            files.emplace_back(dir + n, std::to_string(pid));
         }
         ::closedir(d);
     }
     short result = 1;
-    for (const std::string &path : files) {
+    for (const auto &[path, pid] : files) {
         std::ifstream in(path);
         std::string line;
         short rc = 1;
@@ -226,21 +286,33 @@ short FRB_RecoverJournals(short flags)
                     break;
                 at = bar + 1;
             }
-            if (parts.size() != 5 || parts[0].size() != 1)
+            if ((parts.size() != 5 && parts.size() != 9) || parts[0].size() != 1 ||
+                (parts[0][0] == 'M') != (parts.size() == 9))
                 continue; // a torn last line: its operation never ran
-            const Noted n{parts[0][0], parts[1], parts[2], parts[3], parts[4]};
+            Noted n;
+            n.kind = parts[0][0];
+            n.key = parts[1];
+            n.rev = parts[2];
+            n.area = parts[3];
+            n.name = parts[4];
+            if (parts.size() == 9) {
+                n.from_key = parts[5];
+                n.from_rev = parts[6];
+                n.from_area = parts[7];
+                n.from_name = parts[8];
+            }
             rc = settle(n, flags);
             std::string f;
             if (rc == 1 && local_folder(n, &f, flags))
                 folders.insert(f);
         }
         if (rc == 1) {
-            const std::string pid = path.substr(path.rfind('.') + 1);
             for (const std::string &f : folders)
                 sweep(f, pid);
             ::unlink(path.c_str());
         } else if (result == 1)
             result = rc;
     }
+    g_recovery_due = result != 1;
     return result;
 }

@@ -9,27 +9,41 @@
 // noted too. The file is dropped when the transaction has ended.
 //
 // Recovery (FRB_RecoverJournals) reads the journal files of processes of this
-// host that are gone and settles each noted file against the committed rows:
+// host that are gone, and those this process kept after an undo that failed
+// (a vault server lost in the middle of a transaction), and settles each noted file against the committed rows:
 // a file that no DATASET row names (same DSET_KEY, REVISION and AREA_KEY) is
 // removed; a file that a row still names is kept. So after a crash no row
 // names a missing file (files are complete before their rows commit, and
 // sources are removed only after the commit), and every orphan a crash
 // leaves is within the journal's reach. The first transaction of a process
-// runs the recovery.
+// runs the recovery, and so does every vault set opened and every file
+// operation noted while a kept journal waits: a journal is finished before
+// anything else, so a file an undo left is gone before its name is needed
+// again.
 //
 // Lines: kind '|' DSET_KEY '|' REVISION '|' AREA_KEY '|' DSET_NAME, kind P
-// (a file placed) or R (a removal owed after the commit). Values holding
+// (a file placed) or R (a removal owed after the commit); kind M (a file
+// moved) adds the four of the row it came from. A moved file that no row
+// names goes back to where its source row names it when that file is
+// missing (the undo never ran), and is removed otherwise. Values holding
 // '|' or a line end are never written (refused, 3).
 #pragma once
 
 struct MDscEl;
 
 // Notes a file of the dataset row before the operation that places it (P) or
-// owes its removal (R). 1, or 3 when the note could not be made durable (the
-// caller must not go on with the operation).
-short FRB_JournalNote(const MDscEl *dset, char kind);
+// owes its removal (R); with from, a P is a move from that row's file (M).
+// 1, or 3 when the note could not be made durable (the caller must not go on
+// with the operation).
+short FRB_JournalNote(const MDscEl *dset, char kind, const MDscEl *from = nullptr);
 // The transaction has ended (committed or undone): the journal file goes.
 void FRB_JournalEnd();
+// The transaction's undo failed: its journal stays (under a name of its own)
+// for the recovery, which runs again before the next vault set opens and
+// before the next file operation is noted.
+void FRB_JournalKeep();
+// Whether a recovery is due (a first transaction, or a journal kept).
+bool FRB_JournalsWaiting();
 // Settles the journals of dead processes of this host. flags: the database
 // reads' open mode. 1, or the first failure (the journal is then kept).
 short FRB_RecoverJournals(short flags);

@@ -6,29 +6,9 @@
 #include <string>
 
 #include "vault/areas.h"
+#include "vaultsvc/vault_proto.h" // the operation codes (VaultOpCode)
 
 struct MDscEl;
-
-// Vault operation codes the file layer sends.
-enum VaultOp : int {
-    VOP_MOVE_IN = 1,
-    VOP_MOVE_IN_REPLACE = 2,
-    VOP_COPY_IN = 3,
-    VOP_COPY_IN_REPLACE = 4,
-    VOP_DELETE = 5,
-    VOP_MOVE_OUT = 6,
-    VOP_COPY_OUT = 7,
-    VOP_PROTECT = 8,
-    VOP_SEND = 10,
-    VOP_SEND_REPLACE = 11,
-    VOP_RECEIVE = 12,
-    VOP_EXISTS = 13,
-    VOP_UNPROTECT = 14,
-    VOP_MKDIR = 15,
-    VOP_RMDIR = 16,
-    VOP_RMDIR_ALL = 17,
-    VOP_FS_CHECK = 18,
-};
 
 // A path of a request with what its suffix needs: the area kind and the
 // generation (a release-area dataset file gets "." and the generation).

@@ -105,7 +105,8 @@ short FRB_SetAdd(Set *set, const MDscEl *destination, const MDscEl *source, shor
     TraceScope trace("FRB_SetAdd");
     if (!destination || !source)
         return 3;
-    if (FRB_JournalNote(destination, 'P') != 1)
+    const bool moved = mode == FRB_MODE_MOVE || mode == FRB_MODE_MOVE_NEW;
+    if (FRB_JournalNote(destination, 'P', moved ? source : nullptr) != 1)
         return 3;
     if (!set)
         set = g_current;
@@ -204,17 +205,22 @@ short FRB_EndTransaction(bool success)
             FRB_SetFree();
             std::vector<MDscEl *> removals;
             removals.swap(g_removals);
+            bool left = false;
             for (MDscEl *d : removals) {
-                // The row is gone for good; a file that cannot go is
-                // reported and stays behind, nothing else is lost.
-                ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0);
+                // The row is gone for good; a file that cannot go now is
+                // reported, and its journal note stays for the recovery.
+                left = ECOM_MDscRemoveFile(d, OPEN_FLEXIBLE, 0) != 1 || left;
                 MDscFree(d, 1);
             }
+            if (left)
+                FRB_JournalKeep();
             FRB_JournalEnd();
             return 1;
         }
-        if (FRB_RollBack() != 1)
+        if (FRB_RollBack() != 1) {
             mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
+            FRB_JournalKeep();
+        }
         drop_removals();
         FRB_JournalEnd();
         return committed;
@@ -224,6 +230,10 @@ short FRB_EndTransaction(bool success)
         mess_report("E-1036-COMM-FILE_RB_FAILURE", "Vault Mechanism");
     drop_removals();
     trans_rollback();
+    // Files the undo could not reach stay noted: the recovery settles them
+    // against the rows once their server answers again.
+    if (undone != 1)
+        FRB_JournalKeep();
     FRB_JournalEnd();
     return undone;
 }

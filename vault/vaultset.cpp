@@ -19,6 +19,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "vault/rbjournal.h"
 #include "vault/vault_util.h"
 
 namespace {
@@ -183,6 +184,12 @@ short VAULT_InitProcess(const char *set_name, short n, const short *kinds, const
     TraceScope trace("VAULT_InitProcess");
     if (!out || !kinds || !key_only || !member_names || !class_names)
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "VAULT_InitProcess");
+    // A journal left by a process that died, or kept after an undo that
+    // failed, is finished before this run touches a row or a file. One that
+    // cannot be finished yet (its server still away) waits for the next
+    // run; this one goes on and fails on that server if it needs it.
+    if (FRB_JournalsWaiting())
+        FRB_RecoverJournals(OPEN_FLEXIBLE);
     *out = SetCreate(set_name);
     if (!*out)
         return 3;

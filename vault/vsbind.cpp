@@ -294,6 +294,11 @@ short S_ECOM_VDCAOperPerform(const MDscEl *first, const MDscEl *second, const ch
         return 1;
     }
     ECOM_PrintVaultClientErr(first, second, op, status, flags, quiet);
+    // The server says no more than "invalid path": name the paths and where
+    // the server's roots are set (a server on this host reaches a working
+    // area itself, so that area must lie under its roots too).
+    if (status == VST_SERVER_INVALID_PATH && quiet != 1)
+        mess_report("E-0297-VAULT-ROOTS", CLIENT_AREA, 2, source ? source : "", target ? target : "");
     return 3;
 }
 

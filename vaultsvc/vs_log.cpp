@@ -1,4 +1,5 @@
-// vaultsvc/vs_log.cpp - the vault server's debug log and start banner.
+// vaultsvc/vs_log.cpp - the vault server's debug log, start banner and the
+// log of failed system calls.
 //
 // Both live in the server's work folder: "VPDM_WRK_DIR", else the service's
 // state folder ("STATE_DIRECTORY", set by systemd); without either the debug
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <syslog.h>
 #include <unistd.h>
 
 #include "vaultsvc/vs_server.h"
@@ -65,6 +67,15 @@ void VS_LogStatus(int status)
     if (!debug_on())
         return;
     append_line(std::string("Returned ") + vp_status_text(status) + "\n");
+}
+
+void vs_log_failure(const char *call, const std::string &path, int error)
+{
+    char buf[256];
+    const char *text = strerror_r(error, buf, sizeof buf); // the GNU form: thread-safe
+    syslog(LOG_ERR, "VeskZUV Vault SERVER: %s %s: %s", call, path.c_str(), text);
+    if (debug_on())
+        append_line(std::string("Failed ") + call + " " + path + ": " + text + "\n");
 }
 
 void vs_write_banner(int protocol)

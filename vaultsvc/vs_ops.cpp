@@ -16,19 +16,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/transport/transport.h"
 #include "vaultsvc/async_writer.h"
 #include "vaultsvc/vs_server.h"
-
-extern char **environ;
 
 namespace {
 
@@ -57,61 +53,115 @@ mode_t mode_for(Right right, bool is_dir, bool world)
     return mode;
 }
 
-// Gives the path the vault group (when set) and the mode of the right.
-bool set_access(const VsSettings &s, const std::string &path, Right right)
+// Whether the path's folder is there (it was opened when confined).
+bool folder_there(const VsPath &p)
+{
+    return p.dir.get() >= 0;
+}
+
+bool stat_at(const VsPath &p, struct stat *st)
+{
+    return folder_there(p) && fstatat(p.dir.get(), p.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool exists(const VsPath &p)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return false;
-    if (s.group_id >= 0 && chown(path.c_str(), static_cast<uid_t>(-1), static_cast<gid_t>(s.group_id)) != 0)
-        return false;
-    return chmod(path.c_str(), mode_for(right, S_ISDIR(st.st_mode), s.world_access)) == 0;
+    return stat_at(p, &st);
 }
 
-bool set_access_fd(const VsSettings &s, int fd, Right right)
+// Logs a failed call and gives false.
+bool failed(const char *call, const VsPath &p, int err)
 {
-    if (s.group_id >= 0 && fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(s.group_id)) != 0)
-        return false;
-    return fchmod(fd, mode_for(right, false, s.world_access)) == 0;
+    vs_log_failure(call, p.path, err);
+    return false;
 }
 
-bool exists(const std::string &path)
+bool set_access_fd(const VsSettings &s, int fd, Right right, bool is_dir, const std::string &path)
 {
+    if (s.group_id >= 0 && fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(s.group_id)) != 0) {
+        vs_log_failure("fchown", path, errno);
+        return false;
+    }
+    if (fchmod(fd, mode_for(right, is_dir, s.world_access)) != 0) {
+        vs_log_failure("fchmod", path, errno);
+        return false;
+    }
+    return true;
+}
+
+// Gives the path the vault group (when set) and the mode of the right,
+// through a descriptor opened without following a link.
+bool set_access(const VsSettings &s, const VsPath &p, Right right)
+{
+    if (!folder_there(p))
+        return failed("openat", p, ENOENT);
+    VsFd fd(openat(p.dir.get(), p.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return failed("openat", p, errno);
     struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    if (fstat(fd.get(), &st) != 0)
+        return failed("fstat", p, errno);
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return failed("openat", p, EINVAL);
+    return set_access_fd(s, fd.get(), right, S_ISDIR(st.st_mode), p.path);
 }
 
-std::string parent_of(const std::string &path)
+// Puts a mode back (after a failed move), without following a link.
+void restore_mode(const VsPath &p, mode_t mode)
 {
-    std::size_t slash = path.find_last_of('/');
+    VsFd fd(openat(p.dir.get(), p.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || fchmod(fd.get(), mode & 07777) != 0)
+        failed("fchmod", p, errno);
+}
+
+// Syncs a folder after a name in it changed. False (logged) on failure.
+bool sync_dir(int dirfd, const std::string &path)
+{
+    if (fsync(dirfd) != 0) {
+        vs_log_failure("fsync", path, errno);
+        return false;
+    }
+    return true;
+}
+
+std::string folder_of(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool parent_exists(const std::string &path)
-{
-    struct stat st;
-    return stat(parent_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void sync_dir(const std::string &dir)
-{
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// A temporary file beside target, registered with the server while it lives.
+// A temporary file beside the target (".<name>.vdsrv-XXXXXX", in the
+// target's folder descriptor), registered with the server while it lives.
 class TempFile {
 public:
-    TempFile(VsWorkerHooks *hooks, const std::string &target) : hooks_(hooks)
+    TempFile(VsWorkerHooks *hooks, const VsPath &target) : hooks_(hooks), dir_(target.dir.get())
     {
-        std::size_t slash = target.find_last_of('/');
-        path_ = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".vdsrv-XXXXXX";
-        fd_ = mkostemp(path_.data(), O_CLOEXEC);
-        if (fd_ >= 0 && hooks_)
+        if (dir_ < 0)
+            return;
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        int err = 0;
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            unsigned char random[6];
+            if (getentropy(random, sizeof random) != 0) {
+                err = errno;
+                break;
+            }
+            name_ = "." + target.name + ".vdsrv-";
+            for (unsigned char r : random)
+                name_ += letters[r % (sizeof letters - 1)];
+            fd_ = openat(dir_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            err = errno;
+            if (fd_ < 0 && err != EEXIST)
+                break;
+        }
+        path_ = folder_of(target.path) + "/" + name_;
+        if (fd_ < 0) {
+            vs_log_failure("openat", path_, err);
+            name_.clear();
+        } else if (hooks_) {
             hooks_->temp_begin(path_);
+        }
     }
     ~TempFile() { discard(); }
     TempFile(const TempFile &) = delete;
@@ -119,27 +169,33 @@ public:
 
     int fd() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
-    // Syncs (when asked), closes and renames over target; replace false
-    // refuses an existing target (EEXIST). 0 or errno.
-    int commit(const std::string &target, bool replace, bool sync)
+    // Syncs (when asked), closes and renames over target (in the same
+    // folder); replace false refuses an existing target (EEXIST). 0 or errno;
+    // every failed call is logged.
+    int commit(const VsPath &target, bool replace, bool sync)
     {
         if (sync && fsync(fd_) != 0)
-            return errno;
+            return logged("fsync", path_);
         int rc = close(fd_);
         fd_ = -1;
         if (rc != 0)
-            return errno;
+            return logged("close", path_);
         if (replace) {
-            if (rename(path_.c_str(), target.c_str()) != 0)
-                return errno;
+            if (renameat(dir_, name_.c_str(), dir_, target.name.c_str()) != 0)
+                return logged("renameat", target.path);
         } else {
-            if (link(path_.c_str(), target.c_str()) != 0)
-                return errno;
-            unlink(path_.c_str());
+            if (linkat(dir_, name_.c_str(), dir_, target.name.c_str(), 0) != 0) {
+                const int err = errno;
+                if (err != EEXIST)
+                    vs_log_failure("linkat", target.path, err);
+                return err;
+            }
+            if (unlinkat(dir_, name_.c_str(), 0) != 0)
+                vs_log_failure("unlinkat", path_, errno);
         }
-        if (sync)
-            sync_dir(parent_of(target));
         done();
+        if (sync && !sync_dir(dir_, folder_of(target.path)))
+            return EIO;
         return 0;
     }
     void discard()
@@ -147,21 +203,29 @@ public:
         if (fd_ >= 0)
             close(fd_);
         fd_ = -1;
-        if (!path_.empty() && !done_) {
-            unlink(path_.c_str());
+        if (!name_.empty() && !done_) {
+            if (unlinkat(dir_, name_.c_str(), 0) != 0 && errno != ENOENT)
+                vs_log_failure("unlinkat", path_, errno);
             done();
         }
     }
 
 private:
+    static int logged(const char *call, const std::string &path)
+    {
+        const int err = errno;
+        vs_log_failure(call, path, err);
+        return err;
+    }
     void done()
     {
-        if (!done_ && hooks_ && !path_.empty())
+        if (!done_ && hooks_ && !name_.empty())
             hooks_->temp_end(path_);
         done_ = true;
     }
     VsWorkerHooks *hooks_;
-    std::string path_;
+    int dir_;
+    std::string name_, path_;
     int fd_ = -1;
     bool done_ = false;
 };
@@ -199,18 +263,23 @@ bool copy_fd(int in, int out)
 // Copies source into a new file at target with the mode of right. 0, or
 // the status of the failed step: 1 target exists (replace false), 3 access,
 // else fail_status.
-int copy_file(const VsSettings &s, VsWorkerHooks *hooks, const std::string &source, const std::string &target,
-              bool replace, Right right, int fail_status)
+int copy_file(const VsSettings &s, VsWorkerHooks *hooks, const VsPath &source, const VsPath &target, bool replace,
+              Right right, int fail_status)
 {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    VsFd in(folder_there(source) ? openat(source.dir.get(), source.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                                 : -1);
+    if (in.get() < 0) {
+        failed("openat", source, folder_there(source) ? errno : ENOENT);
         return fail_status;
+    }
     TempFile temp(hooks, target);
-    bool copied = temp.ok() && copy_fd(in, temp.fd());
-    close(in);
-    if (!copied)
+    if (!temp.ok())
         return fail_status;
-    if (!set_access_fd(s, temp.fd(), right))
+    if (!copy_fd(in.get(), temp.fd())) {
+        failed("copy", target, errno);
+        return fail_status;
+    }
+    if (!set_access_fd(s, temp.fd(), right, false, target.path))
         return VST_NOT_PROTECTED;
     int err = temp.commit(target, replace, s.sync_writes);
     if (err == EEXIST)
@@ -220,36 +289,45 @@ int copy_file(const VsSettings &s, VsWorkerHooks *hooks, const std::string &sour
 
 // Moves source to target, protecting it with right first. A failed rename
 // puts the source's access back.
-int move_file(const VsSettings &s, VsWorkerHooks *hooks, const std::string &source, const std::string &target,
-              bool replace, Right right)
+int move_file(const VsSettings &s, VsWorkerHooks *hooks, const VsPath &source, const VsPath &target, bool replace,
+              Right right)
 {
     struct stat st;
-    if (lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!stat_at(source, &st) || !S_ISREG(st.st_mode))
         return VST_NOT_MOVED;
+    if (!folder_there(target)) {
+        failed("renameat2", target, ENOENT);
+        return VST_NOT_MOVED;
+    }
     if (!set_access(s, source, right)) {
-        chmod(source.c_str(), st.st_mode & 07777);
+        restore_mode(source, st.st_mode);
         return VST_NOT_PROTECTED;
     }
-    int rc = replace ? rename(source.c_str(), target.c_str())
-                     : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int rc = renameat2(source.dir.get(), source.name.c_str(), target.dir.get(), target.name.c_str(),
+                       replace ? 0 : RENAME_NOREPLACE);
     if (rc == 0) {
-        if (s.sync_writes)
-            sync_dir(parent_of(target));
+        if (s.sync_writes &&
+            (!sync_dir(target.dir.get(), folder_of(target.path)) ||
+             !sync_dir(source.dir.get(), folder_of(source.path))))
+            return VST_NOT_MOVED;
         return VST_OK;
     }
     int err = errno;
     if (err == EXDEV) {
         // Another file system: copy, sync, then remove the source.
         int status = copy_file(s, hooks, source, target, replace, right, VST_NOT_MOVED);
-        if (status == VST_OK && unlink(source.c_str()) != 0)
+        if (status == VST_OK && unlinkat(source.dir.get(), source.name.c_str(), 0) != 0) {
+            failed("unlinkat", source, errno);
             status = VST_NOT_MOVED;
+        }
         if (status != VST_OK)
-            chmod(source.c_str(), st.st_mode & 07777);
+            restore_mode(source, st.st_mode);
         return status;
     }
-    chmod(source.c_str(), st.st_mode & 07777);
+    restore_mode(source, st.st_mode);
     if (err == EEXIST)
         return VST_OBJECT_EXISTS;
+    failed("renameat2", target, err);
     if (err == ETXTBSY || err == EBUSY)
         return VST_IN_USE;
     return VST_NOT_MOVED;
@@ -287,36 +365,29 @@ bool remove_tree_at(int dirfd)
     return ok;
 }
 
-int remove_tree(const std::string &path)
+int remove_tree(const VsPath &p)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (!folder_there(p))
         return VST_NOT_DELETED;
-    if (!remove_tree_at(fd))
+    int fd = openat(p.dir.get(), p.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        failed("openat", p, errno);
         return VST_NOT_DELETED;
-    return rmdir(path.c_str()) == 0 ? VST_OK : VST_NOT_DELETED;
-}
-
-int activate(const VsSettings &s, const char *command)
-{
-    if (!s.allow_activate)
-        return VST_APP_NOT_ACTIVATED;
-    const char *argv[] = {"/bin/sh", "-c", command, nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
-        return VST_APP_NOT_ACTIVATED;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return VST_APP_NOT_ACTIVATED;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? VST_OK : VST_APP_NOT_ACTIVATED;
+    if (!remove_tree_at(fd)) {
+        failed("remove", p, errno);
+        return VST_NOT_DELETED;
+    }
+    if (unlinkat(p.dir.get(), p.name.c_str(), AT_REMOVEDIR) != 0) {
+        failed("unlinkat", p, errno);
+        return VST_NOT_DELETED;
+    }
+    return VST_OK;
 }
 
 // Receives the blocks of operations 10 and 11 into a temporary file and
 // renames it over the target when the count matches the announced size.
-int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const std::string &target, bool replace,
-                 int32_t size)
+int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const VsPath &target, bool replace, int32_t size)
 {
     TempFile temp(hooks, target);
     if (!temp.ok())
@@ -336,17 +407,21 @@ int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const std::s
             count += len;
             // A failed write ends the transfer at once: 13 goes out in place
             // of the next go-ahead.
-            if (!writer.put(block.data() + 2, static_cast<std::size_t>(len)))
+            if (!writer.put(block.data() + 2, static_cast<std::size_t>(len))) {
+                failed("write", target, errno);
                 return VST_WRITE_ERROR;
+            }
             if (len < static_cast<int>(VP_BLOCK_DATA))
                 break;
         }
-        if (!writer.finish())
+        if (!writer.finish()) {
+            failed("write", target, errno);
             return VST_WRITE_ERROR;
+        }
     }
     if (count != size)
         return VST_TRUNCATED;
-    if (!set_access_fd(s, temp.fd(), RIGHT_READ))
+    if (!set_access_fd(s, temp.fd(), RIGHT_READ, false, target.path))
         return VST_NOT_PROTECTED;
     int err = temp.commit(target, replace, s.sync_writes);
     if (err == EEXIST)
@@ -355,11 +430,15 @@ int receive_file(const VsSettings &s, VsWorkerHooks *hooks, int fd, const std::s
 }
 
 // Sends the source of operation 12 in blocks.
-int send_file(int fd, const std::string &source)
+int send_file(int fd, const VsPath &source)
 {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    int in =
+        folder_there(source) ? openat(source.dir.get(), source.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (in < 0) {
+        if (folder_there(source) && errno != ENOENT)
+            failed("openat", source, errno);
         return VST_SOURCE_NOT_EXIST;
+    }
     struct stat st;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(in);
@@ -390,6 +469,8 @@ int send_file(int fd, const std::string &source)
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0) {
+                    if (n < 0)
+                        failed("read", source, errno);
                     eof = true; // a read error ends the file short: the count check says 30
                     break;
                 }
@@ -416,14 +497,22 @@ int send_file(int fd, const std::string &source)
     return count == st.st_size ? VST_OK : VST_TRUNCATED;
 }
 
-int check_fs(const std::string &path)
+int check_fs(const VsPath &path)
 {
     struct statfs fs;
-    std::string p = path;
-    while (statfs(p.c_str(), &fs) != 0) {
-        if (errno != ENOENT || p == "/")
+    if (folder_there(path)) {
+        if (fstatfs(path.dir.get(), &fs) != 0) {
+            failed("fstatfs", path, errno);
             return VST_FS_FLAGS;
-        p = parent_of(p);
+        }
+    } else {
+        // A folder still to be made: the nearest one that exists tells.
+        std::string p = path.path;
+        while (statfs(p.c_str(), &fs) != 0) {
+            if (errno != ENOENT || p == "/")
+                return VST_FS_FLAGS;
+            p = folder_of(p);
+        }
     }
     switch (fs.f_type) {
     case MSDOS_SUPER_MAGIC:
@@ -449,7 +538,7 @@ int VS_PerformOperation(const VsSettings &s, const VaultRequest &req, int fd, Vs
     if ((op >= 19 && op <= 27) || op == VOP_PING)
         return done(VST_OK);
     if (op == VOP_ACTIVATE)
-        return done(activate(s, req.source));
+        return done(vs_activate(s, req.source));
 
     // Confine the paths the operation uses.
     const bool uses_source = op != VOP_PROTECT && op != VOP_UNPROTECT && op != VOP_SEND && op != VOP_SEND_REPLACE;
@@ -462,74 +551,85 @@ int VS_PerformOperation(const VsSettings &s, const VaultRequest &req, int fd, Vs
     if ((uses_source && src.is_root && op != VOP_EXISTS && op != VOP_CHECK_FS && op != VOP_MKDIR) ||
         (uses_target && tgt.is_root))
         return done(VST_SERVER_INVALID_PATH);
+    if (hooks)
+        hooks->paths_confined();
 
     switch (op) {
     case VOP_MOVE_TO_AREA:
     case VOP_MOVE_TO_AREA_REPLACE:
-        if (op == VOP_MOVE_TO_AREA && exists(tgt.path))
+        if (op == VOP_MOVE_TO_AREA && exists(tgt))
             return done(VST_OBJECT_EXISTS);
-        return done(move_file(s, hooks, src.path, tgt.path, op == VOP_MOVE_TO_AREA_REPLACE, RIGHT_READ));
+        return done(move_file(s, hooks, src, tgt, op == VOP_MOVE_TO_AREA_REPLACE, RIGHT_READ));
     case VOP_COPY_TO_AREA:
     case VOP_COPY_TO_AREA_REPLACE:
-        if (op == VOP_COPY_TO_AREA && exists(tgt.path))
+        if (op == VOP_COPY_TO_AREA && exists(tgt))
             return done(VST_OBJECT_EXISTS);
-        if (!parent_exists(tgt.path))
+        if (!folder_there(tgt))
             return done(VST_SERVER_INVALID_PATH);
-        if (!exists(src.path))
+        if (!exists(src))
             return done(VST_SOURCE_NOT_EXIST);
-        return done(
-            copy_file(s, hooks, src.path, tgt.path, op == VOP_COPY_TO_AREA_REPLACE, RIGHT_READ, VST_NOT_COPIED));
+        return done(copy_file(s, hooks, src, tgt, op == VOP_COPY_TO_AREA_REPLACE, RIGHT_READ, VST_NOT_COPIED));
     case VOP_DELETE:
-        if (!set_access(s, tgt.path, RIGHT_ALL))
+        if (!set_access(s, tgt, RIGHT_ALL))
             return done(VST_PROTECTED);
-        return done(unlink(src.path.c_str()) == 0 ? VST_OK : VST_SERVER_FILE_DELETE);
+        if (!folder_there(src) || unlinkat(src.dir.get(), src.name.c_str(), 0) != 0) {
+            failed("unlinkat", src, folder_there(src) ? errno : ENOENT);
+            return done(VST_SERVER_FILE_DELETE);
+        }
+        return done(VST_OK);
     case VOP_MOVE_FROM_AREA: {
-        if (!parent_exists(tgt.path))
+        if (!folder_there(tgt))
             return done(VST_SERVER_INVALID_PATH);
-        if (!exists(src.path))
+        if (!exists(src))
             return done(VST_SOURCE_NOT_EXIST);
-        int status = move_file(s, hooks, src.path, tgt.path, true, RIGHT_READ_WRITE);
+        int status = move_file(s, hooks, src, tgt, true, RIGHT_READ_WRITE);
         return done(status == VST_NOT_PROTECTED || status == VST_OK ? status : VST_NOT_MOVED);
     }
     case VOP_COPY_FROM_AREA: {
-        if (!parent_exists(tgt.path))
+        if (!folder_there(tgt))
             return done(VST_SERVER_INVALID_PATH);
-        if (!exists(src.path))
+        if (!exists(src))
             return done(VST_SOURCE_NOT_EXIST);
-        int status = copy_file(s, hooks, src.path, tgt.path, true, RIGHT_ALL, VST_NOT_COPIED);
+        int status = copy_file(s, hooks, src, tgt, true, RIGHT_ALL, VST_NOT_COPIED);
         return done(status == VST_OBJECT_EXISTS ? VST_NOT_COPIED : status);
     }
     case VOP_PROTECT:
-        return done(set_access(s, tgt.path, RIGHT_READ) ? VST_OK : VST_NOT_PROTECTED);
+        return done(set_access(s, tgt, RIGHT_READ) ? VST_OK : VST_NOT_PROTECTED);
     case VOP_SEND:
     case VOP_SEND_REPLACE: {
-        if (!parent_exists(tgt.path))
+        if (!folder_there(tgt))
             return done(VST_SERVER_INVALID_PATH);
-        if (op == VOP_SEND && exists(tgt.path))
+        if (op == VOP_SEND && exists(tgt))
             return done(VST_OBJECT_EXISTS);
         struct stat st;
-        if (lstat(tgt.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (stat_at(tgt, &st) && S_ISDIR(st.st_mode))
             return done(VST_SERVER_FILE_CREATE);
-        return done(receive_file(s, hooks, fd, tgt.path, op == VOP_SEND_REPLACE, req.size));
+        return done(receive_file(s, hooks, fd, tgt, op == VOP_SEND_REPLACE, req.size));
     }
     case VOP_RECEIVE:
-        return done(send_file(fd, src.path));
+        return done(send_file(fd, src));
     case VOP_EXISTS:
-        return done(exists(src.path) ? VST_OK : VST_NOT_EXISTS);
+        return done(exists(src) ? VST_OK : VST_NOT_EXISTS);
     case VOP_UNPROTECT:
-        return done(set_access(s, tgt.path, RIGHT_ALL) ? VST_OK : VST_NOT_PROTECTED);
+        return done(set_access(s, tgt, RIGHT_ALL) ? VST_OK : VST_NOT_PROTECTED);
     case VOP_MKDIR:
-        if (exists(src.path))
+        if (exists(src))
             return done(VST_OBJECT_EXISTS);
-        if (mkdir(src.path.c_str(), 0700) != 0)
+        if (!folder_there(src) || mkdirat(src.dir.get(), src.name.c_str(), 0700) != 0) {
+            failed("mkdirat", src, folder_there(src) ? errno : ENOENT);
             return done(VST_NOT_CREATED);
-        return done(set_access(s, src.path, RIGHT_READ_WRITE_EXEC) ? VST_OK : VST_NOT_PROTECTED);
+        }
+        return done(set_access(s, src, RIGHT_READ_WRITE_EXEC) ? VST_OK : VST_NOT_PROTECTED);
     case VOP_RMDIR:
-        return done(rmdir(src.path.c_str()) == 0 ? VST_OK : VST_NOT_DELETED);
+        if (!folder_there(src) || unlinkat(src.dir.get(), src.name.c_str(), AT_REMOVEDIR) != 0) {
+            failed("unlinkat", src, folder_there(src) ? errno : ENOENT);
+            return done(VST_NOT_DELETED);
+        }
+        return done(VST_OK);
     case VOP_RMTREE:
-        return done(remove_tree(src.path));
+        return done(remove_tree(src));
     case VOP_CHECK_FS:
-        return done(check_fs(src.path));
+        return done(check_fs(src));
     default:
         return done(VST_OK);
     }

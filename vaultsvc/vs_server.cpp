@@ -97,6 +97,8 @@ int VsServer::start(std::string *error)
     if (err)
         return 3;
     vs_write_banner(settings_.protocol);
+    // What a killed predecessor was writing is of no use to anyone now.
+    vs_remove_leftovers(settings_);
     console_ = isatty(STDOUT_FILENO) == 1;
     acceptor_ = std::thread([this] { accept_loop(); });
     return 0;

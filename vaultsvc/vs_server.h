@@ -8,7 +8,8 @@
 // temporary files they are writing), guarded by one mutex.
 //
 // Invariants a worker keeps:
-//  (1) a path is used only after it was confined under a root (vs_confine);
+//  (1) a path is used only after it was confined under a root (vs_confine),
+//      and then only through the descriptor of its folder;
 //  (2) data that arrives over the wire is written only to a temporary file
 //      beside its target, renamed over the target after the size check (and
 //      fsync when SyncWrites is on); a failed or broken transfer removes the
@@ -30,20 +31,73 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "vaultsvc/vault_proto.h"
 #include "vaultsvc/vs_settings.h"
 
-// A path confined under a root: its resolved form and the root it lies in.
+// An open file descriptor, closed at scope end.
+class VsFd {
+public:
+    VsFd() = default;
+    explicit VsFd(int fd) : fd_(fd) {}
+    ~VsFd() { reset(); }
+    VsFd(VsFd &&o) noexcept : fd_(o.release()) {}
+    VsFd &operator=(VsFd &&o) noexcept
+    {
+        if (this != &o)
+            reset(o.release());
+        return *this;
+    }
+    VsFd(const VsFd &) = delete;
+    VsFd &operator=(const VsFd &) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+// A path confined under a root. It is resolved once: the folder that holds it
+// is opened from a descriptor of its root, one component at a time without
+// following a link, and every operation works on that folder's descriptor
+// and the name in it (*at calls, O_NOFOLLOW). A link swapped in afterwards is
+// never followed.
 struct VsPath {
-    std::string path;
-    bool is_root = false;
+    std::string path;     // the resolved path, for logs and the temporary-file list
+    bool is_root = false; // the path is a root itself
+    VsFd dir;             // the folder holding it (the root for a root); -1 when that folder is missing
+    std::string name;     // its name in that folder ("." for a root)
 };
 
 // Turns '\' into '/', requires an absolute path without "." or ".."
 // components, resolves the existing prefix (symlinks followed) and requires
-// the result to lie under one of the roots. 0, or 17.
+// the result to lie under one of the roots; then opens the folder as above.
+// 0, or 17 (also when a component of the folder is a link by then).
 int vs_confine(const char *raw, const VsSettings &settings, VsPath *out);
+
+// Logs a failed system call: the call, the path and the system's text, to
+// syslog (and the debug log when it is on).
+void vs_log_failure(const char *call, const std::string &path, int error);
+
+// Removes the temporary files (".<name>.vdsrv-XXXXXX") a killed server left
+// under its roots, never following a link. The number removed.
+int vs_remove_leftovers(const VsSettings &settings);
+
+// Splits a command line into its arguments: blanks separate them, single or
+// double quotes hold blanks, a backslash outside single quotes takes the next
+// character as it is. False for an unclosed quote or an empty line.
+bool vs_split_command(const std::string &line, std::vector<std::string> *args);
+
+// Operation 9: 10 unless AllowActivate is on, the line splits, the program
+// starts (looked up in PATH) and ends with exit status 0.
+int vs_activate(const VsSettings &settings, const char *command);
 
 // What a worker's operations may need of the server.
 class VsWorkerHooks {
@@ -52,6 +106,9 @@ public:
     // A temporary file that this worker writes now, and its end.
     virtual void temp_begin(const std::string &path) = 0;
     virtual void temp_end(const std::string &path) = 0;
+    // The request's paths are confined and their folders open; the
+    // operation itself follows (a test swaps a folder for a link here).
+    virtual void paths_confined() {}
 };
 
 // Performs one decoded request on a connection; the status, 104 when the

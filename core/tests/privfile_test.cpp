@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "testsupport/scratch_db.h"
 
@@ -91,6 +93,66 @@ TEST(PrivateFile, TemporaryFilesAreUniqueAndReplaceTheirTargetWhole)
     EXPECT_FALSE(private_commit(c, t3, dir + "/no/such/folder/x"));
     EXPECT_FALSE(fs::exists(t3));
     EXPECT_EQ(slurp(target), "new");
+    remove_folder(dir);
+}
+
+// A whole output replaces a regular file, but a FIFO or device under its name
+// is written in place and stays a FIFO or device; a link or folder is refused.
+TEST(PrivateFile, OutputsWriteSpecialFilesInPlace)
+{
+    const std::string dir = make_temp_folder("privfile");
+    const std::string fifo = dir + "/pipe", null = dir + "/null", link = dir + "/link", regular = dir + "/kept";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(regular) << "old";
+    ::chmod(regular.c_str(), 0640);
+    fs::create_symlink(regular, link);
+    std::string temp = "stale";
+    for (const auto &[path, err] : {std::pair{link, ELOOP}, {dir, EISDIR}}) {
+        errno = 0;
+        EXPECT_EQ(private_output_open(path, temp), nullptr) << path;
+        EXPECT_EQ(errno, err) << path;
+    }
+
+    // The FIFO: opened in place (no temporary name), its reader gets the text.
+    std::string got;
+    std::thread reader([&] { got = slurp(fifo); });
+    FILE *f = private_output_open(fifo, temp);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(temp.empty());
+    std::fputs("rows", f);
+    EXPECT_TRUE(private_commit(f, temp, fifo));
+    reader.join();
+    EXPECT_EQ(got, "rows");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A regular file is replaced whole: 0600, or its own mode when asked.
+    for (const auto &[keep, mode] : {std::pair{true, 0640u}, {false, 0600u}}) {
+        f = private_output_open(regular, temp, keep);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(temp.empty());
+        std::fputs("new", f);
+        EXPECT_EQ(slurp(regular), "old");
+        ASSERT_TRUE(private_commit(f, temp, regular));
+        EXPECT_EQ(slurp(regular), "new");
+        EXPECT_EQ(mode_of(regular), mode);
+        std::ofstream(regular) << "old";
+    }
+
+    // A device node (root only): written in place, its failures reported.
+    if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod((dir + "/full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        for (const auto &[path, ok] : {std::pair{null, true}, {dir + "/full", false}}) {
+            f = private_output_open(path, temp);
+            ASSERT_NE(f, nullptr) << path;
+            EXPECT_TRUE(temp.empty());
+            std::fputs("rows", f);
+            EXPECT_EQ(private_commit(f, temp, path), ok) << path;
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
+        }
+    }
     remove_folder(dir);
 }
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,120 @@ TEST_F(TreeFileDb, AStructureThatContainsItselfStopsAtTheRepeatWithAWarning)
         read_tree(path, record.d),
         (std::vector<Node>{{"A", 0}, {"B", 1}, {"D", 2}, {"D", 3}, {"E", 2}, {"A", 3}, {"C", 1}, {"D", 2}, {"D", 3}}));
     EXPECT_EQ(codes(), (std::vector<std::string>{"W-3095-COMM-TREE_LOOP"}));
+}
+
+// A structure wider than one batched read, with shared sub-assemblies and a
+// loop: the explosion and the where-used walk write the records a walk of
+// one SELECT per parent gives, in the same order, at every depth limit.
+TEST_F(TreeFileDb, WideSharedStructuresGiveThePerParentRecordsInOrder)
+{
+    // Four levels of 1, 8, 120 and 400 items; every parent takes 5 to 9 sons
+    // from the next level (so the sons of a level fill several batches),
+    // and one deep item uses the top item again.
+    const int pool[] = {1, 8, 120, 400};
+    std::map<std::string, std::vector<std::string>> sons, parents;
+    auto key = [](int level, int i) { return "W" + std::to_string(level) + "-" + std::to_string(i); };
+    for (int l = 0; l < 4; ++l)
+        for (int i = 0; i < pool[l]; ++i)
+            item(key(l, i), "A");
+    for (int l = 0; l + 1 < 4; ++l)
+        for (int i = 0; i < pool[l]; ++i) {
+            const int fan = 5 + (i * 7 + l) % 5;
+            for (int c = 0; c < fan; ++c) {
+                const int child = (i * 11 + c * 17 + l) % pool[l + 1];
+                char find[8];
+                std::snprintf(find, sizeof find, "%04d", c + 1);
+                link(key(l, i), "A", key(l + 1, child), find, c + 1);
+                sons[key(l, i)].push_back(key(l + 1, child));
+            }
+        }
+    link(key(3, 5), "A", key(0, 0), "0001", 1);
+    sons[key(3, 5)].push_back(key(0, 0));
+    for (const auto &[parent, list] : sons)
+        for (const std::string &child : list)
+            parents[child].push_back(parent);
+    ASSERT_EQ(trans_commit(), 1);
+
+    // The walk of one SELECT per parent, written out here.
+    auto expected = [](const std::map<std::string, std::vector<std::string>> &next, const std::string &start,
+                       short limit) {
+        std::vector<Node> out{{"", 0}};
+        std::set<std::string> path{start};
+        std::function<void(const std::string &, short)> walk = [&](const std::string &at, short level) {
+            if (limit != 0 && level + 1 >= limit)
+                return;
+            auto it = next.find(at);
+            if (it == next.end())
+                return;
+            for (const std::string &n : it->second) {
+                out.push_back({n, static_cast<short>(level + 1)});
+                if ((limit != 0 && level + 1 >= limit - 1) || path.count(n))
+                    continue;
+                path.insert(n);
+                walk(n, static_cast<short>(level + 1));
+                path.erase(n);
+            }
+        };
+        walk(start, 0);
+        return out;
+    };
+    struct Case {
+        bool where_used;
+        short limit;
+    } const cases[] = {{false, 0}, {false, 3}, {true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where_used ? "where-used" : "explosion") + " limit " + std::to_string(c.limit));
+        const std::string start = c.where_used ? key(3, 7) : key(0, 0);
+        Markers m(start.c_str());
+        auto s = sel();
+        std::string revision = "A";
+        if (c.where_used) {
+            // The parent member's key is the parent item and its revision.
+            std::snprintf(m.list[0].column, 33, "CHILD_ITEM");
+            QueryDescrEl rev{};
+            std::snprintf(rev.table, 33, "ITEM_PS_DEF");
+            std::snprintf(rev.column, 33, "PARENT_REVISION");
+            rev.value = revision.data();
+            m.list.insert(m.list.begin() + 1, rev);
+            const char *cols[] = {"CHILD_ITEM", "PARENT_ITEM", "PARENT_REVISION", "QUANTITY"};
+            for (int i = 0; i < 4; ++i)
+                std::snprintf(s[static_cast<size_t>(i)].attribute, 34, "%s", cols[i]);
+        }
+        const char *text = c.where_used ? "SELECT L.CHILD_ITEM, L.PARENT_ITEM, L.PARENT_REVISION, L.QUANTITY FROM &L L "
+                                          "WHERE L.CHILD_ITEM=&1 ORDER BY L.PARENT_ITEM, L.FIND_NO"
+                                        : kSelect;
+        const std::string path = temp_file();
+        MDscOwner record;
+        ASSERT_EQ(DCOM_SelectTreeFile("ITEM_PS_DEF", c.where_used ? "M1" : "M2", text, s.data(), m.list.data(),
+                                      aliases.d, 0, &record.d, path.c_str(), c.limit),
+                  1)
+            << ::testing::PrintToString(codes());
+        std::vector<Node> got = read_tree(path, record.d);
+        std::vector<Node> want = expected(sons, start, c.limit);
+        if (c.where_used) {
+            // The parents of a child come in key order, as the SELECT sorts them.
+            for (auto &[k, list] : parents)
+                std::sort(list.begin(), list.end());
+            want = expected(parents, start, c.limit);
+            got.clear();
+            const int32_t size = MDscValuesLayout(record.d, nullptr, nullptr);
+            FILE *f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            while (std::fread(record.d[0].value, static_cast<size_t>(size), 1, f) == 1) {
+                const short level = *static_cast<const int16_t *>(MDscFindValue(record.d, "TREE_LEVEL_NO", nullptr));
+                got.push_back({level == 0 ? ""
+                                          : str_rtrimmed(static_cast<const char *>(
+                                                MDscFindValue(record.d, "PARENT_ITEM", nullptr))),
+                               level});
+            }
+            std::fclose(f);
+        } else {
+            got[0].child = "";
+        }
+        EXPECT_GT(got.size(), c.where_used ? 5u : c.limit == 0 ? 200u : 30u);
+        EXPECT_EQ(got, want);
+        codes();
+    }
 }
 
 TEST_F(TreeFileDb, ASonKeyOutsideTheSelectListIsRefused)

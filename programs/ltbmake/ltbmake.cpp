@@ -63,17 +63,10 @@ namespace {
 constexpr int kRowBuffer = 5000;
 const char *kCatalogue = "total.lst";
 
-struct File {
-    FILE *f = nullptr;
-    ~File()
-    {
-        if (f != nullptr)
-            std::fclose(f);
-    }
-};
-
-// A table written under a temporary name, waiting for its rename.
+// A table written (under a temporary name, or in place into a FIFO or
+// device), waiting to be made done.
 struct Pending {
+    FILE *f = nullptr;
     std::string temp, final_name;
 };
 
@@ -89,7 +82,7 @@ short file_failed(const std::string &name)
 void drop_pending(std::vector<Pending> &pending)
 {
     for (const Pending &p : pending)
-        std::remove(p.temp.c_str());
+        private_discard(p.f, p.temp);
     pending.clear();
 }
 
@@ -105,12 +98,12 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     if (n < 0 || n >= static_cast<int>(sizeof select))
         return 3;
 
-    File data;
-    std::string temp;
-    data.f = private_temp_fopen(entry.file, temp);
+    Pending data;
+    data.final_name = entry.file;
+    data.f = private_output_open(entry.file, data.temp);
     if (data.f == nullptr)
         return file_failed(entry.file);
-    pending.push_back({temp, entry.file});
+    pending.push_back(data);
 
     MDscEl *dsc = nullptr;
     short r = MDscCreateSelect(&dsc, 0, 0, nullptr, select);
@@ -143,10 +136,6 @@ short unload_table(const LtbTableEntry &entry, FILE *catalogue, std::vector<Pend
     }
     if (r == 5)
         r = 1;
-    if (r == 1 && (std::fflush(data.f) != 0 || fsync(fileno(data.f)) != 0)) {
-        std::printf("Trouble with witing to file\n");
-        r = 3;
-    }
     if (r == 1 && catalogue != nullptr) {
         std::string line = std::string(entry.name) + "," + entry.file + "," + std::to_string(length) + "," +
             std::to_string(rows) + "," + std::to_string(MDscCount(dsc));
@@ -195,7 +184,7 @@ short create_local_tables(const char *connection, const char *table)
     std::string catalogue_temp;
     FILE *catalogue = nullptr;
     if (only == nullptr) {
-        catalogue = private_temp_fopen(kCatalogue, catalogue_temp);
+        catalogue = private_output_open(kCatalogue, catalogue_temp);
         if (catalogue == nullptr)
             return file_failed(kCatalogue);
     }
@@ -210,20 +199,28 @@ short create_local_tables(const char *connection, const char *table)
         }
         trans_disconnect();
     }
-    for (const Pending &p : pending)
-        if (r == 1 && std::rename(p.temp.c_str(), p.final_name.c_str()) != 0)
+    // Each is synced, renamed and its folder synced; one that fails drops the
+    // ones not yet done.
+    for (Pending &p : pending) {
+        if (r != 1)
+            break;
+        FILE *f = p.f;
+        p.f = nullptr;
+        const bool done = private_commit(f, p.temp, p.final_name);
+        p.temp.clear(); // renamed, or removed by the failed commit
+        if (!done) {
+            std::printf("Trouble with witing to file\n");
             r = file_failed(p.final_name);
+        }
+    }
     if (r != 1)
         drop_pending(pending);
-    if (r == 1 && !pending.empty() && !private_sync_folder(pending.back().final_name))
-        r = file_failed(".");
     if (catalogue != nullptr) {
         if (r == 1) {
             if (!private_commit(catalogue, catalogue_temp, kCatalogue))
                 r = file_failed(kCatalogue);
         } else {
-            std::fclose(catalogue);
-            std::remove(catalogue_temp.c_str());
+            private_discard(catalogue, catalogue_temp);
         }
     }
     return r;

@@ -658,7 +658,11 @@ short do_modify(Statement &st, long field)
             int32_t forever = KDT_DATE_FOREVER;
             return MDscSetValueN(st.rec, static_cast<short>(field), 0, &forever) == 1 ? LDR_OK : LDR_ERR;
         }
-        if (type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
+        // A value that does not fit is refused for a stored column only; a
+        // virtual field stores nothing and takes the value converted into its
+        // type as any field does.
+        const bool stored = field < st.n_table_fields;
+        if (stored && type_is_text(el.type) && static_cast<long>(v.size()) > el.length) {
             // Only blanks may be cut: anything else would be lost without a word.
             size_t fit = static_cast<size_t>(utf8_fit(v.c_str(), el.length));
             if (v.find_first_not_of(' ', fit) != std::string::npos)
@@ -667,7 +671,7 @@ short do_modify(Statement &st, long field)
         }
         if (!type_is_text(el.type) && el.type != KDT_DATE_TYPE && !empty_or_number(v))
             return LDR_ERR;
-        if (short r = check_integer_fits(st, el, v); r != LDR_OK)
+        if (short r = stored ? check_integer_fits(st, el, v) : LDR_OK; r != LDR_OK)
             return r;
         return MDscSetValueTypeN(st.rec, static_cast<short>(field), KDT_STR_TYPE, 0, v.c_str()) == 1 ? LDR_OK : LDR_ERR;
     }

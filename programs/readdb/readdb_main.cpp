@@ -41,6 +41,15 @@ std::string shown_connection(const std::string &text)
     return fsql::connect_text_shown(text);
 }
 
+// The connection text of the first line: cut before its first "/", so the
+// user alone; a text without a log-in (a database name or "@" and a path)
+// holds no password and shows whole.
+std::string shown_user(const std::string &text)
+{
+    const fsql::ConnectParts parts = fsql::split_connect_text(text);
+    return parts.has_login ? parts.user : text;
+}
+
 bool env_on(const char *name)
 {
     const char *v = std::getenv(name);
@@ -87,7 +96,7 @@ short prepare_run(int argc, char **argv, JobFile &job)
     }
     // The password leaves the argument (and so the process list) at once.
     const std::string connection = fsql::connect_arg_take(argv[1]);
-    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_connection(connection).c_str(), argv[2]);
+    std::string intro = ldr_fmt("Performing Readdb %s %s ", shown_user(connection).c_str(), argv[2]);
     for (int i = 3; i < argc; ++i)
         intro += ldr_fmt("%s ", argv[i]);
     ldr_console(intro + ", please wait\n");

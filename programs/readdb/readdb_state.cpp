@@ -279,7 +279,7 @@ short ldr_trace_end(bool success, long count)
     }
     // A temporary file of a unique name beside the log, then renamed over it.
     std::string tmp;
-    FILE *out = private_temp_fopen(kTraceLog, tmp);
+    FILE *out = private_output_open(kTraceLog, tmp);
     if (out == nullptr)
         return trace_open_failed(kTraceTmp);
     for (const std::string &l : lines)

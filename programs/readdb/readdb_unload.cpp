@@ -165,9 +165,9 @@ short ldr_unload(Statement &st, bool &declined)
 
     // Written under a temporary name beside the target and renamed over it
     // once complete: a killed or failed unload leaves no partial file under
-    // the final name.
+    // the final name. A FIFO or device named as the file is written in place.
     std::string temp;
-    FILE *data = private_temp_fopen(st.file, temp);
+    FILE *data = private_output_open(st.file, temp);
     if (data == nullptr) {
         put_message(
             LDR_ERR,
@@ -202,8 +202,7 @@ short ldr_unload(Statement &st, bool &declined)
     if (r == LDR_NOTFOUND)
         r = LDR_OK;
     if (r != LDR_OK) {
-        std::fclose(data);
-        std::remove(temp.c_str());
+        private_discard(data, temp);
     } else if (!private_commit(data, temp, st.file)) {
         put_message(LDR_ERR, "Error writing data to file");
         r = LDR_ERR;

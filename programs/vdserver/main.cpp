@@ -9,6 +9,7 @@
 // Port=0) once the server accepts connections.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -60,7 +61,9 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // every thread inherits the mask
     std::signal(SIGPIPE, SIG_IGN);
 
-    openlog("vdserver", LOG_PID, LOG_DAEMON);
+    // Events go to syslog; outside systemd's journal (which takes stderr
+    // already) they are shown on stderr as well.
+    openlog("vdserver", LOG_PID | (std::getenv("JOURNAL_STREAM") ? 0 : LOG_PERROR), LOG_DAEMON);
     VsSettings settings;
     std::string error;
     if (vs_load_settings(settings_path, &settings, &error) != 0) {

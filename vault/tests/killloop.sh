@@ -2,7 +2,9 @@
 # killloop.sh - check-outs and check-ins killed with SIGKILL at random moments
 # (not in the default test run). Each round forks a child that checks
 # documents out and in against a vdserver release area until it is killed;
-# the next run's recovery settles the child's journal, and the test checks
+# every other round the vdserver is killed too at a random moment and started
+# again (the child's runs fail while it is away and go on once it is back);
+# the next run's recovery settles the child's journals, and the test checks
 # that every DATASET row names a complete file and that no file is left that
 # no row names.
 #

@@ -3,10 +3,14 @@
 // otherwise it is skipped.
 //
 // Each round forks a child that checks documents out and in, one committed
-// run each, until the parent kills it. The parent then recovers the dead
-// child's journal, as the next vault run of a process would, and checks:
-// every DATASET row names a file that is there and complete, and no file in
-// the working or release area is left that no row names.
+// run each, until the parent kills it. In every other round the parent also
+// kills the vault server (SIGKILL) at a random moment and starts it again a
+// little later: the child's runs fail while it is away (their undo too, so
+// their journals are kept) and succeed again once it is back. The parent
+// then recovers the dead child's journals, as the next vault run of a
+// process would, and checks: every DATASET row names a file that is there
+// and complete, and no file in the working or release area is left that no
+// row names.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,7 +54,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
     }
     FRB_JournalFolder(work_.c_str());
     std::mt19937 rng(static_cast<unsigned>(std::time(nullptr)));
-    int killed_in_run = 0, recovered = 0, checked_rows = 0;
+    int killed_in_run = 0, recovered = 0, checked_rows = 0, server_kills = 0;
     long runs_done = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
@@ -75,9 +79,23 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                     continue; // the revision mask ends at Z
                 start_run();
                 const short rc = released ? check_out(k.c_str(), rev.c_str()) : check_in(k.c_str(), rev.c_str());
-                if (finish(rc == 1) != 1 || rc != 1) {
+                const short ended = finish(rc == 1);
+                if (ended != 1 || rc != 1) {
+                    // A server that is away fails the run (and its undo):
+                    // expected while the parent has it stopped; anything
+                    // else ends the child.
+                    const std::vector<std::string> reported = codes();
+                    bool lost = false;
+                    for (const std::string &c : reported)
+                        lost =
+                            lost || c.rfind("E-0279", 0) == 0 || c.rfind("E-01", 0) == 0 || c.rfind("E-1036", 0) == 0;
+                    if (lost) {
+                        trans_rollback();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        continue;
+                    }
                     if (FILE *f = std::fopen((work_ + "/child-codes").c_str(), "w")) {
-                        for (const std::string &c : codes())
+                        for (const std::string &c : reported)
                             std::fprintf(f, "%s\n", c.c_str());
                         std::fprintf(f, "%s %s rc %d\n", k.c_str(), rev.c_str(), rc);
                         trans_rollback();
@@ -100,6 +118,14 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
                     std::fclose(f);
                 }
             }
+        }
+        const bool server_too = round % 2 == 1;
+        if (server_too) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 300));
+            server_->stop(SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 200));
+            ASSERT_TRUE(server_->restart()) << "the vault server did not come back";
+            ++server_kills;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + rng() % 400));
         ::kill(pid, SIGKILL);
@@ -157,9 +183,10 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
             break;
         trans_rollback();
     }
-    std::printf("kill loop: %d rounds, %ld committed runs before the kills, %d kills inside a vault transaction "
-                "(journal recovered), %d rows checked, 0 rows naming a missing or partial file, 0 orphans\n",
-                rounds, runs_done, killed_in_run, checked_rows);
+    std::printf("kill loop: %d rounds, %d vault server kills, %ld committed runs before the kills, %d kills inside a "
+                "vault transaction (journal recovered), %d rows checked, 0 rows naming a missing or partial file, "
+                "0 orphans\n",
+                rounds, server_kills, runs_done, killed_in_run, checked_rows);
     (void)recovered;
 }
 

@@ -181,8 +181,11 @@ TEST_F(VaultAreas, ARefusalHalfwayThroughMovesLeavesFilesAndRowsAsTheyWere)
     ASSERT_EQ(failed, 1);
     EXPECT_TRUE(fs::exists(rel_ + "M1.DWG.2"));
     EXPECT_EQ(FRB_EndTransaction(false), 1);
-    // The refusal, and nothing else: every undo succeeded.
-    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH"}));
+    // The refusal (with the paths and where the roots are set), and nothing
+    // else: every undo succeeded.
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH",
+                                        "E-0297-VAULT-ROOTS"}));
     for (const char *k : keys) {
         EXPECT_EQ(read_file(path("w1", (std::string(k) + ".DWG").c_str())), k) << k;
         EXPECT_EQ(datasets(k), 1) << k;

@@ -151,7 +151,7 @@ TEST_F(VaultBinding, FailuresAreReportedWithTheirCodes)
         {1, 5, true, {"E-0290-COMM-FILE_OPER_FAULT"}},
         {5, 4, false, {"E-0284-COMM-Vault", "E-0005-VAULT-VD_ERR_OBJ_NOT_COPY"}},
         {6, 16, false, {"E-0310-COMM-FILE_OPER_FAULT"}},
-        {17, 3, true, {"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH"}},
+        {17, 3, true, {"E-0285-COMM-Vault-PATH", "E-0017-VAULT-VD_ERR_SRVR_INV_PATH", "E-0297-VAULT-ROOTS"}},
         {26, 3, true, {"E-0294-COMM-Vault-CLIENT-PATH", "E-0026-VAULT-VD_ERR_CLNT_INV_PATH"}},
         {103, 3, false, {"E-0296-VAULT-HOST"}},
         {103, 13, false, {"E-0279-VAULT-NET", "E-0103-VAULT-VD_ADDRESS_NOT_FOUND"}},

@@ -33,27 +33,9 @@ public:
         root_ = folder_ + "/vault";
         mkdir(root_.c_str(), 0700);
         socket_ = folder_ + "/vd.sock";
-        std::string ini = folder_ + "/vdserver.ini";
-        std::ofstream(ini) << "[VDServer]\nPassword=" << password << "\nPort=0\nProtocol=" << protocol
-                           << "\nSocket=" << socket_ << "\nRoots=" << root_ << "\nIoTimeout=2\nStopWait=2\n"
-                           << extra;
-        chmod(ini.c_str(), 0600);
-        std::string ready = folder_ + "/ready", bin = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/vdserver";
-        std::string log = folder_ + "/out.log";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const char *argv[] = {bin.c_str(), "-c", ini.c_str(), "--ready-file", ready.c_str(), nullptr};
-        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        for (int i = 0; i < 500 && pid_ > 0; ++i) {
-            std::ifstream in(ready);
-            if (in >> port_)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        extra_ = extra;
+        write_settings(0);
+        spawn();
         port_text_ = std::to_string(port_);
         descr_.server = const_cast<char *>(protocol == 0 ? "127.0.0.1" : socket_.c_str());
         descr_.port = const_cast<char *>(port_text_.c_str());
@@ -66,6 +48,16 @@ public:
         remove_folder(folder_);
     }
     bool ready() const { return pid_ > 0 && port_ >= 0; }
+    // Kills the server (SIGKILL, as a crash would) when it runs and starts it
+    // again on the same port and root. True once it accepts again.
+    bool restart()
+    {
+        stop(SIGKILL);
+        write_settings(port_);
+        const int port = port_;
+        spawn();
+        return ready() && port_ == port;
+    }
     // Sends the signal and waits; the exit status (-1 when killed).
     int stop(int sig = SIGTERM)
     {
@@ -86,8 +78,39 @@ public:
     int protocol() const { return protocol_; }
 
 private:
+    void write_settings(int port)
+    {
+        const std::string ini = folder_ + "/vdserver.ini";
+        std::ofstream(ini) << "[VDServer]\nPassword=" << password_ << "\nPort=" << port << "\nProtocol=" << protocol_
+                           << "\nSocket=" << socket_ << "\nRoots=" << root_ << "\nIoTimeout=2\nStopWait=2\n"
+                           << extra_;
+        chmod(ini.c_str(), 0600);
+    }
+    void spawn()
+    {
+        const std::string ini = folder_ + "/vdserver.ini";
+        std::string ready = folder_ + "/ready", bin = std::string(std::getenv("VPDM_BINARY_DIR")) + "/bin/vdserver";
+        std::string log = folder_ + "/out.log";
+        unlink(ready.c_str());
+        port_ = -1;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const char *argv[] = {bin.c_str(), "-c", ini.c_str(), "--ready-file", ready.c_str(), nullptr};
+        if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, const_cast<char **>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        for (int i = 0; i < 500 && pid_ > 0; ++i) {
+            std::ifstream in(ready);
+            if (in >> port_)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     int protocol_;
-    std::string password_, folder_, root_, socket_, port_text_;
+    std::string password_, folder_, root_, socket_, port_text_, extra_;
     pid_t pid_ = -1;
     int port_ = -1;
     VaultServerDescr descr_{};

@@ -462,8 +462,8 @@ TEST(VdServerSettings, CommandLinesWhenAllowedReportTheirExitStatus)
         const VaultServerDescr *d = server.descr();
         return VDCAOperationPerform(9, cmd.c_str(), "", d->server, d->port, d->password, d->protocol);
     };
-    EXPECT_EQ(run("exit 0"), 0);
-    EXPECT_EQ(run("exit 3"), 10);
+    EXPECT_EQ(run("true"), 0);
+    EXPECT_EQ(run("sh -c 'exit 3'"), 10);
 }
 
 TEST(VdServerStop, AStopCutsOffARunningTransferAndLeavesNothingPartial)

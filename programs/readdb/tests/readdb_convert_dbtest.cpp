@@ -109,3 +109,19 @@ TEST_F(ReaddbTest, ValuesThatDoNotFitTheirColumnAreRefused)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM"), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID = 'K6' AND QTY = 4"), 1);
 }
+
+// A virtual field stores nothing: a value longer than its length is taken
+// into it as into any String, while a stored column still refuses one.
+TEST_F(ReaddbTest, VirtualFieldsTakeValuesLongerThanTheirLength)
+{
+    const std::string job = "$TABLE=ITEM, $FILE=v.dmp, $TRANSACTION=SYSTEM, $VIRTUAL, CNT=INT4, TXT=str20;\n";
+    const std::string long_text(25, 'x');
+    write("v.dmp",
+          "ITEM_ID='V1',DESCR='d',TXT='" + long_text + "',CNT='70000'\n" + "ITEM_ID='V2',DESCR='" +
+              std::string(45, 'y') + "',TXT='t'\n");
+    RunResult r = readdb(job, {"LOAD"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID = 'V1'"), 1) << r.output;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ITEM WHERE ITEM_ID = 'V2'"), 0) << r.output;
+    EXPECT_NE(r.output.find("DESCR: the value does not fit its column"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("TXT: the value"), std::string::npos) << r.output;
+}

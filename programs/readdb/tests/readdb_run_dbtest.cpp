@@ -73,7 +73,7 @@ TEST_F(ReaddbTest, PasswordIsNeverShown)
     RunResult r =
         runProgram("readdb", {"scott/Secret99@nodb_here", "job.txt", "LOAD"}, work_, "", {{"VPDM_WRK_DIR", work_}});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.output.find("Performing Readdb scott@nodb_here job.txt"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Performing Readdb scott job.txt"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Secret99"), std::string::npos) << r.output;
     for (const char *log : {"loadtrace.log", "pirlaerr.log", "out_file.log"})
         EXPECT_EQ(read(log).find("Secret99"), std::string::npos) << log;
