@@ -1,0 +1,463 @@
+// query_dbtest.cpp - queries of the API library: condition arrays and query
+// structures, the query by data (wildcards, bound values, the statement
+// display, revisions), join descriptions, the query by link with its record
+// file, the server time and the change test, and their refusals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/api_qtypes.h"
+#include "api/tests/api_fixture.h"
+#include "core/dates.h"
+#include "meta/objects/tests/base_rows.h"
+#include "meta/query/qauth.h"
+#include "testsupport/table_rows.h"
+
+namespace {
+
+using apitest::ApiDbTest;
+
+class ApiQuery : public ApiDbTest {
+public:
+    void SetUp() override
+    {
+        ApiDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        log_in();
+        for (const std::string &r : objtest::base_class_rows({"ITEM", "ITEM_PS_DEF", "DOC", "DATASET", "DOC_DATASET"}))
+            exec(r);
+        commit_all();
+        reset_caches();
+        DQUR_FreeQueryRsrcAll();
+        ASSERT_EQ(PRL_CloneQBLDfltControlSet(&ctl_), 1);
+        ASSERT_EQ(PRL_CreateQBLSelectSet(&set_), 1);
+        ASSERT_EQ(Set_Slct_tableNameStr(set_, "ITEM"), 1);
+        api_codes();
+    }
+    void TearDown() override
+    {
+        PRL_QueryClose(&result_);
+        PRL_FreeQBLCondArr(&conds_);
+        PRL_FreeQBLSelectSet(&set_);
+        PRL_FreeQBLControlSet(&ctl_);
+        if (fields_ != nullptr)
+            PRL_DescrFree(&fields_);
+        DQUR_FreeQueryRsrcAll();
+        ApiDbTest::TearDown();
+    }
+    void item(const char *key, const char *rev, const char *systime = "20260101000000", int status = 0,
+              long from = 19900101, long thru = 2147483647)
+    {
+        exec(testrows::insert_row("ITEM",
+                                  {{"ZZ_ID", std::to_string(++next_id_)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"ITEM_KEY", key},
+                                   {"REVISION", rev},
+                                   {"ZZ_SYSTIME", systime},
+                                   {"STATUS", std::to_string(status)},
+                                   {"DATE_EFF_FROM", std::to_string(from)},
+                                   {"DATE_EFF_THRU", std::to_string(thru)}}));
+    }
+    void select_fields(const std::vector<const char *> &names)
+    {
+        for (const char *n : names)
+            ASSERT_EQ(PRL_DescrAddAttr(&fields_, n, ""), 1);
+        ASSERT_EQ(Set_Slct_fieldsMdscAr(set_, fields_), 1);
+    }
+    // "KEY/REV" of every row of the result.
+    std::vector<std::string> rows()
+    {
+        std::vector<std::string> out;
+        int32_t n = 0;
+        if (result_ == nullptr || PRL_QueryGetCount(result_, &n) != 1)
+            return out;
+        for (int32_t r = 0; r < n; ++r) {
+            ApiDescrHandle row = PRL_GoNum(result_, r);
+            char key[64] = "", rev[16] = "";
+            short need = 0;
+            PRL_DescrGetAttr(row, "ITEM_KEY", key, sizeof key, &need);
+            PRL_DescrGetAttr(row, "REVISION", rev, sizeof rev, &need);
+            out.push_back(sessiontest::trimmed(key) + "/" + sessiontest::trimmed(rev));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void condition(const char *divider, const char *attr, const char *op, const char *value)
+    {
+        if (conds_ == nullptr) {
+            ASSERT_EQ(PRL_CreateQBLCondArr(&conds_), 1);
+        }
+        ASSERT_EQ(
+            PRL_AddQBLCondArrElem(&conds_, static_cast<short>(api::cond_terminator(conds_)), divider, attr, op, value),
+            1);
+        ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
+    }
+    std::string buffer_text()
+    {
+        char *buf = nullptr;
+        long length = 0;
+        std::string text;
+        if (MESS_GetBuffer(&buf, 0, &length) == 1)
+            for (long at = 0; at < length; at += MESS_LINE_LEN)
+                text += std::string(buf + at, strnlen(buf + at, MESS_LINE_LEN)) + "\n";
+        S_MESS_FreeBuffer(&buf);
+        clear_level();
+        return text;
+    }
+
+public:
+    QBLControlSet *ctl_ = nullptr;
+    QBLSelectSet *set_ = nullptr;
+    QBLCondArr *conds_ = nullptr;
+    ApiDescrHandle fields_ = nullptr;
+    ApiQueryHandle result_ = nullptr;
+};
+
+TEST_F(ApiQuery, ConditionArraysKeepTheirTerminatorAndLimits)
+{
+    char buf[64] = "";
+    ASSERT_EQ(PRL_CreateQBLCondArr(&conds_), 1);
+    ASSERT_EQ(Get_QBLCond_divider(conds_, 0, buf), 1);
+    EXPECT_STREQ(buf, "LAST_COND");
+    api_codes();
+    EXPECT_EQ(PRL_AddQBLCondArrElem(&conds_, 1, "AND ", "ITEM_KEY", "=", "X"), 3);
+    EXPECT_TRUE(api_codes().empty());
+    ASSERT_EQ(PRL_AddQBLCondArrElem(&conds_, 0, "AND ( ) OR X", "ITEM_KEY", "=", "first"), 1);
+    ASSERT_EQ(Get_QBLCond_divider(conds_, 0, buf), 1);
+    EXPECT_STREQ(buf, "AND ( ) OR");
+    ASSERT_EQ(PRL_AddQBLCondArrElem(&conds_, 0, "", "REVISION", "<>", "second"), 1);
+    ASSERT_EQ(Get_QBLCond_value(conds_, 1, buf), 1);
+    EXPECT_STREQ(buf, "first");
+    EXPECT_EQ(PRL_DelQBLCondArrElem(&conds_, 2), 3); // the terminator stays
+    EXPECT_EQ(Set_QBLCond_value(conds_, 2, "x"), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+
+    QBLCondArr *copy = nullptr;
+    ASSERT_EQ(PRL_CloneQBLCondArr(&copy, conds_), 1);
+    ASSERT_EQ(Set_QBLCond_value(copy, 0, "changed"), 1);
+    ASSERT_EQ(Get_QBLCond_value(conds_, 0, buf), 1);
+    EXPECT_STREQ(buf, "second");
+    PRL_FreeQBLCondArr(&copy);
+
+    // 1258 conditions at most: the next one leaves the array as it was.
+    while (PRL_AddQBLCondArrElem(&conds_, 0, "OR ", "ITEM_KEY", "=", "v") == 1) {
+    }
+    EXPECT_EQ(api::cond_terminator(conds_), 1258);
+    ASSERT_EQ(Get_QBLCond_value(conds_, 1257, buf), 1);
+    EXPECT_STREQ(buf, "first");
+}
+
+TEST_F(ApiQuery, QueryStructuresDoubleQuotesAndRefuseAnEleventhSubQuery)
+{
+    SelectConditionArray *arr = nullptr;
+    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "TRG", "ITEM_NAME", "=", "O'Neil"), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "( ", "TRG", "ITEM_KEY", "=", "''"), 1);
+    EXPECT_STREQ(arr->elems[1].value, "O''Neil");
+    EXPECT_STREQ(arr->elems[0].value, "''''");
+    EXPECT_EQ(PRL_DelConditionElement(&arr, 1), 3);
+    EXPECT_EQ(PRL_AddConditionElement(&arr, 5, "", "TRG", "ITEM_KEY", "=", "x"), 3);
+    EXPECT_EQ(arr->count, 2);
+
+    QueryStructure *qs = nullptr;
+    ASSERT_EQ(PRL_CreateQueryStructure(&qs), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(qs, arr), 1);
+    for (int i = 0; i < 10; ++i) {
+        QueryStructure *sub = nullptr;
+        ASSERT_EQ(PRL_CreateQueryStructure(&sub), 1);
+        ASSERT_EQ(PRL_SetQueryStructureExistQuery(qs, sub), 1);
+    }
+    QueryStructure *eleventh = nullptr;
+    ASSERT_EQ(PRL_CreateQueryStructure(&eleventh), 1);
+    api_codes();
+    EXPECT_EQ(PRL_SetQueryStructureExistQuery(qs, eleventh), 3);
+    EXPECT_EQ(PRL_SetQueryStructureNotExistQuery(qs, nullptr), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+    EXPECT_EQ(qs->exists_count, 10);
+    PRL_FreeQueryStructure(&eleventh);
+    PRL_FreeQueryStructure(&qs);
+    PRL_FreeSelectConditionArray(&arr);
+    EXPECT_EQ(qs, nullptr);
+}
+
+TEST_F(ApiQuery, QueryByDataBindsWildcardValuesAndShowsThem)
+{
+    for (const char *k : {"AB1", "AB22", "A_B", "AXB", "AC", "B1"})
+        item(k, "A");
+    commit_all();
+    select_fields({"ITEM_KEY", "REVISION"});
+    ASSERT_EQ(Set_Ctrl_sql_report_flg(ctl_, 1), 1);
+    struct Case {
+        const char *op, *value;
+        const char *shown_op; // in the displayed statement
+        const char *bound;    // the value's description line
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"=", "AB*", "LIKE", "&1: Type STR.   'AB%'", {"AB1/A", "AB22/A"}},
+        {"<>", "AB?", "NOT LIKE", "&1: Type STR.   'AB_'", {"A_B/A", "AB22/A", "AC/A", "AXB/A", "B1/A"}},
+        {">", "AB*", ">", "&1: Type STR.   'AB%'", {"AB1/A", "AB22/A", "AC/A", "AXB/A", "B1/A", "A_B/A"}},
+        {"=", "A_B", "=", "&1: Type STR.   'A_B'", {"A_B/A"}},
+        {"=", "O'X", "=", "&1: Type STR.   'O'X'", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value);
+        PRL_FreeQBLCondArr(&conds_);
+        ASSERT_EQ(PRL_CreateQBLCondArr(&conds_), 1);
+        ASSERT_EQ(PRL_AddQBLCondArrElem(&conds_, 0, "", "item_key", c.op, c.value), 1);
+        ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
+        PRL_QueryClose(&result_);
+        const int rc = PRL_QueryByData(set_, ctl_, &result_);
+        std::vector<std::string> want = c.keys;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(rc, want.empty() ? 5 : 1);
+        EXPECT_EQ(rows(), want);
+        const std::string shown = buffer_text();
+        EXPECT_NE(shown.find("SQL Select Statement:"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string(" ") + c.shown_op + " &1"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.bound), std::string::npos) << shown;
+        const std::string statement = shown.substr(0, shown.find("SQL Statement Values:"));
+        EXPECT_EQ(statement.find(c.value), std::string::npos) << "values are bound, never written: " << shown;
+        EXPECT_NE(shown.find("FROM ITEM ITEM"), std::string::npos) << shown;
+        if (want.empty()) {
+            EXPECT_EQ(result_, nullptr);
+        }
+    }
+}
+
+TEST_F(ApiQuery, TypeWildcardsExpandIntoTheMatchingValues)
+{
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 0, 1, 'W', 'In work')");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 7, 2, 'R', 'Released')");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 8, 3, 'C', 'Released, under change')");
+    item("K1", "A", "1", 0);
+    item("K2", "A", "1", 7);
+    item("K3", "A", "1", 8);
+    commit_all();
+    UDTP_FreeAll();
+    select_fields({"ITEM_KEY", "REVISION"});
+    ASSERT_EQ(PRL_CreateQBLCondArr(&conds_), 1);
+    ASSERT_EQ(PRL_AddQBLCondArrElem(&conds_, 0, "", "ITEM_KEY", "=", "K*"), 1);
+    ASSERT_EQ(PRL_AddQBLCondArrElem(&conds_, 1, "AND ", "STATUS", "=", "Rel*"), 1);
+    ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
+    ASSERT_EQ(PRL_QueryByData(set_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"K2/A", "K3/A"}));
+    QBLCondArr *now = nullptr;
+    ASSERT_EQ(Get_Slct_condAr(set_, &now), 1);
+    EXPECT_EQ(api::cond_terminator(now), 4);
+    char buf[64] = "";
+    std::vector<std::string> dividers;
+    for (short i = 1; i < 4; ++i) {
+        ASSERT_EQ(Get_QBLCond_divider(now, i, buf), 1);
+        dividers.push_back(buf);
+    }
+    EXPECT_EQ(dividers, (std::vector<std::string>{"AND ( ", "OR ", ") "}));
+    conds_ = now;
+
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(Set_QBLCond_value(conds_, 2, "Nothing*"), 1);
+    ASSERT_EQ(Set_QBLCond_divider(conds_, 2, "AND "), 1);
+    ASSERT_EQ(PRL_DelQBLCondArrElem(&conds_, 3), 1);
+    ASSERT_EQ(PRL_DelQBLCondArrElem(&conds_, 1), 1);
+    ASSERT_EQ(Set_Slct_condAr(set_, conds_), 1);
+    EXPECT_EQ(PRL_QueryByData(set_, ctl_, &result_), 5);
+    EXPECT_EQ(result_, nullptr);
+}
+
+TEST_F(ApiQuery, RevisionConditionsPickRowsUnderTheSetsOwnAlias)
+{
+    const long today = DATE_Current();
+    item("P1", "A", "20250101000000", 7, today - 100);
+    item("P1", "B", "20260101000000", 0, today - 10);
+    item("P2", "A", "20250101000000", 7, today + 100); // not yet effective
+    commit_all();
+    select_fields({"ITEM_KEY", "REVISION"});
+    struct Case {
+        const char *alias; // the set's alias ("" none)
+        int active;
+        int rev_control;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"", 1, 0, {"P1/B"}},
+        {"I", 1, 0, {"P1/B"}},
+        {"", 0, 3, {"P1/B"}},
+        {"X", 0, 4, {"P1/B", "P2/A"}},
+        {"", 0, 0, {"P1/A", "P1/B", "P2/A"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.alias) + " " + std::to_string(c.active) + " " + std::to_string(c.rev_control));
+        if (*c.alias != '\0') {
+            ASSERT_EQ(Set_Slct_tableAliasStr(set_, c.alias), 1);
+        }
+        Set_Ctrl_active_version_flg(ctl_, c.active);
+        Set_Ctrl_rev_control(ctl_, c.rev_control);
+        PRL_QueryClose(&result_);
+        EXPECT_EQ(PRL_QueryByData(set_, ctl_, &result_), 1) << join(api_codes());
+        EXPECT_EQ(rows(), c.want);
+    }
+    Set_Ctrl_active_version_flg(ctl_, 1);
+    Set_Ctrl_version_date(ctl_, "not a date");
+    PRL_QueryClose(&result_);
+    EXPECT_EQ(PRL_QueryByData(set_, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0102-COMM-DATE_ERROR"));
+}
+
+TEST_F(ApiQuery, JoinDescriptionsFromStandardLinksAndLinkClasses)
+{
+    QBLSelectSet *doc = nullptr, *dset = nullptr;
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&doc), 1);
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&dset), 1);
+    ASSERT_EQ(Set_Slct_tableNameStr(doc, "DOC"), 1);
+    ASSERT_EQ(Set_Slct_tableNameStr(dset, "DATASET"), 1);
+    QBLJoinSet *by_class = nullptr, *common = nullptr, *none = nullptr;
+    ASSERT_EQ(PRL_BuildJoinDescr("DOC_DATASET", 1, 2, doc, dset, &by_class), 1) << join(api_codes());
+    ASSERT_EQ(PRL_BuildCommonJoinDescr(18, doc, dset, &common), 1);
+    EXPECT_STREQ(by_class->first_alias, common->first_alias);
+    EXPECT_STREQ(by_class->second_alias, "DATASET");
+    EXPECT_EQ(MDscCompare(by_class->link_descr, common->link_descr, 0), 0);
+    api_codes();
+    EXPECT_EQ(PRL_BuildCommonJoinDescr(27, doc, dset, &none), 3);
+    EXPECT_TRUE(api_codes().empty());
+    EXPECT_EQ(PRL_BuildJoinDescr("DOC_DATASET", 0, 2, doc, dset, &none), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+    ASSERT_EQ(Set_Slct_tableNameStr(doc, "doc"), 1);
+    EXPECT_EQ(PRL_BuildJoinDescr("DOC_DATASET", 1, 2, doc, dset, &none), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0005-TRANS-REFERENCE_NOT_FOUND"));
+    EXPECT_EQ(none, nullptr);
+    PRL_FreeQBLJoinSet(&by_class);
+    PRL_FreeQBLJoinSet(&common);
+    PRL_FreeQBLSelectSet(&doc);
+    PRL_FreeQBLSelectSet(&dset);
+}
+
+TEST_F(ApiQuery, QueryByLinkFindsLinkedAndUnlinkedObjectsAndWritesRecords)
+{
+    item("PARENT", "A");
+    item("CHILD", "A");
+    item("LONER", "A");
+    exec(testrows::insert_row("ITEM_PS_DEF",
+                              {{"ZZ_ID", "900"},
+                               {"DB_ZZ_ID", "1"},
+                               {"PARENT_ITEM", "PARENT"},
+                               {"PARENT_REVISION", "A"},
+                               {"CHILD_ITEM", "CHILD"},
+                               {"FIND_NO", "10"}}));
+    commit_all();
+    select_fields({"ITEM_KEY", "REVISION"});
+    ASSERT_EQ(Set_Slct_tableAliasStr(set_, "P"), 1);
+    QBLSelectSet *child = nullptr;
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&child), 1);
+    ASSERT_EQ(Set_Slct_tableNameStr(child, "ITEM"), 1);
+    ASSERT_EQ(Set_Slct_tableAliasStr(child, "C"), 1);
+    QBLJoinSet *join_set = nullptr;
+    ASSERT_EQ(PRL_BuildCommonJoinDescr(7, set_, child, &join_set), 1) << join(api_codes());
+    const std::string file =
+        std::string(std::getenv("VPDM_WRK_DIR") ? std::getenv("VPDM_WRK_DIR") : ".") + "/qbl_records.txt";
+    std::remove(file.c_str());
+    ASSERT_EQ(Set_Ctrl_file_output_flg(ctl_, 1), 1);
+    ASSERT_EQ(Set_Ctrl_file_name_str(ctl_, file.c_str()), 1);
+    ASSERT_EQ(Set_Ctrl_query_title_str(ctl_, "PARENTS"), 1);
+    ASSERT_EQ(PRL_QueryByLink(ctl_, child, set_, join_set, &result_), 1) << join(api_codes());
+    EXPECT_EQ(rows(), std::vector<std::string>{"PARENT/A"});
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "RELATION=PARENTS\nITEM_KEY=PARENT\nREVISION=A\n\n");
+
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(Set_Ctrl_file_output_flg(ctl_, 0), 1);
+    ASSERT_EQ(Set_Ctrl_not_link_flg(ctl_, 1), 1);
+    ASSERT_EQ(PRL_QueryByLink(ctl_, child, set_, join_set, &result_), 1) << join(api_codes());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"CHILD/A", "LONER/A"}));
+    PRL_FreeQBLJoinSet(&join_set);
+    PRL_FreeQBLSelectSet(&child);
+}
+
+TEST_F(ApiQuery, ServerTimeAndChangeTest)
+{
+    char d[1] = {'x'}, t[1] = {'x'};
+    int32_t dn = 0, tn = 0;
+    ASSERT_EQ(PRL_Query_DateTime(d, 1, &dn, t, 1, &tn), 1);
+    EXPECT_EQ(d[0], '\0');
+    EXPECT_EQ(t[0], '\0');
+    EXPECT_GT(dn, 1);
+    EXPECT_EQ(tn, 7);
+    EXPECT_EQ(PRL_Query_ChangeInObj(20991231, 0, "ITEM", 0, 0), 0);
+}
+
+TEST_F(ApiQuery, BadQueriesAreRefusedBeforeAnyStatementRuns)
+{
+    struct Case {
+        const char *what;
+        std::function<void(ApiQuery &)> setup;
+        int rc;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"unknown class", [](ApiQuery &t) { Set_Slct_tableNameStr(t.set_, "NO_SUCH"); }, 3,
+         "S-0222-COMM-CLASS_IS_NOT_KNOWN"},
+        {"attribute the class lacks",
+         [](ApiQuery &t) {
+             t.select_fields({"ITEM_KEY", "NOPE"});
+         },
+         3, "E-0125-COMM-WRONG_ATTR_NAME"},
+        {"100 fields",
+         [](ApiQuery &t) {
+             for (int i = 0; i < 100; ++i)
+                 PRL_DescrAddAttr(&t.fields_, ("F" + std::to_string(i)).c_str(), "");
+             Set_Slct_fieldsMdscAr(t.set_, t.fields_);
+         },
+         3, "E-0406-TOO-MANY-FIELDS"},
+        {"more sort fields than fields",
+         [](ApiQuery &t) {
+             t.select_fields({"ITEM_KEY"});
+             static ApiDescrHandle sort = nullptr;
+             PRL_DescrFree(&sort);
+             PRL_DescrAddAttr(&sort, "ITEM_KEY", "");
+             PRL_DescrAddAttr(&sort, "REVISION", "");
+             Set_Slct_sortFieldsMdscAr(t.set_, sort);
+         },
+         3, "E-0403-API-TOO-MANY-SORT-FIELDS"},
+        {"divider", [](ApiQuery &t) { t.condition("NOT ", "ITEM_KEY", "=", "x"); }, 3, "S-0601-API-INVALID-DIVIDER"},
+        {"operator", [](ApiQuery &t) { t.condition("", "ITEM_KEY", "LIKE", "x"); }, 3, "S-0602-API-INVALID-OPERATOR"},
+        {"value", [](ApiQuery &t) { t.condition("", "SERIALIZED", "=", "abc"); }, 3,
+         "E-0107-COMM-IMPOSSIBLE_CONVERSION"},
+        {"alias with a quote", [](ApiQuery &t) { Set_Slct_tableAliasStr(t.set_, "I'X"); }, 3,
+         "E-0125-COMM-WRONG_TABLE_ALIAS"},
+        {"alias of 33", [](ApiQuery &t) { Set_Slct_tableAliasStr(t.set_, std::string(33, 'A').c_str()); }, 3,
+         "E-0125-COMM-WRONG_TABLE_ALIAS"},
+        {"100 conditions",
+         [](ApiQuery &t) {
+             for (int i = 0; i < 100; ++i)
+                 t.condition(i ? "OR " : "", "ITEM_KEY", "=", "x");
+         },
+         3, "S-0600-API-TOO_MANY_LINES"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PRL_FreeQBLSelectSet(&set_);
+        PRL_FreeQBLCondArr(&conds_);
+        if (fields_ != nullptr)
+            PRL_DescrFree(&fields_);
+        ASSERT_EQ(PRL_CreateQBLSelectSet(&set_), 1);
+        ASSERT_EQ(Set_Slct_tableNameStr(set_, "ITEM"), 1);
+        c.setup(*this);
+        api_codes();
+        result_ = reinterpret_cast<ApiQueryHandle>(this);
+        EXPECT_EQ(PRL_QueryByData(set_, ctl_, &result_), c.rc);
+        EXPECT_EQ(result_, nullptr);
+        const std::vector<std::string> got = api_codes();
+        EXPECT_TRUE(has(got, c.code)) << join(got);
+    }
+    EXPECT_EQ(PRL_QueryByData(nullptr, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+}
+
+} // namespace
