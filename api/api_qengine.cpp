@@ -65,6 +65,14 @@ std::size_t type_size(short type, short length)
     }
 }
 
+int no_memory()
+{
+    mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
+    return 3;
+}
+
+} // namespace
+
 // Whether text matches a LIKE pattern ("%", "_", "/" escaping).
 bool like_match(const char *text, const char *pattern)
 {
@@ -111,14 +119,6 @@ int type_values_like(const std::string &type, const std::string &pattern, std::v
     return 1;
 }
 
-int no_memory()
-{
-    mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
-    return 3;
-}
-
-} // namespace
-
 QueryText::~QueryText()
 {
     DQUR_FreeQueryDescr(&values, 0);
@@ -150,6 +150,15 @@ void QueryText::add_column(const std::string &alias, const std::string &attr)
     SelListEl el{};
     sql_list_name(el, alias.c_str(), attr.c_str());
     sel.push_back(el);
+}
+
+bool joins_next(const std::string &text)
+{
+    const std::string t = str_rtrimmed(text);
+    if (t.empty() || t.back() == '(')
+        return false;
+    return !(t.size() >= 3 && t.compare(t.size() - 3, 3, "AND") == 0) &&
+        !(t.size() >= 2 && t.compare(t.size() - 2, 2, "OR") == 0);
 }
 
 bool valid_name(const std::string &name)
@@ -224,7 +233,7 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
     const std::string udt = trimmed(attr.UDTP_REFERENCE);
     const std::size_t size =
         text_type(type) ? std::max(type_size(type, length), std::strlen(text) + 1) : type_size(type, length);
-    void *buf = std::calloc(size, 1);
+    void *buf = std::calloc(std::max<std::size_t>(size, 8), 1);
     if (buf == nullptr)
         return no_memory();
     short status = 0;
@@ -366,7 +375,7 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
             for (const char *word : {"AND ", "OR "})
                 if (divider.find(word) != std::string::npos && divider.find(')') == std::string::npos)
                     divider.erase(divider.find(word), std::strlen(word));
-        } else if (divider.empty() || divider == "( ") {
+        } else if (joins_next(out) && (divider.empty() || divider == "( ")) {
             divider = "AND " + divider;
         }
         depth += static_cast<int>(std::count(divider.begin(), divider.end(), '('));

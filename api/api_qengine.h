@@ -39,6 +39,13 @@ struct QueryText {
     void add_column(const std::string &alias, const std::string &attr);
 };
 
+// Whether text matches a LIKE pattern ("%", "_", "/" escaping).
+bool like_match(const char *text, const char *pattern);
+// The short descriptions of a user-defined type that match a LIKE pattern.
+int type_values_like(const std::string &type, const std::string &pattern, std::vector<std::string> &out);
+// False when a condition text ends with an opening parenthesis, AND or OR
+// (or is empty): the next comparison needs no joining AND.
+bool joins_next(const std::string &text);
 // Letters, digits and "_", a letter first, at most 32 characters.
 bool valid_name(const std::string &name);
 std::string upper(std::string text);

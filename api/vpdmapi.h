@@ -278,6 +278,8 @@ void PRL_FreeSelectConditionArray(SelectConditionArray **conditions);
 int PRL_AddConditionElement(SelectConditionArray **conditions, unsigned short index, const char *divider,
                             const char *alias, const char *attribute, const char *oprt, const char *value);
 int PRL_DelConditionElement(SelectConditionArray **conditions, unsigned short index);
+/* 1 rows, 5 none (an empty result), 3 reported. */
+int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *control, ApiQueryHandle *handle);
 
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);

@@ -17,6 +17,7 @@
 #include "api/tests/api_fixture.h"
 #include "core/dates.h"
 #include "meta/objects/tests/base_rows.h"
+#include "meta/catalogue/udtp.h"
 #include "meta/query/qauth.h"
 #include "testsupport/table_rows.h"
 
@@ -458,6 +459,173 @@ TEST_F(ApiQuery, BadQueriesAreRefusedBeforeAnyStatementRuns)
     }
     EXPECT_EQ(PRL_QueryByData(nullptr, ctl_, &result_), 3);
     EXPECT_TRUE(has(api_codes(), "S-0208-COMM-INVPARAM"));
+}
+
+// A descriptor of NAME=VALUE pairs (the caller frees it).
+ApiDescrHandle pairs(const std::vector<std::pair<const char *, const char *>> &items)
+{
+    ApiDescrHandle d = nullptr;
+    for (const auto &[name, value] : items)
+        EXPECT_EQ(PRL_DescrAddAttr(&d, name, value), 1) << name;
+    return d;
+}
+
+class ApiConditionQuery : public ApiQuery {
+public:
+    void SetUp() override
+    {
+        ApiQuery::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (int i = 0; i < 11; ++i)
+            item(("K" + std::to_string(10 + i)).c_str(), "A");
+        for (const char *child : {"K11", "K12"})
+            exec(testrows::insert_row("ITEM_PS_DEF",
+                                      {{"ZZ_ID", std::to_string(++next_id_)},
+                                       {"DB_ZZ_ID", "1"},
+                                       {"PARENT_ITEM", "K10"},
+                                       {"PARENT_REVISION", "A"},
+                                       {"CHILD_ITEM", child},
+                                       {"FIND_NO", child + 1}}));
+        commit_all();
+        ASSERT_EQ(PRL_CreateQueryStructure(&qs_), 1);
+    }
+    void TearDown() override
+    {
+        PRL_FreeQueryStructure(&qs_);
+        ApiQuery::TearDown();
+    }
+    void set(int (*setter)(QueryStructure *, ApiDescrHandle),
+             const std::vector<std::pair<const char *, const char *>> &items, QueryStructure *qs = nullptr)
+    {
+        ApiDescrHandle d = pairs(items);
+        EXPECT_EQ(setter(qs != nullptr ? qs : qs_, d), 1);
+        PRL_DescrFree(&d);
+    }
+    // The values of one column of the result, in order.
+    std::vector<std::string> column(const char *name)
+    {
+        std::vector<std::string> out;
+        int32_t n = 0;
+        if (result_ == nullptr || PRL_QueryGetCount(result_, &n) != 1)
+            return out;
+        for (int32_t r = 0; r < n; ++r) {
+            char buf[64] = "";
+            short need = 0;
+            EXPECT_EQ(PRL_DescrGetAttr(PRL_GoNum(result_, r), name, buf, sizeof buf, &need), 1) << name;
+            out.push_back(sessiontest::trimmed(buf));
+        }
+        return out;
+    }
+    QueryStructure *qs_ = nullptr;
+};
+
+TEST_F(ApiConditionQuery, LabelsSortAndRowLimit)
+{
+    set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", "KEY"}});
+    set(PRL_SetQueryStructureOrderByFields, {{"TRG.REVISION", ""}});
+    result_ = reinterpret_cast<ApiQueryHandle>(this);
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 3);
+    EXPECT_EQ(result_, nullptr);
+    EXPECT_TRUE(has(api_codes(), "E-0405-INVALID-SORT-FIELD"));
+
+    set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", "DESC"}});
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
+    const std::vector<std::string> keys = column("KEY");
+    ASSERT_EQ(keys.size(), 11u);
+    EXPECT_EQ(keys.front(), "K20");
+    EXPECT_EQ(keys.back(), "K10");
+
+    PRL_QueryClose(&result_);
+    Set_Ctrl_max_rows(ctl_, 10);
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(column("KEY").size(), 10u);
+}
+
+TEST_F(ApiConditionQuery, SubQueriesOuterLinksAndColumnComparisons)
+{
+    set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
+    set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", ""}});
+    QueryStructure *sub = nullptr;
+    ASSERT_EQ(PRL_CreateQueryStructure(&sub), 1);
+    set(PRL_SetQueryStructureTablesAliases, {{"L", "ITEM_PS_DEF"}}, sub);
+    SelectConditionArray *arr = nullptr;
+    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "L", "CHILD_ITEM", "=", "~TRG.ITEM_KEY"), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(sub, arr), 1);
+    ASSERT_EQ(PRL_SetQueryStructureExistQuery(qs_, sub), 1);
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(column("ITEM_KEY"), (std::vector<std::string>{"K11", "K12"}));
+
+    // A "~" value that is no column of the query is refused.
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(PRL_DelConditionElement(&arr, 0), 3);
+    PRL_FreeSelectConditionArray(&arr);
+    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "TRG", "ITEM_KEY", "=", "~1 OR 1=1"), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(qs_, arr), 1);
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0603-API-INVALID-VALUE"));
+    PRL_FreeSelectConditionArray(&arr);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(qs_, nullptr), 1);
+
+    // The parents' link rows, every item kept by the outer link.
+    PRL_FreeQueryStructure(&qs_);
+    ASSERT_EQ(PRL_CreateQueryStructure(&qs_), 1);
+    set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}, {"L", "ITEM_PS_DEF"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}, {"L.CHILD_ITEM", "CHILD"}});
+    set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", ""}, {"L.CHILD_ITEM", ""}});
+    set(PRL_SetQueryStructureLinks, {{"TRG.L", "1"}});
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(column("CHILD"), (std::vector<std::string>{"K11", "K12"}));
+    PRL_QueryClose(&result_);
+    set(PRL_SetQueryStructureLinks, {{"TRG.L", "1*"}});
+    Set_Ctrl_sql_report_flg(ctl_, 1);
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << buffer_text();
+    EXPECT_EQ(column("ITEM_KEY").size(), 12u);
+
+    // Labels and aliases are names.
+    PRL_QueryClose(&result_);
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", "K EY"}});
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_TABLE_ALIAS"));
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.NO_SUCH", ""}});
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "E-0125-COMM-WRONG_ATTR_NAME"));
+    set(PRL_SetQueryStructureLinks, {{"TRG.X", "1"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
+    set(PRL_SetQueryStructureOrderByFields, {{"TRG.ITEM_KEY", ""}});
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 3);
+    EXPECT_TRUE(has(api_codes(), "S-0200-COMM-LinksMDsc"));
+    EXPECT_EQ(result_, nullptr);
+}
+
+TEST_F(ApiConditionQuery, TypeWildcardsExpandInPlace)
+{
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 7, 2, 'R', 'Released')");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 8, 3, 'C', 'Released, under change')");
+    exec("UPDATE ITEM SET STATUS = 7 WHERE ITEM_KEY = 'K15'");
+    commit_all();
+    UDTP_FreeAll();
+    set(PRL_SetQueryStructureTablesAliases, {{"TRG", "ITEM"}});
+    set(PRL_SetQueryStructureSelectFields, {{"TRG.ITEM_KEY", ""}});
+    SelectConditionArray *arr = nullptr;
+    ASSERT_EQ(PRL_CreateSelectConditionArray(&arr), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 0, "", "TRG", "ITEM_KEY", "=", "K1*"), 1);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 1, "AND ", "TRG", "STATUS", "=", "Rel*"), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(qs_, arr), 1);
+    Set_Ctrl_resolve_UDtp(ctl_, 2);
+    ASSERT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 1) << join(api_codes());
+    EXPECT_EQ(column("ITEM_KEY"), std::vector<std::string>{"K15"});
+    EXPECT_EQ(qs_->conds->count, 6);
+    PRL_QueryClose(&result_);
+    ASSERT_EQ(PRL_AddConditionElement(&arr, 1, "AND ", "TRG", "STATUS", "=", "Nothing*"), 1);
+    ASSERT_EQ(PRL_SetQueryStructureSelectConditions(qs_, arr), 1);
+    EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 5) << join(api_codes());
+    EXPECT_EQ(result_, nullptr);
+    PRL_FreeSelectConditionArray(&arr);
 }
 
 } // namespace
