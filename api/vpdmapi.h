@@ -241,6 +241,11 @@ void PRL_FreeQBLCondArr(QBLCondArr **conditions);
 int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle);
 int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked, QBLSelectSet *result, QBLJoinSet *join,
                     ApiQueryHandle *handle);
+/* The objects selected by data, exploded over the join's link class (the
+ * set plays the join's first alias) to levels below each of them into the
+ * tree key file "XXX.txt" of the current folder, replaced whole; the handle
+ * receives the roots. */
+int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLControlSet *control, short levels, ApiQueryHandle *handle);
 /* The rows of a result appended to a record file (NULL: the run-tool
  * interface file), after a title record "RELATION=<title>" when a title is
  * given. */

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "meta/objects/tests/base_rows.h"
 #include "meta/catalogue/udtp.h"
 #include "meta/query/qauth.h"
+#include "product/treefile.h"
 #include "testsupport/table_rows.h"
 
 namespace {
@@ -626,6 +628,60 @@ TEST_F(ApiConditionQuery, TypeWildcardsExpandInPlace)
     EXPECT_EQ(PRL_QueryByCondition1(qs_, ctl_, &result_), 5) << join(api_codes());
     EXPECT_EQ(result_, nullptr);
     PRL_FreeSelectConditionArray(&arr);
+}
+
+TEST_F(ApiConditionQuery, TreeQueryWritesTheKeyFileWholeAndHandsBackTheRoots)
+{
+    // K10 -> K11, K12; K11 -> K13 -> K14.
+    for (const auto &[parent, child] :
+         std::vector<std::pair<const char *, const char *>>{{"K11", "K13"}, {"K13", "K14"}})
+        exec(testrows::insert_row("ITEM_PS_DEF",
+                                  {{"ZZ_ID", std::to_string(++next_id_)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"PARENT_ITEM", parent},
+                                   {"PARENT_REVISION", "A"},
+                                   {"CHILD_ITEM", child},
+                                   {"FIND_NO", "1"}}));
+    commit_all();
+    select_fields({"ITEM_KEY", "REVISION"});
+    ASSERT_EQ(Set_Slct_tableAliasStr(set_, "P"), 1);
+    condition("", "ITEM_KEY", "=", "K10");
+    QBLSelectSet *child = nullptr;
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&child), 1);
+    ASSERT_EQ(Set_Slct_tableNameStr(child, "ITEM"), 1);
+    ASSERT_EQ(Set_Slct_tableAliasStr(child, "C"), 1);
+    QBLJoinSet *join_set = nullptr;
+    ASSERT_EQ(PRL_BuildCommonJoinDescr(7, set_, child, &join_set), 1) << join(api_codes());
+
+    const std::string dir = std::string(std::getenv("VPDM_WRK_DIR")) + "/tree";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        std::ofstream planted("XXX.txt");
+        planted << "an older file of another query";
+    }
+    struct Case {
+        short levels;
+        int32_t records; // root record and nodes
+    } cases[] = {{1, 3}, {3, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.levels);
+        PRL_QueryClose(&result_);
+        ASSERT_EQ(DAPI_QueryTree(set_, join_set, ctl_, c.levels, &result_), 1) << join(api_codes());
+        EXPECT_EQ(rows(), std::vector<std::string>{"K10/A"});
+        EXPECT_EQ(DCOM_TreeRecordCount(), c.records);
+        EXPECT_GT(std::filesystem::file_size("XXX.txt"), 0u);
+        EXPECT_EQ(std::filesystem::status("XXX.txt").permissions() & std::filesystem::perms::others_read,
+                  std::filesystem::perms::none);
+    }
+    int leftovers = 0;
+    for (const auto &e : std::filesystem::directory_iterator("."))
+        leftovers += e.path().filename() != "XXX.txt";
+    EXPECT_EQ(leftovers, 0);
+    std::filesystem::current_path(before);
+    PRL_FreeQBLJoinSet(&join_set);
+    PRL_FreeQBLSelectSet(&child);
 }
 
 } // namespace
