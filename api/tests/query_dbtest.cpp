@@ -392,7 +392,20 @@ TEST_F(ApiQuery, ServerTimeAndChangeTest)
     EXPECT_EQ(t[0], '\0');
     EXPECT_GT(dn, 1);
     EXPECT_EQ(tn, 7);
-    EXPECT_EQ(PRL_Query_ChangeInObj(20991231, 0, "ITEM", 0, 0), 0);
+    exec("INSERT INTO ZZ_TRANS_LOG VALUES (7, 1, 1, 'ITEM', '2026-03-01 10:00:00', 'ann')");
+    commit_all();
+    struct Case {
+        int32_t date, time;
+        const char *cls;
+        int32_t zz_id, db_zz_id;
+        int changed;
+    } cases[] = {
+        {20260301, 95959, "ITEM", 0, 0, 1}, {20260301, 100000, "ITEM", 0, 0, 0}, {20260228, 0, "DOC", 0, 0, 0},
+        {20260228, 0, "ITEM", 7, 1, 1},     {20260228, 0, "ITEM", 8, 0, 0},      {20260228, 0, "ITEM", 7, 2, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PRL_Query_ChangeInObj(c.date, c.time, c.cls, c.zz_id, c.db_zz_id), c.changed)
+            << c.date << " " << c.time << " " << c.cls << " " << c.zz_id << "/" << c.db_zz_id;
 }
 
 TEST_F(ApiQuery, BadQueriesAreRefusedBeforeAnyStatementRuns)
