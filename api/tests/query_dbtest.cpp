@@ -312,6 +312,42 @@ TEST_F(ApiQuery, RevisionConditionsPickRowsUnderTheSetsOwnAlias)
     EXPECT_TRUE(has(api_codes(), "E-0102-COMM-DATE_ERROR"));
 }
 
+TEST_F(ApiQuery, OnlyAdministratorsLeaveTheAuthorisationConditionOut)
+{
+    item("OPEN", "A", "1", 0);
+    item("DONE", "A", "1", 7);
+    exec("INSERT INTO ZZ_QUERY_AUTH VALUES ('ITEM', ' ', 'TRG.STATUS = 7')");
+    commit_all();
+    DQUR_FreeQueryRsrcAll();
+    select_fields({"ITEM_KEY", "REVISION"});
+    struct Case {
+        const char *user, *password;
+        int ignore, add;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"VPDM_GATEWAY", apitest::kGatewayPassword, 0, 1, {"DONE/A"}},
+        {"VPDM_GATEWAY", apitest::kGatewayPassword, 1, 1, {"DONE/A", "OPEN/A"}},
+        {"VPDM_GATEWAY", apitest::kGatewayPassword, 0, 0, {"DONE/A", "OPEN/A"}},
+        {"ann", "annpw", 1, 1, {"DONE/A"}},
+        {"ann", "annpw", 0, 0, {"DONE/A"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + std::to_string(c.ignore) + std::to_string(c.add));
+        PRL_QueryClose(&result_);
+        ASSERT_EQ(PRL_Logout(), 1);
+        ASSERT_EQ(PRL_Login(c.user, c.password, std::string(c.user) == "ann" ? "P1" : nullptr), 1) << join(api_codes());
+        Set_Ctrl_ignore_authorization_flg(ctl_, c.ignore);
+        Set_Ctrl_add_auth_cond_flg(ctl_, c.add);
+        ASSERT_EQ(PRL_QueryByData(set_, ctl_, &result_), 1) << join(api_codes());
+        EXPECT_EQ(rows(), c.want);
+        // A class with a query authorisation is queried under TRG.
+        char alias[8] = "";
+        int32_t need = 0;
+        ASSERT_EQ(Get_Slct_tableAliasStr(set_, alias, sizeof alias, &need), 1);
+        EXPECT_STREQ(alias, "TRG");
+    }
+}
+
 TEST_F(ApiQuery, JoinDescriptionsFromStandardLinksAndLinkClasses)
 {
     QBLSelectSet *doc = nullptr, *dset = nullptr;
