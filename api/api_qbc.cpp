@@ -276,6 +276,17 @@ int condition_text(SelectConditionArray *arr, const AliasMap &map, const QBLCont
         void *converted = nullptr;
         if (api::convert_value(a->cls, *ca, value.c_str(), ctl->resolve_UDtp, &converted) != 1)
             return 3;
+        if (!udt.empty() && !(type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE) && op != "=") {
+            // Type values are ordered by their order numbers, not their ids.
+            std::string piece;
+            const int rc = api::type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
+            std::free(converted);
+            if (rc != 1)
+                return rc;
+            out += " " + divider + piece;
+            first = false;
+            continue;
+        }
         // The element keeps its converted value (at most 8 bytes for numbers).
         const bool text_value = type >= KDT_SQL_TYPE && type <= KDT_VARCHAR_TYPE;
         const std::size_t size = text_value ? std::strlen(static_cast<char *>(converted)) + 1 : 8;

@@ -161,6 +161,47 @@ bool joins_next(const std::string &text)
         !(t.size() >= 2 && t.compare(t.size() - 2, 2, "OR") == 0);
 }
 
+int type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
+                         short id_type, QueryText &q, std::string &out)
+{
+    int32_t wide = KDT_EMPTY_LONG;
+    short status = 0;
+    if (FBAS_Conv_Value(id, id_type, 8, 0, &wide, KDT_LONG_TYPE, 4, &status) != 1)
+        return 3;
+    int16_t order = static_cast<int16_t>(wide);
+    MDscEl *dsc = nullptr;
+    short position = 0;
+    const short rc = UDTP_GetMDscById(type.c_str(), "API_UDTYPE", 0, static_cast<short>(wide), &dsc, &position);
+    if (rc == 1) {
+        short idx = -1;
+        const void *v = MDscFindValue(dsc, "ORDER_NO", &idx);
+        if (v != nullptr && idx >= 0) {
+            int32_t o = 0;
+            FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, &o, KDT_LONG_TYPE, 4, &status);
+            order = static_cast<int16_t>(o);
+        }
+    }
+    MDscFree(dsc, 1);
+    if (rc != 1 && rc != 5)
+        return 3;
+    char *type_value = static_cast<char *>(std::calloc(std::max<std::size_t>(type.size(), 32) + 1, 1));
+    auto *order_value = static_cast<int16_t *>(std::calloc(4, sizeof(int16_t)));
+    if (type_value == nullptr || order_value == nullptr) {
+        std::free(type_value);
+        std::free(order_value);
+        return no_memory();
+    }
+    std::memcpy(type_value, type.c_str(), type.size());
+    *order_value = order;
+    const int m1 = q.bind("ZZ_UDCDTYPE", "TYPE_NAME", type_value);
+    const int m2 = m1 < 0 ? -1 : q.bind("ZZ_UDCDTYPE", "ORDER_NO", order_value);
+    if (m2 < 0)
+        return 3;
+    out = column + " in (select U.VALUE_ID from ZZ_UDCDTYPE U where U.TYPE_NAME = &" + std::to_string(m1) +
+        " and U.ORDER_NO " + op + " &" + std::to_string(m2) + ")";
+    return 1;
+}
+
 bool valid_name(const std::string &name)
 {
     if (name.empty() || name.size() > 32 || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -419,6 +460,17 @@ int condition_text(const QBLCond *arr, const std::string &cls, const std::string
         void *converted = nullptr;
         if (convert_value(cls, *a, value.c_str(), ctl != nullptr ? ctl->resolve_UDtp : 0, &converted) != 1)
             return 3;
+        const std::string udt = trimmed(a->UDTP_REFERENCE);
+        if (!udt.empty() && !text_type(type) && op != "=") {
+            // Type values are ordered by their order numbers, not their ids.
+            std::string piece;
+            const int rc = type_order_condition(udt, alias + "." + attr, op, converted, type, q, piece);
+            std::free(converted);
+            if (rc != 1)
+                return rc;
+            out += piece;
+            continue;
+        }
         const int marker = q.bind(cls.c_str(), attr.c_str(), converted);
         if (marker < 0)
             return 3;

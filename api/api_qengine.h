@@ -67,6 +67,11 @@ int convert_value(const std::string &cls, const ClassAttr &attr, const char *tex
 const char *canonical_divider(const char *divider);
 bool valid_operator(const std::string &op);
 
+// "column in (select ... from ZZ_UDCDTYPE ...)" comparing the order number of
+// the type value id (of type id_type) with op, both values bound.
+int type_order_condition(const std::string &type, const std::string &column, const std::string &op, const void *id,
+                         short id_type, QueryText &q, std::string &out);
+
 // Per class: the user-defined-type wildcard conditions of a condition array
 // expanded into the matching values (the array may move). 1, 5 (a wildcard
 // matches nothing) or 3.

@@ -274,6 +274,36 @@ TEST_F(ApiQuery, TypeWildcardsExpandIntoTheMatchingValues)
     EXPECT_EQ(result_, nullptr);
 }
 
+TEST_F(ApiQuery, TypeValuesCompareByTheirOrder)
+{
+    // Value 5 comes after value 6 in the type's order.
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 5, 3, 'L', 'Late')");
+    exec("INSERT INTO ZZ_UDCDTYPE VALUES (0, 'STATUS', 6, 1, 'E', 'Early')");
+    item("K5", "A", "1", 5);
+    item("K6", "A", "1", 6);
+    commit_all();
+    UDTP_FreeAll();
+    select_fields({"ITEM_KEY", "REVISION"});
+    struct Case {
+        const char *op, *value;
+        std::vector<std::string> want;
+    } cases[] = {
+        {">", "6", {"K5/A"}},
+        {"<", "5", {"K6/A"}},
+        {"<>", "5", {"K6/A"}},
+        {"=", "6", {"K6/A"}},
+        {">=", "Early", {"K5/A", "K6/A"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.op) + c.value);
+        PRL_FreeQBLCondArr(&conds_);
+        condition("", "STATUS", c.op, c.value);
+        PRL_QueryClose(&result_);
+        ASSERT_EQ(PRL_QueryByData(set_, ctl_, &result_), 1) << join(api_codes());
+        EXPECT_EQ(rows(), c.want);
+    }
+}
+
 TEST_F(ApiQuery, RevisionConditionsPickRowsUnderTheSetsOwnAlias)
 {
     const long today = DATE_Current();
