@@ -736,10 +736,12 @@ TEST_F(ApiConditionQuery, TreeQueryWritesTheKeyFileWholeAndHandsBackTheRoots)
     std::filesystem::create_directories(dir);
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
+    // A link planted under the key file's name is replaced, not written through.
     {
-        std::ofstream planted("XXX.txt");
-        planted << "an older file of another query";
+        std::ofstream victim("victim.txt");
+        victim << "not the query's";
     }
+    std::filesystem::create_symlink("victim.txt", "XXX.txt");
     struct Case {
         short levels;
         int32_t records; // root record and nodes
@@ -754,9 +756,11 @@ TEST_F(ApiConditionQuery, TreeQueryWritesTheKeyFileWholeAndHandsBackTheRoots)
         EXPECT_EQ(std::filesystem::status("XXX.txt").permissions() & std::filesystem::perms::others_read,
                   std::filesystem::perms::none);
     }
+    EXPECT_FALSE(std::filesystem::is_symlink("XXX.txt"));
+    EXPECT_EQ(std::filesystem::file_size("victim.txt"), std::string("not the query's").size());
     int leftovers = 0;
     for (const auto &e : std::filesystem::directory_iterator("."))
-        leftovers += e.path().filename() != "XXX.txt";
+        leftovers += e.path().filename() != "XXX.txt" && e.path().filename() != "victim.txt";
     EXPECT_EQ(leftovers, 0);
     std::filesystem::current_path(before);
     PRL_FreeQBLJoinSet(&join_set);
