@@ -4,6 +4,9 @@
 // file, the server time and the change test, and their refusals.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
@@ -756,6 +759,32 @@ TEST_F(ApiConditionQuery, TreeQueryWritesTheKeyFileWholeAndHandsBackTheRoots)
         EXPECT_EQ(std::filesystem::status("XXX.txt").permissions() & std::filesystem::perms::others_read,
                   std::filesystem::perms::none);
     }
+    // Two processes running tree queries at once in the same folder: the key
+    // file is always one whole tree.
+    const auto whole = std::filesystem::file_size("XXX.txt");
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> env_text;
+        for (char **e = environ; *e != nullptr; ++e)
+            env_text.emplace_back(*e);
+        env_text.push_back("VPDM_TREE_CHILD_DB=" + connect_text_);
+        std::vector<char *> envp;
+        for (std::string &e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=ApiTreeChild.*";
+        char *argv[] = {self.data(), filter.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(std::filesystem::file_size("XXX.txt"), whole);
     EXPECT_FALSE(std::filesystem::is_symlink("XXX.txt"));
     EXPECT_EQ(std::filesystem::file_size("victim.txt"), std::string("not the query's").size());
     int leftovers = 0;
@@ -765,6 +794,49 @@ TEST_F(ApiConditionQuery, TreeQueryWritesTheKeyFileWholeAndHandsBackTheRoots)
     std::filesystem::current_path(before);
     PRL_FreeQBLJoinSet(&join_set);
     PRL_FreeQBLSelectSet(&child);
+}
+
+// Run by the tree query test in two processes at once (skipped otherwise):
+// tree queries of K10 to 3 levels, again and again, into the current folder.
+TEST(ApiTreeChild, RunsTreeQueries)
+{
+    const char *db = std::getenv("VPDM_TREE_CHILD_DB");
+    if (db == nullptr)
+        GTEST_SKIP() << "started by the tree query test only";
+    setenv("VPDM_HEADLESS", "1", 1);
+    ASSERT_EQ(PRL_Connect(db, "tests"), 1);
+    ASSERT_EQ(PRL_Login("VPDM_GATEWAY", apitest::kGatewayPassword, nullptr), 1);
+    QBLSelectSet *set = nullptr, *child = nullptr;
+    QBLControlSet *ctl = nullptr;
+    QBLCondArr *conds = nullptr;
+    ApiDescrHandle fields = nullptr;
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&set), 1);
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&child), 1);
+    ASSERT_EQ(PRL_CloneQBLDfltControlSet(&ctl), 1);
+    Set_Slct_tableNameStr(set, "ITEM");
+    Set_Slct_tableAliasStr(set, "P");
+    Set_Slct_tableNameStr(child, "ITEM");
+    Set_Slct_tableAliasStr(child, "C");
+    PRL_DescrAddAttr(&fields, "ITEM_KEY", "");
+    PRL_DescrAddAttr(&fields, "REVISION", "");
+    Set_Slct_fieldsMdscAr(set, fields);
+    PRL_CreateQBLCondArr(&conds);
+    PRL_AddQBLCondArrElem(&conds, 0, "", "ITEM_KEY", "=", "K10");
+    Set_Slct_condAr(set, conds);
+    QBLJoinSet *join_set = nullptr;
+    ASSERT_EQ(PRL_BuildCommonJoinDescr(7, set, child, &join_set), 1);
+    for (int i = 0; i < 20; ++i) {
+        ApiQueryHandle roots = nullptr;
+        ASSERT_EQ(DAPI_QueryTree(set, join_set, ctl, 3, &roots), 1);
+        PRL_QueryClose(&roots);
+    }
+    PRL_FreeQBLJoinSet(&join_set);
+    PRL_FreeQBLCondArr(&conds);
+    PRL_DescrFree(&fields);
+    PRL_FreeQBLSelectSet(&set);
+    PRL_FreeQBLSelectSet(&child);
+    PRL_FreeQBLControlSet(&ctl);
+    PRL_Disconnect();
 }
 
 } // namespace
