@@ -25,6 +25,11 @@ namespace api {
 
 namespace {
 
+// Rows a result grows by while it is read. Large steps keep the number of
+// blocks small (a result has at most 32767 of them) and the result is not
+// copied into one block of its exact size afterwards.
+constexpr int32_t kGrowth = 4096;
+
 // The first key of the class's main identifier other than REVISION; false
 // when the identifier has no REVISION.
 bool revision_key(const std::string &cls, std::string &key)
@@ -255,7 +260,7 @@ int run_query(QueryText &q, const QBLControlSet *ctl, const std::string &cls, MD
             targets.push_back(i);
     }
     short rc = SelectToArray(q.text.c_str(), sel.data(), q.values, q.classes, OPEN_FLEXIBLE, &arr, nullptr,
-                             ctl->max_rows > 0 ? ctl->max_rows : 0, 50, 1, nullptr, 50,
+                             ctl->max_rows > 0 ? ctl->max_rows : 0, kGrowth, 0, nullptr, kGrowth,
                              layout != nullptr ? targets.data() : nullptr);
     if (ctl->sql_report_flg == 1)
         display_statement(q);
