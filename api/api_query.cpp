@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,10 @@ struct QueryRec {
     MDscEl *display = nullptr;   // with kQueryResolveTypes
     MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
     char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
+    // Display texts already made, by attribute position and value id (shared
+    // by the copies the walking exports take of the record).
+    std::shared_ptr<std::unordered_map<uint64_t, std::string>> texts =
+        std::make_shared<std::unordered_map<uint64_t, std::string>>();
 };
 
 struct Registry {
@@ -135,8 +140,11 @@ bool fill_display(QueryRec &rec, const MDscEl *row)
             } else if (row[i].value != nullptr && row[i].type == KDT_SHORT_TYPE) {
                 std::memcpy(&id, row[i].value, sizeof id);
             }
-            const std::string text = api::type_value_text(type, rec.key, id);
-            rc = MDscSetValueN(rec.display, i, 0, text.c_str());
+            const uint64_t slot = (static_cast<uint64_t>(static_cast<uint16_t>(i)) << 16) | static_cast<uint16_t>(id);
+            auto cached = rec.texts->find(slot);
+            if (cached == rec.texts->end())
+                cached = rec.texts->emplace(slot, api::type_value_text(type, rec.key, id)).first;
+            rc = MDscSetValueN(rec.display, i, 0, cached->second.c_str());
         } else {
             rc = MDscSetValueN(rec.display, i, 0, row[i].value);
         }

@@ -143,6 +143,149 @@ short PRL_GetAuthReqFlag(void);
 void PRL_SetAuthReqFlag(short flag);
 int PRL_GetLastInsert(ApiDescrHandle *handle);
 
+/* ---- Query sets and condition arrays ----------------------------------- */
+/* A select set names a class, its attributes, conditions and sort fields; a
+ * control set says how a query runs; a join set joins two select sets
+ * through a link class. Descriptors and condition arrays given to the
+ * setters stay the caller's (free them yourself); texts are copied. The
+ * default control set belongs to the library: read or change it, never
+ * free it (PRL_FreeQBLControlSet leaves it alone). */
+typedef struct QBLSelectSet QBLSelectSet;
+typedef struct QBLControlSet QBLControlSet;
+typedef struct QBLJoinSet QBLJoinSet;
+typedef struct QBLCond QBLCondArr;
+int PRL_CreateQBLSelectSet(QBLSelectSet **set);
+int PRL_CloneQBLSelectSet(QBLSelectSet **set, const QBLSelectSet *source);
+void PRL_FreeQBLSelectSet(QBLSelectSet **set);
+int PRL_GetQBLDfltControlSet(QBLControlSet **set);
+int PRL_CloneQBLDfltControlSet(QBLControlSet **set);
+void PRL_FreeQBLControlSet(QBLControlSet **set);
+int PRL_CreateQBLJoinSet(QBLJoinSet **set);
+int PRL_CloneQBLJoinSet(QBLJoinSet **set, const QBLJoinSet *source);
+void PRL_FreeQBLJoinSet(QBLJoinSet **set);
+/* Link class with the member numbers (from 1) of the two sets. */
+int PRL_BuildJoinDescr(const char *link_class, short first_member, short second_member, QBLSelectSet *first,
+                       QBLSelectSet *second, QBLJoinSet **join);
+/* One of the 27 standard links (0 ... 26). */
+int PRL_BuildCommonJoinDescr(short index, QBLSelectSet *first, QBLSelectSet *second, QBLJoinSet **join);
+int Set_Slct_fieldsMdscAr(QBLSelectSet *set, ApiDescrHandle fields);
+int Set_Slct_condAr(QBLSelectSet *set, QBLCondArr *conditions);
+int Set_Slct_sortFieldsMdscAr(QBLSelectSet *set, ApiDescrHandle fields);
+int Get_Slct_fieldsMdscAr(const QBLSelectSet *set, ApiDescrHandle *fields);
+int Get_Slct_condAr(const QBLSelectSet *set, QBLCondArr **conditions);
+int Get_Slct_sortFieldsMdscAr(const QBLSelectSet *set, ApiDescrHandle *fields);
+int Set_Slct_tableNameStr(QBLSelectSet *set, const char *text);
+int Set_Slct_tableAliasStr(QBLSelectSet *set, const char *text);
+int Get_Slct_tableNameStr(const QBLSelectSet *set, char *buffer, int32_t length, int32_t *needed);
+int Get_Slct_tableAliasStr(const QBLSelectSet *set, char *buffer, int32_t length, int32_t *needed);
+int Set_Ctrl_commit_sign_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_ignore_authorization_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_not_link_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_sql_report_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_resolve_UDtp(QBLControlSet *set, int32_t value);
+int Set_Ctrl_file_output_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_max_rows(QBLControlSet *set, int32_t value);
+int Set_Ctrl_active_version_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_not_case_sensitive_flg(QBLControlSet *set, int32_t value);
+int Set_Ctrl_add_auth_cond_flg(QBLControlSet *set, int32_t value);
+short Get_Ctrl_commit_sign_flg(const QBLControlSet *set);
+short Get_Ctrl_ignore_authorization_flg(const QBLControlSet *set);
+short Get_Ctrl_not_link_flg(const QBLControlSet *set);
+short Get_Ctrl_sql_report_flg(const QBLControlSet *set);
+short Get_Ctrl_resolve_UDtp(const QBLControlSet *set);
+short Get_Ctrl_file_output_flg(const QBLControlSet *set);
+short Get_Ctrl_max_rows(const QBLControlSet *set);
+short Get_Ctrl_active_version_flg(const QBLControlSet *set);
+short Get_Ctrl_not_case_sensitive_flg(const QBLControlSet *set);
+short Get_Ctrl_add_auth_cond_flg(const QBLControlSet *set);
+/* Decorated elsewhere as _Set_Ctrl_rev_control@8 and _Get_Ctrl_rev_control@4. */
+int Set_Ctrl_rev_control(QBLControlSet *set, int32_t value);
+int32_t Get_Ctrl_rev_control(const QBLControlSet *set);
+int Set_Ctrl_file_name_str(QBLControlSet *set, const char *text);
+int Set_Ctrl_query_title_str(QBLControlSet *set, const char *text);
+int Set_Ctrl_version_date(QBLControlSet *set, const char *text);
+int Get_Ctrl_file_name_str(const QBLControlSet *set, char *buffer, int32_t length, int32_t *needed);
+int Get_Ctrl_query_title_str(const QBLControlSet *set, char *buffer, int32_t length, int32_t *needed);
+int Get_Ctrl_version_date(const QBLControlSet *set, char *buffer, int32_t length, int32_t *needed);
+int Set_Join_Slct_cond(QBLJoinSet *set, QBLCondArr *conditions);
+int Set_Join_fieldsDescr(QBLJoinSet *set, ApiDescrHandle fields);
+int Get_Join_Slct_cond(const QBLJoinSet *set, QBLCondArr **conditions);
+int Get_Join_fieldsDescr(const QBLJoinSet *set, ApiDescrHandle *fields);
+/* Condition arrays: conditions ended by "LAST_COND"; at most 1258. Adding
+ * and deleting move the array, so they take the address of its pointer.
+ * Dividers: "( ", ") ", "AND ( ", "OR ( ", "AND ", "OR ", ") AND ", ") OR ",
+ * ") AND ( ", ") OR ( " or empty; operators "=", ">", "<", "<>", ">=",
+ * "<="; "*" and "?" in a value are wildcards ("\" takes the next character
+ * as it is). Buffers of the getters: 11 bytes for the divider, 33 for the
+ * attribute, 4 for the operator, the value's length plus 1 for the value. */
+int PRL_CreateQBLCondArr(QBLCondArr **conditions);
+int PRL_AddQBLCondArrElem(QBLCondArr **conditions, short index, const char *divider, const char *attribute,
+                          const char *oprt, const char *value);
+int PRL_DelQBLCondArrElem(QBLCondArr **conditions, short index);
+int Get_QBLCond_divider(const QBLCondArr *conditions, short index, char *buffer);
+int Get_QBLCond_attr(const QBLCondArr *conditions, short index, char *buffer);
+int Get_QBLCond_oprt(const QBLCondArr *conditions, short index, char *buffer);
+int Get_QBLCond_value(const QBLCondArr *conditions, short index, char *buffer);
+int Set_QBLCond_divider(QBLCondArr *conditions, short index, const char *text);
+int Set_QBLCond_attr(QBLCondArr *conditions, short index, const char *text);
+int Set_QBLCond_oprt(QBLCondArr *conditions, short index, const char *text);
+int Set_QBLCond_value(QBLCondArr *conditions, short index, const char *text);
+int PRL_CloneQBLCondArr(QBLCondArr **target, const QBLCondArr *source);
+void PRL_FreeQBLCondArr(QBLCondArr **conditions);
+
+/* ---- Queries ----------------------------------------------------------- */
+/* Every condition value is bound, never written into the statement. The
+ * results: 1 rows, 5 no row (query by data: the handle NULL; query by link
+ * and by condition: an empty result), 3 reported. A select set without
+ * fields selects every attribute of its class. */
+int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle);
+int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked, QBLSelectSet *result, QBLJoinSet *join,
+                    ApiQueryHandle *handle);
+/* The objects selected by data, exploded over the join's link class (the
+ * set plays the join's first alias) to levels below each of them into the
+ * tree key file "XXX.txt" of the current folder, replaced whole; the handle
+ * receives the roots. */
+int DAPI_QueryTree(QBLSelectSet *set, QBLJoinSet *join, QBLControlSet *control, short levels, ApiQueryHandle *handle);
+/* The rows of a result appended to a record file (NULL: the run-tool
+ * interface file), after a title record "RELATION=<title>" when a title is
+ * given. */
+int DAPI_QueryIntoInterfaceFile(const char *file_name, const char *title, ApiQueryHandle handle);
+/* The database server's date (in the process date template) and time
+ * (hhmmss). */
+int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *date_needed, char *time, int32_t time_length,
+                       int32_t *time_needed);
+/* 1 when the transaction log holds rows of the class (of the object when
+ * zz_id > 0, of its database when db_zz_id > 0 too) after the moment; else 0. */
+int PRL_Query_ChangeInObj(int32_t date, int32_t time, const char *class_name, int32_t zz_id, int32_t db_zz_id);
+
+/* ---- Condition queries ------------------------------------------------- */
+/* A query structure: tables and aliases (descriptor: alias -> class; "TRG"
+ * is the class returned), select fields ("ALIAS.ATTR" or "ALIAS.", value: a
+ * label), links ("A1.A2" -> the number of the reference joining them, "*"
+ * appended for an outer join), order-by fields (a select field -> "DESC" or
+ * not), up to 10 EXISTS and 10 NOT EXISTS sub-queries and a condition array.
+ * Aliases and labels are names of letters, digits and "_" (at most 32). A
+ * value "~ALIAS.ATTR" compares with that column. */
+typedef struct QueryStructure QueryStructure;
+typedef struct SelectConditionArray SelectConditionArray;
+int PRL_CreateQueryStructure(QueryStructure **qs);
+void PRL_FreeQueryStructure(QueryStructure **qs);
+int PRL_SetQueryStructureSelectFields(QueryStructure *qs, ApiDescrHandle fields);
+int PRL_SetQueryStructureTablesAliases(QueryStructure *qs, ApiDescrHandle aliases);
+int PRL_SetQueryStructureLinks(QueryStructure *qs, ApiDescrHandle links);
+int PRL_SetQueryStructureOrderByFields(QueryStructure *qs, ApiDescrHandle order);
+/* Takes the sub-structure over: do not use or free it afterwards. */
+int PRL_SetQueryStructureExistQuery(QueryStructure *qs, QueryStructure *sub);
+int PRL_SetQueryStructureNotExistQuery(QueryStructure *qs, QueryStructure *sub);
+int PRL_SetQueryStructureSelectConditions(QueryStructure *qs, const SelectConditionArray *conditions);
+int PRL_CreateSelectConditionArray(SelectConditionArray **conditions);
+void PRL_FreeSelectConditionArray(SelectConditionArray **conditions);
+int PRL_AddConditionElement(SelectConditionArray **conditions, unsigned short index, const char *divider,
+                            const char *alias, const char *attribute, const char *oprt, const char *value);
+int PRL_DelConditionElement(SelectConditionArray **conditions, unsigned short index);
+/* 1 rows, 5 none (an empty result), 3 reported. */
+int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *control, ApiQueryHandle *handle);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

@@ -74,6 +74,13 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
     int32_t need = -1;
     const std::string long_name(40, 'N'), long_value(40000, 'v'), long_password(13, 'p'), long_user(40, 'u');
     const char *no_names[] = {nullptr};
+    QBLSelectSet *qsel = nullptr;
+    ASSERT_EQ(PRL_CreateQBLSelectSet(&qsel), 1);
+    QBLSelectSet *no_set = nullptr;
+    QBLJoinSet *no_join = nullptr;
+    QBLCondArr *no_conds = nullptr;
+    QBLControlSet *ctl = nullptr;
+    ASSERT_EQ(PRL_GetQBLDfltControlSet(&ctl), 1);
     api_codes();
 
     const Case cases[] = {
@@ -150,6 +157,48 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
         {"PRL_VerifyLogin", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_VerifyLogin("ann", long_password.c_str()); }},
         {"PRL_VerifyLogin", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_VerifyLogin(long_user.c_str(), "x"); }},
         {"PRL_SetDateFormat", 3, "S-0208-COMM-INVPARAM", [] { return PRL_SetDateFormat(nullptr); }},
+        {"PRL_CreateQBLSelectSet", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CreateQBLSelectSet(nullptr); }},
+        {"PRL_CloneQBLSelectSet", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CloneQBLSelectSet(&no_set, nullptr); }},
+        {"PRL_FreeQBLSelectSet", kNone, "S-0208-COMM-INVPARAM", [] { return PRL_FreeQBLSelectSet(nullptr), kNone; }},
+        {"PRL_GetQBLDfltControlSet", 3, "S-0208-COMM-INVPARAM", [] { return PRL_GetQBLDfltControlSet(nullptr); }},
+        {"PRL_CloneQBLDfltControlSet", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CloneQBLDfltControlSet(nullptr); }},
+        {"PRL_CreateQBLJoinSet", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CreateQBLJoinSet(nullptr); }},
+        {"PRL_CloneQBLJoinSet", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CloneQBLJoinSet(&no_join, nullptr); }},
+        {"PRL_BuildJoinDescr", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_BuildJoinDescr(nullptr, 1, 2, qsel, qsel, &no_join); }},
+        {"PRL_BuildCommonJoinDescr", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_BuildCommonJoinDescr(-1, qsel, qsel, &no_join); }},
+        {"Set_Slct_tableNameStr", 3, "S-0208-COMM-INVPARAM", [] { return Set_Slct_tableNameStr(nullptr, "ITEM"); }},
+        {"Set_Slct_tableAliasStr", 3, "S-0208-COMM-INVPARAM", [&] { return Set_Slct_tableAliasStr(qsel, nullptr); }},
+        {"Get_Slct_condAr", 3, "S-0208-COMM-INVPARAM", [&] { return Get_Slct_condAr(qsel, &no_conds); }},
+        {"Set_Ctrl_max_rows", 3, "S-0208-COMM-INVPARAM", [] { return Set_Ctrl_max_rows(nullptr, 5); }},
+        {"Set_Ctrl_version_date", 3, "S-0208-COMM-INVPARAM", [&] { return Set_Ctrl_version_date(ctl, nullptr); }},
+        {"Get_Join_Slct_cond", 3, "S-0208-COMM-INVPARAM", [&] { return Get_Join_Slct_cond(nullptr, &no_conds); }},
+        {"PRL_CreateQBLCondArr", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CreateQBLCondArr(nullptr); }},
+        {"PRL_AddQBLCondArrElem", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_AddQBLCondArrElem(&no_conds, 0, "", "ITEM_KEY", "=", "x"); }},
+        {"PRL_DelQBLCondArrElem", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DelQBLCondArrElem(nullptr, 0); }},
+        {"S_GetQBLCondElement", 3, "S-0208-COMM-INVPARAM", [&] { return Get_QBLCond_divider(nullptr, 0, buf); }},
+        {"Set_QBLCond_value", 3, "S-0208-COMM-INVPARAM", [&] { return Set_QBLCond_value(no_conds, 0, nullptr); }},
+        {"PRL_CloneQBLCondArr", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CloneQBLCondArr(nullptr, nullptr); }},
+        {"PRL_FreeQBLCondArr", kNone, "S-0208-COMM-INVPARAM", [] { return PRL_FreeQBLCondArr(nullptr), kNone; }},
+        {"PRL_CreateQueryStructure", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CreateQueryStructure(nullptr); }},
+        {"PRL_CreateSelectConditionArray", 3, "S-0208-COMM-INVPARAM",
+         [] { return PRL_CreateSelectConditionArray(nullptr); }},
+        {"PRL_AddConditionElement", 3, "S-0208-COMM-INVPARAM",
+         [] { return PRL_AddConditionElement(nullptr, 0, "", "TRG", "ITEM_KEY", "=", "x"); }},
+        {"PRL_DelConditionElement", 3, "S-0208-COMM-INVPARAM", [] { return PRL_DelConditionElement(nullptr, 0); }},
+        {"PRL_SetQueryStructureExistQuery", 3, "S-0208-COMM-INVPARAM",
+         [] { return PRL_SetQueryStructureExistQuery(nullptr, nullptr); }},
+        {"PRL_QueryByData", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_QueryByData(qsel, nullptr, &no_result); }},
+        {"PRL_QueryByLink", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_QueryByLink(ctl, qsel, qsel, nullptr, &no_result); }},
+        {"PRL_QueryByCondition1", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_QueryByCondition1(nullptr, ctl, &no_result); }},
+        {"DAPI_QueryTree", 3, "S-0208-COMM-INVPARAM",
+         [&] { return DAPI_QueryTree(qsel, nullptr, ctl, 1, &no_result); }},
+        {"DAPI_QueryIntoInterfaceFile", 3, "S-0208-COMM-INVPARAM",
+         [] { return DAPI_QueryIntoInterfaceFile(nullptr, nullptr, nullptr); }},
         {"PRL_GetCurrentUser", 1, "", [&] { return PRL_GetCurrentUser(buf, -3, nullptr); }},
         {"PRL_GetDateFormat", 1, "", [] { return PRL_GetDateFormat(nullptr, 10, nullptr); }},
         {"PRL_GetLastInsert", 1, "", [] { return PRL_GetLastInsert(nullptr); }},
@@ -169,6 +218,8 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
         }
         EXPECT_STREQ(buf, "untouched") << c.name;
     }
+    EXPECT_EQ(no_result, nullptr);
+    PRL_FreeQBLSelectSet(&qsel);
     EXPECT_EQ(h, descr_);
     int32_t count = 0;
     ASSERT_EQ(PRL_QueryGetCount(result_, &count), 1);

@@ -1,0 +1,405 @@
+// api/api_qbd.cpp - the query by data and the query by link over select
+// sets, the database server's date and time, and the change test.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/api_descr.h"
+#include "api/api_qengine.h"
+#include "api/api_query.h"
+#include "core/dates.h"
+#include "core/mdsc.h"
+#include "core/mess.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/fsql_ddl.h"
+#include "meta/query/linkdescr.h"
+#include "meta/query/qauth.h"
+#include "meta/query/qbuild.h"
+
+using api::bad_param;
+using api::kAreaQuery;
+using api::QueryText;
+using api::trimmed;
+using api::upper;
+
+namespace {
+
+constexpr short kMaxFields = 99;
+
+// A select set's class, alias and checked attributes.
+struct SetColumns {
+    std::string cls;
+    std::string alias;
+    std::vector<std::string> attrs;
+};
+
+// Upper-cases the class (in the set), checks the class, the fields and the
+// alias; a class with a query-authorisation condition stands under "TRG".
+int check_set(QBLSelectSet *set, SetColumns &out)
+{
+    for (char *c = set->tableNameStr; c != nullptr && *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    out.cls = trimmed(set->tableNameStr);
+    if (api::known_class(out.cls) != 1)
+        return 3;
+    const short n = MDscCount(set->fieldsMdscAr);
+    if (n > kMaxFields)
+        return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
+    for (short i = 0; i < n; ++i) {
+        const std::string attr = upper(trimmed(set->fieldsMdscAr[i].name));
+        if (api::class_attr(out.cls, attr) == nullptr)
+            return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, set->fieldsMdscAr[i].name);
+        out.attrs.push_back(attr);
+    }
+    out.alias = upper(trimmed(set->tableAliasStr));
+    if (out.alias.empty())
+        out.alias = out.cls;
+    if (!api::valid_name(out.alias))
+        return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, set->tableAliasStr);
+    QueryAuthRec auth{};
+    if (DQUR_GetAccessQueryRsrc(out.cls.c_str(), &auth, 0) == 1 && !trimmed(auth.WHERE_CLAUSE).empty() &&
+        out.alias != "TRG") {
+        out.alias = "TRG";
+        char *copy = api::dup_text("TRG");
+        if (copy == nullptr)
+            return mess_report("S-0200-COMM-NOMEMORY", kAreaQuery);
+        std::free(set->tableAliasStr);
+        set->tableAliasStr = copy;
+    }
+    return 1;
+}
+
+// "A.X,A.Y" of the sort fields.
+int sort_text(const QBLSelectSet *set, const SetColumns &cols, std::string &out)
+{
+    out.clear();
+    const short n = MDscCount(set->sortFieldsMdscAr);
+    if (n == 0)
+        return 1;
+    if (n > static_cast<short>(cols.attrs.size()))
+        return mess_report("E-0403-API-TOO-MANY-SORT-FIELDS", kAreaQuery);
+    if (n > kMaxFields)
+        return mess_report("E-0406-TOO-MANY-FIELDS", kAreaQuery);
+    for (short i = 0; i < n; ++i) {
+        const std::string name = upper(trimmed(set->sortFieldsMdscAr[i].name));
+        bool selected = false;
+        for (const std::string &a : cols.attrs)
+            selected = selected || a == name;
+        if (!selected)
+            return mess_report("E-0405-INVALID-SORT-FIELD", kAreaQuery, 1, set->sortFieldsMdscAr[i].name);
+        out += (out.empty() ? "" : ",") + cols.alias + "." + name;
+    }
+    return 1;
+}
+
+// Every attribute of the class, ZZ_ID and DB_ZZ_ID first, as a field list.
+int all_fields(const std::string &cls, MDscEl **fields)
+{
+    ClassStructure *s = nullptr;
+    if (get_class_structure(cls.c_str(), &s) != 1 || s == nullptr)
+        return mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kAreaQuery, 1, cls.c_str());
+    int rc = MDscAddEl(fields, 1, "ZZ_ID", KDT_STR_TYPE, 1, 0, "");
+    if (rc == 1)
+        rc = MDscAddEl(fields, 1, "DB_ZZ_ID", KDT_STR_TYPE, 1, 0, "");
+    for (int16_t i = 0; rc == 1 && i < s->count; ++i) {
+        const std::string a = trimmed(s->attrs[i].ATTR_NAME);
+        if (a != "ZZ_ID" && a != "DB_ZZ_ID" && a != "ZZ_COUNTER")
+            rc = MDscAddEl(fields, 1, a.c_str(), KDT_STR_TYPE, 1, 0, "");
+    }
+    return rc == 1 ? 1 : 3;
+}
+
+// Gives a set without fields every attribute of its class for one call.
+struct TemporaryFields {
+    QBLSelectSet *set = nullptr;
+    ~TemporaryFields()
+    {
+        if (set != nullptr) {
+            MDscFree(set->fieldsMdscAr, 1);
+            set->fieldsMdscAr = nullptr;
+        }
+    }
+    int fill(QBLSelectSet *s)
+    {
+        if (s->fieldsMdscAr != nullptr)
+            return 1;
+        std::string cls = upper(trimmed(s->tableNameStr));
+        if (api::known_class(cls) != 1)
+            return 3;
+        set = s;
+        return all_fields(cls, &s->fieldsMdscAr);
+    }
+};
+
+// " AND (" part " )" joined: the WHERE clause of the parts that are not empty.
+std::string where_clause(const std::vector<std::string> &parts)
+{
+    std::string out;
+    for (const std::string &p : parts) {
+        if (p.empty())
+            continue;
+        out += out.empty() ? " WHERE (" : " AND (";
+        out += p + " )";
+    }
+    return out;
+}
+
+int auth_condition(const std::string &cls, const std::string &alias, const QBLControlSet *ctl, QueryText &q,
+                   std::string &from, std::string &where)
+{
+    from.clear();
+    where.clear();
+    if (api::authorisation_off(ctl) || !api::authorisation_added(ctl))
+        return 1;
+    char *f = nullptr, *w = nullptr;
+    const short rc = DQUR_CreateAuthConditions(cls.c_str(), alias.c_str(), nullptr, &f, &w, &q.values,
+                                               ctl->commit_sign_flg != 0 ? 1 : 0);
+    if (f != nullptr)
+        from = f;
+    if (w != nullptr)
+        where = w;
+    std::free(f);
+    std::free(w);
+    return rc == 1 ? 1 : 3;
+}
+
+int query_by_data(QBLSelectSet *set, QBLControlSet *ctl, ApiQueryHandle *handle)
+{
+    SetColumns cols;
+    if (check_set(set, cols) != 1)
+        return 3;
+    std::string sort;
+    if (sort_text(set, cols, sort) != 1)
+        return 3;
+    int rc = api::expand_type_wildcards(&set->condAr, cols.cls);
+    if (rc != 1)
+        return rc;
+    if (api::check_conditions(set->condAr, cols.cls) != 1)
+        return 3;
+    QueryText q;
+    std::string conds, revision, auth_from, auth_where;
+    if (api::condition_text(set->condAr, cols.cls, cols.alias, ctl, q, conds) != 1)
+        return 3;
+    rc = api::revision_condition(cols.cls, cols.alias, ctl, false, revision);
+    if (rc == 3)
+        return 3;
+    if (auth_condition(cols.cls, cols.alias, ctl, q, auth_from, auth_where) != 1)
+        return 3;
+    if (q.add_class(cols.alias, cols.cls) != 1)
+        return 3;
+    q.text = "SELECT DISTINCT ";
+    for (std::size_t i = 0; i < cols.attrs.size(); ++i) {
+        q.text += (i ? "," : "") + cols.alias + "." + cols.attrs[i];
+        q.add_column(cols.alias, cols.attrs[i]);
+    }
+    q.text += " FROM &" + cols.alias + " " + cols.alias;
+    if (!auth_from.empty())
+        q.text += "," + auth_from;
+    q.text += where_clause({conds, revision, auth_where});
+    if (!sort.empty())
+        q.text += " ORDER BY " + sort;
+    return api::run_query(q, ctl, cols.cls, nullptr, handle, false);
+}
+
+// The join conditions between the link rows (alias L) and the members whose
+// aliases the join set maps.
+int link_joins(const QBLJoinSet *join, const std::string &link, std::string &out)
+{
+    LinkDescrOwner ld;
+    MDscEl *aliases = nullptr;
+    int rc = api::copy_descriptor(&aliases, join->link_descr);
+    if (rc == 1)
+        rc = MDscAddEl(&aliases, 1, "LNK", KDT_STR_TYPE, 32, 0, "L") == 1 ? 1 : 3;
+    if (rc == 1 && DQUR_CreateLinkDescriptor(link.c_str(), aliases, "", &ld.ld, &ld.count) != 1)
+        rc = 3;
+    for (short i = 0; rc == 1 && i < ld.count; ++i) {
+        if (ld.ld[i].member_no < 0)
+            continue;
+        const std::string member = "M" + std::to_string(ld.ld[i].member_no + 1);
+        if (MDscFindValue(join->link_descr, member.c_str(), nullptr) == nullptr)
+            continue;
+        if (!out.empty())
+            out += " AND ";
+        rc = DQUR_AddJoinCondGroup(link.c_str(), ld.ld[i], "L", out) == 1 ? 1 : 3;
+    }
+    MDscFree(aliases, 1);
+    return rc;
+}
+
+int query_by_link(QBLSelectSet *result, QBLJoinSet *join, QBLSelectSet *other, QBLControlSet *ctl,
+                  ApiQueryHandle *handle)
+{
+    SetColumns cols, other_cols;
+    if (check_set(result, cols) != 1)
+        return 3;
+    const std::string link = upper(trimmed(join->link_class));
+    if (api::known_class(link) != 1)
+        return 3;
+    std::vector<std::string> link_fields;
+    for (short i = 0; i < MDscCount(join->fieldsDescr); ++i) {
+        const std::string a = upper(trimmed(join->fieldsDescr[i].name));
+        if (api::class_attr(link, a) == nullptr)
+            return mess_report("E-0125-COMM-WRONG_ATTR_NAME", kAreaQuery, 1, join->fieldsDescr[i].name);
+        link_fields.push_back(a);
+    }
+    if (other != nullptr && check_set(other, other_cols) != 1)
+        return 3;
+    // The join names the sets by the aliases it was built with.
+    const std::string first = upper(trimmed(join->first_alias));
+    const std::string second = upper(trimmed(join->second_alias));
+    if (!first.empty() && first != cols.alias && first != cols.cls)
+        return mess_report("E-0125-COMM-WRONG_TABLE_ALIAS", kAreaQuery, 1, join->first_alias);
+    std::string sort;
+    if (sort_text(result, cols, sort) != 1)
+        return 3;
+    int rc = api::expand_type_wildcards(&result->condAr, cols.cls);
+    if (rc == 1 && other != nullptr)
+        rc = api::expand_type_wildcards(&other->condAr, other_cols.cls);
+    if (rc == 1)
+        rc = api::expand_type_wildcards(&join->Slct_cond, link);
+    if (rc != 1)
+        return rc;
+    if (api::check_conditions(result->condAr, cols.cls) != 1 ||
+        (other != nullptr && api::check_conditions(other->condAr, other_cols.cls) != 1) ||
+        api::check_conditions(join->Slct_cond, link) != 1)
+        return 3;
+    QueryText q;
+    std::string result_conds, other_conds, link_conds, joins, dates, auth_from, auth_where;
+    if (api::condition_text(result->condAr, cols.cls, cols.alias, ctl, q, result_conds) != 1)
+        return 3;
+    if (other != nullptr &&
+        api::condition_text(other->condAr, other_cols.cls, other_cols.alias, ctl, q, other_conds) != 1)
+        return 3;
+    if (api::condition_text(join->Slct_cond, link, "L", ctl, q, link_conds) != 1)
+        return 3;
+    if (link_joins(join, link, joins) != 1)
+        return 3;
+    if (ctl->active_version_flg == 1 && api::class_attr(cols.cls, "DATE_EFF_FROM") != nullptr) {
+        int32_t date = DATE_Current();
+        if (ctl->version_date != nullptr && !trimmed(ctl->version_date).empty() &&
+            DATE_ToInternal(ctl->version_date, &date) != 1)
+            return mess_report("E-0102-COMM-DATE_ERROR", kAreaQuery, 1, ctl->version_date);
+        dates = cols.alias + ".DATE_EFF_FROM <= " + std::to_string(date) + " AND " + cols.alias + ".DATE_EFF_THRU > " +
+            std::to_string(date);
+    }
+    if (auth_condition(cols.cls, cols.alias, ctl, q, auth_from, auth_where) != 1)
+        return 3;
+    if (q.add_class(cols.alias, cols.cls) != 1 || q.add_class("L", link) != 1)
+        return 3;
+    const bool with_other = other != nullptr && !second.empty() && other_cols.alias != cols.alias;
+    if (with_other && q.add_class(other_cols.alias, other_cols.cls) != 1)
+        return 3;
+    q.text = "SELECT DISTINCT ";
+    bool first_col = true;
+    for (const std::string &a : cols.attrs) {
+        q.text += (first_col ? "" : ",") + cols.alias + "." + a;
+        q.add_column(cols.alias, a);
+        first_col = false;
+    }
+    const bool not_linked = ctl->not_link_flg != 0;
+    if (!not_linked)
+        for (const std::string &a : link_fields) {
+            q.text += (first_col ? "" : ",") + std::string("L.") + a;
+            q.add_column("L", a);
+            first_col = false;
+        }
+    // The link rows and the other side: joined, or inside a NOT EXISTS test.
+    std::string linked = "&L L";
+    if (with_other)
+        linked += ", &" + other_cols.alias + " " + other_cols.alias;
+    const std::string link_where = where_clause({joins, link_conds, other_conds});
+    q.text += " FROM &" + cols.alias + " " + cols.alias;
+    if (!auth_from.empty())
+        q.text += "," + auth_from;
+    std::vector<std::string> parts{result_conds, dates, auth_where};
+    if (not_linked) {
+        parts.push_back("NOT EXISTS (SELECT 1 FROM " + linked + link_where + ")");
+    } else {
+        q.text += ", " + linked;
+        parts.push_back(joins);
+        parts.push_back(link_conds);
+        parts.push_back(other_conds);
+    }
+    q.text += where_clause(parts);
+    if (!sort.empty())
+        q.text += " ORDER BY " + sort;
+    return api::run_query(q, ctl, cols.cls, nullptr, handle, true);
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_QueryByData(QBLSelectSet *set, QBLControlSet *control, ApiQueryHandle *handle)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (set == nullptr || control == nullptr || handle == nullptr)
+        return bad_param("PRL_QueryByData");
+    *handle = nullptr;
+    if (trimmed(set->tableNameStr).empty())
+        return mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByData");
+    TemporaryFields fields;
+    if (fields.fill(set) != 1)
+        return 3;
+    const int rc = query_by_data(set, control, handle);
+    if (rc != 1)
+        *handle = nullptr;
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_QueryByLink(QBLControlSet *control, QBLSelectSet *linked, QBLSelectSet *result, QBLJoinSet *join,
+                                   ApiQueryHandle *handle)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (control == nullptr || linked == nullptr || result == nullptr || join == nullptr || handle == nullptr)
+        return bad_param("PRL_QueryByLink");
+    *handle = nullptr;
+    if (trimmed(linked->tableNameStr).empty() || trimmed(result->tableNameStr).empty())
+        return mess_report("S-0127-NO-CLASS-NAME", kAreaQuery, 1, "PRL_QueryByLink");
+    TemporaryFields fields;
+    if (fields.fill(result) != 1)
+        return 3;
+    const int rc = query_by_link(result, join, linked, control, handle);
+    if (rc != 1 && rc != 5)
+        *handle = nullptr;
+    return rc;
+}
+
+VPDMAPI_EXPORT int PRL_Query_DateTime(char *date, int32_t date_length, int32_t *date_needed, char *time,
+                                      int32_t time_length, int32_t *time_needed)
+{
+    if (api::need_session() != 1)
+        return 3;
+    char *d = nullptr, *t = nullptr;
+    std::string day, clock;
+    if (FSQL_GetServerDateTime(&d, &t) == 1 && d != nullptr && t != nullptr) {
+        day = d;
+        clock = t;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char buf[16];
+        std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+        day = buf;
+        std::strftime(buf, sizeof buf, "%H%M%S", &tm);
+        clock = buf;
+    }
+    char shown[32] = "";
+    DATE_ToExternal(std::atoi(day.c_str()), shown);
+    api::copy_out(trimmed(shown).c_str(), date, date_length, date_needed);
+    api::copy_out(clock.c_str(), time, time_length, time_needed);
+    return 1;
+}
+
+VPDMAPI_EXPORT int PRL_Query_ChangeInObj(int32_t date, int32_t time, const char *class_name, int32_t zz_id,
+                                         int32_t db_zz_id)
+{
+    if (class_name == nullptr)
+        return 0;
+    return FSQL_COMM_Get_ChangeInObj(date, time, class_name, zz_id, static_cast<int16_t>(db_zz_id)) == 1 ? 1 : 0;
+}
