@@ -193,7 +193,7 @@ short DCOM_WRKF_BlankResponse(const MDscEl *key)
 short DCOM_WRKF_GetObjIDLastResponse(const MDscEl *key, const char *cls, MDscEl **ident)
 {
     MDscOwner check;
-    short rc = condition(cls, key, "RESPONSE_DATE", 0, check); // the class has the key and the response fields
+    short rc = condition(cls, key, nullptr, 0, check); // the class and the key's fields exist
     if (rc != 1)
         return rc;
     const std::string table = cls;
@@ -401,8 +401,10 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
                 const short col = wf::field_index(rows.a, read[k].c_str());
                 if (col < 0)
                     continue;
-                if (k == 2)
+                if (k == 2 && !type_is_text(rows.a->descr[col].type))
                     put(rec.d, targets[k], wf::cell_number(rows.a, row, col));
+                else if (k == 2)
+                    continue;
                 else
                     put(rec.d, targets[k], cell_text(rows.a, row, col));
             }
