@@ -20,6 +20,8 @@
 #include "db/objget.h"
 #include "db/objupd.h"
 #include "db/session.h"
+#include "gui/frm_mdsc.h"
+#include "meta/frmrec.h"
 #include "meta/methods/meth_auth.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
@@ -116,6 +118,30 @@ short key_where(const char *cls, const MDscEl *key, std::vector<wf::Bind> &binds
     return 1;
 }
 
+// Element i of d as a whole number (0 when not a number).
+int32_t element_number(const MDscEl *d, short i)
+{
+    if (d[i].value == nullptr)
+        return 0;
+    switch (d[i].type) {
+    case KDT_SHORT_TYPE:
+    case KDT_DB_ID_TYPE: {
+        int16_t s;
+        std::memcpy(&s, d[i].value, sizeof s);
+        return s;
+    }
+    case KDT_LONG_TYPE:
+    case KDT_OBJECT_ID_TYPE:
+    case KDT_DATE_TYPE: {
+        int32_t l;
+        std::memcpy(&l, d[i].value, sizeof l);
+        return l;
+    }
+    default:
+        return 0;
+    }
+}
+
 // Sets a named value of the record (text or number); a missing name is skipped.
 void put(MDscEl *rec, const char *name, const std::string &text)
 {
@@ -138,6 +164,16 @@ std::string cell_text(Array *a, int32_t row, short field)
     if (type_is_text(a->descr[field].type))
         return wf::cell(a, row, field);
     return std::to_string(wf::cell_number(a, row, field));
+}
+
+// Element i of d as text; whole numbers written out.
+std::string element_text(const MDscEl *d, short i)
+{
+    if (d[i].value == nullptr)
+        return {};
+    if (type_is_text(d[i].type))
+        return wf::trim(static_cast<const char *>(d[i].value));
+    return std::to_string(element_number(d, i));
 }
 
 short insert_history(const char *cls, MDscEl *rec)
@@ -407,6 +443,41 @@ short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo
                     continue;
                 else
                     put(rec.d, targets[k], cell_text(rows.a, row, col));
+            }
+            if ((rc = insert_history(cls, rec.d)) != 1)
+                return rc;
+            written = true;
+        }
+    }
+    // The objects selected in the calling frame, one row each.
+    FrmObject *selected = ctx != nullptr ? (ctx->target != nullptr ? ctx->target : ctx->list_obj) : nullptr;
+    if ((code == 11 || code == 12) && selected != nullptr && !wf::trim(selected->base_class).empty()) {
+        const std::string frame_cls = wf::trim(selected->base_class);
+        MDscOwner ident;
+        void *iblock = nullptr;
+        rc = MDscCreateIdentObj(ident.out(), MDSC_NAMES_EACH, MDSC_VALUES_NONE, &iblock, frame_cls.c_str(), 0);
+        if (rc != 1)
+            return rc;
+        for (int32_t n = 0;; ++n) {
+            MDscOwner row;
+            rc = FRM_MDscCopyClFromSelectedRow(row.out(), MDSC_NAMES_EACH, nullptr, selected, frame_cls.c_str(), 0, n);
+            if (rc == 5)
+                break;
+            if (rc != 1)
+                return rc;
+            put(rec.d, "OBJ_KEY", std::string());
+            put(rec.d, "REVISION", std::string());
+            put(rec.d, "RESPONSE_OBJ", 0);
+            for (short k = 0; ident.d[k].name != nullptr; ++k) {
+                short idx = -1;
+                MDscFindValue(row.d, ident.d[k].name, &idx);
+                if (idx < 0 || MDscIfEmptyEl(row.d, idx) == 1)
+                    return static_cast<short>(
+                        mess_report("S-0259-COMM-IDENT_IS_ABSENT", kArea, 2, ident.d[k].name, frame_cls.c_str()));
+                if (k < 2)
+                    put(rec.d, targets[k], element_text(row.d, idx));
+                else if (k == 2)
+                    put(rec.d, targets[k], element_number(row.d, idx));
             }
             if ((rc = insert_history(cls, rec.d)) != 1)
                 return rc;

@@ -38,8 +38,10 @@ short DCOM_WRKF_Fill_DateTime(MethCtx *ctx, const char *date_name, const char *t
 // values, DATE_FIELD, TIME_FIELD, REJECT_TO and ACTIVITY_DESCR for code 3,
 // RESUME_STEP for 4, OBJ_KEY and REVISION). Without OBJ_KEY, one row per
 // object of the classes (blank-separated, may be null) matching the FIELDS
-// key (codes 7 and 11 restrict them to the step); else, or when none
-// matches, one row. A user step's row names its user and group, a tool
+// key (codes 7 and 11 restrict them to the step) and, for codes 11 and 12,
+// one per row selected in the calling frame (its target or list; a row
+// without an identifier field of its class: S-0259-COMM-IDENT_IS_ABSENT and
+// 3); else, or when none matches, one row. A user step's row names its user and group, a tool
 // step's its tool. 1, or the first failure (rows written before stay for the
 // caller).
 short DCOM_WRKF_AddHistory(MethCtx *ctx, const char *history_cls, const char *eo, const char *route, const char *step,
