@@ -36,6 +36,7 @@
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 #include "vault/storage_children.h"
+#include "workflow/eo_history_list.h"
 
 short METH_RegisterAllMethods()
 {
@@ -60,6 +61,7 @@ short METH_RegisterAllMethods()
         RPCK_RegisterMethods,
         SEL_RegisterRefPrepFunctions,
         QBFL_RegisterMethods,
+        EOHI_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

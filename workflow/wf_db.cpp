@@ -167,6 +167,14 @@ short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner
     return out.a != nullptr ? rc : 3;
 }
 
+short exists(const std::string &text, const std::vector<Bind> &binds, bool *found)
+{
+    ArrayOwner rows;
+    short rc = select(text, binds, rows);
+    *found = rc == 1 && rows.a->row_count > 0;
+    return rc == 5 ? 1 : rc;
+}
+
 short read_rows(const char *cls, const Fields &key, ArrayOwner &out)
 {
     MDscOwner where;
@@ -241,6 +249,14 @@ int32_t cell_number(Array *a, int32_t row, short field)
         return l;
     }
     }
+}
+
+short field_index(Array *a, const char *name)
+{
+    for (short i = 0; a != nullptr && a->descr != nullptr && a->descr[i].name != nullptr; ++i)
+        if (std::strcmp(a->descr[i].name, name) == 0)
+            return i;
+    return -1;
 }
 
 std::string value_text(const MDscEl *d, const char *name)

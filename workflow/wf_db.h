@@ -63,8 +63,8 @@ struct Bind {
 // A whole select into a new Array laid out as the select describes it. 1
 // rows, 5 none (out holds an empty Array), else the failure (out null).
 short select(const std::string &text, const std::vector<Bind> &binds, ArrayOwner &out);
-// Number of rows matching a select of one COUNT(*); -1 on failure.
-short count(const std::string &text, const std::vector<Bind> &binds, int32_t *n);
+// *found: whether the select gives a row. 1, else the failure.
+short exists(const std::string &text, const std::vector<Bind> &binds, bool *found);
 
 // Whole rows of cls (every attribute with the identity pair) matching key,
 // in the store's order. 1, 5 none (out then null), else the failure.
@@ -76,6 +76,8 @@ short read_first(const char *cls, const Fields &key, MDscOwner &out);
 // Cell helpers of an Array: a text trimmed, a whole number (any integer type).
 std::string cell(Array *a, int32_t row, short field);
 int32_t cell_number(Array *a, int32_t row, short field);
+// The position of the named field in the Array's rows; -1 when absent.
+short field_index(Array *a, const char *name);
 // A descriptor value as text or number ("" / def when absent).
 std::string value_text(const MDscEl *d, const char *name);
 

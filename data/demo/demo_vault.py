@@ -117,6 +117,11 @@ def main():
             full.append(row)
         gen_base.write_rows(data, table.lower() + ".dat", gen_base.columns_of(tables, table), full)
         job.append(f"$TABLE={table}, $FILE={table.lower()}.dat;")
+    # New engineering orders start on this host's workflow service.
+    host = gen_base.empty_row(tables, "SYS_CONFIG")
+    host.update({"CLASS_ID": " ", "PREF_NAME": "DEFAULT_WFD_HOST", "PREF_VALUE": key})
+    gen_base.write_rows(data, "wfd_host.dat", gen_base.columns_of(tables, "SYS_CONFIG"), [host])
+    job.append("$TABLE=SYS_CONFIG, $FILE=wfd_host.dat;")
     with open(os.path.join(data, "vault.job"), "w", encoding="utf-8") as f:
         f.write("\n".join(job) + "\n")
 

@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "base"))
 import gen_base  # noqa: E402
 import demo_erp  # noqa: E402
+import demo_workflow  # noqa: E402
 
 PROJECT = "CONV-200"
 FOREVER = "2147483647"
@@ -183,6 +184,8 @@ def main():
                           "PROJECT_ID": PROJECT, "RESPONSIBLE": USERS[0][0], "EFFECT_DATE": "20260701"})
         for it in assemblies[1 + 2 * n: 3 + 2 * n]:
             out["EO_ITEM"].append({"EO_ID": eo, "ITEM_KEY": it["key"], "REVISION": "B"})
+    # The workflow service's user, an approval route and an order ready for initiation.
+    demo_workflow.add(out, [it["key"] for it in assemblies[7:9]])
 
     for name, value in SETUP:
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})

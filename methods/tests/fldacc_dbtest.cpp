@@ -104,10 +104,10 @@ TEST_F(FldAcc, FillCBoxListsTheTypesValuesAndAValueTheTypeNoLongerHas)
     std::vector<std::string> shown;
     for (int32_t r = 0; r < status.values2->row_count; ++r)
         shown.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
-    ASSERT_EQ(shown.size(), 7u);
+    ASSERT_EQ(shown.size(), 10u); // the nine STATUS values of the base data and the one it lacks
     EXPECT_EQ(shown.front(), "In work");
     EXPECT_EQ(shown.back(), "**DELETED**");
-    EXPECT_EQ(*static_cast<const int16_t *>(ArrayGetValue(status.values1, 6, 0)), 42);
+    EXPECT_EQ(*static_cast<const int16_t *>(ArrayGetValue(status.values1, 9, 0)), 42);
     EXPECT_EQ(METH_Fld_IfCBox(&c, 0), 1);
 
     c.options = "FUNCTION=NoSuchLoader";

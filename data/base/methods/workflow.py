@@ -26,3 +26,11 @@ DICTIONARY = [
 ]
 
 METHODS = []
+
+# The run state of engineering orders shares the STATUS type with revisions:
+# an order is suspended (4), rejected to an exception order (5) or finally
+# rejected (6); its packets use 4 for a rejection to an exception order.
+UDT_VALUES = [
+    ("STATUS", [(4, "SUSP", "Suspended"), (5, "REJEXC", "Rejected to exception"),
+                (6, "FINREJ", "Finally rejected")]),
+]

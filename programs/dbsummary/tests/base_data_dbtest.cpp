@@ -28,6 +28,8 @@
 #include "db/schema_create.h"
 #include "db/setup.h"
 #include "db/tests/schema_run_program.h"
+#include "workflow/map_prim.h"
+#include "workflow/map_read.h"
 #include "core/ltb.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
@@ -98,7 +100,22 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
     EXPECT_EQ(by_class["SYS_CONFIG"], 44); // 36 base rows, the demo's 4 vault and 4 ERP setup values
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
-    EXPECT_EQ(by_class["EO"], 3);
+    EXPECT_EQ(by_class["EO"], 4);
+
+    // The demo's approval route and the order's copy of it read back whole
+    // (the readers refuse a broken shape), complete and ready for initiation.
+    for (const char *eo : {static_cast<const char *>(nullptr), "EO-00004"}) {
+        Array *lines = nullptr;
+        EXPECT_EQ(get_routeline_steps("DEMO-ROUTE", eo, &lines), 1) << (eo ? eo : "template");
+        if (lines != nullptr) {
+            EXPECT_EQ(lines->row_count, 12);
+            ArrayMDscToBase(lines);
+            ArrayFree(lines, 1);
+        }
+        short status = 0;
+        EXPECT_EQ(get_route_status("DEMO-ROUTE", eo, &status), 1);
+        EXPECT_EQ(status, 2);
+    }
 
     // Every class has a whole record; one that holds objects reads them back through its class select.
     for (const ClassCount &c : counts) {

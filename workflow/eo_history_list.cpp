@@ -1,0 +1,64 @@
+// workflow/eo_history_list.cpp - the order's history rows into a list.
+#include "workflow/eo_history_list.h"
+
+#include <string>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_table.h"
+#include "workflow/wf_db.h"
+
+short METH_EOHistLoad(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_EOHistLoad");
+    FrmObject *list = ctx != nullptr ? ctx->target : nullptr;
+    if (list == nullptr || frm_array_of(list) == nullptr)
+        return 3;
+    std::string cls;
+    if (METH_GetOption(ctx, "CLASS", cls) != 1 || wf::trim(cls.c_str()).empty())
+        cls = list->base_class;
+    cls = wf::trim(cls.c_str());
+    FrmObject *source = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+    std::string eo;
+    if (source != nullptr) {
+        MDscOwner order;
+        if (FRM_MDscCopyClFromCurrRow(order.out(), MDSC_NAMES_EACH, nullptr, source, "EO", 0) == 1)
+            eo = wf::value_text(order.d, "EO_ID");
+    }
+    if (eo.empty())
+        return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", "Workflow", 2, "EO_ID", "EO"));
+    ArrayOwner rows;
+    short rc = wf::read_rows(cls.c_str(), {{"EO_ID", eo}}, rows);
+    if (rc != 1 && rc != 5)
+        return rc;
+    FRM_Tbl_DeleteAll(list, 0);
+    for (int32_t i = 0; rc == 1 && i < rows.a->row_count; ++i) {
+        MDscOwner row;
+        rc = static_cast<short>(ArrayCopyFromRow(rows.a, i, row.out(), 0, 1));
+        if (rc == 1)
+            rc = FRM_Tbl_AddRow(list, row.d, 0, 0, 0);
+    }
+    FRM_Tbl_Refresh(list);
+    return rc == 5 ? 1 : rc;
+}
+
+namespace {
+
+const MethTable eo_history_methods[] = {
+    {"EOHistLoad", reinterpret_cast<void *>(&METH_EOHistLoad)},
+};
+
+} // namespace
+
+short EOHI_RegisterMethods()
+{
+    return METH_RegisterTable(eo_history_methods, static_cast<short>(std::size(eo_history_methods)), METH_TABLE_A);
+}

@@ -1,0 +1,158 @@
+// workflow/eo_init.cpp - initiation of an EO on its copy of a route.
+#include "workflow/eo_init.h"
+
+#include <cstring>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "db/fsql_trans.h"
+#include "db/objupd.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/methods/meth_auth.h"
+#include "workflow/map_prim.h"
+#include "workflow/reject.h"
+#include "workflow/route.h"
+#include "workflow/wf_db.h"
+
+namespace {
+
+constexpr const char *kArea = "DCOM_WRKF_InitEO";
+// Width of NETNODE_KEY.
+constexpr std::size_t kHostWidth = 15;
+
+// The answered rows of an attached-object table of the copy become pending.
+short reset_responses(const char *table, const char *route, const char *eo)
+{
+    ArrayOwner rows;
+    short rc = wf::select(std::string("SELECT ZZ_ID, DB_ZZ_ID FROM ") + table +
+                              " WHERE ROUTE_ID=&1 AND EO_ID=&2 AND RESPONSE<>0 ORDER BY ZZ_ID",
+                          {{table, "ROUTE_ID", wf::trim(route)}, {table, "EO_ID", wf::trim(eo)}}, rows);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    for (int32_t r = 0; r < rows.a->row_count; ++r) {
+        MDscOwner ident, values;
+        rc = static_cast<short>(ArrayCopyFromRow(rows.a, r, ident.out(), 0, 1));
+        if (rc == 1)
+            rc = wf::record(table, {{"RESPONSE", 0}, {"RESPONSE_DATE", 0}, {"RESPONSE_TIME", 0}}, values);
+        if (rc != 1)
+            return rc;
+        // No response date and time: the columns are emptied.
+        MDscSetEmpty(&values.d[1]);
+        MDscSetEmpty(&values.d[2]);
+        AuthChecksOff off;
+        rc = ETRN_UpdateObj(table, 1, ident.d, values.d, UPD_REF_REFUSE, TRANS_END_NO_ROLLBACK, 1);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+// 5 (nothing matched) is no failure of a reset.
+short found_or_none(short rc)
+{
+    return rc == 5 ? 1 : rc;
+}
+
+} // namespace
+
+namespace wf {
+
+short workflow_host(const char *cls, std::string &host)
+{
+    char value[40] = {};
+    host.clear();
+    if (STUP_GetValue("DEFAULT_WFD_HOST", value, 1, static_cast<short>(sizeof value - 1), cls) == 1)
+        host = trim(value);
+    if (host.empty())
+        host = trim(GetCurrentHost());
+    while (!host.empty() && host.front() == ' ')
+        host.erase(0, 1);
+    if (host.size() > kHostWidth)
+        host.resize(kHostWidth);
+    return host.empty() ? 3 : 1;
+}
+
+} // namespace wf
+
+short set_default_values_for_initiated_eo(const char *route, const char *eo)
+{
+    const wf::Fields key = wf::route_key(route, eo);
+    short rc = found_or_none(wf::update("EO_ROUTE_LINE", key, {{"RETURN_CODE", WF_NOT_RUN}}));
+    if (rc == 1)
+        rc = found_or_none(wf::update("EO_ROUTE_STEP", key,
+                                      {{"ARRIVAL_DATE", WF_UNSET_ARRIVAL_DATE},
+                                       {"ARRIVAL_TIME", WF_UNSET_TIME},
+                                       {"EXIT_DATE", WF_UNSET_EXIT_DATE},
+                                       {"EXIT_TIME", WF_UNSET_TIME}}));
+    if (rc != 1)
+        return rc;
+    rc = wf::update("EO_RT_USR_STP", key, {{"JUST_ARRIVED_FLAG", "*"}});
+    if (rc == 5)
+        return 1; // no user step: attached objects keep their answers
+    if (rc != 1)
+        return rc;
+    rc = reset_responses("EO_RT_STP_DOC", route, eo);
+    if (rc == 1)
+        rc = reset_responses("EO_RT_STP_ITEM", route, eo);
+    return rc;
+}
+
+short DCOM_WRKF_InitEO(const char *eo, const char *route)
+{
+    const std::string e = wf::eo_text(eo), r = wf::trim(route);
+    bool found = false;
+    if (e.empty() || r.empty() ||
+        wf::exists("SELECT EO_ID FROM EO_ROUTE WHERE ROUTE_ID=&1 AND EO_ID=&2",
+                   {{"EO_ROUTE", "ROUTE_ID", r}, {"EO_ROUTE", "EO_ID", e}}, &found) != 1 ||
+        !found)
+        return static_cast<short>(mess_report("W-0512-WRKF-NO_FLOWCHART", kArea));
+    short status = -1;
+    if (get_route_status(r.c_str(), e.c_str(), &status) != 1 || status != WF_MAP_COMPLETE)
+        return static_cast<short>(mess_report("W-0511-WRKF-INIT_MAP_NOT_COMPLT", kArea));
+    short rc = DCOM_WRKF_CheckUsersAllStep(e.c_str(), r.c_str());
+    if (rc != 1)
+        return rc;
+    std::string host;
+    if (wf::workflow_host(nullptr, host) != 1)
+        return static_cast<short>(mess_report("E-3054-COMM-OBLIG_ATTR", kArea, 2, "DEFAULT_WFD_HOST", "PROJ_CONFIG"));
+
+    ArrayOwner first;
+    rc = wf::select("SELECT DISTINCT INSTR_ID, THREAD_ID, STEP_ID FROM EO_ROUTE_LINE WHERE ROUTE_ID=&1 AND "
+                    "EO_ID=&2 AND LINE_TYPE=&3 AND PREV_INSTR_ID=&4 AND STEP_ID<>&5 ORDER BY THREAD_ID, INSTR_ID",
+                    {{"EO_ROUTE_LINE", "ROUTE_ID", r},
+                     {"EO_ROUTE_LINE", "EO_ID", e},
+                     {"EO_ROUTE_LINE", "LINE_TYPE", static_cast<int16_t>(WF_LINE_STEP)},
+                     {"EO_ROUTE_LINE", "PREV_INSTR_ID", std::string(WF_BEGIN_INSTR)},
+                     {"EO_ROUTE_LINE", "STEP_ID", std::string(WF_BEGIN_STEP)}},
+                    first);
+    if (rc == 5)
+        return 3;
+    if (rc != 1)
+        return rc;
+
+    // A run started earlier leaves nothing behind: packets of every thread
+    // and the workflow context of the EO go first.
+    rc = wf::remove("EO_RT_CUR_STP", {{"EO_ID", e}});
+    if (rc == 1)
+        rc = wf::remove("EO_CONTEXT", {{"EO_ID", e}});
+    for (int32_t i = 0; rc == 1 && i < first.a->row_count; ++i)
+        rc = wf::insert("EO_RT_CUR_STP",
+                        {{"EO_ID", e},
+                         {"ROUTE_ID", r},
+                         {"STEP_ID", wf::cell(first.a, i, 2)},
+                         {"THREAD_ID", wf::cell(first.a, i, 1)},
+                         {"INSTR_ID", wf::cell(first.a, i, 0)},
+                         {"NETNODE_KEY", host},
+                         {"PSTATE", 0},
+                         {"STATUS", 1}});
+    if (rc == 1)
+        rc = set_default_values_for_initiated_eo(r.c_str(), e.c_str());
+    if (rc == 1)
+        rc = set_eo_status(e.c_str(), WF_EO_ACTIVE);
+    return rc;
+}

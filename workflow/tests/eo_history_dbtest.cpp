@@ -1,0 +1,218 @@
+// eo_history_dbtest.cpp - answers to attached objects and the EO's history,
+// a user's steps handed to another user, and the package attached to steps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/mdsc_owner.h"
+#include "meta/methods/meth_ctx.h"
+#include "testsupport/descr_builder.h"
+#include "workflow/eo_attach.h"
+#include "workflow/eo_history.h"
+#include "workflow/eo_replace_user.h"
+#include "workflow/tests/eo_fixture.h"
+
+namespace wftest {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class EoHistoryDb : public EoDb {
+protected:
+    std::string doc(const char *step, const char *key, const char *response, const char *date = "0",
+                    const char *time = "0")
+    {
+        return row("EO_RT_STP_DOC",
+                   {{"EO_ID", "EO1"},
+                    {"ROUTE_ID", "R1"},
+                    {"STEP_ID", step},
+                    {"DOC_KEY", key},
+                    {"REVISION", "A"},
+                    {"RESPONSE", response},
+                    {"RESPONSE_DATE", date},
+                    {"RESPONSE_TIME", time}});
+    }
+    short history(const char *options, const char *step, short code, const char *classes)
+    {
+        MethCtx ctx{};
+        std::strcpy(ctx.method_id, "Test");
+        ctx.options = options;
+        begin();
+        const short rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", "EO1", "R1", step, code, classes);
+        if (rc == 1)
+            commit();
+        else
+            trans_rollback();
+        return rc;
+    }
+};
+
+TEST_F(EoHistoryDb, ResponsesOfAttachedObjects)
+{
+    rows({doc("A", "D1", "1", "20260101", "235959"), doc("A", "D2", "1", "20260102", "080000"),
+          doc("A", "D3", "1", "20260102", "090000"), doc("B", "D4", "1", "20260103", "100000"),
+          row("EO_RT_STP_ITEM",
+              {{"EO_ID", "EO1"},
+               {"ROUTE_ID", "R1"},
+               {"STEP_ID", "A"},
+               {"ITEM_KEY", "I1"},
+               {"REVISION", "A"},
+               {"RESPONSE", "0"}})});
+    TestDescr key({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "A"}}, {}, 30);
+    // The later day's latest time, not the latest time of any day.
+    MDscEl *ident = nullptr;
+    ASSERT_EQ(DCOM_WRKF_GetObjIDLastResponse(key.d, "EO_RT_STP_DOC", &ident), 1);
+    MDscOwner hold(ident);
+    const auto *zz = static_cast<const int32_t *>(MDscFindValue(ident, "ZZ_ID", nullptr));
+    ASSERT_NE(zz, nullptr);
+    EXPECT_EQ(sel("SELECT DOC_KEY FROM EO_RT_STP_DOC WHERE ZZ_ID=" + std::to_string(*zz)), Rows{"D3"});
+    TestDescr none({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "C"}}, {}, 30);
+    EXPECT_EQ(DCOM_WRKF_GetObjIDLastResponse(none.d, "EO_RT_STP_DOC", &ident), 5);
+
+    // Every document answered, one item not: only the items' message.
+    EXPECT_EQ(DCOM_WRKF_BlankResponse(key.d), 3);
+    EXPECT_EQ(codes(), Rows{"W-0526-WRKF-ATTACH_ITEMS"});
+    short flag = -1;
+    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(none.d, "EO_RT_STP_ITEM", "RESPONSE", 0, &flag), 1);
+    EXPECT_EQ(flag, 1);
+    // Names from options reach no statement unless the catalogue knows them.
+    EXPECT_EQ(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC", "RESPONSE=0 OR 1", 0, &flag), 3);
+    EXPECT_EQ(codes(), Rows{"S-0404-TRANS-INVATTRIBUTE"});
+    EXPECT_NE(DCOM_WRKF_CheckPendingObjsResponse(key.d, "EO_RT_STP_DOC x", "RESPONSE", 0, &flag), 1);
+    codes();
+
+    begin();
+    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", key.d), 1);
+    EXPECT_EQ(DCOM_WRKF_UpdateResponse("EO_RT_STP_DOC", none.d), 5);
+    commit();
+    EXPECT_EQ(sel("SELECT DOC_KEY, RESPONSE FROM EO_RT_STP_DOC ORDER BY DOC_KEY"),
+              (Rows{"D1|3", "D2|3", "D3|3", "D4|1"}));
+    EXPECT_EQ(codes(), Rows{});
+}
+
+TEST_F(EoHistoryDb, HistoryRows)
+{
+    rows({doc("A", "D1", "1"), doc("A", "D2", "3"), doc("A", "D3", "0"), doc("B", "D9", "1")});
+    const char *opts = "FIELDS=EO_ID ROUTE_ID,EO_ID=EO1,ROUTE_ID=R1,DATE_FIELD=RESPONSE_DATE,"
+                       "TIME_FIELD=RESPONSE_TIME";
+    ASSERT_EQ(history(opts, "A", 7, "EO_RT_STP_DOC EO_RT_STP_ITEM"), 1);
+    EXPECT_EQ(sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE_OBJ, RESPONSE, STEP_TYPE, STEP_DETAILS, GROUP_NAME, "
+                  "USER_NAME FROM EO_HISTORY ORDER BY OBJ_KEY"),
+              (Rows{"A|D1|A|1|7|1|bob|G1|ann", "A|D2|A|3|7|1|bob|G1|ann", "A|D3|A|0|7|1|bob|G1|ann"}));
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_HISTORY WHERE RESPONSE_DATE>20000101 AND RESPONSE_TIME>=0"), Rows{"3"});
+    exec("DELETE FROM EO_HISTORY");
+
+    struct Case {
+        std::string options;
+        const char *step;
+        short code;
+        Rows rows;
+    } cases[] = {
+        // An object named by the options: one row, the attached ones not read.
+        {std::string(opts) + ",OBJ_KEY=X1,REVISION=B", "A", 7, {"A|X1|B|0|7|1|bob"}},
+        // The end: no response of the objects.
+        {"FIELDS=EO_ID ROUTE_ID STEP_ID,EO_ID=EO1,ROUTE_ID=R1,STEP_ID=A,DATE_FIELD=RESPONSE_DATE,TIME_FIELD=RESPONSE_TIME",
+         "step_END",
+         13,
+         {"step_END|D1|A|0|13|6|"}},
+        // A rejection names whom it goes to; a tool step its tool.
+        {std::string(opts) + ",REJECT_TO=cy,ACTIVITY_DESCR=Wrong drawing", "C", 3, {"|||0|3|5|WkFl_ExtrToVESK"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(history(c.options.c_str(), c.step, c.code, c.code == 13 ? "EO_RT_STP_DOC" : nullptr), 1) << c.options;
+        auto got = sel("SELECT STEP_ID, OBJ_KEY, REVISION, RESPONSE_OBJ, RESPONSE, STEP_TYPE, STEP_DETAILS FROM "
+                       "EO_HISTORY ORDER BY OBJ_KEY");
+        if (c.code == 13)
+            got.resize(1);
+        EXPECT_EQ(got, c.rows) << c.options;
+        exec("DELETE FROM EO_HISTORY");
+    }
+    EXPECT_EQ(codes(), Rows{});
+}
+
+TEST_F(EoHistoryDb, AUsersStepsHandedToAnother)
+{
+    packet("A", 1);
+    const Rows before = sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID");
+    struct Refused {
+        const char *as, *absent, *replacer, *code;
+    } refused[] = {
+        {"cy", "bob", "ann", "W-2014-COMM-USER-NO-AUTH"},   {"root", "", "ann", "E-0048-EO-CHANGE-USER"},
+        {"root", "nobody", "ann", "E-0049-EO-CHANGE-USER"}, {"root", "bob", " ", "E-0050-EO-CHANGE-USER"},
+        {"root", "bob", "nobody", "E-0051-EO-CHANGE-USER"}, {"root", "ann", "bob", "W-0052-EO-CHANGE-USER"},
+    };
+    for (const Refused &r : refused) {
+        as(r.as);
+        begin();
+        EXPECT_EQ(ECOM_ToDoListChangeUser(r.absent, r.replacer, 1), 3) << r.code;
+        trans_rollback();
+        EXPECT_EQ(codes(), Rows{r.code});
+        EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), before);
+        EXPECT_EQ(sel("SELECT EO_ID FROM EO_HISTORY"), Rows{});
+    }
+
+    // A is current and not yet arrived: found twice, moved once; N is future.
+    as("root");
+    begin();
+    ASSERT_EQ(ECOM_ToDoListChangeUser("bob", "cy", 1), 1);
+    commit();
+    EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), (Rows{"A|cy", "N|cy"}));
+    EXPECT_EQ(sel("SELECT STEP_ID, STEP_DETAILS, RESPONSE, STEP_TYPE, USER_NAME, ACTIVITY_DESCR, RESPONSE_OBJ "
+                  "FROM EO_HISTORY ORDER BY STEP_ID"),
+              (Rows{"A|Replace user|8|1|root| Replace bob by cy.|0", "N|Replace user|8|1|root| Replace bob by cy.|0"}));
+    EXPECT_EQ(packets(), Rows{"A|MAINthread|1|1"});
+
+    // Without the future steps only the current one moves.
+    exec("DELETE FROM EO_HISTORY");
+    begin();
+    ASSERT_EQ(ECOM_ToDoListChangeUser("cy", "bob", 0), 1);
+    commit();
+    EXPECT_EQ(sel("SELECT STEP_ID, USER_NAME FROM EO_RT_USR_STP ORDER BY STEP_ID"), (Rows{"A|bob", "N|cy"}));
+    EXPECT_EQ(sel("SELECT STEP_ID FROM EO_HISTORY"), Rows{"A"});
+    EXPECT_EQ(codes(), Rows{});
+}
+
+TEST_F(EoHistoryDb, PackageAttachedToTheStepsThatWorkOnIt)
+{
+    rows({row("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}}),
+          row("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"}}),
+          row("EO_ITEM", {{"EO_ID", "EO1"}, {"ITEM_KEY", "I1"}, {"REVISION", "A"}})});
+    const Rows docs{"A|D1|A", "A|D2|B", "D|D1|A", "D|D2|B", "N|D1|A", "N|D2|B"}; // never on the extract C
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), 1);
+        EXPECT_EQ(sel("SELECT STEP_ID, DOC_KEY, REVISION FROM EO_RT_STP_DOC ORDER BY STEP_ID, DOC_KEY"), docs);
+    }
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", nullptr, nullptr), 1);
+    EXPECT_EQ(sel("SELECT STEP_ID FROM EO_RT_STP_ITEM ORDER BY STEP_ID"), (Rows{"A", "C", "D", "N"}));
+    // An explicit list; a blank first key reads the package instead.
+    const char *keys[] = {"I7", nullptr}, *revs[] = {"C", nullptr};
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", keys, revs), 1);
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_ITEM WHERE ITEM_KEY='I7' AND REVISION='C'"), Rows{"4"});
+    const char *blank[] = {" ", nullptr};
+    ASSERT_EQ(AttachAllObjectsToAllSteps("EO1", "ITEM", blank, revs), 1);
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_ITEM"), Rows{"8"});
+    EXPECT_EQ(codes(), Rows{});
+
+    // Who may attach, by the EO's status.
+    struct Case {
+        const char *user, *status;
+        short rc;
+    } cases[] = {{"eve", "1", 3}, {"eve", "0", 1}, {"eve", "3", 1}, {"cy", "4", 1}, {"root", "2", 3}, {"root", "6", 3}};
+    for (const Case &c : cases) {
+        exec(std::string("UPDATE EO SET STATUS=") + c.status + " WHERE EO_ID='EO1'");
+        as(c.user);
+        EXPECT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), c.rc) << c.user << c.status;
+        EXPECT_EQ(codes(), c.rc == 1 ? Rows{} : Rows{"W-2014-COMM-USER-NO-AUTH"}) << c.user << c.status;
+    }
+    as("root");
+    exec("UPDATE EO SET STATUS=0 WHERE EO_ID='EO1'");
+    EXPECT_EQ(AttachAllObjectsToAllSteps("NOSUCH", "DOC", nullptr, nullptr), 3);
+    EXPECT_EQ(codes(), Rows{"E-0040-WF-PROGRESS"});
+    exec("DELETE FROM EO_DOC");
+    EXPECT_EQ(AttachAllObjectsToAllSteps("EO1", "DOC", nullptr, nullptr), 3);
+    EXPECT_EQ(codes(), Rows{"E-0041-WF-PROGRESS"});
+    EXPECT_EQ(sel("SELECT COUNT(*) FROM EO_RT_STP_DOC"), Rows{"6"});
+}
+
+} // namespace
+} // namespace wftest
