@@ -44,6 +44,7 @@ class Field:
     name: str = " "
     cls: str = " "
     access: int = 1
+    default: int = 0  # text buttons: 1 for the button Return presses
 
 
 @dataclass
@@ -186,7 +187,7 @@ DICTIONARY = {
 
 def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     return Obj("%s_BTNS" % ok_event[0], BUTTONS, [
-        Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]]),
+        Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]], default=1),
         Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[cancel]),
     ], y=y, h=40)
 
@@ -203,7 +204,8 @@ FRAMES.append(Frame("LOGIN", "T_LOGIN", [
 
 FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
     Obj("PROJ_LOGIN_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
-        events=[Event(EV_OPEN, "InitProjSlct")]),
+        # a double-click or Return on a project enters it as OK does
+        events=[Event(EV_OPEN, "InitProjSlct"), Event(EV_ACTIVATE, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")]),
     ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")), y=250),
 ], modal=1, w=600, h=300, default_obj="PROJ_LOGIN_LIST"))
 
@@ -255,28 +257,30 @@ def class_frames(cls, title, dict_key):
     or the question walk over the selected rows)."""
     lst = "%s_LIST" % cls
 
-    def opener(frame, mode=None, extra=""):
+    def opener(frame, mode=None, extra="", ev=EV_SELECT):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
-        return Event(EV_SELECT, "DetailsFrame", opts, lst)
+        return Event(ev, "DetailsFrame", opts, lst)
 
-    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls)]),
+    # Details open in update mode: every field but the keys takes typing.
+    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls, 1)]),
                Field("ADD", TEXT_BUTTON, "B_ADD", events=[opener("%s_ADD" % cls, 2)]),
                Field("COPY", TEXT_BUTTON, "B_COPY", events=[opener("%s_COPY" % cls, 5)]),
                # revisioned classes: the add frame as the following revision of the chosen row
                ] + ([Field("NEW_REV", TEXT_BUTTON, "B_NEWREV", events=[opener("%s_ADD" % cls, 2, ",NEW_REV=1")])]
                     if cls in REVISIONED else []) + [
-               Field("DELETE", TEXT_BUTTON, "B_DELETE", events=[Event(EV_SELECT, "DeleteObjDB", "CLOSE=0", lst)]),
-               Field("DEL_SEL", TEXT_BUTTON, "B_DEL_SEL",
+               # Delete asks first, row by row over the selected rows.
+               Field("DELETE", TEXT_BUTTON, "B_DELETE",
                      events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
         Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=5,
-            events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls)]),
+            events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))
     pnl = "%s_DETAILS_PNL" % cls
-    detail_buttons = [Field("SAVE", TEXT_BUTTON, "B_SAVE", events=[Event(EV_SELECT, "SingleUpdate", " ", pnl)]),
+    detail_buttons = [Field("SAVE", TEXT_BUTTON, "B_SAVE", events=[Event(EV_SELECT, "SingleUpdate", " ", pnl)],
+                            default=1),
                       Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     if cls == "USERS":
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
@@ -360,6 +364,21 @@ def main_menu():
 
 
 FRAMES.append(main_menu())
+
+
+def rows_open_on_activation():
+    """A click on a list row only selects it; the frames a row opens open on
+    its activation (a double-click, Return)."""
+    for fr in FRAMES:
+        for o in fr.objects:
+            if o.kind != LIST:
+                continue
+            o.events = [Event(EV_ACTIVATE, e.method, e.options, e.active)
+                        if e.type == EV_SELECT and e.method in ("DetailsFrame", "FrameDbOpen", "FrameDbOpenPrm")
+                        else e for e in o.events]
+
+
+rows_open_on_activation()
 
 # The window kit stacks the buttons of a button panel one below the other
 # (7 pixels apart, 30 high), in further columns when the panel is too low.
@@ -448,7 +467,8 @@ def generate():
                            ("FLD_LOCAT_PRM", 0)])
             # An object placed in several frames (the same definition) is
             # stored once; each frame links it and keeps its own events.
-            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access) for f in o.fields))
+            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access, f.default)
+                                     for f in o.fields))
             placed_again = shared_objects.get(obj_id) == shared
             shared_objects.setdefault(obj_id, shared)
             if not placed_again:
@@ -463,7 +483,8 @@ def generate():
                 usage = " " if f.id == "*" else obj_id[:15]
                 if not placed_again:
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
-                                          ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
+                                          ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
+                                          ("DFLT_TEXT_BUTTON", f.default if f.kind == TEXT_BUTTON else 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
                                           ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),

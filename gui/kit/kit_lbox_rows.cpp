@@ -17,6 +17,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
+#include <QSignalBlocker>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -222,7 +223,12 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
     const short column = box->cursor_column();
     box->close_editor();
     ++box->quiet;
-    box->clearSelection();
+    {
+        // The rows' marks are what comes back selected: clearing the old
+        // selection must not write them (a sort moved the rows under it).
+        const QSignalBlocker keep_marks(box->selectionModel());
+        box->clearSelection();
+    }
     box->list_model()->reset_rows(rows->row_count);
     ArrayIndexRows(rows);
     // Rows marked selected in the list's own Array come back selected; the

@@ -200,8 +200,9 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         edited = item_rows(key, "ITEM_NAME", "Guide rail, long");
         old_name = item_rows(key, "ITEM_NAME", "Guide rail");
 
-        // Delete the current row of the list: the row goes from the list too.
+        // Delete the current row of the list after the question: the row goes from the list too.
         select_only(list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", key));
+        ui.answer_modal([&](FrmFrame *ask) { ui.press(ask, "DEL_MULTI_BTNS", "YES"); });
         ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
         deleted = item_rows(key);
@@ -407,7 +408,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
             question = panel_value(walk, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
             ui.press(walk, "DEL_MULTI_BTNS", "ALL");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "DEL_SEL");
+        ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
         after_walk = item_rows(copy);
         count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
