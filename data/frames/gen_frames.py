@@ -22,7 +22,7 @@ VERSION, BUILD = "1.0", "1"  # the program's product version and build (core/pro
 PANEL, LIST, MENUBAR, BUTTONS = 0, 1, 4, 5
 TEXT_BUTTON, TEXT_EDIT, MENU_ITEM = 1, 4, 7
 # Event types.
-EV_ACTIVATE, EV_SELECT, EV_OPEN, EV_CANCEL = 0, 2, 6, 7  # buttons and menu items: select; list rows: activate
+EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = 0, 2, 3, 6, 7  # buttons and menu items: select; list rows: activate
 
 
 @dataclass
@@ -62,6 +62,7 @@ class Obj:
     select_mode: int = 0
     alloc: int = 0  # 1: the panel is a widget of the frame's resource window
     resource: str = " "
+    row: bool = False  # buttons side by side (a tool bar row), never moved into columns
 
 
 @dataclass
@@ -336,7 +337,22 @@ def load_topics():
     folder = os.path.join(HERE, "topics")
     for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if fn.endswith(".py"):
+            before = list_buttons()
             runpy.run_path(os.path.join(folder, fn))["add"](pkg)
+            # The actions a capability adds to the class lists are its own.
+            for key, ids in list_buttons().items():
+                for fid in ids - before.get(key, set()):
+                    CAPABILITY[key + (fid,)] = fn[:-len(".py")]
+
+
+# (frame, button panel, button) -> the topic module that added it; the
+# class frames' own buttons have none.
+CAPABILITY = {}
+
+
+def list_buttons():
+    return {(fr.id, o.id): {f.id for f in o.fields} for fr in FRAMES if fr.id.endswith("_LIST_FRM")
+            for o in fr.objects if o.kind == BUTTONS}
 
 
 load_topics()
@@ -366,6 +382,63 @@ def main_menu():
 FRAMES.append(main_menu())
 
 
+# The actions of a class list: a tool bar with the few used most, a
+# pull-down of the menu bar per capability (every action, Close included),
+# and a pop-up menu on the rows with the object's own actions and the
+# capabilities' pull-downs as its sub-menus.
+TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "STRUCTURE", "CLOSE")
+CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_ACT_CHECK", "links": "M_ACT_LINKS",
+                    "product": "M_ACT_PRODUCT", "query": "M_ACT_QUERY", "structure": "M_ACT_STRUCTURE",
+                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS"}
+DICTIONARY.update({
+    "M_ACT_OBJECT": "Object",
+    "M_ACT_CHECK": "Check-out",
+    "M_ACT_LINKS": "Links",
+    "M_ACT_PRODUCT": "Product",
+    "M_ACT_QUERY": "Query",
+    "M_ACT_STRUCTURE": "Structure",
+    "M_ACT_EFFECT": "Effectivity",
+    "M_ACT_OPTIONS": "Options",
+    "M_ACT_MORE": "Other",
+})
+LIST_W, LIST_H, BAR_H = 1140, 560, 36
+
+
+def list_actions():
+    for fr in FRAMES:
+        if not fr.id.endswith("_LIST_FRM"):
+            continue
+        cls = fr.id[:-len("_LIST_FRM")]
+        objs = {o.id: o for o in fr.objects}
+        lst, btns, bar = objs.get(cls + "_LIST"), objs.get(cls + "_LIST_BTNS"), objs.get(cls + "_LBAR")
+        if lst is None or btns is None or bar is None or lst.kind != LIST:
+            continue
+        groups = {}
+        for f in btns.fields:
+            cap = CAPABILITY.get((fr.id, btns.id, f.id), "")
+            groups.setdefault(CAPABILITY_MENUS.get(cap, "M_ACT_MORE"), []).append(f)
+        pulls = []
+        for n, (title, fields) in enumerate(groups.items(), 1):
+            items = [Field(f.id, MENU_ITEM, f.title, events=f.events) for f in fields]
+            pulls.append((Obj("%s_A%d" % (cls, n), 11, items, h=0), title))
+        bar.fields[0:0] = [Field(o.id, MENU_ITEM, title) for o, title in pulls]
+        own = pulls[0][0].fields if pulls and pulls[0][1] == "M_ACT_OBJECT" else []
+        subs = [(o, title) for o, title in pulls if o.fields is not own]
+        popup = Obj("%s_POP" % cls, 11, [f for f in own if f.id != "CLOSE"] +
+                    [Field(o.id, MENU_ITEM, title) for o, title in subs], h=0)
+        at = fr.objects.index(bar) + 1
+        fr.objects[at:at] = [o for o, _ in pulls] + [popup]
+        lst.events.append(Event(EV_RIGHT_CLICK, "PopupMenuOpen", "MENU_NAME=%s" % popup.id, lst.id))
+        # The tool bar above the list, which fills the rest of the window.
+        btns.fields = [f for name in TOOL_BAR for f in btns.fields if f.id == name]
+        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, LIST_W, BAR_H, True
+        lst.x, lst.y, lst.w, lst.h = 0, BAR_H + 4, LIST_W, LIST_H
+        fr.w, fr.h = LIST_W + 10, BAR_H + 4 + LIST_H + 10
+
+
+list_actions()
+
+
 def rows_open_on_activation():
     """A click on a list row only selects it; the frames a row opens open on
     its activation (a double-click, Return)."""
@@ -391,7 +464,7 @@ BUTTON_STEP, BUTTONS_PER_COLUMN, BUTTON_COLUMN = 37, 15, 200
 def fit_layout(fr):
     shown = [o for o in fr.objects if o.kind not in (MENUBAR, 11) and o.h > 0]
     for o in shown:
-        if o.kind != BUTTONS or not o.fields:
+        if o.kind != BUTTONS or not o.fields or o.row:
             continue
         needed = 7 + len(o.fields) * BUTTON_STEP
         if o.h >= needed:
@@ -458,6 +531,7 @@ def generate():
                            ("DFLT_ACTIV_FRM_OBJ", fr.default_obj), ("OBLIGATORY", 0)]))
         for ev in fr.events:
             events.append(event_row(ev, fr.id, fr.id, 0))
+        menus = {o.id for o in fr.objects if o.kind == 11}
         for o in fr.objects:
             obj_id = o.id
             obj_row = row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
@@ -493,7 +567,7 @@ def generate():
                 if key in seen_fields:
                     continue
                 seen_fields.add(key)
-                ref = f.id if (o.kind == 4 and f.kind == MENU_ITEM) else " "
+                ref = f.id if f.kind == MENU_ITEM and (o.kind == 4 or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
                                    ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),
                                    ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),

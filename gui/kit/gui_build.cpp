@@ -951,8 +951,10 @@ short GUI_FrameLdSet(FrmFrame *frame)
             break;
         }
     }
-    if (rc == 1)
+    if (rc == 1) {
+        kit_fill_layout(frame);
         GUI_WinLdSetAfterInit(window, frame);
+    }
     return rc;
 }
 

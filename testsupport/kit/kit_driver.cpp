@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <deque>
 
 struct KitDriver::State {
@@ -280,6 +281,37 @@ bool KitDriver::menu(FrmFrame *frame, const std::vector<std::string> &labels) co
         actions = hit->menu()->actions();
     }
     return false;
+}
+
+namespace {
+
+QAction *action_of_field(const QList<QAction *> &actions, const char *field_id)
+{
+    for (QAction *a : actions) {
+        if (a->menu() != nullptr) {
+            if (QAction *hit = action_of_field(a->menu()->actions(), field_id))
+                return hit;
+            continue;
+        }
+        const QVariant v = a->property("vpdmField");
+        auto *f = v.isValid() ? reinterpret_cast<FrmField *>(v.value<quintptr>()) : nullptr;
+        if (f != nullptr && std::strcmp(f->id, field_id) == 0)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool KitDriver::act(FrmFrame *frame, const char *field_id) const
+{
+    auto *window = frame ? kit_window(frame->window) : nullptr;
+    QMenuBar *bar = window ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    QAction *hit = bar ? action_of_field(bar->actions(), field_id) : nullptr;
+    if (hit == nullptr || !hit->isEnabled())
+        return false;
+    hit->trigger();
+    return true;
 }
 
 void KitDriver::close(FrmFrame *frame) const

@@ -40,6 +40,9 @@ public:
     void choose(FrmFrame *frame, const char *object_id, const char *field_id, int index) const;
     // Chooses a menu-bar item: the path of labels from the menu bar down.
     bool menu(FrmFrame *frame, const std::vector<std::string> &labels) const;
+    // Chooses the menu-bar item of the frame that runs the field (found by
+    // its field id in any pull-down); false when there is none.
+    bool act(FrmFrame *frame, const char *field_id) const;
     // Closes the window with its close box.
     void close(FrmFrame *frame) const;
 

@@ -297,6 +297,14 @@ def add(pkg):
         "CB_LEVELS", "CB_ALL_LEVELS", "CB_CPY_SUBTREE", "CB_DUPLICATE", "CB_NOT_RELEASED", "CB_CPY_FOLDERS",
         "CB_FILE_EXISTS", "CB_MNL_ITM_ID", "CB_TRG_ITM_ID", "CB_TRG_DOC_ID", "CB_TRG_FILE_ID", "CB_TRG_FLDR_ID",
         "CB_LNK_REF_DSGN")]
+    pkg.DICTIONARY.update({
+        "CB_LEVELS": "Levels", "CB_ALL_LEVELS": "All levels", "CB_CPY_SUBTREE": "Copy the subtree",
+        "CB_DUPLICATE": "Duplicates", "CB_NOT_RELEASED": "Unreleased too", "CB_CPY_FOLDERS": "Copy folders",
+        "CB_FILE_EXISTS": "When the file exists", "CB_MNL_ITM_ID": "Item keys by hand",
+        "CB_TRG_ITM_ID": "Target item keys", "CB_TRG_DOC_ID": "Target document keys",
+        "CB_TRG_FILE_ID": "Target file names", "CB_TRG_FLDR_ID": "Target folder keys",
+        "CB_LNK_REF_DSGN": "Link reference designators",
+    })
     frames.append(Frame("COPY_BOM_SETUP", "T_CBOM_SETUP", [
         Obj("CBOM_SETUP_PNL", PANEL, setup, h=300, events=[Event(OPEN, "CBomLoadSetup")]),
         Obj("DOC_TYPE_LBOX", LIST, [Field("CLASS_ID", title="F_DOC_TYPE", length=32),

@@ -349,7 +349,7 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
             shown_name = panel_value(add, "ITEM_ADD_PNL", "ITEM_NAME");
             ui.press(add, "ITEM_ADD_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "NEW_REV");
+        EXPECT_TRUE(ui.act(list, "NEW_REV"));
         ui.settle();
         second = item_rows(key, "REVISION", "B");
         from_a = item_rows(key, "PREV_REVISION", "A");
@@ -393,7 +393,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
             ui.type(frm, "ITEM_COPY_PNL", "ITEM_KEY", copy);
             ui.press(frm, "ITEM_COPY_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "COPY");
+        EXPECT_TRUE(ui.act(list, "COPY"));
         ui.settle();
         copied = item_rows(copy);
         count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
@@ -444,7 +444,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
         select_only(list, "ITEM_LIST", source);
-        ui.press(list, "ITEM_LIST_BTNS", "L_DOCS");
+        EXPECT_TRUE(ui.act(list, "L_DOCS"));
         ui.settle();
         FrmFrame *docs = find("IDL_LNK");
         EXPECT_NE(nullptr, docs) << testing::PrintToString(codes());
