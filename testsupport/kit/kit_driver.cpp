@@ -177,12 +177,19 @@ void KitDriver::click(FrmFrame *frame, const char *object_id, const char *field_
 
 QWidget *KitDriver::focused() const
 {
-    // Offscreen, no window is ever active: the focus is the one of the
-    // window clicked last.
-    if (QWidget *w = QApplication::focusWidget())
-        return w;
-    QWidget *window = state_->clicked ? state_->clicked->window() : QApplication::activeModalWidget();
-    return window ? window->focusWidget() : nullptr;
+    // Keys go to the focused widget of the modal window when one runs, else
+    // of the window clicked last (made active first: offscreen, no window
+    // becomes active by itself).
+    QWidget *window = QApplication::activeModalWidget();
+    if (window == nullptr && state_->clicked)
+        window = state_->clicked->window();
+    if (window == nullptr)
+        return QApplication::focusWidget();
+    if (!window->isActiveWindow()) {
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    return window->focusWidget();
 }
 
 void KitDriver::keys(const std::string &text) const

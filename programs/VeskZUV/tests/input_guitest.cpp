@@ -20,7 +20,9 @@
 #include "testsupport/kit/kit_driver.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -47,8 +49,10 @@ std::string shown(KitDriver &ui, FrmFrame *frame, const char *object, const char
 void log_in_by_keys(KitDriver &ui)
 {
     ui.answer_modal([&](FrmFrame *login) {
-        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
-        ui.click(login, "LOGIN_ATTRIBUTES", "PASSWORD");
+        // The cursor waits in User; Tab goes on to Password.
+        EXPECT_EQ(ui.widget(login, "LOGIN_ATTRIBUTES", "LOG"), ui.focused());
+        ui.keys("admin");
+        ui.key_press(Qt::Key_Tab);
         ui.keys("secret1");
         ui.key_press(Qt::Key_Return);
     });
@@ -206,4 +210,89 @@ TEST_F(InputClient, LeavingTheProjectWithListsOpenThenLoggingInAgain)
     EXPECT_EQ("MAIN_MENU", root_after);
     EXPECT_TRUE(logged_in_again);
     EXPECT_EQ(0u, ui.pending_answers());
+}
+
+// The windows a person meets first: the Items table takes most of its
+// window and grows with it, its status line counts rows, its first columns
+// are titled in words. With VPDM_KIT_SHOTS set, a picture of each window
+// goes to that folder (the main menu, Items, Item details, Documents, the
+// structure browser and the query).
+TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
+{
+    KitDriver ui;
+    log_in(ui);
+    const char *env = std::getenv("VPDM_KIT_SHOTS");
+    const std::string shots = env != nullptr ? env : "";
+    auto shoot = [&](FrmFrame *frame, const char *name) {
+        if (!shots.empty()) {
+            EXPECT_TRUE(ui.shoot(frame, shots, name)) << name;
+        }
+    };
+    QSize window, table, grown_window, grown_table;
+    std::string counts, first_titles;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        shoot(main, "main_menu");
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        auto *w = static_cast<QWidget *>(list->window);
+        auto *box = static_cast<QWidget *>(FRM_GetObjByID("ITEM_LIST", list)->widget);
+        w->show();
+        ui.settle();
+        window = w->size();
+        table = box->size();
+        if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
+            counts = label->text().toStdString();
+        auto *view = qobject_cast<QTableView *>(box);
+        for (int c = 0; view != nullptr && c < 3; ++c)
+            first_titles += view->model()->headerData(c, Qt::Horizontal).toString().toStdString() + "|";
+        shoot(list, "items");
+        const int row = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
+        ui.answer_modal([&](FrmFrame *details) {
+            shoot(details, "item_details");
+            ui.key_press(Qt::Key_Escape);
+        });
+        ui.double_click_row(list, "ITEM_LIST", row);
+        ui.settle();
+        ui.answer_modal([&](FrmFrame *query) {
+            shoot(query, "query");
+            ui.press(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        ui.click_row(list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002"));
+        ui.answer_modal([&](FrmFrame *levels) {
+            ui.type(levels, "LEVEL_PNL", "VALUE_LEVEL", "3");
+            ui.press(levels, "LEVEL_BTNS", "OK");
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "STRUCTURE");
+        ui.settle();
+        if (FrmFrame *browser = find("BROWSER")) {
+            shoot(browser, "structure");
+            ui.press(browser, "BROWSER_BTNS", "CLOSE");
+            ui.settle();
+        }
+        w->resize(window + QSize(100, 80));
+        ui.settle();
+        grown_window = w->size();
+        grown_table = box->size();
+        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.settle();
+        if (FrmFrame *docs = open_list(ui, main, "DOC")) {
+            shoot(docs, "documents");
+            ui.click(docs, "DOC_LIST_BTNS", "CLOSE");
+            ui.settle();
+        }
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    // Most of the window is the table.
+    EXPECT_GE(table.width() * 10, window.width() * 9) << table.width() << " of " << window.width();
+    EXPECT_GE(table.height() * 10, window.height() * 7) << table.height() << " of " << window.height();
+    // It grows with the window.
+    EXPECT_EQ(grown_table.width() - table.width(), grown_window.width() - window.width());
+    EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
+    EXPECT_NE(std::string::npos, counts.find(" rows, ")) << counts;
+    EXPECT_NE(std::string::npos, counts.find(" selected")) << counts;
+    EXPECT_EQ("Item number|Revision|Approved on|", first_titles);
 }
