@@ -215,7 +215,7 @@ FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
                                 Field("PROJECT", title="F_PROJECT", access=0),
                                 Field("USER_TYPE", title="F_USERTYPE", access=0),
                                 Field("DATABASE", title="F_DATABASE", length=40, access=0)], h=140),
-], w=600, h=150))
+], w=600, h=150, default_obj="GENERAL_INFO"))
 
 FRAMES.append(Frame("GENERIC_NOTIFICATION_FRM", "T_NOTIFY", [
     Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=200),
@@ -413,6 +413,9 @@ def list_actions():
         lst, btns, bar = objs.get(cls + "_LIST"), objs.get(cls + "_LIST_BTNS"), objs.get(cls + "_LBAR")
         if lst is None or btns is None or bar is None or lst.kind != LIST:
             continue
+        ids = [f.id for f in btns.fields]
+        if len(ids) != len(set(ids)):
+            raise SystemExit("%s: two actions named %s" % (fr.id, sorted({i for i in ids if ids.count(i) > 1})))
         groups = {}
         for f in btns.fields:
             cap = CAPABILITY.get((fr.id, btns.id, f.id), "")

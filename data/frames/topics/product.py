@@ -84,7 +84,7 @@ TEXTS = {
     "F_CHILD_KEY": "Child",
     "F_FOUND_REV": "Later revision",
     "B_CHECK_TREE": "Check tree",
-    "B_VALIDITY": "Validity report",
+    "B_VALID_REP": "Validity report",
     "T_PART_LIST": "Part-list links",
     "T_RD": "Reference designators",
     "T_RD_RANGE": "Range of designators",
@@ -131,7 +131,7 @@ TEXTS = {
     "B_TO_WORK": "Copy to work",
     "B_COPY_FILE": "Copy file",
     "B_TO_CONTROL": "Copy back",
-    "B_DATASETS": "Datasets",
+    "B_DATASETS": "Datasets to pre-release",
     "T_DOC_DSETS": "Datasets of the document",
     "T_DOC_DSET": "Dataset of the document",
     "B_TO_PRE": "To pre-release",
@@ -333,7 +333,7 @@ def add(pkg):
     for cls in ("ITEM", "DOC"):
         list_button("%s_LIST_FRM" % cls, Field("CHECK_TREE", TEXT_BUTTON, "B_CHECK_TREE",
                                                 events=[details(cls, "INTEGRITY_FRM", "%s_LIST" % cls)]))
-    list_button("DOC_LIST_FRM", button("VALIDITY", "B_VALIDITY", "DocValidityRep", " ", "DOC_LIST"))
+    list_button("DOC_LIST_FRM", button("VALID_REP", "B_VALID_REP", "DocValidityRep", " ", "DOC_LIST"))
 
     # ---- part-list links and reference designators --------------------------
     composites.append(("PartListOpen", "Lists the part-list links of the item with their marks", 1,
