@@ -296,3 +296,46 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     EXPECT_NE(std::string::npos, counts.find(" selected")) << counts;
     EXPECT_EQ("Item number|Revision|Approved on|", first_titles);
 }
+
+// A query run with its window still open: the list behind it already holds
+// the rows found, its status line counts them and its first row is in view.
+TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::string counts;
+    int32_t found = -1, top_row = -1;
+    std::string first_author;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        FrmFrame *list = open_list(ui, main, "ITEM");
+        ASSERT_NE(nullptr, list);
+        auto *w = static_cast<QWidget *>(list->window);
+        auto *view = qobject_cast<QTableView *>(static_cast<QWidget *>(FRM_GetObjByID("ITEM_LIST", list)->widget));
+        ASSERT_NE(nullptr, view);
+        view->scrollToBottom();
+        ui.answer_modal([&](FrmFrame *query) {
+            const int32_t author = row_with(query, "QUERY_ATTR_LBOX", "ATTR_NAME", "AUTHOR");
+            ASSERT_GE(author, 0);
+            ui.click_and_type(query, "QUERY_COND_PNL", "VALUE", "jmarsh");
+            ui.click_row(query, "QUERY_ATTR_LBOX", author);
+            ui.click(query, "QUERY_BTNS", "ADD_COND");
+            ui.click(query, "QUERY_BTNS", "RUN");
+            ui.settle();
+            found = rows_of(list, "ITEM_LIST");
+            first_author = cell(list, "ITEM_LIST", 0, "AUTHOR");
+            if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
+                counts = label->text().toStdString();
+            top_row = view->rowAt(0);
+            ui.click(query, "QUERY_BTNS", "CLOSE");
+        });
+        ui.click(list, "ITEM_LIST_BTNS", "QUERY");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    ASSERT_GT(found, 0);
+    EXPECT_EQ("jmarsh", first_author);
+    EXPECT_EQ(std::to_string(found) + (found == 1 ? " row" : " rows"), counts.substr(0, counts.find(',')));
+    EXPECT_EQ(0, top_row);
+}
