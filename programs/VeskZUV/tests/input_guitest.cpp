@@ -339,3 +339,32 @@ TEST_F(InputClient, AQueryRunShowsItsCountAndFirstRowAtOnce)
     EXPECT_EQ(std::to_string(found) + (found == 1 ? " row" : " rows"), counts.substr(0, counts.find(',')));
     EXPECT_EQ(0, top_row);
 }
+
+// Administration > Identifier masks lists the stored masks when it opens;
+// Escape closes it.
+TEST_F(InputClient, TheMaskListOpensFilled)
+{
+    KitDriver ui;
+    log_in(ui);
+    int32_t shown = -1, stored = -1;
+    bool closed = false;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        EXPECT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        shown = rows_of(masks, "MASK_LBOX");
+        ui.click_row(masks, "MASK_LBOX", 0);
+        ui.key_press(Qt::Key_Escape);
+        ui.settle();
+        closed = find("ADM_MASK_FRM") == nullptr;
+        count_records("ZZ_MASK", &stored, 0);
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(stored, shown);
+    EXPECT_TRUE(closed);
+    for (const std::string &c : codes())
+        EXPECT_NE('S', c[0]) << c;
+}
