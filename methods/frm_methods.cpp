@@ -83,6 +83,44 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
         std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
 }
 
+// The loader gives the generated fields of a frame the access of the mode
+// its invoking frame holds; a mode given to the opener is lent to the
+// invoking frame for the load and taken back after it.
+class ModeLoan {
+public:
+    ModeLoan(Set *cld, bool lend, short mode) : cld_(lend ? cld : nullptr)
+    {
+        if (cld_ == nullptr)
+            return;
+        had_ = SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr;
+        before_ = FRM_GetMode(cld_);
+        put(mode);
+    }
+    ~ModeLoan()
+    {
+        if (cld_ == nullptr)
+            return;
+        if (had_)
+            put(before_);
+        else
+            while (SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr)
+                SetDelElByName(cld_, "ACCESS_MODE");
+    }
+    ModeLoan(const ModeLoan &) = delete;
+    ModeLoan &operator=(const ModeLoan &) = delete;
+
+private:
+    void put(short mode)
+    {
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
+            ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
+    }
+    Set *cld_;
+    bool had_ = false;
+    short before_ = 0;
+};
+
 } // namespace
 
 short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
@@ -142,11 +180,8 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
             return 5;
         }
     }
-    FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target,
-                                     cls.empty() ? nullptr : cls.c_str(), gmth::rtrim(disp_all) == "Y" ? 0 : 1);
-    if (frame == nullptr)
-        return 1; // reported by the loader
-    // The calling frame's access mode goes with the details frame.
+    // The calling frame's access mode goes with the details frame; a mode
+    // of the options is the one its fields are loaded in.
     std::string mode_text;
     const bool has_mode = gmth::option(ctx, "MODE", 2, mode_text) == 1;
     short mode = 8;
@@ -154,6 +189,14 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
         mode = static_cast<short>(std::atoi(mode_text.c_str()));
     else if (ctx->frame != nullptr)
         mode = FRM_GetMode(ctx->frame->cld);
+    FrmFrame *frame = nullptr;
+    {
+        const ModeLoan loan(ctx->frame != nullptr ? ctx->frame->cld : nullptr, has_mode && mode >= 0 && mode < 8, mode);
+        frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(),
+                               gmth::rtrim(disp_all) == "Y" ? 0 : 1);
+    }
+    if (frame == nullptr)
+        return 1; // reported by the loader
     if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
         MDscEl *d = nullptr;
         if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)

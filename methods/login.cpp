@@ -351,6 +351,12 @@ short PruneWindowsTree(FrmFrame *frame, short refresh)
         FrmFrame *child = level->first_child;
         while (child != nullptr && rc == 1) {
             const bool info = std::strncmp(child->FRM_ID, "GENERAL_INFO_FRM", 16) == 0 && info_seen == 0;
+            // A frame whose window ends after the running event stays in the
+            // tree until then: it is closed already and is passed over.
+            if (child->closed == 1 && child != kept) {
+                child = child->next_sibling;
+                continue;
+            }
             if (child != kept && !info) {
                 FRM_Frm_Close(child, 1);
                 child = level->first_child;

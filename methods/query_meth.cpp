@@ -32,6 +32,7 @@
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_obj.h"
+#include "gui/frm_table.h"
 #include "meta/from_gui.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
@@ -662,6 +663,12 @@ short exec(MethCtx *ctx, Kind kind)
             rc = keep_intersection(rows, found);
     }
     list->pending = 1;
+    // A list on screen shows the rows found at once, while the query's own
+    // window is still open.
+    if (list->widget != nullptr && FRM_Tbl_Refresh(list) == 1 && rows->row_count > 0 &&
+        FRM_Fro_GetFirstSelectedElNum(list) < 0)
+        FRM_Tbl_SelectRow(list, 0, 0); // the first row found is the chosen one
+
     if (rc == 3)
         return 3;
     if (kind != QBL) {

@@ -26,7 +26,7 @@ bash "$root/vaultsvc/tests/fuzz.sh" "$root/build" 20 || status=1
 shots="$root/build/kit-shots"
 rm -rf "$shots"
 (cd "$root/build" && VPDM_KIT_PLATFORM=xcb VPDM_KIT_SHOTS="$shots" \
-   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 1 --timeout 900 -L gui) || status=1
+   xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j 1 --timeout 900 -L gui) || status=1
 echo "pictures of the demo windows: $shots"
 
 bash "$root/scripts/build.sh" "$root/build-asan-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

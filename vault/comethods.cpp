@@ -13,6 +13,7 @@
 #include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
+#include "core/types.h"
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
@@ -129,6 +130,13 @@ short refresh_out(FrmObject *list, const std::string &cls)
                 const std::string cap = std::to_string(list->max_rows);
                 mess_report("W-3029-COMM-SMALL_ARR_BUFFER", "Objects Control", 1, cap.c_str());
                 return 1;
+            }
+            // The pair's row is the old revision's row made over: its stored
+            // identifier is the old revision's, so the new row is found by
+            // its key instead (its details and check-in act on it).
+            if (short zz = -1; MDscFindValue(new_rev.d, "ZZ_ID", &zz), zz >= 0) {
+                const int32_t none = 0;
+                MDscSetValueTypeN(new_rev.d, zz, KDT_LONG_TYPE, 0, &none);
             }
             if (FRM_Fro_InsertEl(list, new_rev.d, 0, r + 1, 0, 1) != 1)
                 return 3;
@@ -321,8 +329,8 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     if (rc == 1) {
         rc = FRB_EndTransaction(true);
         if (rc == 1)
-            co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ", "step:",
-                         wf.step.c_str());
+            co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ",
+                         "step:", wf.step.c_str());
     } else {
         const short rb = FRB_EndTransaction(false);
         rc = rb == 1 ? 3 : rb;

@@ -488,6 +488,25 @@ ATTR_TITLES = {
 }
 
 
+def more_attr_titles():
+    """Attribute titles of the capability modules (ATTR_TEXTS: name -> text),
+    each under a dictionary key of its own."""
+    used = {k for k, _ in ATTR_TITLES.values()} | {k for k, _ in DICTIONARY}
+    for module in CAPABILITIES:
+        for name, text in sorted(module.get("ATTR_TEXTS", {}).items()):
+            if name in ATTR_TITLES:
+                continue
+            key, n = ("A_" + name)[:15], 0
+            while key in used:
+                n += 1
+                key = ("A_" + name)[:13] + "%02d" % n
+            used.add(key)
+            ATTR_TITLES[name] = (key, text)
+
+
+more_attr_titles()
+
+
 def build(root):
     order, tables = load_schema(root)
     classes = [t for t in order if any(c == "ZZ_ID" for c, _, _ in tables[t]["cols"])]

@@ -22,7 +22,7 @@ VERSION, BUILD = "1.0", "1"  # the program's product version and build (core/pro
 PANEL, LIST, MENUBAR, BUTTONS = 0, 1, 4, 5
 TEXT_BUTTON, TEXT_EDIT, MENU_ITEM = 1, 4, 7
 # Event types.
-EV_ACTIVATE, EV_SELECT, EV_OPEN, EV_CANCEL = 0, 2, 6, 7  # buttons and menu items: select; list rows: activate
+EV_ACTIVATE, EV_SELECT, EV_RIGHT_CLICK, EV_OPEN, EV_CANCEL = 0, 2, 3, 6, 7  # buttons and menu items: select; list rows: activate
 
 
 @dataclass
@@ -44,6 +44,7 @@ class Field:
     name: str = " "
     cls: str = " "
     access: int = 1
+    default: int = 0  # text buttons: 1 for the button Return presses
 
 
 @dataclass
@@ -61,6 +62,7 @@ class Obj:
     select_mode: int = 0
     alloc: int = 0  # 1: the panel is a widget of the frame's resource window
     resource: str = " "
+    row: bool = False  # buttons side by side (a tool bar row), never moved into columns
 
 
 @dataclass
@@ -186,7 +188,7 @@ DICTIONARY = {
 
 def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
     return Obj("%s_BTNS" % ok_event[0], BUTTONS, [
-        Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]]),
+        Field("OK", TEXT_BUTTON, "B_OK", events=[ok_event[1]], default=1),
         Field("CANCEL", TEXT_BUTTON, "B_CANCEL", events=[cancel]),
     ], y=y, h=40)
 
@@ -203,7 +205,8 @@ FRAMES.append(Frame("LOGIN", "T_LOGIN", [
 
 FRAMES.append(Frame("PROJECT_LOGIN", "T_PROJLOGIN", [
     Obj("PROJ_LOGIN_LIST", LIST, [Field("*", 5)], base_class="PROJECT", h=240, select_mode=4,
-        events=[Event(EV_OPEN, "InitProjSlct")]),
+        # a double-click or Return on a project enters it as OK does
+        events=[Event(EV_OPEN, "InitProjSlct"), Event(EV_ACTIVATE, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")]),
     ok_cancel(("PROJECT", Event(EV_SELECT, "ProjLoginOk", " ", "PROJ_LOGIN_LIST")), y=250),
 ], modal=1, w=600, h=300, default_obj="PROJ_LOGIN_LIST"))
 
@@ -212,7 +215,7 @@ FRAMES.append(Frame("GENERAL_INFO_FRM", "T_GENINFO", [
                                 Field("PROJECT", title="F_PROJECT", access=0),
                                 Field("USER_TYPE", title="F_USERTYPE", access=0),
                                 Field("DATABASE", title="F_DATABASE", length=40, access=0)], h=140),
-], w=600, h=150))
+], w=600, h=150, default_obj="GENERAL_INFO"))
 
 FRAMES.append(Frame("GENERIC_NOTIFICATION_FRM", "T_NOTIFY", [
     Obj("GENERIC_NOTIFICATION_LBOX", LIST, [Field("MESSAGE", 4, length=80)], h=200),
@@ -255,28 +258,30 @@ def class_frames(cls, title, dict_key):
     or the question walk over the selected rows)."""
     lst = "%s_LIST" % cls
 
-    def opener(frame, mode=None, extra=""):
+    def opener(frame, mode=None, extra="", ev=EV_SELECT):
         opts = "CLASS=%s,FRAME=%s,MODAL" % (cls, frame) + (",MODE=%d" % mode if mode is not None else "") + extra
-        return Event(EV_SELECT, "DetailsFrame", opts, lst)
+        return Event(ev, "DetailsFrame", opts, lst)
 
-    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls)]),
+    # Details open in update mode: every field but the keys takes typing.
+    buttons = [Field("DETAILS", TEXT_BUTTON, "B_DETAILS", events=[opener("%s_DETAILS" % cls, 1)]),
                Field("ADD", TEXT_BUTTON, "B_ADD", events=[opener("%s_ADD" % cls, 2)]),
                Field("COPY", TEXT_BUTTON, "B_COPY", events=[opener("%s_COPY" % cls, 5)]),
                # revisioned classes: the add frame as the following revision of the chosen row
                ] + ([Field("NEW_REV", TEXT_BUTTON, "B_NEWREV", events=[opener("%s_ADD" % cls, 2, ",NEW_REV=1")])]
                     if cls in REVISIONED else []) + [
-               Field("DELETE", TEXT_BUTTON, "B_DELETE", events=[Event(EV_SELECT, "DeleteObjDB", "CLOSE=0", lst)]),
-               Field("DEL_SEL", TEXT_BUTTON, "B_DEL_SEL",
+               # Delete asks first, row by row over the selected rows.
+               Field("DELETE", TEXT_BUTTON, "B_DELETE",
                      events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
         Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=5,
-            events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls)]),
+            events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))
     pnl = "%s_DETAILS_PNL" % cls
-    detail_buttons = [Field("SAVE", TEXT_BUTTON, "B_SAVE", events=[Event(EV_SELECT, "SingleUpdate", " ", pnl)]),
+    detail_buttons = [Field("SAVE", TEXT_BUTTON, "B_SAVE", events=[Event(EV_SELECT, "SingleUpdate", " ", pnl)],
+                            default=1),
                       Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
     if cls == "USERS":
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
@@ -332,7 +337,22 @@ def load_topics():
     folder = os.path.join(HERE, "topics")
     for fn in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if fn.endswith(".py"):
+            before = list_buttons()
             runpy.run_path(os.path.join(folder, fn))["add"](pkg)
+            # The actions a capability adds to the class lists are its own.
+            for key, ids in list_buttons().items():
+                for fid in ids - before.get(key, set()):
+                    CAPABILITY[key + (fid,)] = fn[:-len(".py")]
+
+
+# (frame, button panel, button) -> the topic module that added it; the
+# class frames' own buttons have none.
+CAPABILITY = {}
+
+
+def list_buttons():
+    return {(fr.id, o.id): {f.id for f in o.fields} for fr in FRAMES if fr.id.endswith("_LIST_FRM")
+            for o in fr.objects if o.kind == BUTTONS}
 
 
 load_topics()
@@ -361,6 +381,81 @@ def main_menu():
 
 FRAMES.append(main_menu())
 
+
+# The actions of a class list: a tool bar with the few used most, a
+# pull-down of the menu bar per capability (every action, Close included),
+# and a pop-up menu on the rows with the object's own actions and the
+# capabilities' pull-downs as its sub-menus.
+TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "STRUCTURE", "CLOSE")
+CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_ACT_CHECK", "links": "M_ACT_LINKS",
+                    "product": "M_ACT_PRODUCT", "query": "M_ACT_QUERY", "structure": "M_ACT_STRUCTURE",
+                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS"}
+DICTIONARY.update({
+    "M_ACT_OBJECT": "Object",
+    "M_ACT_CHECK": "Check-out",
+    "M_ACT_LINKS": "Links",
+    "M_ACT_PRODUCT": "Product",
+    "M_ACT_QUERY": "Query",
+    "M_ACT_STRUCTURE": "Structure",
+    "M_ACT_EFFECT": "Effectivity",
+    "M_ACT_OPTIONS": "Options",
+    "M_ACT_MORE": "Other",
+})
+LIST_W, LIST_H, BAR_H = 1140, 560, 36
+
+
+def list_actions():
+    for fr in FRAMES:
+        if not fr.id.endswith("_LIST_FRM"):
+            continue
+        cls = fr.id[:-len("_LIST_FRM")]
+        objs = {o.id: o for o in fr.objects}
+        lst, btns, bar = objs.get(cls + "_LIST"), objs.get(cls + "_LIST_BTNS"), objs.get(cls + "_LBAR")
+        if lst is None or btns is None or bar is None or lst.kind != LIST:
+            continue
+        ids = [f.id for f in btns.fields]
+        if len(ids) != len(set(ids)):
+            raise SystemExit("%s: two actions named %s" % (fr.id, sorted({i for i in ids if ids.count(i) > 1})))
+        groups = {}
+        for f in btns.fields:
+            cap = CAPABILITY.get((fr.id, btns.id, f.id), "")
+            groups.setdefault(CAPABILITY_MENUS.get(cap, "M_ACT_MORE"), []).append(f)
+        pulls = []
+        for n, (title, fields) in enumerate(groups.items(), 1):
+            items = [Field(f.id, MENU_ITEM, f.title, events=f.events) for f in fields]
+            pulls.append((Obj("%s_A%d" % (cls, n), 11, items, h=0), title))
+        bar.fields[0:0] = [Field(o.id, MENU_ITEM, title) for o, title in pulls]
+        own = pulls[0][0].fields if pulls and pulls[0][1] == "M_ACT_OBJECT" else []
+        subs = [(o, title) for o, title in pulls if o.fields is not own]
+        popup = Obj("%s_POP" % cls, 11, [f for f in own if f.id != "CLOSE"] +
+                    [Field(o.id, MENU_ITEM, title) for o, title in subs], h=0)
+        at = fr.objects.index(bar) + 1
+        fr.objects[at:at] = [o for o, _ in pulls] + [popup]
+        lst.events.append(Event(EV_RIGHT_CLICK, "PopupMenuOpen", "MENU_NAME=%s" % popup.id, lst.id))
+        # The tool bar above the list, which fills the rest of the window.
+        btns.fields = [f for name in TOOL_BAR for f in btns.fields if f.id == name]
+        btns.x, btns.y, btns.w, btns.h, btns.row = 0, 0, LIST_W, BAR_H, True
+        lst.x, lst.y, lst.w, lst.h = 0, BAR_H + 4, LIST_W, LIST_H
+        fr.w, fr.h = LIST_W + 10, BAR_H + 4 + LIST_H + 10
+
+
+list_actions()
+
+
+def rows_open_on_activation():
+    """A click on a list row only selects it; the frames a row opens open on
+    its activation (a double-click, Return)."""
+    for fr in FRAMES:
+        for o in fr.objects:
+            if o.kind != LIST:
+                continue
+            o.events = [Event(EV_ACTIVATE, e.method, e.options, e.active)
+                        if e.type == EV_SELECT and e.method in ("DetailsFrame", "FrameDbOpen", "FrameDbOpenPrm")
+                        else e for e in o.events]
+
+
+rows_open_on_activation()
+
 # The window kit stacks the buttons of a button panel one below the other
 # (7 pixels apart, 30 high), in further columns when the panel is too low.
 # A panel too low for its buttons becomes a block of columns of at most 15
@@ -372,7 +467,7 @@ BUTTON_STEP, BUTTONS_PER_COLUMN, BUTTON_COLUMN = 37, 15, 200
 def fit_layout(fr):
     shown = [o for o in fr.objects if o.kind not in (MENUBAR, 11) and o.h > 0]
     for o in shown:
-        if o.kind != BUTTONS or not o.fields:
+        if o.kind != BUTTONS or not o.fields or o.row:
             continue
         needed = 7 + len(o.fields) * BUTTON_STEP
         if o.h >= needed:
@@ -439,6 +534,7 @@ def generate():
                            ("DFLT_ACTIV_FRM_OBJ", fr.default_obj), ("OBLIGATORY", 0)]))
         for ev in fr.events:
             events.append(event_row(ev, fr.id, fr.id, 0))
+        menus = {o.id for o in fr.objects if o.kind == 11}
         for o in fr.objects:
             obj_id = o.id
             obj_row = row([("FRM_OBJ_ID", obj_id), ("TEMPL_OBJ_ID", " "), ("BASE_CLASS", o.base_class),
@@ -448,7 +544,8 @@ def generate():
                            ("FLD_LOCAT_PRM", 0)])
             # An object placed in several frames (the same definition) is
             # stored once; each frame links it and keeps its own events.
-            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access) for f in o.fields))
+            shared = (obj_row, tuple((f.id, f.kind, f.title, f.length, f.data_type, f.access, f.default)
+                                     for f in o.fields))
             placed_again = shared_objects.get(obj_id) == shared
             shared_objects.setdefault(obj_id, shared)
             if not placed_again:
@@ -463,7 +560,8 @@ def generate():
                 usage = " " if f.id == "*" else obj_id[:15]
                 if not placed_again:
                     frf_links.append(row([("FRM_OBJ_ID", obj_id), ("ORDER_NO", n), ("FLD_USAGE", usage),
-                                          ("FRM_FLD_ID", f.id), ("MANDATORY", 0), ("DFLT_TEXT_BUTTON", 0),
+                                          ("FRM_FLD_ID", f.id), ("MANDATORY", 0),
+                                          ("DFLT_TEXT_BUTTON", f.default if f.kind == TEXT_BUTTON else 0),
                                           ("VISIBILITY", 2), ("FLD_ACCESS", f.access), ("METHOD_ACCESS", f.access),
                                           ("DATA_X_LOCATION", 0), ("DATA_Y_LOCATION", 0), ("DATA_GR_ATTR_ID", 0),
                                           ("TIT_X_LOCATION", 0), ("TIT_Y_LOCATION", 0), ("TIT_GR_ATTR_ID", 0),
@@ -472,7 +570,7 @@ def generate():
                 if key in seen_fields:
                     continue
                 seen_fields.add(key)
-                ref = f.id if (o.kind == 4 and f.kind == MENU_ITEM) else " "
+                ref = f.id if f.kind == MENU_ITEM and (o.kind == 4 or f.id in menus) else " "
                 fields.append(row([("FLD_USAGE", usage), ("FRM_FLD_ID", f.id), ("TEMPL_FLD_ID", " "),
                                    ("NAME", f.name), ("CLASS", f.cls), ("REF_TYPE_NAME", " "),
                                    ("REF_TYPE_ATTR", " "), ("REF_FRM_OBJ_ID", ref), ("FRM_FLD_TYPE", f.kind),

@@ -841,6 +841,29 @@ void GUI_Set_Parent(FrmFrame *frame)
         GUI_WinLdSetAfterInit(frame->window, frame);
 }
 
+// The window opens with the cursor in the first empty field a person types
+// into (else the first such field) of its default panel.
+static void focus_first_entry(FrmFrame *frame)
+{
+    FrmObject *o = frame->dflt_activ_obj;
+    if (o == nullptr || o->kind != FRM_KIND_PANEL)
+        return;
+    QLineEdit *first = nullptr;
+    for (short i = 0; i < o->field_count; ++i) {
+        auto *e = qobject_cast<QLineEdit *>(qw(o->fields[i].data_widget));
+        if (e == nullptr || e->isReadOnly() || !e->isEnabled() || o->fields[i].visibility != 2)
+            continue;
+        if (e->text().trimmed().isEmpty()) {
+            e->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (first == nullptr)
+            first = e;
+    }
+    if (first != nullptr)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
 short GUI_FrameLdSet(FrmFrame *frame)
 {
     void *window = GUI_WinLdSet(frame);
@@ -951,8 +974,11 @@ short GUI_FrameLdSet(FrmFrame *frame)
             break;
         }
     }
-    if (rc == 1)
+    if (rc == 1) {
+        kit_fill_layout(frame);
+        focus_first_entry(frame);
         GUI_WinLdSetAfterInit(window, frame);
+    }
     return rc;
 }
 

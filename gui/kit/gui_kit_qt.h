@@ -45,6 +45,9 @@ QString kit_text(const char *text);
 std::string kit_rtrim(const char *text);
 // The title of a field as shown: right-to-left titles through the converter.
 QString kit_field_title(const FrmField *field);
+// A frame built from its own geometry grows with its window (kit_fill.cpp):
+// called once its objects have their widgets.
+void kit_fill_layout(FrmFrame *frame);
 // A resource box applied to a widget (a width or height below 1 leaves the
 // widget as it is).
 void kit_set_box(QWidget *widget, int x, int y, int w, int h);

@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -283,6 +284,23 @@ short GUI_Win_Nfy(void *widget, int code, void *detail)
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_I) {
             GUI_CallMethod("LoadInfoFrm", frame, 0);
             return 1;
+        }
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // Escape ends a frame's window as its close box does (never the
+        // session's root frame).
+        if (plain && event->key() == Qt::Key_Escape && frame != FRM_GetRootFrame()) {
+            GUI_Frm_Terminate(widget);
+            return 1;
+        }
+        // Return presses the window's default button, when it has one shown.
+        if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            if (QWidget *window = kit_window(widget))
+                for (QPushButton *b : window->findChildren<QPushButton *>())
+                    if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+                        b->click();
+                        return 1;
+                    }
+            return 0;
         }
         if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_E &&
             kit_name(kit_window(widget) ? kit_window(widget)->container() : nullptr) == "MBAR_1:WINABOUT") {

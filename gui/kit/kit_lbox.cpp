@@ -395,6 +395,14 @@ void KitListBox::on_selection(const QItemSelection &selected, const QItemSelecti
 
 void KitListBox::keyPressEvent(QKeyEvent *event)
 {
+    // Return opens the row as a double-click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && active_editor_ == nullptr &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        event->accept();
+        if (cursor_row_ >= 1 && cursor_row_ <= rows())
+            PRL_LBoxEditNfy(this);
+        return;
+    }
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         GUI_LBox_TypeAhead(this, typed);

@@ -17,6 +17,11 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -110,6 +115,32 @@ bool cursor_valid(KitListBox *box)
 
 // ---- building ------------------------------------------------------------------
 
+// The status line of the list's window counts its rows and selected rows.
+static void show_counts(KitListBox *box)
+{
+    auto *window = dynamic_cast<QMainWindow *>(box->window());
+    if (window == nullptr)
+        return;
+    auto *label = new QLabel(window);
+    label->setObjectName("qt_kit_counts");
+    window->statusBar()->addWidget(label);
+    QPointer<QLabel> shown(label);
+    QPointer<KitListBox> list(box);
+    auto count = [shown, list]() {
+        if (!shown || !list)
+            return;
+        const int rows = list->rows();
+        const auto selected = list->selectionModel()->selectedRows().size();
+        shown->setText(QString("%1 %2, %3 selected").arg(rows).arg(rows == 1 ? "row" : "rows").arg(selected));
+    };
+    QAbstractItemModel *model = box->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, label, count);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, label, count);
+    QObject::connect(model, &QAbstractItemModel::modelReset, label, count);
+    QObject::connect(box->selectionModel(), &QItemSelectionModel::selectionChanged, label, count);
+    count();
+}
+
 short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
 {
     if (frame == nullptr || object == nullptr)
@@ -147,12 +178,14 @@ short GUI_LBox_BeforeInitSet(FrmFrame *frame, FrmObject *object)
     // and DATA_VIS_LEN letters "w", at least the title and the icon.
     const QFontMetrics metrics(box->font());
     const int w = metrics.horizontalAdvance(QLatin1Char('w'));
+    const int letter = metrics.averageCharWidth();
     const int icon = 16;
     box->horizontalHeader()->setMinimumHeight(metrics.height() * 3 / 2);
     for (short k = 0; k < static_cast<short>(map.size()); ++k) {
         FrmField &field = object->fields[map[static_cast<std::size_t>(k)]];
         const int title = metrics.horizontalAdvance(QString::fromUtf8(field.title)) + 2 * w;
-        const int data = field.vis_length * w;
+        // Data of average letters, the long texts cut to a readable width.
+        const int data = std::min<int>(field.vis_length, 40) * letter + 2 * letter;
         int width = std::max(title, data) + 1;
         if (width < title + icon)
             width = title + icon;
@@ -207,6 +240,8 @@ short GUI_LBox_AfterInitSet(FrmFrame *frame, FrmObject *object)
     }
     box->set_client(std::move(data));
     box->set_cursor(1, 1);
+    if (frame->dflt_activ_obj == object)
+        show_counts(box);
     return 1;
 }
 
@@ -222,7 +257,12 @@ short GUI_LBox_LoadArray(void *lbox, Array *array)
     const short column = box->cursor_column();
     box->close_editor();
     ++box->quiet;
-    box->clearSelection();
+    {
+        // The rows' marks are what comes back selected: clearing the old
+        // selection must not write them (a sort moved the rows under it).
+        const QSignalBlocker keep_marks(box->selectionModel());
+        box->clearSelection();
+    }
     box->list_model()->reset_rows(rows->row_count);
     ArrayIndexRows(rows);
     // Rows marked selected in the list's own Array come back selected; the

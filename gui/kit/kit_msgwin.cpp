@@ -134,6 +134,10 @@ void GUI_Msg_Show(const MessLine *lines, int count)
     for (const std::string &t : layout.system)
         hidden->addItem(QString::fromUtf8(t.c_str()));
     list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('x'))) / 2);
+    // Long texts wrap at the list's width instead of running off it.
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -82,6 +82,9 @@ private:
 };
 
 // The browser and its client data.
+// A node is as wide as this many letters: an item name reads whole.
+constexpr int kNodeLetters = 22;
+
 class Browser : public QAbstractScrollArea {
 public:
     Browser(QWidget *parent, FrmFrame *frame, FrmObject *object)
@@ -90,7 +93,7 @@ public:
         setObjectName("BROWS1");
         viewport()->setBackgroundRole(QPalette::Base);
         const QFontMetrics metrics(font());
-        node_width = static_cast<uint16_t>(10 * metrics.horizontalAdvance(QLatin1Char('x')));
+        node_width = static_cast<uint16_t>(kNodeLetters * metrics.horizontalAdvance(QLatin1Char('x')));
         line_height = static_cast<uint16_t>(metrics.height());
         node_font = font();
     }
@@ -112,6 +115,7 @@ public:
     Node *current = nullptr;
     Node *drag_from = nullptr;
     QPoint hand_from;
+    bool root_shown = false;
 
     void lay_out()
     {
@@ -141,6 +145,17 @@ public:
         for_each([&](Node &n) { bounds = bounds.united(n.rect); });
         horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(bounds.right()) + 20 - viewport()->width()));
         verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(bounds.bottom()) + 20 - viewport()->height()));
+        // The wheel and the arrows move by lines of nodes, not by pixels.
+        verticalScrollBar()->setSingleStep(3 * line_height);
+        horizontalScrollBar()->setSingleStep(node_width / 2);
+        verticalScrollBar()->setPageStep(std::max(1, viewport()->height() - line_height));
+        // The first drawing shows the root.
+        if (!root_shown && !roots.empty()) {
+            root_shown = true;
+            const QRectF &r = roots.front()->rect;
+            horizontalScrollBar()->setValue(std::max(0, static_cast<int>(r.left()) - 10));
+            verticalScrollBar()->setValue(std::max(0, static_cast<int>(r.center().y()) - viewport()->height() / 2));
+        }
         viewport()->update();
         if (overview != nullptr)
             overview->update();
@@ -221,6 +236,7 @@ public:
         selected = nullptr;
         current = nullptr;
         roots.clear();
+        root_shown = false;
         lay_out();
     }
 
@@ -733,7 +749,7 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         if (QColor::isValidColorName(QString::fromUtf8(attr->FG_COLOR)))
             b->fg = QColor(QString::fromUtf8(attr->FG_COLOR));
         const QFontMetrics metrics(b->node_font);
-        b->node_width = static_cast<uint16_t>(10 * metrics.horizontalAdvance(QLatin1Char('x')));
+        b->node_width = static_cast<uint16_t>(kNodeLetters * metrics.horizontalAdvance(QLatin1Char('x')));
         b->line_height = static_cast<uint16_t>(metrics.height());
     } else if (first.tit_gr_attr > 0 || first.data_gr_attr > 0) {
         mess_report("W-1102-GUI-SET_GR_ATTR", "Frames_Control", 1, std::to_string(first.tit_gr_attr).c_str());

@@ -1,6 +1,7 @@
-// programs/VeskZUV/client.cpp - ClientMain: preparing the process, choosing
-// and opening the database, the log-in loop over LOGIN, PROJECT_LOGIN and
-// MAIN_MENU, and the clean-up.
+// programs/VeskZUV/client.cpp - ClientMain in stages: preparing the process,
+// opening the database, logging in (LOGIN, PROJECT_LOGIN), running MAIN_MENU
+// until its window ends, and the clean-up, which a scope guard runs however
+// the stages end.
 //
 // Passwords: "-p" is blanked in argv as soon as it is read; without it the
 // password may come from VPDM_PASSWORD (removed from the environment once
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/dates.h"
@@ -51,6 +53,9 @@
 
 // Qt last: its keyword macros must not meet our headers.
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -128,12 +133,58 @@ void plan_screenshot(FrmFrame *main)
     });
 }
 
-// Runs the event loop while the main frame is open.
-void main_loop(FrmFrame *main)
+// Wakes the session's event loop when the window it watches is hidden or
+// goes: a root frame that closes hides its window at once (the window itself
+// may end only after the running event).
+class RootWatch : public QObject {
+public:
+    explicit RootWatch(QEventLoop &loop) : loop_(loop) {}
+
+    // Watches the root frame's window; false when there is none to watch.
+    bool follow()
+    {
+        FrmFrame *root = FRM_GetRootFrame();
+        QWidget *window = root != nullptr && root->closed == 0 ? static_cast<QWidget *>(root->window) : nullptr;
+        if (window == watched_)
+            return watched_ != nullptr;
+        if (watched_ != nullptr)
+            watched_->removeEventFilter(this);
+        watched_ = window;
+        if (window == nullptr)
+            return false;
+        window->installEventFilter(this);
+        QObject::connect(window, &QObject::destroyed, this, [this]() {
+            watched_ = nullptr;
+            check();
+        });
+        return true;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == watched_ && event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this]() { check(); });
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (!follow())
+            loop_.quit();
+    }
+    QEventLoop &loop_;
+    QPointer<QWidget> watched_;
+};
+
+// Runs the event loop until the session's root frame has closed. A root
+// rebuilt in its place (a new configuration, another project) is followed.
+void run_until_root_ends()
 {
-    (void)main;
-    while (FRM_GetRootFrame() != nullptr && !FRM_GetRootFrame()->closed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 200);
+    QEventLoop loop;
+    RootWatch watch(loop);
+    if (watch.follow())
+        loop.exec();
     GUI_KitSettle();
 }
 
@@ -182,17 +233,59 @@ ClientArgs ParseParams(int argc, char **argv)
     return a;
 }
 
-int ClientMain(int argc, char **argv)
-{
-    TraceScope trace("ClientMain");
+namespace {
+
+// What the stages of a run share: the result so far, the exit code chosen
+// by the stage that failed, and the arguments.
+struct Run {
     short rc = 1;
     int exit_code = 0;
-    short close_code = 1;
-    bool save_connection = false;
-    settings_init();
-    if (const char *shot = std::getenv("VPDM_SCREENSHOT"); shot != nullptr && *shot) {
+    ClientArgs args;
+    bool first = true;
+
+    bool ok() const { return rc == 1; }
+    // A failure of the stage gives its exit code, unless one was chosen.
+    void fail(int code)
+    {
+        if (exit_code == 0)
+            exit_code = code;
+    }
+};
+
+// The clean-up of every run, whichever stage it ended in.
+struct Cleanup {
+    Cleanup() = default;
+    Cleanup(const Cleanup &) = delete;
+    Cleanup &operator=(const Cleanup &) = delete;
+    ~Cleanup()
+    {
+        if (settings_get()->ltb_mode)
+            LTB_disconnect();
+        BCOM_ObjRegBlkFree();
+        FRM_CurrObjFreeAll(nullptr);
+        STUP_Free();
+        DFLT_Free();
+        UDTP_FreeAll();
+        FRM_RSRC_FreeAll();
+        RsrcDeleteAll();
+        free_buffers();
+        MESS_DisplayTransMessages();
+        if (settings_get()->db_connected)
+            trans_disconnect();
+        GUI_CloseInterface();
+        if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
+            delete_temp_files();
+        mess_free();
+    }
+};
+
+// The kit, the methods, the messages, the working folder and the local
+// table files.
+void prepare(Run &run)
+{
+    if (unattended()) {
         // Unattended: a session that has not reached its picture in time (a
-        // message window waiting for an answer) ends with a failure.
+        // message window waiting for an answer) ends the process with 4.
         QTimer::singleShot(60000, []() {
             std::fprintf(stderr, "VeskZUV: no main menu within 60 s (see pirlaerr.log)\n");
             std::_Exit(4);
@@ -209,208 +302,228 @@ int ClientMain(int argc, char **argv)
     gen_frame_hooks().unregister_frame = BCOM_ObjRegBlkDelRec;
     const char *dir = std::getenv("VPDM_DIR");
     if (dir == nullptr || *dir == '\0') {
-        rc = 3;
+        run.rc = 3;
         mess_report("E-0203-COMM-SETENVVAR", kMain, 1, "VPDM_DIR");
     } else {
         std::string install = dir;
         if (install.back() != '/')
             install += '/';
         if (mess_init(install.c_str()) != 1)
-            rc = 3;
+            run.rc = 3;
     }
     DCOM_Uif_SetDisplayHooks();
     if (unattended())
         display_error_int = print_messages;
     if (client_after_display_hooks != nullptr)
         client_after_display_hooks();
-    if (rc == 1 && check_work_dir() != 1)
-        rc = 3;
-    if (rc == 1) {
+    if (run.ok() && check_work_dir() != 1)
+        run.rc = 3;
+    if (run.ok()) {
         if (const char *ltb = std::getenv("VPDM_LTB_PATH"); ltb != nullptr && *ltb) {
             std::string folder = std::string(ltb).substr(0, 257);
             if (folder.back() != '/')
                 folder += '/';
             settings_get()->ltb_mode = 1;
-            rc = LTB_connect(folder.c_str());
+            run.rc = LTB_connect(folder.c_str());
         }
     }
-    ClientArgs args;
-    if (argc > 1)
-        args = ParseParams(argc, argv);
-    if (args.password.empty()) {
-        if (const char *p = std::getenv("VPDM_PASSWORD"); p != nullptr) {
-            args.password = p;
-            unsetenv("VPDM_PASSWORD");
-        }
-    }
-    std::string connection = args.connection;
-    if (rc == 1 && connection.empty()) {
+}
+
+// The connection text: the argument, else the saved one, else typed (and
+// then saved once it connects).
+std::string choose_connection(Run &run, bool &save)
+{
+    std::string connection = run.args.connection;
+    if (run.ok() && connection.empty()) {
         char *saved = nullptr;
-        rc = get_db_connection(&saved);
+        run.rc = get_db_connection(&saved);
         if (saved != nullptr) {
             connection = saved;
             std::memset(saved, 0, std::strlen(saved));
             std::free(saved);
         }
-        if (rc == 5)
-            rc = 1;
+        if (run.rc == 5)
+            run.rc = 1;
     }
-    if (rc == 1 && connection.empty()) {
+    if (run.ok() && connection.empty()) {
         char *typed = GUI_AskDBName(nullptr);
         if (typed != nullptr) {
             connection = typed;
             std::memset(typed, 0, std::strlen(typed));
             std::free(typed);
         }
-        save_connection = true;
+        save = true;
     }
-    if (rc == 1 && connection.empty()) {
-        rc = 3;
+    return connection;
+}
+
+// Connects, and sets up the session without a user.
+void open_database(Run &run)
+{
+    bool save = false;
+    std::string connection = choose_connection(run, save);
+    if (run.ok() && connection.empty()) {
+        run.rc = 3;
         mess_report("S-0017-COMM-NO_DATABASE", kMain);
-        exit_code = 1;
+        run.fail(1);
     }
-    if (rc == 1) {
-        setenv("GATEWAY_JAR_BASE_PATH", dir, 1);
+    if (run.ok()) {
+        setenv("GATEWAY_JAR_BASE_PATH", std::getenv("VPDM_DIR"), 1);
         if (trans_connect(connection.c_str()) != 1) {
-            rc = 3;
-            exit_code = 1;
+            run.rc = 3;
+            run.fail(1);
             mess_report("S-0016-COMM-CAN_NOT_CONNECT", kMain, 1, fsql::connect_text_shown(connection).c_str());
         } else {
             const fsql::ConnectParts parts = fsql::split_connect_text(connection);
             const std::string shown =
                 (parts.has_login ? parts.user : fsql::connect_text_shown(connection)).substr(0, 30);
             display_notification("N-0010-COMM-DBCONNECT", "DataBase", 1, shown.c_str());
-            if (save_connection)
-                rc = save_db_connection(connection.c_str());
+            if (save)
+                run.rc = save_db_connection(connection.c_str());
         }
     }
     for (char &c : connection)
         c = 0;
     display_notification("N-2002-COMM_COMPLETE", "");
-    if (rc == 1) {
-        rc = SetCurrentStartupUser();
-        if (rc == 1)
-            rc = SetCurrentProject("");
-        if (rc == 1)
-            rc = ClientRecordHostOS();
+    if (run.ok()) {
+        run.rc = SetCurrentStartupUser();
+        if (run.ok())
+            run.rc = SetCurrentProject("");
+        if (run.ok())
+            run.rc = ClientRecordHostOS();
     }
     if (settings_get()->db_connected) {
-        if (rc != 1)
+        if (!run.ok())
             trans_rollback();
         else
-            rc = trans_commit();
+            run.rc = trans_commit();
     }
-    if (rc != 1 && exit_code == 0)
-        exit_code = 3;
+    if (!run.ok())
+        run.fail(3);
     // Nobody is logged in yet: the session drops the start-up identity.
-    if (rc == 1)
+    if (run.ok())
         SetCurrentNoUser();
+}
 
-    bool first = true;
+// The user of the command line on the first pass, else the LOGIN frame.
+void log_in(Run &run)
+{
+    short passed = 0;
+    if (run.ok() && run.first && run.args.given && !run.args.user.empty()) {
+        run.rc = LOGIN_CheckPassword(run.args.user.c_str(), run.args.password.c_str(), &passed);
+        if (run.ok() && passed == 1) {
+            run.rc = SetCurrentUser(run.args.user.c_str(), "");
+            if (run.ok())
+                run.rc = SetCurrentProject("");
+        }
+    }
+    for (char &c : run.args.password)
+        c = 0;
+    run.args.password.clear();
+    if (!run.ok() || passed == 1)
+        return;
+    FrmFrame *login = read_frame("LOGIN", nullptr);
+    FrmObject *attrs = login != nullptr ? FRM_GetObjByID("LOGIN_ATTRIBUTES", login) : nullptr;
+    if (attrs == nullptr) {
+        if (login != nullptr)
+            FRM_Close(login);
+        run.rc = 3;
+        return;
+    }
+    const char *user = GetCurrentUser();
+    const int16_t *type = GetCurrentUserType();
+    if (user != nullptr && *user && type != nullptr && *type >= 0)
+        FRM_Pnl_SetValueByID("LOG", attrs, user, 0);
+    login->modal = 1;
+    short close_code = 1;
+    run.rc = FRM_Frm_Processing(login, &close_code, 1, 1);
+    if (run.ok() && close_code != 1)
+        run.rc = 3;
+}
+
+// The project of the command line on the first pass, else PROJECT_LOGIN.
+void choose_project(Run &run)
+{
+    if (!run.ok())
+        return;
+    if (run.first && run.args.given && run.args.project != "NOVALUE") {
+        const std::string user = GetCurrentUser() != nullptr ? GetCurrentUser() : "";
+        short prc = LOGIN_CheckUserProject(user.c_str(), run.args.project.c_str());
+        if (prc == 1)
+            prc = SetCurrentUser(user.c_str(), run.args.project.c_str());
+        if (prc == 1)
+            prc = SetCurrentProject(run.args.project.c_str());
+        if (prc == 1) {
+            STUP_Free();
+            init_date_mask();
+            return;
+        }
+    }
+    FrmFrame *choose = read_frame("PROJECT_LOGIN", nullptr);
+    if (choose == nullptr)
+        return;
+    choose->modal = 1;
+    short close_code = 1;
+    run.rc = FRM_Frm_Processing(choose, &close_code, 1, 1);
+    if (run.ok() && close_code == 0)
+        run.rc = 3;
+}
+
+// MAIN_MENU, until its window (or the one rebuilt in its place) ends.
+void run_main_menu(Run &run)
+{
+    ECOM_GenCheckDBver();
+    FrmFrame *main = read_frame("MAIN_MENU", "*");
+    if (main == nullptr) {
+        run.rc = 3;
+        run.fail(3);
+        return;
+    }
+    short reply = 1;
+    run.rc = FRM_Frm_Processing(main, &reply, 1, 1);
+    display_notification("", "");
+    MESS_GetFocus();
+    if (!run.ok()) {
+        run.fail(3);
+        return;
+    }
+    plan_screenshot(main);
+    run_until_root_ends();
+}
+
+} // namespace
+
+int ClientMain(int argc, char **argv)
+{
+    TraceScope trace("ClientMain");
+    settings_init();
+    Run run;
+    const Cleanup cleanup;
+    prepare(run);
+    if (argc > 1)
+        run.args = ParseParams(argc, argv);
+    if (run.args.password.empty()) {
+        if (const char *p = std::getenv("VPDM_PASSWORD"); p != nullptr) {
+            run.args.password = p;
+            unsetenv("VPDM_PASSWORD");
+        }
+    }
+    open_database(run);
+    // A new log-in asked in the main menu comes back here.
     do {
         settings_get()->restart_request = 0;
         settings_get()->checking_password = 0;
-        short passed = 0;
-        close_code = 1;
-        if (rc == 1 && first && args.given && !args.user.empty()) {
-            rc = LOGIN_CheckPassword(args.user.c_str(), args.password.c_str(), &passed);
-            if (rc == 1 && passed == 1) {
-                rc = SetCurrentUser(args.user.c_str(), "");
-                if (rc == 1)
-                    rc = SetCurrentProject("");
-            }
-        }
-        for (char &c : args.password)
-            c = 0;
-        args.password.clear();
-        if (rc == 1 && passed != 1) {
-            FrmFrame *login = read_frame("LOGIN", nullptr);
-            FrmObject *attrs = login != nullptr ? FRM_GetObjByID("LOGIN_ATTRIBUTES", login) : nullptr;
-            if (attrs == nullptr) {
-                if (login != nullptr)
-                    FRM_Close(login);
-                rc = 3;
-            } else {
-                const char *user = GetCurrentUser();
-                const int16_t *type = GetCurrentUserType();
-                if (user != nullptr && *user && type != nullptr && *type >= 0)
-                    FRM_Pnl_SetValueByID("LOG", attrs, user, 0);
-                login->modal = 1;
-                rc = FRM_Frm_Processing(login, &close_code, 1, 1);
-            }
-        }
-        if (rc == 1 && close_code != 1)
-            rc = 3;
-        if (rc == 1) {
-            bool project_done = false;
-            if (first && args.given && args.project != "NOVALUE") {
-                const std::string user = GetCurrentUser() != nullptr ? GetCurrentUser() : "";
-                short prc = LOGIN_CheckUserProject(user.c_str(), args.project.c_str());
-                if (prc == 1)
-                    prc = SetCurrentUser(user.c_str(), args.project.c_str());
-                if (prc == 1)
-                    prc = SetCurrentProject(args.project.c_str());
-                if (prc == 1) {
-                    STUP_Free();
-                    init_date_mask();
-                    project_done = true;
-                }
-            }
-            if (!project_done) {
-                FrmFrame *choose = read_frame("PROJECT_LOGIN", nullptr);
-                if (choose != nullptr) {
-                    choose->modal = 1;
-                    close_code = 1;
-                    rc = FRM_Frm_Processing(choose, &close_code, 1, 1);
-                    if (rc == 1 && close_code == 0)
-                        rc = 3;
-                }
-            }
-        }
-        if (rc != 1 && exit_code == 0)
-            exit_code = 2;
-        first = false;
-        if (rc != 1) {
+        log_in(run);
+        choose_project(run);
+        if (!run.ok())
+            run.fail(2);
+        run.first = false;
+        if (run.ok())
+            run_main_menu(run);
+        else
             DCOM_Uif_CloseOnLine();
-        } else {
-            ECOM_GenCheckDBver();
-            FrmFrame *main = read_frame("MAIN_MENU", "*");
-            if (main == nullptr) {
-                rc = 3;
-                exit_code = 3;
-            } else {
-                short reply = 1;
-                rc = FRM_Frm_Processing(main, &reply, 1, 1);
-                display_notification("", "");
-                MESS_GetFocus();
-                if (rc == 1) {
-                    plan_screenshot(main);
-                    main_loop(main);
-                } else {
-                    exit_code = 3;
-                }
-            }
-        }
         STUP_Free();
         trans_commit();
-    } while (settings_get()->restart_request == 1 && rc == 1);
-
-    if (settings_get()->ltb_mode)
-        LTB_disconnect();
-    BCOM_ObjRegBlkFree();
-    FRM_CurrObjFreeAll(nullptr);
-    STUP_Free();
-    DFLT_Free();
-    UDTP_FreeAll();
-    FRM_RSRC_FreeAll();
-    RsrcDeleteAll();
-    free_buffers();
-    MESS_DisplayTransMessages();
-    if (settings_get()->db_connected)
-        trans_disconnect();
-    GUI_CloseInterface();
-    if (std::getenv("VPDM_DELETE_TEMP") != nullptr)
-        delete_temp_files();
-    mess_free();
-    return rc == 1 ? 0 : (exit_code != 0 ? exit_code : 3);
+    } while (settings_get()->restart_request == 1 && run.ok());
+    return run.ok() ? 0 : (run.exit_code != 0 ? run.exit_code : 3);
 }

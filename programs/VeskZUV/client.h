@@ -4,7 +4,9 @@
 // Exit codes: 0 after a session that reached the main menu and ended
 // normally; 1 when no database could be chosen or the connection failed;
 // 2 when the log-in or the project choice failed or was given up; 3 for
-// any other start-up failure (missing frame, settings).
+// any other start-up failure (missing frame, settings); 4 when an unattended
+// run (VPDM_SCREENSHOT set) shows no main menu within 60 seconds (a message
+// window waits for an answer nobody gives): the process then ends at once.
 #pragma once
 
 #include <string>

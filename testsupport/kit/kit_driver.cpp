@@ -3,6 +3,7 @@
 
 #include "gui/frm_desc.h"
 #include "gui/kit/gui_kit.h"
+#include "gui/kit/kit_lbox.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/kit_qt.h"
 
@@ -12,18 +13,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <deque>
 
 struct KitDriver::State {
     std::deque<std::function<void(FrmFrame *)>> modal;
     std::deque<std::string> popup;
+    QPointer<QWidget> clicked; // the widget last clicked
 };
 
 namespace {
@@ -40,6 +45,19 @@ void send_key(QWidget *w, int key, Qt::KeyboardModifiers modifiers, const QStrin
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(w, &release);
+}
+
+KitListBox *list_box(FrmFrame *frame, const char *object_id)
+{
+    FrmObject *o = frame ? FRM_GetObjByID(object_id, frame) : nullptr;
+    return o ? kit_lbox_of(o->widget) : nullptr;
+}
+
+QPoint row_point(KitListBox *box, int row)
+{
+    const QModelIndex at = box->model()->index(row, 0);
+    box->scrollTo(at);
+    return box->visualRect(at).center();
 }
 
 } // namespace
@@ -118,8 +136,9 @@ void KitDriver::type_only(FrmFrame *frame, const char *object_id, const char *fi
 void KitDriver::type(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const
 {
     type_only(frame, object_id, field_id, text);
-    if (QWidget *w = widget(frame, object_id, field_id))
-        send_key(w, Qt::Key_Return, Qt::NoModifier, "\r");
+    // Committed as on leaving the field: a Return would also press the
+    // window's default button.
+    leave(frame, object_id, field_id);
 }
 
 void KitDriver::leave(FrmFrame *frame, const char *object_id, const char *field_id) const
@@ -141,6 +160,101 @@ void KitDriver::press(FrmFrame *frame, const char *object_id, const char *field_
 {
     if (auto *b = qobject_cast<QAbstractButton *>(widget(frame, object_id, field_id)))
         b->click();
+}
+
+void KitDriver::click(FrmFrame *frame, const char *object_id, const char *field_id) const
+{
+    if (QWidget *w = widget(frame, object_id, field_id)) {
+        state_->clicked = w;
+        // The window a person clicks into is the active one.
+        if (!w->window()->isActiveWindow()) {
+            QApplication::setActiveWindow(w->window());
+            QApplication::processEvents();
+        }
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+}
+
+QWidget *KitDriver::focused() const
+{
+    // Keys go to the focused widget of the modal window when one runs, else
+    // of the window clicked last (made active first: offscreen, no window
+    // becomes active by itself).
+    QWidget *window = QApplication::activeModalWidget();
+    if (window == nullptr && state_->clicked)
+        window = state_->clicked->window();
+    if (window == nullptr)
+        return QApplication::focusWidget();
+    if (!window->isActiveWindow()) {
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    return window->focusWidget();
+}
+
+void KitDriver::keys(const std::string &text) const
+{
+    if (QWidget *w = focused())
+        QTest::keyClicks(w, QString::fromStdString(text));
+}
+
+void KitDriver::key_press(int qt_key, int qt_modifiers) const
+{
+    if (QWidget *w = focused())
+        QTest::keyClick(w, static_cast<Qt::Key>(qt_key), Qt::KeyboardModifiers(qt_modifiers));
+}
+
+void KitDriver::click_and_type(FrmFrame *frame, const char *object_id, const char *field_id,
+                               const std::string &text) const
+{
+    click(frame, object_id, field_id);
+    key_press(Qt::Key_A, Qt::ControlModifier); // what the field held is replaced
+    keys(text);
+    key_press(Qt::Key_Tab);
+}
+
+void KitDriver::click_row(FrmFrame *frame, const char *object_id, int row, int qt_modifiers) const
+{
+    if (KitListBox *box = list_box(frame, object_id)) {
+        if (!box->window()->isActiveWindow()) {
+            QApplication::setActiveWindow(box->window());
+            QApplication::processEvents();
+        }
+        state_->clicked = box;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(qt_modifiers), row_point(box, row));
+    }
+}
+
+void KitDriver::double_click_row(FrmFrame *frame, const char *object_id, int row) const
+{
+    if (KitListBox *box = list_box(frame, object_id)) {
+        if (!box->window()->isActiveWindow()) {
+            QApplication::setActiveWindow(box->window());
+            QApplication::processEvents();
+        }
+        state_->clicked = box;
+        // As the window system gives it: press, release, the second press
+        // as a double-click, release.
+        const QPoint at = row_point(box, row);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+
+void KitDriver::right_click_row(FrmFrame *frame, const char *object_id, int row) const
+{
+    if (KitListBox *box = list_box(frame, object_id))
+        QTest::mouseClick(box->viewport(), Qt::RightButton, {}, row_point(box, row));
+}
+
+void KitDriver::click_title(FrmFrame *frame, const char *object_id, int column) const
+{
+    if (KitListBox *box = list_box(frame, object_id)) {
+        QHeaderView *header = box->horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
 }
 
 void KitDriver::choose(FrmFrame *frame, const char *object_id, const char *field_id, int index) const
@@ -174,6 +288,37 @@ bool KitDriver::menu(FrmFrame *frame, const std::vector<std::string> &labels) co
         actions = hit->menu()->actions();
     }
     return false;
+}
+
+namespace {
+
+QAction *action_of_field(const QList<QAction *> &actions, const char *field_id)
+{
+    for (QAction *a : actions) {
+        if (a->menu() != nullptr) {
+            if (QAction *hit = action_of_field(a->menu()->actions(), field_id))
+                return hit;
+            continue;
+        }
+        const QVariant v = a->property("vpdmField");
+        auto *f = v.isValid() ? reinterpret_cast<FrmField *>(v.value<quintptr>()) : nullptr;
+        if (f != nullptr && std::strcmp(f->id, field_id) == 0)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool KitDriver::act(FrmFrame *frame, const char *field_id) const
+{
+    auto *window = frame ? kit_window(frame->window) : nullptr;
+    QMenuBar *bar = window ? qobject_cast<QMenuBar *>(window->menuWidget()) : nullptr;
+    QAction *hit = bar ? action_of_field(bar->actions(), field_id) : nullptr;
+    if (hit == nullptr || !hit->isEnabled())
+        return false;
+    hit->trigger();
+    return true;
 }
 
 void KitDriver::close(FrmFrame *frame) const

@@ -25,8 +25,8 @@ public:
     FrmField *field(FrmFrame *frame, const char *object_id, const char *field_id) const;
     QWidget *widget(FrmFrame *frame, const char *object_id, const char *field_id) const;
 
-    // Types text into a text field (replacing what it holds) and confirms it
-    // with Enter (commit).
+    // Sets the text of a text field (replacing what it holds) and commits it
+    // as leaving the field does. Not an input event: click_and_type() is.
     void type(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const;
     // Types text without confirming; leave() then moves the focus away.
     void type_only(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const;
@@ -40,8 +40,30 @@ public:
     void choose(FrmFrame *frame, const char *object_id, const char *field_id, int index) const;
     // Chooses a menu-bar item: the path of labels from the menu bar down.
     bool menu(FrmFrame *frame, const std::vector<std::string> &labels) const;
+    // Chooses the menu-bar item of the frame that runs the field (found by
+    // its field id in any pull-down); false when there is none.
+    bool act(FrmFrame *frame, const char *field_id) const;
     // Closes the window with its close box.
     void close(FrmFrame *frame) const;
+
+    // Real input events, as a person gives them: a mouse click at the
+    // middle of a field's widget (it takes the focus as a click would), keys
+    // typed into the widget that has the focus (letters, Backspace ...), one
+    // key with modifiers to the focused widget.
+    void click(FrmFrame *frame, const char *object_id, const char *field_id) const;
+    void keys(const std::string &text) const;
+    void key_press(int qt_key, int qt_modifiers = 0) const;
+    // Clicks a field and types into it, then leaves it with Tab.
+    void click_and_type(FrmFrame *frame, const char *object_id, const char *field_id, const std::string &text) const;
+    // The rows (0-based, as in the object's Array) and column titles of a
+    // list: a click (modifiers: Ctrl, Shift), a double-click, a right click,
+    // a click on the title of a column (0-based).
+    void click_row(FrmFrame *frame, const char *object_id, int row, int qt_modifiers = 0) const;
+    void double_click_row(FrmFrame *frame, const char *object_id, int row) const;
+    void right_click_row(FrmFrame *frame, const char *object_id, int row) const;
+    void click_title(FrmFrame *frame, const char *object_id, int column) const;
+    // The widget the keys go to.
+    QWidget *focused() const;
 
     // The next modal run (and the next popup menu) is answered by the function
     // once its loop is running. Answers queue up in order.

@@ -58,7 +58,8 @@ def add(pkg):
             events=[Event(OPEN, "FillSetup", "USR_OBJ=SETUP_USR")]),
     ]
     for n, p in enumerate(per_class):
-        objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", length=32), Field("VALUE_ID", length=32)],
+        objects.append(Obj("%s_LBOX" % p, LIST, [Field("CLASS_ID", title="F_SET_CLASS", length=32),
+                                                  Field("VALUE_ID", title=pref_keys[p], length=32)],
                            title=pref_keys[p], x=(n % 2) * 280, y=250 + (n // 2) * 110, w=270, h=100))
     objects.append(Obj("SETUP_BTNS", BUTTONS, [
         button("LOAD", "B_LOAD", "AdmSetupLoad", " ", "SETUP_PNL"),
@@ -88,7 +89,8 @@ def add(pkg):
     mask_panel = [Field("*", 5), Field("TEST_MASK", title="F_TEST_MASK", length=60, access=0)]
     pkg.FRAMES.append(Frame("ADM_MASK_FRM", "T_ADM_MASK", [
         Obj("MASK_LBOX", LIST, [Field("*", 5)], base_class="ZZ_MASK", h=300, select_mode=4,
-            events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
+            events=[Event(OPEN, "ClassListLoad", " ", "MASK_LBOX"),
+                    details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
         Obj("MASK_BTNS", BUTTONS, [
             button("CLASS", "B_CLASS", "GENSlctCls", " ", "MASK_LBOX"),
             Field("DETAILS", BUTTON, "B_DETAILS", events=[details("ZZ_MASK", "ADM_MASK_DET_FRM", "MASK_LBOX")]),
@@ -290,6 +292,7 @@ def add(pkg):
         "M_ADMIN": "Administration",
         "M_ADM_SETUP": "Setup preferences",
         "M_ADM_MASK": "Identifier masks",
+        "F_SET_CLASS": "Class",
         "M_ADM_CLSDFLT": "Class attribute defaults",
         "M_ADM_UDT": "User-defined code types",
         "M_ADM_KWRD": "Keywords",

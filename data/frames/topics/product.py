@@ -84,7 +84,7 @@ TEXTS = {
     "F_CHILD_KEY": "Child",
     "F_FOUND_REV": "Later revision",
     "B_CHECK_TREE": "Check tree",
-    "B_VALIDITY": "Validity report",
+    "B_VALID_REP": "Validity report",
     "T_PART_LIST": "Part-list links",
     "T_RD": "Reference designators",
     "T_RD_RANGE": "Range of designators",
@@ -131,7 +131,7 @@ TEXTS = {
     "B_TO_WORK": "Copy to work",
     "B_COPY_FILE": "Copy file",
     "B_TO_CONTROL": "Copy back",
-    "B_DATASETS": "Datasets",
+    "B_DATASETS": "Datasets to pre-release",
     "T_DOC_DSETS": "Datasets of the document",
     "T_DOC_DSET": "Dataset of the document",
     "B_TO_PRE": "To pre-release",
@@ -297,6 +297,14 @@ def add(pkg):
         "CB_LEVELS", "CB_ALL_LEVELS", "CB_CPY_SUBTREE", "CB_DUPLICATE", "CB_NOT_RELEASED", "CB_CPY_FOLDERS",
         "CB_FILE_EXISTS", "CB_MNL_ITM_ID", "CB_TRG_ITM_ID", "CB_TRG_DOC_ID", "CB_TRG_FILE_ID", "CB_TRG_FLDR_ID",
         "CB_LNK_REF_DSGN")]
+    pkg.DICTIONARY.update({
+        "CB_LEVELS": "Levels", "CB_ALL_LEVELS": "All levels", "CB_CPY_SUBTREE": "Copy the subtree",
+        "CB_DUPLICATE": "Duplicates", "CB_NOT_RELEASED": "Unreleased too", "CB_CPY_FOLDERS": "Copy folders",
+        "CB_FILE_EXISTS": "When the file exists", "CB_MNL_ITM_ID": "Item keys by hand",
+        "CB_TRG_ITM_ID": "Target item keys", "CB_TRG_DOC_ID": "Target document keys",
+        "CB_TRG_FILE_ID": "Target file names", "CB_TRG_FLDR_ID": "Target folder keys",
+        "CB_LNK_REF_DSGN": "Link reference designators",
+    })
     frames.append(Frame("COPY_BOM_SETUP", "T_CBOM_SETUP", [
         Obj("CBOM_SETUP_PNL", PANEL, setup, h=300, events=[Event(OPEN, "CBomLoadSetup")]),
         Obj("DOC_TYPE_LBOX", LIST, [Field("CLASS_ID", title="F_DOC_TYPE", length=32),
@@ -325,7 +333,7 @@ def add(pkg):
     for cls in ("ITEM", "DOC"):
         list_button("%s_LIST_FRM" % cls, Field("CHECK_TREE", TEXT_BUTTON, "B_CHECK_TREE",
                                                 events=[details(cls, "INTEGRITY_FRM", "%s_LIST" % cls)]))
-    list_button("DOC_LIST_FRM", button("VALIDITY", "B_VALIDITY", "DocValidityRep", " ", "DOC_LIST"))
+    list_button("DOC_LIST_FRM", button("VALID_REP", "B_VALID_REP", "DocValidityRep", " ", "DOC_LIST"))
 
     # ---- part-list links and reference designators --------------------------
     composites.append(("PartListOpen", "Lists the part-list links of the item with their marks", 1,

@@ -27,6 +27,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "programs/VeskZUV/client.h"
+#include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/demo_db.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
@@ -272,4 +273,56 @@ TEST_F(CheckOutClient, ADocumentWithItsFileCheckedOutAndInThenAnItemInWorkChecke
     EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.2"));
     EXPECT_EQ(released, contents(rel + "PN-100001_0.pdf.1"));
     EXPECT_FALSE(std::ifstream(work + "PN-100001_0.pdf"));
+}
+
+// Through real clicks only: the released revision checked out from its
+// row, then the new revision's own row opened; its details show that
+// revision, and Check in there checks in that revision.
+TEST_F(CheckOutClient, TheNewRevisionsRowOpensAndChecksInThatRevision)
+{
+    KitDriver ui;
+    ui.answer_modal([&](FrmFrame *login) {
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "LOG", "admin");
+        ui.click_and_type(login, "LOGIN_ATTRIBUTES", "PASSWORD", "secret1");
+        ui.click(login, "LOGIN_BTNS", "OK");
+    });
+    ui.answer_modal([&](FrmFrame *choose) { ui.click(choose, "PROJECT_BTNS", "OK"); });
+    std::string shown_rev, shown_key;
+    std::vector<std::string> after;
+    when_main_menu([&](FrmFrame *main) {
+        ui.settle();
+        ui.press(main, "MAIN_MENU_BTNS", "M_DOC_B");
+        ui.settle();
+        FrmFrame *list = find("DOC_LIST_FRM");
+        ASSERT_NE(nullptr, list);
+        const int32_t row = row_with(list, "DOC", "DOC-200002", "A");
+        ASSERT_GE(row, 0);
+        ui.click_row(list, "DOC_LIST", row);
+        ui.click(list, "DOC_LIST_BTNS", "CHECKOUT");
+        ui.settle();
+        const int32_t new_row = row_with(list, "DOC", "DOC-200002", "B");
+        ASSERT_GE(new_row, 0);
+        ui.answer_modal([&](FrmFrame *details) {
+            shown_key = clienttest::panel_value(details, "DOC_DETAILS_PNL", "DOC_KEY");
+            shown_rev = clienttest::panel_value(details, "DOC_DETAILS_PNL", "REVISION");
+            ui.click(details, "DOC_DETAILS_BTNS", "CHECKIN");
+            ui.settle();
+            ui.click(details, "DOC_DETAILS_BTNS", "CLOSE");
+        });
+        ui.double_click_row(list, "DOC_LIST", new_row);
+        ui.settle();
+        after = revisions("DOC-200002");
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    char prog[] = "VeskZUV", db[] = "demo";
+    char *argv[] = {prog, db, nullptr};
+    EXPECT_EQ(0, ClientMain(2, argv));
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_EQ("DOC-200002", shown_key);
+    EXPECT_EQ("B", shown_rev);
+    for (const std::string &c : g_codes)
+        EXPECT_NE('E', c[0]) << c;
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ("A|7", after[0]);
+    EXPECT_EQ("B|7", after[1]);
 }

@@ -200,8 +200,9 @@ TEST_F(Client, ItemAddedEditedAndDeletedFromItsList)
         edited = item_rows(key, "ITEM_NAME", "Guide rail, long");
         old_name = item_rows(key, "ITEM_NAME", "Guide rail");
 
-        // Delete the current row of the list: the row goes from the list too.
+        // Delete the current row of the list after the question: the row goes from the list too.
         select_only(list, "ITEM_LIST", row_with(list, "ITEM_LIST", "ITEM_KEY", key));
+        ui.answer_modal([&](FrmFrame *ask) { ui.press(ask, "DEL_MULTI_BTNS", "YES"); });
         ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
         deleted = item_rows(key);
@@ -348,7 +349,7 @@ TEST_F(Client, NewRevisionOfAnItemFromItsListTakesTheFollowingRevision)
             shown_name = panel_value(add, "ITEM_ADD_PNL", "ITEM_NAME");
             ui.press(add, "ITEM_ADD_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "NEW_REV");
+        EXPECT_TRUE(ui.act(list, "NEW_REV"));
         ui.settle();
         second = item_rows(key, "REVISION", "B");
         from_a = item_rows(key, "PREV_REVISION", "A");
@@ -392,7 +393,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
             ui.type(frm, "ITEM_COPY_PNL", "ITEM_KEY", copy);
             ui.press(frm, "ITEM_COPY_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "COPY");
+        EXPECT_TRUE(ui.act(list, "COPY"));
         ui.settle();
         copied = item_rows(copy);
         count_records("ITEM_DOC", &links, 1, "ITEM_KEY", copy.c_str());
@@ -407,7 +408,7 @@ TEST_F(Client, ItemCopiedWithItsLinksAndTheDeleteWalkRefusesItWhileReferenced)
             question = panel_value(walk, "DEL_MULTI_PNL", "DEL_MULTI_TEXT");
             ui.press(walk, "DEL_MULTI_BTNS", "ALL");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "DEL_SEL");
+        ui.press(list, "ITEM_LIST_BTNS", "DELETE");
         ui.settle();
         after_walk = item_rows(copy);
         count_records("ITEM_DOC", &links_after_walk, 1, "ITEM_KEY", copy.c_str());
@@ -443,7 +444,7 @@ TEST_F(Client, DocumentsOfAnItemAreListedInItsLinkFrame)
         const int32_t source = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ASSERT_GE(source, 0);
         select_only(list, "ITEM_LIST", source);
-        ui.press(list, "ITEM_LIST_BTNS", "L_DOCS");
+        EXPECT_TRUE(ui.act(list, "L_DOCS"));
         ui.settle();
         FrmFrame *docs = find("IDL_LNK");
         EXPECT_NE(nullptr, docs) << testing::PrintToString(codes());

@@ -84,7 +84,7 @@ TEST_F(EffectivityClient, SerialRangeNeedsAnEndItemChosenFromTheSerialisedItems)
         ui.settle();
         FrmFrame *items = find("ITEM_LIST_FRM");
         ASSERT_NE(nullptr, items);
-        ui.press(items, "ITEM_LIST_BTNS", "SRL_RANGES");
+        EXPECT_TRUE(ui.act(items, "SRL_RANGES"));
         ui.settle();
         FrmFrame *list = find("SRL_EFFCT_LIST_FRM");
         ASSERT_NE(nullptr, list);

@@ -29,7 +29,6 @@
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
 
-
 namespace {
 
 using namespace clienttest;
@@ -172,7 +171,7 @@ TEST_F(QueryFrame, RevisionPickPutsTheChosenRevisionIntoTheListRow)
             }
             ui.press(pick, "SLCT_REV_ITEM_BTNS", "OK");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "REVS");
+        EXPECT_TRUE(ui.act(list, "REVS"));
         ui.settle();
         after = cell(list, "ITEM_LIST", row, "ITEM_KEY") + "/" + cell(list, "ITEM_LIST", row, "REVISION");
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
@@ -217,7 +216,7 @@ TEST_F(QueryFrame, ActiveRevisionsReplaceTheItemListWithOneRowPerItem)
         before = rows_of(list, "ITEM_LIST");
         ui.press(list, "ITEM_ACT_STS", "MITEM_ACTV");
         ui.press(list, "ITEM_ACT_STS", "ALL");
-        ui.press(list, "ITEM_LIST_BTNS", "ACTIVE");
+        EXPECT_TRUE(ui.act(list, "ACTIVE"));
         ui.settle();
         for (int32_t r = 0; r < rows_of(list, "ITEM_LIST"); ++r) {
             keys.push_back(cell(list, "ITEM_LIST", r, "ITEM_KEY"));

@@ -225,7 +225,7 @@ TEST_F(StructureMenu, APartListAndEveryListOfTheMenuOpenAndClose)
             }
             ui.press(parts, "PART_LIST_BTNS", "CLOSE");
         });
-        ui.press(list, "ITEM_LIST_BTNS", "PART_LIST");
+        EXPECT_TRUE(ui.act(list, "PART_LIST"));
         ui.settle();
         ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
         ui.settle();
@@ -281,7 +281,7 @@ TEST_F(StructureMenu, TheDatasetsOfADocumentComeBackFromPreReleaseFromTheirLinkF
                 doc = r;
         ASSERT_GE(doc, 0);
         select_only(list, "DOC_LIST", doc);
-        ui.press(list, "DOC_LIST_BTNS", "L_DSETS");
+        EXPECT_TRUE(ui.act(list, "L_DSETS"));
         ui.settle();
         FrmFrame *links = find("DDL_LNK");
         ASSERT_NE(nullptr, links);

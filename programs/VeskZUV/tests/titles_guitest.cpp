@@ -1,0 +1,90 @@
+// programs/VeskZUV/tests/titles_guitest.cpp - every frame of the package,
+// loaded as the client loads it, titles each field and list column it
+// shows in the user's words: no text or list field is titled by its raw
+// attribute name or left untitled.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "db/fsql_trans.h"
+#include "gui/frame.h"
+#include "gui/frm_load.h"
+#include "gui/frm_run.h"
+#include "programs/VeskZUV/tests/client_session.h"
+#include "testsupport/kit/kit_driver.h"
+#include "testsupport/table_rows.h"
+
+namespace {
+
+using namespace clienttest;
+
+bool raw_name(const std::string &title, const FrmField &f)
+{
+    if (title.empty())
+        return f.cls[0] != '\0';
+    for (char c : title)
+        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return title == trimmed(f.name) || title == trimmed(f.id);
+}
+
+// "frame/object/field: title" for each field shown with a raw or no title.
+std::vector<std::string> untitled(FrmFrame *frame)
+{
+    std::vector<std::string> out;
+    for (short i = 0; i < frame->object_count; ++i) {
+        const FrmObject &o = frame->objects[i];
+        if (o.visibility == 0)
+            continue;
+        for (short k = 0; k < o.field_count; ++k) {
+            const FrmField &f = o.fields[k];
+            const bool data = f.kind == FRM_FLD_TEXT_EDIT || f.kind == FRM_FLD_LIST_COLUMN ||
+                f.kind == FRM_FLD_CHECK_BUTTON || f.kind == FRM_FLD_COMBO_BOX || f.kind == FRM_FLD_MULTI_LINE_EDIT;
+            const std::string title = trimmed(f.title);
+            if (data && f.visibility != 0 && raw_name(title, f))
+                out.push_back(std::string(frame->FRM_ID) + "/" + o.id + "/" + f.id + ": '" + title + "'");
+        }
+    }
+    return out;
+}
+
+class Titles : public DemoClientTest {
+protected:
+    static void SetUpTestSuite() { build_demo("veskzuv-titles"); }
+    static void TearDownTestSuite() { remove_demo(); }
+};
+
+} // namespace
+
+TEST_F(Titles, EveryFieldAndColumnOfThePackageHasADictionaryTitle)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> offenders;
+    std::size_t frames = 0, loaded = 0;
+    when_main_menu(ui, [&](FrmFrame *main) {
+        for (const std::string &id : testrows::select_rows("SELECT FRM_ID FROM ZZ_FRAME ORDER BY FRM_ID")) {
+            ++frames;
+            FrmFrame *frame = FRM_Frm_ReadDB(trimmed(id.c_str()).c_str(), nullptr, 0, nullptr, nullptr, nullptr, 1);
+            if (frame == nullptr)
+                continue;
+            ++loaded;
+            for (const std::string &o : untitled(frame))
+                offenders.push_back(o);
+            FRM_Free(0, frame, 1);
+        }
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_GT(frames, 100u);
+    // Frames that need the frame they are opened from load with it only.
+    EXPECT_GT(loaded, frames / 2);
+    EXPECT_TRUE(offenders.empty()) << [&]() {
+        std::string all;
+        for (const std::string &o : offenders)
+            all += o + "\n";
+        return all;
+    }();
+}
