@@ -102,7 +102,7 @@ bool value_text(const MDscEl &el, short layout, WriteMode mode, std::string *out
         text = converted;
     }
     if (mode == WriteMode::Tools) {
-        while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+        while (!text.empty() && std::strchr(" \t\r\n\f\v", text.back()))
             text.pop_back();
     }
     if (type_is_text(type) && layout == 0)

@@ -31,6 +31,7 @@
 #include "product/treecheck_methods.h"
 #include "product/treefuncs.h"
 #include "product/treetype.h"
+#include "tools/tool_methods.h"
 #include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
@@ -75,6 +76,7 @@ short METH_RegisterAllMethods()
         LIST_RegisterOwnerRowsMethods,
         IntgChk_RegisterMethods,
         STOR_RegisterChildMethods,
+        TOOL_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {
