@@ -357,11 +357,10 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             rc = 3;
         if (layout.d)
             MDscFreeValues(layout.d);
-        std::vector<OutColumn> root_columns, node_columns;
+        std::vector<OutColumn> root_columns, link_columns;
         const short root_count = MDscCount(root_values.d);
         add_columns(root_columns, root_values.d, 0, root_class, udt_mask);
-        add_columns(node_columns, root_values.d, 0, root_class, udt_mask);
-        add_columns(node_columns, link_values.d, root_count, link_class, udt_mask);
+        add_columns(link_columns, link_values.d, root_count, link_class, udt_mask);
 
         Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond,
                    root_count, layout.d,   {},      {},           "",          {}};
@@ -447,7 +446,11 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                     if (rc == 1)
                         rc = out.empty_line();
                     if (rc == 1)
-                        rc = out.write_record(node_columns, child->values.d);
+                        rc = out.write_record(root_columns, child->values.d);
+                    if (rc == 1)
+                        rc = out.empty_line();
+                    if (rc == 1)
+                        rc = out.write_record(link_columns, child->values.d);
                     if (rc == 1)
                         rc = out.empty_line();
                     if (rc != 1)

@@ -124,8 +124,9 @@ protected:
         if (o->kind == FRM_KIND_TABLE) {
             ASSERT_EQ(FRM_Fro_AddEl(o, d.d, 0, 0, 0), 1);
             Array *a = static_cast<Array *>(o->internal);
-            if (mark != 0)
+            if (mark != 0) {
                 ASSERT_EQ(FRM_SetRowMark(o, a->row_count - 1, 0, mark), 1);
+            }
         } else {
             ASSERT_EQ(FRM_Pnl_SetValueByMDsc(o, d.d, 1, nullptr, 0), 1);
         }
