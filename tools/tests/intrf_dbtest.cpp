@@ -16,6 +16,8 @@
 #include "gui/currobj.h"
 #include "gui/frm_mdsc.h"
 #include "meta/methods/meth_params.h"
+#include "meta/methods/meth_copy.h"
+#include "tools/fro_fill.h"
 #include "tools/recintrf.h"
 #include "tools/tests/intrf_fixture.h"
 
@@ -260,6 +262,95 @@ TEST_F(ReportSteps, ActionsAndTheirRefusals)
         folder_ + "/old.dat");
     EXPECT_EQ(file(folder_ + "/old.dat"), "<missing>");
     unsetenv("VPDM_TEST_RWDIR");
+}
+
+} // namespace
+
+namespace {
+
+using namespace intrftest;
+
+class TreeUnloadMethod : public IntrfDb {
+protected:
+    void SetUp() override
+    {
+        IntrfDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The product the golden tree records were written from.
+        exec("UPDATE ITEM SET ITEM_TYPE=1 WHERE ITEM_KEY='A'");
+        ASSERT_EQ(trans_commit(), 1);
+        opener_cld_ = SetCreate("OPENER");
+        MethCtx opener{};
+        opener.cld = opener_cld_;
+        ASSERT_EQ(METH_CopyMethDescr(&opener, &frame_->invocation_ctx), 1);
+        roots_ = add("ROOTS",
+                     {{"ITEM_KEY", 32, KDT_STR_TYPE, nullptr, "ITEM"}, {"REVISION", 6, KDT_STR_TYPE, nullptr, "ITEM"}},
+                     FRM_KIND_TABLE, "ITEM");
+        row(roots_, {{"ITEM_KEY", "A"}, {"REVISION", "A"}});
+        row(roots_, {{"ITEM_KEY", "B"}, {"REVISION", "A"}}, 3);
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr)
+            METH_FreeMethDescr(&frame_->invocation_ctx);
+        if (opener_cld_ != nullptr)
+            SetFree(opener_cld_, 1);
+        IntrfDb::TearDown();
+    }
+    // The scope entity of the opening context: levels, date, status choice.
+    void scope(short levels)
+    {
+        MDscEl *d = nullptr;
+        const int32_t date = 20260101;
+        const short released = 0;
+        MDscAddEl(&d, 1, "VALUE_LEVEL", KDT_SHORT_TYPE, 2, 0, &levels);
+        MDscAddEl(&d, 1, "EFF_DATE", KDT_DATE_TYPE, 4, 0, &date);
+        MDscAddEl(&d, 1, "UD_STATUS", KDT_SHORT_TYPE, 2, 0, &released);
+        ASSERT_EQ(ECOM_AddEntToClientData(opener_cld_, d, "VALUE_LEVEL"), 1);
+    }
+    Set *opener_cld_ = nullptr;
+    FrmObject *roots_ = nullptr;
+};
+
+TEST_F(TreeUnloadMethod, EveryRootNotDeletedGivesItsTreeRecords)
+{
+    scope(-1);
+    const std::string opt = "LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2,RLTN='Main tree',NOZZID,NOZZCNT,INTRF='" + path_ + "'";
+    ASSERT_EQ(run("TOOLUnloadTree", "ROOTS", opt), 1) << testing::PrintToString(codes());
+    std::ifstream in(std::string(std::getenv("VPDM_SOURCE_DIR")) + "/product/tests/data/tree_unload.golden");
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(file(), golden.str());
+
+    // No levels: nothing written; no link class: 5, nothing written.
+    std::remove(path_.c_str());
+    scope(0);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", opt), 1);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "PRN=M1,TRG=M2,INTRF='" + path_ + "'"), 5);
+    EXPECT_EQ(file(), "<missing>");
+    EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
+}
+
+TEST_F(TreeUnloadMethod, FramesAreFoundByAUniqueName)
+{
+    FrmFrame first{}, second{};
+    std::strcpy(first.FRM_ID, "LIST");
+    std::strcpy(second.FRM_ID, "LIST  ");
+    frame_->first_child = &first;
+    first.next_sibling = &second;
+    FRM_SetRootFrame(frame_);
+    FrmFrame *found = nullptr;
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "LIST", &found), 4);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "TOOLS", &found), 1);
+    EXPECT_EQ(found, frame_);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "NONE", &found), 5);
+    EXPECT_EQ(TOOL_FindFrameByName(frame_, "  ", &found), 3);
+    EXPECT_EQ(run("TOOLUnloadTree", "ROOTS", "SRC_FRM=LIST,LNK_CL=ITEM_PS_DEF,PRN=M1,TRG=M2"), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});
+    FRM_SetRootFrame(nullptr);
+    frame_->first_child = nullptr;
 }
 
 } // namespace
