@@ -180,7 +180,9 @@ short two_datasets(short fn, const char *trg_al, const char *src_al, const char 
     }
     // The row's relocation is committed before the source file goes, so a
     // later failure can never leave a row naming a removed file.
-    rc = S_DatasetFileRelocationUpdate(source.d, target.d, TRANS_END_COMMIT);
+    rc = S_DatasetFileRelocationUpdate(source.d, target.d, TRANS_END_CALLER);
+    if (rc == 1 && trans_commit() != 1)
+        rc = 3;
     if (rc != 1) {
         const short removed = ECOM_MDscRemoveFile(target.d, kVaultFlags, 0);
         return removed == 1 ? 3 : removed;
