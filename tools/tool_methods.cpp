@@ -7,6 +7,7 @@
 #include "tools/fro_fill.h"
 #include "tools/hardcode.h"
 #include "tools/intrf_meth.h"
+#include "tools/qbl_tool.h"
 #include "tools/report_aux.h"
 #include "tools/tree_meth.h"
 
@@ -21,6 +22,7 @@ const MethTable kScriptMethods[] = {
     {"FCopyCheckTrg", reinterpret_cast<void *>(&FCopyCheckTrg)},
     {"FillFCopyToPart", reinterpret_cast<void *>(&FillFCopyToPart)},
     {"TOOLUnloadTree", reinterpret_cast<void *>(&TOOLUnloadTree)},
+    {"TOOLExecQBL", reinterpret_cast<void *>(&TOOLExecQBL)},
 };
 
 const MethTable kSelectionFunctions[] = {
