@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,32 +101,72 @@ std::vector<std::string> split_words(const char *text)
     return words;
 }
 
-// A text value that would break the line structure of the file.
-bool has_line_break(const MDscEl &el)
-{
-    if (el.value == nullptr || (el.type != KDT_STR_TYPE && el.type != KDT_SQL_TYPE))
-        return false;
-    std::string text = static_cast<const char *>(el.value);
-    while (!text.empty() && std::strchr(" \t\r\n\f\v", text.back()) != nullptr)
-        text.pop_back();
-    return text.find_first_of("\r\n") != std::string::npos;
-}
+// The records of one writer call, buffered and appended to the file in
+// large pieces; the date template of the switches is the process-wide one
+// while the writer lives.
+class IntrfOut {
+public:
+    IntrfOut(FILE *file, const IntrfSwitches &sw) : file_(file), empty_fields_(sw.empty_fields)
+    {
+        ProcSettings *s = settings_get();
+        std::memcpy(saved_template_, s->date_template, sizeof saved_template_);
+        if (sw.date_template != nullptr)
+            std::snprintf(s->date_template, sizeof s->date_template, "%s", sw.date_template);
+        buffer_.reserve(kChunk + 4096);
+    }
+    ~IntrfOut() { std::memcpy(settings_get()->date_template, saved_template_, sizeof saved_template_); }
+    IntrfOut(const IntrfOut &) = delete;
+    IntrfOut &operator=(const IntrfOut &) = delete;
 
-// Writes one record and its separator line.
-short put_record(FILE *file, const MDscEl *record, const IntrfSwitches &sw)
-{
-    for (const MDscEl *el = record; el->name != nullptr; ++el)
-        if (has_line_break(*el))
-            return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el->name));
-    if (FLST_Tools_PutString(file, record, nullptr, nullptr, sw.empty_fields, sw.date_template) != 1)
-        return 3;
-    return FLST_PutEmpty(file) == 1 ? 1 : 3;
-}
+    short header(const char *title)
+    {
+        std::string text = title != nullptr ? title : "";
+        if (text.size() > 512)
+            text.resize(512);
+        if (text.find_first_of("\r\n") != std::string::npos)
+            return static_cast<short>(mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, "RELATION"));
+        buffer_ += "RELATION=" + text + "\n";
+        return spill();
+    }
+    // One record and its separator line.
+    short record(const MDscEl *record)
+    {
+        const size_t before = buffer_.size();
+        const int rc = FLST_Tools_AppendString(&buffer_, record, empty_fields_, 1);
+        if (rc != 1 && buffer_.size() == before)
+            return 3; // refused whole: nothing of the record was written
+        buffer_ += '\n';
+        if (rc != 1) {
+            flush();
+            return 3;
+        }
+        return spill();
+    }
+    // Writes what is buffered. 1, or 3 after E-3028-COMM-I_O_ERROR.
+    short flush()
+    {
+        if (buffer_.empty())
+            return 1;
+        const bool ok =
+            std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() && std::fflush(file_) == 0;
+        buffer_.clear();
+        if (!ok) {
+            const int err = errno;
+            errno = 0;
+            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, std::strerror(err)));
+        }
+        return 1;
+    }
 
-short put_header(FILE *file, const char *title)
-{
-    return FLST_Tools_PutString(file, nullptr, "RELATION", title != nullptr ? title : "", 0, nullptr) == 1 ? 1 : 3;
-}
+private:
+    static constexpr size_t kChunk = 1 << 16;
+    short spill() { return buffer_.size() >= kChunk ? flush() : 1; }
+
+    FILE *file_;
+    short empty_fields_;
+    std::string buffer_;
+    char saved_template_[SETTINGS_TEMPLATE_LEN + 1] = {};
+};
 
 // The date template of the switches: trailing blanks cut, at most 20 characters.
 std::string date_template_of(const IntrfSwitches &sw)
@@ -136,17 +177,20 @@ std::string date_template_of(const IntrfSwitches &sw)
     return t.substr(0, 20);
 }
 
-// The user-defined code values of one unload, looked up once per value.
+// The user-defined code values of one unload, looked up once per value of
+// each code-type column.
 class UdtLookup {
 public:
     explicit UdtLookup(const char *owner) : owner_(owner != nullptr ? owner : "") {}
-    // The TYPE_CODE and SHORT_DESCR of value id of the type; empty texts when
-    // the type has no such value.
-    const std::pair<std::string, std::string> &get(const std::string &type, short id)
+    // The TYPE_CODE and SHORT_DESCR of value id of the column's type; empty
+    // texts when the type has no such value.
+    const std::pair<std::string, std::string> &get(size_t column, const std::string &type, short id)
     {
-        auto key = std::make_pair(type, id);
-        auto it = cache_.find(key);
-        if (it != cache_.end())
+        if (column >= cache_.size())
+            cache_.resize(column + 1);
+        auto &values = cache_[column];
+        auto it = values.find(id);
+        if (it != values.end())
             return it->second;
         std::pair<std::string, std::string> texts;
         MDscEl *value = nullptr;
@@ -159,12 +203,12 @@ public:
                 texts.second = str_rtrimmed(static_cast<const char *>(d));
         }
         MDscFree(value, 1);
-        return cache_.emplace(key, std::move(texts)).first->second;
+        return values.emplace(id, std::move(texts)).first->second;
     }
 
 private:
     std::string owner_;
-    std::map<std::pair<std::string, short>, std::pair<std::string, std::string>> cache_;
+    std::vector<std::unordered_map<short, std::pair<std::string, std::string>>> cache_;
 };
 
 // The length of a column of the type value layout (TYPE_CODE, SHORT_DESCR).
@@ -204,6 +248,12 @@ class Record {
 public:
     explicit Record(std::vector<Column> columns) : columns_(std::move(columns))
     {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].coded >= 0)
+                derived_.push_back(i);
+            if (columns_[i].rtl)
+                rtl_.push_back(i);
+        }
         texts_.resize(columns_.size());
         elements_.resize(columns_.size() + 1);
         for (size_t i = 0; i < columns_.size(); ++i) {
@@ -227,6 +277,12 @@ public:
         elements_[i].flags = from.flags & MDSC_PRECISION_MASK;
         elements_[i].value = from.value;
     }
+    // A text that outlives the record's use of it (the look-up cache's).
+    void lend_text(size_t i, const std::string &text)
+    {
+        elements_[i].type = KDT_STR_TYPE;
+        elements_[i].value = const_cast<char *>(text.c_str());
+    }
     void set_text(size_t i, std::string text)
     {
         texts_[i] = std::move(text);
@@ -239,23 +295,19 @@ public:
     // Derived fields and right-to-left texts of the row in place.
     void finish(UdtLookup &udt)
     {
-        for (size_t i = 0; i < columns_.size(); ++i) {
+        for (size_t i : derived_) {
             const Column &c = columns_[i];
-            if (c.coded < 0)
-                continue;
             const MDscEl &src = elements_[static_cast<size_t>(c.coded)];
-            if (src.value == nullptr || IfEmpty(src.type, src.value) || src.type != KDT_SHORT_TYPE) {
+            if (src.value == nullptr || src.type != KDT_SHORT_TYPE || IfEmpty(src.type, src.value)) {
                 reset(i);
                 continue;
             }
-            const auto &texts = udt.get(columns_[static_cast<size_t>(c.coded)].udt, short_of(src.value));
-            if (c.code)
-                set_text(i, texts.first);
-            else
-                set_text(i, texts.second);
+            const auto &texts =
+                udt.get(static_cast<size_t>(c.coded), columns_[static_cast<size_t>(c.coded)].udt, short_of(src.value));
+            lend_text(i, c.code ? texts.first : texts.second);
         }
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            if (!columns_[i].rtl || elements_[i].value == nullptr || !type_is_text(elements_[i].type) ||
+        for (size_t i : rtl_) {
+            if (elements_[i].value == nullptr || !type_is_text(elements_[i].type) ||
                 elements_[i].type == KDT_VARCHAR_TYPE)
                 continue;
             std::string text = str_rtrimmed(static_cast<const char *>(elements_[i].value));
@@ -271,6 +323,7 @@ public:
 
 private:
     std::vector<Column> columns_;
+    std::vector<size_t> derived_, rtl_;
     std::vector<std::string> texts_;
     std::vector<MDscEl> elements_;
 };
@@ -370,7 +423,7 @@ short fro_columns(FrmObject *fro, const IntrfSwitches &sw, const std::vector<sho
             continue;
         const FrmField &f = fro->fields[i];
         Column c;
-        c.name = names.d[i].name;
+        c.name = written_name(names.d[i].name);
         c.type = names.d[i].type;
         c.length = names.d[i].length;
         c.flags = names.d[i].flags & MDSC_PRECISION_MASK;
@@ -469,9 +522,8 @@ private:
 
 class FroUnload {
 public:
-    FroUnload(FILE *file, FrmObject *fro, const char *obj_key, const IntrfSwitches &sw, const char *attr_list,
-              std::vector<Column> cols)
-        : file_(file), sw_(sw), rec_(std::move(cols)), udt_(obj_key), completion_(fro, attr_list)
+    FroUnload(IntrfOut &out, FrmObject *fro, const char *obj_key, const char *attr_list, std::vector<Column> cols)
+        : out_(out), rec_(std::move(cols)), udt_(obj_key), completion_(fro, attr_list)
     {
     }
     // Writes the record of a source descriptor laid out like the internal object.
@@ -487,12 +539,11 @@ public:
         if (completion_.wanted(rec_, src) && completion_.apply(rec_, src) != 1)
             return 3;
         rec_.finish(udt_);
-        return put_record(file_, rec_.descr(), sw_);
+        return out_.record(rec_.descr());
     }
 
 private:
-    FILE *file_;
-    IntrfSwitches sw_;
+    IntrfOut &out_;
     Record rec_;
     UdtLookup udt_;
     Completion completion_;
@@ -503,31 +554,33 @@ class RowView {
 public:
     explicit RowView(Array *a) : a_(a)
     {
+        // Rows by position, so that reaching row r does not walk the rows before it.
+        ArrayIndexRows(a);
         for (const MDscEl *el = a->descr; el->name != nullptr; ++el)
             view_.push_back(*el);
         view_.push_back(MDscEl{});
+        // Where each value lies in a row (the same in every row).
+        const char *first = a->row_count > 0 ? static_cast<const char *>(ArrayFindRow(a, 0)) : nullptr;
+        for (size_t i = 0; first != nullptr && i + 1 < view_.size(); ++i)
+            offsets_.push_back(static_cast<const char *>(ArrayGetValue(a, 0, static_cast<short>(i))) - first);
     }
     const MDscEl *at(int32_t r)
     {
+        char *row = static_cast<char *>(ArrayFindRow(a_, r));
         for (size_t i = 0; i + 1 < view_.size(); ++i)
-            view_[i].value = ArrayGetValue(a_, r, static_cast<short>(i));
+            view_[i].value = row != nullptr && i < offsets_.size() ? row + offsets_[i] : nullptr;
         return view_.data();
     }
 
 private:
     Array *a_;
     std::vector<MDscEl> view_;
+    std::vector<std::ptrdiff_t> offsets_;
 };
 
 short row_mark_of(const MDscEl *row)
 {
     return row[0].value != nullptr ? short_of(row[0].value) : 0;
-}
-
-short row_mark(Array *a, int32_t r)
-{
-    const void *v = ArrayGetValue(a, r, 0);
-    return v != nullptr ? short_of(v) : 0;
 }
 
 } // namespace
@@ -641,12 +694,13 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
         return 3;
-    if (title != nullptr && put_header(out.get(), title) != 1)
+    IntrfOut writer(out.get(), sw);
+    if (title != nullptr && writer.header(title) != 1)
         return 3;
     std::vector<Column> cols;
     if (fro_columns(fro, sw, fields, cols) != 1)
         return 3;
-    FroUnload unload(out.get(), fro, obj_key, sw, attr_list, std::move(cols));
+    FroUnload unload(writer, fro, obj_key, attr_list, std::move(cols));
 
     const bool table = fro->internal->kind == OBJ_ARRAY;
     if (!table) {
@@ -688,18 +742,21 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
                 int32_t r = -1;
                 if (id == 0 || FRM_GetRowNoByRowID(fro, id, &r) != 1 || r < 0)
                     continue;
-                if (row_mark(a, r) == kDeletedMark)
-                    continue;
-                rc = unload.row(view.at(r));
+                const MDscEl *values = view.at(r);
+                if (row_mark_of(values) != kDeletedMark)
+                    rc = unload.row(values);
             }
         } else {
             for (int32_t r = 0; rc == 1 && r < a->row_count; ++r) {
-                if (row_mark(a, r) == kDeletedMark)
-                    continue;
-                rc = unload.row(view.at(r));
+                const MDscEl *values = view.at(r);
+                if (row_mark_of(values) != kDeletedMark)
+                    rc = unload.row(values);
             }
         }
     }
+    const short flushed = writer.flush();
+    if (rc == 1)
+        rc = flushed;
     if (std::fclose(out.release()) != 0 && rc == 1)
         rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
     return rc;
@@ -722,7 +779,8 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
         return 3;
-    if (put_header(out.get(), title != nullptr ? title : "") != 1)
+    IntrfOut writer(out.get(), sw);
+    if (writer.header(title != nullptr ? title : "") != 1)
         return 3;
 
     // The record's columns: the class's attributes the object carries, or
@@ -742,7 +800,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
                 continue;
         }
         Column c;
-        c.name = own[i].name;
+        c.name = written_name(own[i].name);
         c.type = own[i].type;
         c.length = own[i].length;
         c.flags = own[i].flags & MDSC_PRECISION_MASK;
@@ -775,7 +833,7 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
         }
         if (by_class)
             rec.finish(udt);
-        return put_record(out.get(), rec.descr(), sw);
+        return writer.record(rec.descr());
     };
     if (object->kind == OBJ_ENTITY) {
         rc = one(own);
@@ -785,6 +843,9 @@ short DCOM_Tools_UnloadObjectToIntrf(const char *obj_key, DataObj *object, const
         for (int32_t r = 0; rc == 1 && r < a->row_count; ++r)
             rc = one(view.at(r));
     }
+    const short flushed = writer.flush();
+    if (rc == 1)
+        rc = flushed;
     if (std::fclose(out.release()) != 0 && rc == 1)
         rc = static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, file));
     return rc;

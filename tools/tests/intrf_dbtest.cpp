@@ -127,6 +127,8 @@ TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
     item_row(o, "K1", "1", 20260101);
     FrmObject *odd = add("ODD", {{"ITEM_KEY", 32, KDT_STR_TYPE}, {"BLOB", 8, KDT_SUPER_LONG_TYPE}}, FRM_KIND_TABLE);
     row(odd, {{"ITEM_KEY", "K1"}});
+    FrmObject *forged = add("FORGED", {{"ITEM_KEY", 32, KDT_STR_TYPE}}, FRM_KIND_TABLE);
+    row(forged, {{"ITEM_KEY", "FORGE\nRELATION=USER  "}});
     const char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(FRM_Fro_SetValueByID(odd, "BLOB", bytes, 0, 0), 1);
     const short layout = FLST_GetFileFormat();
@@ -142,6 +144,7 @@ TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
     ASSERT_EQ(symlink((folder_ + "/target.dat").c_str(), link.c_str()), 0);
     const std::vector<Case> cases = {
         {"unconvertible value", "ODD", "INTRF='" + path_ + "',DATEFMT=YYYY-MM-DD", 3, {"E-0221-COMM-INVCONVERSION"}},
+        {"value forging a line", "FORGED", "INTRF='" + path_ + "'", 3, {"S-0264-COMM-LINE_BREAK_IN_VALUE"}},
         {"no folder", "ITEMS", "INTRF='" + folder_ + "/none/x.dat'", 3, {"E-0207-COMM-FILE-ERROPEN"}},
         {"symbolic link", "ITEMS", "INTRF='" + link + "'", 3, {"E-0207-COMM-FILE-ERROPEN"}},
         {"path too long", "ITEMS", "INTRF='" + std::string(300, 'p') + "'", 3, {"E-0121-COMM-TOO_LONG_PATH"}},
@@ -154,6 +157,8 @@ TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
         EXPECT_EQ(std::string(settings_get()->date_template), templ);
     }
     EXPECT_EQ(file(folder_ + "/target.dat"), "<missing>");
+    // The forged value left nothing of its record behind.
+    EXPECT_EQ(file().find("FORGE"), std::string::npos) << file();
 }
 
 TEST_F(RecordFile, CurrentObjectsAreFoundGloballyOrFromTheCallingFrame)
