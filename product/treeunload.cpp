@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/privfile.h"
 #include "core/recfile.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
@@ -322,8 +323,12 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
     if (via_temp && !FBAS_tmpnamProcUnique(temp))
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     const char *path = via_temp ? temp : chosen;
-    std::unique_ptr<FILE, FileCloser> file(FBAS_OpenFile(path, "a"));
+    // The interface file is private to its user and never reached through a link.
+    std::unique_ptr<FILE, FileCloser> file(private_fopen(path, "a"));
     if (!file) {
+        const int err = errno;
+        mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, std::strerror(err));
+        errno = 0;
         if (via_temp)
             std::remove(temp);
         return 3;

@@ -1,7 +1,6 @@
 // tools/recintrf.cpp - the record interface file writers (see recintrf.h).
 #include "tools/recintrf.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "core/mdsc_derive.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/privfile.h"
 #include "core/recfile.h"
 #include "core/settings.h"
 #include "core/strutil.h"
@@ -591,27 +591,21 @@ IntrfFile TOOL_OpenIntrfFile(const char *path)
         mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, "", "no file name");
         return nullptr;
     }
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // Private (0600), never through a link, a regular file only.
+    IntrfFile f(private_fopen(path, "a"));
+    if (!f) {
         const int err = errno;
         mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, std::strerror(err));
         errno = 0;
         return nullptr;
     }
+    // It may carry the user's record: another user's file is not appended to.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
-        mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, "not a regular file of this user");
+    if (::fstat(::fileno(f.get()), &st) != 0 || st.st_uid != ::geteuid()) {
+        mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, "not a file of this user");
         return nullptr;
     }
-    FILE *f = ::fdopen(fd, "a");
-    if (f == nullptr) {
-        const int err = errno;
-        ::close(fd);
-        mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, std::strerror(err));
-        errno = 0;
-    }
-    return IntrfFile(f);
+    return f;
 }
 
 void ComplexAttrName(char *buf, int size, const char *prefix, const char *name, const char *suffix)
