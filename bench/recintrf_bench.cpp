@@ -1,10 +1,12 @@
 // bench/recintrf_bench.cpp - 100,000 list rows (ten fields, two of them
 // user-defined code types) written to the record interface file by the
 // frame-object unloader, against the same rows written as NAME=VALUE lines
-// by a plain loop over texts prepared beforehand.
+// by a plain loop; the two files are compared byte for byte first.
 //   BM_UnloadListToIntrf      DCOM_Tools_UnloadFroToIntrf over the list
-//   BM_UnloadListToIntrf_Ref  fputs of the same lines (the code and
-//                             description texts included) into a FILE
+//   BM_UnloadListToIntrf_Ref  a plain loop over the same list rows: each
+//                             value read from its row and written with
+//                             fprintf as NAME=VALUE, the code and
+//                             description texts taken from arrays
 // The code types' values live in a SQLite database in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -41,7 +43,6 @@ struct Fixture {
     FrmFrame *frame = nullptr;
     FrmObject *list = nullptr;
     std::vector<std::string> names;
-    std::vector<std::vector<std::string>> lines; // per row: its NAME=VALUE lines
     bool ok = false;
 };
 
@@ -105,24 +106,14 @@ void build_list(Fixture &x)
     for (int i = 0; i < kTexts + 2; ++i)
         MDscAddEl(&row, 1, x.names[i].c_str(), i < kTexts ? KDT_STR_TYPE : KDT_SHORT_TYPE, i < kTexts ? 24 : 2, 0,
                   nullptr);
-    x.lines.resize(kRows);
     for (int32_t r = 0; r < kRows; ++r) {
-        std::vector<std::string> &out = x.lines[static_cast<size_t>(r)];
         for (int i = 0; i < kTexts; ++i) {
             const std::string v = "V" + std::to_string(r) + "-" + std::to_string(i);
             MDscSetValueN(row, static_cast<short>(i), 0, v.c_str());
-            out.push_back(x.names[i] + "=" + v + "\n");
         }
         const short type = static_cast<short>(r % 3), unit = static_cast<short>((r / 3) % 3);
         MDscSetValueN(row, kTexts, 0, &type);
         MDscSetValueN(row, kTexts + 1, 0, &unit);
-        out.push_back(x.names[kTexts] + "=" + std::to_string(type) + "\n");
-        out.push_back(x.names[kTexts + 1] + "=" + std::to_string(unit) + "\n");
-        out.push_back(x.names[kTexts] + "_CODE=" + kCodes[type] + "\n");
-        out.push_back(x.names[kTexts] + "_SDSC=" + kDescr[type] + "\n");
-        out.push_back(x.names[kTexts + 1] + "_CODE=" + kUnits[unit] + "\n");
-        out.push_back(x.names[kTexts + 1] + "_SDSC=" + kUnitDescr[unit] + "\n");
-        out.push_back("\n");
         ArrayAddRow(a, row, 0);
     }
     MDscFree(row, 1);
@@ -172,17 +163,66 @@ void BM_UnloadListToIntrf(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The plain loop: the list's rows written as NAME=VALUE lines.
+void write_plain(Fixture &x, const std::string &path)
+{
+    Array *a = static_cast<Array *>(x.list->internal);
+    ArrayIndexRows(a);
+    // Where each field's value lies in a row (after the three service fields).
+    const char *first = static_cast<const char *>(ArrayFindRow(a, 0));
+    std::vector<std::ptrdiff_t> at;
+    for (int i = 0; i < kTexts + 2; ++i)
+        at.push_back(static_cast<const char *>(ArrayGetValue(a, 0, static_cast<short>(3 + i))) - first);
+    FILE *f = std::fopen(path.c_str(), "a");
+    std::fputs("RELATION=ITEM\n", f);
+    for (int32_t r = 0; r < kRows; ++r) {
+        const char *row = static_cast<const char *>(ArrayFindRow(a, r));
+        for (int i = 0; i < kTexts; ++i)
+            std::fprintf(f, "%s=%s\n", x.names[static_cast<size_t>(i)].c_str(), row + at[static_cast<size_t>(i)]);
+        short code[2];
+        for (int k = 0; k < 2; ++k) {
+            std::memcpy(&code[k], row + at[static_cast<size_t>(kTexts + k)], sizeof(short));
+            std::fprintf(f, "%s=%d\n", x.names[static_cast<size_t>(kTexts + k)].c_str(), code[k]);
+        }
+        std::fprintf(f, "%s_CODE=%s\n%s_SDSC=%s\n", x.names[kTexts].c_str(), kCodes[code[0]], x.names[kTexts].c_str(),
+                     kDescr[code[0]]);
+        std::fprintf(f, "%s_CODE=%s\n%s_SDSC=%s\n\n", x.names[kTexts + 1].c_str(), kUnits[code[1]],
+                     x.names[kTexts + 1].c_str(), kUnitDescr[code[1]]);
+    }
+    std::fclose(f);
+}
+
+std::string contents(const std::string &path)
+{
+    std::string out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
 void BM_UnloadListToIntrf_Ref(benchmark::State &state)
 {
     Fixture &x = fixture();
+    if (!x.ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    // Both write the same file, byte for byte.
+    const std::string ours = x.folder + "/ours.dat", plain = x.folder + "/plain.dat";
+    IntrfSwitches sw;
+    DCOM_Tools_UnloadFroToIntrf(nullptr, "BENCH", x.list, nullptr, 0, "ITEM", ours.c_str(), sw, nullptr);
+    write_plain(x, plain);
+    if (contents(ours) != contents(plain)) {
+        state.SkipWithError("the two files differ");
+        return;
+    }
     for (auto _ : state) {
         std::remove(x.intrf.c_str());
-        FILE *f = std::fopen(x.intrf.c_str(), "a");
-        std::fputs("RELATION=ITEM\n", f);
-        for (const std::vector<std::string> &row : x.lines)
-            for (const std::string &line : row)
-                std::fputs(line.c_str(), f);
-        std::fclose(f);
+        write_plain(x, x.intrf);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
