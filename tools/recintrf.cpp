@@ -684,6 +684,24 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
     IntrfSwitches sw = sw_in;
     sw.date_template = sw_in.date_template != nullptr ? templ.c_str() : nullptr;
 
+    // A tree file holds whole rows only; a cut one is refused before anything is written.
+    const bool from_tree = tree_file != nullptr && *tree_file != '\0' && fro->internal->kind == OBJ_ARRAY;
+    if (from_tree) {
+        MDscOwner layout_of_rows;
+        if (MDscCreateMDsc(&layout_of_rows.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr,
+                           static_cast<Array *>(fro->internal)->descr) != 1)
+            return 3;
+        const int32_t size = MDscValuesLayout(layout_of_rows.d, nullptr, nullptr);
+        struct stat st {};
+        if (::stat(tree_file, &st) != 0) {
+            const int err = errno;
+            errno = 0;
+            return static_cast<short>(
+                mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, tree_file, std::strerror(err)));
+        }
+        if (size <= 0 || st.st_size % size != 0)
+            return static_cast<short>(mess_report("E-3028-COMM-I_O_ERROR", "Files Control", 1, tree_file));
+    }
     LayoutScope layout;
     IntrfFile out = TOOL_OpenIntrfFile(file);
     if (!out)
@@ -699,7 +717,7 @@ short DCOM_Tools_UnloadFroToIntrf(MethCtx *ctx, const char *obj_key, FrmObject *
     const bool table = fro->internal->kind == OBJ_ARRAY;
     if (!table) {
         rc = unload.row(static_cast<Entity *>(fro->internal)->descr);
-    } else if (tree_file != nullptr && *tree_file != '\0') {
+    } else if (from_tree) {
         // Rows of a product tree: fixed-size images of the row layout.
         Array *a = static_cast<Array *>(fro->internal);
         MDscOwner row;

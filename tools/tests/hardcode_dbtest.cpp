@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -344,7 +345,8 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     store_dataset(501, "A", "1", "taken.dwg", "V2");
     row("", "", "", "N1", "free.dwg", "V2");
     row("", "", "", "N2", "taken.dwg", "V2");
-    row("", "", "", "N3", "TAKEN.DWG", "V2");
+    row("", "", "", "N3", "taken.dwg", "V2");
+    // The second row stops the check: the third, as taken, reports nothing.
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), 4);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3020-DSET-DUPDEFIN"});
 
@@ -367,10 +369,38 @@ TEST_F(BuiltInTools, CopyTargetsGetKeysFreeNamesAndTheWorkingArea)
     EXPECT_EQ(std::string(full), root_ + "lnk/far.dwg");
     EXPECT_EQ(out, 0);
 
-    // FCOPY fills every row; FMOVE and other words.
+    // FCOPY fills every row: a new key, a name no dataset has, the working area.
+    std::vector<std::string> masks;
+    int id = 7000;
+    for (auto &r : read_dat("zz_mask.dat")) {
+        r["ZZ_ID"] = std::to_string(++id);
+        r["DB_ZZ_ID"] = "1";
+        masks.push_back(insert_of("ZZ_MASK", r));
+    }
+    for (auto &r : read_dat("zz_mask_serv.dat"))
+        masks.push_back(insert_of("ZZ_MASK_SERV", r));
+    seed(masks);
+    const int16_t generated = 1;
+    ASSERT_EQ(STUP_SetValue("SYS_GEN_VALUES_SIGN", &generated, KDT_SHORT_TYPE, 2, "DATASET"), 1);
+    ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FCOPY", cld_, "PARAM"), 1);
+    ASSERT_EQ(run("TRG_CL_AL=T,TRG_PERM=ro", {}, "FillFCopyToPart"), 1) << testing::PrintToString(codes());
+    std::set<std::string> keys, names;
+    for (int32_t r = 0; r < 3; ++r) {
+        keys.insert(cell(r, "DSET_KEY"));
+        names.insert(cell(r, "DSET_NAME"));
+        EXPECT_EQ(cell(r, "DSET_KEY").rfind("DS-", 0), 0u) << cell(r, "DSET_KEY");
+        EXPECT_EQ(cell(r, "AREA_KEY"), "V2");
+        EXPECT_EQ(cell(r, "TRG_PERM"), "ro");
+    }
+    EXPECT_EQ(keys.size(), 3u);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.count("taken.dwg"), 0u);
+    EXPECT_EQ(run("TRG_CL_AL=T", {}, "FCopyCheckTrg"), 1) << testing::PrintToString(codes());
+    // FMOVE and other words.
     ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=FMOVE", cld_, "PARAM"), 1);
+    const std::string before = cell(0, "DSET_KEY");
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 1);
-    EXPECT_EQ(cell(0, "DSET_KEY"), "N1");
+    EXPECT_EQ(cell(0, "DSET_KEY"), before);
     ASSERT_EQ(DCOM_GEN_AnalizeParam("FROM_TO=X", cld_, "PARAM"), 1);
     EXPECT_EQ(run("TRG_CL_AL=T", {}, "FillFCopyToPart"), 3);
     EXPECT_EQ(codes(), std::vector<std::string>{"E-0353-COMM-INVLD_OPTN"});

@@ -18,6 +18,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_copy.h"
 #include "tools/fro_fill.h"
+#include "product/treefile.h"
 #include "tools/recintrf.h"
 #include "tools/tests/intrf_fixture.h"
 
@@ -119,6 +120,40 @@ TEST_F(RecordFile, AFieldListWritesThoseFieldsAndTheKeysAndLeavesTheListAsItWas)
     EXPECT_EQ(o->field_count, fields);
     EXPECT_EQ(a->row_size, row_size);
     EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(o, "REVISION", 0))), "A");
+}
+
+TEST_F(RecordFile, ATreeFileGivesTheRowsAndACutOneIsRefused)
+{
+    FrmObject *o = items();
+    Array *a = static_cast<Array *>(o->internal);
+    // Two rows in the list's row layout, as a tree load leaves them.
+    const std::string tree = folder_ + "/tree.bin";
+    {
+        void *block = nullptr;
+        MDscOwner image;
+        ASSERT_EQ(MDscCreateMDsc(&image.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, a->descr), 1);
+        const int32_t size = MDscValuesLayout(image.d, nullptr, nullptr);
+        FILE *f = std::fopen(tree.c_str(), "wb");
+        for (const char *key : {"T1", "T2"}) {
+            MDscSetEmptyAll(image.d);
+            const short none = 0;
+            MDscSetValueN(image.d, 0, 0, &none);
+            MDscSetValue(image.d, "ITEM_KEY", 0, key);
+            MDscSetValue(image.d, "REVISION", 0, "B");
+            std::fwrite(block, static_cast<size_t>(size), 1, f);
+        }
+        std::fclose(f);
+    }
+    ASSERT_EQ(DCOM_SaveTreeFileName(tree.c_str(), frame_->cld, o), 1);
+    item_row(o, "LISTED", "1", 20260101);
+    ASSERT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "',NOZZID", 1, {1}), 1);
+    EXPECT_EQ(file(), "RELATION=ITEM\nITEM_KEY=T1\nREVISION=B\n\nITEM_KEY=T2\nREVISION=B\n\n");
+    // A cut last row: refused, the file as it was.
+    std::ofstream(tree, std::ios::app | std::ios::binary) << "cut";
+    const std::string before = file();
+    EXPECT_EQ(run("TOOLFroToINTRF", "ITEMS", "INTRF='" + path_ + "'", 1, {1}), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{"E-3028-COMM-I_O_ERROR"});
+    EXPECT_EQ(file(), before);
 }
 
 TEST_F(RecordFile, BadInputIsRefusedWithACodeAndLeavesTheSettingsAsTheyWere)
