@@ -101,7 +101,7 @@ bool value_text(const MDscEl &el, short layout, WriteMode mode, std::string *out
         text = converted;
     }
     if (mode == WriteMode::Tools) {
-        while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+        while (!text.empty() && std::strchr(" \t\r\n\f\v", text.back()))
             text.pop_back();
     }
     if (type_is_text(type) && layout == 0)
@@ -511,9 +511,96 @@ int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name
     std::memcpy(saved, s->date_template, sizeof saved);
     if (date_template)
         std::snprintf(s->date_template, sizeof s->date_template, "%s", date_template);
-    int rc = put_record(file, descr, title_name, title_value, WriteMode::Tools, all_fields == 1);
+    int rc = 1;
+    if (g_layout == 2) {
+        // The record interface files' form: one builder for every writer.
+        std::string record;
+        if (title_name && *title_name)
+            record.append(title_name).append("=").append(title_value ? title_value : "").append("\n");
+        rc = FLST_Tools_AppendString(&record, descr, all_fields);
+        if (!record.empty() && write_text(file, record) != 1)
+            rc = RC_FAILED;
+    } else {
+        rc = put_record(file, descr, title_name, title_value, WriteMode::Tools, all_fields == 1);
+    }
     std::memcpy(s->date_template, saved, sizeof saved);
     return rc;
+}
+
+namespace {
+
+bool is_trailing_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+} // namespace
+
+int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks)
+{
+    if (!out)
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
+    const size_t start = out->size();
+    // The layout-2 form of record_text, built in place: a line per field.
+    char converted[FLST_VALUE_MAX + 2];
+    for (short i = 0; descr && descr[i].name; ++i) {
+        const MDscEl &el = descr[i];
+        bool empty = !el.value;
+        if (!empty && el.type == KDT_STR_TYPE) {
+            // A String of blanks only is empty (as IfEmpty has it).
+            const char *p = static_cast<const char *>(el.value);
+            while (*p == ' ')
+                ++p;
+            empty = *p == '\0';
+        } else if (!empty) {
+            empty = IfEmpty(el.type, el.value) != 0;
+        }
+        if (empty && all_fields != 1)
+            continue;
+        const char *text = "";
+        size_t length = 0;
+        if (!empty) {
+            if (el.type == KDT_STR_TYPE || el.type == KDT_SQL_TYPE) {
+                text = static_cast<const char *>(el.value);
+                length = std::strlen(text);
+            } else if (el.type == KDT_VARCHAR_TYPE) {
+                const short n = get_short_unaligned(el.value);
+                text = varchar_text(el.value);
+                length = static_cast<size_t>(n > 0 ? n : 0);
+            } else {
+                short status = 0;
+                if (FBAS_Conv_Value(el.value, el.type, 0, static_cast<short>(mdsc_precision(el)), converted,
+                                    KDT_STR_TYPE, sizeof converted, &status) != 1) {
+                    mess_report("E-0221-COMM-INVCONVERSION", kArea, 2, "String", el.name);
+                    return RC_FAILED;
+                }
+                text = converted;
+                length = std::strlen(converted);
+            }
+            while (length > 0 && is_trailing_space(text[length - 1]))
+                --length;
+            if (refuse_line_breaks && type_is_text(el.type) &&
+                (std::memchr(text, '\n', length) != nullptr || std::memchr(text, '\r', length) != nullptr)) {
+                out->resize(start);
+                return mess_report("S-0264-COMM-LINE_BREAK_IN_VALUE", kArea, 1, el.name);
+            }
+            if (length > static_cast<size_t>(FLST_VALUE_MAX))
+                length = static_cast<size_t>(FLST_VALUE_MAX);
+        }
+        const char *dot = std::strchr(el.name, '.');
+        const char *colon = dot ? std::strchr(dot, ':') : nullptr;
+        const char *name = colon ? colon + 1 : el.name;
+        const size_t name_length = std::strlen(name);
+        // One growth per line: NAME=VALUE and its line end.
+        const size_t at = out->size();
+        out->resize(at + name_length + length + 2);
+        char *d = out->data() + at;
+        std::memcpy(d, name, name_length);
+        d[name_length] = '=';
+        std::memcpy(d + name_length + 1, text, length);
+        d[name_length + 1 + length] = '\n';
+    }
+    return 1;
 }
 
 int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value)

@@ -23,6 +23,7 @@
 #include "core/mdsc.h"
 
 #include <cstdio>
+#include <string>
 
 struct DataObj;
 struct Array;
@@ -43,6 +44,13 @@ int FLST_PutObject(const char *path, DataObj *object, const char *title_name);
 int FLST_PutObject_int(FILE *file, DataObj *object, const char *title_prefix, const char *title_name);
 int FLST_Tools_PutString(FILE *file, const MDscEl *descr, const char *title_name, const char *title_value,
                          short all_fields, const char *date_template);
+// The text FLST_Tools_PutString writes for a record without a title (layout
+// 2, with its line end; nothing for a record without written fields)
+// appended to out, under the process-wide date template. For writers that
+// buffer many records. 1, or 3 after E-0221-COMM-INVCONVERSION. With
+// refuse_line_breaks a text holding a line end before its trailing white
+// space (it would forge lines) appends nothing: S-0264-COMM-LINE_BREAK_IN_VALUE, 3.
+int FLST_Tools_AppendString(std::string *out, const MDscEl *descr, short all_fields, short refuse_line_breaks = 0);
 // The layout-0 text of a record in a new buffer (free() it).
 int FLST_PrepareString(char **out, const MDscEl *descr, const char *title_name, const char *title_value);
 int FLST_PutComment(FILE *file, const char *text);

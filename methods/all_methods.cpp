@@ -32,6 +32,7 @@
 #include "product/treefuncs.h"
 #include "product/treetype.h"
 #include "tools/erp_methods.h"
+#include "tools/tool_methods.h"
 #include "vault/comethods.h"
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
@@ -79,6 +80,7 @@ short METH_RegisterAllMethods()
         LIST_RegisterOwnerRowsMethods,
         IntgChk_RegisterMethods,
         STOR_RegisterChildMethods,
+        TOOL_RegisterMethods,
         // clang-format on
     };
     for (Registration registration : registrations) {

@@ -17,6 +17,7 @@
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
+#include "core/privfile.h"
 #include "core/recfile.h"
 #include "core/strutil.h"
 #include "core/tmpname.h"
@@ -322,8 +323,12 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
     if (via_temp && !FBAS_tmpnamProcUnique(temp))
         return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", kArea));
     const char *path = via_temp ? temp : chosen;
-    std::unique_ptr<FILE, FileCloser> file(FBAS_OpenFile(path, "a"));
+    // The interface file is private to its user and never reached through a link.
+    std::unique_ptr<FILE, FileCloser> file(private_fopen(path, "a"));
     if (!file) {
+        const int err = errno;
+        mess_report("E-0207-COMM-FILE-ERROPEN", "Files Control", 2, path, std::strerror(err));
+        errno = 0;
         if (via_temp)
             std::remove(temp);
         return 3;
@@ -357,11 +362,10 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
             rc = 3;
         if (layout.d)
             MDscFreeValues(layout.d);
-        std::vector<OutColumn> root_columns, node_columns;
+        std::vector<OutColumn> root_columns, link_columns;
         const short root_count = MDscCount(root_values.d);
         add_columns(root_columns, root_values.d, 0, root_class, udt_mask);
-        add_columns(node_columns, root_values.d, 0, root_class, udt_mask);
-        add_columns(node_columns, link_values.d, root_count, link_class, udt_mask);
+        add_columns(link_columns, link_values.d, root_count, link_class, udt_mask);
 
         Context cx{root_class, link_class, nullptr, parent_alias, child_alias, add_from, add_cond,
                    root_count, layout.d,   {},      {},           "",          {}};
@@ -447,7 +451,11 @@ short DCOM_Tools_UnloadTreeToIntrf(const MDscEl *root_ident, const char *root_cl
                     if (rc == 1)
                         rc = out.empty_line();
                     if (rc == 1)
-                        rc = out.write_record(node_columns, child->values.d);
+                        rc = out.write_record(root_columns, child->values.d);
+                    if (rc == 1)
+                        rc = out.empty_line();
+                    if (rc == 1)
+                        rc = out.write_record(link_columns, child->values.d);
                     if (rc == 1)
                         rc = out.empty_line();
                     if (rc != 1)

@@ -7,9 +7,10 @@
 //   <empty line> <root record> <empty line>
 //   then per level, per parent in order, per child in order:
 //   <parent key record> <empty line> <child record> <empty line>
+//   <link record> <empty line>
 // Root record: the root class's attributes (ZZ_ID and DB_ZZ_ID with the
 // identity flag; ZZ_COUNTER left out with the no-counter flag). Child record:
-// the child's attributes, then the link's. A user-defined-type attribute is
+// the child's attributes; link record: the link's. A user-defined-type attribute is
 // followed by its expansion columns (<attr>_CODE and <attr>_SDSC for the
 // column mask 48; "*DEL*" for a value the type no longer holds or that is
 // marked deleted). Parent key record: the root class's main identifier, taken

@@ -195,6 +195,9 @@ def ok_cancel(ok_event, cancel=Event(EV_SELECT, "FrameClose", "0"), y=300):
 
 FRAMES: List[Frame] = []
 MENU: List[MenuEntry] = []
+# Class aliases of frame objects: (frame, frame object, class, alias); a
+# field whose cls is the alias belongs to that class under that alias.
+ALIASES: List[tuple] = []
 
 FRAMES.append(Frame("LOGIN", "T_LOGIN", [
     Obj("LOGIN_ATTRIBUTES", PANEL, [Field("LOG", title="F_USER", length=20),
@@ -594,6 +597,8 @@ def generate():
         for n, (son, opts) in enumerate(steps, 1):
             subs.append(row([("PARENT_METHOD_ID", name), ("SON_METHOD_ID", son), ("SEQU_NO", n), ("ALIAS", " "),
                              ("CONDITION", " "), ("OPTIONS", opts), ("PARENT_RETURN_CODE", 0)]))
+    aliases = [row([("FRM_ID", f), ("FRM_OBJ_ID", o), ("DATABASE_CLASS", c), ("CLASS_ALIAS", a)])
+               for f, o, c, a in ALIASES]
     dictionary = [row([("DICT_ENTRY", k), ("TEXT", v)]) for k, v in sorted(DICTIONARY.items())]
     setup = [row([("ZZ_COUNTER", 0), ("CLASS_ID", " "), ("PREF_NAME", "VERSION"), ("PREF_VALUE", VERSION)]),
              row([("ZZ_COUNTER", 0), ("CLASS_ID", " "), ("PREF_NAME", "BUILD"), ("PREF_VALUE", BUILD)])]
@@ -603,6 +608,7 @@ def generate():
         ("ZZ_FRO_LINK", "zz_fro_link.dat", fro_links, True),
         ("ZZ_FRAME_FIELD", "zz_frame_field.dat", fields, True),
         ("ZZ_FRF_LINK", "zz_frf_link.dat", frf_links, True),
+        ("ZZ_FRMOBJ_CLS", "zz_frmobj_cls.dat", aliases, True),
         ("ZZ_FRAME_EVENT", "zz_frame_event.dat", events, True),
         ("ZZ_METHODS", "zz_methods.dat", methods, True),
         ("ZZ_MTHD_FUNC", "zz_mthd_func.dat", funcs, True),

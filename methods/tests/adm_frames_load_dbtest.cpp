@@ -53,6 +53,7 @@ TEST_F(AdminFramesLoad, EveryFrameOfThePackageLoads)
                                {"ZZ_FRO_LINK", "zz_fro_link.dat"},
                                {"ZZ_FRAME_FIELD", "zz_frame_field.dat"},
                                {"ZZ_FRF_LINK", "zz_frf_link.dat"},
+                               {"ZZ_FRMOBJ_CLS", "zz_frmobj_cls.dat"},
                                {"ZZ_FRAME_EVENT", "zz_frame_event.dat"}}) {
         std::vector<std::string> inserts;
         std::set<std::string> keys;

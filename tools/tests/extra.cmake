@@ -1,0 +1,4 @@
+# The built-in tool tests start the vdserver program.
+if(TARGET tools_db_tests)
+  add_dependencies(tools_db_tests vdserver)
+endif()

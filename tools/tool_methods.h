@@ -1,0 +1,6 @@
+// tools/tool_methods.h - registration of the tool methods with the method
+// engine: the script methods (table A) and the functions the class-selection
+// method finds by name (table B).
+#pragma once
+
+short TOOL_RegisterMethods();

@@ -1,0 +1,69 @@
+// tools/tool_opts.cpp - option reading of the tool methods (see tool_opts.h).
+#include "tools/tool_opts.h"
+
+#include <cctype>
+
+#include "core/mdsc.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+#include "meta/objects/linksvc.h"
+
+short tool_option(const MethCtx *ctx, const char *name, ToolOpt from, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr)
+        return 5;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, static_cast<short>(from), &handle, &el);
+    if (rc == 1)
+        value = objsvc_element_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+short tool_flag(const MethCtx *ctx, const char *name, ToolOpt from, short *present)
+{
+    std::string value;
+    const short rc = tool_option(ctx, name, from, value);
+    *present = rc == 1 ? 1 : 0;
+    return rc == 3 ? 3 : 1;
+}
+
+std::string tool_upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string tool_rtrim(std::string text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+std::string tool_squeeze(const std::string &text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+bool tool_same(const std::string &a, const char *b)
+{
+    const std::string x = tool_upper(tool_rtrim(a));
+    const std::string y = tool_upper(tool_rtrim(b != nullptr ? b : ""));
+    return x == y;
+}
