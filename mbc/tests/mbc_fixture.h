@@ -254,6 +254,19 @@ protected:
         auto r = query(std::string("SELECT MBC_STATUS FROM MBC WHERE MBC_ID = '") + change_id + "'");
         return r.empty() ? "" : r.front();
     }
+    void as_user(const char *user)
+    {
+        ASSERT_EQ(SetCurrentUser(user, ""), 1);
+        ASSERT_EQ(SetCurrentProject("P1"), 1);
+    }
+    // Deletes every row of the table (an empty table is no failure).
+    void wipe(const char *table)
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        const int32_t rc = esql_execute_immediate((std::string("DELETE FROM ") + table).c_str());
+        EXPECT_TRUE(rc == 0 || rc == 100) << table;
+        commit();
+    }
     int ids_ = 0;
 };
 
