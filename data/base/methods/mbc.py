@@ -76,8 +76,3 @@ TOOLS = [
     ("WkFl_TOP", "Performs the mass change named by the step", [("1", "MBC_ID")]),
     ("WkFl_TOP_ToVESK", "Performs the mass change, then transfers to the ERP", [("6", "MBC_ID")]),
 ]
-
-DICTIONARY = [
-    ("C_MBC", "Mass change"),
-    ("STitMbcProcess", "TOP - Process Definition"),
-]
