@@ -101,7 +101,7 @@ short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
     if (mbc::rows_of(a, rows) != 1)
         return 3;
     MDscOwner layout;
-    if (mbc::union_of_into(ArrayGetMDsc(a), nullptr, layout) != 1)
+    if (mbc::layout_of(ArrayGetMDsc(a), layout) != 1)
         return 3;
     const char *service[] = {"ZZ_UPDATE_ROW", "ZZ_SEL_MARK", "ZZ_ROW_ID"};
     MDscDeleteEl(layout.d, service, 3);

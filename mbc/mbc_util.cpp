@@ -184,3 +184,16 @@ short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
 }
 
 } // namespace mbc
+
+namespace mbc {
+
+short layout_of(const MDscEl *layout, MDscOwner &out)
+{
+    out.reset();
+    for (short i = 0; layout != nullptr && layout[i].name != nullptr; ++i)
+        if (MDscAddEl(out.out(), 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr) != 1)
+            return 3;
+    return 1;
+}
+
+} // namespace mbc

@@ -65,6 +65,8 @@ short delete_row(const char *cls, const MDscEl *key, short end_mode);
 } // namespace mbc
 
 namespace mbc {
+// The names, types and lengths of a layout, with empty values.
+short layout_of(const MDscEl *layout, MDscOwner &out);
 // d1's elements followed by those of d2 it lacks (values copied); either may be null.
 short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out);
 } // namespace mbc

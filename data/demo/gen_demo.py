@@ -206,7 +206,7 @@ def main():
         out["MBC_OBJECTS"].append({"MBC_ID": change, "OBJECT_CLASS": "ITEM", "OBJECT_ID": oid})
         for order, value in ((1, key), (2, "A")):
             out["OBJECTS_KEYS"].append({"OBJECT_ID": oid, "CLASS_KEY": value, "ORDER_NO": order})
-    for pos, order, action, op, qty, objs in (("1", 10, 3, 0, 2, [("C", 0)]), ("2", 20, 2, 4, 0, [("R", 0), ("X", 1)])):
+    for pos, order, action, op, qty, objs in (("1", 10, 3, 0, 2, [("C", 0)]), ("2", 20, 2, 0, 0, [("R", 0), ("X", 1)])):
         out["MBC_RULES"].append({"MBC_ID": change, "POSITION_NUMBER": pos, "RULE_LINK_TYPE": 101,
                                  "RULE_ID": f"RULE-{pos}", "RULE_DESCRIPT": "demo rule", "RULE_ORDER_NO": order,
                                  "RULE_EFF_FROM": "", "RULE_EFF_TO": "", "RULE_CLASS": "ITEM", "ACTION_TYPE": action,
