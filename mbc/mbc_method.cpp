@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "gui/currobj.h"
 #include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "tools/tool_frame.h"
@@ -89,13 +90,15 @@ short find_changes(MethCtx *ctx, const std::string &cls, DataObj **changes, FrmO
     return 1;
 }
 
-// The selected rows not marked deleted, copied; "No" keeps every row.
+// The rows to perform, copied: the selected ones ("No": every row), never a
+// row marked deleted.
 short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
 {
     *copy = nullptr;
-    std::string selected;
-    if (changes->kind != OBJ_ARRAY || (cometh::opt(ctx, "MBC_SELECTED_PAR", 2, selected) == 1 && selected == "No"))
+    if (changes->kind != OBJ_ARRAY)
         return 1;
+    std::string selected;
+    const bool every_row = cometh::opt(ctx, "MBC_SELECTED_PAR", 2, selected) == 1 && selected == "No";
     Array *a = static_cast<Array *>(changes);
     mbc::Rows rows;
     if (mbc::rows_of(a, rows) != 1)
@@ -108,27 +111,40 @@ short prepare(MethCtx *ctx, DataObj *changes, Array **copy)
     if (ArrayCreateAdv(copy, layout.d, 0, 1, nullptr, 0, 0) != 1)
         return 3;
     for (const mbc::Row &r : rows)
-        if (mbc::get_short(r.get(), "ZZ_SEL_MARK", 0) == 1 && mbc::get_short(r.get(), "ZZ_UPDATE_ROW", 0) != 3 &&
-            ArrayAddRow(*copy, r.get(), 0) != 1)
+        if ((every_row || mbc::get_short(r.get(), "ZZ_SEL_MARK", 0) == 1) &&
+            mbc::get_short(r.get(), "ZZ_UPDATE_ROW", 0) != 3 && ArrayAddRow(*copy, r.get(), 0) != 1)
             return 3;
     return 1;
 }
 
-// The performed rows back into the frame object, by the selected row ids.
-short refresh(MethCtx *ctx, FrmObject *list, const std::string &cls, DataObj *performed)
+// Writes the values into row r of the frame object (shown when it has a window).
+short write_row(FrmObject *list, MDscEl *values, const std::string &cls, int32_t row)
+{
+    if (list->widget != nullptr)
+        return FRM_Fro_UpdateEl(list, values, 0, cls.c_str(), row, FRM_GetRowMark(list, row, 1) == 1 ? 1 : 0);
+    const short rc = FRM_MDscCopyClToRow(values, list, cls.c_str(), 0, row);
+    list->pending = 1;
+    return rc;
+}
+
+// The performed rows back into the frame object's rows of the same change.
+short refresh(FrmObject *list, const std::string &cls, DataObj *performed)
 {
     if (performed->kind == OBJ_ENTITY)
-        return FRM_Fro_UpdateEl(list, static_cast<Entity *>(performed)->descr, 0, cls.c_str(), 0, 0);
-    mbc::Rows rows;
-    if (mbc::rows_of(static_cast<Array *>(performed), rows) != 1)
+        return write_row(list, static_cast<Entity *>(performed)->descr, cls, 0);
+    mbc::Rows done, shown;
+    Array *rows = frm_array_of(list);
+    if (mbc::rows_of(static_cast<Array *>(performed), done) != 1 || rows == nullptr || mbc::rows_of(rows, shown) != 1)
         return 3;
-    for (size_t i = 0; i < rows.size() && static_cast<short>(i) < ctx->row_count; ++i) {
-        int32_t r = -1;
-        if (FRM_GetRowNoByRowID(list, ctx->row_ids[i], &r) != 1 || r < 0)
-            continue;
-        const short rc = FRM_Fro_UpdateEl(list, rows[i].get(), 0, cls.c_str(), r, 1);
-        if (rc != 1)
-            return rc;
+    for (const mbc::Row &d : done) {
+        const std::string key = mbc_object_key(cls.c_str(), d.get());
+        for (size_t r = 0; r < shown.size(); ++r) {
+            if (mbc_object_key(cls.c_str(), shown[r].get()) != key)
+                continue;
+            const short rc = write_row(list, d.get(), cls, static_cast<int32_t>(r));
+            if (rc != 1)
+                return rc;
+        }
     }
     return 1;
 }
@@ -181,7 +197,7 @@ short METH_MBC_Perform(MethCtx *ctx, uint16_t)
     if (rc == 1)
         rc = MBC_Perform(mbc_set.s, new_set.s, cls.c_str(), performed, interactive, 2);
     if (rc == 1 && source != nullptr && cometh::has_opt(ctx, "REFRESH_OBJ") && copy != nullptr)
-        rc = refresh(ctx, source, cls, performed);
+        rc = refresh(source, cls, performed);
     if (rc == 1) {
         rc = FRB_EndTransaction(true);
     } else {
