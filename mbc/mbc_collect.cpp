@@ -37,6 +37,7 @@ short add_parent(Set *set, const char *cls, const MDscEl *object, short status)
     if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1)
         return 3;
     const int16_t v = status;
+    mbc_state().set_rows[mbc_object_key(cls, object) + "|" + mbc::text(object, "REVISION")] = a->row_count - 1;
     return ArraySetValue(a, a->row_count - 1, "VAULT_STATUS", &v) == 1 ? 1 : 3;
 }
 
@@ -66,6 +67,8 @@ short MBC_ClearMBCSet(Set *set, short kind)
         else if (obj->kind == OBJ_ENTITY && (kind == 0 || kind == 2))
             MDscSetEmptyAll(static_cast<Entity *>(obj)->descr);
     }
+    if (kind != 0)
+        mbc_state().set_rows.clear();
     return 1;
 }
 
@@ -93,17 +96,12 @@ short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short 
     if (MBC_GetObjectOfSet(set, cls, &obj) != 1 || obj->kind != OBJ_ARRAY)
         return 3;
     Array *a = static_cast<Array *>(obj);
-    const std::string key = mbc_object_key(cls, object);
-    for (int32_t r = 0; r < a->row_count; ++r) {
-        MDscOwner row;
-        if (co::row_copy(a, r, row) != 1)
-            return 3;
-        if (mbc_object_key(cls, row.d) == key && mbc::text(row.d, "REVISION") == mbc::text(object, "REVISION")) {
-            const int16_t v = status;
-            return ArraySetValue(a, r, "VAULT_STATUS", &v) == 1 ? 1 : 3;
-        }
-    }
-    return 5;
+    const auto &rows = mbc_state().set_rows;
+    const auto it = rows.find(mbc_object_key(cls, object) + "|" + mbc::text(object, "REVISION"));
+    if (it == rows.end() || it->second >= a->row_count)
+        return 5;
+    const int16_t v = status;
+    return ArraySetValue(a, it->second, "VAULT_STATUS", &v) == 1 ? 1 : 3;
 }
 
 short MBC_AuthSetToPerform(Set *set, const char *cls, short action)

@@ -248,13 +248,20 @@ short MBC_GetRealObjectClass(const char *logical_class, const MDscEl *logical, s
 short MBC_GetLogicalObject(const MDscEl *change, const std::string &object_id, std::string &logical_class,
                            mbc::Row &out)
 {
-    mbc::Rows objs;
-    if (MBC_GetAffectedObjs(mbc_state().change_class.c_str(), 5, 0, change, logical_class, objs) != 1)
-        return 3;
-    for (mbc::Row &r : objs)
-        if (mbc::text(r.get(), "OBJECT_ID") == object_id) {
-            out = std::move(r);
-            return 1;
+    MbcRunState &st = mbc_state();
+    if (st.logical.empty()) {
+        mbc::Rows objs;
+        if (MBC_GetAffectedObjs(st.change_class.c_str(), 5, 0, change, st.logical_class, objs) != 1)
+            return 3;
+        for (mbc::Row &r : objs) {
+            const std::string id = mbc::text(r.get(), "OBJECT_ID");
+            st.logical[id] = std::move(r);
         }
-    return 5;
+    }
+    logical_class = st.logical_class;
+    const auto it = st.logical.find(object_id);
+    if (it == st.logical.end())
+        return 5;
+    out = mbc::copy_of(it->second.get());
+    return out ? 1 : 3;
 }

@@ -86,9 +86,11 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
     if (rc != 1)
         return rc;
     std::string logical_class;
-    mbc::Rows logical;
-    if (MBC_GetAffectedObjs(mbc_state().change_class.c_str(), 5, 0, change, logical_class, logical) != 1)
-        return 3;
+    {
+        mbc::Row none;
+        if (MBC_GetLogicalObject(change, "", logical_class, none) == 3 || mbc_state().logical.empty())
+            return 3;
+    }
     // The rule's objects exist (made when new), replacing objects too.
     const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
     std::string real_class;
@@ -118,7 +120,7 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
     if ((action == 0 || action == 2) && mbc::get_short(rule, "OBJ_NEW_OLD", 1) != 1 && real) {
         RoleRef marks;
         if (MBC_GetRefrClassByRefType(logical_class.c_str(), 3, marks) == 1)
-            for (const mbc::Row &lo : logical) {
+            for (const auto &[id, lo] : mbc_state().logical) {
                 std::string lrc;
                 mbc::Row lreal;
                 if (MBC_GetRealObjectClass(logical_class.c_str(), lo.get(), 4, lrc, lreal, 0, end_mode) != 1 ||
@@ -203,6 +205,7 @@ short MBC_PerformInternal(Set *mbc_set, const char *change_class, MDscEl *change
         return rc;
     }
     st.change = mbc::copy_of(change.get());
+    st.logical.clear();
     std::string rule_class;
     mbc::Rows rules;
     if (MBC_GetAffectedObjs(change_class, 4, 0, change.get(), rule_class, rules) != 1 || rules.empty())
@@ -284,6 +287,8 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
     st.change_class = str_rtrimmed(change_class);
     st.new_set = new_set;
     st.new_revisions.clear();
+    st.logical.clear();
+    st.set_rows.clear();
     short interaction = 0, group_top = 0, authsetup = 0;
     short rc = MBC_GetSetupParameter(change_class, "TOP_INTERACTION", &interaction);
     if (rc == 1)
@@ -361,5 +366,6 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
         for (size_t i = 0; i < rows.size(); ++i)
             ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
     st.change.reset();
+    st.logical.clear();
     return rc;
 }

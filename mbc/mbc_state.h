@@ -25,6 +25,11 @@ struct MbcRunState {
     // The new revision of each parent checked out in this run, keyed by the
     // parent's class and identifier without REVISION.
     std::map<std::string, mbc::Row> new_revisions;
+    // The logical objects of the current change by OBJECT_ID, read once.
+    std::string logical_class;
+    std::map<std::string, mbc::Row> logical;
+    // The row of each collected parent in MBC_SET's Array of its class.
+    std::map<std::string, int32_t> set_rows;
     // The chosen process settings (they outlive a run).
     std::vector<std::pair<std::string, short>> settings;
 };

@@ -96,7 +96,7 @@ TEST_F(BaseDataTest, LoadsOnAnEmptySchemaAndReadsBackThroughTheObjectStore)
         by_class[c.cls] = c.objects;
     EXPECT_EQ(by_class["ITEM_PS_DEF"], 411);
     EXPECT_EQ(by_class["ITEM_PROJECT"], 300);
-    EXPECT_EQ(by_class["SYS_CONFIG"], 40); // 36 base rows and the demo's 4 vault setup values
+    EXPECT_EQ(by_class["SYS_CONFIG"], 45); // 41 base rows and the demo's 4 vault setup values
     EXPECT_EQ(by_class["IDENT_LINKS"], 8);
     EXPECT_EQ(by_class["EO"], 3);
 
