@@ -86,6 +86,23 @@ std::string row(const char *table, const std::map<std::string, std::string> &val
     return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
+// INSERT ... SELECT copying the rows of a table that match where, with some
+// columns given as expressions.
+std::string copy_select(const char *table, const std::map<std::string, std::string> &exprs, const std::string &where)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    if (!t)
+        return "";
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = exprs.find(c.name);
+        vals += (vals.empty() ? "" : ", ") + (it != exprs.end() ? it->second : std::string(c.name));
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") SELECT " + vals + " FROM " + table + " WHERE " +
+        where;
+}
+
 // A database with N parents P<i>/A, each linked to Y at find number 10 and
 // to K1 ... K19, and the change C replacing Y by X under all of them.
 struct World {
@@ -123,6 +140,9 @@ struct World {
             return;
         std::vector<std::string> rows = objtest::base_class_rows({"USERS",
                                                                   "ITEM",
+                                                                  "DOC",
+                                                                  "FOLDER",
+                                                                  "DATASET",
                                                                   "ITEM_DOC",
                                                                   "EO",
                                                                   "EO_ITEM",
@@ -274,6 +294,7 @@ struct World {
     {
         FreeLinksArr();
         STUP_Free();
+        free_buffers();
         if (esql_connected())
             trans_disconnect();
         if (!db.empty())
@@ -314,36 +335,30 @@ struct World {
             const std::string p = "'P" + std::to_string(i) + "'";
             const std::string base = std::to_string(next);
             next += 100;
+            const std::string key = p.substr(1, p.size() - 2);
             const std::vector<std::string> steps = {
-                "INSERT INTO ITEM (ZZ_ID, DB_ZZ_ID, ZZ_COUNTER, ITEM_KEY, REVISION, PREV_REVISION, STATUS, "
-                "CREATE_DATE, DATE_EFF_FROM, DATE_EFF_THRU, PROJECT_ID) SELECT " +
-                    base +
-                    ", 1, 0, ITEM_KEY, 'B', 'A', 0, CREATE_DATE, DATE_EFF_FROM, DATE_EFF_THRU, PROJECT_ID "
-                    "FROM ITEM WHERE ITEM_KEY = " +
-                    p + " AND REVISION = 'A'",
+                copy_select("ITEM", {{"ZZ_ID", base}, {"REVISION", "'B'"}, {"PREV_REVISION", "'A'"}, {"STATUS", "0"}},
+                            "ITEM_KEY = " + p + " AND REVISION = 'A'"),
                 "UPDATE ITEM SET STATUS = 8 WHERE ITEM_KEY = " + p + " AND REVISION = 'A'",
-                "INSERT INTO ITEM_PS_DEF SELECT ZZ_ID + " + std::to_string(60000000) +
-                    ", DB_ZZ_ID, ZZ_COUNTER, PARENT_ITEM, 'B', CHILD_ITEM, FIND_NO, QUANTITY, AS_REQUIRED, "
-                    "DISPOSITION, DATE_EFF_FROM, DATE_EFF_THRU, NOTE_FN1, NOTE_FN2, NOTE_FN3, NOTE_FN4, NOTE_FN5, "
-                    "POSITION, EXTRA_INFO FROM ITEM_PS_DEF WHERE PARENT_ITEM = " +
-                    p + " AND PARENT_REVISION = 'A'",
+                copy_select("ITEM_PS_DEF", {{"ZZ_ID", "ZZ_ID + 60000000"}, {"PARENT_REVISION", "'B'"}},
+                            "PARENT_ITEM = " + p + " AND PARENT_REVISION = 'A'"),
                 "UPDATE ITEM_PS_DEF SET CHILD_ITEM = 'X' WHERE PARENT_ITEM = " + p +
                     " AND PARENT_REVISION = 'B' AND CHILD_ITEM = 'Y'",
                 row("CHECK_ITEM",
                     {{"ZZ_ID", std::to_string(next + 1)},
                      {"DB_ZZ_ID", "1"},
-                     {"ITEM_KEY_FROM", p.substr(1, p.size() - 2)},
+                     {"ITEM_KEY_FROM", key},
                      {"REVISION_FROM", "A"},
-                     {"ITEM_KEY_TO", p.substr(1, p.size() - 2)},
+                     {"ITEM_KEY_TO", key},
                      {"REVISION_TO", "B"},
                      {"CHECKED_BY", "ann"},
                      {"CHECK_TYPE", "1"}}),
                 row("CHECK_ITEM",
                     {{"ZZ_ID", std::to_string(next + 2)},
                      {"DB_ZZ_ID", "1"},
-                     {"ITEM_KEY_FROM", p.substr(1, p.size() - 2)},
+                     {"ITEM_KEY_FROM", key},
                      {"REVISION_FROM", "B"},
-                     {"ITEM_KEY_TO", p.substr(1, p.size() - 2)},
+                     {"ITEM_KEY_TO", key},
                      {"REVISION_TO", "B"},
                      {"CHECKED_BY", "ann"},
                      {"CHECK_TYPE", "0"}}),

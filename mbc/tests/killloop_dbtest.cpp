@@ -43,7 +43,7 @@ protected:
         logical("C", "OBJ-Y", "ITEM", {"Y", "A"});
         std::vector<std::string> parents;
         for (int i = 0; i < kParents; ++i) {
-            const std::string p = "P" + std::to_string(i), d = "D" + std::to_string(i), ds = "DS" + std::to_string(i);
+            const std::string p = "P" + std::to_string(i), d = "MD" + std::to_string(i), ds = "MDS" + std::to_string(i);
             item(p.c_str());
             ps(p.c_str(), "Y", "10", 1);
             doc(8300000 + i, d.c_str(), "A", 7, 0);
@@ -103,7 +103,7 @@ protected:
         for (const std::string &r : query("SELECT ITEM_KEY, COUNT(*) FROM ITEM GROUP BY ITEM_KEY"))
             EXPECT_TRUE(r.substr(r.find('|') + 1) == "1" || r.substr(r.find('|') + 1) == "2") << r;
         status = mbc_status("C");
-        for (const std::string &r : query("SELECT DSET_KEY, REVISION, DSET_NAME FROM DATASET")) {
+        for (const std::string &r : query("SELECT DSET_KEY, REVISION, DSET_NAME FROM DATASET WHERE DSET_KEY LIKE 'MDS%'")) {
             const std::string name = r.substr(r.rfind('|') + 1);
             EXPECT_EQ(read_file(rel_ + name + ".1"), "drawing " + name.substr(0, name.find('.'))) << r;
         }
