@@ -78,9 +78,28 @@ protected:
             commit();
         }
     }
-    // One round: the child performs until killed; the quantities each parent's
-    // new revision holds ("-" for none), and the change's status.
-    void round(std::mt19937 &rng, short commit_mode, std::map<std::string, int> &held, std::string &status)
+    // How long a whole run takes here (the child left to finish), in ms.
+    int whole_run_ms(short commit_mode)
+    {
+        trans_rollback();
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (commit_mode >= 0)
+                choose(commit_mode);
+            ::_exit(perform({"C"}) == 1 ? 0 : 3);
+        }
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the unkilled run failed";
+        put_back();
+        return static_cast<int>(ms.count());
+    }
+    // One round: the child performs until killed at a moment within the
+    // length of a whole run; the quantities the parents' new revisions hold
+    // and the change's status.
+    void round(std::mt19937 &rng, int span_ms, short commit_mode, std::map<std::string, int> &held, std::string &status)
     {
         trans_rollback();
         const pid_t pid = ::fork();
@@ -91,8 +110,8 @@ protected:
             const short rc = perform({"C"});
             ::_exit(rc == 1 ? 0 : 3);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50 + rng() % 3000));
-        ::kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % static_cast<unsigned>(span_ms + 1)));
+        ::kill(pid, SIGKILL); // a child already done is reaped all the same
         int st = 0;
         ::waitpid(pid, &st, 0);
         trans_rollback();
@@ -103,7 +122,8 @@ protected:
         for (const std::string &r : query("SELECT ITEM_KEY, COUNT(*) FROM ITEM GROUP BY ITEM_KEY"))
             EXPECT_TRUE(r.substr(r.find('|') + 1) == "1" || r.substr(r.find('|') + 1) == "2") << r;
         status = mbc_status("C");
-        for (const std::string &r : query("SELECT DSET_KEY, REVISION, DSET_NAME FROM DATASET WHERE DSET_KEY LIKE 'MDS%'")) {
+        for (const std::string &r :
+             query("SELECT DSET_KEY, REVISION, DSET_NAME FROM DATASET WHERE DSET_KEY LIKE 'MDS%'")) {
             const std::string name = r.substr(r.rfind('|') + 1);
             EXPECT_EQ(read_file(rel_ + name + ".1"), "drawing " + name.substr(0, name.find('.'))) << r;
         }
@@ -115,11 +135,12 @@ TEST_F(KillLoop, ARunKilledAnywhereLeavesAllOrNothing)
 {
     std::mt19937 rng(static_cast<unsigned>(std::time(nullptr)));
     int whole = 0, none = 0;
+    const int span = whole_run_ms(-1) * 11 / 10;
     for (int r = 0; r < rounds_ && !HasFailure(); ++r) {
         SCOPED_TRACE(r);
         std::map<std::string, int> held;
         std::string status;
-        round(rng, -1, held, status);
+        round(rng, span, -1, held, status);
         const int changed = held.empty() ? 0 : held.begin()->second;
         if (changed == 0) {
             EXPECT_EQ(status, "1");
@@ -139,11 +160,12 @@ TEST_F(KillLoop, CommitsPerRuleKeepWholeRules)
 {
     std::mt19937 rng(static_cast<unsigned>(std::time(nullptr)) + 1);
     std::map<std::string, int> seen;
+    const int span = whole_run_ms(0) * 11 / 10;
     for (int r = 0; r < rounds_ && !HasFailure(); ++r) {
         SCOPED_TRACE(r);
         std::map<std::string, int> held;
         std::string status;
-        round(rng, 0, held, status);
+        round(rng, span, 0, held, status);
         // None, the first rule on every parent (1 + 1), or both (1 + 1 + 2).
         EXPECT_TRUE(held.empty() || held == (std::map<std::string, int>{{"2", kParents}}) ||
                     held == (std::map<std::string, int>{{"4", kParents}}))
