@@ -113,4 +113,23 @@ TEST_F(Designators, RemovingDesignatorsByKeyReducesOrDeletesTheLink)
     }
 }
 
+// A replace limited to designation keys moves those designators, group by
+// find number, to new links to the replacing item (each starting empty), and
+// their quantities with them.
+TEST_F(Designators, ReplacingByKeyMovesTheDesignatorsToNewLinks)
+{
+    item("X");
+    ps("P", "Y", "10", 2);
+    designator("P", "Y", "10", "R1");
+    designator("P", "Y", "10", "R2");
+    ps("P", "Y", "20", 1);
+    designator("P", "Y", "20", "R3");
+    logical("C", "OBJ-X", "ITEM", {"X", "A"});
+    logical("C", "OBJ-PK", "ITEM", {"P", "A"}, {{2000, "R1"}, {2001, "R3"}});
+    rule("C", {"1", 10, 2, 0, 0, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-PK"}});
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "X|30|1|30", "X|40|1|40"}));
+    EXPECT_EQ(designators("P", "B"), (std::vector<std::string>{"X|30|R1|0|0|1", "Y|10|R2|0|0|1", "X|40|R3|0|0|1"}));
+}
+
 } // namespace
