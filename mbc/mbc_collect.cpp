@@ -34,11 +34,8 @@ short add_parent(Set *set, const char *cls, const MDscEl *object, short status)
     if (MBC_GetObjectOfSet(set, cls, &obj) != 1 || obj->kind != OBJ_ARRAY)
         return 3;
     Array *a = static_cast<Array *>(obj);
-    if (ArrayAddRow(a, const_cast<MDscEl *>(object), 0) != 1)
-        return 3;
-    const int16_t v = status;
-    mbc_state().set_rows[mbc_object_key(cls, object) + "|" + mbc::text(object, "REVISION")] = a->row_count - 1;
-    return ArraySetValue(a, a->row_count - 1, "VAULT_STATUS", &v) == 1 ? 1 : 3;
+    return MBC_AppendRow(a, object, status,
+                         &mbc_state().set_rows[mbc_object_key(cls, object) + "|" + mbc::text(object, "REVISION")]);
 }
 
 } // namespace
@@ -88,6 +85,23 @@ short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out)
     if (!co::holds_ident(cls, ArrayGetMDsc(static_cast<Array *>(obj))))
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC Perform", 1, cls);
     return mbc::rows_of(static_cast<Array *>(obj), out);
+}
+
+short MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row)
+{
+    // The status travels with the row: setting it afterwards would walk the rows.
+    MDscOwner values;
+    if (mbc::union_of_into(object, nullptr, values) != 1)
+        return 3;
+    if (mbc::has(values.d, "VAULT_STATUS"))
+        mbc::set_short(values.d, "VAULT_STATUS", status);
+    else if (mbc::add_short(values, "VAULT_STATUS", status) != 1)
+        return 3;
+    if (ArrayAddRow(a, values.d, 0) != 1)
+        return 3;
+    if (row != nullptr)
+        *row = a->row_count - 1;
+    return 1;
 }
 
 short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status)

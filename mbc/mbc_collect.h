@@ -14,6 +14,7 @@
 
 struct Set;
 struct DataObj;
+struct Array;
 
 // Registers the current rule's affected parents in the set. interaction 1:
 // a parent that may not be changed is offered to be passed over (Q-1201);
@@ -27,5 +28,7 @@ short MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out);
 short MBC_ClearMBCSet(Set *set, short kind);
 // The rows of the class's element (copies).
 short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out);
+// Appends the object to the Array with its VAULT_STATUS (its row number in *row).
+short MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
 // Sets VAULT_STATUS of the object's row in the set.
 short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);

@@ -1,7 +1,9 @@
 // mbc/mbc_execute.cpp - a rule on one parent (see mbc_execute.h).
 #include "mbc/mbc_execute.h"
 
+#include "core/array.h"
 #include "core/mdsc_edit.h"
+#include "core/set.h"
 #include "core/mess.h"
 #include "core/strutil.h"
 #include "core/trace.h"
@@ -99,6 +101,24 @@ short designators_at(const MDscEl *link_key, const mbc::Rows &keys, mbc::Rows &o
     return MBC_FilterLinksByPositionKeys(keys, out, "REF_DES_DEF");
 }
 
+// The run's copy set, made once and emptied for each parent. Part-list
+// links name their child by key only, so no link of a new revision waits to
+// be re-pointed at another parent's new revision.
+short copy_set()
+{
+    MbcRunState &st = mbc_state();
+    if (st.copy_set != nullptr)
+        return MBC_ClearMBCSet(st.copy_set, 2);
+    char **members = nullptr, **classes = nullptr;
+    short rc = VAULT_SET_GetDefaultNames(&members, &classes, 4);
+    if (rc != 1)
+        return rc;
+    const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
+    rc = VAULT_InitProcess("MBC_COPY_SET", 4, kinds, key_only, members, classes, &st.copy_set);
+    VAULT_SET_FreeDefaultNames(members, classes);
+    return rc;
+}
+
 } // namespace
 
 short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc::Row &new_row, short *checked_out,
@@ -133,14 +153,25 @@ short MBC_NewRevisionOf(Set *mbc_set, const char *cls, const MDscEl *parent, mbc
     std::string eo;
     rc = MBC_GetRelatedEo(mbc::text(st.change.get(), "MBC_ID").c_str(), &eo, 0);
     if (rc == 1)
-        rc = Vault_CopyLinks(st.new_set, cls, old_record.d, stored.front().get(), 1, 0,
+        rc = copy_set();
+    if (rc == 1)
+        rc = Vault_CopyLinks(st.copy_set, cls, old_record.d, stored.front().get(), 1, 0,
                              eo.empty() ? nullptr : eo.c_str(), 0, end_mode);
     if (rc == 1 && str_rtrimmed(cls) == "ITEM")
         rc = MBC_CopyPositionRows(old_record.d, stored.front().get(), end_mode);
     if (rc != 1)
         return rc;
-    if (st.new_set != nullptr)
-        VAULT_SET_Registration(st.new_set, cls, stored.front().get(), 0);
+    // The new revision in NEW_MBC_SET (the map above says it is not there yet).
+    if (st.new_set != nullptr) {
+        DataObj *member = SetGetAddressByName(st.new_set, ("VAULT_" + str_rtrimmed(cls)).c_str());
+        MDscOwner registered;
+        if (mbc::union_of_into(stored.front().get(), nullptr, registered) != 1 ||
+            mbc::add_short(registered, "ZZ_SEL_MARK", 1) != 1)
+            return 3;
+        if (member != nullptr && member->kind == OBJ_ARRAY &&
+            MBC_AppendRow(static_cast<Array *>(member), registered.d, 0, nullptr) != 1)
+            return 3;
+    }
     st.new_revisions[key] = mbc::copy_of(stored.front().get());
     new_row = std::move(stored.front());
     *checked_out = 1;

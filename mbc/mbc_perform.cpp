@@ -7,6 +7,7 @@
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
+#include "core/set.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
@@ -367,5 +368,8 @@ short MBC_Perform(Set *mbc_set, Set *new_set, const char *change_class, DataObj 
             ArrayCopyToRow(static_cast<Array *>(changes), static_cast<int32_t>(i), rows[i].get(), 0);
     st.change.reset();
     st.logical.clear();
+    if (st.copy_set != nullptr)
+        SetFree(st.copy_set, 1);
+    st.copy_set = nullptr;
     return rc;
 }

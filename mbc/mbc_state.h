@@ -30,6 +30,9 @@ struct MbcRunState {
     std::map<std::string, mbc::Row> logical;
     // The row of each collected parent in MBC_SET's Array of its class.
     std::map<std::string, int32_t> set_rows;
+    // The vault set the links of one new revision are copied with, emptied
+    // for each parent (a set that grew with the run would be searched per link).
+    Set *copy_set = nullptr;
     // The chosen process settings (they outlive a run).
     std::vector<std::pair<std::string, short>> settings;
 };
