@@ -11,6 +11,7 @@
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/fsql_trans.h"
+#include "platform/esql/esql.h"
 #include "vault/rollback.h"
 #include "mbc/mbc_collect.h"
 #include "mbc/mbc_execute.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr const char *kArea = "MBC Perform";
+constexpr const char *kParentSavepoint = "MBC_PARENT";
 
 // Stores one status attribute of a row keyed by its class's identifier and
 // copies the stored value back.
@@ -153,17 +155,32 @@ short MBC_InternalMBCRulePerform(const char *rule_class, const MDscEl *change, S
         if (MBC_SetRows(mbc_set, parent_class.c_str(), parents) != 1 || parents.empty())
             return 3;
         for (const mbc::Row &p : parents) {
+            // A parent passed over leaves nothing behind: its work since the
+            // savepoint goes, and it has no new revision of this run.
+            const std::string key = mbc_object_key(parent_class.c_str(), p.get());
+            const bool had_revision = mbc_state().new_revisions.count(key) != 0;
+            const bool nested = skip_failures == 1 && FSQL_GetTransState() == TRANS_CHANGES;
+            if (nested && FSQL_Savepoint(ESQL_SAVEPOINT_SET, kParentSavepoint) != 1)
+                return 3;
             rc = MBC_ExecuteRule(mbc_set, parent_class.c_str(), p.get(), objs.cls.c_str(), rule_objects, action, op,
                                  link_type, link.c_str(), qty, end_mode);
             if (rc == 2)
                 rc = 1;
-            if (rc != 1) {
-                if (skip_failures == 1) {
-                    rc = 1;
-                    continue;
+            if (rc != 1 && skip_failures == 1 && nested) {
+                if (FSQL_Savepoint(ESQL_SAVEPOINT_ROLLBACK, kParentSavepoint) != 1)
+                    return 3;
+                if (!had_revision) {
+                    mbc_state().new_revisions.erase(key);
+                    MBC_SetVaultStatus(mbc_set, parent_class.c_str(), p.get(), 0);
                 }
-                return rc;
+                rc = 1;
+                continue;
             }
+            if (rc != 1)
+                return rc;
+            if (nested && FSQL_GetTransState() == TRANS_CHANGES &&
+                FSQL_Savepoint(ESQL_SAVEPOINT_RELEASE, kParentSavepoint) != 1)
+                return 3;
         }
     }
     return rc;

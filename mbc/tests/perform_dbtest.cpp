@@ -215,4 +215,28 @@ TEST_F(Perform, AChangeOfAnOpenOrderIsPerformedOnlyByTheWorkflowService)
     EXPECT_EQ(mbc_status("C"), "5");
 }
 
+// Inserting X into P and into Q, which holds X already: the duplicate link
+// fails Q; the process setting TOP_RULEVALID 1 passes Q over.
+TEST_F(Perform, AFailingParentFailsTheRuleUnlessTheSettingPassesItOver)
+{
+    item("Q");
+    ps("Q", "X", "10", 1);
+    logical("C", "OBJ-Q", "ITEM", {"Q", "A"});
+    rule("C", {"1", 10, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P", "OBJ-Q"}});
+    choose(3, 0);
+    EXPECT_EQ(perform({"C"}), 4); // the storage's duplicate
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+
+    choose(3, 1);
+    codes();
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30", "X|40|1|40"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|4"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+    // The parent passed over keeps no half-made revision.
+    EXPECT_EQ(revisions("Q"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(links("Q", "A"), (std::vector<std::string>{"X|10|1|10"}));
+}
+
 } // namespace
