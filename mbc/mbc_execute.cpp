@@ -228,13 +228,11 @@ short MBC_ExecuteRule(Set *mbc_set, const char *parent_class, const MDscEl *pare
     };
     std::vector<Step> walk;
     for (const mbc::Row &r : rule_objects) {
-        const short nno = mbc::get_short(r.get(), "OBJ_NEW_OLD", 1);
         const short repl = mbc::get_short(r.get(), "REPLACEMENT", 0);
         if (action == 2 && repl == 1)
             walk.push_back({r.get(), nullptr});
         else if (mbc::text(r.get(), "OBJECT_ID") == current && action != 2)
             walk.push_back({r.get(), nullptr});
-        (void)nno;
     }
     if (action == 2) {
         const MDscEl *source = nullptr;
