@@ -1,6 +1,7 @@
 // methods/all_methods.cpp - every handler table of the suite, registered once.
 #include "methods/all_methods.h"
 
+#include "mbc/mbc_method.h"
 #include "methods/client_methods.h"
 #include "methods/frm_header.h"
 #include "methods/frm_refresh.h"
@@ -57,6 +58,7 @@ short METH_RegisterAllMethods()
         DSET_RegisterMethods,
         DCOM_RegisterTreeFunctions,
         CO_RegisterMethods,
+        MBC_RegisterMethods,
         BROW_RegisterMethods,
         QCND_RegisterMethods,
         RPCK_RegisterMethods,

@@ -435,6 +435,14 @@ METHODS += topic_lists("METHODS")
 for _cls, _refs in topic_lists("REFERENCES"):
     REFERENCES[_cls] = _refs
 MASKS += topic_lists("MASKS")
+# Identifier link types, reference types of reference groups, setup values and
+# action authorisation rows of later capabilities.
+LINK_TYPES.update(dict(topic_lists("LINK_TYPES")))
+REF_TYPES = {(c, g): t for c, g, t in topic_lists("REF_TYPES")}
+SETUP_VALUES += topic_lists("SETUP_VALUES")
+CLASS_SETUP_VALUES += topic_lists("CLASS_SETUP_VALUES")
+ACTION_AUTH = topic_lists("ACTION_AUTH")
+TOOLS = topic_lists("TOOLS")
 # User-defined type values: new types, or values added to a type above.
 for _name, _values in topic_lists("UDT_VALUES"):
     _known = [v for n, v in UDTYPES if n == _name]
@@ -532,7 +540,7 @@ def build(root):
             rc, ra, group = refs.get(name, (" ", " ", 0))
             udt = UDT_COLUMNS.get(name, " ") if kind == "Decimal5" else " "
             attrs.append({"CLASS_ID": cls, "ATTR_NAME": name, "CLASS_REFERENCE": rc, "ATTR_REFERENCE": ra,
-                          "ATTR_REF_GROUP": group, "ATTR_REF_TYPE": 0, "ATTR_TYPE": t, "VALUE_LEN": n,
+                          "ATTR_REF_GROUP": group, "ATTR_REF_TYPE": REF_TYPES.get((cls, group), 0), "ATTR_TYPE": t, "VALUE_LEN": n,
                           "AFTER_POINT": 0, "ATTR_EXT_NAME": ATTR_TITLES.get(name, (" ",))[0], "INHERITED_FROM": " ", "UDTP_REFERENCE": udt,
                           "ORDERED_BY_DEFAULT": 0, "DSPLY_BY_DFLT": display_bits(name, kind, length),
                           "TITLE_LANGUAGE": 0, "TITLE_JUST": 0, "DATA_LANGUAGE": 0, "DATA_JUST": 0,
@@ -570,6 +578,14 @@ def build(root):
     out["IDENT_LINKS"] = [{"ZZ_COUNTER": 0, "CLASS_ID": c, "LINK_TYPE": t, "LINK_CLASS": l, "ALIAS_IN_LINK": a}
                           for c, t, l, a in IDENT_LINKS]
 
+    if ACTION_AUTH:
+        out["ZZ_ACTION_AUTH"] = [{"ACTION": a, "CLASS_ID": c, "ALIAS_LIST": al, "AUTH_COND": cond}
+                                 for a, c, al, cond in ACTION_AUTH]
+    if TOOLS:
+        out["TOOL"] = [{"ZZ_COUNTER": 0, "TOOL_KEY": k, "DESCRIPTION": d, "ACCESS_TYPE": 0, "LOCK_PROC": " ",
+                        "UNLOCK_PROC": " ", "PRE_API_PROC": " ", "POST_API_PROC": " ", "INTRA_FLAG": 0,
+                        "NO_WAIT": 0} for k, d, _ in TOOLS]
+        out["ZODUVA_TOOL"] = [{"TOOL_KEY": k, "PRM_IDX": i, "PRM_NAME": n} for k, _, prms in TOOLS for i, n in prms]
     length_of = {(t, c): n for t in classes for c, _, n in tables[t]["cols"]}
     masks, serv = [], []
     for mid, cls, key, primary, _, pattern, rule, current in MASKS:

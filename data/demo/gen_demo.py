@@ -187,6 +187,41 @@ def main():
     # The workflow service's user, an approval route and an order ready for initiation.
     demo_workflow.add(out, [it["key"] for it in assemblies[7:9]])
 
+    # A mass change of one built part: two more of its first child, and its
+    # second child replaced by a bought item it does not hold yet.
+    for t in ("MBC", "MBC_OBJECTS", "OBJECTS_KEYS", "MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS", "MBC_PROJECT"):
+        out[t] = []
+    children = {}
+    for parent, child, _, _ in links:
+        children.setdefault(parent["key"], []).append(child)
+    part = next(it for it in items if it["level"] == 3 and it["type"] == 0 and len(children.get(it["key"], [])) > 1)
+    held = {c["key"] for c in children[part["key"]]}
+    extra = next(it for it in items if it["level"] == 4 and it["key"] not in held)
+    change = "MBC-DEMO-1"
+    out["MBC"].append({"MBC_ID": change, "DESCRIPTION": "%s: 2 more %s, %s for %s" % (
+        part["key"], children[part["key"]][0]["key"], extra["key"], children[part["key"]][1]["key"]),
+                       "EFFC_FROM_DATE": "", "EFFC_TO_DATE": "", "MBC_STATUS": 1, "CREATE_DATE": "20260615",
+                       "AUTHOR": USERS[0][0]})
+    out["MBC_PROJECT"].append({"MBC_ID": change, "PROJECT_ID": PROJECT, "ZZ_OWNER": 1})
+    objects = {"P": part["key"], "C": children[part["key"]][0]["key"], "R": children[part["key"]][1]["key"],
+               "X": extra["key"]}
+    for tag, key in objects.items():
+        oid = f"{change}-{tag}"
+        out["MBC_OBJECTS"].append({"MBC_ID": change, "OBJECT_CLASS": "ITEM", "OBJECT_ID": oid})
+        for order, value in ((1, key), (2, "A")):
+            out["OBJECTS_KEYS"].append({"OBJECT_ID": oid, "CLASS_KEY": value, "ORDER_NO": order})
+    for pos, order, action, op, qty, objs in (("1", 10, 3, 0, 2, [("C", 0)]), ("2", 20, 2, 0, 0, [("R", 0), ("X", 1)])):
+        out["MBC_RULES"].append({"MBC_ID": change, "POSITION_NUMBER": pos, "RULE_LINK_TYPE": 101,
+                                 "RULE_ID": f"RULE-{pos}", "RULE_DESCRIPT": "demo rule", "RULE_ORDER_NO": order,
+                                 "RULE_EFF_FROM": "", "RULE_EFF_TO": "", "RULE_CLASS": "ITEM", "ACTION_TYPE": action,
+                                 "OPERATOR_TYPE": op, "RULE_ON_REFS": 0, "OBJ_SIGN": 0, "QUANTITY": qty,
+                                 "RULE_STATUS": 1})
+        for obj, repl in objs:
+            out["MBC_RULES_OBJS"].append({"MBC_ID": change, "POSITION_NUMBER": pos, "RULE_LINK_TYPE": 101,
+                                          "OBJECT_ID": f"{change}-{obj}", "OBJ_NEW_OLD": 1, "REPLACEMENT": repl})
+        out["RULE_AFFC_OBJS"].append({"MBC_ID": change, "POSITION_NUMBER": pos, "RULE_LINK_TYPE": 101,
+                                      "OBJECT_CLASS": "ITEM", "OBJECT_ID": f"{change}-P"})
+
     for name, value in SETUP:
         out["SYS_CONFIG"].append({"PREF_NAME": name, "PREF_VALUE": value})
     demo_erp.add_rows(out, PROJECT)

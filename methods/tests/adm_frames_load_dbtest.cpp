@@ -82,8 +82,8 @@ TEST_F(AdminFramesLoad, EveryFrameOfThePackageLoads)
             EXPECT_GT(f->object_count, 0) << id;
             FRM_Free(0, f, 1);
         }
-        // The generic choice list takes its class when it is opened.
-        const std::vector<std::string> expected = id == "GENERIC_SELECT_FRM"
+        // The generic choice list and the choice box take their fields when opened.
+        const std::vector<std::string> expected = id == "GENERIC_SELECT_FRM" || id == "CHOICE_BOX_FRM"
             ? std::vector<std::string>{"W-0305-COMM-CLASS_IS_NOT_KNOWN"}
             : std::vector<std::string>{};
         EXPECT_EQ(codes(), expected) << id;

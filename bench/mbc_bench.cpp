@@ -1,0 +1,436 @@
+// mbc_bench.cpp - one mass change replacing component Y by X under many
+// parents of 20 links each, on the embedded engine and (with PGHOST set) on
+// PostgreSQL.
+//
+// BM_MbcReplace/<engine>/<parents>: the perform loop over the change (each
+// parent checked out as a new revision, its links copied, the link to Y
+// re-pointed at X, checked in with one history row), committed once.
+// BM_MbcReplace_Ref/<engine>/<parents>: the same change as plain SQL in one
+// transaction, per parent: the new revision row, the old one's status, the
+// links copied by INSERT ... SELECT, the link re-pointed, two history rows.
+//
+// Targets: ours at most 4 times the reference; 2N parents at most 2.2 times
+// as long as N (counter per_parent_ms). Parents: VPDM_BENCH_MBC_PARENTS
+// (10000; the scaling pair runs N and 2N).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/schema_create.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "mbc/mbc_perform.h"
+#include "mbc/mbc_state.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/objects/tests/base_rows.h"
+#include "platform/esql/esql.h"
+#include "vault/checkout.h"
+#include "vault/copylinks.h"
+#include "vault/rollback.h"
+#include "vault/vaultset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLinks = 20;
+
+int parents_count()
+{
+    const char *n = std::getenv("VPDM_BENCH_MBC_PARENTS");
+    return n && *n ? std::atoi(n) : 10000;
+}
+
+std::string source_dir()
+{
+    return fs::path(__FILE__).parent_path().parent_path().string();
+}
+
+bool exec(const std::string &text)
+{
+    return esql_execute_immediate(text.c_str()) == 0;
+}
+
+// An INSERT of a whole row: unnamed columns take their empty value.
+std::string row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    if (!t)
+        return "";
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = values.find(c.name);
+        std::string v = it != values.end() ? it->second : (c.type == SchemaType::Char ? " " : "0");
+        if (c.type == SchemaType::DateTime && it == values.end())
+            v = "2000-01-01 00:00:00";
+        vals += (vals.empty() ? "" : ", ") +
+            (c.type == SchemaType::Char || c.type == SchemaType::DateTime ? "'" + v + "'" : v);
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+// INSERT ... SELECT copying the rows of a table that match where, with some
+// columns given as expressions.
+std::string copy_select(const char *table, const std::map<std::string, std::string> &exprs, const std::string &where)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    if (!t)
+        return "";
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
+        auto it = exprs.find(c.name);
+        vals += (vals.empty() ? "" : ", ") + (it != exprs.end() ? it->second : std::string(c.name));
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") SELECT " + vals + " FROM " + table + " WHERE " +
+        where;
+}
+
+// A database with N parents P<i>/A, each linked to Y at find number 10 and
+// to K1 ... K19, and the change C replacing Y by X under all of them.
+struct World {
+    std::string engine, dir, db;
+    bool ok = false;
+    std::string why = "not made";
+    int n;
+
+    World(const std::string &e, int parents) : engine(e), n(parents)
+    {
+        char tmpl[] = "/tmp/vpdm-mbcbench.XXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        dir = tmpl;
+        setenv("VPDM_WRK_DIR", dir.c_str(), 1);
+        setenv("VPDM_SOURCE_DIR", source_dir().c_str(), 1);
+        setenv("VPDM_MESSAGES", (source_dir() + "/data/messages").c_str(), 1);
+        setenv("VPDM_NETNODE", "HOSTA", 1);
+        settings_init();
+        mess_init(nullptr);
+        settings_get()->notifications_on = 0;
+        settings_get()->interactive = 0;
+        settings_get()->unattended = 1;
+        if (engine == "pg") {
+            const char *host = std::getenv("PGHOST");
+            db = "vpdm_mbcbench_" + std::to_string(getpid()) + "_" + std::to_string(n) + "@" + (host ? host : "");
+        } else {
+            db = dir + "/bench.db";
+        }
+        why = "database";
+        if (esql_create_database(db.c_str()) != 0 || trans_connect(("@" + db).c_str()) != 1)
+            return;
+        why = "schema";
+        if (SCHEMA_CreateAll(1) != 1)
+            return;
+        std::vector<std::string> rows = objtest::base_class_rows({"USERS",
+                                                                  "ITEM",
+                                                                  "DOC",
+                                                                  "FOLDER",
+                                                                  "DATASET",
+                                                                  "ITEM_DOC",
+                                                                  "EO",
+                                                                  "EO_ITEM",
+                                                                  "ITEM_PS_DEF",
+                                                                  "CHECK_ITEM",
+                                                                  "IDENT_LINKS",
+                                                                  "PROJECT",
+                                                                  "SYS_CONFIG",
+                                                                  "MBC",
+                                                                  "MBC_RULES",
+                                                                  "MBC_OBJECTS",
+                                                                  "MBC_RULES_OBJS",
+                                                                  "RULE_AFFC_OBJS",
+                                                                  "OBJECTS_KEYS",
+                                                                  "MBC_NEW_OBJECT",
+                                                                  "MBC_PROJECT",
+                                                                  "REF_DES_DEF",
+                                                                  "ALTR_LCL_DEF",
+                                                                  "ITEM_PROJECT",
+                                                                  "EO_RT_TOOL_PRM"});
+        int id = 9000000;
+        for (const char *file : {"zz_mask.dat", "ident_links.dat", "sys_config.dat"}) {
+            const std::string table = file == std::string("zz_mask.dat") ? "ZZ_MASK"
+                : file == std::string("ident_links.dat")                 ? "IDENT_LINKS"
+                                                                         : "SYS_CONFIG";
+            for (auto &r : objtest::read_dat(file)) {
+                r["ZZ_ID"] = std::to_string(++id);
+                r["DB_ZZ_ID"] = "1";
+                rows.push_back(objtest::insert_of(table.c_str(), r));
+            }
+        }
+        for (auto &r : objtest::read_dat("zz_udcdtype.dat"))
+            rows.push_back(objtest::insert_of("ZZ_UDCDTYPE", r));
+        rows.push_back(
+            row("USERS",
+                {{"ZZ_ID", "977"}, {"DB_ZZ_ID", "1"}, {"USER_NAME", "ann"}, {"MAX_TYPE", "3"}, {"PASSWORD", "pw"}}));
+        rows.push_back(
+            row("PROJECT", {{"ZZ_ID", "978"}, {"DB_ZZ_ID", "1"}, {"PROJECT_ID", "P1"}, {"PROJECT_NAME", "p"}}));
+        int next = 8000000;
+        auto item = [&](const std::string &key) {
+            rows.push_back(row("ITEM",
+                               {{"ZZ_ID", std::to_string(++next)},
+                                {"DB_ZZ_ID", "1"},
+                                {"ITEM_KEY", key},
+                                {"REVISION", "A"},
+                                {"STATUS", "7"},
+                                {"CREATE_DATE", "20200101"},
+                                {"DATE_EFF_FROM", "20200102"},
+                                {"DATE_EFF_THRU", "2147483647"},
+                                {"PROJECT_ID", "P1"}}));
+        };
+        auto logical = [&](const std::string &oid, const std::string &key) {
+            rows.push_back(row("MBC_OBJECTS",
+                               {{"ZZ_ID", std::to_string(++next)},
+                                {"DB_ZZ_ID", "1"},
+                                {"MBC_ID", "C"},
+                                {"OBJECT_CLASS", "ITEM"},
+                                {"OBJECT_ID", oid}}));
+            int order = 0;
+            for (const std::string &v : {key, std::string("A")})
+                rows.push_back(row("OBJECTS_KEYS",
+                                   {{"ZZ_ID", std::to_string(++next)},
+                                    {"DB_ZZ_ID", "1"},
+                                    {"OBJECT_ID", oid},
+                                    {"CLASS_KEY", v},
+                                    {"ORDER_NO", std::to_string(++order)}}));
+        };
+        item("Y");
+        item("X");
+        for (int k = 1; k < kLinks; ++k)
+            item("K" + std::to_string(k));
+        rows.push_back(row("MBC",
+                           {{"ZZ_ID", std::to_string(++next)},
+                            {"DB_ZZ_ID", "1"},
+                            {"MBC_ID", "C"},
+                            {"EFFC_FROM_DATE", "-2147483647"},
+                            {"EFFC_TO_DATE", "-2147483647"},
+                            {"MBC_STATUS", "1"}}));
+        logical("OBJ-Y", "Y");
+        logical("OBJ-X", "X");
+        rows.push_back(row("MBC_RULES",
+                           {{"ZZ_ID", std::to_string(++next)},
+                            {"DB_ZZ_ID", "1"},
+                            {"MBC_ID", "C"},
+                            {"POSITION_NUMBER", "1"},
+                            {"RULE_LINK_TYPE", "101"},
+                            {"RULE_ID", "R1"},
+                            {"RULE_ORDER_NO", "10"},
+                            {"RULE_EFF_FROM", "-2147483647"},
+                            {"RULE_EFF_TO", "-2147483647"},
+                            {"RULE_CLASS", "ITEM"},
+                            {"ACTION_TYPE", "2"},
+                            {"OPERATOR_TYPE", "0"},
+                            {"RULE_STATUS", "1"}}));
+        for (const auto &[oid, repl] : {std::pair{"OBJ-Y", "0"}, std::pair{"OBJ-X", "1"}})
+            rows.push_back(row("MBC_RULES_OBJS",
+                               {{"ZZ_ID", std::to_string(++next)},
+                                {"DB_ZZ_ID", "1"},
+                                {"MBC_ID", "C"},
+                                {"POSITION_NUMBER", "1"},
+                                {"RULE_LINK_TYPE", "101"},
+                                {"OBJECT_ID", oid},
+                                {"OBJ_NEW_OLD", "1"},
+                                {"REPLACEMENT", repl}}));
+        for (int i = 0; i < n; ++i) {
+            const std::string p = "P" + std::to_string(i), oid = "OBJ-" + p;
+            item(p);
+            for (int k = 0; k < kLinks; ++k)
+                rows.push_back(row("ITEM_PS_DEF",
+                                   {{"ZZ_ID", std::to_string(++next)},
+                                    {"DB_ZZ_ID", "1"},
+                                    {"PARENT_ITEM", p},
+                                    {"PARENT_REVISION", "A"},
+                                    {"CHILD_ITEM", k == 0 ? "Y" : "K" + std::to_string(k)},
+                                    {"FIND_NO", std::to_string(10 * (k + 1))},
+                                    {"POSITION", std::to_string(10 * (k + 1))},
+                                    {"QUANTITY", "1"},
+                                    {"DATE_EFF_FROM", "20200102"},
+                                    {"DATE_EFF_THRU", "2147483647"}}));
+            logical(oid, p);
+            rows.push_back(row("RULE_AFFC_OBJS",
+                               {{"ZZ_ID", std::to_string(++next)},
+                                {"DB_ZZ_ID", "1"},
+                                {"MBC_ID", "C"},
+                                {"POSITION_NUMBER", "1"},
+                                {"RULE_LINK_TYPE", "101"},
+                                {"OBJECT_CLASS", "ITEM"},
+                                {"OBJECT_ID", oid}}));
+        }
+        why = "seed";
+        FSQL_SetTransState(TRANS_CHANGES);
+        for (const std::string &r : rows)
+            if (!exec(r)) {
+                why = "seed: " + r.substr(0, 120) + ": " + esql_ca()->sqlerrm;
+                return;
+            }
+        if (trans_commit() != 1)
+            return;
+        why = "session";
+        free_buffers();
+        if (SetCurrentUser("ann", "") != 1 || SetCurrentProject("P1") != 1)
+            return;
+        STUP_Free();
+        FreeLinksArr();
+        VAULT_Set_Question(0);
+        ok = true;
+    }
+    ~World()
+    {
+        FreeLinksArr();
+        STUP_Free();
+        free_buffers();
+        if (esql_connected())
+            trans_disconnect();
+        if (!db.empty())
+            esql_drop_database(db.c_str());
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    short perform()
+    {
+        MDscOwner layout;
+        MDscAddEl(layout.out(), 1, "MBC_ID", KDT_STR_TYPE, 31, 0, "C");
+        Array *changes = nullptr;
+        ArrayCreateAdv(&changes, layout.d, 0, 1, nullptr, 1, 0);
+        ArrayAddRow(changes, layout.d, 0);
+        char **members = nullptr, **classes = nullptr;
+        VAULT_SET_GetDefaultNames(&members, &classes, 4);
+        const short kinds[4] = {1, 1, 1, 0}, key_only[4] = {0, 0, 0, 0};
+        Set *set = nullptr, *fresh = nullptr;
+        VAULT_InitProcess("MBC_SET", 4, kinds, key_only, members, classes, &set);
+        VAULT_InitProcess("NEW_MBC_SET", 4, kinds, key_only, members, classes, &fresh);
+        VAULT_SET_FreeDefaultNames(members, classes);
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = MBC_Perform(set, fresh, "MBC", changes, 0, 2);
+        const short end = FRB_EndTransaction(rc == 1);
+        SetFree(set, 1);
+        SetFree(fresh, 1);
+        ArrayFree(changes, 1);
+        return rc == 1 ? end : rc;
+    }
+
+    // The same change as plain statements in one transaction.
+    bool reference()
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        int64_t next = 50000000;
+        for (int i = 0; i < n; ++i) {
+            const std::string p = "'P" + std::to_string(i) + "'";
+            const std::string base = std::to_string(next);
+            next += 100;
+            const std::string key = p.substr(1, p.size() - 2);
+            const std::vector<std::string> steps = {
+                copy_select("ITEM", {{"ZZ_ID", base}, {"REVISION", "'B'"}, {"PREV_REVISION", "'A'"}, {"STATUS", "0"}},
+                            "ITEM_KEY = " + p + " AND REVISION = 'A'"),
+                "UPDATE ITEM SET STATUS = 8 WHERE ITEM_KEY = " + p + " AND REVISION = 'A'",
+                copy_select("ITEM_PS_DEF", {{"ZZ_ID", "ZZ_ID + 60000000"}, {"PARENT_REVISION", "'B'"}},
+                            "PARENT_ITEM = " + p + " AND PARENT_REVISION = 'A'"),
+                "UPDATE ITEM_PS_DEF SET CHILD_ITEM = 'X' WHERE PARENT_ITEM = " + p +
+                    " AND PARENT_REVISION = 'B' AND CHILD_ITEM = 'Y'",
+                row("CHECK_ITEM",
+                    {{"ZZ_ID", std::to_string(next + 1)},
+                     {"DB_ZZ_ID", "1"},
+                     {"ITEM_KEY_FROM", key},
+                     {"REVISION_FROM", "A"},
+                     {"ITEM_KEY_TO", key},
+                     {"REVISION_TO", "B"},
+                     {"CHECKED_BY", "ann"},
+                     {"CHECK_TYPE", "1"}}),
+                row("CHECK_ITEM",
+                    {{"ZZ_ID", std::to_string(next + 2)},
+                     {"DB_ZZ_ID", "1"},
+                     {"ITEM_KEY_FROM", key},
+                     {"REVISION_FROM", "B"},
+                     {"ITEM_KEY_TO", key},
+                     {"REVISION_TO", "B"},
+                     {"CHECKED_BY", "ann"},
+                     {"CHECK_TYPE", "0"}}),
+            };
+            for (const std::string &s : steps)
+                if (!exec(s)) {
+                    why = s.substr(0, 80) + ": " + esql_ca()->sqlerrm;
+                    trans_rollback();
+                    return false;
+                }
+        }
+        return trans_commit() == 1;
+    }
+};
+
+void run_one(benchmark::State &state, const char *engine, bool ours)
+{
+    const int n = static_cast<int>(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World w(engine, n);
+        if (!w.ok) {
+            state.SkipWithError(("the benchmark database could not be made: " + w.why).c_str());
+            return;
+        }
+        mbc_state().settings.clear();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        const bool done = ours ? w.perform() == 1 : w.reference();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (!done) {
+            state.SkipWithError(("the change failed: " + w.why).c_str());
+            return;
+        }
+    }
+    state.counters["per_parent_ms"] = seconds * 1000.0 / n;
+}
+
+void BM_MbcReplace(benchmark::State &state, const char *engine)
+{
+    run_one(state, engine, true);
+}
+
+void BM_MbcReplace_Ref(benchmark::State &state, const char *engine)
+{
+    run_one(state, engine, false);
+}
+
+void register_all()
+{
+    std::vector<const char *> engines = {"sqlite"};
+    if (std::getenv("PGHOST"))
+        engines.push_back("pg");
+    const int n = parents_count();
+    for (const char *e : engines) {
+        benchmark::RegisterBenchmark((std::string("BM_MbcReplace_Ref/") + e).c_str(), BM_MbcReplace_Ref, e)
+            ->Arg(n)
+            ->Arg(2 * n)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_MbcReplace/") + e).c_str(), BM_MbcReplace, e)
+            ->Arg(n)
+            ->Arg(2 * n)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+const int registered = (register_all(), 0);
+
+} // namespace

@@ -1,0 +1,78 @@
+"""Mass BOM change: the references through which the engine finds its tables,
+the setup values and value lists that steer a run, its authorisation rows, the
+run method and the workflow tool that names a change."""
+
+METHODS = [
+    ("MBC_Perform", 1, "Performs the selected mass changes in one transaction"),
+]
+
+# The rules (identifier link type 4) and the logical objects (5) of a change;
+# the objects (4) and the affected parents (6) of a rule; the key rows
+# (reference type 4) and new-object marks (3) of a logical object; the
+# projects of a change (5).
+REFERENCES = [
+    ("MBC_RULES", [(1, [("MBC_ID", "MBC", "MBC_ID")])]),
+    ("MBC_OBJECTS", [(1, [("MBC_ID", "MBC", "MBC_ID")])]),
+    ("MBC_RULES_OBJS", [(1, [("MBC_ID", "MBC_RULES", "MBC_ID"), ("POSITION_NUMBER", "MBC_RULES", "POSITION_NUMBER"),
+                             ("RULE_LINK_TYPE", "MBC_RULES", "RULE_LINK_TYPE")]),
+                        (2, [("OBJECT_ID", "MBC_OBJECTS", "OBJECT_ID")])]),
+    ("RULE_AFFC_OBJS", [(1, [("MBC_ID", "MBC_RULES", "MBC_ID"), ("POSITION_NUMBER", "MBC_RULES", "POSITION_NUMBER"),
+                             ("RULE_LINK_TYPE", "MBC_RULES", "RULE_LINK_TYPE")]),
+                        (2, [("OBJECT_CLASS", "MBC_OBJECTS", "OBJECT_CLASS"),
+                             ("OBJECT_ID", "MBC_OBJECTS", "OBJECT_ID")])]),
+    ("OBJECTS_KEYS", [(1, [("OBJECT_ID", "MBC_OBJECTS", "OBJECT_ID")])]),
+    ("MBC_NEW_OBJECT", [(1, [("MBC_ID", "MBC_OBJECTS", "MBC_ID"), ("OBJECT_CLASS", "MBC_OBJECTS", "OBJECT_CLASS"),
+                             ("OBJECT_ID", "MBC_OBJECTS", "OBJECT_ID")])]),
+    ("MBC_PROJECT", [(1, [("MBC_ID", "MBC", "MBC_ID")]), (2, [("PROJECT_ID", "PROJECT", "PROJECT_ID")])]),
+]
+LINK_TYPES = [("MBC_RULES", 4), ("MBC_OBJECTS", 5), ("MBC_RULES_OBJS", 4), ("RULE_AFFC_OBJS", 6)]
+REF_TYPES = [("OBJECTS_KEYS", 1, 4), ("MBC_NEW_OBJECT", 1, 3), ("MBC_PROJECT", 1, 5)]
+
+# Logical objects are numbered across changes: their key rows name them alone.
+MASKS = [
+    ("MBC_OBJ_ID", "MBC_OBJECTS", "OBJECT_ID", 1, 30, "OBJ-????????", "0..9", " "),
+]
+
+# TOP_INTERACTION 1: a parent that may not be changed is offered to be passed
+# over; GROUP_TOP must be set; TOP_AUTHSETUP 1: the process settings are
+# chosen before each change of an interactive run; TOP_RULEVALID 0: a rule
+# object not linked to an affected parent fails validation, and a failure on
+# one parent fails the rule; TOP_COMMIT 3: no commit before the end of the run.
+SETUP_VALUES = [
+    ("TOP_INTERACTION", "1"),
+    ("GROUP_TOP", "0"),
+    ("TOP_AUTHSETUP", "1"),
+    ("TOP_RULEVALID", "0"),
+    ("TOP_COMMIT", "3"),
+]
+
+UDT_VALUES = [
+    ("UNCH_MBC_COMMIT", [(0, "RULE", "Commit after each rule, go on after a failure"),
+                         (1, "RULE_S", "Commit after each rule, stop at a failure"),
+                         (2, "CHANGE", "Commit once after all rules"),
+                         (3, "RUN", "Commit at the end of the run")]),
+    ("UNCH_RULE_VALID", [(0, "FAIL", "A failing parent fails the rule"),
+                         (1, "SKIP", "A failing parent is passed over")]),
+]
+
+# Actions of a run (checked only while authorisation checks are on): perform
+# (100), process settings (101), each setting (102: the commit mode is the
+# site's to open), group confirmation (103), parents (105), rules (106),
+# changing the parents (108).
+ACTION_AUTH = [
+    (100, "MBC", " ", "1 == 1"),
+    (101, "MBC", " ", "1 == 1"),
+    (102, "TOP_COMMIT", " ", "1 == 0"),
+    (102, "TOP_RULEVALID", " ", "1 == 1"),
+    (103, "MBC", " ", "1 == 1"),
+    (105, "ITEM", " ", "1 == 1"),
+    (106, "MBC_RULES", " ", "1 == 1"),
+    (108, "MBC_RULES", " ", "1 == 1"),
+]
+
+# Workflow tool steps that perform a change: its identifier is parameter 1 of
+# WkFl_TOP and parameter 6 of WkFl_TOP_ToVESK.
+TOOLS = [
+    ("WkFl_TOP", "Performs the mass change named by the step", [("1", "MBC_ID")]),
+    ("WkFl_TOP_ToVESK", "Performs the mass change, then transfers to the ERP", [("6", "MBC_ID")]),
+]

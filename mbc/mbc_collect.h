@@ -1,0 +1,34 @@
+// mbc/mbc_collect.h - the affected parents of the current rule in the run's
+// vault set MBC_SET, and the small services that walk a vault set.
+//
+// A vault set's elements are named "VAULT_" and a class: an Array (one row
+// per object, VAULT_STATUS 1 when the object already has its new revision in
+// this run, else 0) or an Entity (the run's engineering order).
+//
+// Results: 1, 3 (reported where a message exists), 5 not found.
+#pragma once
+
+#include <string>
+
+#include "mbc/mbc_util.h"
+
+struct Set;
+struct DataObj;
+struct Array;
+
+// Registers the current rule's affected parents in the set. interaction 1:
+// a parent that may not be changed is offered to be passed over (Q-1201);
+// otherwise E-5008 fails the collection. Any answer but yes ends it with 3.
+short MBC_GetRuleSourceObjectsToSet(const char *rule_class, Set *set, short interaction, short end_mode);
+// The action checked on every object of the class in the set.
+short MBC_AuthSetToPerform(Set *set, const char *cls, short action);
+// The element of the class (5 when the set has none).
+short MBC_GetObjectOfSet(Set *set, const char *cls, DataObj **out);
+// kind 0: Entity values freed; 1: Array rows removed (layout kept); 2: both.
+short MBC_ClearMBCSet(Set *set, short kind);
+// The rows of the class's element (copies).
+short MBC_SetRows(Set *set, const char *cls, mbc::Rows &out);
+// Appends the object to the Array with its VAULT_STATUS (its row number in *row).
+short MBC_AppendRow(Array *a, const MDscEl *object, short status, int32_t *row);
+// Sets VAULT_STATUS of the object's row in the set.
+short MBC_SetVaultStatus(Set *set, const char *cls, const MDscEl *object, short status);

@@ -1,0 +1,373 @@
+// mbc/mbc_positions.cpp - positions, designators and local alternatives (see mbc_positions.h).
+#include "mbc/mbc_positions.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/mdsc_edit.h"
+#include "core/trace.h"
+#include "meta/methods/meth_auth.h"
+#include "mbc/mbc_findno.h"
+#include "mbc/mbc_state.h"
+
+namespace {
+
+constexpr const char *kLinks = "ITEM_PS_DEF";
+constexpr const char *kDesignators = "REF_DES_DEF";
+constexpr const char *kAlternatives = "ALTR_LCL_DEF";
+
+// The key rows of the current rule's affected parents, read once per rule:
+// "item key|revision" of each logical object to its key rows.
+struct PositionCache {
+    std::string rule;
+    std::map<std::string, std::vector<mbc::Rows>> by_parent;
+};
+PositionCache g_cache;
+
+std::string rule_key()
+{
+    const MDscEl *r = MBC_CurrentRule();
+    return mbc::text(r, "MBC_ID") + "|" + mbc::text(r, "POSITION_NUMBER");
+}
+
+short load_cache()
+{
+    const std::string key = rule_key();
+    if (g_cache.rule == key)
+        return 1;
+    g_cache = {};
+    MDscOwner where;
+    if (mbc::add_from(where, MBC_CurrentRule(), "MBC_ID") != 1 ||
+        mbc::add_from(where, MBC_CurrentRule(), "POSITION_NUMBER") != 1)
+        return 3;
+    mbc::Rows affected;
+    short rc = mbc::select_rows("RULE_AFFC_OBJS", where.d, affected, 2);
+    if (rc != 1)
+        return 3;
+    for (const mbc::Row &a : affected) {
+        MDscOwner k;
+        if (mbc::add_from(k, a.get(), "OBJECT_ID") != 1)
+            return 3;
+        mbc::Rows keys;
+        if (mbc::select_rows("OBJECTS_KEYS", k.d, keys, 2) != 1)
+            continue;
+        // The logical object is named by the values of its key rows: each
+        // pair of values it holds once may be the parent's key and revision.
+        std::map<std::string, int> seen;
+        for (const mbc::Row &r : keys)
+            ++seen[mbc::text(r.get(), "CLASS_KEY")];
+        std::vector<std::string> once;
+        for (const auto &[v, n] : seen)
+            if (n == 1)
+                once.push_back(v);
+        for (const std::string &v1 : once)
+            for (const std::string &v2 : once) {
+                mbc::Rows copy;
+                for (const mbc::Row &r : keys)
+                    copy.push_back(mbc::copy_of(r.get()));
+                g_cache.by_parent[v1 + "|" + v2].push_back(std::move(copy));
+            }
+    }
+    g_cache.rule = key;
+    return 1;
+}
+
+// Sorted by PARENT_ITEM, PARENT_REVISION and FIND_NO.
+void sort_designators(mbc::Rows &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const mbc::Row &a, const mbc::Row &b) {
+        for (const char *n : {"PARENT_ITEM", "PARENT_REVISION", "FIND_NO"}) {
+            const std::string x = mbc::text(a.get(), n), y = mbc::text(b.get(), n);
+            if (x != y)
+                return x < y;
+        }
+        return false;
+    });
+}
+
+short by_identity(const MDscEl *row, MDscOwner &id)
+{
+    id.reset();
+    return mbc::add_from(id, row, "ZZ_ID") == 1 && mbc::add_from(id, row, "DB_ZZ_ID") == 1 ? 1 : 3;
+}
+
+short link_key(const MDscEl *row, const std::string &child, MDscOwner &out)
+{
+    out.reset();
+    if (mbc::add_from(out, row, "PARENT_ITEM") != 1 || mbc::add_from(out, row, "PARENT_REVISION") != 1 ||
+        mbc::add_from(out, row, "CHILD_ITEM") != 1 || mbc::add_from(out, row, "FIND_NO") != 1)
+        return 3;
+    return child.empty() ? 1 : mbc::set_text(out.d, "CHILD_ITEM", child.c_str());
+}
+
+short read_link(const MDscEl *key, mbc::Row &out)
+{
+    mbc::Rows rows;
+    const short rc = mbc::select_rows(kLinks, key, rows, 2);
+    if (rc == 1)
+        out = std::move(rows.front());
+    return rc;
+}
+
+short set_quantity(const MDscEl *link, double quantity, short end_mode)
+{
+    MDscOwner id, values;
+    if (by_identity(link, id) != 1 || mbc::attrs_of(kLinks, {"QUANTITY"}, nullptr, values) != 1)
+        return 3;
+    mbc::set_dbl(values.d, "QUANTITY", quantity);
+    return mbc::update_row(kLinks, id.d, values.d, end_mode, 2);
+}
+
+short delete_by_identity(const char *cls, const MDscEl *row, short end_mode)
+{
+    MDscOwner id;
+    if (by_identity(row, id) != 1)
+        return 3;
+    return mbc::delete_row(cls, id.d, end_mode);
+}
+
+// After a group's designators left the link: delete the link when none stay
+// on it or the moved total reaches its quantity, else reduce its quantity.
+short settle_old_link(const MDscEl *link_key_values, double total, short end_mode)
+{
+    mbc::Row link;
+    short rc = read_link(link_key_values, link);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    const int32_t remaining = mbc::count_rows(kDesignators, link_key_values);
+    if (remaining < 0)
+        return 3;
+    const double q = mbc::dbl(link.get(), "QUANTITY", 0);
+    if (remaining == 0 || total >= q)
+        return delete_by_identity(kLinks, link.get(), end_mode);
+    return set_quantity(link.get(), q - total, end_mode);
+}
+
+// Groups of designators with the same find number, in sorted order.
+std::vector<std::vector<const MDscEl *>> groups_of(mbc::Rows &rows)
+{
+    sort_designators(rows);
+    std::vector<std::vector<const MDscEl *>> out;
+    std::string last;
+    for (const mbc::Row &r : rows) {
+        const std::string g = mbc::text(r.get(), "PARENT_ITEM") + "|" + mbc::text(r.get(), "PARENT_REVISION") + "|" +
+            mbc::text(r.get(), "FIND_NO");
+        if (out.empty() || g != last)
+            out.emplace_back();
+        out.back().push_back(r.get());
+        last = g;
+    }
+    return out;
+}
+
+} // namespace
+
+void MBC_ForgetPositionKeys()
+{
+    g_cache = {};
+}
+
+short MBC_GetParentPositionKeys(const MDscEl *parent, std::string &position_class, mbc::Rows &keys)
+{
+    position_class.clear();
+    keys.clear();
+    if (!mbc::has(parent, "ITEM_KEY") || !mbc::has(parent, "REVISION"))
+        return 3;
+    if (load_cache() != 1)
+        return 3;
+    const auto it = g_cache.by_parent.find(mbc::text(parent, "ITEM_KEY") + "|" + mbc::text(parent, "REVISION"));
+    if (it == g_cache.by_parent.end() || it->second.empty())
+        return 3;
+    for (const mbc::Row &r : it->second.front())
+        keys.push_back(mbc::copy_of(r.get()));
+    if (keys.size() <= 2)
+        return 1;
+    const MDscEl *kind = keys.back().get();
+    for (const mbc::Row &r : keys)
+        if (mbc::get_short(r.get(), "ORDER_NO", 0) > 2) {
+            kind = r.get();
+            break;
+        }
+    position_class = mbc::get_short(kind, "ORDER_NO", 0) >= 2000 ? kDesignators : kLinks;
+    return 1;
+}
+
+short MBC_FilterLinksByPositionKeys(const mbc::Rows &keys, mbc::Rows &links, const std::string &position_class)
+{
+    const char *attr = position_class == kDesignators ? "DESIGNATION_KEY" : "FIND_NO";
+    for (const mbc::Row &l : links)
+        if (!mbc::has(l.get(), attr))
+            return 3;
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [&](const mbc::Row &l) {
+                                   const std::string v = mbc::text(l.get(), attr);
+                                   return std::none_of(keys.begin(), keys.end(), [&](const mbc::Row &k) {
+                                       return mbc::text(k.get(), "CLASS_KEY") == v;
+                                   });
+                               }),
+                links.end());
+    return 1;
+}
+
+short MBC_RDDeleteAction(mbc::Rows &designators, short end_mode)
+{
+    TraceScope trace("MBC_RDDeleteAction");
+    if (designators.empty())
+        return 3;
+    for (const auto &group : groups_of(designators)) {
+        double total = 0;
+        short rc = 1;
+        {
+            AuthChecksOff unchecked;
+            for (const MDscEl *d : group) {
+                rc = delete_by_identity(kDesignators, d, end_mode);
+                if (rc != 1)
+                    return rc;
+                total += mbc::dbl(d, "QUANTITY", 0);
+            }
+        }
+        MDscOwner key;
+        if (link_key(group.front(), "", key) != 1)
+            return 3;
+        AuthChecksOff unchecked;
+        rc = settle_old_link(key.d, total, end_mode);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short MBC_RDReplaceAction(const MDscEl *replacing_ref, mbc::Rows &designators, short end_mode)
+{
+    TraceScope trace("MBC_RDReplaceAction");
+    if (designators.empty())
+        return 3;
+    const std::string child = mbc::text(replacing_ref, "CHILD_ITEM");
+    int k = 0;
+    for (const auto &group : groups_of(designators)) {
+        ++k;
+        const MDscEl *first = group.front();
+        MDscOwner parent_child;
+        if (mbc::add_from(parent_child, first, "PARENT_ITEM") != 1 ||
+            mbc::add_from(parent_child, first, "PARENT_REVISION") != 1 ||
+            mbc::add_text(parent_child, "CHILD_ITEM", child, 39) != 1)
+            return 3;
+        mbc::Rows targets;
+        short rc = mbc::select_rows(kLinks, parent_child.d, targets, 2);
+        if (rc != 1 && rc != 5)
+            return rc;
+        AuthChecksOff unchecked;
+        mbc::Row target;
+        if (static_cast<int>(targets.size()) < k) {
+            // A new link starts from an empty record and the class defaults.
+            MDscOwner record;
+            if (co::full_record(kLinks, record) != 1)
+                return 3;
+            MDscCopyValues(record.d, parent_child.d, 0);
+            MDscEl *made = nullptr;
+            short has_values = 0;
+            rc = MBC_Get_FindNo(kLinks, record.d, &made, &has_values);
+            MDscOwner hold(made);
+            if (rc != 1)
+                return rc;
+            mbc::set_text(record.d, "FIND_NO", mbc::text(made, "FIND_NO").c_str());
+            if (mbc::has(record.d, "POSITION"))
+                mbc::set_text(record.d, "POSITION", mbc::text(made, "FIND_NO").c_str());
+            mbc::set_dbl(record.d, "QUANTITY", 0);
+            rc = mbc::insert_row(kLinks, record.d, end_mode);
+            if (rc != 1)
+                return rc;
+            MDscOwner key;
+            if (link_key(record.d, "", key) != 1 || read_link(key.d, target) != 1)
+                return 3;
+        } else {
+            target = std::move(targets[static_cast<size_t>(k - 1)]);
+        }
+        double total = 0;
+        for (const MDscEl *d : group) {
+            rc = delete_by_identity(kDesignators, d, end_mode);
+            if (rc != 1)
+                return rc;
+            MDscOwner noid;
+            if (mbc::union_of_into(d, nullptr, noid) != 1)
+                return 3;
+            const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
+            MDscDeleteEl(noid.d, drop, 2);
+            mbc::set_text(noid.d, "CHILD_ITEM", child.c_str());
+            mbc::set_text(noid.d, "FIND_NO", mbc::text(target.get(), "FIND_NO").c_str());
+            rc = mbc::insert_row(kDesignators, noid.d, end_mode);
+            if (rc != 1)
+                return rc;
+            total += mbc::dbl(d, "QUANTITY", 0);
+        }
+        MDscOwner old_key;
+        if (link_key(first, "", old_key) != 1)
+            return 3;
+        rc = settle_old_link(old_key.d, total, end_mode);
+        if (rc != 1)
+            return rc;
+        mbc::Row fresh;
+        MDscOwner tkey;
+        if (link_key(target.get(), "", tkey) != 1 || read_link(tkey.d, fresh) != 1)
+            return 3;
+        rc = set_quantity(fresh.get(), mbc::dbl(fresh.get(), "QUANTITY", 0) + total, end_mode);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short MBC_ChangeLocalAlternative(const MDscEl *link_row, const MDscEl *replacing_ref, short end_mode)
+{
+    MDscOwner key;
+    if (link_key(link_row, mbc::text(replacing_ref, "CHILD_ITEM"), key) != 1)
+        return 3;
+    mbc::Rows rows;
+    const short rc = mbc::select_rows(kAlternatives, key.d, rows, 2);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return rc;
+    AuthChecksOff unchecked;
+    for (const mbc::Row &r : rows) {
+        const short d = delete_by_identity(kAlternatives, r.get(), end_mode);
+        if (d != 1)
+            return d;
+    }
+    return 1;
+}
+
+short MBC_CopyPositionRows(const MDscEl *old_parent, const MDscEl *new_parent, short end_mode)
+{
+    for (const char *cls : {kDesignators, kAlternatives}) {
+        MDscOwner where;
+        if (mbc::add_text(where, "PARENT_ITEM", mbc::text(old_parent, "ITEM_KEY"), 39) != 1 ||
+            mbc::add_text(where, "PARENT_REVISION", mbc::text(old_parent, "REVISION"), 7) != 1)
+            return 3;
+        mbc::Rows rows;
+        short rc = mbc::select_rows(cls, where.d, rows, end_mode);
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
+        for (const mbc::Row &r : rows) {
+            MDscOwner copy;
+            mbc::union_of_into(r.get(), nullptr, copy);
+            const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
+            MDscDeleteEl(copy.d, drop, 2);
+            mbc::set_text(copy.d, "PARENT_REVISION", mbc::text(new_parent, "REVISION").c_str());
+            MDscOwner lk;
+            if (link_key(copy.d, "", lk) != 1)
+                return 3;
+            if (mbc::count_rows(kLinks, lk.d) <= 0)
+                continue; // the new revision does not hold that link
+            AuthChecksOff unchecked;
+            rc = mbc::insert_row(cls, copy.d, end_mode, 0);
+            if (rc != 1 && rc != 4)
+                return rc;
+        }
+    }
+    return 1;
+}

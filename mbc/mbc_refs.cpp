@@ -1,0 +1,299 @@
+// mbc/mbc_refs.cpp - rules on references (see mbc_refs.h).
+#include "mbc/mbc_refs.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/methods/meth_auth.h"
+#include "mbc/mbc_collect.h"
+#include "mbc/mbc_execute.h"
+#include "mbc/mbc_meta.h"
+#include "mbc/mbc_state.h"
+#include "mbc/mbc_validate.h"
+
+namespace {
+
+constexpr const char *kValidArea = "TOP Rules Validation";
+
+short invalid()
+{
+    return mess_report("E-5005-MBC-RULE_IN_VALID", "MBC_RuleValidation", 1,
+                       mbc::text(MBC_CurrentRule(), "POSITION_NUMBER").c_str());
+}
+
+// The parent's reference of the link (the link's attributes that name the
+// parent member "M1") with the parent's values.
+short parent_ref_of(const char *link_class, const MDscEl *parent, MDscOwner &out)
+{
+    co::MemberRef m;
+    if (co::link_member(link_class, "M1", m) != 1)
+        return 3;
+    return co::ref_values(link_class, m, parent, out);
+}
+
+short select_designators(const char *ref_class, const MDscEl *parent_ref, const MDscEl *key, mbc::Rows &out)
+{
+    MDscOwner where;
+    if (mbc::union_of_into(parent_ref, key, where) != 1)
+        return 3;
+    const short rc = mbc::select_rows(ref_class, where.d, out, 2);
+    return rc == 5 ? 1 : rc;
+}
+
+} // namespace
+
+std::string TOP_RuleReferenceClass()
+{
+    const std::string c = mbc::text(MBC_CurrentRule(), "REFERENCE_CLASS");
+    return c == "REFERENCE_DESIGNATION" ? "REF_DES_DEF" : c;
+}
+
+short TOP_GetRuleReferenceObject(MDscOwner &key, short selector)
+{
+    key.reset();
+    const MDscEl *rule = MBC_CurrentRule();
+    MbcRunState &st = mbc_state();
+    std::string rule_class;
+    mbc::Rows rules;
+    if (MBC_GetAffectedObjs(st.change_class.c_str(), 4, 0, st.change.get(), rule_class, rules) != 1)
+        return 3;
+    RoleRef objs;
+    if (MBC_GetRefrClassByLinkType(rule_class.c_str(), 4, objs) != 1)
+        return 3;
+    mbc::Rows rows;
+    if (MBC_GetObjsArray(objs, rule, rows) != 1)
+        return 3;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const mbc::Row &r) {
+                                  const short nno = mbc::get_short(r.get(), "OBJ_NEW_OLD", 1);
+                                  const short repl = mbc::get_short(r.get(), "REPLACEMENT", 0);
+                                  if (selector == 0)
+                                      return nno == 0 || nno == 2 || repl == 1;
+                                  if (selector == 1)
+                                      return repl == 0;
+                                  return false;
+                              }),
+               rows.end());
+    if (rows.size() > 1)
+        return 3;
+    if (rows.empty())
+        return 1;
+    std::string logical_class;
+    mbc::Row logical;
+    if (MBC_GetLogicalObject(st.change.get(), mbc::text(rows.front().get(), "OBJECT_ID"), logical_class, logical) != 1)
+        return 3;
+    if (mbc::text(logical.get(), "OBJECT_CLASS") != "REFERENCE_DESIGNATION")
+        return mess_report("E-6103-TOP-REF_NOT_DESIGNATION", "TOP Rule Validation");
+    RoleRef keys_role;
+    mbc::Rows keys;
+    if (MBC_GetRefrClassByRefType(logical_class.c_str(), 4, keys_role) != 1 ||
+        MBC_ComposeRealObjectKeys(keys_role.cls.c_str(), logical.get(), keys) != 1)
+        return 3;
+    if (mbc::attrs_of("REF_DES_DEF", {"DESIGNATION_KEY"}, nullptr, key) != 1)
+        return 3;
+    return mbc::set_text(key.d, "DESIGNATION_KEY", mbc::text(keys.back().get(), "CLASS_KEY").c_str());
+}
+
+short TOP_PerformRemoveRefAction(const char *ref_class, const char *link_class, const MDscEl *parent_ref,
+                                 const MDscEl *key, short end_mode)
+{
+    const bool qty = mbc::class_has(link_class, "QUANTITY");
+    mbc::Rows rows;
+    short rc = select_designators(ref_class, parent_ref, key, rows);
+    if (rc != 1)
+        return rc;
+    for (const mbc::Row &r : rows) {
+        MDscOwner id;
+        mbc::add_from(id, r.get(), "ZZ_ID");
+        mbc::add_from(id, r.get(), "DB_ZZ_ID");
+        rc = mbc::delete_row(ref_class, id.d, end_mode);
+        if (rc != 1)
+            return rc;
+        if (!qty)
+            continue;
+        MDscOwner link_ident;
+        mbc::Rows links;
+        if (co::ident_of(link_class, r.get(), link_ident) != 1)
+            return 3;
+        rc = mbc::select_rows(link_class, link_ident.d, links, 2);
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
+        const double q = mbc::dbl(links.front().get(), "QUANTITY", 0);
+        if (q > 1) {
+            MDscOwner values;
+            if (mbc::attrs_of(link_class, {"QUANTITY"}, nullptr, values) != 1)
+                return 3;
+            mbc::set_dbl(values.d, "QUANTITY", q - 1);
+            rc = mbc::update_row(link_class, link_ident.d, values.d, end_mode, 0);
+            if (rc != 1)
+                return rc;
+        }
+    }
+    return 1;
+}
+
+short TOP_PerformReplaceRefAction(const char *ref_class, const char *, const MDscEl *parent_ref, const MDscEl *old_key,
+                                  const MDscEl *new_key, short end_mode)
+{
+    mbc::Rows rows;
+    short rc = select_designators(ref_class, parent_ref, old_key, rows);
+    if (rc != 1)
+        return rc;
+    for (const mbc::Row &r : rows) {
+        MDscOwner id;
+        mbc::add_from(id, r.get(), "ZZ_ID");
+        mbc::add_from(id, r.get(), "DB_ZZ_ID");
+        rc = mbc::delete_row(ref_class, id.d, end_mode);
+        if (rc != 1)
+            return rc;
+        MDscOwner moved;
+        if (mbc::union_of_into(r.get(), nullptr, moved) != 1)
+            return 3;
+        const char *drop[] = {"ZZ_ID", "DB_ZZ_ID"};
+        MDscDeleteEl(moved.d, drop, 2);
+        MDscCopyValues(moved.d, new_key, 0);
+        rc = mbc::insert_row(ref_class, moved.d, end_mode);
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
+
+short TOP_IsValidReferenceClass(const char *ref_class, const char *link_class, short *valid)
+{
+    *valid = 0;
+    ClassRefRec *list = nullptr;
+    int16_t count = 0;
+    const short rc = referencing_classes(link_class, &list, &count);
+    std::unique_ptr<ClassRefRec[]> hold(list);
+    if (rc != 1 && rc != 5)
+        return rc;
+    for (int16_t i = 0; i < count; ++i)
+        if (str_rtrimmed(list[i].CLASS_ID) == str_rtrimmed(ref_class))
+            *valid = 1;
+    // A designator names its link by the parent's key and the link's own
+    // key values rather than by a reference of the metadata.
+    if (!*valid && str_rtrimmed(ref_class) == "REF_DES_DEF" && str_rtrimmed(link_class) == "ITEM_PS_DEF")
+        *valid = 1;
+    return 1;
+}
+
+short TOP_CheckRefToLinkExsistance(const MDscEl *parent, const MDscEl *key, const char *link_class,
+                                   const char *ref_class)
+{
+    co::MemberRef m;
+    if (co::link_member(link_class, "M1", m) != 1)
+        return 3;
+    if (!co::holds_ident(m.cls.c_str(), parent))
+        return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "MBC_CheckValidation", 1, m.cls.c_str());
+    MDscOwner pref, where;
+    if (co::ref_values(link_class, m, parent, pref) != 1 || mbc::union_of_into(pref.d, key, where) != 1)
+        return 3;
+    const int32_t n = mbc::count_rows(ref_class, where.d);
+    return n < 0 ? 3 : n > 0 ? 1 : 5;
+}
+
+short MBC_CheckValidationOnReferences(Set *mbc_set, const char *, short, short)
+{
+    const MDscEl *rule = MBC_CurrentRule();
+    const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
+    const short op = mbc::get_short(rule, "OPERATOR_TYPE", -1);
+    const std::string rule_class = mbc::text(rule, "RULE_CLASS");
+    std::vector<std::string> links;
+    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != 1)
+        return 3;
+    const std::string ref_class = TOP_RuleReferenceClass();
+    for (const std::string &link : links) {
+        short valid = 0;
+        if (TOP_IsValidReferenceClass(ref_class.c_str(), link.c_str(), &valid) != 1 || !valid) {
+            mess_report("E-6101-TOP-REFERENCE_NOT_CORRECT", kValidArea, 2, ref_class.c_str(), link.c_str());
+            return invalid();
+        }
+        if (action == 3) {
+            mess_report("E-6100-TOP-REFERENCE_NO_QUANTITY", kValidArea);
+            return invalid();
+        }
+        if (action == 0 && op != 4)
+            return invalid();
+        if (action > 2)
+            continue;
+        co::MemberRef m;
+        if (co::link_member(link.c_str(), "M1", m) != 1)
+            return 3;
+        mbc::Rows parents;
+        short rc = MBC_SetRows(mbc_set, m.cls.c_str(), parents);
+        if (rc == 5)
+            continue;
+        if (rc != 1)
+            return rc;
+        MDscOwner key;
+        rc = TOP_GetRuleReferenceObject(key, 0);
+        if (rc != 1)
+            return rc;
+        if (key.d == nullptr)
+            return invalid(); // no old designation key: nothing may be selected by the parent alone
+        for (const mbc::Row &p : parents) {
+            rc = TOP_CheckRefToLinkExsistance(p.get(), key.d, link.c_str(), ref_class.c_str());
+            if (rc == 5) {
+                mess_report("E-6102-TOP-REFERENCE_NOT_EXIST", kValidArea, 1, link.c_str());
+                return invalid();
+            }
+            if (rc != 1)
+                return rc;
+        }
+    }
+    return 1;
+}
+
+short TOP_InternalTOPRuleRefsPerform(Set *mbc_set, short end_mode)
+{
+    TraceScope trace("TOP_InternalTOPRuleRefsPerform");
+    const MDscEl *rule = MBC_CurrentRule();
+    const std::string rule_class = mbc::text(rule, "RULE_CLASS");
+    short rc = MBC_AuthSetToPerform(mbc_set, rule_class.c_str(), 108);
+    if (rc != 1)
+        return rc;
+    const short action = mbc::get_short(rule, "ACTION_TYPE", -1);
+    std::vector<std::string> links;
+    if (MBC_GetRuleLinkClass(rule_class.c_str(), mbc::get_short(rule, "RULE_LINK_TYPE", 0), links) != 1)
+        return 3;
+    const std::string ref_class = TOP_RuleReferenceClass();
+    MDscOwner old_key, new_key;
+    if (TOP_GetRuleReferenceObject(old_key, 0) != 1 || TOP_GetRuleReferenceObject(new_key, 1) != 1)
+        return 3;
+    // Without an old key (or, for a replace, a new one) the designators
+    // would be chosen by the parent alone: the rule fails instead.
+    if (old_key.d == nullptr || (action == 2 && new_key.d == nullptr))
+        return 3;
+    mbc::Rows parents;
+    rc = MBC_SetRows(mbc_set, rule_class.c_str(), parents);
+    if (rc != 1)
+        return 3;
+    for (const std::string &link : links) {
+        for (const mbc::Row &p : parents) {
+            mbc::Row new_parent;
+            short checked_out = 0;
+            rc = MBC_NewRevisionOf(mbc_set, rule_class.c_str(), p.get(), new_parent, &checked_out, end_mode);
+            MDscOwner pref;
+            if (rc == 1)
+                rc = parent_ref_of(link.c_str(), new_parent.get(), pref);
+            if (rc == 1 && action == 1)
+                rc = TOP_PerformRemoveRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, end_mode);
+            else if (rc == 1 && action == 2)
+                rc = TOP_PerformReplaceRefAction(ref_class.c_str(), link.c_str(), pref.d, old_key.d, new_key.d,
+                                                 end_mode);
+            if (rc == 1 && checked_out)
+                rc = MBC_CheckInNewRevision(rule_class.c_str(), p.get(), new_parent.get(), end_mode);
+            if (rc != 1)
+                return rc;
+        }
+    }
+    return 1;
+}

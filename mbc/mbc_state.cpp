@@ -1,0 +1,154 @@
+// mbc/mbc_state.cpp - the run state of a mass change (see mbc_state.h).
+#include "mbc/mbc_state.h"
+
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/types.h"
+#include "db/objdesc.h"
+#include "db/setup.h"
+#include "meta/methods/meth_auth.h"
+#include "mbc/mbc_meta.h"
+
+namespace {
+
+MbcRunState g_state;
+
+} // namespace
+
+MbcRunState &mbc_state()
+{
+    return g_state;
+}
+
+const char *const kMbcRuleNames[15] = {"MBC_ID",      "POSITION_NUMBER", "RULE_LINK_TYPE", "RULE_CLASS",
+                                       "OBJECT_ID",   "OBJ_NEW_OLD",     "REPLACEMENT",    "RULE_EFF_FROM",
+                                       "RULE_EFF_TO", "ACTION_TYPE",     "OPERATOR_TYPE",  "RULE_ON_REFS",
+                                       "QUANTITY",    "REFERENCE_CLASS", "RULE_STATUS"};
+
+short MBC_CurrentRuleInit(const char *rule_class, short link_type, const MDscEl *rule_row, std::string &rule_obj_class)
+{
+    rule_obj_class.clear();
+    RoleRef role;
+    if (MBC_GetRefrClassByLinkType(rule_class, link_type, role) != 1)
+        return 3;
+    rule_obj_class = role.cls;
+    MDscOwner rule_rec, obj_rec, layout;
+    if (co::full_record(rule_class, rule_rec) != 1 || co::full_record(rule_obj_class.c_str(), obj_rec) != 1)
+        return 3;
+    for (const char *name : kMbcRuleNames) {
+        const MDscEl *from = mbc::has(rule_rec.d, name) ? rule_rec.d : mbc::has(obj_rec.d, name) ? obj_rec.d : nullptr;
+        if (from == nullptr)
+            return mess_report("E-5004-MBC-RULE_PARAM_MISSING", "MBC Rules", 1, name);
+        if (mbc::add_from(layout, from, name) != 1)
+            return 3;
+    }
+    MDscSetEmptyAll(layout.d);
+    if (rule_row != nullptr)
+        MDscCopyValues(layout.d, rule_row, 0);
+    g_state.rule.reset(layout.release());
+    return 1;
+}
+
+short MBC_CurrentRuleLoad(const char *rule_class, const MDscEl *rule_row, const char *, const MDscEl *rule_obj_row)
+{
+    if (!g_state.rule)
+        return 3;
+    const short rc = MBC_AuthCheck(rule_class, 106, rule_row, 0);
+    if (rc != 1)
+        return rc;
+    MDscSetEmptyAll(g_state.rule.get());
+    MDscCopyValues(g_state.rule.get(), rule_obj_row, 0);
+    MDscCopyValues(g_state.rule.get(), rule_row, 0);
+    return 1;
+}
+
+void MBC_CurrentRuleDestroy()
+{
+    g_state.rule.reset();
+}
+
+const MDscEl *MBC_CurrentRule()
+{
+    return g_state.rule.get();
+}
+
+short MBC_GetCuurentRuleAttribute(const char *name, MDscOwner &out)
+{
+    out.reset();
+    if (!g_state.rule || !mbc::has(g_state.rule.get(), name))
+        return 3;
+    return mbc::add_from(out, g_state.rule.get(), name);
+}
+
+short MBC_SetMBCStatus(MDscEl *change_row, short status)
+{
+    return mbc::set_short(change_row, "MBC_STATUS", status);
+}
+
+short MBC_GetMBCStatus(const MDscEl *change_row)
+{
+    return mbc::get_short(change_row, "MBC_STATUS", -1);
+}
+
+short MBC_SetMBCRuleStatus(MDscEl *rule_row, short status)
+{
+    if (g_state.rule)
+        mbc::set_short(g_state.rule.get(), "RULE_STATUS", status);
+    return mbc::set_short(rule_row, "RULE_STATUS", status);
+}
+
+short MBC_GetMBCRuleStatus(const MDscEl *rule_row)
+{
+    return mbc::get_short(rule_row, "RULE_STATUS", -1);
+}
+
+short MBC_GetCurrentSetUpValue(const char *name, short *value)
+{
+    *value = -1;
+    for (const auto &[n, v] : g_state.settings)
+        if (n == name) {
+            *value = v;
+            return 1;
+        }
+    return 5;
+}
+
+short MBC_GetSetupParameter(const char *cls, const char *name, short *value)
+{
+    int16_t v = 0;
+    const short rc = STUP_GetValue(name, &v, KDT_SHORT_TYPE, 2, cls);
+    *value = v;
+    return rc;
+}
+
+short MBC_AuthCheck(const char *cls, short action, const MDscEl *object, short report)
+{
+    return ECOM_AUTH_ObjChk(cls, action, 1, object, report);
+}
+
+std::string mbc_object_key(const char *cls, const MDscEl *object)
+{
+    MDscOwner ident;
+    void *block = nullptr;
+    if (MDscCreateIdentObj(ident.out(), 0, 0, &block, cls, 0) != 1)
+        return {};
+    std::string key = cls;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        if (std::string(ident.d[i].name) == "REVISION")
+            continue;
+        if (!mbc::has(object, ident.d[i].name))
+            return {};
+        key += "|" + mbc::text(object, ident.d[i].name);
+    }
+    return key;
+}
+
+short MBC_IsInNewSet(const char *cls, const MDscEl *object, short *found)
+{
+    *found = 0;
+    const std::string key = mbc_object_key(cls, object);
+    if (key.empty())
+        return 3;
+    *found = g_state.new_revisions.count(key) != 0 ? 1 : 0;
+    return 1;
+}

@@ -1,0 +1,199 @@
+// mbc/mbc_util.cpp - helpers of the mass change (see mbc_util.h).
+#include "mbc/mbc_util.h"
+
+#include <cstring>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/mdsc_edit.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "db/objupd.h"
+
+namespace mbc {
+
+namespace {
+
+const MDscEl *element(const MDscEl *d, const char *name, short &idx)
+{
+    idx = -1;
+    if (d == nullptr)
+        return nullptr;
+    const void *v = MDscFindValue(d, name, &idx);
+    return (idx < 0 || v == nullptr) ? nullptr : &d[idx];
+}
+
+} // namespace
+
+double dbl(const MDscEl *d, const char *name, double def)
+{
+    short idx = -1;
+    const MDscEl *e = element(d, name, idx);
+    if (e == nullptr)
+        return def;
+    double out = 0;
+    short status = 0;
+    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, KDT_DOUBLE_TYPE, sizeof out, &status) != 1)
+        return def;
+    return out;
+}
+
+int32_t lng(const MDscEl *d, const char *name, int32_t def)
+{
+    short idx = -1;
+    const MDscEl *e = element(d, name, idx);
+    if (e == nullptr)
+        return def;
+    int32_t out = 0;
+    short status = 0;
+    if (FBAS_Conv_Value(e->value, e->type, e->length, 0, &out, KDT_LONG_TYPE, sizeof out, &status) != 1)
+        return def;
+    return out;
+}
+
+short set_dbl(MDscEl *d, const char *name, double value)
+{
+    return MDscSetValueType(d, name, KDT_DOUBLE_TYPE, 0, &value) == 1 ? 1 : 3;
+}
+
+short set_lng(MDscEl *d, const char *name, int32_t value)
+{
+    return MDscSetValueType(d, name, KDT_LONG_TYPE, 0, &value) == 1 ? 1 : 3;
+}
+
+short add_text(MDscOwner &d, const char *name, const std::string &value, short length)
+{
+    const short len = length > 0 ? length : static_cast<short>(value.size() + 1);
+    return MDscAddEl(d.out(), 1, name, KDT_STR_TYPE, len, 0, value.c_str()) == 1 ? 1 : 3;
+}
+
+short add_short(MDscOwner &d, const char *name, short value)
+{
+    int16_t v = value;
+    return MDscAddEl(d.out(), 1, name, KDT_SHORT_TYPE, 2, 0, &v) == 1 ? 1 : 3;
+}
+
+short add_long(MDscOwner &d, const char *name, int32_t value, short type)
+{
+    return MDscAddEl(d.out(), 1, name, type, 4, 0, &value) == 1 ? 1 : 3;
+}
+
+short add_double(MDscOwner &d, const char *name, double value)
+{
+    return MDscAddEl(d.out(), 1, name, KDT_DOUBLE_TYPE, 8, 0, &value) == 1 ? 1 : 3;
+}
+
+short add_from(MDscOwner &d, const MDscEl *source, const char *name, const char *as)
+{
+    short idx = -1;
+    const MDscEl *e = element(source, name, idx);
+    if (e == nullptr)
+        return 3;
+    return MDscAddEl(d.out(), 1, as ? as : name, e->type, e->length, 0, e->value) == 1 ? 1 : 3;
+}
+
+Row copy_of(const MDscEl *d)
+{
+    MDscOwner out;
+    if (d == nullptr || MDscCreateMDsc(out.out(), 0, 1, nullptr, d) != 1 || MDscCopyValues(out.d, d, 0) != 1)
+        return nullptr;
+    return Row(out.release());
+}
+
+short rows_of(Array *a, Rows &out)
+{
+    out.clear();
+    for (int32_t i = 0; a != nullptr && i < a->row_count; ++i) {
+        MDscOwner r;
+        if (co::row_copy(a, i, r) != 1)
+            return 3;
+        out.emplace_back(r.release());
+    }
+    return 1;
+}
+
+short select_rows(const char *cls, const MDscEl *key, Rows &out, short end_mode)
+{
+    out.clear();
+    co::ArrayHold a;
+    const short rc = co::select_equal(cls, key, nullptr, &a.a, end_mode);
+    if (rc != 1)
+        return rc;
+    return rows_of(a.a, out);
+}
+
+int32_t count_rows(const char *cls, const MDscEl *key)
+{
+    int32_t count = 0;
+    return test_object(cls, 1, key, -1, &count, 2) == 1 ? count : -1;
+}
+
+bool class_has(const char *cls, const char *attr)
+{
+    ClassAttr *found = nullptr;
+    return get_class(cls, nullptr) == 1 && get_attr_descriptor(cls, attr, &found, 0) == 1 && found != nullptr;
+}
+
+short attrs_of(const char *cls, const std::vector<std::string> &names, const MDscEl *source, MDscOwner &out)
+{
+    std::vector<const char *> list;
+    for (const std::string &n : names)
+        list.push_back(n.c_str());
+    void *block = nullptr;
+    out.reset();
+    if (MDscCreateDBObj_Part(out.out(), 0, 1, &block, cls, static_cast<short>(list.size()), list.data()) != 1)
+        return 3;
+    MDscSetEmptyAll(out.d);
+    if (source != nullptr)
+        MDscCopyValues(out.d, source, 0);
+    return 1;
+}
+
+short insert_row(const char *cls, MDscEl *record, short end_mode, short report_duplicates)
+{
+    return ETRN_InsertObj(cls, record, 0, end_mode, report_duplicates, 1, 1);
+}
+
+short update_row(const char *cls, const MDscEl *key, MDscEl *values, short end_mode, short ref_mode)
+{
+    return ETRN_UpdateObj(cls, 0, key, values, ref_mode, end_mode, 1);
+}
+
+short delete_row(const char *cls, const MDscEl *key, short end_mode)
+{
+    return ETRN_DeleteObj(cls, 0, key, DEL_REF_CASCADE_ALL, end_mode, 0);
+}
+
+} // namespace mbc
+
+namespace mbc {
+
+short union_of_into(const MDscEl *d1, const MDscEl *d2, MDscOwner &out)
+{
+    out.reset();
+    for (const MDscEl *d : {d1, d2})
+        for (short i = 0; d != nullptr && d[i].name != nullptr; ++i)
+            if (!has(out.d, d[i].name) &&
+                MDscAddEl(out.out(), 1, d[i].name, d[i].type, d[i].length, 0, d[i].value) != 1)
+                return 3;
+    return 1;
+}
+
+} // namespace mbc
+
+namespace mbc {
+
+short layout_of(const MDscEl *layout, MDscOwner &out)
+{
+    out.reset();
+    for (short i = 0; layout != nullptr && layout[i].name != nullptr; ++i)
+        if (MDscAddEl(out.out(), 1, layout[i].name, layout[i].type, layout[i].length, 0, nullptr) != 1)
+            return 3;
+    return 1;
+}
+
+} // namespace mbc

@@ -1,0 +1,149 @@
+// method_dbtest.cpp - the run method on a list of changes: which rows it
+// performs, the rows written back, and the one transaction it ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/set.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_load.h"
+#include "gui/frm_rows.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_table.h"
+#include "mbc/mbc_method.h"
+#include "mbc/tests/mbc_fixture.h"
+#include "testsupport/frame_objects.h"
+
+namespace {
+
+using namespace mbctest;
+
+struct Col {
+    const char *id;
+    short length = 30;
+    const char *attr = "";
+    const char *cls = "";
+    short type = KDT_STR_TYPE;
+};
+
+class RunMethod : public MbcDb {
+protected:
+    // Changes C, D and E, each adding 2 to Y under its own parent.
+    void SetUp() override
+    {
+        MbcDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(MBC_RegisterMethods(), 1);
+        const int16_t no_dialog = 0;
+        ASSERT_EQ(STUP_SetValue("TOP_AUTHSETUP", &no_dialog, KDT_SHORT_TYPE, 2, nullptr), 1);
+        item("Y");
+        for (const char *c : {"C", "D", "E"}) {
+            const std::string parent = std::string("P") + c;
+            item(parent.c_str());
+            ps(parent.c_str(), "Y", "10", 1);
+            change(c);
+            logical(c, std::string("OBJ-P") + c, "ITEM", {parent, "A"});
+            logical(c, std::string("OBJ-Y") + c, "ITEM", {"Y", "A"});
+            rule(c, {"1", 10, 3, 0, 2, {{std::string("OBJ-Y") + c, 1, 0}}, {std::string("OBJ-P") + c}});
+        }
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::snprintf(frame_->FRM_ID, sizeof frame_->FRM_ID, "%s", "MBC_LIST_FRM");
+        frame_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        FrmObject &o = testframe::fill_object(
+            frame_, "MBC_LIST",
+            {Col{"MBC_ID", 30, "MBC_ID", "MBC"}, Col{"MBC_STATUS", 2, "MBC_STATUS", "MBC", KDT_SHORT_TYPE}},
+            {.kind = 1, .max_rows = 10, .base_class = "MBC"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &o), 1);
+        list_ = &o;
+        // C selected, D selected but deleted from the list, E not selected.
+        add_row("C", true);
+        add_row("D", true);
+        FRM_SetRowMark(list_, 1, 0, 3);
+        add_row("E", false);
+    }
+    void TearDown() override
+    {
+        if (frame_)
+            FRM_Free(0, frame_, 1);
+        MbcDb::TearDown();
+    }
+    void add_row(const char *id, bool selected)
+    {
+        MDscOwner d;
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_ID", KDT_STR_TYPE, 30, 0, id), 1);
+        const int16_t status = 1;
+        ASSERT_EQ(MDscAddEl(d.out(), 1, "MBC_STATUS", KDT_SHORT_TYPE, 2, 0, &status), 1);
+        ASSERT_EQ(FRM_Fro_AddEl(list_, d.d, 0, selected ? 1 : 0, 0), 1);
+        FRM_SetRowMark(list_, frm_array_of(list_)->row_count - 1, 1, selected ? 1 : 0);
+    }
+    short run(const char *options)
+    {
+        MethCtx ctx{};
+        std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "MBC_Perform");
+        ctx.frame = frame_;
+        ctx.target = list_;
+        ctx.options = options;
+        ctx.position = -1;
+        std::vector<int32_t> ids;
+        Array *a = frm_array_of(list_);
+        for (int32_t i = 0; i < a->row_count; ++i)
+            if (FRM_GetRowMark(list_, i, 1) == 1) {
+                int32_t id = 0;
+                FRM_GetRowID(list_, i, &id);
+                ids.push_back(id);
+            }
+        ctx.row_ids = ids.empty() ? nullptr : ids.data();
+        ctx.row_count = static_cast<short>(ids.size());
+        return METH_MBC_Perform(&ctx, 1);
+    }
+    std::vector<std::string> shown()
+    {
+        std::vector<std::string> out;
+        Array *a = frm_array_of(list_);
+        for (int32_t i = 0; i < a->row_count; ++i) {
+            MDscOwner r;
+            EXPECT_EQ(co::row_copy(a, i, r), 1);
+            out.push_back(co::text(r.d, "MBC_ID") + "|" + std::to_string(co::get_short(r.d, "MBC_STATUS", -1)));
+        }
+        return out;
+    }
+    std::vector<std::string> all_statuses() { return query("SELECT MBC_ID, MBC_STATUS FROM MBC ORDER BY MBC_ID"); }
+    FrmFrame *frame_ = nullptr;
+    FrmObject *list_ = nullptr;
+};
+
+TEST_F(RunMethod, OnlyTheSelectedRowNotMarkedDeletedIsPerformedAndShown)
+{
+    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,REFRESH_OBJ"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"C|5", "D|1", "E|1"}));
+    EXPECT_EQ(revisions("PC"), (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(revisions("PD"), (std::vector<std::string>{"A|7"}));
+}
+
+TEST_F(RunMethod, EveryRowButTheDeletedOneWithSelectedParNo)
+{
+    ASSERT_EQ(run("FRM_OBJ=MBC_LIST,MBC_INTERACTIVE,MBC_SELECTED_PAR=No"), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|5", "D|1", "E|5"}));
+}
+
+TEST_F(RunMethod, SeveralChangesWithoutInteractionPerformNothing)
+{
+    FRM_SetRowMark(list_, 2, 1, 1);
+    EXPECT_EQ(run("FRM_OBJ=MBC_LIST"), 3);
+    EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|1", "D|1", "E|1"}));
+    EXPECT_EQ(revisions("PC"), (std::vector<std::string>{"A|7"}));
+}
+
+TEST_F(RunMethod, AMalformedClassOptionIsRefused)
+{
+    EXPECT_EQ(run("FRM_OBJ=MBC_LIST,MBC_CLASS_NAME=MBC;DROP"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-0129-COMM-WRONG_METH_OPTION"}));
+    EXPECT_EQ(all_statuses(), (std::vector<std::string>{"C|1", "D|1", "E|1"}));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// perform_dbtest.cpp - mass changes performed on stored structures: the new
+// revision of a parent with every rule's change, the rule and change
+// statuses under the commit modes, and the refusals that leave everything
+// as it was.
+#include <gtest/gtest.h>
+
+#include "db/setup.h"
+#include "mbc/mbc_marks.h"
+#include "mbc/tests/mbc_fixture.h"
+
+namespace {
+
+using namespace mbctest;
+
+class Perform : public MbcDb {
+protected:
+    // P/A has Y at find numbers 10 (quantity 1) and 20 (3) and Z at 30.
+    void SetUp() override
+    {
+        MbcDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        item("P", "A", 7, "C");
+        for (const char *k : {"Y", "Z", "X", "W"})
+            item(k);
+        ps("P", "Y", "10", 1);
+        ps("P", "Y", "20", 3);
+        ps("P", "Z", "30", 1);
+        change("C");
+        logical("C", "OBJ-P", "ITEM", {"P", "A"});
+        logical("C", "OBJ-Y", "ITEM", {"Y", "A"});
+        logical("C", "OBJ-X", "ITEM", {"X", "A"});
+        logical("C", "OBJ-W", "ITEM", {"W", "A"});
+    }
+};
+
+TEST_F(Perform, TwoRulesOnOneParentMakeOneNewRevisionWithBothChanges)
+{
+    // Stored with the higher order first: order 10 runs first.
+    rule("C", {"2", 20, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P"}});
+    rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|3|10", "Y|20|5|20", "Z|30|1|30", "X|40|1|40"}));
+    EXPECT_EQ(links("P", "A"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|4", "2|4"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+    EXPECT_EQ(query("SELECT COMPLETED_DATE FROM MBC WHERE MBC_ID = 'C'"),
+              (std::vector<std::string>{std::to_string(DATE_Current())}));
+    EXPECT_EQ(query("SELECT REVISION, MBC_ID FROM ITEM WHERE ITEM_KEY = 'P' ORDER BY REVISION"),
+              (std::vector<std::string>{"A|", "B|"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM, REVISION_FROM, REVISION_TO FROM CHECK_ITEM"),
+              (std::vector<std::string>{"P|A|B"}));
+}
+
+// The second rule removes W, which P does not hold: it fails validation.
+class ThreeRules : public Perform {
+protected:
+    void SetUp() override
+    {
+        Perform::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+        rule("C", {"2", 20, 1, 4, 0, {{"OBJ-W", 1, 0}}, {"OBJ-P"}});
+        rule("C", {"3", 30, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P"}});
+    }
+};
+
+TEST_F(ThreeRules, CommitOnceLeavesNothingWhenARuleFails)
+{
+    choose(2);
+    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7000-LINK_NOT_EXIST", "E-5005-MBC-RULE_IN_VALID"}));
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|1", "2|1", "3|1"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
+TEST_F(ThreeRules, CommitPerRuleKeepsTheWholeRulesAroundAFailedOne)
+{
+    choose(0);
+    EXPECT_EQ(perform({"C"}), 1);
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|3|10", "Y|20|5|20", "Z|30|1|30", "X|40|1|40"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|5", "2|5", "3|5"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+}
+
+TEST_F(ThreeRules, NoCommitChosenRollsTheWholeChangeBack)
+{
+    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
+TEST_F(Perform, ReplaceRePointsTheLinksAndKeepsTheirFindNumbers)
+{
+    rule("C", {"1", 10, 2, 4, 2, {{"OBJ-Y", 1, 0}, {"OBJ-X", 1, 1}}, {"OBJ-P"}});
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"X|10|2|10", "X|20|2|20", "Z|30|1|30"}));
+    EXPECT_EQ(query("SELECT ITEM_KEY_FROM FROM CHECK_ITEM"), (std::vector<std::string>{"P"}));
+}
+
+TEST_F(Perform, RemoveLimitedToAFindNumberDeletesOnlyThatLink)
+{
+    put("MBC_OBJECTS",
+        {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"MBC_ID", "C"}, {"OBJECT_CLASS", "ITEM"}, {"OBJECT_ID", "OBJ-P20"}});
+    key_row("OBJ-P20", "P", 1);
+    key_row("OBJ-P20", "A", 2);
+    key_row("OBJ-P20", "20", 1000);
+    rule("C", {"1", 10, 1, 4, 0, {{"OBJ-Y", 1, 0}}, {"OBJ-P20"}});
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "Z|30|1|30"}));
+}
+
+// Rules that are refused before anything is written.
+TEST_F(Perform, BadRulesAreRefusedAndChangeNothing)
+{
+    struct Case {
+        const char *name;
+        int op;
+        double quantity;
+    };
+    for (const Case &c :
+         {Case{"divide by zero", 3, 0}, Case{"operator out of range", 7, 1}, Case{"negative operator", -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"MBC_RULES", "MBC_RULES_OBJS", "RULE_AFFC_OBJS"})
+            wipe(table);
+        rule("C", {"1", 10, 3, static_cast<int>(c.op), c.quantity, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+        codes();
+        choose(0);
+        EXPECT_EQ(perform({"C"}), 1);
+        EXPECT_EQ(codes(), (std::vector<std::string>{"E-5005-MBC-RULE_IN_VALID"}));
+        EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+        EXPECT_EQ(links("P", "A"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30"}));
+        exec("UPDATE MBC SET MBC_STATUS = 1");
+    }
+}
+
+TEST_F(Perform, AChangeWithoutRulesOrSetupIsRefusedWithItsStatusKept)
+{
+    EXPECT_EQ(perform({"C"}), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-7003-TOP_HAS_NO_RULES"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+
+    rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+    ASSERT_EQ(STUP_DelValue("TOP_INTERACTION", nullptr), 1);
+    EXPECT_NE(perform({"C"}), 1);
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
+TEST_F(Perform, SeveralChangesNeedAnInteractiveRun)
+{
+    rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+    change("D");
+    EXPECT_EQ(perform({"C", "D"}), 3);
+    EXPECT_EQ(codes(), std::vector<std::string>{});
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+}
+
+// A change named by a mass-change step of an open order belongs to it.
+TEST_F(Perform, AChangeOfAnOpenOrderIsPerformedOnlyByTheWorkflowService)
+{
+    rule("C", {"1", 10, 3, 0, 2, {{"OBJ-Y", 1, 0}}, {"OBJ-P"}});
+    for (const char *user : {"WF_DEMON", "WF_DEMON2"})
+        put("USERS",
+            {{"ZZ_ID", next_id()},
+             {"DB_ZZ_ID", "1"},
+             {"USER_NAME", user},
+             {"MAX_TYPE", "3"},
+             {"PASSWORD", "pw"},
+             {"FULL_NAME", "F"}});
+    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-1"}, {"STATUS", "1"}, {"PROJECT_ID", "P1"}});
+    put("EO", {{"ZZ_ID", next_id()}, {"DB_ZZ_ID", "1"}, {"EO_ID", "EO-2"}, {"STATUS", "2"}, {"PROJECT_ID", "P1"}});
+    put("EO_RT_TOOL_PRM",
+        {{"ZZ_ID", next_id()},
+         {"DB_ZZ_ID", "1"},
+         {"EO_ID", "EO-1"},
+         {"ROUTE_ID", "R"},
+         {"STEP_ID", "S1"},
+         {"TOOL_KEY", "WkFl_TOP"},
+         {"PRM_IDX", "1"},
+         {"PRM_VALUE", "C"}});
+    put("EO_RT_TOOL_PRM",
+        {{"ZZ_ID", next_id()},
+         {"DB_ZZ_ID", "1"},
+         {"EO_ID", "EO-2"},
+         {"ROUTE_ID", "R"},
+         {"STEP_ID", "S1"},
+         {"TOOL_KEY", "WkFl_TOP"},
+         {"PRM_IDX", "1"},
+         {"PRM_VALUE", "D"}});
+    for (const char *user : {"ann", "WF_DEMON2"}) {
+        SCOPED_TRACE(user);
+        as_user(user);
+        codes();
+        EXPECT_EQ(perform({"C"}), 3);
+        EXPECT_EQ(codes(), (std::vector<std::string>{"E-5001-MBC-CAN_NOT_PERFORM"}));
+        EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+        EXPECT_EQ(mbc_status("C"), "1");
+    }
+    // Bound to one order: naming it for another is refused; an order that is
+    // not open (STATUS 2) binds nothing.
+    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-1"), 1);
+    EXPECT_EQ(MBC_AuthCheckTopInEO("C", "EO-9"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E-9190-EO-TO-TOP"}));
+    EXPECT_EQ(MBC_AuthCheckTopInEO("D", nullptr), 1);
+
+    as_user("WF_DEMON");
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7", "B|7"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+}
+
+// Inserting X into P and into Q, which holds X already: the duplicate link
+// fails Q; the process setting TOP_RULEVALID 1 passes Q over.
+TEST_F(Perform, AFailingParentFailsTheRuleUnlessTheSettingPassesItOver)
+{
+    item("Q");
+    ps("Q", "X", "10", 1);
+    logical("C", "OBJ-Q", "ITEM", {"Q", "A"});
+    rule("C", {"1", 10, 0, 4, 1, {{"OBJ-X", 1, 0}}, {"OBJ-P", "OBJ-Q"}});
+    choose(3, 0);
+    EXPECT_EQ(perform({"C"}), 4); // the storage's duplicate
+    EXPECT_EQ(revisions("P"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(mbc_status("C"), "1");
+
+    choose(3, 1);
+    codes();
+    ASSERT_EQ(perform({"C"}), 1) << ::testing::PrintToString(codes());
+    EXPECT_EQ(links("P", "B"), (std::vector<std::string>{"Y|10|1|10", "Y|20|3|20", "Z|30|1|30", "X|40|1|40"}));
+    EXPECT_EQ(statuses("C"), (std::vector<std::string>{"1|4"}));
+    EXPECT_EQ(mbc_status("C"), "5");
+    // The parent passed over keeps no half-made revision.
+    EXPECT_EQ(revisions("Q"), (std::vector<std::string>{"A|7"}));
+    EXPECT_EQ(links("Q", "A"), (std::vector<std::string>{"X|10|1|10"}));
+}
+
+} // namespace
