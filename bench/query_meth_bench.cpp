@@ -33,7 +33,7 @@
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_params.h"
-#include "methods/query_meth.h"
+#include "methods/query/query_meth.h"
 #include "platform/esql/esql.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // methods/gen_methods.cpp - the script names of the generic object methods.
 #include "methods/gen_methods.h"
 
-#include "methods/adm_methods.h"
-#include "methods/obj_add.h"
-#include "methods/obj_copy.h"
-#include "methods/obj_delete.h"
-#include "methods/obj_update.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
-#include "methods/link_delete.h"
-#include "methods/link_reg.h"
-#include "methods/list_reg.h"
-#include "methods/query_meth.h"
+#include "methods/admin/adm_methods.h"
+#include "methods/obj/obj_add.h"
+#include "methods/obj/obj_copy.h"
+#include "methods/obj/obj_delete.h"
+#include "methods/obj/obj_update.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
+#include "methods/link/link_delete.h"
+#include "methods/link/link_reg.h"
+#include "methods/list/list_reg.h"
+#include "methods/query/query_meth.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/objects/classadm.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "product/asbuilt.h"
 #include "product/asbuilt_rekey.h"
 #include "product/copybom_db.h"

@@ -37,7 +37,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_title.h"
 #include "meta/objects/linksvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
 

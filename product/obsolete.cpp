@@ -20,7 +20,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_services_item.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "product/treecheck.h"
 
 namespace {

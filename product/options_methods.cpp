@@ -30,7 +30,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "product/classrefs.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "mbc/mbc_trans.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"
-#include "methods/gen_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
-#include "methods/frm_methods.h"
-#include "methods/gen_method_util.h"
+#include "methods/frame/frm_methods.h"
+#include "methods/common/gen_method_util.h"
 #include "vault/cocommon.h"
 
 namespace cometh {

@@ -16,7 +16,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "product/revmech.h"
 #include "tools/tool_frame.h"
 #include "vault/checkout.h"

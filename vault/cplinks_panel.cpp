@@ -22,7 +22,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/objsvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_method_util.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "methods/clsdflt_meth.h"
+#include "methods/admin/clsdflt_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

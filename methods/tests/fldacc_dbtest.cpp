@@ -6,12 +6,12 @@
 
 #include "gui/frm_obj.h"
 #include "core/array.h"
-#include "methods/cbox_meth.h"
-#include "methods/area_meth.h"
-#include "methods/fld_bind_meth.h"
-#include "methods/fldacc_meth.h"
-#include "methods/sellist.h"
-#include "methods/sellist_prep.h"
+#include "methods/field/cbox_meth.h"
+#include "methods/field/area_meth.h"
+#include "methods/field/fld_bind_meth.h"
+#include "methods/field/fldacc_meth.h"
+#include "methods/select/sellist.h"
+#include "methods/select/sellist_prep.h"
 #include "methods/gen_methods.h"
 #include "methods/tests/frames_db.h"
 

@@ -11,8 +11,8 @@
 
 #include "gui/frm_desc.h"
 #include "meta/catalogue/udtp.h"
-#include "methods/fldopt_cbox_meth.h"
-#include "methods/fldopt_rules.h"
+#include "methods/rules/fldopt_cbox_meth.h"
+#include "methods/rules/fldopt_rules.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "methods/gen_util.h"
+#include "methods/common/gen_util.h"
 #include "product/tests/item_db.h"
 
 namespace gentest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/fsql_trans.h"
-#include "methods/frm_refresh.h"
+#include "methods/frame/frm_refresh.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

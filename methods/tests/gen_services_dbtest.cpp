@@ -11,8 +11,8 @@
 #include "core/settings.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_reply.h"
-#include "methods/gen_services_dlg.h"
-#include "methods/gen_services_fld.h"
+#include "methods/frame/gen_services_dlg.h"
+#include "methods/frame/gen_services_fld.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "gui/currobj.h"
 #include "gui/frm_kit.h"
 #include "meta/methods/meth_params.h"
-#include "methods/gen_util.h"
-#include "methods/link_addattr.h"
-#include "methods/link_attr.h"
-#include "methods/link_detail.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_addattr.h"
+#include "methods/link/link_attr.h"
+#include "methods/link/link_detail.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

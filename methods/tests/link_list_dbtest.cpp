@@ -15,9 +15,9 @@
 #include "core/mess.h"
 #include "core/set.h"
 #include "gui/currobj.h"
-#include "methods/gen_util.h"
-#include "methods/link_actrev.h"
-#include "methods/link_list.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_actrev.h"
+#include "methods/link/link_list.h"
 #include "meta/methods/meth_params.h"
 #include "methods/tests/frames_db.h"
 

@@ -20,9 +20,9 @@
 #include "db/setup.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_params.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
-#include "methods/link_delete.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
+#include "methods/link/link_delete.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "gui/frm_obj.h"
-#include "methods/fld_check_meth.h"
-#include "methods/list_db_meth.h"
-#include "methods/list_focus_meth.h"
+#include "methods/field/fld_check_meth.h"
+#include "methods/list/list_db_meth.h"
+#include "methods/list/list_focus_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "core/entity.h"
 #include "db/session.h"
 #include "gui/frm_obj.h"
-#include "methods/fld_meth.h"
-#include "methods/list_meth.h"
+#include "methods/field/fld_meth.h"
+#include "methods/list/list_meth.h"
 #include "methods/tests/frames_db.h"
 #include "testsupport/frame_objects.h"
 

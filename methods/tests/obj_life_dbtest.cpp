@@ -10,9 +10,9 @@
 #include "core/mess.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
-#include "methods/obj_add.h"
-#include "methods/obj_delete.h"
-#include "methods/obj_update.h"
+#include "methods/obj/obj_add.h"
+#include "methods/obj/obj_delete.h"
+#include "methods/obj/obj_update.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

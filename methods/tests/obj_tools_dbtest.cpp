@@ -10,8 +10,8 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
-#include "methods/gen_util.h"
-#include "methods/obj_tools.h"
+#include "methods/common/gen_util.h"
+#include "methods/obj/obj_tools.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/settings.h"
 #include "gui/frm_obj.h"
-#include "methods/paste_meth.h"
+#include "methods/list/paste_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

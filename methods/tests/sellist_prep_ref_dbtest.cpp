@@ -10,7 +10,7 @@
 #include "core/mess.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_table.h"
-#include "methods/sellist_prep_ref.h"
+#include "methods/select/sellist_prep_ref.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/frm_lbox_sort.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
-#include "methods/sort_meth.h"
+#include "methods/list/sort_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

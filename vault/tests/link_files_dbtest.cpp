@@ -29,9 +29,9 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
-#include "methods/gen_util.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 
