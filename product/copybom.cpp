@@ -29,7 +29,7 @@
 #include "core/mdsc_owner.h"
 #include "product/copybom_db.h"
 #include "product/revmech.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 using cbom::Bind;
 using cbom::number_bind;

@@ -20,9 +20,7 @@
 #include "db/fsql_trans.h"
 #include "product/copybom.h"
 #include "product/copybom_db.h"
-#include "vault/areas.h"
-#include "vault/dsetfile.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 using cbom::Row;
 using cbom::text_bind;

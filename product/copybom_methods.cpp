@@ -31,7 +31,7 @@
 #include "meta/methods/meth_table.h"
 #include "product/copybom.h"
 #include "product/copybom_db.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 namespace {
 

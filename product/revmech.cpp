@@ -33,7 +33,7 @@
 #include "db/session.h"
 #include "gui/frame.h"
 #include "gui/frm_obj.h"
-#include "mbc/mbc_trans.h"
+#include "product/from_mbc.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"
 #include "methods/common/gen_util.h"

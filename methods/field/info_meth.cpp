@@ -20,7 +20,7 @@
 #include "gui/frm_dialogs.h"
 #include "gui/frm_kit.h"
 #include "methods/field/fld_util.h"
-#include "vault/common.h"
+#include "methods/from_vault.h"
 
 namespace {
 

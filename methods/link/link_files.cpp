@@ -15,10 +15,7 @@
 #include "db/objget.h"
 #include "meta/objects/objsvc.h"
 #include "methods/common/gen_util.h"
-#include "vault/areas.h"
-#include "vault/dsetmeth.h"
-#include "vault/rbjournal.h"
-#include "vault/rollback.h"
+#include "methods/from_vault.h"
 
 namespace linkm {
 

@@ -16,7 +16,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "mbc/mbc_findno.h"
+#include "methods/from_mbc.h"
 #include "meta/catalogue/catalogue.h"
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"

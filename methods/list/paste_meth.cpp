@@ -25,7 +25,7 @@
 #include "gui/frm_table.h"
 #include "methods/field/fld_util.h"
 #include "methods/common/gen_util.h"
-#include "tools/tool_frame.h"
+#include "methods/from_tools.h"
 
 namespace {
 

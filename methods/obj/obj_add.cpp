@@ -37,7 +37,7 @@
 #include "meta/objects/objsvc.h"
 #include "meta/query/linkdescr.h"
 #include "methods/common/gen_util.h"
-#include "product/revmech.h"
+#include "methods/from_product.h"
 
 namespace {
 

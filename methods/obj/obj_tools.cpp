@@ -33,9 +33,8 @@
 #include "methods/obj/obj_add.h"
 #include "methods/obj/obj_delete.h"
 #include "methods/obj/obj_update.h"
-#include "product/revactive.h"
-#include "product/revmech.h"
-#include "tools/tool_params.h"
+#include "methods/from_product.h"
+#include "methods/from_tools.h"
 
 namespace {
 

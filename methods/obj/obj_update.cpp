@@ -34,7 +34,7 @@
 #include "methods/common/gen_key.h"
 #include "methods/common/gen_util.h"
 #include "methods/obj/obj_add.h"
-#include "product/revmech.h"
+#include "methods/from_product.h"
 
 namespace {
 

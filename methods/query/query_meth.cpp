@@ -49,7 +49,7 @@
 #include "methods/select/sel_meth.h"
 #include "methods/select/sellist.h"
 #include "methods/select/sellist_prep.h"
-#include "product/treefile.h"
+#include "methods/from_product.h"
 
 namespace {
 

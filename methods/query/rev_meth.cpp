@@ -21,7 +21,7 @@
 #include "meta/methods/meth_services.h"
 #include "methods/common/gen_util.h"
 #include "methods/query/query_meth.h"
-#include "product/children.h"
+#include "methods/from_product.h"
 
 namespace {
 

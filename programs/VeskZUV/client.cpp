@@ -42,7 +42,7 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/catalogue/udtp.h"
-#include "methods/all_methods.h"
+#include "registry/all_methods.h"
 #include "methods/client/login.h"
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_display.h"

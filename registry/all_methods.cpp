@@ -1,5 +1,5 @@
-// methods/all_methods.cpp - every handler table of the suite, registered once.
-#include "methods/all_methods.h"
+// registry/all_methods.cpp - every handler table of the suite, registered once.
+#include "registry/all_methods.h"
 
 #include "methods/client/client_methods.h"
 #include "methods/frame/frm_header.h"

@@ -1,4 +1,4 @@
-// methods/all_methods.h - every handler table of the suite, registered once.
+// registry/all_methods.h - every handler table of the suite, registered once.
 //
 // A program that runs frames (the desktop client, the workflow service)
 // calls METH_RegisterAllMethods at start-up, before the first frame loads, so
