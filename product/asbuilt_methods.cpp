@@ -41,13 +41,6 @@ namespace {
 
 constexpr const char *kParentEntity = "AS_BUILT_PRNT";
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // An option of the text, then of PARAM: 1 found, 5 absent, 3.
 short option(const MethCtx *ctx, const char *name, std::string &value)
 {
@@ -202,9 +195,9 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         rc = 5;
         suffix_only = true;
     }
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     BuiltClasses classes;
-    classes.cls = upper(cls);
+    classes.cls = str_uppered(cls);
     classes.global = glob;
     char name[33] = "";
     if (rc == 1 && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == 1)
@@ -514,16 +507,16 @@ short BUILT_SetTag(MethCtx *ctx, uint16_t)
         return missing(method, "BROWSER");
     FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
     if (panel != nullptr)
-        FRM_GetFldByID(upper(field).c_str(), panel);
+        FRM_GetFldByID(str_uppered(field).c_str(), panel);
     FRM_GetObjByID(browser.c_str(), ctx->frame);
     std::string tag;
-    if (BUILT_LoadRootTag(ctx, tag, upper(cls).c_str()) != 1 || tag.empty())
+    if (BUILT_LoadRootTag(ctx, tag, str_uppered(cls).c_str()) != 1 || tag.empty())
         tag = "*";
     Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
     if (entity == nullptr || entity->descr == nullptr)
         return 3;
     short at = -1;
-    MDscFindValue(entity->descr, upper(field).c_str(), &at);
+    MDscFindValue(entity->descr, str_uppered(field).c_str(), &at);
     if (at < 0)
         return 3;
     if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1)

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -125,13 +126,6 @@ short option(MethCtx *ctx, const char *name, std::string &value)
     return rc;
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The classes of a copy from the context's options: 1, 3 reported, 5
 // without TYPE_SUFFIX.
 short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
@@ -146,7 +140,7 @@ short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
     option(ctx, "LOCAL_BASE", local);
     if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
         return 5;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     char name[33] = "";
     classes.cls = cls;
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != 1)

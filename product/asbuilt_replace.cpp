@@ -55,13 +55,6 @@ struct ArrayHold {
     int32_t count() const { return a ? a->row_count : 0; }
 };
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // An option of the text, then of PARAM: 1 found (trailing blanks cut), 5 absent.
 short option(const MethCtx *ctx, const char *name, std::string &value)
 {
@@ -142,7 +135,7 @@ struct Node {
 
 short load_node(MethCtx *ctx, Node &node, bool report_missing)
 {
-    node.cls = upper(object_class(ctx->target, ctx));
+    node.cls = str_uppered(object_class(ctx->target, ctx));
     MDscOwner values;
     if (node.cls.empty() || selected_node(ctx->target, values) != 1)
         return 3;
@@ -342,7 +335,7 @@ short alternate(MethCtx *ctx)
         return missing(method, "BASE");
     if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
         return 5;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     char link[64] = "", local_cls[64] = "";
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != 1 ||
         CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != 1)
@@ -354,7 +347,7 @@ short alternate(MethCtx *ctx)
     std::vector<std::string> keys;
     MDscOwner global_key, local_key;
     if (text_element(global_key, "ITEM_KEY", prescribed) != 1 ||
-        collect_alternatives(upper(glob).c_str(), global_key.d, keys) != 1)
+        collect_alternatives(str_uppered(glob).c_str(), global_key.d, keys) != 1)
         return 3;
     if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link, 0) != 1)
         return 3;
@@ -384,7 +377,7 @@ short alternate(MethCtx *ctx)
     if (add_item_row(offer.a, layout.d, prescribed, "", "") != 1)
         return 3;
     std::vector<std::string> chosen;
-    if (choose(offer.a, layout.d, upper(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != 1 ||
+    if (choose(offer.a, layout.d, str_uppered(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != 1 ||
         chosen[0].empty())
         return 3;
     const std::string revision = active_revision(chosen[0], node.date);
@@ -422,7 +415,7 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     std::string cls, root_opt;
     if (option(ctx, "CLASS", cls) != 1 || cls.empty())
         cls = object_class(target, ctx);
-    cls = upper(cls);
+    cls = str_uppered(cls);
     const bool root_only = option(ctx, "ROOT", root_opt) == 1;
 
     // The unit's item and revision: the first two values of the target's

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
@@ -295,7 +296,7 @@ short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
     if (!mask || !target)
         return 1;
     const std::string m = cbom::rtrim(mask);
-    const std::string up = cbom::upper(m);
+    const std::string up = str_uppered(m);
     const std::string id = cbom::rtrim(source_id ? source_id : "");
     static const std::string kMarker = "<SOURCE ID>";
     const size_t at = up.find(kMarker);
@@ -603,8 +604,8 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
             return end(3);
         }
     }
-    nkey = cbom::upper(nkey);
-    nrev = cbom::upper(nrev);
+    nkey = str_uppered(nkey);
+    nrev = str_uppered(nrev);
     DCBOM_LogLine(log, "%sNew Item ID: %s, New Revision: %s", 3, ind.c_str(), nkey.c_str(), nrev.c_str());
 
     if (!reuse) {

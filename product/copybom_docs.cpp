@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -254,8 +255,8 @@ short choose_key(const CopyListNode *list, const std::string &source, short no_m
     rc = cbom_generate(cls, "REVISION", false, rev);
     if (rc != 1 || rev.empty())
         return 5;
-    key = cbom::upper(key);
-    rev = cbom::upper(rev);
+    key = str_uppered(key);
+    rev = str_uppered(rev);
     return 1;
 }
 

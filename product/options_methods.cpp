@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/entity.h"
@@ -30,34 +31,18 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/classrefs.h"
 
 namespace {
 
 constexpr const char *kArea = "Generic Options";
 
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
-
-MDscEl *entity_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ENTITY ? ObjGetMDsc(o->internal) : nullptr;
-}
-
-std::string opt(const MethCtx *ctx, const char *name, short mode = 0)
-{
-    std::string v;
-    return gmth::option(ctx, name, mode, v) == 1 ? gmth::rtrim(v) : std::string();
-}
-
 std::string dict_text(const char *key)
 {
     char text[256] = "";
     if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0])
-        return gmth::rtrim(text);
+        return str_rtrimmed(text);
     return key;
 }
 
@@ -65,14 +50,15 @@ std::string text_of(const MDscEl *values, const std::string &name)
 {
     short idx = -1;
     MDscFindValue(values, name.c_str(), &idx);
-    return idx >= 0 ? gmth::rtrim(gmth::element_text(values[idx])) : std::string();
+    return idx >= 0 ? str_rtrimmed(gen::element_text(values[idx])) : std::string();
 }
 
 // The classes named by the method's options; class names are checked
 // against the catalogue.
 short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 {
-    const std::string link = opt(ctx, "ITEM_TREE"), tag = opt(ctx, "TAG_TREE"), option = opt(ctx, "GEN_OPTION_CLASS");
+    const std::string link = gen::option_value(ctx, "ITEM_TREE"), tag = gen::option_value(ctx, "TAG_TREE"),
+                      option = gen::option_value(ctx, "GEN_OPTION_CLASS");
     if (need_options && (link.empty() || tag.empty()))
         return 5;
     if (!link.empty())
@@ -90,10 +76,10 @@ short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 // The root's tag: field TAG_FLD of the panel TAG_OBJ of the calling frame.
 short root_tag(const MethCtx *ctx, std::string &tag)
 {
-    const std::string obj = opt(ctx, "TAG_OBJ"), fld = opt(ctx, "TAG_FLD");
+    const std::string obj = gen::option_value(ctx, "TAG_OBJ"), fld = gen::option_value(ctx, "TAG_FLD");
     if (obj.empty() || fld.empty())
         return 5;
-    MDscEl *values = entity_of(FRM_GetObjByID(obj.c_str(), ctx->frame));
+    MDscEl *values = gen::entity_values(FRM_GetObjByID(obj.c_str(), ctx->frame));
     if (!values)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TAG_OBJ"), short(3);
     tag = text_of(values, fld);
@@ -160,7 +146,7 @@ short default_choose(const std::vector<std::string> &choices, const std::string 
     }
     short idx = -1;
     const void *v = ArrayFindValue(picked, 0, "PARENT_TAG", &idx);
-    chosen = v ? gmth::rtrim(static_cast<const char *>(v)) : "";
+    chosen = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
     ArrayFree(picked, 1);
     return chosen.empty() ? short(5) : short(1);
 }
@@ -206,7 +192,7 @@ short link_members(const std::string &link, std::vector<Member> &out)
         return 3;
     std::vector<std::pair<short, std::string>> seen;
     for (int16_t i = 0; i < st->count; ++i) {
-        const std::string ref = gmth::rtrim(st->attrs[i].CLASS_REFERENCE);
+        const std::string ref = str_rtrimmed(st->attrs[i].CLASS_REFERENCE);
         if (ref.empty())
             continue;
         const short g = st->attrs[i].ATTR_REF_GROUP;
@@ -217,7 +203,7 @@ short link_members(const std::string &link, std::vector<Member> &out)
             it = seen.end() - 1;
         }
         out[static_cast<size_t>(it - seen.begin())].group.push_back(
-            {gmth::rtrim(st->attrs[i].ATTR_NAME), gmth::rtrim(st->attrs[i].ATTR_REFERENCE)});
+            {str_rtrimmed(st->attrs[i].ATTR_NAME), str_rtrimmed(st->attrs[i].ATTR_REFERENCE)});
     }
     return out.size() >= 2 ? short(1) : short(3);
 }
@@ -255,8 +241,8 @@ OptnUi &optn_ui()
 std::string OPTN_ButtonLabel(const std::string &key, const std::string &description)
 {
     char label[128];
-    std::snprintf(label, sizeof label, "%-30.30s %60.60s", gmth::rtrim(key).c_str(), description.c_str());
-    return gmth::rtrim(label);
+    std::snprintf(label, sizeof label, "%-30.30s %60.60s", str_rtrimmed(key).c_str(), description.c_str());
+    return str_rtrimmed(label);
 }
 
 short OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
@@ -305,7 +291,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     char descr_name[33] = "";
     std::string descr = "DESCRIPTION";
     if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == 1 && descr_name[0])
-        descr = gmth::rtrim(descr_name);
+        descr = str_rtrimmed(descr_name);
     const std::string generic = cbom::text(path[0].values.get(), o.c_str());
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
@@ -412,7 +398,7 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     if (hook)
         hook(ctx->target, &root);
     FrmObject *panel = ctx->field ? ctx->field->owner : nullptr;
-    MDscEl *values = entity_of(panel);
+    MDscEl *values = gen::entity_values(panel);
     if (!root || !values || !ctx->field)
         return 3;
     optn::Classes cls;
@@ -435,12 +421,12 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
 short OPTN_DelTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_DelTag");
-    const std::string obj = opt(ctx, "FRM_OBJ");
-    std::string fld = opt(ctx, "FRM_FLD");
+    const std::string obj = gen::option_value(ctx, "FRM_OBJ");
+    std::string fld = gen::option_value(ctx, "FRM_FLD");
     if (fld.empty())
         fld = "TAG_VALUE";
     FrmObject *panel = obj.empty() ? ctx->target : FRM_GetObjByID(obj.c_str(), ctx->frame);
-    MDscEl *values = entity_of(panel);
+    MDscEl *values = gen::entity_values(panel);
     if (!values)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "FRM_OBJ"), short(3);
     const std::string tag = text_of(values, fld);
@@ -448,7 +434,7 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     short rc = read_classes(ctx, cls, false);
     if (rc != 1)
         return rc;
-    const std::string brows = opt(ctx, "BROWS_OBJ");
+    const std::string brows = gen::option_value(ctx, "BROWS_OBJ");
     FrmObject *browser = brows.empty() ? nullptr : FRM_GetObjByID(brows.c_str(), ctx->frame);
     MDscEl *root = nullptr;
     if (auto hook = frm_kit().brow_root; hook && browser)
@@ -464,7 +450,7 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
 short OPTN_Delete(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Delete");
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!rows)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), end(3);
     if (rows->row_count == 0 || ctx->row_count <= 0)
@@ -489,10 +475,10 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         return end(3);
     std::vector<std::string> except;
     // Both widen what a delete removes or asks: from the method's own options only.
-    std::istringstream words(opt(ctx, "IDENT_EXCEPTION"));
+    std::istringstream words(gen::option_value(ctx, "IDENT_EXCEPTION"));
     for (std::string w; words >> w;)
         except.push_back(w);
-    const bool noquest = gmth::has_option(ctx, "NOQUEST", 0);
+    const bool noquest = gen::has_option(ctx, "NOQUEST", 0);
     for (int32_t id : selected_rows(ctx, group)) {
         int32_t row = -1;
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) != 1 || row < 0)
@@ -540,10 +526,10 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
 short OPTN_Add(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Add");
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!rows || ctx->row_count <= 0)
         return 1;
-    const bool closing = opt(ctx, "CLOSE", 2) != "0";
+    const bool closing = gen::option_value(ctx, "CLOSE", 2) != "0";
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != 1)
@@ -563,7 +549,7 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
         return 3;
     // SET_FLD: NAME=VALUE pairs separated by blanks.
     std::vector<std::pair<std::string, std::string>> sets;
-    std::istringstream words(opt(ctx, "SET_FLD", 2));
+    std::istringstream words(gen::option_value(ctx, "SET_FLD", 2));
     for (std::string w; words >> w;)
         if (auto eq = w.find('='); eq != std::string::npos)
             sets.emplace_back(w.substr(0, eq), w.substr(eq + 1));
@@ -606,16 +592,16 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
 short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_CheckGeneric");
-    std::string cls = opt(ctx, "CLASS_ID", 2);
+    std::string cls = gen::option_value(ctx, "CLASS_ID", 2);
     if (cls.empty())
-        cls = gmth::rtrim(ctx->class_name ? ctx->class_name : "");
+        cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
     if (!classref::known_class(cls.c_str()))
         return 3;
     cbom::Row object;
     DataObj *linked = ctx->cld ? SetGetAddressByName(ctx->cld, "LNKD_OBJ") : nullptr;
     if (linked)
         object = cbom::copy_row(ObjGetMDsc(linked));
-    else if (Array *rows = array_of(ctx->target); rows && ctx->row_ids && ctx->row_count > 0) {
+    else if (Array *rows = gen::array_of(ctx->target); rows && ctx->row_ids && ctx->row_count > 0) {
         int32_t row = -1;
         MDscEl *values = nullptr;
         if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[0], &row) == 1 && row >= 0 &&

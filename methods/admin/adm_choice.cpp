@@ -127,7 +127,7 @@ std::string dict(const char *key, const std::string &fallback)
 {
     char text[256] = "";
     if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
-        return gen::rtrim(text);
+        return str_rtrimmed(text);
     return fallback;
 }
 

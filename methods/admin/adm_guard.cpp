@@ -2,6 +2,7 @@
 // (see adm_guard.h).
 #include "methods/admin/adm_guard.h"
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/session.h"
@@ -14,7 +15,7 @@ short ADM_CheckAdministrator()
     const int16_t *type = GetCurrentUserType();
     if (user == nullptr || gen::blank(user) || type == nullptr || *type != ADM_USER_TYPE)
         return static_cast<short>(mess_report("E-2123-COMM-ADMIN_ONLY", "Administration", 1,
-                                              user != nullptr ? gen::rtrim(user).c_str() : ""));
+                                              user != nullptr ? str_rtrimmed(user).c_str() : ""));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -34,7 +35,7 @@ const SchemaTable *table_of(const MethCtx *ctx, std::string &name)
     std::string v;
     name.clear();
     if (gen::opt_text(ctx, "TABLE", v) == 1)
-        name = gen::upper(gen::rtrim(v.c_str()));
+        name = str_uppered(str_rtrimmed(v.c_str()));
     const bool allowed = std::any_of(std::begin(kTables), std::end(kTables), [&](const char *t) { return name == t; });
     const SchemaTable *t = allowed ? SCHEMA_FindTable(name) : nullptr;
     if (t == nullptr)

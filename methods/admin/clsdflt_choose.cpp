@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -38,7 +39,7 @@ FrmObject *list_of(MethCtx *ctx)
     std::string id;
     if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
-        if (FrmObject *o = FRM_GetObjByID(gen::upper(gen::rtrim(id.c_str())).c_str(), ctx->frame))
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
             return o;
     }
     return ctx->target;
@@ -49,7 +50,7 @@ std::string class_title(const std::string &cls)
     char *title = nullptr;
     std::string out = cls;
     if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
-        out = gen::rtrim(title);
+        out = str_rtrimmed(title);
     delete[] title;
     return out;
 }
@@ -120,7 +121,7 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         MDscOwner row;
         if (FRM_Fro_UnloadEl(list, r, &row.d) == 1)
-            listed.push_back(gen::upper(gen::text_value(row.d, "ATTR_NAME")));
+            listed.push_back(str_uppered(gen::text_value(row.d, "ATTR_NAME")));
     }
     adm::Choice c;
     c.columns = {{"CLASS_ID", 32}, {"ATTR_NAME", 32}, {"ATTR_EXT_NAME", 80}};
@@ -129,13 +130,13 @@ short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
     c.title = adm::dict("STitSlctKey", "");
     for (short i = 0; i < st->count; ++i) {
         const ClassAttr &a = st->attrs[i];
-        const std::string name = gen::rtrim(a.ATTR_NAME);
+        const std::string name = str_rtrimmed(a.ATTR_NAME);
         short idx = -1;
         MDscFindValue(ident.d, name.c_str(), &idx);
         if (idx >= 0 || name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID" ||
             std::find(listed.begin(), listed.end(), name) != listed.end())
             continue;
-        const std::string key = gen::rtrim(a.ATTR_EXT_NAME);
+        const std::string key = str_rtrimmed(a.ATTR_EXT_NAME);
         c.rows.push_back({{"CLASS_ID", cls}, {"ATTR_NAME", name}, {"ATTR_EXT_NAME", key.empty() ? name : adm::dict(key.c_str(), name)}});
     }
     if (c.rows.empty())

@@ -55,7 +55,7 @@ FrmObject *list_of(MethCtx *ctx)
     std::string id;
     if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
-        if (FrmObject *o = FRM_GetObjByID(gen::upper(gen::rtrim(id.c_str())).c_str(), ctx->frame))
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
             return o;
     }
     return ctx->target;
@@ -76,9 +76,9 @@ std::string title_of_attr(const ClassAttr *a)
 {
     char text[256] = {};
     if (a->ATTR_EXT_NAME[0] != '\0' && !gen::blank(a->ATTR_EXT_NAME) &&
-        DICT_GetAccess(gen::rtrim(a->ATTR_EXT_NAME).c_str(), text, sizeof text, 0) == 1 && text[0] != '\0')
-        return gen::rtrim(text);
-    return gen::rtrim(a->ATTR_NAME);
+        DICT_GetAccess(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), text, sizeof text, 0) == 1 && text[0] != '\0')
+        return str_rtrimmed(text);
+    return str_rtrimmed(a->ATTR_NAME);
 }
 
 } // namespace
@@ -152,11 +152,11 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         if (chosen != 1)
             return chosen;
     } else {
-        cls = gen::upper(gen::rtrim(cls.c_str()));
+        cls = str_uppered(str_rtrimmed(cls.c_str()));
         char *text = nullptr;
         title = cls;
         if (DICT_GetClassTitle(cls.c_str(), &text, 0) == 1 && text != nullptr && !gen::blank(text))
-            title = gen::rtrim(text);
+            title = str_rtrimmed(text);
         delete[] text;
     }
     FrmObject *list = list_of(ctx);
@@ -174,7 +174,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
             continue;
         }
         std::string shown = r.value, value_id;
-        const std::string type = gen::rtrim(a->UDTP_REFERENCE);
+        const std::string type = str_rtrimmed(a->UDTP_REFERENCE);
         if (!type.empty()) {
             value_id = r.value;
             MDscEl *d = nullptr;
@@ -188,7 +188,7 @@ short METH_SelectClassAttr(MethCtx *ctx, uint16_t)
         } else if (a->ATTR_TYPE == KDT_DATE_TYPE && !r.value.empty()) {
             char text[24] = {};
             DATE_ToExternal(static_cast<int32_t>(std::atol(r.value.c_str())), text);
-            shown = gen::rtrim(text);
+            shown = str_rtrimmed(text);
         }
         MDscOwner row;
         if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", r.attr) != 1 ||
@@ -216,7 +216,7 @@ short METH_InsertDefault(MethCtx *ctx, uint16_t)
         if (FRM_Fro_UnloadEl(list, r, &row.d) != 1)
             return 3;
         ClassDefault d;
-        d.attr = gen::upper(gen::text_value(row.d, "ATTR_NAME"));
+        d.attr = str_uppered(gen::text_value(row.d, "ATTR_NAME"));
         d.inherited = static_cast<short>(std::atoi(gen::text_value(row.d, "INHERITED").c_str()));
         d.value = gen::text_value(row.d, "VALUE");
         const std::string id = gen::text_value(row.d, "VALUE_ID");

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -45,8 +46,8 @@ constexpr short kDefaultMode = 6; // access mode DEFAULT
 std::string class_of(const MethCtx *ctx)
 {
     if (ctx->class_name != nullptr && !gen::blank(ctx->class_name))
-        return gen::upper(gen::rtrim(ctx->class_name));
-    return ctx->target != nullptr ? gen::upper(gen::rtrim(ctx->target->base_class)) : "";
+        return str_uppered(str_rtrimmed(ctx->class_name));
+    return ctx->target != nullptr ? str_uppered(str_rtrimmed(ctx->target->base_class)) : "";
 }
 
 // Fills the defaults panel: its fields of the class emptied, then every
@@ -151,7 +152,7 @@ short METH_DFLT_Display(MethCtx *ctx, uint16_t)
         if (inv != nullptr && (gen::opt(inv, "CLASS", cls) != 1 || gen::blank(cls.c_str())))
             cls = inv->class_name != nullptr ? inv->class_name : "";
     }
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     FrmObject *panel = ctx->target;
     if (ctx->frame != nullptr && ctx->frame->window == nullptr) {
         const short rc = GEN_RegisterObject(ctx->frame, kDefaultMode, cls.c_str(), nullptr, 0);
@@ -272,7 +273,7 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
                 return static_cast<short>(mess_report("S-0201-COMM-SYNTAX_ERROR", "Methods", 1,
                                                       inv->options != nullptr ? inv->options : ""));
             short idx = -1;
-            MDscFindValue(values.d, gen::upper(name).c_str(), &idx);
+            MDscFindValue(values.d, str_uppered(name).c_str(), &idx);
             if (idx >= 0 && values.d[idx].value != nullptr)
                 ValueSetEmpty(values.d[idx].type, values.d[idx].value);
         }
@@ -288,8 +289,8 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
         const short one = test_ref_to_other_class(cls.c_str(), values.d, 0, rows, count, i, &last);
         if (one == 5)
             return static_cast<short>(mess_report("E-0016-TRANS-REFERENCE_NOT_FOUND", "", 4, "Default Values",
-                                                  cls.c_str(), gen::rtrim(rows[last].ATTR_NAME).c_str(),
-                                                  gen::rtrim(rows[last].CLASS_REFERENCE).c_str()));
+                                                  cls.c_str(), str_rtrimmed(rows[last].ATTR_NAME).c_str(),
+                                                  str_rtrimmed(rows[last].CLASS_REFERENCE).c_str()));
         if (one != 1)
             return one;
         i = last;
@@ -298,7 +299,7 @@ short METH_DFLT_SetCurrent(MethCtx *ctx, uint16_t)
     if (rc != 1)
         return rc;
     std::string close;
-    if (gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0")
+    if (gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0")
         return 1;
     return GEN_CloseFrame(ctx->frame, 1);
 }

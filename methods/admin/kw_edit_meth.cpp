@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -40,7 +41,7 @@ std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
 {
     std::string v;
     if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
-        return gen::rtrim(v.c_str());
+        return str_rtrimmed(v.c_str());
     return fallback;
 }
 
@@ -83,7 +84,7 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
         ClassCtlgRec *rec = nullptr;
         if (get_class(kClass, &rec) != 1 || rec == nullptr)
             return static_cast<short>(mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, kClass));
-        title_key = gen::blank(rec->CLASS_NAME) ? kClass : gen::rtrim(rec->CLASS_NAME);
+        title_key = gen::blank(rec->CLASS_NAME) ? kClass : str_rtrimmed(rec->CLASS_NAME);
     }
     std::string title = adm::dict(title_key.c_str(), title_key);
     if (title.size() > 80)
@@ -92,9 +93,10 @@ short KWRD_SelectClass(MethCtx *ctx, uint16_t)
     if (get_attr_descriptor(kClass, "KEYWORD_CLASS", &attr, 0) != 1 || attr == nullptr ||
         gen::blank(attr->UDTP_REFERENCE))
         return static_cast<short>(mess_report("S-0021-INV_KEYWORD_CLASS", "Method QUERY"));
-    const std::string type = gen::upper(gen::rtrim(attr->UDTP_REFERENCE));
+    const std::string type = str_uppered(str_rtrimmed(attr->UDTP_REFERENCE));
     std::string full;
-    const bool with_all = gen::opt(ctx, "FULL", full) != 1 || (!gen::blank(full.c_str()) && gen::rtrim(full.c_str()) != "0");
+    const bool with_all =
+        gen::opt(ctx, "FULL", full) != 1 || (!gen::blank(full.c_str()) && str_rtrimmed(full.c_str()) != "0");
 
     ArrayOwner preset;
     if (with_all) {
@@ -208,7 +210,7 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
     MDscSetValue(cur, "KEYWORD", 0, new_kw.c_str());
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
-    if (list != nullptr && gen::is_list(list) && gen::rtrim(list->base_class) == kClass) {
+    if (list != nullptr && gen::is_list(list) && str_rtrimmed(list->base_class) == kClass) {
         const int32_t id = gen::current_row_id(inv);
         if (id < 0)
             return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", "Method UPDATE"));
@@ -228,7 +230,7 @@ short KWRD_Update(MethCtx *ctx, uint16_t)
 short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("KWRD_SetClsAndAls");
-    const std::string cls = ctx->class_name != nullptr ? gen::rtrim(ctx->class_name) : "";
+    const std::string cls = ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     char link[33] = "", trg[8] = "", src[8] = "";
     short rc = EMET_FindLinkClass(cls.c_str(), kClass, link);
     if (rc != 1)
@@ -240,7 +242,7 @@ short KWRD_SetClsAndAls(MethCtx *ctx, uint16_t)
         return rc;
     MDscOwner param;
     for (const auto &[name, value] : {std::pair<const char *, const char *>{"LNK_CL", link}, {"TRG", trg}, {"SRC", src}}) {
-        const std::string v = gen::rtrim(value);
+        const std::string v = str_rtrimmed(value);
         if (MDscAddEl(&param.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
             return 3;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -131,7 +132,7 @@ short KWRD_FillList(MethCtx *ctx, uint16_t)
     // FRM_FLD: the column that takes the chosen class's text as its title.
     std::string fld;
     if (gen::opt(ctx, "FRM_FLD", fld) == 1 && !gen::blank(fld.c_str())) {
-        fld = gen::upper(gen::rtrim(fld.c_str()));
+        fld = str_uppered(str_rtrimmed(fld.c_str()));
         FrmField *column = nullptr;
         for (short i = 0; i < list->field_count; ++i)
             if (fld == list->fields[i].id)

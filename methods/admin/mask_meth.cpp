@@ -94,7 +94,7 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
         return mess_report("E-2117-COMM-UNDEF_FRAME", "Mask", 1, "MskTest");
     std::string test_fld = "TEST_MASK", named, show;
     if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
-        test_fld = gen::upper(gen::rtrim(named.c_str()));
+        test_fld = str_uppered(str_rtrimmed(named.c_str()));
     gen::opt(ctx, "DSP_TEST", show);
 
     MDscOwner values;
@@ -107,7 +107,7 @@ short DES_GEN_TestMask(MethCtx *ctx, uint16_t)
         return mess_report("E-0012-TRANS-MNDT_FLD_IS_EMPTY", "Mask", 2, "ZZ_MASK", "MASK_ID");
     short rc =
         check_mask(cls.c_str(), key.c_str(), mask.c_str(), alp.c_str(), min.c_str(), max.c_str(), current.c_str());
-    if (rc != 1 || gen::rtrim(show.c_str()) != "1")
+    if (rc != 1 || str_rtrimmed(show.c_str()) != "1")
         return rc;
 
     // The mask's values without the shown test key: what the last test saw.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -82,7 +83,7 @@ std::string attr_title(const std::string &cls, const std::string &attr, bool *fo
     if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr || gen::blank(a->ATTR_EXT_NAME))
         return "";
     *found = true;
-    return adm::dict(gen::rtrim(a->ATTR_EXT_NAME).c_str(), gen::rtrim(a->ATTR_EXT_NAME));
+    return adm::dict(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), str_rtrimmed(a->ATTR_EXT_NAME));
 }
 
 } // namespace
@@ -128,7 +129,7 @@ short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
         char *title = nullptr;
         std::string descr = r["CLASS_NAME"];
         if (DICT_GetClassTitle(descr.c_str(), &title, 1) == 1 && title != nullptr && !gen::blank(title))
-            descr = gen::rtrim(title);
+            descr = str_rtrimmed(title);
         delete[] title;
         first.rows.push_back({{"CLASS_NAME", r["CLASS_NAME"]}, {"CLASS_DESCR", descr}});
     }
@@ -207,7 +208,7 @@ short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
     std::string mask_id;
     if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
         return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
-    mask_id = gen::rtrim(mask_id.c_str());
+    mask_id = str_rtrimmed(mask_id.c_str());
     FrmObject *list = ctx->target;
 
     adm::Choice projects;
@@ -261,7 +262,7 @@ short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
     std::string mask_id;
     if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
         return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
-    mask_id = gen::rtrim(mask_id.c_str());
+    mask_id = str_rtrimmed(mask_id.c_str());
     FrmObject *list = ctx->target;
     if (list == nullptr || !gen::is_list(list))
         return 3;
@@ -301,7 +302,7 @@ short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
         return 3;
     std::string test_fld = "TEST_MASK", named;
     if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
-        test_fld = gen::upper(gen::rtrim(named.c_str()));
+        test_fld = str_uppered(str_rtrimmed(named.c_str()));
     for (short i = 0; i < panel->field_count; ++i)
         if (std::string(panel->fields[i].id) == "MASK_ID")
             FRM_Fld_SetAccess(&panel->fields[i], 1, panel->widget != nullptr);

@@ -38,7 +38,7 @@ std::string dict_or(const char *key, const std::string &fallback)
 {
     char text[256] = "";
     if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
-        return gen::rtrim(text);
+        return str_rtrimmed(text);
     return fallback;
 }
 
@@ -51,7 +51,7 @@ std::string opt_of(const MethCtx *ctx, const char *name)
 {
     std::string v;
     if (ctx != nullptr && gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
-        return gen::rtrim(v.c_str());
+        return str_rtrimmed(v.c_str());
     return "";
 }
 
@@ -73,14 +73,14 @@ short prepare(MethCtx *ctx, ClassSetup &s)
     const std::string cls = opt_of(s.inv, "CLASS_ID");
     s.type_mode = cls.rfind(kTypePrefix, 0) == 0;
     if (s.type_mode)
-        s.type = gen::upper(opt_of(s.inv, "PREF_VALUE"));
+        s.type = str_uppered(opt_of(s.inv, "PREF_VALUE"));
     s.title = dict_or(s.type_mode ? "GenCBAllTypes" : "AllClasses", "AllClasses");
     std::string list_id = opt_of(ctx, "SLCT_FRM_OBJ");
     if (list_id.empty())
         list_id = opt_of(s.inv, "SLCT_FRM_OBJ");
     if (list_id.empty() || s.inv->frame == nullptr)
         return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ"));
-    s.setup_list = FRM_GetObjByID(gen::upper(list_id).c_str(), s.inv->frame);
+    s.setup_list = FRM_GetObjByID(str_uppered(list_id).c_str(), s.inv->frame);
     s.field = s.inv->field;
     return s.setup_list != nullptr && gen::is_list(s.setup_list) ? 1 : 3;
 }
@@ -92,7 +92,7 @@ std::string class_title(const std::string &cls)
     char *title = nullptr;
     std::string out = cls;
     if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
-        out = gen::rtrim(title);
+        out = str_rtrimmed(title);
     delete[] title;
     return out;
 }
@@ -159,7 +159,7 @@ short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
     // Look-ups of VALUE_ID offer the values of the field's type (NONE: none).
     {
         const std::string udtp = s.field != nullptr && s.field->ref != nullptr && !gen::blank(s.field->ref->type_name)
-            ? gen::rtrim(s.field->ref->type_name)
+            ? str_rtrimmed(s.field->ref->type_name)
             : "NONE";
         MDscOwner param;
         if (add_text(param, "UDTP", udtp) != 1 || (ctx->cld != nullptr &&
@@ -171,7 +171,7 @@ short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
     if (append(list, s.title, s.title, field_value(s)) != 1)
         return 3;
     for (int32_t r = 0; r < FRM_Fro_GetElNum(s.setup_list); ++r) {
-        const std::string id = gen::upper(row_text(s.setup_list, r, "CLASS_ID"));
+        const std::string id = str_uppered(row_text(s.setup_list, r, "CLASS_ID"));
         const std::string value = row_text(s.setup_list, r, "VALUE_ID");
         const std::string shown = s.type_mode ? type_descr(s.type, id) : id;
         const std::string name = s.type_mode ? shown : class_title(id);
@@ -227,9 +227,9 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
     MethCtx *inv = gen::invoking_ctx(ctx);
     if (list == nullptr || !gen::is_list(list))
         return 3;
-    const std::string pref_name = gen::upper(opt_of(inv, "PREF_NAME"));
+    const std::string pref_name = str_uppered(opt_of(inv, "PREF_NAME"));
     const std::string pref_value = opt_of(inv, "PREF_VALUE");
-    const std::string cls = gen::upper(opt_of(inv, "CLASS_ID"));
+    const std::string cls = str_uppered(opt_of(inv, "CLASS_ID"));
     const bool type_mode = cls.rfind(kTypePrefix, 0) == 0;
     std::string title = dict_or("STitSlctCls", "");
     std::string table;
@@ -246,7 +246,7 @@ short METH_AddNewClass(MethCtx *ctx, uint16_t)
         std::vector<std::string> listed;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const std::string id = row_text(list, r, "CLASS_ID");
-            listed.push_back(type_mode ? type_id(gen::upper(pref_value), id) : id);
+            listed.push_back(type_mode ? type_id(str_uppered(pref_value), id) : id);
         }
         std::erase_if(choices, [&](const auto &c) {
             return std::find(listed.begin(), listed.end(), c.first) != listed.end();

@@ -35,16 +35,16 @@ std::string option(const MethCtx *ctx, const char *name)
 {
     std::string v;
     if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
-        return gen::rtrim(v.c_str());
+        return str_rtrimmed(v.c_str());
     const MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv != nullptr && gen::opt(inv, name, v) == 1 && !gen::blank(v.c_str()))
-        return gen::rtrim(v.c_str());
+        return str_rtrimmed(v.c_str());
     return "";
 }
 
 std::string current(const char *value)
 {
-    return value != nullptr ? gen::rtrim(value) : "";
+    return value != nullptr ? str_rtrimmed(value) : "";
 }
 
 short add_text(MDscOwner &d, const char *name, const std::string &v)
@@ -79,7 +79,7 @@ short METH_FillSetup(MethCtx *ctx, uint16_t)
     std::string table = option(ctx, "BASE_CLASS");
     if (table.empty())
         table = "BASE_CONFIG";
-    table = gen::upper(table);
+    table = str_uppered(table);
 
     // The pair travels to the save as values of the PARAM entity.
     {
@@ -151,7 +151,7 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
     std::string table = option(ctx, "BASE_CLASS");
     if (table.empty())
         table = "BASE_CONFIG";
-    table = gen::upper(table);
+    table = str_uppered(table);
 
     FrmObject *panel = ctx->target;
     if (panel == nullptr || gen::is_list(panel))
@@ -184,7 +184,7 @@ short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
             std::string v = gen::text_value(row.d, "VALUE_ID");
             if (v.size() > kValueWidth)
                 v.resize(kValueWidth);
-            rows.push_back({gen::upper(gen::text_value(row.d, "CLASS_ID")), name, v});
+            rows.push_back({str_uppered(gen::text_value(row.d, "CLASS_ID")), name, v});
         }
     }
     const short rc = STPM_Replace(table, project, user, rows);
@@ -204,9 +204,9 @@ short METH_CopySetup(MethCtx *ctx, uint16_t)
     std::string table;
     if (gen::opt_text(ctx, "DB_CL", table) != 1 || gen::blank(table.c_str()))
         return mess_report("S-0249-COMM-PROGRAM_ERROR", "Copy Setup", 1, "DB_CL");
-    table = gen::upper(gen::rtrim(table.c_str()));
+    table = str_uppered(str_rtrimmed(table.c_str()));
     MethCtx *opener = gen::invoking_ctx(ctx);
-    const std::string cls = opener != nullptr && opener->class_name != nullptr ? gen::rtrim(opener->class_name) : "";
+    const std::string cls = opener != nullptr && opener->class_name != nullptr ? str_rtrimmed(opener->class_name) : "";
     if (cls.empty() || ctx->target == nullptr)
         return 3;
     // The list the object to copy from is selected in: the first list met

@@ -85,8 +85,8 @@ short STPM_Read(const std::string &table, const std::string &project, const std:
             if (ArrayMDscToRow(arr.a, i) != 1)
                 return 3;
             SetupPref r;
-            r.cls = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
-            r.name = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
+            r.cls = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "CLASS_ID")));
+            r.name = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PREF_NAME")));
             r.value = str_rtrimmed(gen::text_value(arr.a->descr, "PREF_VALUE"));
             ArrayMDscToBase(arr.a);
             rows.push_back(std::move(r));

@@ -42,11 +42,11 @@ Columns columns(const MethCtx *ctx)
     Columns c;
     std::string v;
     if (gen::opt(ctx, "UDVAL_ID", v) == 1 && !gen::blank(v.c_str()))
-        c.id = gen::upper(gen::rtrim(v.c_str()));
+        c.id = str_uppered(str_rtrimmed(v.c_str()));
     if (gen::opt(ctx, "CODE", v) == 1 && !gen::blank(v.c_str()))
-        c.code = gen::upper(gen::rtrim(v.c_str()));
+        c.code = str_uppered(str_rtrimmed(v.c_str()));
     if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
-        c.descr = gen::upper(gen::rtrim(v.c_str()));
+        c.descr = str_uppered(str_rtrimmed(v.c_str()));
     return c;
 }
 
@@ -188,7 +188,7 @@ short UDTP_FillList(MethCtx *ctx, uint16_t)
     std::string type;
     if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str()))
         type = header_type(ctx->frame);
-    type = gen::rtrim(type.c_str());
+    type = str_rtrimmed(type.c_str());
     FrmObject *list = FRM_GetObjByID(kList, ctx->frame);
     return fill(list, type, columns(ctx));
 }
@@ -216,8 +216,8 @@ short UDTP_InitBar(MethCtx *ctx, uint16_t)
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         return mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "FRM_FLD");
-    FrmField *f =
-        ctx->target != nullptr ? FRM_GetFldByID(gen::upper(gen::rtrim(field.c_str())).c_str(), ctx->target) : nullptr;
+    FrmField *f = ctx->target != nullptr ? FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), ctx->target)
+                                         : nullptr;
     if (f == nullptr)
         return 3;
     return FRM_Fld_SetVisibility(f, 1, 0);
@@ -271,7 +271,7 @@ short UDTP_AddDB(MethCtx *ctx, uint16_t)
     TraceScope trace("UDTP_AddDB");
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string cond;
-    const bool before = gen::opt(inv, "ADD_COND", cond) == 1 && gen::rtrim(cond.c_str()) == "0";
+    const bool before = gen::opt(inv, "ADD_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0";
     std::string code, descr;
     if (!panel_values(ctx->target, code, descr) || (gen::blank(code.c_str()) && gen::blank(descr.c_str())))
         return GEN_CloseFrame(ctx->frame, 0) == 1 ? 1 : 3;
@@ -335,7 +335,7 @@ short UDTP_MoveDB(MethCtx *ctx, uint16_t)
         return 3;
     std::string swap;
     gen::opt(ctx, "SWAP", swap);
-    const bool up = gen::rtrim(swap.c_str()) == "0";
+    const bool up = str_rtrimmed(swap.c_str()) == "0";
     const std::string type = header_type(ctx->frame);
     if (UDTA_MoveValue(type, std::atoi(id.c_str()), up) != 1)
         return 3;
@@ -354,7 +354,7 @@ short UDTP_Default(MethCtx *ctx, uint16_t)
     std::string col = "VALUE_ID";
     if (gen::opt(ctx, "VALUE_ID", col) != 1 || gen::blank(col.c_str()))
         col = "VALUE_ID";
-    col = gen::upper(gen::rtrim(col.c_str()));
+    col = str_uppered(str_rtrimmed(col.c_str()));
     for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
         if (row_text(list, r, col.c_str()) != "0")
             continue;
@@ -371,7 +371,7 @@ short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
     if (ctx->cld == nullptr)
         return 3;
     std::string cond;
-    const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == 1 && gen::rtrim(cond.c_str()) == "0" ? 0 : 1;
+    const int16_t move = gen::opt(ctx, "MOVE_COND", cond) == 1 && str_rtrimmed(cond.c_str()) == "0" ? 0 : 1;
     MDscOwner m;
     if (MDscAddEl(&m.d, 1, "MOVE_COND", KDT_SHORT_TYPE, 2, 0, &move) != 1 ||
         ECOM_AddEntToClientData(ctx->cld, m.release(), "MOVE_COND") != 1)
@@ -387,7 +387,7 @@ short UDTP_CheckSelRow(MethCtx *ctx, uint16_t)
 short UDTP_AddUdtp(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("UDTP_AddUdtp");
-    const std::string type = gen::rtrim(panel_text(ctx->target, "TYPE_NAME").c_str());
+    const std::string type = str_rtrimmed(panel_text(ctx->target, "TYPE_NAME").c_str());
     if (UDTA_AddType(type) != 1)
         return 3; // the frame stays open
     FrmObject *types = gen::invoking_obj(ctx);
@@ -409,14 +409,14 @@ short UDTP_DelUdtp(MethCtx *ctx, uint16_t)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(types, ctx->row_ids[0], &row) != 1)
         return 3;
-    const std::string type = gen::rtrim(row_text(types, row, "TYPE_NAME").c_str());
+    const std::string type = str_rtrimmed(row_text(types, row, "TYPE_NAME").c_str());
     if (type.empty())
         return 3;
     MethCtx *inv = gen::invoking_ctx(ctx);
     std::string in_use;
     if (gen::opt(inv, "UDTP", in_use) != 1 || gen::blank(in_use.c_str()))
         in_use = inv != nullptr && inv->target != nullptr ? panel_text(inv->target, "DSGN_FLD") : "";
-    if (gen::rtrim(in_use.c_str()) == type)
+    if (str_rtrimmed(in_use.c_str()) == type)
         return mess_report("E-1035-COMM-NODEL_USED", kArea, 2, type.c_str(), "");
     if (display_question("Q-0030-COMM-DEL_ATTR", kArea, 2, type.c_str(), "ZZ_UDCDTYPE") != 1)
         return 1;

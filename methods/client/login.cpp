@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -35,7 +36,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_params.h"
 #include "meta/query/listfill.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
         return 5; // longer than any stored password: never equal
     }
     padded.resize(static_cast<std::size_t>(width), ' ');
-    const std::string tweak = gmth::rtrim(user != nullptr ? user : "");
+    const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
     char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
     wipe(padded);
     if (enc == nullptr)
@@ -104,7 +105,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
 {
     TraceScope trace("LOGIN_CheckPassword");
     *passed = 0;
-    const std::string name = gmth::rtrim(user != nullptr ? user : "");
+    const std::string name = str_rtrimmed(user != nullptr ? user : "");
     if (name.empty())
         return 1; // the start-up identity has no USERS row
     MDscOwner key, record;
@@ -120,7 +121,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
     if (rc != 1)
         return 3;
     const char *saved = static_cast<const char *>(MDscFindValue(record.d, "PASSWORD", nullptr));
-    std::string saved_form = gmth::rtrim(saved != nullptr ? saved : "");
+    std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
     // Characters outside the password alphabet never match a stored form.
     for (const char *p = typed != nullptr ? typed : ""; *p; ++p)
         if (static_cast<unsigned char>(*p) < 32 || static_cast<unsigned char>(*p) > 126)
@@ -131,7 +132,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
         return 1;
     if (rc != 1)
         return 3;
-    *passed = !saved_form.empty() && gmth::rtrim(typed_form) == saved_form ? 1 : 0;
+    *passed = !saved_form.empty() && str_rtrimmed(typed_form) == saved_form ? 1 : 0;
     wipe(typed_form);
     return 1;
 }
@@ -139,7 +140,7 @@ short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
 short LOGIN_CheckUserProject(const char *user, const char *project)
 {
     TraceScope trace("CheckUserProject");
-    const std::string p = gmth::rtrim(project != nullptr ? project : "");
+    const std::string p = str_rtrimmed(project != nullptr ? project : "");
     const int16_t *type = GetCurrentUserType();
     if (p.empty() || (type != nullptr && *type == 7)) {
         if (p.empty())
@@ -147,7 +148,7 @@ short LOGIN_CheckUserProject(const char *user, const char *project)
         // Type 7 enters any project that exists.
         return record_exists("PROJECT", 1, "PROJECT_ID", p.c_str());
     }
-    const std::string u = gmth::rtrim(user != nullptr ? user : "");
+    const std::string u = str_rtrimmed(user != nullptr ? user : "");
     return record_exists("USER_PROJECT", 2, "PROJECT_ID", p.c_str(), "USER_NAME", u.c_str());
 }
 
@@ -158,13 +159,13 @@ short METH_Login(MethCtx *ctx, uint16_t)
     // The counter lives in the frame's PARAM entity only: an option cannot fix it.
     std::string text;
     short counter = 0;
-    if (gmth::option(ctx, "MISTAKE_NUM", 1, text) == 1)
+    if (gen::option(ctx, "MISTAKE_NUM", 1, text) == 1)
         counter = static_cast<short>(std::atoi(text.c_str()));
     std::string log_fld, pass_fld;
-    if (gmth::option(ctx, "LOG_FLD", 2, log_fld) != 1 || gmth::option(ctx, "PASS_FLD", 2, pass_fld) != 1)
+    if (gen::option(ctx, "LOG_FLD", 2, log_fld) != 1 || gen::option(ctx, "PASS_FLD", 2, pass_fld) != 1)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "LOG_FLD PASS_FLD"));
     bool found = false;
-    const std::string user = gmth::rtrim(panel_text(ctx->target, log_fld, &found));
+    const std::string user = str_rtrimmed(panel_text(ctx->target, log_fld, &found));
     if (!found)
         return 3;
     std::string typed = panel_text(ctx->target, pass_fld, &found);
@@ -209,7 +210,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_InitProjectSelect");
     const char *user = GetCurrentUser();
-    const std::string name = gmth::rtrim(user != nullptr ? user : "");
+    const std::string name = str_rtrimmed(user != nullptr ? user : "");
     FrmObject *list = ctx->target;
     if (list == nullptr || frm_array_of(list) == nullptr)
         return 3;
@@ -230,7 +231,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         if (rc != 1 && rc != 5)
             return 3;
         for (int32_t r = 0; ids != nullptr && r < ids->row_count; ++r)
-            allowed.push_back(gmth::rtrim(static_cast<const char *>(ArrayGetValue(ids, r, 0))));
+            allowed.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(ids, r, 0))));
         if (ids != nullptr)
             ArrayFree(ids, 1);
     }
@@ -244,7 +245,7 @@ short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
         MDscFindValue(layout, "PROJECT_ID", &pos);
         for (int32_t r = 0; pos >= 0 && r < rows->row_count;) {
             const char *v = static_cast<const char *>(ArrayGetValue(rows, r, pos));
-            const std::string id = gmth::rtrim(v != nullptr ? v : "");
+            const std::string id = str_rtrimmed(v != nullptr ? v : "");
             if (std::find(allowed.begin(), allowed.end(), id) == allowed.end())
                 ArrayDeleteN(rows, r);
             else
@@ -278,12 +279,12 @@ short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
         rc = FRM_MDscCopyClFromRow(&values.d, MDSC_NAMES_EACH, nullptr, list, nullptr, 0, row);
         const void *v = rc == 1 ? MDscFindValue(values.d, "PROJECT_ID", nullptr) : nullptr;
         if (v != nullptr)
-            project = gmth::rtrim(static_cast<const char *>(v));
+            project = str_rtrimmed(static_cast<const char *>(v));
         else if (rc == 1)
             rc = 3;
     }
     if (rc == 1) {
-        const std::string user = gmth::rtrim(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+        const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
         rc = SetCurrentUser(user.c_str(), project.c_str());
         if (rc == 1)
             rc = SetCurrentProject(project.c_str());
@@ -299,7 +300,7 @@ short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
 short METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_ResetCurrentProject");
-    const std::string user = gmth::rtrim(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+    const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
     short rc = SetCurrentUser(user.c_str(), "");
     if (rc == 1)
         rc = SetCurrentProject("");
@@ -322,7 +323,7 @@ short METH_CheckUser(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckUser");
     const void *v = ctx->target != nullptr ? FRM_Pnl_GetValueByID("USER_NAME", ctx->target) : nullptr;
-    const std::string name = gmth::rtrim(v != nullptr ? static_cast<const char *>(v) : "");
+    const std::string name = str_rtrimmed(v != nullptr ? static_cast<const char *>(v) : "");
     short rc = name == "*" ? 1 : record_exists("USERS", 1, "USER_NAME", name.c_str());
     if (rc != 1) {
         mess_report("S-0418-TRANS-REFERENCENOTFOUND", "Setup", 1, name.c_str());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -18,7 +19,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "methods/client/login.h"
 
 namespace {
@@ -43,11 +44,11 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Chk_Password");
     const char *area = "Methods";
-    if (gmth::has_option(ctx, "SET_PSW_MODE", 0)) {
+    if (gen::has_option(ctx, "SET_PSW_MODE", 0)) {
         settings_get()->checking_password = 1;
         return 1;
     }
-    if (gmth::has_option(ctx, "UNSET_PSW_MODE", 0)) {
+    if (gen::has_option(ctx, "UNSET_PSW_MODE", 0)) {
         settings_get()->checking_password = 0;
         return 1;
     }
@@ -59,7 +60,7 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
         return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
     if (frm_array_of(user_obj) != nullptr)
         return static_cast<short>(mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", area));
-    if (gmth::rtrim(user_obj->base_class) != "USERS")
+    if (str_rtrimmed(user_obj->base_class) != "USERS")
         return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
     MDscOwner user;
     if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != 1)
@@ -69,12 +70,12 @@ short METH_Chk_Password(MethCtx *ctx, uint16_t)
     if (pos < 0)
         return static_cast<short>(mess_report("E-0268-COMM-UPDATE_PASSWORD", area));
     std::string new_fld, conf_fld;
-    if (gmth::option(ctx, "NEW_PSW", 0, new_fld) != 1)
+    if (gen::option(ctx, "NEW_PSW", 0, new_fld) != 1)
         return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "NEW_PSW"));
-    if (gmth::option(ctx, "CONF_PSW", 0, conf_fld) != 1)
+    if (gen::option(ctx, "CONF_PSW", 0, conf_fld) != 1)
         return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "CONF_PSW"));
-    std::string typed = panel_text(ctx->target, gmth::rtrim(new_fld));
-    std::string confirm = panel_text(ctx->target, gmth::rtrim(conf_fld));
+    std::string typed = panel_text(ctx->target, str_rtrimmed(new_fld));
+    std::string confirm = panel_text(ctx->target, str_rtrimmed(conf_fld));
     short rc = 1;
     if (typed.size() > static_cast<std::size_t>(width))
         rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));

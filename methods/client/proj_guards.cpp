@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/strutil.h"
 #include "core/trace.h"
 #include "db/objget.h"
 #include "db/session.h"
@@ -11,7 +12,7 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_run.h"
 #include "meta/methods/meth_table.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ short METH_LnkEffModeCng(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_LnkEffModeCng");
     const char *current = GetCurrentProject();
-    const std::string project = current ? gmth::rtrim(current) : std::string();
+    const std::string project = current ? str_rtrimmed(current) : std::string();
     if (project.empty())
         return 1;
     int32_t count = 0;
@@ -49,7 +50,7 @@ short METH_PoolProjCng(MethCtx *ctx, uint16_t)
     if (!ctx->target || !FRM_GetFldByID("POOL_PROJ", ctx->target))
         return 1;
     const void *v = FRM_Fro_GetValueByID(ctx->target, "POOL_PROJ", 0);
-    const std::string pool = v ? gmth::rtrim(static_cast<const char *>(v)) : std::string();
+    const std::string pool = v ? str_rtrimmed(static_cast<const char *>(v)) : std::string();
     if (pool.empty())
         return 1;
     for (const char *table : {"ITEM_PROJECT", "DOC_PROJECT", "FOLDER_PROJECT"}) {

@@ -1,12 +1,15 @@
-// methods/common/gen_util.cpp - shared steps of the generic object methods.
+// methods/common/gen_util.cpp - shared steps of the method handlers.
 #include "methods/common/gen_util.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/array.h"
 #include "core/convert.h"
+#include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/strutil.h"
 #include "core/types.h"
@@ -54,9 +57,53 @@ void GEN_UnregisterFrame(const FrmFrame *frame)
 
 namespace gen {
 
+std::string element_text(const MDscEl &el)
+{
+    return objsvc_element_text(el);
+}
+
+short option(const MethCtx *ctx, const char *name, short mode, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr)
+        return 5;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    if (rc == 1)
+        value = element_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
 short opt(const MethCtx *ctx, const char *name, std::string &value)
 {
-    return objsvc_ctx_option(ctx, name, value);
+    return option(ctx, name, 2, value);
+}
+
+bool has_option(const MethCtx *ctx, const char *name, short mode)
+{
+    std::string v;
+    return option(ctx, name, mode, v) == 1;
+}
+
+std::string whole_options(const MethCtx *ctx)
+{
+    const std::string s = ctx != nullptr && ctx->options != nullptr ? ctx->options : "";
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+short reply_code(const MethCtx *ctx)
+{
+    const std::string text = whole_options(ctx);
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == text.c_str())
+        return 0;
+    return static_cast<short>(v);
 }
 
 short opt_text(const MethCtx *ctx, const char *name, std::string &value)
@@ -83,6 +130,26 @@ FrmObject *invoking_obj(const MethCtx *ctx)
     return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
 }
 
+Array *array_of(FrmObject *object)
+{
+    return object != nullptr && object->internal != nullptr && object->internal->kind == OBJ_ARRAY
+        ? static_cast<Array *>(object->internal)
+        : nullptr;
+}
+
+MDscEl *entity_values(FrmObject *object)
+{
+    return object != nullptr && object->internal != nullptr && object->internal->kind == OBJ_ENTITY
+        ? ObjGetMDsc(object->internal)
+        : nullptr;
+}
+
+std::string option_value(const MethCtx *ctx, const char *name, short mode)
+{
+    std::string v;
+    return option(ctx, name, mode, v) == 1 ? str_rtrimmed(v) : std::string();
+}
+
 bool is_list(const FrmObject *object)
 {
     return object != nullptr && object->kind == 1;
@@ -94,18 +161,6 @@ bool blank(const char *text)
         if (*text != ' ')
             return false;
     return true;
-}
-
-std::string rtrim(const char *text)
-{
-    return str_rtrimmed(text != nullptr ? text : "");
-}
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 short setup_short(const char *name, const char *cls, short fallback)
@@ -128,12 +183,12 @@ std::string text_value(const MDscEl *dsc, const char *name)
     if (idx < 0 || v == nullptr)
         return "";
     if (dsc[idx].type == KDT_STR_TYPE)
-        return rtrim(static_cast<const char *>(v));
+        return str_rtrimmed(static_cast<const char *>(v));
     std::vector<char> buf(static_cast<std::size_t>(std::max<int>(dsc[idx].length, 40)) + 2, '\0');
     short status = 0;
     FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE, static_cast<short>(buf.size() - 1),
                     &status);
-    return rtrim(buf.data());
+    return str_rtrimmed(buf.data());
 }
 
 int32_t current_row_id(const MethCtx *ctx)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -33,7 +34,7 @@ short METH_AreaCheckDelete(MethCtx *ctx, uint16_t)
     std::string area;
     if (gen::opt(ctx, "AREA_KEY", area) != 1 || gen::blank(area.c_str()))
         return 5;
-    area = gen::rtrim(area.c_str());
+    area = str_rtrimmed(area.c_str());
     long held = 0, from = 0;
     short rc = count_where("AREA_KEY", area, held);
     if (rc != 1 || held > 0)
@@ -44,7 +45,7 @@ short METH_AreaCheckDelete(MethCtx *ctx, uint16_t)
     char working[129] = "";
     if (STUP_GetValue("WORKING_AREA", working, KDT_STR_TYPE, sizeof working, "DATASET") != 1)
         return 3;
-    const std::string work = gen::rtrim(working);
+    const std::string work = str_rtrimmed(working);
     MDscOwner key, values;
     if (MDscAddEl(&key.d, 1, "ORIG_AREA_KEY", KDT_STR_TYPE, static_cast<short>(area.size() + 1), 0, area.c_str()) !=
             1 ||

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -57,7 +58,7 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
         return mess_report("S-3113-COMM-FIELD_NO_REFERENCE", kArea, 3, ctx != nullptr ? ctx->method_id : "",
                            ctx != nullptr && ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
                            f != nullptr ? f->id : "");
-    const std::string type = gen::rtrim(f->ref->type_name);
+    const std::string type = str_rtrimmed(f->ref->type_name);
     const std::string owner = ctx->frame != nullptr ? ctx->frame->FRM_ID : "";
     const void *rows = nullptr;
     short count = 0;
@@ -84,7 +85,7 @@ short CMTH_UDTP_ArrayLoad(MethCtx *ctx)
         if (const void *v = MDscFindValue(d, "VALUE_ID", &idx))
             std::memcpy(&id, v, sizeof id);
         char *text = mgen_MDsc(templ, d, 0);
-        const std::string shown = gen::rtrim(text != nullptr ? text : "");
+        const std::string shown = str_rtrimmed(text != nullptr ? text : "");
         std::free(text);
         if (!add_pair(values.a, texts.a, id, shown))
             return 3;
@@ -111,15 +112,15 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
         return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", area);
     if (f->kind != FRM_FLD_COMBO_BOX)
         return mess_report("E-0131-COMM-FIELD_TYPE_NOT_MATCH", area, 2, f->name, ctx->method_id);
-    const std::string cls = f->cls[0] != '\0'                  ? gen::rtrim(f->cls)
-        : ctx->target != nullptr && ctx->target->base_class[0] ? gen::rtrim(ctx->target->base_class)
+    const std::string cls = f->cls[0] != '\0'                  ? str_rtrimmed(f->cls)
+        : ctx->target != nullptr && ctx->target->base_class[0] ? str_rtrimmed(ctx->target->base_class)
                                                                : "";
-    const std::string attr = gen::rtrim(f->name[0] != '\0' ? f->name : f->id);
+    const std::string attr = str_rtrimmed(f->name[0] != '\0' ? f->name : f->id);
     ClassAttr *a = nullptr;
     if (cls.empty() || get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr ||
         a->CLASS_REFERENCE[0] == '\0')
         return mess_report("S-0018-COMM-FIELD_NO_REFERENCE", area, 3, ctx->method_id, cls.c_str(), attr.c_str());
-    const std::string target = gen::rtrim(a->CLASS_REFERENCE);
+    const std::string target = str_rtrimmed(a->CLASS_REFERENCE);
     // Only a class known by a single text key can be offered by its key.
     MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, target.c_str(), 0) != 1 ||
@@ -139,7 +140,7 @@ short CMTH_Refr_LoadIdentsToArray(MethCtx *ctx)
         if (ArrayMDscToRow(rows, r) != 1)
             return 3;
         const MDscEl *row = ArrayGetMDsc(rows);
-        const std::string key = row[0].value != nullptr ? gen::rtrim(static_cast<const char *>(row[0].value)) : "";
+        const std::string key = row[0].value != nullptr ? str_rtrimmed(static_cast<const char *>(row[0].value)) : "";
         ArrayMDscToBase(rows);
         MDscOwner t;
         const std::string cut = key.substr(0, kStringLength - 1);
@@ -165,7 +166,7 @@ short METH_Fld_FillCBox(MethCtx *ctx, uint16_t)
     std::string name;
     if (gen::opt_text(ctx, "FUNCTION", name) != 1 || gen::blank(name.c_str()))
         name = "UDTP_ArrayLoad";
-    auto loader = reinterpret_cast<CBoxLoader>(METH_GetNotUnifFunction(gen::rtrim(name.c_str()).c_str()));
+    auto loader = reinterpret_cast<CBoxLoader>(METH_GetNotUnifFunction(str_rtrimmed(name.c_str()).c_str()));
     if (loader == nullptr)
         return 3;
     if (f->values1 != nullptr) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/set.h"
 #include "core/mdsc.h"
@@ -40,7 +41,7 @@ std::string entity_name(const MethCtx *ctx, const char *option)
     std::string v;
     if (gen::opt(ctx, option, v) != 1 || gen::blank(v.c_str()))
         return "PARAM";
-    return gen::upper(gen::rtrim(v.c_str()));
+    return str_uppered(str_rtrimmed(v.c_str()));
 }
 
 // Empty or zero values for the named elements of a panel (all when none named).
@@ -60,7 +61,7 @@ short reset_values(MethCtx *ctx, bool zero)
             std::string w;
             bool named = false;
             while (words >> w)
-                named = named || gen::upper(w) == d[i].name;
+                named = named || str_uppered(w) == d[i].name;
             if (!named)
                 continue;
         }
@@ -96,7 +97,7 @@ short MTHD_DelFromCLD(MethCtx *ctx, uint16_t)
     std::string v, element;
     MethCtx *c = gen::opt(ctx, "PARENT", v) == 1 ? inv_or_self(ctx) : ctx;
     gen::opt(ctx, "DESCR_NAME", element);
-    return DCOM_GEN_DeleteParam(gen::rtrim(element.c_str()).c_str(), c->cld, entity_name(ctx, "OBJ_NAME").c_str());
+    return DCOM_GEN_DeleteParam(str_rtrimmed(element.c_str()).c_str(), c->cld, entity_name(ctx, "OBJ_NAME").c_str());
 }
 
 short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
@@ -123,16 +124,16 @@ short METH_ParmsIntoCLD(MethCtx *ctx, uint16_t)
     // The values travel as named text values: a quote or a comma in a value
     // stays part of that value.
     MDscOwner values;
-    std::istringstream words(gen::rtrim(names.c_str()));
+    std::istringstream words(str_rtrimmed(names.c_str()));
     std::string name;
     while (words >> name) {
-        name = gen::upper(name);
+        name = str_uppered(name);
         if (gen::opt_text(source, name.c_str(), v) != 1)
             return 5;
         if (MDscAddEl(&values.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str()) != 1)
             return 3;
     }
-    return ECOM_GEN_MDscToParam(values.d, ctx->cld, gen::upper(gen::rtrim(set_name.c_str())).c_str());
+    return ECOM_GEN_MDscToParam(values.d, ctx->cld, str_uppered(str_rtrimmed(set_name.c_str())).c_str());
 }
 
 short METH_SelectedToCurrent(MethCtx *ctx, uint16_t)
@@ -204,7 +205,7 @@ short METH_AddEmptyRow(MethCtx *ctx, uint16_t)
     FrmObject *o = ctx->target;
     if (!gen::blank(ctx->options)) {
         FrmLookupQuiet quiet;
-        o = ctx->frame != nullptr ? FRM_GetObjByID(gen::rtrim(ctx->options).c_str(), ctx->frame) : nullptr;
+        o = ctx->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(ctx->options).c_str(), ctx->frame) : nullptr;
     }
     if (o == nullptr)
         return 3;
@@ -261,7 +262,7 @@ short METH_GEN_MessageControl(MethCtx *ctx, uint16_t)
         std::error_code ec;
         const fs::path root =
             fs::weakly_canonical(root_var != nullptr && *root_var ? fs::path(root_var) : fs::current_path(ec), ec);
-        const fs::path file = fs::weakly_canonical(root / gen::rtrim(log.c_str()), ec);
+        const fs::path file = fs::weakly_canonical(root / str_rtrimmed(log.c_str()), ec);
         const std::string r = root.string(), f = file.string();
         const bool inside = !ec && fs::path(log).is_relative() && f.size() > r.size() &&
             f.compare(0, r.size(), r) == 0 && (r.back() == '/' || f[r.size()] == '/');
@@ -327,10 +328,10 @@ short METH_CD_ParToSon(MethCtx *ctx, uint16_t)
     std::string v, prnt = "PARAM", son;
     const bool opposite = gen::opt(ctx, "OPPOSITE", v) == 1;
     if (gen::opt(ctx, "PRNT", v) == 1 && !gen::blank(v.c_str()))
-        prnt = gen::upper(gen::rtrim(v.c_str()));
+        prnt = str_uppered(str_rtrimmed(v.c_str()));
     const bool has_son = gen::opt(ctx, "SON", v) == 1 && !gen::blank(v.c_str());
     if (has_son)
-        son = gen::upper(gen::rtrim(v.c_str()));
+        son = str_uppered(str_rtrimmed(v.c_str()));
     auto here_or_invoking = [&](const char *name) {
         std::string value;
         return gen::opt(ctx, name, value) == 1 || gen::opt(inv, name, value) == 1;

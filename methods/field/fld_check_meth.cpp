@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -46,7 +47,7 @@ short METH_ValidByMask(MethCtx *ctx, uint16_t)
     std::string id;
     if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).substr(0, 32).c_str(), o);
+        f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
     }
     if (f == nullptr)
         return mess_report("E-0360-COMM-INCOR_FLD", kArea, 1, id.c_str());
@@ -118,7 +119,7 @@ short METH_ChangeLocSize(MethCtx *ctx, uint16_t)
         return 3;
     std::string part;
     short *x = nullptr, *y = nullptr, *w = nullptr, *h = nullptr;
-    if (gen::opt(ctx, "PART", part) == 1 && gen::upper(gen::rtrim(part.c_str())) == "FRAME") {
+    if (gen::opt(ctx, "PART", part) == 1 && str_uppered(str_rtrimmed(part.c_str())) == "FRAME") {
         FrmFrame *f = ctx->frame;
         x = &f->x, y = &f->y, w = &f->x_size, h = &f->y_size;
     } else {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
@@ -54,7 +55,7 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
         while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '.')
             column += static_cast<char>(std::toupper(static_cast<unsigned char>(*p++)));
         if (const auto dot = column.find('.'); dot != std::string::npos) {
-            if (column.substr(0, dot) != gen::upper(alias) || alias.empty())
+            if (column.substr(0, dot) != str_uppered(alias) || alias.empty())
                 return false;
             column = column.substr(dot + 1);
         }
@@ -103,8 +104,8 @@ bool parse_where(const std::string &text, const std::string &alias, const MDscEl
 short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
 {
     std::string v, alias, where;
-    cls = gen::opt(ctx, "CLASS_ID", v) == 1 && !gen::blank(v.c_str()) ? gen::rtrim(v.c_str())
-        : ctx->class_name != nullptr                                  ? gen::rtrim(ctx->class_name)
+    cls = gen::opt(ctx, "CLASS_ID", v) == 1 && !gen::blank(v.c_str()) ? str_rtrimmed(v.c_str())
+        : ctx->class_name != nullptr                                  ? str_rtrimmed(ctx->class_name)
                                                                       : "";
     ClassCtlgRec *rec = nullptr;
     if (cls.empty() || cls.size() > 32 || get_class(cls.c_str(), &rec) != 1)
@@ -112,7 +113,7 @@ short prepare(MethCtx *ctx, std::string &cls, MDscOwner &layout, MDscOwner &key)
     if (MDscCreateDBObj(&layout.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, 0, cls.c_str()) != 1)
         return 3;
     gen::opt(ctx, "ALIAS", alias);
-    alias = gen::rtrim(alias.c_str());
+    alias = str_rtrimmed(alias.c_str());
     if (gen::opt(ctx, "WHERE", where) == 1 && !gen::blank(where.c_str()) && !parse_where(where, alias, layout.d, key))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, ctx->method_id, "WHERE");
     return 1;
@@ -152,7 +153,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
     FrmField *f = nullptr;
     {
         FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).c_str(), o);
+        f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
     }
     if (f == nullptr)
         return 3;
@@ -185,7 +186,7 @@ short METH_GenFldByMax(MethCtx *ctx, uint16_t)
         short status = 0;
         if (FBAS_Conv_Value(v, type, layout.d[col].length, 6, buffer, KDT_STR_TYPE, sizeof buffer, &status) != 1)
             continue;
-        const std::string t = gen::rtrim(buffer);
+        const std::string t = str_rtrimmed(buffer);
         if (text) {
             if (t.empty())
                 continue;

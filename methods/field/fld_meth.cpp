@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -47,12 +48,6 @@ bool is_operator(char c)
     return c != '\0' && std::strchr("+-*/%^&|", c) != nullptr;
 }
 
-void skip_blanks(const char *&p)
-{
-    while (*p == ' ' || *p == '\t')
-        ++p;
-}
-
 // 16-bit truncation of a value, without undefined conversions.
 int64_t truncated(double v)
 {
@@ -65,7 +60,7 @@ bool calc(const char *&p, double &out, int depth);
 
 bool operand(const char *&p, double &out, bool after_operator, int depth)
 {
-    skip_blanks(p);
+    p = skip_blanks(p);
     if (*p == '(') {
         ++p;
         return calc(p, out, depth + 1);
@@ -140,7 +135,7 @@ bool calc(const char *&p, double &out, int depth)
         return false;
     bool any = false;
     for (;;) {
-        skip_blanks(p);
+        p = skip_blanks(p);
         if (*p == '\0')
             return false;
         if (*p == ')') {
@@ -170,7 +165,7 @@ short CalcString(const char *text, double *result)
     double value = 0;
     if (!calc(p, value, 0))
         return 3;
-    skip_blanks(p);
+    p = skip_blanks(p);
     if (*p != '\0')
         return 3;
     *result = value;
@@ -188,7 +183,8 @@ short METH_CalculateFieldValue(MethCtx *ctx, uint16_t)
         return 1;
     if (gen::opt(ctx, "TRG_FIELD", field) != 1 || ctx->target == nullptr)
         return 1;
-    return fld::put_value(ctx->target, -1, gen::rtrim(field.c_str()).c_str(), KDT_DOUBLE_TYPE, sizeof value, &value, 1);
+    return fld::put_value(ctx->target, -1, str_rtrimmed(field.c_str()).c_str(), KDT_DOUBLE_TYPE, sizeof value, &value,
+                          1);
 }
 
 short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
@@ -203,8 +199,8 @@ short METH_ConvertLongTime(MethCtx *ctx, uint16_t)
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", kArea, 1, "LONG_TIME");
     if (gen::opt(ctx, "TIME_FLD", target) != 1 || gen::blank(target.c_str()))
         return mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", kArea, 1, "TIME_FLD");
-    source = gen::upper(gen::rtrim(source.c_str()));
-    target = gen::upper(gen::rtrim(target.c_str()));
+    source = str_uppered(str_rtrimmed(source.c_str()));
+    target = str_uppered(str_rtrimmed(target.c_str()));
     const bool table = o->kind == FRM_KIND_TABLE;
     const int32_t rows = table ? FRM_Fro_GetElNum(o) : 1;
     for (int32_t r = 0; r < rows; ++r) {
@@ -243,7 +239,7 @@ short METH_current_dir(MethCtx *ctx, uint16_t)
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         return 5;
-    field = gen::upper(gen::rtrim(field.c_str()));
+    field = str_uppered(str_rtrimmed(field.c_str()));
     const std::string path = fld::text_of(o, 0, field.c_str());
     if (path.empty() || path.size() >= 255)
         return 1;
@@ -260,7 +256,7 @@ short METH_TruncateTable(MethCtx *ctx, uint16_t)
     std::string table;
     if (gen::opt(ctx, "TABLE", table) != 1 || gen::blank(table.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "TruncateTbl", "TABLE");
-    table = gen::upper(gen::rtrim(table.c_str()));
+    table = str_uppered(str_rtrimmed(table.c_str()));
     ClassCtlgRec *rec = nullptr;
     if (table.size() > 32 || get_class(table.c_str(), &rec) != 1)
         return 3;
@@ -298,13 +294,13 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
 
     char name[INTRF_NAME_MAX + 1] = "";
     if (gen::opt(ctx, "FILE", value) == 1 && !gen::blank(value.c_str()))
-        std::snprintf(name, sizeof name, "%s", gen::rtrim(value.c_str()).c_str());
+        std::snprintf(name, sizeof name, "%s", str_rtrimmed(value.c_str()).c_str());
     else
         get_intrf_name(name);
     std::string path = name;
     if (gen::opt(ctx, "USER_EXT", value) == 1) {
         const char *user = GetCurrentUser();
-        path += "_" + gen::rtrim(user != nullptr ? user : "");
+        path += "_" + str_rtrimmed(user != nullptr ? user : "");
     }
     std::remove(path.c_str());
     FILE *file = FBAS_OpenFile(path.c_str(), "w");
@@ -350,7 +346,7 @@ short METH_ObjectToInterface(MethCtx *ctx, uint16_t)
     if (rc != 1)
         return rc;
 
-    if (gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "1")
+    if (gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "1")
         return GEN_CloseFrame(ctx->frame, 1);
     return 1;
 }
@@ -372,7 +368,7 @@ FrmObject *compose_object(const MethCtx *ctx, FrmFrame *frame, const char *optio
 {
     std::string id;
     if (gen::opt_text(ctx, option, id) == 1 && !gen::blank(id.c_str()))
-        return FRM_GetObjByID(gen::rtrim(id.c_str()).c_str(), frame);
+        return FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame);
     return frame == ctx->frame ? ctx->target : frame->dflt_activ_obj;
 }
 
@@ -414,7 +410,7 @@ short METH_ComposeFields(MethCtx *ctx, uint16_t)
     std::string target, fields;
     if (gen::opt_text(ctx, "TRG", target) != 1 || gen::blank(target.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "SELECT_FROM_LIST", "TRG");
-    target = gen::upper(gen::rtrim(target.c_str()));
+    target = str_uppered(str_rtrimmed(target.c_str()));
     const MDscEl *panel = ObjGetMDsc(to->internal);
     short ti = -1;
     MDscFindValue(panel, target.c_str(), &ti);
@@ -429,7 +425,7 @@ short METH_ComposeFields(MethCtx *ctx, uint16_t)
     std::istringstream words(fields);
     std::string name;
     while (words >> name) {
-        name = gen::upper(name);
+        name = str_uppered(name);
         short si = -1;
         MDscFindValue(source.d, name.c_str(), &si);
         if (si < 0)

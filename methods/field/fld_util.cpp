@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/strutil.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -25,7 +26,7 @@ FrmObject *frame_object(const MethCtx *ctx, const char *option, const char *area
     std::string name;
     if (gen::opt(ctx, option, name) != 1 || gen::blank(name.c_str()))
         return ctx->target;
-    name = gen::rtrim(name.c_str());
+    name = str_rtrimmed(name.c_str());
     FrmObject *o = nullptr;
     if (ctx->frame != nullptr) {
         FrmLookupQuiet quiet;
@@ -88,7 +89,7 @@ std::string text_of(FrmObject *o, int32_t row, const char *field_id)
         return "";
     if (status == -1)
         return "";
-    return gen::rtrim(text);
+    return str_rtrimmed(text);
 }
 
 bool pairs(const char *text, std::vector<std::pair<std::string, std::string>> &out)
@@ -110,7 +111,7 @@ bool pairs(const char *text, std::vector<std::pair<std::string, std::string>> &o
             }
             v = plain;
         }
-        out.emplace_back(gen::upper(gen::rtrim(f.name.c_str())), v);
+        out.emplace_back(str_uppered(str_rtrimmed(f.name.c_str())), v);
     }
     return !out.empty();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -38,7 +39,7 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
     const short has = gen::opt(ctx, "TRGT_FLD", ids);
     if (has == 1 && gen::blank(ids.c_str()))
         return false;
-    if (has != 1 || gen::rtrim(ids.c_str()) == "*") {
+    if (has != 1 || str_rtrimmed(ids.c_str()) == "*") {
         for (short i = 0; i < o->field_count; ++i)
             out.push_back(&o->fields[i]);
         return true;
@@ -46,7 +47,7 @@ bool target_fields(const MethCtx *ctx, FrmObject *o, std::vector<FrmField *> &ou
     std::istringstream words(ids);
     std::string id;
     while (words >> id) {
-        FrmField *f = FRM_GetFldByID(gen::upper(id).c_str(), o);
+        FrmField *f = FRM_GetFldByID(str_uppered(id).c_str(), o);
         if (f == nullptr) {
             unknown = true;
             return false;
@@ -102,7 +103,7 @@ short METH_Fld_GainFocus(MethCtx *ctx, uint16_t)
     std::string id;
     FrmField *f = ctx->field;
     if (gen::opt(ctx, "FRM_FLD", id) == 1 && !gen::blank(id.c_str()))
-        f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).substr(0, 32).c_str(), o);
+        f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
     if (f == nullptr)
         return 3;
     return FRM_Fro_FldGainFocus(f, o);
@@ -130,7 +131,7 @@ short METH_IfCheckBut(MethCtx *ctx, uint16_t)
     std::string id;
     if (gen::opt(ctx, "FLDS", id) == 1 && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
-        f = FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).c_str(), o);
+        f = FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), o);
     } else {
         for (short i = 0; i < o->field_count && f == nullptr; ++i)
             if (o->fields[i].kind == FRM_FLD_CHECK_BUTTON)
@@ -170,7 +171,7 @@ bool default_group(const std::string &keys, MDscOwner &group)
         const auto eq = pair.find('=');
         if (eq == std::string::npos || eq == 0)
             return false;
-        const std::string name = gen::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
+        const std::string name = str_uppered(pair.substr(0, eq)), value = pair.substr(eq + 1);
         if (MDscAddEl(&group.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
                       value.c_str()) != 1)
             return false;
@@ -184,13 +185,13 @@ short METH_DefaultAssign(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultAssign");
     constexpr const char *kArea = "Default Assign";
-    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? gen::rtrim(ctx->class_name) : "";
+    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     std::string field, keys;
     if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
         return 5;
     }
-    field = gen::upper(gen::rtrim(field.c_str()));
+    field = str_uppered(str_rtrimmed(field.c_str()));
     // Without a group the clearing update would reach every object of the class.
     if (gen::opt(ctx, "KEY_FLD", keys) != 1 || gen::blank(keys.c_str()))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
@@ -236,7 +237,7 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_DefaultHighlight");
     constexpr const char *kArea = "Default Highlight";
-    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? gen::rtrim(ctx->class_name) : "";
+    const std::string cls = ctx != nullptr && ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
     std::string field, keys;
     if (gen::opt(ctx, "DEFAULT_FLD", field) != 1 || gen::blank(field.c_str())) {
         mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "DEFAULT_FLD");
@@ -250,7 +251,7 @@ short METH_DefaultHighlight(MethCtx *ctx, uint16_t)
     if (!default_group(keys, group))
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "KEY_FLD");
     const int16_t on = 1;
-    if (MDscAddEl(&group.d, 1, gen::upper(gen::rtrim(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1 ||
+    if (MDscAddEl(&group.d, 1, str_uppered(str_rtrimmed(field.c_str())).c_str(), KDT_SHORT_TYPE, 2, 0, &on) != 1 ||
         MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
         return 3;
     Array *rows = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
@@ -16,7 +17,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_subst.h"
 #include "meta/methods/meth_table.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ constexpr const char *kArea = "Methods";
 std::string opt_text(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    if (!ctx || gmth::option(ctx, name, 0, v) != 1)
+    if (!ctx || gen::option(ctx, name, 0, v) != 1)
         return {};
-    return gmth::rtrim(v);
+    return str_rtrimmed(v);
 }
 
 // The dictionary text of key, or key itself.
@@ -37,7 +38,7 @@ std::string dict_or_self(const std::string &key, std::size_t size)
     if (key.empty() || DICT_GetAccessAdd(key.c_str(), buf.data(), buf.size(), 0) != 1)
         return key;
     buf.resize(std::strlen(buf.c_str()));
-    return buf.empty() ? key : gmth::rtrim(buf);
+    return buf.empty() ? key : str_rtrimmed(buf);
 }
 
 // The dictionary text of key, or empty when it has none.
@@ -47,7 +48,7 @@ std::string dict_only(const std::string &key, std::size_t size)
     if (key.empty() || DICT_GetAccess(key.c_str(), buf.data(), buf.size(), 0) != 1)
         return {};
     buf.resize(std::strlen(buf.c_str()));
-    return buf == META_NOT_FOUND ? std::string() : gmth::rtrim(buf);
+    return buf == META_NOT_FOUND ? std::string() : str_rtrimmed(buf);
 }
 
 // A frame object or field looked up without the missing-object message.
@@ -75,7 +76,7 @@ short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const
 {
     if (!frame)
         return 3;
-    const std::string cls = cls_in ? gmth::rtrim(cls_in) : std::string();
+    const std::string cls = cls_in ? str_rtrimmed(cls_in) : std::string();
     std::string icon = opt_text(ctx, "MAIN_ICON");
     if (icon.empty() && !cls.empty())
         icon = ("prlicon." + cls).substr(0, 32);
@@ -86,12 +87,12 @@ short FRMH_SetFrmHeader(MethCtx *ctx, const char *cls_in, FrmFrame *frame, const
             mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, cls.c_str());
             return 5;
         }
-        title = gmth::rtrim(rec->CLASS_NAME);
+        title = str_rtrimmed(rec->CLASS_NAME);
     }
     std::string obj_id = opt_text(ctx, "TITLE_OBJ");
     if (obj_id.empty())
         obj_id = default_title_obj ? default_title_obj : "";
-    FrmObject *o = obj_id.empty() ? nullptr : quiet_obj(gmth::upper(obj_id), frame);
+    FrmObject *o = obj_id.empty() ? nullptr : quiet_obj(str_uppered(obj_id), frame);
     if (!o)
         return 1;
     if (FrmField *f = quiet_fld("MAIN_TITLE", o))
@@ -120,8 +121,8 @@ short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
     std::string obj_id = opt_text(ctx, "MODE_OBJ");
     if (obj_id.empty())
         obj_id = "GEN_DETAILS_MOD";
-    FrmObject *o = quiet_obj(gmth::upper(obj_id), frame);
-    FrmField *f = quiet_fld(gmth::upper(mode_tit).c_str(), o);
+    FrmObject *o = quiet_obj(str_uppered(obj_id), frame);
+    FrmField *f = quiet_fld(str_uppered(mode_tit).c_str(), o);
     const std::string text = dict_only(mode_tit, 127);
     if (f && !text.empty())
         std::snprintf(f->title, sizeof f->title, "%s", text.substr(0, 80).c_str());
@@ -131,7 +132,7 @@ short FRMH_SetFrmMode(MethCtx *ctx, const char *cls, FrmFrame *frame)
 short METH_Frm_SetFrmMode(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetFrmMode");
-    MethCtx *inv = gmth::invoking_ctx(ctx);
+    MethCtx *inv = gen::invoking_ctx(ctx);
     if (inv)
         FRMH_SetFrmMode(inv, ctx->class_name, ctx->frame);
     return 1;
@@ -141,12 +142,12 @@ short METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Maintenance");
     std::string frame_id, cls;
-    if (gmth::option(ctx, "FRAME", 2, frame_id) != 1 || gmth::rtrim(frame_id).empty())
+    if (gen::option(ctx, "FRAME", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
         frame_id = "GENERIC_MAINTENANCE_FRM";
-    if (gmth::option(ctx, "CLASS", 2, cls) != 1 || gmth::rtrim(cls).empty())
+    if (gen::option(ctx, "CLASS", 2, cls) != 1 || str_rtrimmed(cls).empty())
         cls = ctx->class_name ? ctx->class_name : "";
-    cls = gmth::upper(gmth::rtrim(cls));
-    FrmFrame *frame = FRM_Frm_ReadDB(gmth::upper(gmth::rtrim(frame_id)).c_str(), ctx, 1, ctx->frame, ctx->target,
+    cls = str_uppered(str_rtrimmed(cls));
+    FrmFrame *frame = FRM_Frm_ReadDB(str_uppered(str_rtrimmed(frame_id)).c_str(), ctx, 1, ctx->frame, ctx->target,
                                      cls.empty() ? nullptr : cls.c_str(), 1);
     if (!frame)
         return 1; // reported by the loader

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -35,7 +36,7 @@
 #include "meta/methods/meth_reply.h"
 #include "meta/query/listfill.h"
 #include "methods/frame/frm_header.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string class_of(const MethCtx *ctx, const std::string &given)
 {
     if (!given.empty())
         return given;
-    return ctx->class_name != nullptr ? gmth::rtrim(ctx->class_name) : "";
+    return ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
 }
 
 // Runs a loaded frame with the modal flag asked for (-1 keeps its own).
@@ -58,9 +59,9 @@ short run_frame(FrmFrame *frame, short modal, short *reply)
 
 short modal_flag(const MethCtx *ctx)
 {
-    if (gmth::has_option(ctx, "MODAL", 2))
+    if (gen::has_option(ctx, "MODAL", 2))
         return 1;
-    if (gmth::has_option(ctx, "NOMODAL", 2))
+    if (gen::has_option(ctx, "NOMODAL", 2))
         return 0;
     return -1;
 }
@@ -72,12 +73,12 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
     if (title.empty() && !cls.empty()) {
         char *t = nullptr;
         if (DICT_GetClassTitle(cls.c_str(), &t, 0) == 1 && t != nullptr)
-            title = gmth::rtrim(t);
+            title = str_rtrimmed(t);
         delete[] t;
     } else if (!title.empty()) {
         char text[81] = "";
         if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == 1)
-            title = gmth::rtrim(text);
+            title = str_rtrimmed(text);
     }
     if (!title.empty())
         std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
@@ -88,7 +89,7 @@ void set_class_title(FrmFrame *frame, const std::string &cls, const std::string 
 short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DB_Open");
-    const std::string id = gmth::whole_options(ctx);
+    const std::string id = gen::whole_options(ctx);
     // Loaded and run here (not through the bare opener) so that the frame's
     // open events fill it before it shows.
     FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
@@ -101,7 +102,7 @@ short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
 short METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DAT_Open");
-    const std::string id = gmth::whole_options(ctx);
+    const std::string id = gen::whole_options(ctx);
     short reply = 0;
     return FRM_Frm_Open(id.c_str(), ctx, 1, ctx->frame, ctx->target, &reply, 2);
 }
@@ -110,9 +111,9 @@ short METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_DB_OpenParam");
     std::string id, cls;
-    if (gmth::option(ctx, "FRAME", 2, id) != 1)
+    if (gen::option(ctx, "FRAME", 2, id) != 1)
         return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME"));
-    gmth::option(ctx, "DFLT_CLASS", 2, cls);
+    gen::option(ctx, "DFLT_CLASS", 2, cls);
     FrmFrame *frame =
         FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
     if (frame == nullptr)
@@ -128,13 +129,13 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Details");
     std::string opt;
-    gmth::option(ctx, "CLASS", 2, opt);
-    const std::string cls = class_of(ctx, gmth::rtrim(opt));
+    gen::option(ctx, "CLASS", 2, opt);
+    const std::string cls = class_of(ctx, str_rtrimmed(opt));
     std::string frame_id;
-    if (gmth::option(ctx, "FRAME", 2, frame_id) != 1 || gmth::rtrim(frame_id).empty())
+    if (gen::option(ctx, "FRAME", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
         frame_id = (cls + "_DETAILS").substr(0, 32);
     std::string disp_all;
-    gmth::option(ctx, "DISP_ALL", 2, disp_all);
+    gen::option(ctx, "DISP_ALL", 2, disp_all);
     if (!cls.empty()) {
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != 1) {
@@ -143,12 +144,12 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
         }
     }
     FrmFrame *frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target,
-                                     cls.empty() ? nullptr : cls.c_str(), gmth::rtrim(disp_all) == "Y" ? 0 : 1);
+                                     cls.empty() ? nullptr : cls.c_str(), str_rtrimmed(disp_all) == "Y" ? 0 : 1);
     if (frame == nullptr)
         return 1; // reported by the loader
     // The calling frame's access mode goes with the details frame.
     std::string mode_text;
-    const bool has_mode = gmth::option(ctx, "MODE", 2, mode_text) == 1;
+    const bool has_mode = gen::option(ctx, "MODE", 2, mode_text) == 1;
     short mode = 8;
     if (has_mode)
         mode = static_cast<short>(std::atoi(mode_text.c_str()));
@@ -160,21 +161,21 @@ short METH_Frm_Details(MethCtx *ctx, uint16_t)
             ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
     }
     std::string title;
-    gmth::option(ctx, "MAIN_TITLE", 0, title);
-    set_class_title(frame, cls, gmth::rtrim(title));
+    gen::option(ctx, "MAIN_TITLE", 0, title);
+    set_class_title(frame, cls, str_rtrimmed(title));
     // The mode title, then the header (title object and icon).
     FRMH_SetFrmMode(ctx, cls.c_str(), frame);
     std::string title_obj;
-    if (gmth::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || gmth::rtrim(title_obj).empty())
+    if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || str_rtrimmed(title_obj).empty())
         title_obj = "GENERIC_DETAILS_HEADER";
-    const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, gmth::rtrim(title_obj).c_str());
+    const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
     if (header != 1) {
         FRM_Free(1, frame, 1);
         return header;
     }
     short reply = 1;
     const short rc = run_frame(frame, modal_flag(ctx), &reply);
-    if (rc == 1 && reply == 0 && gmth::has_option(ctx, "CNCL_ERR", 2))
+    if (rc == 1 && reply == 0 && gen::has_option(ctx, "CNCL_ERR", 2))
         return 3;
     return rc;
 }
@@ -188,7 +189,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
     const short mode = ctx->frame != nullptr ? FRM_GetMode(ctx->frame->cld) : 0;
     auto apply_list = [&](const char *option, int32_t access) {
         std::string list;
-        if (gmth::option(ctx, option, 2, list) != 1)
+        if (gen::option(ctx, option, 2, list) != 1)
             return;
         std::size_t p = 0;
         while (p < list.size()) {
@@ -208,7 +209,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
             FRM_Fld_SetAccess(f, access, 1);
         }
     };
-    const bool not_all = gmth::has_option(ctx, "CREATE_NOT_EDIT_ALL", 2);
+    const bool not_all = gen::has_option(ctx, "CREATE_NOT_EDIT_ALL", 2);
     if (mode == 0 || mode == 3) {
         for (short i = 0; i < o->field_count; ++i) {
             FrmField &f = o->fields[i];
@@ -243,7 +244,7 @@ short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
 short METH_Frm_Close(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_Close");
-    const short reply = gmth::reply_code(ctx);
+    const short reply = gen::reply_code(ctx);
     const short rc = FRM_Frm_Close(ctx->frame, reply);
     return reply == 0 ? 3 : rc;
 }
@@ -251,7 +252,7 @@ short METH_Frm_Close(MethCtx *ctx, uint16_t)
 short METH_Frm_ModalReturn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_ModalReturn");
-    const short reply = gmth::reply_code(ctx);
+    const short reply = gen::reply_code(ctx);
     if (reply == 0) {
         FRM_Frm_ModalReturn(ctx->frame, 0);
         return 3;
@@ -263,10 +264,10 @@ short METH_Frm_ReplyModalReturn(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_ReplyModalReturn");
     std::string reply;
-    if (gmth::option(ctx, "REPLY", 2, reply) != 1)
+    if (gen::option(ctx, "REPLY", 2, reply) != 1)
         return static_cast<short>(
             mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "REPLY", ctx->method_id));
-    const short rc = DCOM_SetReply(ctx->cld, nullptr, gmth::rtrim(reply).c_str());
+    const short rc = DCOM_SetReply(ctx->cld, nullptr, str_rtrimmed(reply).c_str());
     const short ret = FRM_Frm_ModalReturn(ctx->frame, rc == 1 ? 1 : 0);
     return rc != 1 ? rc : ret;
 }
@@ -275,9 +276,9 @@ short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_SetDfltObj");
     std::string id;
-    if (gmth::option(ctx, "FRM_OBJ", 2, id) != 1)
+    if (gen::option(ctx, "FRM_OBJ", 2, id) != 1)
         return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ"));
-    if (FrmObject *o = FRM_GetObjByID(gmth::rtrim(id).c_str(), ctx->frame))
+    if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame))
         ctx->frame->dflt_activ_obj = o;
     return 1;
 }
@@ -286,23 +287,23 @@ short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Frm_CopyCld");
     std::string from = "PARAM", to = "PARAM";
-    if (gmth::option(ctx, "FROM", 2, from) != 1)
+    if (gen::option(ctx, "FROM", 2, from) != 1)
         from = "PARAM";
-    if (gmth::option(ctx, "TO", 2, to) != 1)
+    if (gen::option(ctx, "TO", 2, to) != 1)
         to = "PARAM";
-    DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, gmth::rtrim(from).c_str()) : nullptr;
+    DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, str_rtrimmed(from).c_str()) : nullptr;
     if (src == nullptr || src->kind != OBJ_ENTITY)
         return 1;
     MDscEl *d = static_cast<Entity *>(src)->descr;
     if (d == nullptr)
         return 3;
-    return ECOM_GEN_MDscToParam(d, ctx->cld, gmth::rtrim(to).c_str());
+    return ECOM_GEN_MDscToParam(d, ctx->cld, str_rtrimmed(to).c_str());
 }
 
 short METH_Frm_IfWhereUsed(MethCtx *ctx, uint16_t)
 {
-    MethCtx *up = gmth::invoking_ctx(ctx);
-    return up != nullptr && gmth::has_option(up, "W_USED", 2) ? 1 : 3;
+    MethCtx *up = gen::invoking_ctx(ctx);
+    return up != nullptr && gen::has_option(up, "W_USED", 2) ? 1 : 3;
 }
 
 short METH_HELP_Quit(MethCtx *ctx, uint16_t)
@@ -319,7 +320,7 @@ short METH_HelpDisplay(MethCtx *, uint16_t)
 short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_PRL_ByePirla");
-    const short reply = gmth::reply_code(ctx);
+    const short reply = gen::reply_code(ctx);
     DCOM_Uif_CloseGeneral();
     FrmFrame *root = FRM_GetRootFrame();
     if (root == nullptr)
@@ -332,12 +333,12 @@ short METH_CallExtDll(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_CallExtDll");
     const char *area = "Dymanic Linkage";
     std::string lib, func, param;
-    if (gmth::option(ctx, "DLL", 0, lib) != 1 || gmth::rtrim(lib).empty())
+    if (gen::option(ctx, "DLL", 0, lib) != 1 || str_rtrimmed(lib).empty())
         return 3;
-    lib = gmth::rtrim(lib);
-    const bool has_func = gmth::option(ctx, "FUNC", 0, func) == 1;
-    func = gmth::rtrim(func);
-    const bool has_param = gmth::option(ctx, "PARAM", 0, param) == 1;
+    lib = str_rtrimmed(lib);
+    const bool has_func = gen::option(ctx, "FUNC", 0, func) == 1;
+    func = str_rtrimmed(func);
+    const bool has_param = gen::option(ctx, "PARAM", 0, param) == 1;
     // A bare name inside the plug-in folder only.
     if (lib.find('/') != std::string::npos || lib == "." || lib == "..")
         return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
@@ -380,10 +381,10 @@ short METH_ClassListLoad(MethCtx *ctx, uint16_t)
     if (list == nullptr || frm_array_of(list) == nullptr)
         return 3;
     std::string cls;
-    gmth::option(ctx, "CLASS", 0, cls);
-    cls = gmth::rtrim(cls);
+    gen::option(ctx, "CLASS", 0, cls);
+    cls = str_rtrimmed(cls);
     if (cls.empty())
-        cls = gmth::rtrim(list->base_class);
+        cls = str_rtrimmed(list->base_class);
     if (cls.empty())
         return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
     const short rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);

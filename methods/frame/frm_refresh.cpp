@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -19,7 +20,6 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_table.h"
-#include "methods/common/gen_method_util.h"
 #include "methods/common/gen_util.h"
 
 namespace {
@@ -48,13 +48,13 @@ std::string values_text(const MDscEl *d)
 short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::string &cls_option)
 {
     Array *rows = frm_array_of(o);
-    const std::string cls = cls_option.empty() ? gen::upper(gen::rtrim(o->base_class)) : cls_option;
+    const std::string cls = cls_option.empty() ? str_uppered(str_rtrimmed(o->base_class)) : cls_option;
     if (!rows || rows->row_count == 0 || cls.empty())
         return 1;
     MDscOwner ident;
     if (MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
         return 3;
-    const bool other_class = !cls_option.empty() && cls_option != gen::upper(gen::rtrim(o->base_class));
+    const bool other_class = !cls_option.empty() && cls_option != str_uppered(str_rtrimmed(o->base_class));
     bool changed = false;
     for (int32_t r = 0; r < rows->row_count; ++r) {
         MDscOwner row;
@@ -73,8 +73,8 @@ short refresh_list(MethCtx *ctx, MethCtx *param_ctx, FrmObject *o, const std::st
             // A key the list lacks: a value of PARAM (the opener's, else ours).
             std::string value;
             const bool found = other_class &&
-                ((param_ctx && gmth::option(param_ctx, el.name, 1, value) == 1) ||
-                 gmth::option(ctx, el.name, 1, value) == 1);
+                ((param_ctx && gen::option(param_ctx, el.name, 1, value) == 1) ||
+                 gen::option(ctx, el.name, 1, value) == 1);
             if (!found)
                 return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, el.name);
             if (MDscAddEl(&key.d, 1, el.name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
@@ -114,11 +114,11 @@ short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
     FrmFrame *frame = ctx->frame;
     MethCtx *param_ctx = frame ? frame->invocation_ctx : nullptr;
     int steps = 0;
-    if (gmth::has_option(ctx, "INVK_FRM", 2))
+    if (gen::has_option(ctx, "INVK_FRM", 2))
         steps += 1;
-    if (gmth::has_option(ctx, "GRAND_INVK_FRM", 2))
+    if (gen::has_option(ctx, "GRAND_INVK_FRM", 2))
         steps += 2;
-    if (gmth::has_option(ctx, "GRAND_GRAND_INVK_FRM", 2))
+    if (gen::has_option(ctx, "GRAND_GRAND_INVK_FRM", 2))
         steps += 3;
     for (int i = 0; i < steps && frame; ++i) {
         MethCtx *opened_by = nullptr;
@@ -129,9 +129,9 @@ short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
     if (!frame)
         return 3;
     std::string cls;
-    if (gmth::option(ctx, "CLASS", 2, cls) != 1)
+    if (gen::option(ctx, "CLASS", 2, cls) != 1)
         cls.clear();
-    cls = gmth::upper(gmth::rtrim(cls));
+    cls = str_uppered(str_rtrimmed(cls));
     for (short i = 0; i < frame->object_count; ++i)
         if (refresh_list(ctx, param_ctx, &frame->objects[i], cls) != 1)
             return 3;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -26,7 +27,7 @@
 #include "meta/methods/meth_exec.h"
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool blank(const void *value, const MDscEl &el)
                 return false;
         return true;
     }
-    return gmth::element_text(el).empty();
+    return gen::element_text(el).empty();
 }
 
 } // namespace
@@ -66,7 +67,7 @@ short GMTH_ModeCode(const char *name)
                                          "MASSUPDATE", "COPY",   "DEFAULT", "CREATE"};
     std::string s = name != nullptr ? name : "";
     const std::size_t b = s.find_first_not_of(' ');
-    s = b == std::string::npos ? "" : gmth::upper(gmth::rtrim(s.substr(b)));
+    s = b == std::string::npos ? "" : str_uppered(str_rtrimmed(s.substr(b)));
     for (short i = 0; i < 8; ++i)
         if (s == kModes[i])
             return i;
@@ -83,10 +84,10 @@ short METH_Gen_EraseParam(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_EraseParam");
     std::string name;
-    if (gmth::option(ctx, "OBJ_NAME", 2, name) != 1 || gmth::rtrim(name).empty())
+    if (gen::option(ctx, "OBJ_NAME", 2, name) != 1 || str_rtrimmed(name).empty())
         name = "PARAM";
     if (ctx->cld != nullptr)
-        SetDelElByName(ctx->cld, gmth::rtrim(name).c_str());
+        SetDelElByName(ctx->cld, str_rtrimmed(name).c_str());
     return 1;
 }
 
@@ -96,26 +97,26 @@ short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
     if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
         return 3;
     std::string in_frm, to_obj;
-    gmth::option(ctx, "IN_FRM", 2, in_frm);
-    in_frm = gmth::rtrim(in_frm);
+    gen::option(ctx, "IN_FRM", 2, in_frm);
+    in_frm = str_rtrimmed(in_frm);
     const int choice = in_frm == "PPRNT" ? 2 : in_frm == "BOTH" ? 3 : in_frm == "CURR" ? 0 : 1;
-    if (gmth::option(ctx, "TO_OBJ", 2, to_obj) != 1 || gmth::rtrim(to_obj).empty())
+    if (gen::option(ctx, "TO_OBJ", 2, to_obj) != 1 || str_rtrimmed(to_obj).empty())
         to_obj = "PARAM";
-    MethCtx *invk = gmth::invoking_ctx(ctx);
-    MethCtx *grand = gmth::invoking_ctx(invk);
+    MethCtx *invk = gen::invoking_ctx(ctx);
+    MethCtx *grand = gen::invoking_ctx(invk);
     MethCtx *source = choice == 0 ? ctx : choice == 2 ? grand : invk;
     for (const char *list_name : {"MNDTR", "NOMNDTR"}) {
         std::string list;
-        if (gmth::option(ctx, list_name, 2, list) != 1)
+        if (gen::option(ctx, list_name, 2, list) != 1)
             continue;
         if (source == nullptr)
             return static_cast<short>(mess_report("E-3117-METH_ENV_NOT_AVAIL", ctx->method_id));
         MDscOwner found;
         for (const std::string &name : words(list)) {
             std::string value;
-            short rc = gmth::option(source, name.c_str(), 2, value);
+            short rc = gen::option(source, name.c_str(), 2, value);
             if (rc != 1 && choice == 3 && grand != nullptr)
-                rc = gmth::option(grand, name.c_str(), 2, value);
+                rc = gen::option(grand, name.c_str(), 2, value);
             if (rc != 1) {
                 if (std::strcmp(list_name, "MNDTR") == 0)
                     return static_cast<short>(
@@ -126,7 +127,7 @@ short METH_Gen_ParametersPromotion(MethCtx *ctx, uint16_t group)
                           value.c_str()) != 1)
                 return 3;
         }
-        if (found.d != nullptr && ECOM_GEN_MDscToParam(found.d, ctx->cld, gmth::rtrim(to_obj).c_str()) != 1)
+        if (found.d != nullptr && ECOM_GEN_MDscToParam(found.d, ctx->cld, str_rtrimmed(to_obj).c_str()) != 1)
             return 3;
     }
     return 1;
@@ -136,7 +137,7 @@ short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_CheckMandatory");
     std::string list;
-    if (gmth::option(ctx, "MAND_FLD", 2, list) != 1)
+    if (gen::option(ctx, "MAND_FLD", 2, list) != 1)
         return 1;
     Entity *e = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (e == nullptr || e->descr == nullptr)
@@ -159,10 +160,10 @@ short METH_GEN_CheckMandatory(MethCtx *ctx, uint16_t)
 short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CheckListEmpty");
-    const bool no_test = gmth::has_option(ctx, "0", 2);
-    const bool exactly_one = !no_test && gmth::has_option(ctx, "1", 2);
-    const bool quiet = gmth::has_option(ctx, "NOERROR", 2);
-    const bool tool = gmth::has_option(ctx, "TOOL", 0);
+    const bool no_test = gen::has_option(ctx, "0", 2);
+    const bool exactly_one = !no_test && gen::has_option(ctx, "1", 2);
+    const bool quiet = gen::has_option(ctx, "NOERROR", 2);
+    const bool tool = gen::has_option(ctx, "TOOL", 0);
     FrmObject *o = ctx->target;
     if (o == nullptr)
         return 3;
@@ -196,7 +197,7 @@ short METH_CheckListEmpty(MethCtx *ctx, uint16_t)
 short METH_Condition(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Condition");
-    const std::string text = gmth::whole_options(ctx);
+    const std::string text = gen::whole_options(ctx);
     if (text.empty())
         return 3;
     short truth = 0;
@@ -206,8 +207,8 @@ short METH_Condition(MethCtx *ctx, uint16_t)
 
 short METH_InvkMethCond(MethCtx *ctx, uint16_t)
 {
-    MethCtx *up = gmth::invoking_ctx(ctx);
-    return up != nullptr && gmth::has_option(up, "INVK_MTH_COND", 2) ? 1 : 5;
+    MethCtx *up = gen::invoking_ctx(ctx);
+    return up != nullptr && gen::has_option(up, "INVK_MTH_COND", 2) ? 1 : 5;
 }
 
 short METH_SetDynFieldsMode(MethCtx *ctx, uint16_t)
@@ -224,14 +225,14 @@ short METH_GEN_SetActiveObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_GEN_SetActiveObj");
     std::string id;
-    if (gmth::option(ctx, "ACT_OBJ", 2, id) != 1) {
+    if (gen::option(ctx, "ACT_OBJ", 2, id) != 1) {
         std::string prm;
-        if (gmth::option(ctx, "ACT_OBJ_PRM", 2, prm) != 1)
+        if (gen::option(ctx, "ACT_OBJ_PRM", 2, prm) != 1)
             return 1;
-        if (gmth::option(ctx, gmth::rtrim(prm).c_str(), 2, id) != 1)
+        if (gen::option(ctx, str_rtrimmed(prm).c_str(), 2, id) != 1)
             return 3;
     }
-    FrmObject *o = FRM_GetObjByID(gmth::rtrim(id).c_str(), ctx->frame);
+    FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame);
     if (o == nullptr)
         return 3;
     ctx->target = o;
@@ -242,9 +243,9 @@ short METH_Gen_ExecMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_ExecMethod");
     std::string id;
-    if (gmth::option(ctx, "MTHD", 2, id) != 1)
+    if (gen::option(ctx, "MTHD", 2, id) != 1)
         return 5;
-    id = gmth::rtrim(id);
+    id = str_rtrimmed(id);
     if (id.empty())
         return 1;
     MethCtx run = *ctx;
@@ -258,22 +259,22 @@ short METH_Gen_DisplayError(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_DisplayError");
     std::string code, area, count;
-    short rc = gmth::option(ctx, "MESSAGE", 2, code);
+    short rc = gen::option(ctx, "MESSAGE", 2, code);
     if (rc == 1)
-        rc = gmth::option(ctx, "MODULE", 2, area);
+        rc = gen::option(ctx, "MODULE", 2, area);
     if (rc == 1)
-        rc = gmth::option(ctx, "NUM_PARAMS", 2, count);
+        rc = gen::option(ctx, "NUM_PARAMS", 2, count);
     if (rc != 1)
         return rc;
     std::string p[4];
     for (int i = 0; i < 4; ++i)
-        gmth::option(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2, p[i]);
+        gen::option(ctx, ("PARAM" + std::to_string(i + 1)).c_str(), 2, p[i]);
     int n = std::atoi(count.c_str());
     if (n < 0)
         n = 0;
     if (n > 4)
         n = 4;
-    mess_report(gmth::rtrim(code).c_str(), gmth::rtrim(area).c_str(), n, p[0].c_str(), p[1].c_str(), p[2].c_str(),
+    mess_report(str_rtrimmed(code).c_str(), str_rtrimmed(area).c_str(), n, p[0].c_str(), p[1].c_str(), p[2].c_str(),
                 p[3].c_str());
     return 1;
 }

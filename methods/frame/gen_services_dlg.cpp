@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "gui/frame.h"
@@ -12,7 +13,7 @@
 #include "meta/methods/meth_reply.h"
 #include "meta/methods/meth_table.h"
 #include "meta/methods/meth_title.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ short METH_Question(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Question");
     std::string code;
     std::vector<std::string> args;
-    if (!GSVC_SplitQuestion(gmth::whole_options(ctx), code, args))
+    if (!GSVC_SplitQuestion(gen::whole_options(ctx), code, args))
         return static_cast<short>(mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id));
     return static_cast<short>(ask(code, args, nullptr));
 }
@@ -83,7 +84,7 @@ short METH_QuestionReply(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_QuestionReply");
     std::string mess;
-    if (gmth::option(ctx, "MESS", 2, mess) != 1 || gmth::rtrim(mess).empty())
+    if (gen::option(ctx, "MESS", 2, mess) != 1 || str_rtrimmed(mess).empty())
         return static_cast<short>(
             mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "MESS", ctx->method_id));
     std::string code;
@@ -96,8 +97,8 @@ short METH_QuestionReply(MethCtx *ctx, uint16_t)
     if (ctx->cld && DCOM_SetReply(ctx->cld, &stored, reply_word(reply)) != 1)
         return 3;
     std::string wanted;
-    if (gmth::option(ctx, "REPLY", 2, wanted) == 1)
-        return gmth::upper(gmth::rtrim(wanted)) == reply_word(reply) ? 1 : 3;
+    if (gen::option(ctx, "REPLY", 2, wanted) == 1)
+        return str_uppered(str_rtrimmed(wanted)) == reply_word(reply) ? 1 : 3;
     return 1;
 }
 
@@ -105,9 +106,9 @@ short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_PopupMenuOpen");
     std::string name;
-    if (gmth::option(ctx, "MENU_NAME", 0, name) != 1 || gmth::rtrim(name).empty() || !ctx->frame)
+    if (gen::option(ctx, "MENU_NAME", 0, name) != 1 || str_rtrimmed(name).empty() || !ctx->frame)
         return 5;
-    void *menu = FRM_GetObjHandle(gmth::upper(gmth::rtrim(name)).c_str(), ctx->frame);
+    void *menu = FRM_GetObjHandle(str_uppered(str_rtrimmed(name)).c_str(), ctx->frame);
     if (!menu)
         return 3;
     return FRM_Fro_PopupOpen(menu);
@@ -118,13 +119,13 @@ short METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Gen_TitleInit");
     FrmObject *title_obj = ctx->target;
     std::string id;
-    if (gmth::option(ctx, "TIT_OBJ", 0, id) == 1 && ctx->frame)
-        if (FrmObject *o = FRM_GetObjByID(gmth::upper(gmth::rtrim(id)).c_str(), ctx->frame))
+    if (gen::option(ctx, "TIT_OBJ", 0, id) == 1 && ctx->frame)
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id)).c_str(), ctx->frame))
             title_obj = o;
     char *key = nullptr, *field = nullptr, *icon = nullptr;
     short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
     if (rc == 1) {
-        MethCtx *inv = gmth::invoking_ctx(ctx);
+        MethCtx *inv = gen::invoking_ctx(ctx);
         const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
             : inv && inv->class_name                            ? inv->class_name
                                                                 : "";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -18,7 +19,7 @@
 #include "meta/catalogue/dictionary.h"
 #include "meta/methods/meth_cond.h"
 #include "meta/methods/meth_table.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string squeezed_upper(const std::string &text)
     for (char c : text)
         if (c != ' ' && c != '\t')
             out += c;
-    return gmth::upper(out);
+    return str_uppered(out);
 }
 
 std::string dict_text(const std::string &key)
@@ -38,7 +39,7 @@ std::string dict_text(const std::string &key)
     char buf[128] = "";
     if (DICT_GetAccessAdd(key.c_str(), buf, sizeof buf, 0) != 1 || buf[0] == '\0')
         return key;
-    return gmth::rtrim(buf);
+    return str_rtrimmed(buf);
 }
 
 std::vector<std::string> words(const std::string &list)
@@ -48,7 +49,7 @@ std::vector<std::string> words(const std::string &list)
     for (char c : list + " ") {
         if (c == ' ' || c == '\t') {
             if (!w.empty())
-                out.push_back(gmth::upper(w));
+                out.push_back(str_uppered(w));
             w.clear();
         } else {
             w += c;
@@ -68,7 +69,7 @@ std::string value_text(FrmObject *o, const FrmField *f, int32_t row, bool numeri
         std::memcpy(&s, v, sizeof s);
         return s == KDT_EMPTY_SHORT ? "" : std::to_string(s);
     }
-    return gmth::rtrim(static_cast<const char *>(v));
+    return str_rtrimmed(static_cast<const char *>(v));
 }
 
 } // namespace
@@ -78,23 +79,23 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_Gen_SwitchValues");
     std::string fld, v1, v2, dict, row_text;
     short rc = 0;
-    const short has_fld = rc = gmth::option(ctx, "FRM_FLD", 2, fld);
+    const short has_fld = rc = gen::option(ctx, "FRM_FLD", 2, fld);
     if (rc == 3)
         return 3;
-    const short has_v1 = rc = gmth::option(ctx, "VAL1", 2, v1);
+    const short has_v1 = rc = gen::option(ctx, "VAL1", 2, v1);
     if (rc == 3)
         return 3;
-    const short has_v2 = rc = gmth::option(ctx, "VAL2", 2, v2);
-    if (rc == 3 || gmth::option(ctx, "DICT", 2, dict) == 3)
+    const short has_v2 = rc = gen::option(ctx, "VAL2", 2, v2);
+    if (rc == 3 || gen::option(ctx, "DICT", 2, dict) == 3)
         return 3;
-    const short has_row = rc = gmth::option(ctx, "ROW_NO", 2, row_text);
+    const short has_row = rc = gen::option(ctx, "ROW_NO", 2, row_text);
     if (rc == 3)
         return 3;
     FrmObject *o = ctx->target;
     FrmField *field = nullptr;
     bool numeric = false;
     if (has_fld == 1) {
-        field = o ? FRM_GetFldByID(gmth::upper(gmth::rtrim(fld)).c_str(), o) : nullptr;
+        field = o ? FRM_GetFldByID(str_uppered(str_rtrimmed(fld)).c_str(), o) : nullptr;
         if (!field)
             return 3;
         numeric = field->data_type == KDT_SHORT_TYPE;
@@ -107,8 +108,8 @@ short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
     }
     if (has_v1 != 1 && has_v2 != 1)
         return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "VAL1"));
-    v1 = gmth::rtrim(v1);
-    v2 = gmth::rtrim(v2);
+    v1 = str_rtrimmed(v1);
+    v2 = str_rtrimmed(v2);
     if (squeezed_upper(dict) == "1") {
         if (has_v1 == 1)
             v1 = dict_text(v1);
@@ -175,24 +176,24 @@ short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Gen_ChangeVisibility");
     std::string in_frm, cond, mode_text, flds;
-    MethCtx *inv = gmth::invoking_ctx(ctx);
+    MethCtx *inv = gen::invoking_ctx(ctx);
     MethCtx *cond_ctx = ctx;
-    if (gmth::option(ctx, "IN_FRM", 2, in_frm) == 1 && squeezed_upper(in_frm) != "CURR" && inv)
+    if (gen::option(ctx, "IN_FRM", 2, in_frm) == 1 && squeezed_upper(in_frm) != "CURR" && inv)
         cond_ctx = inv;
-    if (gmth::option(ctx, "COND", 2, cond) == 1 && !gmth::rtrim(cond).empty()) {
+    if (gen::option(ctx, "COND", 2, cond) == 1 && !str_rtrimmed(cond).empty()) {
         short truth = 0;
-        const short rc = CNDT_Compute(cond_ctx, gmth::rtrim(cond).c_str(), &truth, 2);
+        const short rc = CNDT_Compute(cond_ctx, str_rtrimmed(cond).c_str(), &truth, 2);
         if (rc == 3)
             return 3;
         if (rc == 1 && !truth)
             return 1;
     }
     int32_t mode = 0;
-    if (gmth::option(ctx, "TO_MODE", 2, mode_text) == 1) {
+    if (gen::option(ctx, "TO_MODE", 2, mode_text) == 1) {
         const std::string m = squeezed_upper(mode_text);
         mode = m == "GRAYOUT" ? 1 : m == "NORMALVISIBLE" ? 2 : 0;
     }
-    if (gmth::option(ctx, "FLDS", 2, flds) != 1 && !(inv && gmth::option(inv, "FLDS", 2, flds) == 1))
+    if (gen::option(ctx, "FLDS", 2, flds) != 1 && !(inv && gen::option(inv, "FLDS", 2, flds) == 1))
         return 1;
     if (!ctx->target)
         return 1;
@@ -213,9 +214,9 @@ short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
         return 3;
     const bool selected = (FRM_GetRowMark(o, row, 1) & 1) != 0;
     std::string want;
-    const bool test = gmth::option(ctx, "IS_SELECTED", 2, want) == 1 && !want.empty();
+    const bool test = gen::option(ctx, "IS_SELECTED", 2, want) == 1 && !want.empty();
     short rc = 1;
-    if (gmth::has_option(ctx, "SELECT", 2))
+    if (gen::has_option(ctx, "SELECT", 2))
         rc = o->widget ? FRM_Tbl_SelectRow(o, 0, row) : FRM_SetRowMark(o, row, 1, 1);
     if (test && (want[0] == '1') != selected)
         return 3;
@@ -225,7 +226,7 @@ short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
 short METH_CondNoErr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CondNoErr");
-    const std::string text = gmth::whole_options(ctx);
+    const std::string text = gen::whole_options(ctx);
     if (text.empty())
         return 3;
     // A message level that neither shows nor keeps anything, left on every

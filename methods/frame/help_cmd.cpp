@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "gui/frame.h"
 #include "meta/catalogue/grattr.h"
 #include "meta/methods/meth_table.h"
-#include "methods/common/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "platform/proc/spawn.h"
 
 namespace {
@@ -41,24 +42,24 @@ short METH_HELP_Command(MethCtx *ctx, uint16_t)
     if (!ctx->frame || !ctx->frame->window)
         return 3;
     std::string data, file, command;
-    const bool given = gmth::option(ctx, "DATA", 2, data) == 1 && gmth::option(ctx, "FILE", 2, file) == 1 &&
-        gmth::option(ctx, "COMMAND", 2, command) == 1;
+    const bool given = gen::option(ctx, "DATA", 2, data) == 1 && gen::option(ctx, "FILE", 2, file) == 1 &&
+        gen::option(ctx, "COMMAND", 2, command) == 1;
     if (!given) {
         std::string cls, frame_id;
-        if (gmth::option(ctx, "CLASS_ID", 2, cls) != 1 || gmth::rtrim(cls).empty())
+        if (gen::option(ctx, "CLASS_ID", 2, cls) != 1 || str_rtrimmed(cls).empty())
             cls = ctx->class_name ? ctx->class_name : "*";
-        if (gmth::option(ctx, "FRAME_ID", 2, frame_id) != 1 || gmth::rtrim(frame_id).empty())
+        if (gen::option(ctx, "FRAME_ID", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
             frame_id = ctx->frame->FRM_ID;
         char *cmd = nullptr, *name = nullptr;
         int32_t entry = 0;
-        const short rc = HelpDBGetParam(gmth::rtrim(cls).c_str(), gmth::rtrim(frame_id).c_str(), &cmd, &name, &entry);
-        file = name ? gmth::rtrim(name) : "";
+        const short rc = HelpDBGetParam(str_rtrimmed(cls).c_str(), str_rtrimmed(frame_id).c_str(), &cmd, &name, &entry);
+        file = name ? str_rtrimmed(name) : "";
         delete[] cmd;
         delete[] name;
         if (rc != 1)
             return rc == 5 ? 3 : rc;
     }
-    const std::string path = HELP_FilePath(gmth::rtrim(file));
+    const std::string path = HELP_FilePath(str_rtrimmed(file));
     if (path.empty())
         return static_cast<short>(mess_report("E-3162-COMM-HELP_NOT_SHOWN", kArea, 1, file.c_str()));
     const char *viewer = std::getenv("VPDM_HELP_VIEWER");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -52,7 +53,7 @@ int32_t date_option(const MethCtx *ctx)
     std::string text;
     if (gen::opt(ctx, "DATE", text) != 1 || gen::blank(text.c_str()))
         return today();
-    text = gen::upper(gen::rtrim(text.c_str()));
+    text = str_uppered(str_rtrimmed(text.c_str()));
     if (text == "FOREVER")
         return KDT_DATE_FOREVER;
     int32_t d = 0;
@@ -93,7 +94,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = linkq::split_aliases(trg);
     if (targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "TRG");
@@ -107,7 +108,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     std::vector<SelColumn> sel;
     std::vector<short> columns;
     for (std::size_t i = 0; i + 1 < sl.sel.size(); ++i)
-        if (gen::rtrim(sl.sel[i].alias) == "TRG") {
+        if (str_rtrimmed(sl.sel[i].alias) == "TRG") {
             sel.push_back(sl.sel[i]);
             columns.push_back(sl.columns[i]);
         }
@@ -121,7 +122,7 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     char trg_buf[33] = "";
     if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != 1)
         return 3;
-    const std::string trg_cls = gen::rtrim(trg_buf);
+    const std::string trg_cls = str_rtrimmed(trg_buf);
     // The match key: the first key of the target class's main identifier other than REVISION.
     std::string key_attr;
     {
@@ -134,13 +135,13 @@ short METH_Lnk_GetLinkActRev(MethCtx *ctx_in, uint16_t group)
     }
     short key_pos = -1;
     for (std::size_t i = 0; i + 1 < sel.size(); ++i)
-        if (gen::rtrim(sel[i].attribute) == key_attr)
+        if (str_rtrimmed(sel[i].attribute) == key_attr)
             key_pos = columns[i];
     if (key_attr.empty() || key_pos < 0)
         return 1; // no key shown: nothing to match
 
     std::string cond;
-    if (linkq::create_add_cond(link_class, targets[0], gen::upper(gen::rtrim(src)), ld.ld, ld.count, false, false,
+    if (linkq::create_add_cond(link_class, targets[0], str_uppered(str_rtrimmed(src)), ld.ld, ld.count, false, false,
                                cond) != 1)
         return 3;
     const std::string d = std::to_string(date);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -135,7 +136,7 @@ short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDesc
     char src_cls[33] = "";
     if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
         return 3;
-    if (make_current(ctx->frame, gen::upper(gen::rtrim(src_cls)), drop) != 1)
+    if (make_current(ctx->frame, str_uppered(str_rtrimmed(src_cls)), drop) != 1)
         return 3;
     const MDscEl *drag = cld_values(ctx, "DRAG");
     return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
@@ -153,7 +154,7 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_Lnk_InsAllToDB");
     // Browser mode: the link joins the object dropped on a node (the source)
     // and the dragged node (the target); there are no lists to change.
-    const bool browser = ctx->frame != nullptr && gen::upper(gen::rtrim(ctx->frame->FRM_ID)) == "BROWSER";
+    const bool browser = ctx->frame != nullptr && str_uppered(str_rtrimmed(ctx->frame->FRM_ID)) == "BROWSER";
     if (!browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
         return 1;
     FrmObject *candidates = ctx->target;
@@ -161,13 +162,13 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     FrmObject *receiving = gen::invoking_obj(ctx);
     std::string value, link2, from_cls;
     const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
-    const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && gen::rtrim(value.c_str()) == "1";
+    const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && str_rtrimmed(value.c_str()) == "1";
     if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1)
-        link2 = gen::upper(gen::rtrim(link2.c_str()));
+        link2 = str_uppered(str_rtrimmed(link2.c_str()));
     const bool drop_candidates =
-        !browser && gen::opt(ctx, "CLOSE", value) == 1 && gen::rtrim(value.c_str()) == "0" && !no_add_cond;
+        !browser && gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
     if (gen::opt(ctx, "FROM", from_cls) == 1)
-        from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
+        from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
     const bool copy_proj = chained_opt(ctx, "COPY_PROJ", value);
     const bool del_from = copy_proj && chained_opt(ctx, "DEL_FROM", value);
     const bool hierarchy = chained_opt(ctx, "HIERARCHY", value);
@@ -191,8 +192,8 @@ short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
-    std::string target = gen::rtrim(trg);
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
+    std::string target = str_rtrimmed(trg);
     target = target.substr(0, target.find(' '));
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
@@ -349,9 +350,9 @@ short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
 short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Lnk_ExcludeSelfEnt");
-    std::string cls = gen::upper(gen::rtrim(ctx->class_name != nullptr ? ctx->class_name : ""));
+    std::string cls = str_uppered(str_rtrimmed(ctx->class_name != nullptr ? ctx->class_name : ""));
     if (cls.empty() && ctx->target != nullptr)
-        cls = gen::upper(gen::rtrim(ctx->target->base_class));
+        cls = str_uppered(str_rtrimmed(ctx->target->base_class));
     DataObj *cur = FRM_CurrObjGet(ctx->frame, cls.c_str(), 2);
     if (cur == nullptr)
         return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -49,7 +50,7 @@ void open_end(FrmObject *form, const linkf::Link &link)
 {
     for (short i = 0; form != nullptr && i < form->field_count; ++i) {
         FrmField &f = form->fields[i];
-        if (gen::rtrim(f.cls) == link.cls && gen::rtrim(f.name) == "DATE_EFF_THRU") {
+        if (str_rtrimmed(f.cls) == link.cls && str_rtrimmed(f.name) == "DATE_EFF_THRU") {
             const int32_t forever = KDT_DATE_FOREVER;
             MDscOwner one;
             if (MDscAddEl(&one.d, 1, f.id, f.data_type, f.data_length, 0, &forever) == 1)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -191,7 +192,7 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     linkf::Link link;
     short rc = linkf::read_link(ctx, nullptr, link);
     FrmObject *form = ctx->target;
-    if (rc == 1 && (form == nullptr || gen::upper(gen::rtrim(form->base_class)) != link.cls))
+    if (rc == 1 && (form == nullptr || str_uppered(str_rtrimmed(form->base_class)) != link.cls))
         rc = mess_report("S-0024-INV_FRO_BASE_CLASS", "UPDATE Links", 2, form != nullptr ? form->id : "",
                          form != nullptr ? form->base_class : "");
     MDscOwner set, src;
@@ -200,7 +201,7 @@ short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
     if (rc == 1)
         rc = linkf::source_refs(ctx->frame, link, &src.d);
     std::string db_upd;
-    const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == 1 && gen::rtrim(db_upd.c_str()) == "0");
+    const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = inv != nullptr ? inv->target : nullptr;
     bool ask = false;
@@ -265,7 +266,7 @@ short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Lnk_MltLnkAdd");
     std::string from_cls;
     if (gen::opt(ctx, "FROM", from_cls) == 1)
-        from_cls = gen::upper(gen::rtrim(from_cls.c_str()));
+        from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
     linkf::Link link;
     if (linkf::read_form_link(ctx, link) != 1)
         return 3;

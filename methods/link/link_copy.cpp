@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -48,12 +49,12 @@ short panel_keys(FrmObject *panel, const std::string &src_cls, MDscEl **old_obj,
     const int32_t half = panel->field_count / 2;
     for (int32_t i = 0; i < 2 * half; ++i) {
         const FrmField &f = panel->fields[i];
-        if (gen::upper(gen::rtrim(f.cls)) != src_cls)
+        if (str_uppered(str_rtrimmed(f.cls)) != src_cls)
             continue;
         const void *value = FRM_Pnl_GetValueByID(f.id, panel);
         if (value == nullptr)
             return 3;
-        if (MDscAddEl(i < half ? old_obj : new_obj, 1, gen::upper(gen::rtrim(f.name)).c_str(), f.data_type,
+        if (MDscAddEl(i < half ? old_obj : new_obj, 1, str_uppered(str_rtrimmed(f.name)).c_str(), f.data_type,
                       f.data_length, 0, value) != 1)
             return 3;
     }
@@ -80,7 +81,7 @@ short add_fields(const std::string &text, MDscEl **where)
         const std::size_t eq = pair.find('=');
         if (eq == 0 || eq == std::string::npos)
             return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "ADD_FLD");
-        if (add_text(where, gen::upper(pair.substr(0, eq)), pair.substr(eq + 1)) != 1)
+        if (add_text(where, str_uppered(pair.substr(0, eq)), pair.substr(eq + 1)) != 1)
             return 3;
     }
     return 1;
@@ -123,19 +124,19 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     std::string obj_name, add_fld, return_code;
     if (gen::opt(ctx, "OBJ_NAME", obj_name) != 1 || gen::blank(obj_name.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
-    FrmObject *panel = FRM_GetObjByID(gen::rtrim(obj_name.c_str()).c_str(), ctx->frame);
+    FrmObject *panel = FRM_GetObjByID(str_rtrimmed(obj_name.c_str()).c_str(), ctx->frame);
     if (panel == nullptr)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "OBJ_NAME");
     if (gen::opt(ctx, "ADD_FLD", add_fld) == 3)
         return 3;
     if (gen::opt(ctx, "RETURN_CODE", return_code) != 1 || gen::blank(return_code.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "CopyLinks", "RETURN_CODE");
-    const bool to_list = gen::rtrim(return_code.c_str()) == "1";
+    const bool to_list = str_rtrimmed(return_code.c_str()) == "1";
 
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
     display_notification("N-0021-TRNS-COPY-LINKS", "TRNS", 1, link_class.c_str());
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
@@ -143,9 +144,9 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
     char src_buf[33] = "";
     if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_buf) != 1)
         return 3;
-    const std::string src_cls = gen::upper(gen::rtrim(src_buf));
+    const std::string src_cls = str_uppered(str_rtrimmed(src_buf));
     // The first target alias names the member the list rows show.
-    std::string first_trg = gen::rtrim(trg);
+    std::string first_trg = str_rtrimmed(trg);
     first_trg = first_trg.substr(0, first_trg.find(' '));
 
     MDscOwner old_obj, new_obj, old_side, new_side;
@@ -169,7 +170,7 @@ short METH_Lnk_CopyLinks(MethCtx *ctx, uint16_t)
         short idx = -1;
         const void *eo = MDscFindValue(new_side.d, "EO_ID", &idx);
         if (idx >= 0 && eo != nullptr && new_side.d[idx].type == KDT_STR_TYPE)
-            comment_order = gen::rtrim(static_cast<const char *>(eo));
+            comment_order = str_rtrimmed(static_cast<const char *>(eo));
         if (!comment_order.empty() && !linkm::order_open_for_comments(comment_order))
             comment_order.clear();
     }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -131,7 +132,7 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         const short rc = gen::opt(ctx, name, *out);
         if (rc == 3)
             return 3;
-        *out = rc == 1 ? gen::upper(gen::rtrim(out->c_str())) : std::string();
+        *out = rc == 1 ? str_uppered(str_rtrimmed(out->c_str())) : std::string();
     }
     const bool hierarchy = hierarchy_option(ctx);
 
@@ -142,7 +143,7 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
         return 3;
@@ -151,7 +152,7 @@ short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
         DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, trg, trg_cls) != 1)
         return 3;
 
-    const MDscEl *source = objsvc_current_object(ctx->frame, gen::rtrim(src_cls).c_str(), false);
+    const MDscEl *source = objsvc_current_object(ctx->frame, str_rtrimmed(src_cls).c_str(), false);
     if (source == nullptr)
         return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, src_cls);
     MDscOwner src_side;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -113,7 +114,7 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
     }
     if (gen::blank(cls.c_str()))
         cls = inv != nullptr && inv->class_name != nullptr ? inv->class_name : "";
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     FrmObject *o = ctx->target;
     if (o == nullptr || cls.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Manual Fields", 2, "FillIdentField", "CLASS");
@@ -137,10 +138,10 @@ short METH_Lnk_FillIdentField(MethCtx *ctx, uint16_t)
         f.data_type = attr->ATTR_TYPE;
         f.data_length = attr->VALUE_LEN;
         char title[81] = "";
-        const std::string ext = gen::rtrim(attr->ATTR_EXT_NAME);
+        const std::string ext = str_rtrimmed(attr->ATTR_EXT_NAME);
         if (ext.empty() || DICT_GetAccess(ext.c_str(), title, sizeof title, 2) != 1 || gen::blank(title))
             std::snprintf(title, sizeof title, "%s", key.d[i].name);
-        std::snprintf(f.title, sizeof f.title, "%s", gen::rtrim(title).c_str());
+        std::snprintf(f.title, sizeof f.title, "%s", str_rtrimmed(title).c_str());
     }
     std::snprintf(o->base_class, sizeof o->base_class, "%s", cls.c_str());
     return FRM_CreateInternObject(o->frame, o) == 1 ? 1 : 3;
@@ -153,7 +154,7 @@ short METH_Lnk_PassDetails(MethCtx *ctx, uint16_t)
     if (o == nullptr || o->internal == nullptr || o->internal->kind != OBJ_ENTITY ||
         static_cast<Entity *>(o->internal)->descr == nullptr)
         return mess_report("S-0258-COMM-INV_INTER_OBJ", kArea, 1, o != nullptr ? o->id : "");
-    const std::string cls = gen::upper(gen::rtrim(o->base_class));
+    const std::string cls = str_uppered(str_rtrimmed(o->base_class));
     MDscOwner key, values;
     if (cls.empty() ||
         MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -41,7 +42,7 @@ std::string text_of(const MDscEl *d, const char *name)
 {
     short idx = -1;
     const void *v = MDscFindValue(d, name, &idx);
-    return idx >= 0 && v != nullptr && d[idx].type == KDT_STR_TYPE ? gen::rtrim(static_cast<const char *>(v)) : "";
+    return idx >= 0 && v != nullptr && d[idx].type == KDT_STR_TYPE ? str_rtrimmed(static_cast<const char *>(v)) : "";
 }
 
 bool in_prerelease_area(const std::string &area)
@@ -82,7 +83,7 @@ short locking_order(const MDscEl *doc_key, std::string &eo)
         return 1;
     if (rc != 1)
         return rc;
-    eo = gen::rtrim(text);
+    eo = str_rtrimmed(text);
     if (text != buf)
         std::free(text);
     return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -49,9 +50,9 @@ short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    link.cls = gen::upper(gen::rtrim(lnk));
+    link.cls = str_uppered(str_rtrimmed(lnk));
     link.targets = linkq::split_aliases(trg);
-    link.src = gen::upper(gen::rtrim(src));
+    link.src = str_uppered(str_rtrimmed(src));
     if (link.targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Link Methods", 1, "TRG");
     if (DQUR_CreateLinkDescriptor(link.cls.c_str(), aliases, link.targets[0].c_str(), &link.ld.ld, &link.ld.count) != 1)
@@ -59,11 +60,11 @@ short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link)
     char cls[33] = "";
     if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, link.src.c_str(), cls) != 1)
         return 3;
-    link.src_cls = gen::rtrim(cls);
+    link.src_cls = str_rtrimmed(cls);
     for (const std::string &t : link.targets) {
         if (DQUR_GetClassByBasicAlias(link.cls.c_str(), link.ld.ld, link.ld.count, t.c_str(), cls) != 1)
             return 3;
-        link.trg_cls.push_back(gen::rtrim(cls));
+        link.trg_cls.push_back(str_rtrimmed(cls));
     }
     return 1;
 }
@@ -73,16 +74,16 @@ std::string ext_alias(const Link &link, const std::string &basic)
     const char *a = nullptr;
     if (DQUR_GetExtAliasByBasicAlias(link.ld.ld, link.ld.count, basic.c_str(), &a) != 1 || a == nullptr)
         return {};
-    return gen::rtrim(a);
+    return str_rtrimmed(a);
 }
 
 namespace {
 
 bool field_is(const FrmField &f, const std::string &cls_or_alias)
 {
-    if (cls_or_alias.size() <= 3 && gen::rtrim(f.alias) == cls_or_alias)
+    if (cls_or_alias.size() <= 3 && str_rtrimmed(f.alias) == cls_or_alias)
         return true;
-    return gen::rtrim(f.cls) == cls_or_alias && !gen::blank(f.name);
+    return str_rtrimmed(f.cls) == cls_or_alias && !gen::blank(f.name);
 }
 
 } // namespace
@@ -114,7 +115,7 @@ void put(FrmObject *form, const MDscEl *values, const std::string &cls)
             continue;
         for (short k = 0; k < form->field_count; ++k) {
             const FrmField &f = form->fields[k];
-            if (field_is(f, cls) && gen::rtrim(f.name) == values[i].name) {
+            if (field_is(f, cls) && str_rtrimmed(f.name) == values[i].name) {
                 MDscOwner one;
                 if (MDscAddEl(&one.d, 1, f.id, values[i].type, values[i].length, 0, values[i].value) == 1)
                     FRM_Pnl_SetValueByMDsc(form, one.d, 1, nullptr, 0);
@@ -133,7 +134,7 @@ void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names,
             continue;
         bool listed = names == nullptr;
         for (short i = 0; !listed && names[i].name != nullptr; ++i)
-            listed = gen::rtrim(f.name) == names[i].name;
+            listed = str_rtrimmed(f.name) == names[i].name;
         if (!listed)
             continue;
         if (hide)
@@ -156,11 +157,11 @@ short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDsc
 {
     FrmFrame *browser = ctx != nullptr ? ctx->frame : nullptr;
     for (int i = 0; browser != nullptr && i < 64; ++i) {
-        if (gen::upper(gen::rtrim(browser->FRM_ID)) == "BROWSER")
+        if (str_uppered(str_rtrimmed(browser->FRM_ID)) == "BROWSER")
             break;
         browser = browser->invocation_ctx != nullptr ? browser->invocation_ctx->frame : nullptr;
     }
-    if (browser == nullptr || gen::upper(gen::rtrim(browser->FRM_ID)) != "BROWSER" ||
+    if (browser == nullptr || str_uppered(str_rtrimmed(browser->FRM_ID)) != "BROWSER" ||
         browser->dflt_activ_obj == nullptr || frm_kit().brow_parent_of_selected == nullptr)
         return mess_report("E-0524-GUI-BROW_PARENT_NODE", "GUI");
     MDscEl *values = nullptr;
@@ -189,7 +190,7 @@ short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **
     std::snprintf(cls, sizeof cls, "%s", link.trg_cls[k].c_str());
     const short rc = DCOM_Link_GetRefToTrg(ctx, cls, to.d, nullptr);
     if (rc == 8 && find_no != nullptr)
-        *find_no = gen::rtrim(cls);
+        *find_no = str_rtrimmed(cls);
     return rc;
 }
 

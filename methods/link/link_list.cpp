@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -168,7 +169,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     std::string src_ext, must;
     if (linkm::ctx_or_invoking(ctx, "SRC_EXT", src_ext) == 3)
         return 3;
-    src_ext = gen::upper(gen::rtrim(src_ext.substr(0, 32).c_str()));
+    src_ext = str_uppered(str_rtrimmed(src_ext.substr(0, 32).c_str()));
     const bool ext_must = linkm::ctx_or_invoking(ctx, "SRC_EXT_MUST", must) == 1;
     if (ext_must && src_ext.empty())
         return 3;
@@ -176,7 +177,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     char lnk[33] = "", trg[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = targets_of(trg);
     if (targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kArea, 1, "TRG");
@@ -186,7 +187,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     char trg_buf[33] = "";
     if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, 0, trg_buf) != 1)
         return 3;
-    const std::string trg_cls = gen::rtrim(trg_buf);
+    const std::string trg_cls = str_rtrimmed(trg_buf);
 
     FrmObject *from = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
     FieldRestore restore;
@@ -194,16 +195,16 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     if (from != nullptr && !ext_must) {
         for (short i = 0; i < from->field_count && src_alias.empty(); ++i) {
             const FrmField &f = from->fields[i];
-            const std::string cls = gen::rtrim(f.cls);
+            const std::string cls = str_rtrimmed(f.cls);
             if (cls.empty() || gen::blank(f.name))
                 continue;
-            if (!src_ext.empty() && gen::rtrim(f.alias) != src_ext)
+            if (!src_ext.empty() && str_rtrimmed(f.alias) != src_ext)
                 continue;
             for (short e = 2; e < ld.count; ++e) {
                 char c[33] = "";
                 if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != 1)
                     return 3;
-                if (gen::rtrim(c) == cls) {
+                if (str_rtrimmed(c) == cls) {
                     src_cls = cls;
                     src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
                     break;
@@ -216,7 +217,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             char c[33] = "";
             if (DQUR_GetClassByLinkDescrEl(link_class.c_str(), ld.ld, e, c) != 1)
                 return 3;
-            if (gen::rtrim(c) == trg_cls) {
+            if (str_rtrimmed(c) == trg_cls) {
                 src_cls = trg_cls;
                 src_alias = "M" + std::to_string(ld.ld[e].member_no + 1);
             }
@@ -226,7 +227,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
             return 3;
         std::vector<FrmField *> used;
         for (short i = 0; i < from->field_count; ++i)
-            if (gen::rtrim(from->fields[i].usage) == src_ext)
+            if (str_rtrimmed(from->fields[i].usage) == src_ext)
                 used.push_back(&from->fields[i]);
         if (used.size() != keys.size())
             return 3;
@@ -241,7 +242,7 @@ short METH_Lnk_InitFrame(MethCtx *ctx, uint16_t group)
     {
         MDscOwner param;
         if (add_text(&param.d, "SRC_CL", src_cls) != 1 || add_text(&param.d, "LNK_CL", link_class) != 1 ||
-            add_text(&param.d, "TRG", gen::rtrim(trg)) != 1 || add_text(&param.d, "SRC", src_alias) != 1 ||
+            add_text(&param.d, "TRG", str_rtrimmed(trg)) != 1 || add_text(&param.d, "SRC", src_alias) != 1 ||
             ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1)
             return 3;
     }
@@ -325,7 +326,7 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     if (DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, src, src_buf) != 1 ||
         (!targets.empty() && DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, targets[0].c_str(), trg_buf) != 1))
         return 3;
-    const std::string src_cls = gen::upper(gen::rtrim(src_buf));
+    const std::string src_cls = str_uppered(str_rtrimmed(src_buf));
 
     std::string tmpl_key, dsgn_fld, descr_name;
     if (linkm::ctx_or_invoking(ctx, "TMPL", tmpl_key) == 3 || linkm::ctx_or_invoking(ctx, "DSGN_FLD", dsgn_fld) == 3)
@@ -333,18 +334,18 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     std::string tmpl;
     if (!gen::blank(tmpl_key.c_str())) {
         char text[256] = "";
-        if (DICT_GetAccess(gen::rtrim(tmpl_key.c_str()).c_str(), text, sizeof text, 2) == 1)
-            tmpl = gen::rtrim(text);
+        if (DICT_GetAccess(str_rtrimmed(tmpl_key.c_str()).c_str(), text, sizeof text, 2) == 1)
+            tmpl = str_rtrimmed(text);
     }
     if (tmpl.empty()) {
         if (linkm::ctx_or_invoking(ctx, "DESCR_NAME", descr_name) == 3)
             return 3;
-        descr_name = gen::upper(gen::rtrim(descr_name.c_str()));
+        descr_name = str_uppered(str_rtrimmed(descr_name.c_str()));
         ClassAttr *attr = nullptr;
         if (!descr_name.empty() && get_attr_descriptor(src_cls.c_str(), descr_name.c_str(), &attr, 0) != 1)
             descr_name.clear();
     }
-    dsgn_fld = gen::blank(dsgn_fld.c_str()) ? "DSGN_FLD" : gen::upper(gen::rtrim(dsgn_fld.c_str()));
+    dsgn_fld = gen::blank(dsgn_fld.c_str()) ? "DSGN_FLD" : str_uppered(str_rtrimmed(dsgn_fld.c_str()));
     FrmField *field = ctx->target != nullptr ? FRM_GetFldByID(dsgn_fld.c_str(), ctx->target) : nullptr;
     if (field == nullptr)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "LNKInitTitle", "DSGN_FLD");
@@ -383,7 +384,7 @@ short METH_Lnk_InitTitle(MethCtx *ctx, uint16_t group)
     rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
     if (rc == 1 && title_key != nullptr)
         rc = DCOM_Gen_TitleInit(gen::invoking_ctx(ctx) != nullptr ? gen::invoking_ctx(ctx) : ctx,
-                                gen::rtrim(trg_buf).c_str(), title_key, title_fld, icon, nullptr);
+                                str_rtrimmed(trg_buf).c_str(), title_key, title_fld, icon, nullptr);
     std::free(title_key);
     std::free(title_fld);
     std::free(icon);
@@ -409,8 +410,8 @@ short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), sl.aliases.d, alias.c_str(), &ld.ld, &ld.count) != 1)
         return 3;
     std::string cond;
-    if (linkq::create_add_cond(link_class, alias, gen::upper(gen::rtrim(src)), ld.ld, ld.count, false, false, cond) !=
-        1)
+    if (linkq::create_add_cond(link_class, alias, str_uppered(str_rtrimmed(src)), ld.ld, ld.count, false, false,
+                               cond) != 1)
         return 3;
     if (!add_cond.empty())
         cond = cond.empty() ? add_cond : cond + " AND (" + add_cond + ")";
@@ -427,7 +428,7 @@ short run_one(MethCtx *ctx, const std::string &link_class, const std::vector<std
                 1)
                 return 3;
             for (short i = 0; f.d[i].name != nullptr; ++i)
-                cond += std::string(" AND ") + gen::rtrim(lnk) + "." + f.d[i].name + "=' '";
+                cond += std::string(" AND ") + str_rtrimmed(lnk) + "." + f.d[i].name + "=' '";
         }
     }
     char *statement = nullptr;
@@ -475,7 +476,7 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
     const std::vector<std::string> targets = targets_of(trg);
     if (targets.empty())
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kGetArea, 1, "TRG");
@@ -493,13 +494,13 @@ short METH_Lnk_GetObjs(MethCtx *ctx_in, uint16_t group)
         const short rc = linkm::sql_option(ctx, "ADD_COND", add_cond);
         if (rc == 3)
             return 3;
-        add_cond = gen::rtrim(add_cond.c_str());
+        add_cond = str_rtrimmed(add_cond.c_str());
     }
     {
         const short rc = linkm::sql_option(ctx, "ADD_FROM", add_from);
         if (rc == 3)
             return 3;
-        add_from = gen::rtrim(add_from.c_str());
+        add_from = str_rtrimmed(add_from.c_str());
     }
     if (gen::opt_text(ctx, "SPEC_ADD_COND", value) == 1) {
         DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;

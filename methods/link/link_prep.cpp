@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -52,14 +53,14 @@ short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
     char lnk[33] = "", trg[33] = "", src[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
         return 3;
-    const std::string link_class = gen::upper(gen::rtrim(lnk));
-    const std::string target = gen::upper(gen::rtrim(trg)).substr(0, gen::rtrim(trg).find(' '));
-    const std::string source = gen::upper(gen::rtrim(src));
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
+    const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
+    const std::string source = str_uppered(str_rtrimmed(src));
     std::string value;
     const bool linked = gen::opt(ctx, "LINK_COND", value) == 1;
     std::string trg_al;
     if (gen::opt(ctx, "TRG_AL", trg_al) == 1 && !gen::blank(trg_al.c_str()) &&
-        add_text(&aliases.d, target.c_str(), gen::upper(gen::rtrim(trg_al.c_str()))) != 1)
+        add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != 1)
         return 3;
     LinkDescrOwner ld;
     if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != 1)
@@ -78,11 +79,11 @@ short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
             own.clear();
         }
         if (!gen::blank(own.c_str()))
-            cond = "(" + gen::rtrim(own.c_str()) + ") AND " + cond;
+            cond = "(" + str_rtrimmed(own.c_str()) + ") AND " + cond;
         if (add_text(&param.d, "ADD_COND", cond) != 1)
             return 3;
     }
-    if (add_text(&param.d, "LNK_CL", link_class) != 1 || add_text(&param.d, "TRG", gen::rtrim(trg)) != 1 ||
+    if (add_text(&param.d, "LNK_CL", link_class) != 1 || add_text(&param.d, "TRG", str_rtrimmed(trg)) != 1 ||
         add_text(&param.d, "SRC", source) != 1)
         return 3;
     return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == 1 ? 1 : 3;
@@ -96,7 +97,7 @@ short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     char lnk[33] = "", trg[33] = "";
     if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != 1)
         return 3;
-    const std::string target = gen::upper(gen::rtrim(trg)).substr(0, gen::rtrim(trg).find(' '));
+    const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
     LinkDescrOwner ld;
     char trg_cls[33] = "";
     if (DQUR_CreateLinkDescriptor(lnk, nullptr, target.c_str(), &ld.ld, &ld.count) != 1 ||
@@ -107,8 +108,8 @@ short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
         return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Add Link", 1, "OBJ_DSGN");
     if (linkm::ctx_or_invoking(ctx, "DSGN_FLD", fld) != 1 || gen::blank(fld.c_str()))
         fld = "DSGN_FLD";
-    fld = gen::upper(gen::rtrim(fld.c_str()));
-    dsgn = gen::rtrim(dsgn.c_str());
+    fld = str_uppered(str_rtrimmed(fld.c_str()));
+    dsgn = str_rtrimmed(dsgn.c_str());
     FrmField *field = ctx->target != nullptr ? FRM_GetFldByID(fld.c_str(), ctx->target) : nullptr;
     if (field == nullptr)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Add Link", 2, "LNKAddTitInit", "DSGN_FLD");
@@ -121,7 +122,7 @@ short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
     char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
     short rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
     if (rc == 1 && title_key != nullptr)
-        rc = DCOM_Gen_TitleInit(inv_or(ctx), gen::rtrim(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
+        rc = DCOM_Gen_TitleInit(inv_or(ctx), str_rtrimmed(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
     std::free(title_key);
     std::free(title_fld);
     std::free(icon);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -64,7 +65,7 @@ std::vector<std::string> split_aliases(const std::string &text)
     std::istringstream in(text);
     std::string a;
     while (in >> a)
-        out.push_back(gen::upper(a.substr(0, 32)));
+        out.push_back(str_uppered(a.substr(0, 32)));
     return out;
 }
 
@@ -83,7 +84,7 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
         char cls[33] = "";
         if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, t.c_str(), cls) != 1)
             return 3;
-        classes.push_back(gen::rtrim(cls));
+        classes.push_back(str_rtrimmed(cls));
     }
     out.ext.assign(targets.size(), std::string());
     std::string lnk_alias;
@@ -91,7 +92,7 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
     const bool where_used = where_used_frame(ctx->frame);
     for (short i = 0; i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
-        const std::string cls = gen::rtrim(f.cls), name = gen::rtrim(f.name), alias = gen::rtrim(f.alias);
+        const std::string cls = str_rtrimmed(f.cls), name = str_rtrimmed(f.name), alias = str_rtrimmed(f.alias);
         if (cls.empty() || name.empty())
             continue;
         if (where_used && alias == "SRC") {
@@ -116,7 +117,7 @@ short create_sel_list(const MethCtx *ctx, const std::string &link_class, const s
     const short shift = o->kind == FRM_KIND_TABLE ? 3 : 1;
     for (short i = 0; i < o->field_count; ++i) {
         const FrmField &f = o->fields[i];
-        const std::string cls = gen::rtrim(f.cls), name = gen::rtrim(f.name), alias = gen::rtrim(f.alias);
+        const std::string cls = str_rtrimmed(f.cls), name = str_rtrimmed(f.name), alias = str_rtrimmed(f.alias);
         if (name.empty() || cls.empty())
             continue;
         std::string use;
@@ -149,7 +150,7 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
     const char *lnk = nullptr;
     if (DQUR_GetExtAliasByBasicAlias(ld, count, "LNK", &lnk) != 1)
         return 3;
-    const std::string lnk_alias = gen::rtrim(lnk);
+    const std::string lnk_alias = str_rtrimmed(lnk);
     MDscOwner from, to;
     if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 0, ld, count, link_class.c_str(), source.c_str()) != 1)
         return 3;
@@ -157,7 +158,7 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
         text += "NOT ";
     if (negate || sub_query)
         text += "EXISTS (SELECT 1 FROM " + link_class + " " + lnk_alias + " WHERE ";
-    const std::string cls = gen::rtrim(src_cls);
+    const std::string cls = str_rtrimmed(src_cls);
     for (short i = 0; from.d[i].name != nullptr; ++i) {
         if (i > 0)
             text += " AND ";
@@ -171,7 +172,7 @@ short create_add_cond(const std::string &link_class, const std::string &target, 
         if (DQUR_GetExtAliasByBasicAlias(ld, count, target.c_str(), &trg) != 1)
             return 3;
         for (short i = 0; tfrom.d[i].name != nullptr; ++i)
-            text += " AND " + lnk_alias + "." + tfrom.d[i].name + "=" + gen::rtrim(trg) + "." + tto.d[i].name;
+            text += " AND " + lnk_alias + "." + tfrom.d[i].name + "=" + str_rtrimmed(trg) + "." + tto.d[i].name;
         text += ")";
     }
     return 1;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -73,7 +74,7 @@ short METH_Fro_SetFieldDBValue(MethCtx *ctx, uint16_t)
     std::string cls;
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
         return 5;
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     ClassCtlgRec *rec = nullptr;
     if (cls.size() > 32 || get_class(cls.c_str(), &rec) != 1)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", "Methods");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -42,7 +43,7 @@ short check_target(FrmObject *o, bool need_widget)
 FrmField *field_of(FrmObject *o, const std::string &id)
 {
     FrmLookupQuiet quiet;
-    return FRM_GetFldByID(gen::upper(gen::rtrim(id.c_str())).substr(0, 32).c_str(), o);
+    return FRM_GetFldByID(str_uppered(str_rtrimmed(id.c_str())).substr(0, 32).c_str(), o);
 }
 
 // FRM_FLD of the option text gets the focus; 3 for an unknown field.
@@ -117,14 +118,14 @@ short METH_Fro_EditCell(MethCtx *ctx, uint16_t)
         const int32_t row = FRM_Fro_GetFirstSelectedElNum(o);
         const bool by_column = gen::opt_text(ctx, "CLASS", class_column) == 1 && !gen::blank(class_column.c_str());
         if (by_column)
-            cls = row >= 0 ? fld::text_of(o, row, gen::upper(gen::rtrim(class_column.c_str())).c_str()) : "";
+            cls = row >= 0 ? fld::text_of(o, row, str_uppered(str_rtrimmed(class_column.c_str())).c_str()) : "";
         else if (ctx->class_name != nullptr)
-            cls = gen::rtrim(ctx->class_name);
+            cls = str_rtrimmed(ctx->class_name);
         if (!by_column && cls.empty())
             return mess_report("E-0353-COMM-INVLD_OPTN", "Method WRKF METH_Fro_EditCell", 1, "CLASS");
         if (row < 0 || field_of(o, fld) == nullptr)
             return 3;
-        const std::string attr = fld::text_of(o, row, gen::upper(gen::rtrim(fld.c_str())).c_str());
+        const std::string attr = fld::text_of(o, row, str_uppered(str_rtrimmed(fld.c_str())).c_str());
         short type = 0, length = 0;
         if (!cls.empty() && !attr.empty() && get_db_attribute_type(cls.c_str(), attr.c_str(), &type, &length) == 1 &&
             (type == KDT_SQL_TYPE || type == KDT_STR_TYPE || type == KDT_VARCHAR_TYPE))
@@ -215,7 +216,8 @@ short METH_LBoxEditCell(MethCtx *ctx, uint16_t)
     std::string id;
     if (gen::opt(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str())) {
         FrmLookupQuiet quiet;
-        o = ctx->frame != nullptr ? FRM_GetObjByID(gen::rtrim(id.c_str()).substr(0, 32).c_str(), ctx->frame) : nullptr;
+        o = ctx->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).substr(0, 32).c_str(), ctx->frame)
+                                  : nullptr;
     }
     if (o == nullptr || o->kind != FRM_KIND_TABLE)
         return 1;

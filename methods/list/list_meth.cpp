@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/texthelp.h"
 #include "core/mdsc_edit.h"
@@ -132,7 +133,7 @@ bool same_values(FrmObject *o, int32_t row, const std::vector<std::pair<std::str
         }
         if (f == nullptr)
             continue;
-        if (fld::text_of(o, row, f->id) != gen::rtrim(value.c_str()))
+        if (fld::text_of(o, row, f->id) != str_rtrimmed(value.c_str()))
             return false;
     }
     return true;
@@ -140,7 +141,7 @@ bool same_values(FrmObject *o, int32_t row, const std::vector<std::pair<std::str
 
 int32_t visibility_of(const std::string &word)
 {
-    const std::string w = gen::rtrim(word.c_str());
+    const std::string w = str_rtrimmed(word.c_str());
     if (w == "Unvisible")
         return 0;
     if (w == "GrayOut")
@@ -180,7 +181,7 @@ short METH_Fro_ClearAll(MethCtx *ctx, uint16_t)
     std::string name;
     if (gen::opt(ctx, "FRM_OBJ", name) == 1 && !gen::blank(name.c_str()) && caller != nullptr) {
         FrmLookupQuiet quiet;
-        o = FRM_GetObjByID(gen::rtrim(name.c_str()).c_str(), caller);
+        o = FRM_GetObjByID(str_rtrimmed(name.c_str()).c_str(), caller);
     }
     if (o == nullptr)
         o = c->target;
@@ -276,7 +277,7 @@ short METH_Fro_CheckFieldExist(MethCtx *ctx, uint16_t)
     if (o == nullptr)
         return 3;
     FrmLookupQuiet quiet;
-    return FRM_GetFldByID(gen::upper(gen::rtrim(field.c_str())).c_str(), o) != nullptr ? 1 : 3;
+    return FRM_GetFldByID(str_uppered(str_rtrimmed(field.c_str())).c_str(), o) != nullptr ? 1 : 3;
 }
 
 short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
@@ -290,7 +291,7 @@ short METH_Fro_SetClassID(MethCtx *ctx, uint16_t)
     FrmObject *o = fld::frame_object(ctx, "FRM_OBJ", nullptr);
     if (o == nullptr)
         return 3;
-    std::snprintf(o->base_class, sizeof o->base_class, "%s", gen::rtrim(cls.c_str()).c_str());
+    std::snprintf(o->base_class, sizeof o->base_class, "%s", str_rtrimmed(cls.c_str()).c_str());
     return 1;
 }
 
@@ -308,7 +309,7 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
     FrmObject *o = c->target;
     if (gen::opt(ctx, "FRM_OBJ", name) == 1 && !gen::blank(name.c_str())) {
         FrmLookupQuiet quiet;
-        o = c->frame != nullptr ? FRM_GetObjByID(gen::rtrim(name.c_str()).c_str(), c->frame) : nullptr;
+        o = c->frame != nullptr ? FRM_GetObjByID(str_rtrimmed(name.c_str()).c_str(), c->frame) : nullptr;
     }
     if (o == nullptr)
         return 3;
@@ -320,7 +321,7 @@ short METH_Fro_SetFldVisibility(MethCtx *ctx, uint16_t)
         FrmField *f = nullptr;
         {
             FrmLookupQuiet quiet;
-            f = FRM_GetFldByID(gen::upper(id).c_str(), o);
+            f = FRM_GetFldByID(str_uppered(id).c_str(), o);
         }
         if (f == nullptr)
             return 3;
@@ -386,7 +387,7 @@ short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     const auto *case_sense = static_cast<const int16_t *>(FRM_Pnl_GetValueByID("CASE_SENSE", panel));
     if (column == nullptr || sample_value == nullptr)
         return 3;
-    std::string sample = gen::rtrim(sample_value);
+    std::string sample = str_rtrimmed(sample_value);
     if (sample.empty())
         return mess_report("E-0516-GUI-EMPTY_SAMPLE", "Find");
     const bool ignore_case = case_sense != nullptr && *case_sense == 1;
@@ -398,11 +399,11 @@ short METH_Fro_Find_Prev_Next(MethCtx *ctx, uint16_t)
     const int32_t count = FRM_Fro_GetElNum(list);
     const int32_t start = FRM_Fro_GetFirstSelectedElNum(list) + 1; // 1-based, 0 without a selection
     if (ignore_case)
-        sample = gen::upper(sample);
+        sample = str_uppered(sample);
     auto matches = [&](int32_t row1) {
         std::string text = fld::text_of(list, row1 - 1, field).substr(0, 255);
         if (ignore_case)
-            text = gen::upper(text);
+            text = str_uppered(text);
         return str_wildcard_match(text.c_str(), sample.c_str(), "*\001") == 1;
     };
     // Forward: after the start row to the end, then from the top up to it;

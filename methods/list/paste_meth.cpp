@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -35,7 +36,8 @@ public:
     explicit Buffer(const MethCtx *ctx)
     {
         std::string v;
-        local_ = gen::opt(ctx, "CAP", v) == 1 && gen::upper(gen::rtrim(v.c_str())) == "LOCAL" && ctx->frame != nullptr;
+        local_ =
+            gen::opt(ctx, "CAP", v) == 1 && str_uppered(str_rtrimmed(v.c_str())) == "LOCAL" && ctx->frame != nullptr;
         frame_ = ctx->frame;
     }
     DataObj *get() const
@@ -66,7 +68,7 @@ FrmObject *named(const MethCtx *ctx, const char *option, FrmFrame *frame, FrmObj
     std::string id;
     if (gen::opt(ctx, option, id) != 1 || gen::blank(id.c_str()))
         return fallback;
-    return frame != nullptr ? FRM_GetObjByID(gen::rtrim(id.c_str()).c_str(), frame) : nullptr;
+    return frame != nullptr ? FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), frame) : nullptr;
 }
 
 short holds_data(FrmObject *o)
@@ -147,7 +149,7 @@ void select_mode(const MethCtx *ctx, bool &clear, bool &select)
     select = true;
     if (gen::opt(ctx, "SELECT", v) != 1)
         return;
-    v = gen::upper(gen::rtrim(v.c_str()));
+    v = str_uppered(str_rtrimmed(v.c_str()));
     if (v == "REPLACE")
         clear = true;
     else if (v == "DONOTHING")
@@ -345,13 +347,13 @@ short METH_Fro_PasteByColumns(MethCtx *ctx, uint16_t)
     std::string cls, names;
     if (gen::opt(ctx, "CLASS_ID", cls) != 1 || gen::blank(cls.c_str()))
         cls = target->base_class;
-    cls = gen::upper(gen::rtrim(cls.c_str())).substr(0, 32);
+    cls = str_uppered(str_rtrimmed(cls.c_str())).substr(0, 32);
     if (gen::opt(ctx, "FIELDS_NAMES", names) != 1)
         return 5;
     std::vector<std::string> attrs;
     std::istringstream words(names.substr(0, 199));
     for (std::string w; words >> w;)
-        attrs.push_back(gen::upper(w));
+        attrs.push_back(str_uppered(w));
     if (attrs.empty())
         return mess_report("S-0201-COMM-SYNTAX_ERROR", area, 1, ctx->options != nullptr ? ctx->options : "");
     std::vector<const char *> list;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/entity.h"
@@ -101,7 +102,7 @@ const std::string &SORT_DirectionText(short descending)
         for (int i = 0; i < 2; ++i) {
             char text[20] = "";
             texts[i] =
-                DICT_GetAccess(keys[i], text, sizeof text, 0) == 1 && text[0] != '\0' ? gen::rtrim(text) : keys[i];
+                DICT_GetAccess(keys[i], text, sizeof text, 0) == 1 && text[0] != '\0' ? str_rtrimmed(text) : keys[i];
         }
     }
     return texts[descending ? 1 : 0];
@@ -129,7 +130,7 @@ short SORT_InitFrame(MethCtx *ctx, uint16_t group)
             continue;
         const int16_t zero = 0;
         MDscOwner row;
-        const std::string title = gen::rtrim(f.title);
+        const std::string title = str_rtrimmed(f.title);
         short rc =
             MDscAddEl(&row.d, 1, "FIELD_TITLE", KDT_STR_TYPE, static_cast<short>(title.size() + 1), 0, title.c_str());
         if (rc == 1)
@@ -161,7 +162,7 @@ short SORT_SwitchDirection(MethCtx *ctx, uint16_t group)
     std::string to;
     short fixed = -1;
     if (gen::opt(ctx, "TO", to) == 1) {
-        to = gen::upper(gen::rtrim(to.c_str()));
+        to = str_uppered(str_rtrimmed(to.c_str()));
         if (to == "ASC")
             fixed = 0;
         else if (to == "DESC")
@@ -207,8 +208,8 @@ short SORT_ArraySort(MethCtx *ctx, uint16_t group)
     if (ctx == nullptr)
         return 3;
     std::string v;
-    const bool from_cld = gen::opt(ctx, "SOURCE", v) == 1 && gen::rtrim(v.c_str()) == "CLD";
-    const bool close = !(gen::opt(ctx, "CLOSE", v) == 1 && gen::rtrim(v.c_str()) == "0");
+    const bool from_cld = gen::opt(ctx, "SOURCE", v) == 1 && str_rtrimmed(v.c_str()) == "CLD";
+    const bool close = !(gen::opt(ctx, "CLOSE", v) == 1 && str_rtrimmed(v.c_str()) == "0");
     short rc = 3;
     if (group != 0) {
         FrmObject *list = from_cld ? ctx->target : (ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -107,7 +108,8 @@ short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
     if (referenced_classes(cls, &refs, &count) != 1 || refs == nullptr)
         return 1;
     for (int16_t i = 0; i < count; ++i) {
-        const std::string ref_cls = gen::rtrim(refs[i].CLASS_REFERENCE), ref_attr = gen::rtrim(refs[i].ATTR_REFERENCE);
+        const std::string ref_cls = str_rtrimmed(refs[i].CLASS_REFERENCE),
+                          ref_attr = str_rtrimmed(refs[i].ATTR_REFERENCE);
         if (ref_cls.empty())
             continue;
         if (ref_attr == "EO_ID" && !eo_ok)
@@ -118,7 +120,7 @@ short fill_references(MethCtx *ctx, const char *cls, MDscEl *object, bool eo_ok)
         const MDscEl *cur_dsc = static_cast<Entity *>(cur)->descr;
         short src = -1, dst = -1;
         const void *v = MDscFindValue(cur_dsc, ref_attr.c_str(), &src);
-        MDscFindValue(object, gen::rtrim(refs[i].ATTR_NAME).c_str(), &dst);
+        MDscFindValue(object, str_rtrimmed(refs[i].ATTR_NAME).c_str(), &dst);
         if (src < 0 || dst < 0 || v == nullptr)
             continue;
         const short rc = MDscSetValueTypeN(object, dst, cur_dsc[src].type, 0, v);
@@ -154,7 +156,7 @@ void drop_revision_key(Array *list)
     for (int32_t r = list->row_count - 1; r >= 0; --r) {
         short f = -1;
         const char *name = static_cast<const char *>(ArrayFindValue(list, r, "KEY_NAME", &f));
-        if (name != nullptr && gen::rtrim(name) == "REVISION")
+        if (name != nullptr && str_rtrimmed(name) == "REVISION")
             ArrayDeleteN(list, r);
     }
 }
@@ -173,7 +175,7 @@ short lock_unchangeable(MethCtx *ctx, FrmObject *target, MDscEl *object)
     for (short i = 0; names.d[i].name != nullptr; ++i) {
         const std::string attr = names.d[i].name; // the attribute names are the element names
         for (short f = 0; f < target->field_count; ++f)
-            if (gen::rtrim(target->fields[f].name) == attr) {
+            if (str_rtrimmed(target->fields[f].name) == attr) {
                 target->fields[f].access = 0;
                 target->fields[f].method_access = 0;
             }
@@ -206,7 +208,7 @@ short init_new_revision(MethCtx *ctx, const char *cls, MDscEl *object)
     if (rc != 1 || row.d == nullptr)
         return rc == 1 ? 3 : rc;
     for (short i = 0; object[i].name != nullptr; ++i) {
-        const std::string name = gen::rtrim(object[i].name);
+        const std::string name = str_rtrimmed(object[i].name);
         bool skip = name.rfind("ZZ_", 0) == 0;
         for (const char *n : kNotCopied)
             skip = skip || name == n;
@@ -364,7 +366,7 @@ short gen_give_back_keys(Set *cld, const MDscEl *saved, short commit)
 void COBJ_Aux_CloseFrm(MethCtx *ctx)
 {
     std::string close;
-    if (gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0")
+    if (gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0")
         return;
     GEN_CloseFrame(ctx->frame, 1);
 }
@@ -385,9 +387,9 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     if (gen::blank(target->base_class)) {
         if (gen::blank(ctx->class_name))
             return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
-        std::snprintf(target->base_class, sizeof target->base_class, "%s", gen::rtrim(ctx->class_name).c_str());
+        std::snprintf(target->base_class, sizeof target->base_class, "%s", str_rtrimmed(ctx->class_name).c_str());
     }
-    const std::string cls = gen::rtrim(target->base_class);
+    const std::string cls = str_rtrimmed(target->base_class);
 
     short rc = GEN_RegisterObject(ctx->frame, 2, cls.c_str(), nullptr, 0);
     if (rc != 1 && rc != 2)
@@ -408,14 +410,14 @@ short METH_Obj_InitAdd(MethCtx *ctx, uint16_t)
     // References to the objects the user works on, and the engineering order.
     std::string eo;
     bool eo_found = gen::opt_text(ctx, "EO_ID", eo) == 1 || gen::opt_text(gen::invoking_ctx(ctx), "EO_ID", eo) == 1;
-    const bool eo_ok = eo_found && eo_status_ok(gen::rtrim(eo.c_str()));
+    const bool eo_ok = eo_found && eo_status_ok(str_rtrimmed(eo.c_str()));
     rc = fill_references(ctx, cls.c_str(), object.d, eo_ok);
     if (rc != 1)
         return rc;
     const int16_t zero = 0;
     set_value(object.d, "ZZ_COUNTER", KDT_SHORT_TYPE, &zero);
     if (eo_ok)
-        set_value(object.d, "EO_ID", KDT_STR_TYPE, gen::rtrim(eo.c_str()).c_str());
+        set_value(object.d, "EO_ID", KDT_STR_TYPE, str_rtrimmed(eo.c_str()).c_str());
 
     // Method defaults.
     if (DFLT_GetDefaultSign(cls.c_str()) != -1) {
@@ -486,21 +488,22 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
         if (rc != 1)
             return rc == 5 ? 1 : rc;
     }
-    const std::string cls = gen::rtrim(ctx->class_name);
+    const std::string cls = str_rtrimmed(ctx->class_name);
     LinkDescr *ld = nullptr;
     short count = 0;
     short rc = DQUR_CreateLinkDescriptor(link_cls.c_str(), nullptr, nullptr, &ld, &count);
     char trg_cls[33] = "", src_member[33] = "";
-    const std::string trg_alias = gen::upper(gen::rtrim(trg.c_str())), src_alias = gen::upper(gen::rtrim(src.c_str()));
+    const std::string trg_alias = str_uppered(str_rtrimmed(trg.c_str())),
+                      src_alias = str_uppered(str_rtrimmed(src.c_str()));
     if (rc == 1)
         rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, trg_alias.c_str(), trg_cls);
     if (rc == 1)
         rc = DQUR_GetClassByBasicAlias(link_cls.c_str(), ld, count, src_alias.c_str(), src_member);
-    if (rc != 1 || gen::rtrim(trg_cls) != cls || gen::rtrim(src_member) != gen::rtrim(src_cls.c_str())) {
+    if (rc != 1 || str_rtrimmed(trg_cls) != cls || str_rtrimmed(src_member) != str_rtrimmed(src_cls.c_str())) {
         delete[] ld;
         return 3;
     }
-    DataObj *source = FRM_CurrObjGet(ctx->frame, gen::rtrim(src_cls.c_str()).c_str(), -1);
+    DataObj *source = FRM_CurrObjGet(ctx->frame, str_rtrimmed(src_cls.c_str()).c_str(), -1);
 
     if (source == nullptr || source->kind != OBJ_ENTITY) {
         delete[] ld;
@@ -523,10 +526,10 @@ short S_AddLinkByInvkMthd(MethCtx *ctx, const MDscEl *object, MDscEl **link)
     MDscCopyValues(record.d, src_side.d, 0);
     MDscCopyValues(record.d, trg_side.d, 0);
     if (link_cls == "USER_PROJECT" && typed.d == nullptr) {
-        void *v = FRM_Fro_GetValueByName(ctx->target, gen::rtrim(invk.c_str()).c_str(), cls.c_str(), "", -1);
+        void *v = FRM_Fro_GetValueByName(ctx->target, str_rtrimmed(invk.c_str()).c_str(), cls.c_str(), "", -1);
         short idx = -1;
-        const void *typed_value = MDscFindValue(object, gen::rtrim(invk.c_str()).c_str(), &idx);
-        if (v == nullptr || idx < 0 || gen::text_value(object, gen::rtrim(invk.c_str()).c_str()).empty())
+        const void *typed_value = MDscFindValue(object, str_rtrimmed(invk.c_str()).c_str(), &idx);
+        if (v == nullptr || idx < 0 || gen::text_value(object, str_rtrimmed(invk.c_str()).c_str()).empty())
             return mess_report("E-0126-COMM-WRONG_FIELD_ID", "Warning", 1, invk.c_str());
         set_value(record.d, "USER_TYPE", object[idx].type, typed_value);
     }
@@ -543,10 +546,10 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
     TraceScope trace("COBJ_Aux_InsertDB");
     if (gen::blank(ctx->class_name))
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kAddArea);
-    const std::string cls = gen::rtrim(ctx->class_name);
+    const std::string cls = str_rtrimmed(ctx->class_name);
     std::string link_cls, invk, value;
     const bool has_link = gen::opt(ctx, "LNK_CL", link_cls) == 1;
-    link_cls = gen::rtrim(link_cls.c_str());
+    link_cls = str_rtrimmed(link_cls.c_str());
     const bool has_invk = gen::opt(ctx, "INVK_LNK", invk) == 1;
     const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
     const short mode = (no_commit || has_link || has_invk) ? 0 : 1;
@@ -622,7 +625,7 @@ short COBJ_Aux_InsertDB(MethCtx *ctx)
         if (list != nullptr) {
             std::string lc;
             gen::opt(gen::invoking_ctx(ctx), "LNK_CL", lc);
-            show_in_list(list, cls.c_str(), object.d, link.d, gen::rtrim(lc.c_str()).c_str());
+            show_in_list(list, cls.c_str(), object.d, link.d, str_rtrimmed(lc.c_str()).c_str());
         }
     }
     MDscOwner copy;
@@ -665,7 +668,7 @@ short METH_Obj_CancelUnusedMask(MethCtx *ctx, uint16_t)
     std::string cancel;
     const bool cancelled = gen::opt(ctx, "CANCEL", cancel) == 1;
     std::string close;
-    if (!(gen::opt(ctx, "CLOSE", close) == 1 && gen::rtrim(close.c_str()) == "0"))
+    if (!(gen::opt(ctx, "CLOSE", close) == 1 && str_rtrimmed(close.c_str()) == "0"))
         GEN_CloseFrame(ctx->frame, 0);
     return cancelled && rc == 1 ? 3 : rc;
 }

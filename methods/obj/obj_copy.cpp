@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -30,7 +31,7 @@ std::string designation(const char *cls, const MDscEl *object)
     char *text = nullptr;
     std::string out;
     if (ETRN_ObjectDesignation(cls, nullptr, nullptr, object, 0, &text) == 1 && text != nullptr)
-        out = gen::rtrim(text);
+        out = str_rtrimmed(text);
     std::free(text);
     return out;
 }
@@ -50,7 +51,7 @@ short METH_Obj_CopyLinks(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_Obj_CopyLinks");
     display_notification("N-0001-COMM-LOAD", "TRNS");
     MethCtx *inv = gen::invoking_ctx(ctx);
-    const std::string cls = inv != nullptr ? gen::rtrim(inv->class_name) : "";
+    const std::string cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     if (cls.empty() || ctx->target == nullptr)
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea);
 

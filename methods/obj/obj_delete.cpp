@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -83,7 +84,7 @@ short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *obje
     short rc = 1;
     std::string link_cls;
     if (links && (gen::opt(inv, "LNK_CL", link_cls) == 1 || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == 1))) {
-        link_cls = gen::upper(gen::rtrim(link_cls.c_str()));
+        link_cls = str_uppered(str_rtrimmed(link_cls.c_str()));
         rc = link_cls == "LOC_LOC" ? delete_location_link(ctx, cls, object)
                                    : DCOM_Obj_DeleteLink(ctx, ctx->frame, cls, link_cls.c_str(), object, nullptr, 0,
                                                          ref_mode, all_rev ? 1 : 0);
@@ -159,8 +160,8 @@ short read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
 std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
 {
     char title[64] = "";
-    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == 1 && !gen::rtrim(title).empty()
-        ? gen::rtrim(title)
+    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == 1 && !str_rtrimmed(title).empty()
+        ? str_rtrimmed(title)
         : std::string(cls);
     MDscOwner ident;
     bool whole_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == 1;
@@ -194,7 +195,7 @@ short S_Req_Field_Check(MethCtx *ctx, const MDscEl *object)
     std::string attr;
     if (gen::opt(ctx, "REQUIRED_FIELD", attr) != 1)
         return 1;
-    if (!gen::text_value(object, gen::upper(gen::rtrim(attr.c_str())).c_str()).empty())
+    if (!gen::text_value(object, str_uppered(str_rtrimmed(attr.c_str())).c_str()).empty())
         return 1;
     return mess_report("W-0108-EMPTY_STORAGE_ID", "Storage", 1, "Storage");
 }
@@ -203,7 +204,7 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_DeleteDB");
     const std::string cls =
-        gen::rtrim(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
+        str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
     bool ask = false;
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     FrmObject *target = ctx->target;
@@ -235,7 +236,7 @@ short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
         if (rc == 1)
             rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
         std::string base_conf;
-        const bool del_conf = gen::opt(ctx, "DEL_BASE_CONF", base_conf) == 1 && gen::rtrim(base_conf.c_str()) != "0";
+        const bool del_conf = gen::opt(ctx, "DEL_BASE_CONF", base_conf) == 1 && str_rtrimmed(base_conf.c_str()) != "0";
         if (rc == 1 && del_conf)
             rc = read_user_name(cls.c_str(), &fields.d, key.d);
         const bool links = gen::opt(ctx, "NO_LNK_CL", value) != 1;
@@ -274,7 +275,7 @@ short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
     if (inv == nullptr || !gen::is_list(inv->target))
         return 3;
     FrmObject *list = inv->target;
-    const std::string cls = gen::rtrim(list->base_class);
+    const std::string cls = str_rtrimmed(list->base_class);
     std::string value;
     const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
     for (;;) {
@@ -306,7 +307,7 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
     if (inv == nullptr || !gen::is_list(inv->target))
         return 3;
     FrmObject *list = inv->target;
-    const std::string cls = gen::rtrim(list->base_class);
+    const std::string cls = str_rtrimmed(list->base_class);
     bool ask = false;
     const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
     if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != 1) {
@@ -318,7 +319,7 @@ short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
     const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
     int count = 0;
     if (gen::opt(ctx, "DELETE", value) == 1) {
-        const std::string v = gen::upper(gen::rtrim(value.c_str()));
+        const std::string v = str_uppered(str_rtrimmed(value.c_str()));
         if (v == "ALL")
             count = inv->row_count - inv->position;
         else

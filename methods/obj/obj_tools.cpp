@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -174,7 +175,7 @@ std::string param_text(const MDscEl *params, const char *name, bool *present)
     short idx = -1;
     MDscFindValue(params, name, &idx);
     *present = idx >= 0;
-    return gen::upper(gen::text_value(params, name));
+    return str_uppered(gen::text_value(params, name));
 }
 
 // The class and link class of a tool; 3 after a report, 5 when neither.
@@ -211,19 +212,19 @@ short add_member_revisions(MDscEl **params, const std::string &link)
     if (referenced_classes(link.c_str(), &refs, &count) != 1 || refs == nullptr)
         return 1;
     for (int16_t i = 0; i < count; ++i) {
-        if (gen::rtrim(refs[i].ATTR_REFERENCE) != "REVISION")
+        if (str_rtrimmed(refs[i].ATTR_REFERENCE) != "REVISION")
             continue;
-        const std::string member = gen::rtrim(refs[i].CLASS_REFERENCE), rev_el = gen::rtrim(refs[i].ATTR_NAME);
+        const std::string member = str_rtrimmed(refs[i].CLASS_REFERENCE), rev_el = str_rtrimmed(refs[i].ATTR_NAME);
         for (int16_t j = 0; j < count; ++j) {
             if (j == i || refs[j].ATTR_REF_GROUP != refs[i].ATTR_REF_GROUP ||
-                gen::rtrim(refs[j].CLASS_REFERENCE) != member)
+                str_rtrimmed(refs[j].CLASS_REFERENCE) != member)
                 continue;
             bool present = false;
-            param_text(*params, gen::rtrim(refs[j].ATTR_NAME).c_str(), &present);
+            param_text(*params, str_rtrimmed(refs[j].ATTR_NAME).c_str(), &present);
             if (!present)
                 continue;
-            const short rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(), gen::rtrim(refs[j].ATTR_NAME).c_str(),
-                                                         rev_el.c_str());
+            const short rc = DCOM_Tools_AddActRevsToMDsc(params, member.c_str(),
+                                                         str_rtrimmed(refs[j].ATTR_NAME).c_str(), rev_el.c_str());
             if (rc != 1)
                 return rc;
         }
@@ -234,7 +235,7 @@ short add_member_revisions(MDscEl **params, const std::string &link)
 std::string project_link(const std::string &cls)
 {
     char link[33] = "";
-    return DCOM_GetLinkClass(cls.c_str(), "PROJECT", link) == 1 ? gen::rtrim(link) : std::string();
+    return DCOM_GetLinkClass(cls.c_str(), "PROJECT", link) == 1 ? str_rtrimmed(link) : std::string();
 }
 
 short finish(short rc)
@@ -258,7 +259,7 @@ bool same_key(const MDscEl *values, const MDscEl *key)
 void refresh_tool_target(MethCtx *tool, const std::string &cls, const MDscEl *key, const MDscEl *values)
 {
     FrmObject *t = tool != nullptr ? tool->target : nullptr;
-    if (t == nullptr || gen::rtrim(t->base_class) != cls || key == nullptr)
+    if (t == nullptr || str_rtrimmed(t->base_class) != cls || key == nullptr)
         return;
     if (gen::is_list(t)) {
         for (int32_t r = FRM_Fro_GetElNum(t) - 1; r >= 0; --r) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -85,13 +86,14 @@ short referenced_key(const char *cls, const std::string &ref_cls, const MDscEl *
         return 3;
     MDscOwner out;
     for (int16_t i = 0; i < count; ++i) {
-        if (gen::rtrim(refs[i].CLASS_REFERENCE) != ref_cls)
+        if (str_rtrimmed(refs[i].CLASS_REFERENCE) != ref_cls)
             continue;
         short idx = -1;
-        const void *v = MDscFindValue(row, gen::rtrim(refs[i].ATTR_NAME).c_str(), &idx);
+        const void *v = MDscFindValue(row, str_rtrimmed(refs[i].ATTR_NAME).c_str(), &idx);
         if (idx < 0)
             continue;
-        if (MDscAddEl(&out.d, 1, gen::rtrim(refs[i].ATTR_REFERENCE).c_str(), row[idx].type, row[idx].length, 0, v) != 1)
+        if (MDscAddEl(&out.d, 1, str_rtrimmed(refs[i].ATTR_REFERENCE).c_str(), row[idx].type, row[idx].length, 0, v) !=
+            1)
             return 3;
     }
     if (out.d == nullptr)
@@ -114,7 +116,7 @@ short read_into_panel(const std::string &ref_cls, const MDscEl *key, FrmObject *
 // Generated keys and defaults of a copy (step 10 of InitDisplay).
 short start_copy(MethCtx *ctx, bool no_default)
 {
-    const std::string cls = gen::rtrim(ctx->class_name);
+    const std::string cls = str_rtrimmed(ctx->class_name);
     MDscOwner fields;
     if (FRM_MDscCreateClass(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, ctx->target, cls.c_str(), 0) != 1)
         return 3;
@@ -152,10 +154,10 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     display_notification("N-0001-COMM-LOAD", "TRNS");
     MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *inv_obj = gen::invoking_obj(ctx);
-    std::string cls = inv != nullptr ? gen::rtrim(inv->class_name) : "";
+    std::string cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     if (cls.empty()) {
         gen::opt(inv, "CLASS", cls);
-        cls = gen::rtrim(cls.c_str());
+        cls = str_rtrimmed(cls.c_str());
     }
     FrmObject *panel = ctx->target;
     if (cls.empty() || panel == nullptr)
@@ -165,7 +167,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
     bool trg_cls = false;
     if (gen::opt(ctx, "CLASS_REF", ref_cls) != 1)
         trg_cls = gen::opt(ctx, "TRG_CLS", ref_cls) == 1;
-    ref_cls = gen::upper(gen::rtrim(ref_cls.c_str()));
+    ref_cls = str_uppered(str_rtrimmed(ref_cls.c_str()));
     const short mode = FRM_GetMode(ctx->cld);
 
     // The source values: the invoking row, else the key in the invoking options.
@@ -177,7 +179,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
             return 5;
         }
-        const std::string from = !ref_cls.empty() && trg_cls ? ref_cls : (by_alias ? gen::rtrim(alias.c_str()) : cls);
+        const std::string from = !ref_cls.empty() && trg_cls ? ref_cls : (by_alias ? str_rtrimmed(alias.c_str()) : cls);
         FRM_MDscCopyClFromCurrRow(&row.d, MDSC_NAMES_EACH, nullptr, inv_obj, from.c_str(), 0);
     }
     bool from_options = row.d == nullptr;
@@ -187,7 +189,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
             return 3;
         for (short i = 0; ident.d[i].name != nullptr; ++i)
             if (gen::opt(inv, ident.d[i].name, value) == 1)
-                MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, gen::rtrim(value.c_str()).c_str());
+                MDscSetValueTypeN(ident.d, i, KDT_STR_TYPE, 0, str_rtrimmed(value.c_str()).c_str());
         row.reset(ident.release());
         if (ref_cls.empty())
             ref_cls = cls; // read the class itself by the key
@@ -245,7 +247,7 @@ short METH_Obj_InitDisplay(MethCtx *ctx, uint16_t)
         std::string flds;
         if (gen::opt(ctx, "FLDS", flds) == 1) {
             FrmLookupQuiet quiet;
-            FrmField *f = FRM_GetFldByID(gen::upper(gen::rtrim(flds.c_str())).c_str(), panel);
+            FrmField *f = FRM_GetFldByID(str_uppered(str_rtrimmed(flds.c_str())).c_str(), panel);
             const int16_t zero = 0;
             if (f != nullptr)
                 FRM_Pnl_SetValueByID(f->id, panel, &zero, 0);
@@ -268,11 +270,11 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_Obj_SingleUpdate");
     const std::string cls =
-        gen::rtrim(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
+        str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
     std::string value;
     bool ask = false;
     short ref_mode = gen::reference_mode(cls.c_str(), &ask);
-    if (gen::opt(ctx, "UPD_WITH_REF", value) == 1 && gen::rtrim(value.c_str()) != "1") {
+    if (gen::opt(ctx, "UPD_WITH_REF", value) == 1 && str_rtrimmed(value.c_str()) != "1") {
         ref_mode = 3;
         ask = false;
     }
@@ -314,10 +316,10 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
                 drop(values.d, ident.d[i].name);
     }
     if (gen::opt(ctx, "OMMIT_FIELD", value) == 1)
-        drop(values.d, gen::upper(gen::rtrim(value.c_str())).c_str());
+        drop(values.d, str_uppered(str_rtrimmed(value.c_str())).c_str());
 
     std::string db_upd;
-    const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == 1 && gen::rtrim(db_upd.c_str()) == "0");
+    const bool to_db = !(gen::opt_text(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
     if (to_db) {
         for (short i = 0; values.d[i].name != nullptr; ++i)
             if (values.d[i].type == KDT_STR_TYPE && values.d[i].value != nullptr) {
@@ -356,7 +358,7 @@ short METH_Obj_SingleUpdate(MethCtx *ctx, uint16_t)
         }
         if (row >= 0) {
             std::string fld_al;
-            const std::string under = gen::opt(ctx, "FLD_AL", fld_al) == 1 ? gen::rtrim(fld_al.c_str()) : cls;
+            const std::string under = gen::opt(ctx, "FLD_AL", fld_al) == 1 ? str_rtrimmed(fld_al.c_str()) : cls;
             // Without a window the row is written in place and shown at the next refresh.
             if (gen::is_list(inv_obj) && inv_obj->widget == nullptr) {
                 FRM_MDscCopyClToRow(values.d, inv_obj, under.c_str(), 0, row);
@@ -377,7 +379,7 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
     TraceScope trace("METH_Obj_MassUpdate");
     short rc = DCOM_CheckGroupSign(ctx, 1, group);
     const std::string cls =
-        gen::rtrim(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
+        str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
     MDscOwner set_values, key;
     if (rc == 1)
         rc = DCOM_Obj_MDscForSetClause(&set_values.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, ctx->target,
@@ -401,7 +403,7 @@ short METH_Obj_MassUpdate(MethCtx *ctx, uint16_t group)
         std::string fld_al;
         const bool alias = gen::opt(ctx, "FLD_AL", fld_al) == 1;
         rc = DCOM_Obj_MassUpdate(ctx, set_values.d, key.d, nullptr, 0,
-                                 alias ? gen::rtrim(fld_al.c_str()).c_str() : nullptr);
+                                 alias ? str_rtrimmed(fld_al.c_str()).c_str() : nullptr);
     }
     COBJ_Aux_CloseFrm(ctx);
     return rc;
@@ -413,14 +415,14 @@ short METH_Obj_InitReg(MethCtx *ctx, uint16_t)
     std::string cls;
     if (gen::opt(ctx, "CLASS", cls) != 1) {
         MethCtx *inv = gen::invoking_ctx(ctx);
-        cls = inv != nullptr ? gen::rtrim(inv->class_name) : "";
+        cls = inv != nullptr ? str_rtrimmed(inv->class_name) : "";
     }
-    cls = gen::rtrim(cls.c_str());
+    cls = str_rtrimmed(cls.c_str());
     FrmObject *object = gen::invoking_obj(ctx);
     std::string frm_obj;
     if (gen::opt(ctx, "FRM_OBJ", frm_obj) == 1 && ctx->frame != nullptr && ctx->frame->parent != nullptr) {
         FrmLookupQuiet quiet;
-        FrmObject *named = FRM_GetObjByID(gen::rtrim(frm_obj.c_str()).c_str(), ctx->frame->parent);
+        FrmObject *named = FRM_GetObjByID(str_rtrimmed(frm_obj.c_str()).c_str(), ctx->frame->parent);
         if (named != nullptr)
             object = named;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/trace.h"
 #include "gui/frame.h"
@@ -55,7 +56,7 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
     Restore restore{ctx, ctx->options, ctx->target};
     std::string id;
     if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame)
-        if (FrmObject *o = FRM_GetObjByID(gen::rtrim(id.c_str()).c_str(), ctx->frame))
+        if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id.c_str()).c_str(), ctx->frame))
             ctx->target = o;
     FrmObject *list = ctx->target;
     if (!gen::is_list(list))

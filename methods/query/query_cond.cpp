@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -33,7 +34,7 @@ std::string field_text(FrmObject *o, const char *field_id, int32_t row)
     if (!v)
         return {};
     if (f->data_type == KDT_STR_TYPE || f->data_type == KDT_SQL_TYPE)
-        return gen::rtrim(static_cast<const char *>(v));
+        return str_rtrimmed(static_cast<const char *>(v));
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, field_id, f->data_type, static_cast<short>(f->data_length), 0, v) != 1)
         return {};
@@ -52,7 +53,7 @@ std::string option_or(const MethCtx *ctx, const char *name, const char *fallback
     std::string v;
     if (gen::opt_text(ctx, name, v) != 1 || gen::blank(v.c_str()))
         return fallback;
-    return gen::rtrim(v.c_str());
+    return str_rtrimmed(v.c_str());
 }
 
 bool known_operator(const std::string &op)
@@ -87,7 +88,7 @@ short QUER_AddCondition(MethCtx *ctx, uint16_t)
     if (!known_operator(op))
         return mess_report("E-3160-COMM-INV_QUERY_OPER", AREA, 1, op.c_str());
     // A divider joins the row to the one before it; the first row has none.
-    std::string divider = panel ? gen::upper(field_text(panel, "SPEC_DIVIDERS", 0)) : std::string();
+    std::string divider = panel ? str_uppered(field_text(panel, "SPEC_DIVIDERS", 0)) : std::string();
     Array *rows = frm_array_of(conds);
     if (rows && rows->row_count == 0)
         divider.clear();

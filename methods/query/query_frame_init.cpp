@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -68,7 +69,7 @@ std::string dict(const std::string &key, std::size_t size)
     buf.resize(std::strlen(buf.c_str()));
     if (buf == META_NOT_FOUND)
         return {};
-    return gen::rtrim(buf.c_str());
+    return str_rtrimmed(buf.c_str());
 }
 
 bool identifier(const std::string &s)
@@ -122,10 +123,10 @@ short attribute_rows(FrmObject *target, const std::string &cls, const std::strin
         return 3;
     for (int16_t i = 0; i < cs->count; ++i) {
         const ClassAttr &a = cs->attrs[i];
-        const std::string name = gen::rtrim(a.ATTR_NAME);
+        const std::string name = str_rtrimmed(a.ATTR_NAME);
         if ((name.rfind("ZZ_", 0) == 0 && !(keep_owner && name == "ZZ_OWNER")) || name == "DB_ZZ_ID")
             continue;
-        const std::string ext = gen::rtrim(a.ATTR_EXT_NAME);
+        const std::string ext = str_rtrimmed(a.ATTR_EXT_NAME);
         std::string shown = dict(ext, 32);
         if (shown.empty())
             shown = ext.empty() ? name : ext;
@@ -185,7 +186,7 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
         char cls[33] = "";
         if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, cls) != 1)
             return 3;
-        classes[i] = gen::rtrim(cls);
+        classes[i] = str_rtrimmed(cls);
     }
     for (short i = 0; i < link.count; ++i) {
         const LinkDescr &el = link.ld[i];
@@ -194,7 +195,7 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
         char *title_buf = nullptr;
         std::string title;
         if (DICT_GetClassTitle(classes[i].c_str(), &title_buf, 0) == 1 && title_buf)
-            title = gen::rtrim(title_buf);
+            title = str_rtrimmed(title_buf);
         delete[] title_buf;
         if (title.empty())
             title = classes[i];
@@ -203,7 +204,7 @@ short QUER_QBL_AttrLboxInit(MethCtx *ctx, uint16_t)
             for (short j = 0; j < link.count; ++j)
                 shared = shared || (j != i && classes[j] == classes[i]);
             if (shared)
-                title += " (" + gen::rtrim(el.alias) + ")";
+                title += " (" + str_rtrimmed(el.alias) + ")";
         }
         const std::string alias = el.member_no < 0 ? "LNK" : "M" + std::to_string(el.member_no + 1);
         if (attribute_rows(ctx->target, classes[i], alias, title.substr(0, 63), true) != 1)
@@ -227,12 +228,12 @@ short QUER_QBL_GetUDType(MethCtx *ctx, uint16_t)
         return mess_report("S-0235-COMM-INV_ALIASES", AREA);
     std::string check_to;
     const bool check = gen::opt(ctx, "CHECK_TO", check_to) == 1;
-    short ref_mode = check && gen::upper(gen::rtrim(check_to.c_str())) == "REF" ? 1 : 0;
+    short ref_mode = check && str_uppered(str_rtrimmed(check_to.c_str())) == "REF" ? 1 : 0;
     char cls[33] = "", attr[33] = "";
     const std::string base = text(q, by_links ? "LNK_CL" : "TRG_CL");
     if (DQUR_GetClassRefOrUDT(ctx, base.c_str(), aliases, by_links ? 1 : 0, cls, attr, &ref_mode) != 1)
         return 3;
-    const std::string c = gen::rtrim(cls), a = gen::rtrim(attr);
+    const std::string c = str_rtrimmed(cls), a = str_rtrimmed(attr);
     // Names from the class metadata only; they become option text.
     if (!identifier(c) || !identifier(a))
         return 3;

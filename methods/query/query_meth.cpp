@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -165,17 +166,17 @@ short check_external_aliases(MethCtx *ctx, const std::string &lnk, const MDscEl 
         char member_cls[33] = "";
         if (DQUR_GetClassByLinkDescrEl(lnk.c_str(), link.ld, i, member_cls) != 1)
             return 3;
-        const std::string alias = gen::rtrim(el.alias);
-        const std::string member = gen::rtrim(member_cls);
-        if (gen::upper(alias) == gen::upper(member))
+        const std::string alias = str_rtrimmed(el.alias);
+        const std::string member = str_rtrimmed(member_cls);
+        if (str_uppered(alias) == str_uppered(member))
             continue;
         for (short f = 0; list && f < list->field_count; ++f) {
             const FrmField &fld = list->fields[f];
-            if (gen::upper(gen::rtrim(std::string(fld.alias, strnlen(fld.alias, sizeof fld.alias)).c_str())) !=
-                gen::upper(alias))
+            if (str_uppered(str_rtrimmed(std::string(fld.alias, strnlen(fld.alias, sizeof fld.alias)).c_str())) !=
+                str_uppered(alias))
                 continue;
-            const std::string cls = gen::upper(gen::rtrim(fld.cls));
-            if (!cls.empty() && cls != gen::upper(member) && cls != gen::upper(alias))
+            const std::string cls = str_uppered(str_rtrimmed(fld.cls));
+            if (!cls.empty() && cls != str_uppered(member) && cls != str_uppered(alias))
                 return mess_report("E-2114-COMM-INV_EXTERNAL_ALIAS", AREA, 1, alias.c_str());
             break;
         }
@@ -201,7 +202,7 @@ short prepare(MethCtx *ctx, Kind kind)
             continue;
         }
         if (kind != QBL && std::strcmp(n.name, "TRG_CL") == 0) {
-            const std::string base = inv && inv->target ? gen::rtrim(inv->target->base_class) : std::string();
+            const std::string base = inv && inv->target ? str_rtrimmed(inv->target->base_class) : std::string();
             if (!base.empty() && add_text(&q.d, n.name, base) != 1)
                 return 3;
             continue;
@@ -227,7 +228,7 @@ short prepare(MethCtx *ctx, Kind kind)
     std::string lnk;
     if (opening_option(inv, "LNK_CL", lnk) != 1)
         return 3;
-    return check_external_aliases(ctx, gen::rtrim(lnk.c_str()), kept);
+    return check_external_aliases(ctx, str_rtrimmed(lnk.c_str()), kept);
 }
 
 // A frame object of the query frame; a missing one is no error (unreported).
@@ -235,7 +236,7 @@ FrmObject *query_obj(const MethCtx *ctx, const char *id)
 {
     FrmFrame *f = ctx->frame;
     for (short i = 0; f && i < f->object_count; ++i)
-        if (gen::rtrim(f->objects[i].id) == id)
+        if (str_rtrimmed(f->objects[i].id) == id)
             return &f->objects[i];
     return nullptr;
 }
@@ -276,7 +277,7 @@ Kind qtype(const MethCtx *ctx)
 {
     std::string t;
     gen::opt(ctx, "QTYPE", t);
-    t = gen::upper(gen::rtrim(t.c_str()));
+    t = str_uppered(str_rtrimmed(t.c_str()));
     return t == "QBKW" ? QBKW : QBD;
 }
 
@@ -309,7 +310,7 @@ void under_alias(Built &b, const std::string &cls, const std::string &alias)
 {
     short out = 0;
     for (short i = 0; b.sel[i].alias[0]; ++i) {
-        const std::string a = gen::rtrim(b.sel[i].alias);
+        const std::string a = str_rtrimmed(b.sel[i].alias);
         if (a != cls && a != alias)
             continue;
         b.sel[out] = b.sel[i];
@@ -608,7 +609,7 @@ short exec(MethCtx *ctx, Kind kind)
             rows_ctx = grand;
     }
     const short runs = rows_ctx ? rows_ctx->row_count : 1;
-    const std::string son = kind == QBL ? gen::rtrim(val(q, "SON").c_str()) : std::string();
+    const std::string son = kind == QBL ? str_rtrimmed(val(q, "SON").c_str()) : std::string();
 
     Array *found = nullptr;
     struct FoundOwner {
@@ -752,16 +753,16 @@ short QUER_SetClass(MethCtx *ctx, uint16_t)
 {
     std::string t;
     gen::opt(ctx, "QTYPE", t);
-    t = gen::upper(meth_squeeze(t));
+    t = str_uppered(meth_squeeze(t));
     const MethCtx *inv = gen::invoking_ctx(ctx);
     std::string name;
     if (t == "QBL") {
         std::string lnk;
         if (!inv || gen::opt(inv, "LNK_CL", lnk) != 1 || gen::blank(lnk.c_str()))
             return 5;
-        name = "QBL_" + gen::rtrim(lnk.c_str());
+        name = "QBL_" + str_rtrimmed(lnk.c_str());
     } else if (t == "QBD" || t == "QBKW") {
-        name = t + "_" + (inv && inv->class_name ? gen::rtrim(inv->class_name) : std::string());
+        name = t + "_" + (inv && inv->class_name ? str_rtrimmed(inv->class_name) : std::string());
     } else {
         return 5;
     }

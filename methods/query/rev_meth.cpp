@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/entity.h"
@@ -45,7 +46,7 @@ bool opt_here_or_opener(const MethCtx *ctx, const char *name, std::string &value
 FrmObject *object_in(FrmFrame *frame, const std::string &id)
 {
     for (short i = 0; frame && i < frame->object_count; ++i)
-        if (gen::upper(gen::rtrim(frame->objects[i].id)) == id)
+        if (str_uppered(str_rtrimmed(frame->objects[i].id)) == id)
             return &frame->objects[i];
     return nullptr;
 }
@@ -77,7 +78,7 @@ short status_panel(const MethCtx *ctx, FrmObject **panel, bool *in_calling)
     std::string id;
     if (!opt_here_or_opener(ctx, "STS_OBJ", id))
         return 5;
-    id = gen::upper(gen::rtrim(id.c_str()));
+    id = str_uppered(str_rtrimmed(id.c_str()));
     *in_calling = true;
     *panel = object_in(ctx->frame, id);
     if (!*panel) {
@@ -118,7 +119,7 @@ short REV_RevPrune(MethCtx *ctx, uint16_t)
         return not_on_array(list ? list->id : "");
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
         cls = ctx->class_name ? ctx->class_name : "";
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (cls.empty())
         return not_on_array("CLASS");
     return prune(list, cls, MASK_ANY);
@@ -150,7 +151,7 @@ short REV_MaintPrune(MethCtx *ctx, uint16_t)
             : inv && inv->class_name                          ? inv->class_name
                                                               : "";
     }
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (cls.empty())
         return not_on_array("CLASS");
     FrmObject *last = nullptr;
@@ -178,7 +179,7 @@ short REV_ActRevCond(MethCtx *ctx, uint16_t)
         const MethCtx *inv = gen::invoking_ctx(ctx);
         cls = inv && inv->class_name ? inv->class_name : "";
     }
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (cls.empty())
         return not_on_array("CLASS");
     MDscOwner cd;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -78,10 +79,10 @@ short identifier_of(const std::string &cls, FrmObject *list, int32_t row, bool w
 // The class of a list: its own, else the context's.
 std::string class_of(const MethCtx *ctx, const FrmObject *list)
 {
-    std::string cls = ctx && ctx->class_name ? gen::rtrim(ctx->class_name) : std::string();
+    std::string cls = ctx && ctx->class_name ? str_rtrimmed(ctx->class_name) : std::string();
     if (cls.empty() && list)
-        cls = gen::rtrim(list->base_class);
-    return gen::upper(cls);
+        cls = str_rtrimmed(list->base_class);
+    return str_uppered(cls);
 }
 
 // The rows of cls matching key, laid out as the list's class columns.
@@ -108,7 +109,7 @@ std::string option_here_or_up(const MethCtx *ctx, const MethCtx *inv, const char
         if (inv)
             gen::opt(inv, name, v);
     }
-    return gen::rtrim(v.c_str()).substr(0, max);
+    return str_rtrimmed(v.c_str()).substr(0, max);
 }
 
 } // namespace
@@ -191,7 +192,7 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
         if (DICT_GetAccess(tmpl_key.c_str(), buf.data(), buf.size(), 0) == 1) {
             buf.resize(std::strlen(buf.c_str()));
             if (buf != META_NOT_FOUND)
-                pattern = gen::rtrim(buf.c_str());
+                pattern = str_rtrimmed(buf.c_str());
         }
     }
     const std::string descr = pattern.empty() ? option_here_or_up(ctx, inv, "DESCR_NAME", 32) : std::string();
@@ -204,7 +205,7 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
     const int32_t row = source_row(inv, list);
     if (row < 0)
         return 3;
-    const std::string cls = gen::upper(gen::rtrim(list->base_class));
+    const std::string cls = str_uppered(str_rtrimmed(list->base_class));
     MDscOwner object;
     if (cls.empty() || FRM_MDscCopyClFromRow(&object.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0, row) != 1)
         return 3;
@@ -219,7 +220,7 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
     char *class_title = nullptr;
     std::string title;
     if (DICT_GetClassTitle(cls.c_str(), &class_title, 0) == 1 && class_title)
-        title = gen::rtrim(class_title);
+        title = str_rtrimmed(class_title);
     delete[] class_title;
     if (title.empty())
         title = cls;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -35,7 +36,7 @@ constexpr const char *kFiles[] = {"qblquery.sav", "qbdquery.sav", "qbkwquer.sav"
 FrmObject *frame_obj(FrmFrame *frame, const char *id)
 {
     for (short i = 0; frame && i < frame->object_count; ++i)
-        if (gen::rtrim(frame->objects[i].id) == id)
+        if (str_rtrimmed(frame->objects[i].id) == id)
             return &frame->objects[i];
     return nullptr;
 }
@@ -194,7 +195,7 @@ short QUER_MainLboxInit(MethCtx *ctx, uint16_t)
     TraceScope trace("QUER_MainLboxInit");
     std::string qtype;
     gen::opt(ctx, "QTYPE", qtype);
-    const int kind = kind_of(gen::upper(meth_squeeze(qtype)));
+    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Methods", 2, "QUER_MainLboxInit", "QTYPE");
     std::string title, cls;
@@ -266,7 +267,7 @@ std::string chosen_path(const std::string &directory, const std::string &file)
 
 std::string query_class(const MethCtx *ctx)
 {
-    return ctx->class_name ? gen::rtrim(ctx->class_name) : std::string();
+    return ctx->class_name ? str_rtrimmed(ctx->class_name) : std::string();
 }
 
 } // namespace
@@ -296,7 +297,7 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
     gen::opt(ctx, "QTYPE", qtype);
-    const int kind = kind_of(gen::upper(meth_squeeze(qtype)));
+    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     if (kind < 0)
         return 5;
     const std::string cls = query_class(ctx);
@@ -309,7 +310,7 @@ short QUER_SaveQuery(MethCtx *ctx, uint16_t)
         return 3;
     if (kind == 0 && put_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls) != 1)
         return 3;
-    return put_rows(path, rows, "OBJECT_NAME", gen::rtrim(ctx->target->id) + "-" + cls, false);
+    return put_rows(path, rows, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls, false);
 }
 
 short QUER_GetQuery(MethCtx *ctx, uint16_t)
@@ -330,7 +331,7 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, ctx->target ? ctx->target->id : "");
     std::string qtype;
     gen::opt(ctx, "QTYPE", qtype);
-    const int kind = kind_of(gen::upper(meth_squeeze(qtype)));
+    const int kind = kind_of(str_uppered(meth_squeeze(qtype)));
     const std::string path = chosen_path(directory, name);
     const std::string cls = query_class(ctx);
     FILE *probe = kind >= 0 ? std::fopen(path.c_str(), "rb") : nullptr;
@@ -343,7 +344,7 @@ short QUER_GetQuery(MethCtx *ctx, uint16_t)
             rc = restore_panel(path, ctx->frame, "EXIST_RADIO_PNL", "EXIST_RADIO_PNL-" + cls);
         if (rc == 3)
             return 3;
-        if (rc == 1 && load_rows(path, ctx->target, "OBJECT_NAME", gen::rtrim(ctx->target->id) + "-" + cls) != 1)
+        if (rc == 1 && load_rows(path, ctx->target, "OBJECT_NAME", str_rtrimmed(ctx->target->id) + "-" + cls) != 1)
             return 3;
     }
     ctx->target->pending = 1;

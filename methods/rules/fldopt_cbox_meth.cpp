@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -43,7 +44,7 @@ std::string opt_text(const MethCtx *ctx, const char *name, bool *present = nullp
     const bool found = gen::opt_text(ctx, name, v) == 1;
     if (present != nullptr)
         *present = found;
-    return found ? gen::upper(gen::rtrim(v.c_str())) : "";
+    return found ? str_uppered(str_rtrimmed(v.c_str())) : "";
 }
 
 void drop_lists(FrmField *f)
@@ -75,7 +76,7 @@ std::vector<std::string> allowed_codes(const std::string &table, const std::stri
     std::vector<std::string> out;
     if (UDTP_CombGetTargets(table.c_str(), source_col.c_str(), code.c_str(), target_col.c_str(), &targets, &n) == 1)
         for (short i = 0; i < n; ++i)
-            out.push_back(gen::rtrim(targets[i]));
+            out.push_back(str_rtrimmed(targets[i]));
     return out;
 }
 
@@ -96,7 +97,7 @@ bool value_of_code(const std::string &type, const std::string &code, const std::
     out.id = static_cast<short>(std::atoi(gen::text_value(d, "VALUE_ID").c_str()));
     out.order = std::atoi(gen::text_value(d, "ORDER_NO").c_str());
     char *text = mgen_MDsc(templ.c_str(), d, 0);
-    out.text = gen::rtrim(text != nullptr ? text : "");
+    out.text = str_rtrimmed(text != nullptr ? text : "");
     std::free(text);
     if (out.text.size() >= static_cast<std::size_t>(kTextLength))
         out.text.resize(kTextLength - 1);
@@ -256,7 +257,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
     FrmObject *source = gen::invoking_obj(ctx);
     if (panel == nullptr || source == nullptr)
         return 3;
-    const std::string cls = gen::rtrim(panel->base_class);
+    const std::string cls = str_rtrimmed(panel->base_class);
     MDscOwner key, shown;
     if (MDscCreateIdentObj(&key.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1 ||
         !fldo::row(source, shown))
@@ -271,7 +272,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
         if (f == nullptr)
             return 3;
         std::string text = gen::text_value(shown.d, f->id);
-        const std::string type = fldo::type_of(f, gen::rtrim(source->base_class));
+        const std::string type = fldo::type_of(f, str_rtrimmed(source->base_class));
         if (!type.empty())
             fldo::code_of(type, text, text);
         if (MDscSetValueTypeN(key.d, i, KDT_STR_TYPE, 0, text.c_str()) != 1)
@@ -292,7 +293,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
     // Codes of fields the invoking object shows as user types: code and description.
     for (short k = 0; k < source->field_count; ++k) {
         FrmField &sf = source->fields[k];
-        const std::string type = fldo::type_of(&sf, gen::rtrim(source->base_class));
+        const std::string type = fldo::type_of(&sf, str_rtrimmed(source->base_class));
         FrmField *pf = nullptr;
         for (short p = 0; p < panel->field_count && pf == nullptr; ++p)
             if (std::strcmp(panel->fields[p].name, sf.name) == 0)
@@ -307,7 +308,7 @@ short METH_FillObj(MethCtx *ctx, uint16_t)
         }
         std::string text = code;
         text.resize(7, ' ');
-        text = gen::rtrim((text + gen::text_value(d, "SHORT_DESCR")).c_str());
+        text = str_rtrimmed((text + gen::text_value(d, "SHORT_DESCR")).c_str());
         MDscFree(d, 1);
         MDscOwner one;
         if (MDscAddEl(&one.d, 1, pf->id, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) != 1 ||
@@ -325,7 +326,7 @@ short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
     short rc = 3;
     MDscOwner values;
     if (child != nullptr && parent != nullptr && fldo::row(child, values)) {
-        const std::string child_cls = gen::rtrim(child->base_class), parent_cls = gen::rtrim(parent->base_class);
+        const std::string child_cls = str_rtrimmed(child->base_class), parent_cls = str_rtrimmed(parent->base_class);
         rc = 1;
         for (short i = 0; rc == 1 && values.d[i].name != nullptr; ++i) {
             FrmField *pf = fldo::field(parent, values.d[i].name);
@@ -336,7 +337,7 @@ short METH_FillPrntByChild(MethCtx *ctx, uint16_t group)
             const std::string parent_type = fldo::type_of(pf, parent_cls);
             if (!parent_type.empty() && fldo::type_of(cf, child_cls).empty()) {
                 // A code typed in the child: its value id in the parent's type.
-                const short id = fldo::id_of_code(parent_type, gen::rtrim(text.substr(0, 6).c_str()));
+                const short id = fldo::id_of_code(parent_type, str_rtrimmed(text.substr(0, 6).c_str()));
                 rc = fldo::set_text(parent, pf, id == KDT_EMPTY_SHORT ? "" : std::to_string(id), false);
             } else {
                 rc = fldo::set_text(parent, pf, text, false);
@@ -393,7 +394,7 @@ short METH_CombWithEmpty(MethCtx *ctx, uint16_t)
     std::vector<std::string> fields, values;
     std::istringstream fs(fields_text), vs(values_text);
     for (std::string w; fs >> w && fields.size() < 3;)
-        fields.push_back(gen::upper(w));
+        fields.push_back(str_uppered(w));
     for (std::string w; vs >> w && values.size() < 3;)
         values.push_back(w);
     const std::size_t n = std::min(fields.size(), values.size());

@@ -99,7 +99,7 @@ short fill_default(FrmObject *panel, const FldRule &rule, const MDscEl *row)
     if (f == nullptr || !gen::text_value(row, f->id).empty())
         return 1;
     short idx = -1;
-    MDscFindValue(row, gen::upper(dflt).c_str(), &idx);
+    MDscFindValue(row, str_uppered(dflt).c_str(), &idx);
     const std::string text = idx >= 0 ? gen::text_value(row, row[idx].name) : dflt;
     if (text.empty())
         return 1;
@@ -147,7 +147,7 @@ short combination(const std::vector<FldRule> &rules, const FldRule &main, FrmObj
     if (!mcode.empty() &&
         UDTP_CombGetTargets(table.c_str(), main.field.c_str(), mcode.c_str(), dep->field.c_str(), &targets, &n) == 1)
         for (short i = 0; i < n && !ok; ++i)
-            ok = gen::rtrim(targets[i]) == dcode;
+            ok = str_rtrimmed(targets[i]) == dcode;
     if (ok)
         return 1;
     return mess_report("E-8-VESK_ZUV", "", 2, main.field.c_str(), dep->field.c_str());
@@ -158,7 +158,7 @@ FrmField *named_field(MethCtx *ctx)
 {
     std::string name;
     if (gen::opt_text(ctx, "FIELD_NAME", name) == 1 && !gen::blank(name.c_str()))
-        return field_of(ctx->target, gen::upper(gen::rtrim(name.c_str())));
+        return field_of(ctx->target, str_uppered(str_rtrimmed(name.c_str())));
     return ctx->field;
 }
 
@@ -263,11 +263,11 @@ short METH_FldToUpper(MethCtx *ctx, uint16_t)
     const short rc = gen::opt_text(ctx, "FIELD_NAME", name);
     if (rc != 1)
         return rc;
-    FrmField *f = field_of(ctx->target, gen::upper(gen::rtrim(name.c_str())));
+    FrmField *f = field_of(ctx->target, str_uppered(str_rtrimmed(name.c_str())));
     MDscOwner row;
     if (f == nullptr || !row_of(ctx->target, row))
         return 3;
-    const std::string up = gen::upper(gen::text_value(row.d, f->id));
+    const std::string up = str_uppered(gen::text_value(row.d, f->id));
     MDscOwner one;
     if (MDscAddEl(&one.d, 1, f->id, KDT_STR_TYPE, static_cast<short>(up.size() + 1), 0, up.c_str()) != 1 ||
         FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0) != 1)

@@ -62,7 +62,7 @@ short FLDO_GetRules(const std::string &cls, const std::vector<FldRule> **rules)
         if (ArrayMDscToRow(arr.a, i) != 1)
             return 3;
         FldRule r;
-        r.field = gen::upper(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));
+        r.field = str_uppered(str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_FIELD")));
         r.cls = str_rtrimmed(gen::text_value(arr.a->descr, "PIRLA_TABLE"));
         r.option = gen::text_value(arr.a->descr, "OPTION_STR");
         r.min_value = number(arr.a->descr, "MIN_VALUE");

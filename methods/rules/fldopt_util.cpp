@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -38,12 +39,12 @@ std::string type_of(const FrmField *f, const std::string &cls)
     if (f == nullptr)
         return "";
     if (f->ref != nullptr && !gen::blank(f->ref->type_name))
-        return gen::rtrim(f->ref->type_name);
+        return str_rtrimmed(f->ref->type_name);
     ClassAttr *a = nullptr;
-    const std::string c = f->cls[0] != '\0' ? gen::rtrim(f->cls) : cls;
+    const std::string c = f->cls[0] != '\0' ? str_rtrimmed(f->cls) : cls;
     if (c.empty() || get_attr_descriptor(c.c_str(), f->name, &a, 0) != 1 || a == nullptr)
         return "";
-    return gen::rtrim(a->UDTP_REFERENCE);
+    return str_rtrimmed(a->UDTP_REFERENCE);
 }
 
 bool code_of(const std::string &type, const std::string &id_text, std::string &code, int *order)
@@ -99,8 +100,8 @@ void show_field(FrmObject *panel, FrmField *f)
 std::string class_of(const MethCtx *ctx)
 {
     if (ctx->class_name != nullptr && !gen::blank(ctx->class_name))
-        return gen::rtrim(ctx->class_name);
-    return ctx->target != nullptr ? gen::rtrim(ctx->target->base_class) : "";
+        return str_rtrimmed(ctx->class_name);
+    return ctx->target != nullptr ? str_rtrimmed(ctx->target->base_class) : "";
 }
 
 } // namespace fldo

@@ -36,7 +36,7 @@ std::vector<std::string> items(const std::string &text)
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string w; in >> w;)
-        out.push_back(gen::upper(w));
+        out.push_back(str_uppered(w));
     return out;
 }
 
@@ -71,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> attr_list(const std::string &te
 FrmField *field_of(FrmObject *o, const std::string &id)
 {
     for (short i = 0; o && i < o->field_count; ++i)
-        if (gen::upper(gen::rtrim(o->fields[i].id)) == id)
+        if (str_uppered(str_rtrimmed(o->fields[i].id)) == id)
             return &o->fields[i];
     return nullptr;
 }
@@ -97,7 +97,7 @@ short fill_targets(FrmObject *panel, const std::vector<std::string> &targets, co
         if (!f)
             return mess_report("E-0354-COMM-UNKN_FIELD", area, 1, t.c_str());
         short idx = -1;
-        MDscFindValue(object, gen::rtrim(f->name).c_str(), &idx);
+        MDscFindValue(object, str_rtrimmed(f->name).c_str(), &idx);
         if (idx < 0)
             return 3;
         if (set_field(panel, f->id, object[idx], show) != 1)
@@ -128,7 +128,7 @@ short display_flag(const MethCtx *ctx, const char *area)
     std::string disp;
     if (gen::opt(ctx, "DISP", disp) != 1)
         return 0;
-    disp = gen::upper(gen::rtrim(disp.c_str()));
+    disp = str_uppered(str_rtrimmed(disp.c_str()));
     if (disp == "ON")
         return 1;
     if (disp != "OFF")
@@ -184,7 +184,7 @@ short METH_FieldFromLookUpTbl(MethCtx *ctx, uint16_t)
     if (!field_of(panel, targets[0].second))
         return 3;
     MDscOwner row;
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     if (MDscCreateDBObj(&row.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
         return 3;
     const short rc = db_retrieve(cls.c_str(), 0, key.d, row.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
@@ -214,19 +214,19 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
     // Each source field fills the referenced attribute its own reference names
     // (the fields of one reference group give the key of several attributes).
     ClassAttr *first = nullptr;
-    if (get_attr_descriptor(gen::rtrim(sources[0]->cls).c_str(), gen::rtrim(sources[0]->name).c_str(), &first, 0) !=
+    if (get_attr_descriptor(str_rtrimmed(sources[0]->cls).c_str(), str_rtrimmed(sources[0]->name).c_str(), &first, 0) !=
             1 ||
         !first || gen::blank(first->CLASS_REFERENCE))
         return mess_report("E-0350-COMM-NO_REF_FIELD", AREA, 1, sources[0]->name);
-    const std::string ref_cls = gen::rtrim(first->CLASS_REFERENCE);
+    const std::string ref_cls = str_rtrimmed(first->CLASS_REFERENCE);
     MDscOwner key;
     for (FrmField *f : sources) {
         ClassAttr *a = nullptr;
-        std::string ref_attr = gen::rtrim(first->ATTR_REFERENCE);
+        std::string ref_attr = str_rtrimmed(first->ATTR_REFERENCE);
         if (f != sources[0] &&
-            get_attr_descriptor(gen::rtrim(f->cls).c_str(), gen::rtrim(f->name).c_str(), &a, 0) == 1 && a &&
+            get_attr_descriptor(str_rtrimmed(f->cls).c_str(), str_rtrimmed(f->name).c_str(), &a, 0) == 1 && a &&
             !gen::blank(a->ATTR_REFERENCE))
-            ref_attr = gen::rtrim(a->ATTR_REFERENCE);
+            ref_attr = str_rtrimmed(a->ATTR_REFERENCE);
         if (key_from_field(&key.d, ref_attr.c_str(), ctx->target, *f) != 1)
             return mess_report("E-0356-COMM-REF_FLD_NO_VAL", AREA, 1, f->id);
     }
@@ -242,7 +242,7 @@ short METH_ReferenceFromClass(MethCtx *ctx, uint16_t)
         MDscFindValue(object.d, "NETNODE_KEY", &node_idx);
         MDscFindValue(object.d, "AREA_KEY", &area_idx);
         MDscFindValue(object.d, "AREA_NAME", &name_idx);
-        const std::string host = gen::rtrim(GetCurrentHost() ? GetCurrentHost() : "");
+        const std::string host = str_rtrimmed(GetCurrentHost() ? GetCurrentHost() : "");
         const std::string node = node_idx >= 0 ? gen::text_value(object.d, "NETNODE_KEY") : std::string();
         if (node_idx >= 0 && name_idx >= 0 && !node.empty() && str_icmp_trimmed(node.c_str(), host.c_str()) != 0) {
             MDscOwner akey, arow;
@@ -281,15 +281,15 @@ short METH_FieldsFromClass(MethCtx *ctx, uint16_t)
     const std::vector<std::string> targets = items(target_text);
     const short show = display_flag(ctx, AREA);
     std::string dset;
-    const bool dataset = gen::opt(ctx, "DSET", dset) != 1 || gen::upper(gen::rtrim(dset.c_str())) == "ON";
+    const bool dataset = gen::opt(ctx, "DSET", dset) != 1 || str_uppered(str_rtrimmed(dset.c_str())) == "ON";
     std::string cls;
     if (gen::opt(ctx, "CLASS", cls) != 1 || gen::blank(cls.c_str()))
-        cls = gen::rtrim(keys[0]->cls);
-    cls = gen::upper(gen::rtrim(cls.c_str()));
+        cls = str_rtrimmed(keys[0]->cls);
+    cls = str_uppered(str_rtrimmed(cls.c_str()));
     MDscOwner key;
     for (FrmField *f : keys) {
         FrmObject *owner = f->owner ? f->owner : ctx->target;
-        if (key_from_field(&key.d, gen::rtrim(f->name).c_str(), owner, *f) != 1)
+        if (key_from_field(&key.d, str_rtrimmed(f->name).c_str(), owner, *f) != 1)
             return mess_report("E-0356-COMM-KEY_FLD_NO_VAL", "Resolve Fields", 1, f->id);
     }
     MDscOwner all;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -40,7 +41,7 @@ std::string opt_or(const MethCtx *ctx, const char *name, const char *fallback)
     std::string v;
     if (gen::opt(ctx, name, v) != 1 || gen::blank(v.c_str()))
         return fallback;
-    return gen::rtrim(v.c_str());
+    return str_rtrimmed(v.c_str());
 }
 
 // The chosen row r's columns named in names (a descriptor whose element
@@ -89,7 +90,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     std::string unused;
     const bool internal_names = gen::opt(ctx, "USE_INTERNAL_NAMES", unused) == 1;
     std::string cls = opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : "");
-    cls = gen::upper(cls);
+    cls = str_uppered(cls);
     std::string title_key;
     if (gen::opt(ctx, "TITLE", title_key) != 1 || gen::blank(title_key.c_str())) {
         title_key.clear();
@@ -97,19 +98,19 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
             ClassCtlgRec *rec = nullptr;
             if (get_class(cls.c_str(), &rec) != 1 || !rec)
                 return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
-            title_key = gen::rtrim(rec->CLASS_NAME);
+            title_key = str_rtrimmed(rec->CLASS_NAME);
         }
     }
     std::string title;
     if (!title_key.empty()) {
         char text[81] = "";
-        if (DICT_GetAccess(gen::rtrim(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
+        if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
             std::strcmp(text, META_NOT_FOUND) != 0)
-            title = gen::rtrim(text);
+            title = str_rtrimmed(text);
     }
     std::string mode_text;
     int32_t mode = 5;
-    if (gen::opt(ctx, "MODE", mode_text) == 1 && gen::rtrim(mode_text.c_str()) == "SelectRow")
+    if (gen::opt(ctx, "MODE", mode_text) == 1 && str_rtrimmed(mode_text.c_str()) == "SelectRow")
         mode = 4;
 
     PF_Descr pf;
@@ -119,7 +120,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
     } free_pf{pf};
     std::string prep;
     if (gen::opt(ctx, "PRIVATE", prep) == 1 && !gen::blank(prep.c_str())) {
-        auto fn = reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction(gen::rtrim(prep.c_str()).c_str()));
+        auto fn = reinterpret_cast<PrepFunction>(METH_GetNotUnifFunction(str_rtrimmed(prep.c_str()).c_str()));
         if (!fn)
             return 3; // reported by the look-up
         const short rc = fn(&pf, ctx);
@@ -147,7 +148,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
 
     std::string post;
     if (gen::opt(ctx, "POST", post) == 1 && !gen::blank(post.c_str())) {
-        auto fn = reinterpret_cast<PostFunction>(METH_GetNotUnifFunction(gen::rtrim(post.c_str()).c_str()));
+        auto fn = reinterpret_cast<PostFunction>(METH_GetNotUnifFunction(str_rtrimmed(post.c_str()).c_str()));
         if (!fn)
             return 3; // reported by the look-up
         const short rc = fn(chosen.a, ctx);
@@ -170,7 +171,7 @@ short METH_Slct_FromClass(MethCtx *ctx, uint16_t)
             ArrayRenameElements(chosen.a, reversed.d) != 1)
             return mess_report("E-2115-COMM-INV_MDSC_TO_REVERSE", "Choose From List");
         for (short i = 0; i < n; ++i)
-            targets.emplace_back(gen::upper(gen::rtrim(pf.rename[i].name)));
+            targets.emplace_back(str_uppered(str_rtrimmed(pf.rename[i].name)));
     }
     ArrayMDscToBase(chosen.a);
     const MDscEl *layout = ArrayGetMDsc(chosen.a);
@@ -250,7 +251,7 @@ std::vector<std::pair<std::string, std::string>> attr_items(const std::string &t
         std::size_t end = spaced.find(' ', at);
         if (end == std::string::npos)
             end = spaced.size();
-        const std::string w = gen::upper(spaced.substr(at, end - at));
+        const std::string w = str_uppered(spaced.substr(at, end - at));
         at = end;
         if (w.empty())
             continue;
@@ -281,7 +282,7 @@ short part_of(const std::string &cls, const std::vector<std::string> &names, MDs
 short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_SlctAttrFromClass");
-    const std::string cls = gen::upper(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
+    const std::string cls = str_uppered(opt_or(ctx, "CLASS", ctx->class_name ? ctx->class_name : ""));
     std::string attr_text;
     if (gen::opt(ctx, "ATTR", attr_text) != 1 || attr_items(attr_text).empty())
         return mess_report("S-0412-TRANS-NECESSARY_ATTR", "");
@@ -326,13 +327,13 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
         ClassCtlgRec *rec = nullptr;
         if (get_class(cls.c_str(), &rec) != 1 || !rec)
             return mess_report("S-0238-COMM-INV_CLASS_ID", "Methods", 1, cls.c_str());
-        title_key = gen::rtrim(rec->CLASS_NAME);
+        title_key = str_rtrimmed(rec->CLASS_NAME);
     }
     std::string title;
     char text[81] = "";
-    if (DICT_GetAccess(gen::rtrim(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
+    if (DICT_GetAccess(str_rtrimmed(title_key.c_str()).c_str(), text, sizeof text, 0) == 1 &&
         std::strcmp(text, META_NOT_FOUND) != 0)
-        title = gen::rtrim(text);
+        title = str_rtrimmed(text);
     // An additional condition is SQL: only from the option text (metadata),
     // never from PARAM, which panels can write.
     std::string add_cond;
@@ -393,7 +394,7 @@ short METH_SlctAttrFromClass(MethCtx *ctx, uint16_t)
                 return false;
             *type = layout[idx].type;
             const char *v = static_cast<const char *>(ArrayGetValue(chosen.a, r, idx));
-            out = v && layout[idx].type == KDT_STR_TYPE ? gen::rtrim(v) : std::string();
+            out = v && layout[idx].type == KDT_STR_TYPE ? str_rtrimmed(v) : std::string();
             return true;
         };
         for (std::size_t k = 0; k < attrs.size(); ++k) {

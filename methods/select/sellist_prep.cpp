@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -74,7 +75,7 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
     std::string field;
     if (gen::opt(ctx, "FRM_FLD", field) != 1 || gen::blank(field.c_str()))
         field = "DSGN_FLD";
-    field = gen::upper(gen::rtrim(field.c_str()));
+    field = str_uppered(str_rtrimmed(field.c_str()));
     if (add_text(&pf->columns, "TYPE_NAME", "", 33) != 1 ||
         add_text(&pf->titles, "TYPE_NAME", "STitTypeName", 16) != 1 ||
         add_text(&pf->rename, field.c_str(), "TYPE_NAME", 33) != 1)
@@ -92,7 +93,7 @@ short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx)
     for (int32_t r = 0; found && r < found->row_count; ++r) {
         MDscOwner row;
         const char *name = static_cast<const char *>(ArrayGetValue(found, r, 0));
-        if (add_text(&row.d, "TYPE_NAME", gen::rtrim(name ? name : ""), 33) != 1 ||
+        if (add_text(&row.d, "TYPE_NAME", str_rtrimmed(name ? name : ""), 33) != 1 ||
             add_row(pf->rows, row.d, r + 1) != 1) {
             ArrayFree(found, 1);
             return 3;
@@ -127,7 +128,7 @@ short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx)
         ++no;
         MDscOwner row;
         if (MDscAddEl(&row.d, 1, "ATTR_NO", KDT_SHORT_TYPE, 2, 0, &no) != 1 ||
-            add_text(&row.d, "ATTR_NAME", gen::rtrim(list->fields[i].title).substr(0, 20), 21) != 1 ||
+            add_text(&row.d, "ATTR_NAME", str_rtrimmed(list->fields[i].title).substr(0, 20), 21) != 1 ||
             add_row(pf->rows, row.d, no) != 1)
             return 3;
     }
@@ -153,11 +154,11 @@ short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx)
     if (ctx->field) {
         const int32_t k = ctx->field->kind;
         if (k == FRM_FLD_TEXT_EDIT || k == FRM_FLD_LIST_COLUMN || k == FRM_FLD_COMBO_BOX)
-            target = gen::rtrim(ctx->field->id);
+            target = str_rtrimmed(ctx->field->id);
     } else {
         std::string v;
         if (gen::opt(ctx, "TRG_FLD", v) == 1 && !gen::blank(v.c_str()))
-            target = gen::upper(gen::rtrim(v.c_str()));
+            target = str_uppered(str_rtrimmed(v.c_str()));
     }
     if (add_text(&pf->rename, target.c_str(), "SECTION_ID", 33) != 1 ||
         add_text(&pf->columns, "SECTION_ID", "", 33) != 1)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -58,7 +59,7 @@ const ClassAttr *attribute(const std::string &cls, const std::string &attr)
     if (get_class_structure(cls.c_str(), &cs) != 1 || !cs)
         return nullptr;
     for (int16_t i = 0; i < cs->count; ++i)
-        if (gen::rtrim(cs->attrs[i].ATTR_NAME) == attr)
+        if (str_rtrimmed(cs->attrs[i].ATTR_NAME) == attr)
             return &cs->attrs[i];
     return nullptr;
 }
@@ -119,20 +120,20 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
         std::string name;
         if (gen::opt(ctx, "TRG_FLD", name) != 1 || gen::blank(name.c_str()))
             return mess_report("E-0132-COMM-FIELD_NOT_DEFINED", area);
-        field = ctx->target ? FRM_GetFldByID(gen::upper(gen::rtrim(name.c_str())).c_str(), ctx->target) : nullptr;
+        field = ctx->target ? FRM_GetFldByID(str_uppered(str_rtrimmed(name.c_str())).c_str(), ctx->target) : nullptr;
         if (!field)
             return 3;
     }
-    std::string cls = gen::rtrim(field->cls);
+    std::string cls = str_rtrimmed(field->cls);
     if (cls.empty() && ctx->class_name)
-        cls = gen::rtrim(ctx->class_name);
+        cls = str_rtrimmed(ctx->class_name);
     if (cls.empty())
         return mess_report("E-3112-COMM-CLASS_NOT_DEFINED", area);
-    cls = gen::upper(cls);
-    const std::string attr_name = gen::rtrim(field->name[0] ? field->name : field->id);
+    cls = str_uppered(cls);
+    const std::string attr_name = str_rtrimmed(field->name[0] ? field->name : field->id);
     const ClassAttr *attr = attribute(cls, attr_name);
-    const std::string ref_cls = attr ? gen::rtrim(attr->CLASS_REFERENCE) : std::string();
-    const std::string ref_attr = attr ? gen::rtrim(attr->ATTR_REFERENCE) : std::string();
+    const std::string ref_cls = attr ? str_rtrimmed(attr->CLASS_REFERENCE) : std::string();
+    const std::string ref_attr = attr ? str_rtrimmed(attr->ATTR_REFERENCE) : std::string();
     if (ref_cls.empty() || ref_attr.empty())
         return mess_report("S-3113-COMM-FIELD_NO_REFERENCE", area, 3, ctx->method_id, cls.c_str(), attr_name.c_str());
     // The referenced class's main identifier: one attribute at most.
@@ -168,7 +169,7 @@ short ACOM_Gen_PrepSelect(PF_Descr *pf, MethCtx *ctx)
         if (add_column(&pf->columns, ref_attr.c_str(), type, length) != 1)
             return 3;
     }
-    if (add_text(&pf->rename, gen::rtrim(field->id).c_str(), ref_attr, 33) != 1)
+    if (add_text(&pf->rename, str_rtrimmed(field->id).c_str(), ref_attr, 33) != 1)
         return 3;
     pf->load_by_class = 1;
     pf->write_mode = 2;
@@ -180,20 +181,20 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
     std::string type, text_col, id_col;
     if (gen::opt(ctx, "UDTP", type) != 1 || gen::blank(type.c_str()))
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "UDType Selection", 2, "SELECT_FROM_LIST", "UDTP");
-    type = gen::rtrim(type.c_str());
+    type = str_rtrimmed(type.c_str());
     if (gen::opt(ctx, "TRG_FLD", text_col) != 1 || gen::blank(text_col.c_str()))
         text_col = "VALUE";
     if (gen::opt(ctx, "UDVAL_ID", id_col) != 1 || gen::blank(id_col.c_str()))
         id_col = "VALUE_ID";
-    text_col = gen::upper(gen::rtrim(text_col.c_str()));
-    id_col = gen::upper(gen::rtrim(id_col.c_str()));
+    text_col = str_uppered(str_rtrimmed(text_col.c_str()));
+    id_col = str_uppered(str_rtrimmed(id_col.c_str()));
     const short zero = 0;
     if (MDscAddEl(&pf->columns, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
         add_text(&pf->columns, text_col.c_str(), "", 124) != 1 ||
         MDscAddEl(&pf->hidden, 1, id_col.c_str(), KDT_SHORT_TYPE, 2, 0, &zero) != 1 ||
         add_text(&pf->titles, text_col.c_str(), "UDTpDescrTit", 16) != 1)
         return nomem();
-    const std::string owner = ctx->frame ? gen::rtrim(ctx->frame->FRM_ID) : std::string();
+    const std::string owner = ctx->frame ? str_rtrimmed(ctx->frame->FRM_ID) : std::string();
     const void *records = nullptr;
     short count = 0;
     if (UDTP_GetAccess(type.c_str(), owner.c_str(), 0, &records, &count) != 1)
@@ -212,7 +213,7 @@ short ACOM_Slct_UDType(PF_Descr *pf, MethCtx *ctx)
         char *shown = mgen_MDsc(templ, d, 0);
         if (!shown)
             return 3;
-        const std::string text = gen::rtrim(shown).substr(0, 123);
+        const std::string text = str_rtrimmed(shown).substr(0, 123);
         std::free(shown);
         short id = 0;
         if (const void *v = MDscFindValue(d, "VALUE_ID", nullptr))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/frm_obj.h"
+#include "core/strutil.h"
 #include "core/array.h"
 #include "methods/field/cbox_meth.h"
 #include "methods/field/area_meth.h"
@@ -23,7 +24,7 @@ protected:
     {
         std::vector<std::string> out;
         for (int32_t r = 0; list != nullptr && r < list->row_count; ++r)
-            out.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(const_cast<Array *>(list), r, 0))));
+            out.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(const_cast<Array *>(list), r, 0))));
         return out;
     }
 };
@@ -103,7 +104,7 @@ TEST_F(FldAcc, FillCBoxListsTheTypesValuesAndAValueTheTypeNoLongerHas)
     ASSERT_NE(status.values1, nullptr);
     std::vector<std::string> shown;
     for (int32_t r = 0; r < status.values2->row_count; ++r)
-        shown.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
+        shown.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
     ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(shown.front(), "In work");
     EXPECT_EQ(shown.back(), "**DELETED**");

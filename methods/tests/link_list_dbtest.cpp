@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -104,7 +105,7 @@ protected:
             std::string line;
             for (const char *f : fields) {
                 const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, f, r));
-                line += (line.empty() ? "" : "|") + (v != nullptr ? gen::rtrim(v) : std::string("<none>"));
+                line += (line.empty() ? "" : "|") + (v != nullptr ? str_rtrimmed(v) : std::string("<none>"));
             }
             out.push_back(line);
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -164,7 +165,7 @@ protected:
         Keys out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, field, r));
-            out.push_back(v != nullptr ? gen::rtrim(v) : "<none>");
+            out.push_back(v != nullptr ? str_rtrimmed(v) : "<none>");
         }
         return out;
     }
@@ -186,7 +187,7 @@ protected:
         EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), 1);
         EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
         trans_commit();
-        return gen::rtrim(static_cast<const char *>(out.d[0].value));
+        return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
     long links(const char *doc, const char *rev)
     {
