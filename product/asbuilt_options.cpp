@@ -70,14 +70,10 @@ short built_classes(const MethCtx *ctx, const char *method, optn::Classes &cls)
     return 1;
 }
 
+// A lock wait the user chose to skip (6) ends the unit as a success.
 short end_unit(short rc)
 {
-    if (rc == 6)
-        rc = 1;
-    if (rc == 1)
-        return trans_commit() == 1 ? short(1) : short(3);
-    trans_rollback();
-    return rc;
+    return trans_end(rc == 6 ? 1 : rc);
 }
 
 // The node's place: its stored rows up to the root, as path nodes standing

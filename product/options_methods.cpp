@@ -88,14 +88,6 @@ short root_tag(const MethCtx *ctx, std::string &tag)
     return 1;
 }
 
-short end(short rc)
-{
-    if (rc == 1)
-        return trans_commit() == 1 ? short(1) : short(3);
-    trans_rollback();
-    return rc;
-}
-
 short default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
                             const std::string &title)
 {
@@ -278,16 +270,16 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     if (cbom::number(path[0].values.get(), "GENERIC") != 1)
-        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), end(3);
+        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), trans_end(3);
     optn::Classes cls;
     std::string tag;
     if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, tag)) != 1)
-        return end(rc);
+        return trans_end(rc);
     std::string g, o;
     if (optn::option_refs(cls, g, o) != 1)
-        return end(3);
+        return trans_end(3);
     char descr_name[33] = "";
     std::string descr = "DESCRIPTION";
     if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == 1 && descr_name[0])
@@ -295,7 +287,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     const std::string generic = cbom::text(path[0].values.get(), o.c_str());
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
-        return end(3);
+        return trans_end(3);
     const std::string item_key = groups[1][0].ref_attr;
     std::vector<cbom::Row> all;
     rc =
@@ -303,9 +295,9 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
                               " X WHERE A." + item_key + " = X." + o + " AND X." + g + " = &1 ORDER BY A." + item_key,
                           {cbom::text_bind(cls.option.c_str(), g.c_str(), generic)}, all);
     if (rc == 5)
-        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), end(3);
+        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), trans_end(3);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<std::string> keys, labels;
     for (const cbom::Row &r : all) {
         const std::string k = cbom::text_at(r.get(), 0);
@@ -316,7 +308,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     }
     std::vector<optn::Option> available;
     if ((rc = optn::get_available_option(cls, path, tag, "", DATE_Current(), available)) != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<short> states(keys.size(), 0);
     for (size_t j = 0; j < keys.size(); ++j)
         for (const optn::Option &a : available)
@@ -324,21 +316,21 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
                 states[j] = 1;
     const std::vector<short> kept = states;
     if (optn_ui().check_buttons(labels, states, dict_text("STitSlctOptn")) != 1)
-        return end(1);
+        return trans_end(1);
     std::vector<std::string> chosen;
     for (size_t j = 0; j < keys.size(); ++j)
         if (states[j] == 1)
             chosen.push_back(keys[j]);
     if (chosen.empty()) {
         mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
-        return end(1);
+        return trans_end(1);
     }
     if (path[0].tag != optn::kUndefined && states == kept)
-        return end(1);
+        return trans_end(1);
     rc = optn::update_option(cls, path, chosen);
     if (rc == 1)
         rc = optn::update_tag(cls, path);
-    return end(rc);
+    return trans_end(rc);
 }
 
 short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
@@ -347,29 +339,29 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     optn::Classes cls;
     std::string root;
     if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, root)) != 1)
-        return end(rc);
+        return trans_end(rc);
     path.back().tag = root;
     std::string old;
     if ((rc = optn::fill_all_tags(cls, path, old)) != 1)
-        return end(rc);
+        return trans_end(rc);
     const bool defined = path[0].tag != optn::kUndefined;
     std::string chosen;
     rc = choose_tag(cls, path[0].values.get(), {}, chosen);
     if (rc == 5)
-        return end(1);
+        return trans_end(1);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     path[0].tag = chosen;
     if (chosen == old)
-        return end(1);
+        return trans_end(1);
     if (defined && path.size() > 1) {
         optn::LinkId link;
         if (optn::link_id(cls, path, 1, 0, link) != 1)
-            return end(3);
+            return trans_end(3);
         MDscOwner cond;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
             std::string value;
@@ -382,12 +374,12 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
                   path[1].tag.c_str());
         rc = ETRN_DeleteGroup(cls.tag.c_str(), 0, cond.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != 1 && rc != 5)
-            return end(rc);
+            return trans_end(rc);
         rc = optn::S_OPTN_RecursiveDelOpt(cls, old, cbom::text(path[0].values.get(), "ITEM_KEY"));
         if (rc != 1 && rc != 2)
-            return end(rc);
+            return trans_end(rc);
     }
-    return end(optn::update_tag(cls, path));
+    return trans_end(optn::update_tag(cls, path));
 }
 
 short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
@@ -444,7 +436,7 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     if (display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, "", tag.c_str()) != 1)
         return 1;
     rc = optn::S_OPTN_RecursiveDelOpt(cls, tag, text_of(root, "ITEM_KEY"));
-    return end(rc == 2 ? short(1) : rc);
+    return trans_end(rc == 2 ? short(1) : rc);
 }
 
 short OPTN_Delete(MethCtx *ctx, uint16_t group)
@@ -452,27 +444,27 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
     TraceScope trace("OPTN_Delete");
     Array *rows = gen::array_of(ctx->target);
     if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), end(3);
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), trans_end(3);
     if (rows->row_count == 0 || ctx->row_count <= 0)
-        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), end(3);
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), trans_end(3);
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<Member> members;
     if (!classref::known_class(link) || link_members(link, members) != 1)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), trans_end(3);
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), trans_end(3);
     MDscEl *source = source_object(ctx, *s);
     if (!source)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), end(3);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), trans_end(3);
     // The key: the link's main identifier less IDENT_EXCEPTION.
     MDscOwner ident;
     void *ib = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != 1)
-        return end(3);
+        return trans_end(3);
     std::vector<std::string> except;
     // Both widen what a delete removes or asks: from the method's own options only.
     std::istringstream words(gen::option_value(ctx, "IDENT_EXCEPTION"));
@@ -486,7 +478,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         MDscEl *values = nullptr;
         if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
             MDscFree(values, 1);
-            return end(3);
+            return trans_end(3);
         }
         cbom::Row key = cbom::copy_row(ident.d);
         MDscSetEmptyAll(key.get());
@@ -504,7 +496,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         }
         int32_t count = 0;
         if ((rc = cbom::select_count(sql, binds, count)) != 1)
-            return end(rc);
+            return trans_end(rc);
         const std::string a = text_of(source, s->group[0].ref_attr),
                           b = cbom::text(key.get(), t->group[0].attr.c_str());
         int answer = 1;
@@ -516,11 +508,11 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
             continue;
         rc = ETRN_DeleteGroup(link, 0, key.get(), DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != 1 && rc != 5)
-            return end(rc);
+            return trans_end(rc);
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) == 1 && row >= 0)
             FRM_Fro_DeleteEl(ctx->target, row);
     }
-    return end(1);
+    return trans_end(1);
 }
 
 short OPTN_Add(MethCtx *ctx, uint16_t group)

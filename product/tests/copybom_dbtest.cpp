@@ -34,31 +34,11 @@
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 #include "testsupport/frame_objects.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
 using namespace vaulttest;
-
-// An INSERT of every column of the table: the given values, else blank / 0.
-std::string full_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        if (text) {
-            std::string q;
-            for (char ch : v.empty() ? std::string(" ") : v)
-                q += ch == '\'' ? std::string("''") : std::string(1, ch);
-            v = "'" + q + "'";
-        }
-        vals += (vals.size() ? ", " : "") + v;
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
 
 std::vector<std::string> lines_of(const std::string &path)
 {
@@ -89,7 +69,7 @@ protected:
                 m["CLASS_NAME"] == "FOLDER") {
                 m["ZZ_ID"] = std::to_string(4000 + rows.size());
                 m["DB_ZZ_ID"] = "1";
-                rows.push_back(full_row("ZZ_MASK", {m.begin(), m.end()}));
+                rows.push_back(testrows::insert_row("ZZ_MASK", {m.begin(), m.end()}));
             }
         for (auto &u : read_dat("zz_udcdtype.dat"))
             rows.push_back(insert_of("ZZ_UDCDTYPE", u));
@@ -101,7 +81,7 @@ protected:
         auto add = [&](const char *table, std::map<std::string, std::string> v) {
             v["ZZ_ID"] = std::to_string(++id);
             v["DB_ZZ_ID"] = "1";
-            rows.push_back(full_row(table, v));
+            rows.push_back(testrows::insert_row(table, v));
         };
         auto item = [&](const char *key) {
             add("ITEM",
@@ -142,14 +122,14 @@ protected:
              {"DOC_TYPE", "1"}});
         add("ITEM_DOC", {{"ITEM_KEY", "C1"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}});
         add("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
-        rows.push_back(full_row("DATASET",
-                                {{"ZZ_ID", "7001"},
-                                 {"DB_ZZ_ID", "1"},
-                                 {"DSET_KEY", "S1"},
-                                 {"REVISION", "1"},
-                                 {"DSET_NAME", "part.dwg"},
-                                 {"AREA_KEY", "VREL"},
-                                 {"PROJECT_ID", "P1"}}));
+        rows.push_back(testrows::insert_row("DATASET",
+                                            {{"ZZ_ID", "7001"},
+                                             {"DB_ZZ_ID", "1"},
+                                             {"DSET_KEY", "S1"},
+                                             {"REVISION", "1"},
+                                             {"DSET_NAME", "part.dwg"},
+                                             {"AREA_KEY", "VREL"},
+                                             {"PROJECT_ID", "P1"}}));
         add("USER_PROJECT", {{"USER_NAME", "ann"}, {"PROJECT_ID", "P2"}});
         for (const char *p : {"P1", "P2", "POOL"})
             add("PROJECT", {{"PROJECT_ID", p}});
@@ -290,21 +270,21 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.second_dataset_missing)
-            seed({full_row("DOC_DATASET",
-                           {{"ZZ_ID", "7101"},
-                            {"DB_ZZ_ID", "1"},
-                            {"DOC_KEY", "D1"},
-                            {"REVISION", "A"},
-                            {"DSET_KEY", "S2"},
-                            {"DSET_REVISION", "1"}}),
-                  full_row("DATASET",
-                           {{"ZZ_ID", "7102"},
-                            {"DB_ZZ_ID", "1"},
-                            {"DSET_KEY", "S2"},
-                            {"REVISION", "1"},
-                            {"DSET_NAME", "gone.dwg"},
-                            {"AREA_KEY", "VREL"},
-                            {"PROJECT_ID", "P1"}})});
+            seed({testrows::insert_row("DOC_DATASET",
+                                       {{"ZZ_ID", "7101"},
+                                        {"DB_ZZ_ID", "1"},
+                                        {"DOC_KEY", "D1"},
+                                        {"REVISION", "A"},
+                                        {"DSET_KEY", "S2"},
+                                        {"DSET_REVISION", "1"}}),
+                  testrows::insert_row("DATASET",
+                                       {{"ZZ_ID", "7102"},
+                                        {"DB_ZZ_ID", "1"},
+                                        {"DSET_KEY", "S2"},
+                                        {"REVISION", "1"},
+                                        {"DSET_NAME", "gone.dwg"},
+                                        {"AREA_KEY", "VREL"},
+                                        {"PROJECT_ID", "P1"}})});
         EXPECT_EQ(copy(c.params, false), c.rc) << read_file(log_);
         // The copy takes its own files away before the caller rolls back.
         EXPECT_TRUE(fs::is_empty(root_ + "w1"));
@@ -349,30 +329,31 @@ TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
 // keyword rows carried over. Each run is undone after it has been looked at.
 TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 {
-    seed({full_row("ITEM_DOC",
-                   {{"ZZ_ID", "7201"},
-                    {"DB_ZZ_ID", "1"},
-                    {"ITEM_KEY", "C2"},
-                    {"ITEM_REVISION", "A"},
-                    {"DOC_KEY", "D1"},
-                    {"DOC_REVISION", "A"}}),
-          full_row("FOLDER",
-                   {{"ZZ_ID", "7202"},
-                    {"DB_ZZ_ID", "1"},
-                    {"FOLDER_KEY", "F1"},
-                    {"REVISION", "A"},
-                    {"STATUS", "7"},
-                    {"DATE_EFF_FROM", "20000101"},
-                    {"DATE_EFF_THRU", "2147483647"},
-                    {"FOLDER_NAME", "Box"}}),
-          full_row("FOLDER_ITEM",
-                   {{"ZZ_ID", "7203"},
-                    {"DB_ZZ_ID", "1"},
-                    {"FOLDER_KEY", "F1"},
-                    {"FOLDER_REVISION", "A"},
-                    {"ITEM_KEY", "R"},
-                    {"ITEM_REVISION", "A"}}),
-          full_row("ITEM_KEYWORD", {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
+    seed({testrows::insert_row("ITEM_DOC",
+                               {{"ZZ_ID", "7201"},
+                                {"DB_ZZ_ID", "1"},
+                                {"ITEM_KEY", "C2"},
+                                {"ITEM_REVISION", "A"},
+                                {"DOC_KEY", "D1"},
+                                {"DOC_REVISION", "A"}}),
+          testrows::insert_row("FOLDER",
+                               {{"ZZ_ID", "7202"},
+                                {"DB_ZZ_ID", "1"},
+                                {"FOLDER_KEY", "F1"},
+                                {"REVISION", "A"},
+                                {"STATUS", "7"},
+                                {"DATE_EFF_FROM", "20000101"},
+                                {"DATE_EFF_THRU", "2147483647"},
+                                {"FOLDER_NAME", "Box"}}),
+          testrows::insert_row("FOLDER_ITEM",
+                               {{"ZZ_ID", "7203"},
+                                {"DB_ZZ_ID", "1"},
+                                {"FOLDER_KEY", "F1"},
+                                {"FOLDER_REVISION", "A"},
+                                {"ITEM_KEY", "R"},
+                                {"ITEM_REVISION", "A"}}),
+          testrows::insert_row("ITEM_KEYWORD",
+                               {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
     struct Case {
         const char *what;
         std::map<std::string, int16_t> setup;
@@ -418,15 +399,15 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 // the reference designators of the structure rows.
 TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
 {
-    seed({full_row("REF_DES_DEF",
-                   {{"ZZ_ID", "7301"},
-                    {"DB_ZZ_ID", "1"},
-                    {"PARENT_ITEM", "R"},
-                    {"PARENT_REVISION", "A"},
-                    {"CHILD_ITEM", "C1"},
-                    {"FIND_NO", "0010"},
-                    {"DESIGNATION_KEY", "R12"},
-                    {"QUANTITY", "1"}})});
+    seed({testrows::insert_row("REF_DES_DEF",
+                               {{"ZZ_ID", "7301"},
+                                {"DB_ZZ_ID", "1"},
+                                {"PARENT_ITEM", "R"},
+                                {"PARENT_REVISION", "A"},
+                                {"CHILD_ITEM", "C1"},
+                                {"FIND_NO", "0010"},
+                                {"DESIGNATION_KEY", "R12"},
+                                {"QUANTITY", "1"}})});
     MDscEl *types = nullptr;
     const int16_t skip = 0, on = 1;
     MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip); // the seed document's type: not carried over
