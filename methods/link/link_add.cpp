@@ -110,16 +110,13 @@ const MDscEl *cld_values(const MethCtx *ctx, const char *name)
 // A copy of values stored as the frame's current object name.
 short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
 {
-    MDscEl *copy = nullptr;
-    if (MDscCreateMDsc(&copy, 0, 1, nullptr, values) != 1 || MDscCopyValues(copy, values, 0) != 1) {
-        MDscFree(copy, 1);
+    MDscOwner copy;
+    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != 1 || MDscCopyValues(copy.d, values, 0) != 1)
         return 3;
-    }
-    Entity *object = EntityCreate(name.c_str(), &copy, 1);
-    if (object == nullptr) {
-        MDscFree(copy, 1);
+    Entity *object = EntityCreate(name.c_str(), copy.out(), 1);
+    if (object == nullptr)
         return 3;
-    }
+    copy.release(); // the entity holds it now
     const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
     EntityFree(object, 1);
     return rc == 1 ? 1 : 3;
@@ -142,188 +139,223 @@ short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDesc
     return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
 }
 
+// A candidate linked by the run, and the receiving list's row for it (none
+// when there is no list).
 struct RunRow {
-    int32_t candidate_id; // the candidate's row id
-    MDscEl *shown;        // the receiving list's row (owned), null when there is no list
+    int32_t candidate_id;
+    MDscOwner shown;
 };
+
+// What a run reads from its own options and its opener's before it starts.
+struct InsAllOptions {
+    bool browser = false, symmetric = false, drop_candidates = false, copy_proj = false, del_from = false,
+         hierarchy = false, lnk_dset = false;
+    std::string link2, from_cls; // a second link class; a class whose link the new one replaces
+};
+
+// 1, or 5 when EOD_ADD asks for a route the order has not.
+short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
+{
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    std::string value;
+    const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
+    o.symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && str_rtrimmed(value.c_str()) == "1";
+    if (inv != nullptr && gen::opt(inv, "LINK2", o.link2) == 1)
+        o.link2 = str_uppered(str_rtrimmed(o.link2.c_str()));
+    o.drop_candidates =
+        !o.browser && gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
+    if (gen::opt(ctx, "FROM", o.from_cls) == 1)
+        o.from_cls = str_uppered(str_rtrimmed(o.from_cls.c_str()));
+    o.copy_proj = chained_opt(ctx, "COPY_PROJ", value);
+    o.del_from = o.copy_proj && chained_opt(ctx, "DEL_FROM", value);
+    o.hierarchy = chained_opt(ctx, "HIERARCHY", value);
+    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
+        return 5;
+    o.lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
+    return 1;
+}
+
+// The link class of the run and what every candidate's record is made of:
+// the attribute values (ATTR_VALUES), the source side, the ZZ_OWNER column.
+struct InsAllLink {
+    std::string link_class, target;
+    char trg_cls[33] = "";
+    LinkDescrOwner ld;
+    MDscOwner src_side;
+    const MDscEl *attr_values = nullptr;
+    bool has_owner = false;
+};
+
+short prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
+{
+    MDscOwner beg;
+    if (MDscAddEl(beg.out(), 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &first) != 1 ||
+        ECOM_GEN_MDscToParam(beg.d, ctx->cld, "ATTR_VALUES") != 1)
+        return 3;
+    DataObj *attr_obj = SetGetAddressByName(ctx->cld, "ATTR_VALUES");
+    l.attr_values =
+        attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr : nullptr;
+
+    char lnk[33] = "", trg[33] = "", src[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
+    l.link_class = str_uppered(str_rtrimmed(lnk));
+    l.target = str_rtrimmed(trg);
+    l.target = l.target.substr(0, l.target.find(' '));
+    if (DQUR_CreateLinkDescriptor(l.link_class.c_str(), nullptr, nullptr, &l.ld.ld, &l.ld.count) != 1)
+        return 3;
+    if (DQUR_GetClassByBasicAlias(l.link_class.c_str(), l.ld.ld, l.ld.count, l.target.c_str(), l.trg_cls) != 1)
+        return 3;
+    if (o.browser && drop_as_source(ctx, l.link_class, l.ld, src) != 1)
+        return 3;
+    if (DCOM_MDscCreateRefToSource(l.src_side.out(), nullptr, 1, l.ld.ld, l.ld.count, l.link_class.c_str(), ctx->frame,
+                                   src) != 1)
+        return 3;
+    MDscOwner layout;
+    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, l.link_class.c_str()) != 1)
+        return 3;
+    short owner_idx = -1;
+    MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
+    l.has_owner = owner_idx >= 0;
+    return 1;
+}
+
+// The link record of the candidate at the context's position: the attribute
+// values, the source (winning over them), the target, the owner flag.
+short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
+{
+    MDscOwner from, to;
+    short rc =
+        DCOM_MDscCreateRefFromTo(from.out(), to.out(), 1, l.ld.ld, l.ld.count, l.link_class.c_str(), l.target.c_str());
+    if (rc != 1)
+        return rc;
+    char node_cls[33] = "";
+    std::snprintf(node_cls, sizeof node_cls, "%s", l.trg_cls);
+    rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
+    if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
+        rc = 1;
+    if (rc != 1)
+        return rc;
+    rc = MDscCreateDBObj(record.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, l.link_class.c_str());
+    if (rc != 1)
+        return rc;
+    MDscSetEmptyAll(record.d);
+    if (l.attr_values != nullptr && MDscCopyValues(record.d, l.attr_values, 0) != 1)
+        return 3;
+    if (MDscCopyValues(record.d, l.src_side.d, 0) != 1 || MDscCopyValues(record.d, from.d, 0) != 1)
+        return 3;
+    return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : short(1);
+}
+
+// The candidate at pos linked, with what follows a new link (owner moves,
+// the sub-tree, the symmetric and second links, the dataset's file) and its
+// row for the receiving list. 1 linked or skipped (already linked), 4 the
+// dropped object has the link already (browser), else a failure.
+short link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos, FrmObject *receiving,
+                     linkm::PreRelMoves &moves, std::vector<RunRow> &done)
+{
+    if (!o.browser)
+        ctx->position = static_cast<short>(pos);
+    MDscOwner record;
+    short rc = candidate_record(ctx, o, l, record);
+    if (rc == 1 && o.copy_proj) {
+        rc = DCOM_Link_UnsetOwner(record.d, l.link_class.c_str(), 1, o.del_from ? 1 : 0);
+        if (rc == 5)
+            rc = 1;
+    }
+    if (rc == 1 && o.hierarchy)
+        rc = LINK_AddSubTreeToProject(record.d, l.link_class.c_str(), o.del_from ? 1 : 0);
+    if (rc != 1)
+        return rc;
+    rc = ETRN_InsertObj(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
+    if (rc == 4) // already linked: the candidate is skipped; the dropped object ends the run
+        return o.browser ? 4 : 1;
+    if (rc == 1 && o.symmetric)
+        rc = ETRN_SaveSymmetric(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER);
+    if (rc == 1 && !o.from_cls.empty())
+        rc = delete_from(o.from_cls, record.d);
+    if (rc == 1 && !o.link2.empty())
+        rc = insert_second(o.link2, record.d);
+    // The dataset's file follows into the pre-release area of the order
+    // that locks the document.
+    std::string order;
+    if (rc == 1 && o.lnk_dset) {
+        MDscOwner doc_key;
+        rc = linkm::member_key("DOC", record.d, doc_key.out());
+        if (rc == 1)
+            rc = linkm::locking_order(doc_key.d, order);
+        if (rc == 1 && l.link_class == "DOC_DATASET") {
+            MDscOwner dset_key;
+            rc = linkm::member_key("DATASET", record.d, dset_key.out());
+            if (rc == 1)
+                rc = moves.move(dset_key.d, order);
+        }
+    }
+    if (rc != 1)
+        return rc;
+    RunRow row{o.browser ? 0 : ctx->row_ids[pos], MDscOwner()};
+    if (!o.browser && gen::is_list(receiving))
+        rc = linkm::list_row(l.link_class, l.ld, l.target.c_str(), record.d, row.shown.out());
+    if (rc == 1 && row.shown.d != nullptr && !order.empty() && std::string(l.trg_cls) == "DATASET") {
+        short area = -1;
+        MDscFindValue(row.shown.d, "AREA_KEY", &area);
+        if (area >= 0)
+            MDscSetValue(row.shown.d, "AREA_KEY", 0, order.c_str());
+    }
+    done.push_back(std::move(row));
+    return rc;
+}
 
 } // namespace
 
 short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_Lnk_InsAllToDB");
+    InsAllOptions o;
     // Browser mode: the link joins the object dropped on a node (the source)
     // and the dragged node (the target); there are no lists to change.
-    const bool browser = ctx->frame != nullptr && str_uppered(str_rtrimmed(ctx->frame->FRM_ID)) == "BROWSER";
-    if (!browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
+    o.browser = ctx->frame != nullptr && str_uppered(str_rtrimmed(ctx->frame->FRM_ID)) == "BROWSER";
+    if (!o.browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
         return 1;
-    FrmObject *candidates = ctx->target;
-    MethCtx *inv = gen::invoking_ctx(ctx);
-    FrmObject *receiving = gen::invoking_obj(ctx);
-    std::string value, link2, from_cls;
-    const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
-    const bool symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && str_rtrimmed(value.c_str()) == "1";
-    if (inv != nullptr && gen::opt(inv, "LINK2", link2) == 1)
-        link2 = str_uppered(str_rtrimmed(link2.c_str()));
-    const bool drop_candidates =
-        !browser && gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
-    if (gen::opt(ctx, "FROM", from_cls) == 1)
-        from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
-    const bool copy_proj = chained_opt(ctx, "COPY_PROJ", value);
-    const bool del_from = copy_proj && chained_opt(ctx, "DEL_FROM", value);
-    const bool hierarchy = chained_opt(ctx, "HIERARCHY", value);
-    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
+    if (read_ins_all_options(ctx, o) != 1)
         return 5;
-    const bool lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
-
-    const int32_t first = browser ? 0 : ctx->position;
-    const int32_t last = browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
-    {
-        MDscOwner beg;
-        const int32_t beg_row = first;
-        if (MDscAddEl(&beg.d, 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &beg_row) != 1 ||
-            ECOM_GEN_MDscToParam(beg.d, ctx->cld, "ATTR_VALUES") != 1)
-            return 3;
-    }
-    DataObj *attr_obj = SetGetAddressByName(ctx->cld, "ATTR_VALUES");
-    const MDscEl *attr_values =
-        attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr : nullptr;
-
-    char lnk[33] = "", trg[33] = "", src[33] = "";
-    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
-        return 3;
-    const std::string link_class = str_uppered(str_rtrimmed(lnk));
-    std::string target = str_rtrimmed(trg);
-    target = target.substr(0, target.find(' '));
-    LinkDescrOwner ld;
-    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
-        return 3;
-    char trg_cls[33] = "";
-    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, target.c_str(), trg_cls) != 1)
+    const int32_t first = o.browser ? 0 : ctx->position;
+    const int32_t last = o.browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
+    InsAllLink l;
+    if (prepare_link(ctx, o, first, l) != 1)
         return 3;
 
-    if (browser && drop_as_source(ctx, link_class, ld, src) != 1)
-        return 3;
-    MDscOwner src_side;
-    if (DCOM_MDscCreateRefToSource(&src_side.d, nullptr, 1, ld.ld, ld.count, link_class.c_str(), ctx->frame, src) != 1)
-        return 3;
-    MDscOwner layout;
-    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != 1)
-        return 3;
-    short owner_idx = -1;
-    MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
-
+    FrmObject *candidates = ctx->target;
+    FrmObject *receiving = gen::invoking_obj(ctx);
     short rc = 1;
     std::vector<RunRow> done;
     linkm::PreRelMoves moves;
-    for (int32_t pos = first; pos <= last && rc == 1; ++pos) {
-        if (!browser)
-            ctx->position = static_cast<short>(pos);
-        MDscOwner from, to, record;
-        rc = DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, ld.ld, ld.count, link_class.c_str(), target.c_str());
-        if (rc != 1)
-            break;
-        char node_cls[33] = "";
-        std::snprintf(node_cls, sizeof node_cls, "%s", trg_cls);
-        rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
-        if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
-            rc = 1;
-        if (rc != 1)
-            break;
-        // The record: the attribute values, the source (winning over them), the target.
-        rc = MDscCreateDBObj(&record.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, link_class.c_str());
-        if (rc == 1)
-            MDscSetEmptyAll(record.d);
-        if (rc == 1 && attr_values != nullptr && MDscCopyValues(record.d, attr_values, 0) != 1)
-            rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, src_side.d, 0) != 1)
-            rc = 3;
-        if (rc == 1 && MDscCopyValues(record.d, from.d, 0) != 1)
-            rc = 3;
-        if (rc == 1 && owner_idx >= 0)
-            rc = set_short(&record.d, "ZZ_OWNER", copy_proj ? 1 : 0);
-        if (rc != 1)
-            break;
-        if (copy_proj) {
-            rc = DCOM_Link_UnsetOwner(record.d, link_class.c_str(), 1, del_from ? 1 : 0);
-            if (rc == 5)
-                rc = 1;
-            if (rc != 1)
-                break;
-        }
-        if (hierarchy) {
-            rc = LINK_AddSubTreeToProject(record.d, link_class.c_str(), del_from ? 1 : 0);
-            if (rc != 1)
-                break;
-        }
-        rc = ETRN_InsertObj(link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
-        if (rc == 4 && browser) // the dropped object already has this link
-            break;
-        if (rc == 4) { // already linked: the candidate is skipped
-            rc = 1;
-            continue;
-        }
-        if (rc == 1 && symmetric)
-            rc = ETRN_SaveSymmetric(link_class.c_str(), record.d, 0, TRANS_END_CALLER);
-        if (rc == 1 && !from_cls.empty())
-            rc = delete_from(from_cls, record.d);
-        if (rc == 1 && !link2.empty())
-            rc = insert_second(link2, record.d);
-        // The dataset's file follows into the pre-release area of the order
-        // that locks the document.
-        std::string order;
-        if (rc == 1 && lnk_dset) {
-            MDscOwner doc_key;
-            rc = linkm::member_key("DOC", record.d, &doc_key.d);
-            if (rc == 1)
-                rc = linkm::locking_order(doc_key.d, order);
-            if (rc == 1 && link_class == "DOC_DATASET") {
-                MDscOwner dset_key;
-                rc = linkm::member_key("DATASET", record.d, &dset_key.d);
-                if (rc == 1)
-                    rc = moves.move(dset_key.d, order);
-            }
-        }
-        if (rc != 1)
-            break;
-        RunRow row{browser ? 0 : ctx->row_ids[pos], nullptr};
-        if (!browser && gen::is_list(receiving))
-            rc = linkm::list_row(link_class, ld, target.c_str(), record.d, &row.shown);
-        if (rc == 1 && row.shown != nullptr && !order.empty() && std::string(trg_cls) == "DATASET") {
-            short area = -1;
-            MDscFindValue(row.shown, "AREA_KEY", &area);
-            if (area >= 0)
-                MDscSetValue(row.shown, "AREA_KEY", 0, order.c_str());
-        }
-        done.push_back(row);
-    }
+    for (int32_t pos = first; pos <= last && rc == 1; ++pos)
+        rc = link_candidate(ctx, o, l, pos, receiving, moves, done);
     if (rc == 5)
         rc = 1;
-    const bool duplicate = browser && rc == 4;
+    const bool duplicate = o.browser && rc == 4;
     if (rc != 1 && rc != 3 && !duplicate)
         FSQL_ReportResult(rc);
     // With files moved the run ends its transaction itself: the lists change
     // only once the commit has held.
-    if (lnk_dset)
+    if (o.lnk_dset)
         rc = moves.end(rc == 1);
     if (rc == 1) {
         for (const RunRow &r : done) {
-            if (r.shown != nullptr)
-                FRM_Fro_AddEl(receiving, r.shown, 0, 0, 0); // a row that cannot be shown is no failure
+            if (r.shown.d != nullptr)
+                FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
             int32_t row = -1;
-            if (drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == 1)
+            if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == 1)
                 FRM_Tbl_DeleteRow(candidates, row);
         }
     } else {
         // Every failure ends the run as a whole: nothing stored, no file
         // left in the pre-release area, both lists as they were.
-        if (!lnk_dset)
+        if (!o.lnk_dset)
             trans_rollback();
         rc = duplicate ? 4 : 3;
     }
-    for (const RunRow &r : done)
-        if (r.shown != nullptr)
-            MDscFree(r.shown, 1);
     DCOM_Link_FreeSavedOwner();
     return rc;
 }

@@ -57,10 +57,8 @@ protected:
         VaultDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-        ASSERT_TRUE(server_->ready());
-        rel_ = server_->root() + "/rel/";
-        fs::create_directories(rel_);
+        start_server();
+        rel_ = server_folder("rel");
         std::vector<std::string> rows = base_class_rows({"ITEM_PS_DEF", "ITEM_PROJECT", "DOC_DATASET", "DOC_PROJECT",
                                                          "FOLDER_ITEM", "FOLDER_PROJECT", "USER_PROJECT", "REF_DES_DEF",
                                                          "ITEM_KEYWORD", "MATERIAL_ITEM", "PROJECT"});
@@ -136,10 +134,7 @@ protected:
         seed(rows);
         write_file(rel_ + "part.dwg.1", "the drawing");
 
-        const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-        const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        use_server();
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), 1);
         ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), 1);
@@ -153,7 +148,6 @@ protected:
     {
         settings_get()->unattended = 0;
         FRB_SetFree();
-        server_.reset();
         VaultDb::TearDown();
     }
     void set(const std::string &name, int16_t value, const char *cls = nullptr)
@@ -198,7 +192,6 @@ protected:
         {"CB_STND_ANONYM", 0},  {"CB_TRG_DOC_ID", 0},   {"CB_TRG_FILE_ID", 0},  {"CB_FILE_EXISTS", 0},
         {"CB_CPY_FOLDERS", 0},  {"CB_TRG_FLDR_ID", 0},  {"CB_LNK_KEYWORDS", 0}, {"CB_LNK_FIRMS", 0},
         {"CB_LNK_MATERIAL", 0}, {"CB_LNK_NOTES", 0},    {"DOC_TYPE", 2}};
-    std::unique_ptr<RunningVdServer> server_;
     std::string rel_, new_key_, log_;
 };
 
@@ -303,6 +296,53 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
         EXPECT_TRUE(fs::is_empty(root_ + "w1")) << fs::begin(fs::directory_iterator(root_ + "w1"))->path();
         EXPECT_TRUE(fs::exists(log_));
+    }
+}
+
+// A run that stops before the part list says what stopped it, in the
+// reported code and in the log, and nothing else.
+TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> params;
+        short rc;
+        std::string code, logged;
+    };
+    const std::vector<Case> cases = {
+        {"a target project of which the user is no member",
+         {{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P22"}},
+         5,
+         "E-9046-COPY-BOM-NO_AUTH_TO_PROJ",
+         "User ann is not authorized to target project P22"},
+        {"a source without its revision",
+         {{"ITEM_KEY", "R"}, {"REVISION", " "}, {"TRG_PROJECT_ID", "P2"}},
+         3,
+         "E-1032-ATTR-EMPTY",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t on = 1;
+        MDscEl *overrides = nullptr;
+        MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+        Dsc params(strings(c.params, 30));
+        char *key = nullptr, *rev = nullptr, *log = nullptr;
+        EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), c.rc);
+        log_ = log ? log : "";
+        std::free(key);
+        std::free(rev);
+        std::free(log);
+        MDscFree(overrides, 1);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_EQ(codes(), std::vector<std::string>{c.code});
+        const std::string text = read_file(log_);
+        // The overrides were never tried: no word of them in the log.
+        EXPECT_EQ(text.find("Setup loading failed"), std::string::npos) << text;
+        if (!c.logged.empty()) {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+        EXPECT_EQ(rows("ITEM", {}), 4);
     }
 }
 
