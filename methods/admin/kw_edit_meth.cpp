@@ -17,6 +17,7 @@
 #include "db/from_meta.h"
 #include "db/fsql_trans.h"
 #include "db/objupd.h"
+#include "gui/frm_load.h"
 #include "gui/currobj.h"
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
@@ -57,16 +58,6 @@ const MDscEl *chosen(Set *cld, bool *present)
     return idx >= 0 && d[idx].type == KDT_SHORT_TYPE ? d : nullptr;
 }
 
-short access_mode(Set *cld)
-{
-    DataObj *o = cld != nullptr ? SetGetAddressByName(cld, "ACCESS_MODE") : nullptr;
-    const MDscEl *d = o != nullptr && o->kind == OBJ_ENTITY ? ObjGetMDsc(o) : nullptr;
-    const void *v = d != nullptr ? MDscFindValue(d, "ACCESS_MODE", nullptr) : nullptr;
-    short mode = 0;
-    if (v != nullptr)
-        std::memcpy(&mode, v, sizeof mode);
-    return mode;
-}
 
 } // namespace
 
@@ -155,7 +146,7 @@ short KWRD_Display(MethCtx *ctx, uint16_t)
     MDscOwner shown;
     if (FRM_MDscCreateClass(&shown.d, MDSC_NAMES_EACH, 2, nullptr, panel, kClass, 0) != 1)
         return 3;
-    const short mode = access_mode(ctx->cld);
+    const short mode = FRM_GetMode(ctx->cld);
     const short reg = GEN_RegisterObject(ctx->frame, mode, kClass, shown.d, 0);
     if (reg != 1)
         return reg;

@@ -67,15 +67,9 @@ short METH_PoolProjCng(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable guard_table[] = {
-    {"LnkEffModeCng", address(&METH_LnkEffModeCng)},
-    {"PoolProjCng", address(&METH_PoolProjCng)},
+    {"LnkEffModeCng", meth_address(&METH_LnkEffModeCng)},
+    {"PoolProjCng", meth_address(&METH_PoolProjCng)},
 };
 
 } // namespace

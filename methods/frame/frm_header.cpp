@@ -162,15 +162,9 @@ short METH_Frm_Maintenance(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable header_table[] = {
-    {"SetFrmMode", address(&METH_Frm_SetFrmMode)},
-    {"MaintenanceFrm", address(&METH_Frm_Maintenance)},
+    {"SetFrmMode", meth_address(&METH_Frm_SetFrmMode)},
+    {"MaintenanceFrm", meth_address(&METH_Frm_Maintenance)},
 };
 
 } // namespace

@@ -140,14 +140,8 @@ short METH_RefreshFrmLBOX(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable refresh_table[] = {
-    {"Refresh", address(&METH_RefreshFrmLBOX)},
+    {"Refresh", meth_address(&METH_RefreshFrmLBOX)},
 };
 
 } // namespace

@@ -139,17 +139,11 @@ short METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable dlg_table[] = {
-    {"Question", address(&METH_Question)},
-    {"QuestionReply", address(&METH_QuestionReply)},
-    {"PopupMenuOpen", address(&METH_Gen_PopupMenuOpen)},
-    {"GenTitleInit", address(&METH_Gen_TitleInit)},
+    {"Question", meth_address(&METH_Question)},
+    {"QuestionReply", meth_address(&METH_QuestionReply)},
+    {"PopupMenuOpen", meth_address(&METH_Gen_PopupMenuOpen)},
+    {"GenTitleInit", meth_address(&METH_Gen_TitleInit)},
 };
 
 } // namespace

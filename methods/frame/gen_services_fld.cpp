@@ -246,17 +246,11 @@ short METH_CondNoErr(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable fld_table[] = {
-    {"SwitchValues", address(&METH_Gen_SwitchValues)},
-    {"ChngVisibility", address(&METH_Gen_ChangeVisibility)},
-    {"ChkSlctAndSlct", address(&METH_GEN_ChkSlct)},
-    {"CondNoErr", address(&METH_CondNoErr)},
+    {"SwitchValues", meth_address(&METH_Gen_SwitchValues)},
+    {"ChngVisibility", meth_address(&METH_Gen_ChangeVisibility)},
+    {"ChkSlctAndSlct", meth_address(&METH_GEN_ChkSlct)},
+    {"CondNoErr", meth_address(&METH_CondNoErr)},
 };
 
 } // namespace

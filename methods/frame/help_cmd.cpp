@@ -73,14 +73,8 @@ short METH_HELP_Command(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable help_table[] = {
-    {"HelpCommand", address(&METH_HELP_Command)},
+    {"HelpCommand", meth_address(&METH_HELP_Command)},
 };
 
 } // namespace

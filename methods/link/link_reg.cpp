@@ -11,33 +11,27 @@
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable link_method_table[] = {
-    {"LNKInitFrame", address(&METH_Lnk_InitFrame)},
-    {"LNKInitTitle", address(&METH_Lnk_InitTitle)},
-    {"LNKGetObjs", address(&METH_Lnk_GetObjs)},
-    {"GetLinkActRev", address(&METH_Lnk_GetLinkActRev)},
-    {"LNKMenuGrayOut", address(&METH_Lnk_MenuGrayOut)},
-    {"LNKDsplAttrIni", address(&METH_Lnk_DsplAttrIni)},
-    {"LNKMassUpdIni", address(&METH_Lnk_MassUpdIni)},
-    {"LNKMassUpdate", address(&METH_Lnk_MassUpdate)},
-    {"MltLnkAddInit", address(&METH_Lnk_MltLnkAddInit)},
-    {"MltLnkAdd", address(&METH_Lnk_MltLnkAdd)},
-    {"LNKAddPrepare", address(&METH_Lnk_AddPrepare)},
-    {"LNKAddTitInit", address(&METH_Lnk_AddTitInit)},
-    {"LNKAddAttrIni", address(&METH_Lnk_AddAttrIni)},
-    {"LNKInsertToDB", address(&METH_Lnk_InsertToDB)},
-    {"LNKSkipTarget", address(&METH_Lnk_SkipTarget)},
-    {"FillIdentField", address(&METH_Lnk_FillIdentField)},
-    {"PassDetails", address(&METH_Lnk_PassDetails)},
-    {"CheckFirmId", address(&METH_Lnk_CheckFirmId)},
-    {"CheckVendCatNum", address(&METH_Lnk_CheckVendCatNum)},
-    {"CheckMnfCatNum", address(&METH_Lnk_CheckMnfCatNum)},
+    {"LNKInitFrame", meth_address(&METH_Lnk_InitFrame)},
+    {"LNKInitTitle", meth_address(&METH_Lnk_InitTitle)},
+    {"LNKGetObjs", meth_address(&METH_Lnk_GetObjs)},
+    {"GetLinkActRev", meth_address(&METH_Lnk_GetLinkActRev)},
+    {"LNKMenuGrayOut", meth_address(&METH_Lnk_MenuGrayOut)},
+    {"LNKDsplAttrIni", meth_address(&METH_Lnk_DsplAttrIni)},
+    {"LNKMassUpdIni", meth_address(&METH_Lnk_MassUpdIni)},
+    {"LNKMassUpdate", meth_address(&METH_Lnk_MassUpdate)},
+    {"MltLnkAddInit", meth_address(&METH_Lnk_MltLnkAddInit)},
+    {"MltLnkAdd", meth_address(&METH_Lnk_MltLnkAdd)},
+    {"LNKAddPrepare", meth_address(&METH_Lnk_AddPrepare)},
+    {"LNKAddTitInit", meth_address(&METH_Lnk_AddTitInit)},
+    {"LNKAddAttrIni", meth_address(&METH_Lnk_AddAttrIni)},
+    {"LNKInsertToDB", meth_address(&METH_Lnk_InsertToDB)},
+    {"LNKSkipTarget", meth_address(&METH_Lnk_SkipTarget)},
+    {"FillIdentField", meth_address(&METH_Lnk_FillIdentField)},
+    {"PassDetails", meth_address(&METH_Lnk_PassDetails)},
+    {"CheckFirmId", meth_address(&METH_Lnk_CheckFirmId)},
+    {"CheckVendCatNum", meth_address(&METH_Lnk_CheckVendCatNum)},
+    {"CheckMnfCatNum", meth_address(&METH_Lnk_CheckMnfCatNum)},
 };
 
 } // namespace

@@ -97,14 +97,8 @@ short QUER_BaseClassFullList(MethCtx *ctx, uint16_t group)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable base_full_table[] = {
-    {"BaseClassFull", address(&QUER_BaseClassFullList)},
+    {"BaseClassFull", meth_address(&QUER_BaseClassFullList)},
 };
 
 } // namespace

@@ -131,15 +131,9 @@ short QUER_FileChoice(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable query_cond_table[] = {
-    {"QueryAddCond", address(&QUER_AddCondition)},
-    {"QueryFileChoice", address(&QUER_FileChoice)},
+    {"QueryAddCond", meth_address(&QUER_AddCondition)},
+    {"QueryFileChoice", meth_address(&QUER_FileChoice)},
 };
 
 } // namespace

@@ -855,36 +855,30 @@ short QUER_SetSpecialCond(MethCtx *ctx, const char *cond_text)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable query_method_table[] = {
-    {"QBLPrepareQuery", address(&QUER_QBL_PrepareQuery)},
-    {"QBDPrepareQuery", address(&QUER_QBD_PrepareQuery)},
-    {"QBLExecQuery", address(&QUER_QBL_ExecQuery)},
-    {"QBDExecQuery", address(&QUER_QBD_ExecQuery)},
-    {"QueryCount", address(&QUER_Count_ExecQuery)},
-    {"QuerySetClass", address(&QUER_SetClass)},
-    {"StopOperation", address(&QUER_StopOperation)},
-    {"QueMainLboxInit", address(&QUER_MainLboxInit)},
-    {"InsertToFile", address(&METH_InsertToFile)},
-    {"ExecSaveQuery", address(&QUER_SaveQuery)},
-    {"ExecGetQuery", address(&QUER_GetQuery)},
-    {"QueryTitleInit", address(&QUER_TitleInit)},
-    {"QBDAttrLboxInit", address(&QUER_QBD_AttrLboxInit)},
-    {"QBLAttrLboxInit", address(&QUER_QBL_AttrLboxInit)},
-    {"QBLGetUDType", address(&QUER_QBL_GetUDType)},
-    {"ReferenceField", address(&METH_ReferenceFromClass)},
-    {"SelectByField", address(&METH_FieldsFromClass)},
-    {"FieldFromLookUp", address(&METH_FieldFromLookUpTbl)},
-    {"SlctFromClass", address(&METH_Slct_FromClass)},
-    {"ListFromClass", address(&METH_SlctAttrFromClass)},
-    {"RevPrune", address(&REV_RevPrune)},
-    {"MaintPrune", address(&REV_MaintPrune)},
-    {"ActRevCond", address(&REV_ActRevCond)},
+    {"QBLPrepareQuery", meth_address(&QUER_QBL_PrepareQuery)},
+    {"QBDPrepareQuery", meth_address(&QUER_QBD_PrepareQuery)},
+    {"QBLExecQuery", meth_address(&QUER_QBL_ExecQuery)},
+    {"QBDExecQuery", meth_address(&QUER_QBD_ExecQuery)},
+    {"QueryCount", meth_address(&QUER_Count_ExecQuery)},
+    {"QuerySetClass", meth_address(&QUER_SetClass)},
+    {"StopOperation", meth_address(&QUER_StopOperation)},
+    {"QueMainLboxInit", meth_address(&QUER_MainLboxInit)},
+    {"InsertToFile", meth_address(&METH_InsertToFile)},
+    {"ExecSaveQuery", meth_address(&QUER_SaveQuery)},
+    {"ExecGetQuery", meth_address(&QUER_GetQuery)},
+    {"QueryTitleInit", meth_address(&QUER_TitleInit)},
+    {"QBDAttrLboxInit", meth_address(&QUER_QBD_AttrLboxInit)},
+    {"QBLAttrLboxInit", meth_address(&QUER_QBL_AttrLboxInit)},
+    {"QBLGetUDType", meth_address(&QUER_QBL_GetUDType)},
+    {"ReferenceField", meth_address(&METH_ReferenceFromClass)},
+    {"SelectByField", meth_address(&METH_FieldsFromClass)},
+    {"FieldFromLookUp", meth_address(&METH_FieldFromLookUpTbl)},
+    {"SlctFromClass", meth_address(&METH_Slct_FromClass)},
+    {"ListFromClass", meth_address(&METH_SlctAttrFromClass)},
+    {"RevPrune", meth_address(&REV_RevPrune)},
+    {"MaintPrune", meth_address(&REV_MaintPrune)},
+    {"ActRevCond", meth_address(&REV_ActRevCond)},
 };
 
 } // namespace

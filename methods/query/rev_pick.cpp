@@ -251,16 +251,10 @@ short REV_InitTitle(MethCtx *ctx, uint16_t)
 
 namespace {
 
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
-
 const MethTable rev_pick_table[] = {
-    {"SlctRevInitFrm", address(&REV_SlctRevInitFrm)},
-    {"SlctRevOkBut", address(&REV_SlctRevOkBut)},
-    {"REVInitTit", address(&REV_InitTitle)},
+    {"SlctRevInitFrm", meth_address(&REV_SlctRevInitFrm)},
+    {"SlctRevOkBut", meth_address(&REV_SlctRevOkBut)},
+    {"REVInitTit", meth_address(&REV_InitTitle)},
 };
 
 } // namespace

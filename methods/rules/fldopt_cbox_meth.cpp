@@ -23,6 +23,7 @@
 #include "db/fsql_trans.h"
 #include "db/objdesc.h"
 #include "db/objget.h"
+#include "gui/frm_load.h"
 #include "gui/frame.h"
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
@@ -56,16 +57,6 @@ void drop_lists(FrmField *f)
     f->values1 = f->values2 = nullptr;
 }
 
-short access_mode(Set *cld)
-{
-    DataObj *o = cld != nullptr ? SetGetAddressByName(cld, "ACCESS_MODE") : nullptr;
-    const MDscEl *d = o != nullptr && o->kind == OBJ_ENTITY ? ObjGetMDsc(o) : nullptr;
-    const void *v = d != nullptr ? MDscFindValue(d, "ACCESS_MODE", nullptr) : nullptr;
-    short mode = 0;
-    if (v != nullptr)
-        std::memcpy(&mode, v, sizeof mode);
-    return mode;
-}
 
 // The allowed target codes of a source code in a combination table.
 std::vector<std::string> allowed_codes(const std::string &table, const std::string &source_col,
@@ -178,7 +169,7 @@ short METH_FillDependCBox(MethCtx *ctx, uint16_t)
     if (allowed.empty()) {
         drop_lists(target);
         mess_report("E-2-VESK_ZUV", "", 2, target->id, source->id);
-        if (access_mode(ctx->cld) == kMassUpdate)
+        if (FRM_GetMode(ctx->cld) == kMassUpdate)
             fldo::set_text(panel, source, "", true);
         else
             fldo::show_field(panel, source);
