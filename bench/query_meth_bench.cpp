@@ -33,7 +33,7 @@
 #include "gui/frm_obj.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_params.h"
-#include "methods/query_meth.h"
+#include "methods/query/query_meth.h"
 #include "platform/esql/esql.h"
 
 namespace {
@@ -53,10 +53,12 @@ bool generate(bool pg)
 {
     if (SCHEMA_CreateAll(1) != 1)
         return false;
-    const char *gen = pg ? "INSERT INTO QB_ITEM SELECT x + 1, 1, 'N-' || lpad(x::text, 6, '0'), x FROM "
-                           "generate_series(0, 99999) AS g(x)"
-                         : "INSERT INTO QB_ITEM WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
-                           "WHERE x < 99999) SELECT x + 1, 1, printf('N-%06d', x), x FROM c";
+    const std::string last = std::to_string(kRows - 1);
+    const std::string gen =
+        pg ? "INSERT INTO QB_ITEM SELECT x + 1, 1, 'N-' || lpad(x::text, 6, '0'), x FROM generate_series(0, " + last +
+                 ") AS g(x)"
+           : "INSERT INTO QB_ITEM WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < " + last +
+                 ") SELECT x + 1, 1, printf('N-%06d', x), x FROM c";
     bool ok = exec("INSERT INTO ZZ_CLASS_CTLG VALUES ('QB_ITEM', '', 0, 0)") &&
         exec("INSERT INTO ZZ_CLASS_ATTR VALUES ('QB_ITEM', 'ITEM_NO', ' ', ' ', 0, 0, 1, 20, 0, ' ', ' ', ' ', "
              "0, 0, 0, 0, 0, 0, 1, 0)") &&

@@ -2,7 +2,8 @@
 //
 // The holder owns the descriptor in `d` unless it is released. Creators that
 // return the descriptor through an MDscEl** write into `&owner.d` (or
-// `owner.out()`); a null `d` is fine (MDscFree ignores it). Not copyable.
+// `owner.out()`); a null `d` is fine (MDscFree ignores it). Not copyable;
+// moving hands the descriptor on.
 // Holders that must free in another way (values only, a borrowed array, a
 // replacement restored) keep their own type.
 #pragma once
@@ -17,6 +18,12 @@ struct MDscOwner {
     ~MDscOwner() { MDscFree(d, 1); }
     MDscOwner(const MDscOwner &) = delete;
     MDscOwner &operator=(const MDscOwner &) = delete;
+    MDscOwner(MDscOwner &&other) noexcept : d(other.release()) {}
+    MDscOwner &operator=(MDscOwner &&other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
 
     MDscEl **out() { return &d; }
     MDscEl *get() const { return d; }

@@ -127,6 +127,18 @@ char *str_upper(char *text)
     return text;
 }
 
+std::string str_uppered(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string str_upper_trimmed(const char *text)
+{
+    return str_uppered(str_rtrimmed(text));
+}
+
 char *str_lower(char *text)
 {
     for (char *p = text; p && *p; ++p)

@@ -24,6 +24,11 @@ void FBAS_ltrim(char *text);
 int str_remove_blanks(char *text); // new length
 void str_remove_ctrl(char *text);  // drops characters below 32
 char *str_upper(char *text);
+// A copy in upper case.
+std::string str_uppered(std::string text);
+// A copy without trailing blanks (spaces only) in upper case; NULL gives an
+// empty text.
+std::string str_upper_trimmed(const char *text);
 char *str_lower(char *text);
 void str_upper_copy(const char *source, char *destination);
 void str_lower_copy(const char *source, char *destination);

@@ -8,6 +8,7 @@
 // ExecCloseCursor releases whatever the state holds, on every path; a failed
 // open leaves the caller's handle empty.
 #include "db/clsel.h"
+#include "core/strutil.h"
 #include "core/privfile.h"
 
 #include <algorithm>
@@ -44,13 +45,6 @@ constexpr const char *kSqlArea = "Dynamic_SQL";
 constexpr short kWorkFileKind = 19;
 constexpr short kArrayKind = 20;
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 void upper_in_place(char *s)
 {
     for (; s && *s; ++s)
@@ -64,7 +58,7 @@ std::string cut32(const char *s)
         out.resize(32);
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
-    return upper(out);
+    return str_uppered(out);
 }
 
 // The class an alias stands for.
@@ -195,8 +189,8 @@ void name_star_columns(std::string &text, const SelListEl *sel, const MDscEl *ds
                        const std::vector<Expansion> &expansions)
 {
     for (const Expansion &x : expansions) {
-        const std::string star = upper(sel[x.entry].table) + ".*";
-        const std::string up = upper(text);
+        const std::string star = str_uppered(sel[x.entry].table) + ".*";
+        const std::string up = str_uppered(text);
         const size_t from = up.find(" FROM ");
         size_t at = up.find(star);
         while (at != std::string::npos && at > 0 &&
@@ -224,7 +218,7 @@ short order_by_analysis(const std::string &templ, const SelListEl *sel, const MD
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     str_squeeze_blanks(buf.data(), 0, 0);
-    std::string text = upper(buf.data());
+    std::string text = str_uppered(buf.data());
     size_t at = text.find(" ORDER BY ");
     if (at == std::string::npos)
         return 1;

@@ -30,13 +30,6 @@ void set_precision(MDscEl *dsc, short float_precision)
     }
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 short create(MDscEl **dsc, short name_mode, short value_mode, void **block, std::vector<std::string> &names,
              std::vector<short> &types, std::vector<short> &lengths)
 {
@@ -60,7 +53,7 @@ short MDscCreateSQLDA(MDscEl **dsc, short name_mode, short value_mode, void **bl
     for (int i = 0; s != nullptr && i < s->sqld; ++i) {
         const EsqlVar &v = s->sqlvar[i];
         std::string name = v.sqlname != nullptr ? v.sqlname : "";
-        names.push_back(pre.empty() ? name : upper(pre + ":" + name));
+        names.push_back(pre.empty() ? name : str_uppered(pre + ":" + name));
         short type, length;
         MDscTypeLenDB(v.sqltype, v.sqllen, &type, &length);
         types.push_back(type);
@@ -119,14 +112,14 @@ short MDscCreateDB_Part(MDscEl **dsc, short name_mode, short value_mode, void **
         std::string name = given[k] != nullptr ? given[k] : "";
         if (exact && name.find(':') == std::string::npos && name.find('.') == std::string::npos)
             name = tab + ":" + name;
-        name = upper(name);
+        name = str_uppered(name);
         char cls[64] = "";
         const char *field = nullptr;
         std::string work = name;
         MDscClassOfComplexName(tab.c_str(), work.data(), cls, &field, 0, nullptr);
         std::string cls_name = str_rtrimmed(cls);
         std::string field_name = field != nullptr ? str_rtrimmed(field) : "";
-        if (!cls_name.empty() && upper(cls_name) != upper(current_table)) {
+        if (!cls_name.empty() && str_uppered(cls_name) != str_uppered(current_table)) {
             current = FSQL_GetDescription(cls_name.c_str());
             if (current == nullptr)
                 return 3;

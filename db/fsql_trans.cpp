@@ -203,6 +203,14 @@ short trans_rollback()
     return 1;
 }
 
+short trans_end(short rc)
+{
+    if (rc == 1)
+        return trans_commit() == 1 ? 1 : 3;
+    trans_rollback();
+    return rc;
+}
+
 short trans_connect(const char *text)
 {
     TraceScope trace("trans_connect", TRACE_LEVEL_LIB);

@@ -50,6 +50,9 @@ short FSQL_Savepoint(short op, const char *name);
 
 short trans_commit();
 short trans_rollback();
+// Ends a unit of work by its result: 1 commits (3 when the commit fails);
+// any other result rolls back and is returned unchanged.
+short trans_end(short rc);
 short trans_connect(const char *connect_text);
 short trans_disconnect();
 

@@ -38,15 +38,6 @@ bool prefix_mode()
     return settings_get()->complex_names_exact != 0;
 }
 
-std::string upper(const char *s)
-{
-    std::string out = s ? s : "";
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    str_rtrim(out);
-    return out;
-}
-
 short precision_of(const ClassAttr &a)
 {
     return (a.ATTR_TYPE >= KDT_FLOAT_TYPE && a.ATTR_TYPE <= KDT_DOUBLE_TYPE) ? (a.AFTER_POINT & 0xF) : 0;
@@ -89,7 +80,7 @@ short part_defs(const char *cls, short n, const char *const *names, std::vector<
         std::string given = names[i] ? names[i] : "";
         if (prefix_mode() && given.find(':') == std::string::npos && given.find('.') == std::string::npos)
             given = std::string(key) + ":" + given;
-        std::string name = upper(given.c_str());
+        std::string name = str_upper_trimmed(given.c_str());
         char cls_buf[33] = {};
         const char *field = nullptr;
         MDscClassOfComplexName(key, name.c_str(), cls_buf, &field, 0, nullptr);
@@ -230,7 +221,7 @@ short ETRN_MDscCreateObjID(MDscEl **dsc, short name_mode, short value_mode, void
         defs.push_back({"ZZ_ID", KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
         defs.push_back({"DB_ZZ_ID", KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0});
     } else {
-        std::string x = upper(name);
+        std::string x = str_upper_trimmed(name);
         defs.push_back({x, KDT_OBJECT_ID_TYPE, OBJ_ZZ_ID_LEN, 0});
         defs.push_back({"DB_" + x.substr(0, 29), KDT_DB_ID_TYPE, OBJ_DB_ZZ_ID_LEN, 0});
     }
@@ -242,7 +233,7 @@ short ETRN_FindObjectIDNo(const MDscEl *dsc, short *first, short *second, const 
     TraceScope trace("ETRN_FindObjectIDNo", TRACE_LEVEL_LIB);
     *second = -1;
     *first = -1;
-    std::string x = (name && *name) ? upper(name) : "ZZ_ID";
+    std::string x = (name && *name) ? str_upper_trimmed(name) : "ZZ_ID";
     std::string partner = (name && *name) ? "DB_" + x.substr(0, 29) : "DB_ZZ_ID";
     if (!dsc)
         return 5;
@@ -315,7 +306,7 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
         return rc;
     ClassAttr *a = nullptr;
     short pos = -1;
-    rc = get_attr_descr_local(st, upper(attr).c_str(), &a, &pos, 1);
+    rc = get_attr_descr_local(st, str_upper_trimmed(attr).c_str(), &a, &pos, 1);
     if (rc != 1)
         return rc == 5 ? 3 : rc;
     char key[33];
@@ -325,15 +316,15 @@ short ETRN_MDscCreateReference(MDscEl **dsc, short name_mode, short value_mode, 
     if (!a->ATTR_REFERENCE[0])
         return ETRN_MDscCreateObjID(dsc, name_mode, value_mode, block, own_names ? a->ATTR_NAME : nullptr);
     std::vector<ElemDef> defs;
-    std::string ref_class = upper(a->CLASS_REFERENCE);
+    std::string ref_class = str_upper_trimmed(a->CLASS_REFERENCE);
     for (int16_t i = 0; i < st->count; ++i) {
         const ClassAttr &b = st->attrs[i];
         bool member = (&b == a) ||
             (a->ATTR_REF_GROUP != 0 && b.ATTR_REF_GROUP == a->ATTR_REF_GROUP && b.CLASS_REFERENCE[0] &&
-             upper(b.CLASS_REFERENCE) == ref_class);
+             str_upper_trimmed(b.CLASS_REFERENCE) == ref_class);
         if (!member)
             continue;
-        defs.push_back({own_names ? b.ATTR_NAME : upper(b.ATTR_REFERENCE), b.ATTR_TYPE, b.VALUE_LEN, 0});
+        defs.push_back({own_names ? b.ATTR_NAME : str_upper_trimmed(b.ATTR_REFERENCE), b.ATTR_TYPE, b.VALUE_LEN, 0});
     }
     return build(dsc, name_mode, value_mode, block, defs);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -26,14 +27,6 @@ namespace {
 
 constexpr const char *kArea = "Dynamic Transactions";
 constexpr const char *kDefaultPattern = "[(&old) AND] (&new)";
-
-std::string upper(const char *s)
-{
-    std::string out = s ? s : "";
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void set_record(TemplateValue &rec, const char *name, const char *value)
 {
@@ -95,7 +88,7 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
             continue;
         const char *to = target ? static_cast<const char *>(target) : "";
         if (*to) {
-            std::string to_upper = upper(to);
+            std::string to_upper = str_uppered(to);
             short k = -1;
             MDscFindValue(new_select->aliases, to_upper.c_str(), &k);
             if (k < 0)
@@ -144,7 +137,7 @@ short MSEL_ChangeFrom(const QueryTemplate *new_select, const QueryTemplate *stor
             return no_memory();
         for (short v = 0; v < nv; ++v) {
             copy[v] = stored->values[v];
-            std::string table = upper(copy[v].table);
+            std::string table = str_uppered(copy[v].table);
             for (short i = 0; i < n_stored; ++i) {
                 if (table == stored->aliases[i].name && std::strcmp(subst[i].value, subst[i].name) != 0) {
                     std::snprintf(copy[v].table, sizeof copy[v].table, "%s", subst[i].value);
@@ -169,7 +162,7 @@ short MSEL_ChangeQuery(const QueryDescrEl *new_values, const MDscEl *result_alia
         // A constant value names no alias.
         if (std::strcmp(table, FSQL_CONST_NAME) == 0)
             continue;
-        std::string t = upper(table);
+        std::string t = str_uppered(table);
         short k = -1;
         MDscFindValue(result_aliases, t.c_str(), &k);
         if (k < 0)
@@ -207,7 +200,7 @@ short MSEL_NewTemplate(const char *new_text, const char *conditions, const char 
 {
     TraceScope trace("MSEL_NewTemplate", TRACE_LEVEL_LIB);
     const std::string text = new_text ? new_text : "";
-    const std::string up = upper(new_text);
+    const std::string up = str_uppered(text);
     const std::string adds = from_additions ? from_additions : "";
     size_t where = up.find(" WHERE ");
     size_t search_from = where == std::string::npos ? 0 : where + 7;

@@ -1,46 +1,41 @@
 // methods/gen_methods.cpp - the script names of the generic object methods.
 #include "methods/gen_methods.h"
 
-#include "methods/adm_methods.h"
-#include "methods/obj_add.h"
-#include "methods/obj_copy.h"
-#include "methods/obj_delete.h"
-#include "methods/obj_update.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
-#include "methods/link_delete.h"
-#include "methods/link_reg.h"
-#include "methods/list_reg.h"
-#include "methods/query_meth.h"
+#include "methods/admin/adm_methods.h"
+#include "methods/obj/obj_add.h"
+#include "methods/obj/obj_copy.h"
+#include "methods/obj/obj_delete.h"
+#include "methods/obj/obj_update.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
+#include "methods/link/link_delete.h"
+#include "methods/link/link_reg.h"
+#include "methods/list/list_reg.h"
+#include "meta/methods/meth_table.h"
+#include "methods/query/query_meth.h"
 
 namespace {
-
-template <typename F>
-void *address(F *f)
-{
-    return reinterpret_cast<void *>(f);
-}
 
 } // namespace
 
 const MethTable gen_method_table[] = {
-    {"InitAddObject", address(&METH_Obj_InitAdd)},
-    {"InsertObjectDB", address(&METH_Obj_InsertDB)},
-    {"MaskCancel", address(&METH_Obj_CancelUnusedMask)},
-    {"MaskEventCancel", address(&METH_Obj_CancelEventUnusedMask)},
-    {"InitDisplay", address(&METH_Obj_InitDisplay)},
-    {"SingleUpdate", address(&METH_Obj_SingleUpdate)},
-    {"MassUpdate", address(&METH_Obj_MassUpdate)},
-    {"FrmReg", address(&METH_Obj_InitReg)},
-    {"DeleteObjDB", address(&METH_Obj_DeleteDB)},
-    {"LNKDelete", address(&METH_Lnk_Delete)},
-    {"CopyLinks", address(&METH_Lnk_CopyLinks)},
-    {"LNKInsAllToDB", address(&METH_Lnk_InsAllToDB)},
-    {"LNKIsAddAttr", address(&METH_Lnk_IsAddAttr)},
-    {"ExcludeSelfEnt", address(&METH_Lnk_ExcludeSelfEnt)},
-    {"DelObjQuestion", address(&METH_Obj_DelObjQuestion)},
-    {"DelObjGoNext", address(&METH_Obj_DelObjGoNext)},
-    {"ObjCopyLinks", address(&METH_Obj_CopyLinks)},
+    {"InitAddObject", meth_address(&METH_Obj_InitAdd)},
+    {"InsertObjectDB", meth_address(&METH_Obj_InsertDB)},
+    {"MaskCancel", meth_address(&METH_Obj_CancelUnusedMask)},
+    {"MaskEventCancel", meth_address(&METH_Obj_CancelEventUnusedMask)},
+    {"InitDisplay", meth_address(&METH_Obj_InitDisplay)},
+    {"SingleUpdate", meth_address(&METH_Obj_SingleUpdate)},
+    {"MassUpdate", meth_address(&METH_Obj_MassUpdate)},
+    {"FrmReg", meth_address(&METH_Obj_InitReg)},
+    {"DeleteObjDB", meth_address(&METH_Obj_DeleteDB)},
+    {"LNKDelete", meth_address(&METH_Lnk_Delete)},
+    {"CopyLinks", meth_address(&METH_Lnk_CopyLinks)},
+    {"LNKInsAllToDB", meth_address(&METH_Lnk_InsAllToDB)},
+    {"LNKIsAddAttr", meth_address(&METH_Lnk_IsAddAttr)},
+    {"ExcludeSelfEnt", meth_address(&METH_Lnk_ExcludeSelfEnt)},
+    {"DelObjQuestion", meth_address(&METH_Obj_DelObjQuestion)},
+    {"DelObjGoNext", meth_address(&METH_Obj_DelObjGoNext)},
+    {"ObjCopyLinks", meth_address(&METH_Obj_CopyLinks)},
 };
 const short gen_method_count = static_cast<short>(sizeof gen_method_table / sizeof gen_method_table[0]);
 

@@ -1,4 +1,5 @@
 // product/asbuilt_methods.cpp - the script methods of the as-built screens.
+#include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_methods.h"
 #include "product/asbuilt_options.h"
 
@@ -40,30 +41,6 @@
 namespace {
 
 constexpr const char *kParentEntity = "AS_BUILT_PRNT";
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// An option of the text, then of PARAM: 1 found, 5 absent, 3.
-short option(const MethCtx *ctx, const char *name, std::string &value)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr) {
-        value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
-        value = value.c_str();
-        while (!value.empty() && value.back() == ' ')
-            value.pop_back();
-    }
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
 
 short missing(const char *method, const char *name)
 {
@@ -109,25 +86,6 @@ short key_from_panel(const char *cls, const MDscEl *panel, MDscOwner &key)
     return 1;
 }
 
-short end_unit(short rc)
-{
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
-    trans_rollback();
-    return rc;
-}
-
-// The class of the frame object: its base class, else its first bound field's.
-std::string object_class(const FrmObject *object, const MethCtx *ctx)
-{
-    if (object != nullptr && object->base_class[0] != '\0')
-        return str_rtrimmed(object->base_class);
-    for (short i = 0; object != nullptr && i < object->field_count; ++i)
-        if (object->fields[i].cls[0] != '\0')
-            return object->fields[i].cls;
-    return ctx->class_name != nullptr ? ctx->class_name : "";
-}
-
 } // namespace
 
 short BUILT_CheckSer(MethCtx *ctx, uint16_t)
@@ -152,10 +110,10 @@ short BUILT_CheckSerExistMethod(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_CheckSerExist");
     std::string cls, up, del;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
         return missing("CheckSerExist", "CLASS");
-    const bool with_up = option(ctx, "UP", up) == 1;
-    const bool delete_serial = option(ctx, "DELETE_SERIAL", del) == 1;
+    const bool with_up = built_option(ctx, "UP", up) == 1;
+    const bool delete_serial = built_option(ctx, "DELETE_SERIAL", del) == 1;
     Entity *entity = parent_entity(ctx, with_up);
     if (entity == nullptr)
         return 5;
@@ -187,7 +145,7 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_FillAsBuiltTbl");
     const char *method = "FillAsBuiltTbl";
     std::string up, cls, lnk, ser, glob, local, suffix;
-    const bool with_up = option(ctx, "UP", up) == 1;
+    const bool with_up = built_option(ctx, "UP", up) == 1;
     short rc = 1;
     bool suffix_only = false;
     for (auto [name, value] : {std::pair{"CLASS", &cls},
@@ -195,16 +153,16 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
                                {"SER_BASE", &ser},
                                {"ALT_GLOB", &glob},
                                {"LOCAL_BASE", &local}}) {
-        if (rc == 1 && (option(ctx, name, *value) != 1 || value->empty()))
+        if (rc == 1 && (built_option(ctx, name, *value) != 1 || value->empty()))
             rc = missing(method, name);
     }
-    if (rc == 1 && (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())) {
+    if (rc == 1 && (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())) {
         rc = 5;
         suffix_only = true;
     }
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     BuiltClasses classes;
-    classes.cls = upper(cls);
+    classes.cls = str_uppered(cls);
     classes.global = glob;
     char name[33] = "";
     if (rc == 1 && CLASS_GetNewClass(lnk.c_str(), suffix.c_str(), name) == 1)
@@ -296,7 +254,7 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
         std::free(key);
         std::free(mask_id);
         if (rc != 1)
-            return end_unit(3);
+            return trans_end(3);
         if (built_set_text(row.d, "MASK_ID", mask) != 1)
             return 3;
     }
@@ -317,7 +275,7 @@ short BUILT_FillAsBuiltTbl(MethCtx *ctx, uint16_t)
     if (rc == 1)
         rc = AsBuilt_CopyItmPsTree(row.d, root, classes, date, mask.empty() ? nullptr : mask.c_str(), levels);
     if (rc == 1)
-        return end_unit(1);
+        return trans_end(1);
     trans_rollback();
     mess_report("W-0103-COMM-TRANS_ROLLBACK", "AsBuilt", 2, method, "Ok");
     mess_report("N-0204-TRANS-NO_ADD", "AsBuilt");
@@ -328,7 +286,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_SnglUpd");
     FrmObject *target = ctx->target;
-    const std::string cls = object_class(target, ctx);
+    const std::string cls = built_object_class(target, ctx);
     if (target == nullptr || cls.empty())
         return mess_report("S-0259-COMM-IDENT_IS_ABSENT", "Method UPDATE");
     MDscOwner shown, values;
@@ -367,7 +325,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
                 return 3;
         }
         if (ETRN_Rtrv_GetObjectID(cls.c_str(), 1, ident.d, &node, nullptr, TRANS_END_NO_ROLLBACK) != 1)
-            return end_unit(3);
+            return trans_end(3);
     }
     int32_t date = 0;
     char mask[16] = "";
@@ -376,7 +334,7 @@ short BUILT_SnglUpd(MethCtx *ctx, uint16_t)
         rc = built_rekey_and_write(values.d, node, cls.c_str(), ctx, date, mask[0] ? mask : nullptr, 0);
     if (rc == 6)
         rc = 1;
-    rc = end_unit(rc);
+    rc = trans_end(rc);
     MESS_GetFocus();
     return rc;
 }
@@ -385,21 +343,21 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_DelAsBuiltObj");
     std::string cls, root_opt;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
         cls = ctx->class_name != nullptr ? ctx->class_name : "";
-    const bool root_only = option(ctx, "ROOT", root_opt) == 1;
+    const bool root_only = built_option(ctx, "ROOT", root_opt) == 1;
     Entity *entity = parent_entity(ctx, false);
     short rc = entity == nullptr ? 5 : 1;
     ObjectId id{};
     if (rc == 1) {
         MDscOwner panel, key;
         if (entity_without(entity, "ITEM_NAME", panel) != 1 || key_from_panel(cls.c_str(), panel.d, key) != 1)
-            return end_unit(3);
+            return trans_end(3);
         const char *rev[] = {"CHILD_REVISION"};
         MDscDeleteEl(key.d, rev, 1);
         MDscOwner layout;
         if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
-            return end_unit(3);
+            return trans_end(3);
         Array *rows = nullptr;
         rc = ETRN_SelectFromClass(cls.c_str(), key.d, layout.d, OPEN_FLEXIBLE, &rows, nullptr, 0, 25, 0, nullptr, 0,
                                   nullptr, TRANS_END_NO_ROLLBACK);
@@ -440,7 +398,7 @@ short BUILT_DelAsBuiltObj(MethCtx *ctx, uint16_t)
             rc = ETRN_DeleteObj(cls.c_str(), 1, key.d, 1, TRANS_END_NO_ROLLBACK, 0);
     }
     if (rc == 1)
-        return end_unit(1);
+        return trans_end(1);
     trans_rollback();
     mess_report("N-0204-TRANS-NO_DELETE", "AsBuilt");
     return rc;
@@ -505,25 +463,25 @@ short BUILT_SetTag(MethCtx *ctx, uint16_t)
     TraceScope trace("BUILT_SetTag");
     const char *method = "BuiltSetTag";
     std::string title_obj, cls, field, browser;
-    const bool with_title_obj = option(ctx, "LVL_TITLE_OBJ", title_obj) == 1 && !title_obj.empty();
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
+    const bool with_title_obj = built_option(ctx, "LVL_TITLE_OBJ", title_obj) == 1 && !title_obj.empty();
+    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
         return missing(method, "CLASS");
-    if (option(ctx, "TRGT_FLD", field) != 1 || field.empty())
+    if (built_option(ctx, "TRGT_FLD", field) != 1 || field.empty())
         return missing(method, "TRGT_FLD");
-    if (option(ctx, "BROWSER", browser) != 1 || browser.empty())
+    if (built_option(ctx, "BROWSER", browser) != 1 || browser.empty())
         return missing(method, "BROWSER");
     FrmObject *panel = with_title_obj ? FRM_GetObjByID(title_obj.c_str(), ctx->frame) : ctx->target;
     if (panel != nullptr)
-        FRM_GetFldByID(upper(field).c_str(), panel);
+        FRM_GetFldByID(str_uppered(field).c_str(), panel);
     FRM_GetObjByID(browser.c_str(), ctx->frame);
     std::string tag;
-    if (BUILT_LoadRootTag(ctx, tag, upper(cls).c_str()) != 1 || tag.empty())
+    if (BUILT_LoadRootTag(ctx, tag, str_uppered(cls).c_str()) != 1 || tag.empty())
         tag = "*";
     Entity *entity = panel != nullptr ? frm_entity_of(panel) : nullptr;
     if (entity == nullptr || entity->descr == nullptr)
         return 3;
     short at = -1;
-    MDscFindValue(entity->descr, upper(field).c_str(), &at);
+    MDscFindValue(entity->descr, str_uppered(field).c_str(), &at);
     if (at < 0)
         return 3;
     if (MDscSetValueTypeN(entity->descr, at, KDT_STR_TYPE, 0, tag.c_str()) != 1)

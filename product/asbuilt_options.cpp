@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
@@ -16,7 +17,7 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/objects/classadm.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/asbuilt.h"
 #include "product/asbuilt_rekey.h"
 #include "product/copybom_db.h"
@@ -36,8 +37,8 @@ struct Owned {
 // Options of the as-built methods: a missing required one is reported once.
 short built_option(const MethCtx *ctx, const char *method, const char *name, std::string &value)
 {
-    if (gmth::option(ctx, name, 2, value) == 1 && !gmth::rtrim(value).empty()) {
-        value = gmth::rtrim(value);
+    if (gen::option(ctx, name, 2, value) == 1 && !str_rtrimmed(value).empty()) {
+        value = str_rtrimmed(value);
         return 1;
     }
     if (std::string(name) == "TYPE_SUFFIX")
@@ -58,25 +59,21 @@ short built_classes(const MethCtx *ctx, const char *method, optn::Classes &cls)
         rc = built_option(ctx, method, "TYPE_SUFFIX", suffix);
     if (rc != 1)
         return rc;
-    suffix = gmth::upper(suffix);
+    suffix = str_uppered(suffix);
     char link[33] = "", tags[33] = "";
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != 1 ||
         CLASS_GetNewClass(tag.c_str(), suffix.c_str(), tags) != 1)
         return 3;
-    cls.link = gmth::rtrim(link);
-    cls.tag = gmth::rtrim(tags);
+    cls.link = str_rtrimmed(link);
+    cls.tag = str_rtrimmed(tags);
     cls.option = option;
     return 1;
 }
 
+// A lock wait the user chose to skip (6) ends the unit as a success.
 short end_unit(short rc)
 {
-    if (rc == 6)
-        rc = 1;
-    if (rc == 1)
-        return trans_commit() == 1 ? short(1) : short(3);
-    trans_rollback();
-    return rc;
+    return trans_end(rc == 6 ? 1 : rc);
 }
 
 // The node's place: its stored rows up to the root, as path nodes standing
@@ -137,7 +134,7 @@ short give_item(const char *cls, ObjectId node, const MDscEl *row, const std::st
     char *rev = DVRS_REV_GetActiveRev("ITEM", item.c_str(), date, 1);
     if (!rev)
         return mess_report("E-1031-COMM-NO-REVISION", kArea, 1, item.c_str()), short(3);
-    const std::string revision = gmth::rtrim(rev);
+    const std::string revision = str_rtrimmed(rev);
     std::free(rev);
     Owned values;
     if (with_key) {
@@ -155,7 +152,7 @@ short give_item(const char *cls, ObjectId node, const MDscEl *row, const std::st
 
 std::string browser_class(const MethCtx *ctx)
 {
-    return ctx->target ? gmth::rtrim(ctx->target->base_class) : std::string();
+    return ctx->target ? str_rtrimmed(ctx->target->base_class) : std::string();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // product/asbuilt_rekey.cpp - re-keying an as-built node (see asbuilt_rekey.h).
+#include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_rekey.h"
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
@@ -108,45 +110,21 @@ short existing_root(const char *cls, const MDscEl *key, MDscOwner &row, ObjectId
     return rc == 1 || rc == 5 ? rc : 3;
 }
 
-short option(MethCtx *ctx, const char *name, std::string &value)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const short rc =
-        DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr) {
-        value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
-        value = value.c_str();
-        while (!value.empty() && value.back() == ' ')
-            value.pop_back();
-    }
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The classes of a copy from the context's options: 1, 3 reported, 5
 // without TYPE_SUFFIX.
 short copy_classes(MethCtx *ctx, const char *cls, BuiltClasses &classes)
 {
     const char *method = ctx ? ctx->method_id : "";
     std::string base, ser, glob, local, suffix;
-    if (option(ctx, "BASE", base) != 1 || base.empty())
+    if (built_option(ctx, "BASE", base) != 1 || base.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "BASE");
-    if (option(ctx, "SER_BASE", ser) != 1 || ser.empty())
+    if (built_option(ctx, "SER_BASE", ser) != 1 || ser.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", "AS Built", 2, method, "SER_BASE");
-    option(ctx, "ALT_GLOB", glob);
-    option(ctx, "LOCAL_BASE", local);
-    if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
+    built_option(ctx, "ALT_GLOB", glob);
+    built_option(ctx, "LOCAL_BASE", local);
+    if (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
         return 5;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     char name[33] = "";
     classes.cls = cls;
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), name) != 1)

@@ -1,5 +1,6 @@
 // product/asbuilt_replace.cpp - deviation, alternative and free-unit choice
 // of the as-built browser.
+#include "product/asbuilt_meth_util.h"
 #include "product/asbuilt_replace.h"
 
 #include <cctype>
@@ -55,54 +56,12 @@ struct ArrayHold {
     int32_t count() const { return a ? a->row_count : 0; }
 };
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// An option of the text, then of PARAM: 1 found (trailing blanks cut), 5 absent.
-short option(const MethCtx *ctx, const char *name, std::string &value)
-{
-    value.clear();
-    MethOptHandle handle = nullptr;
-    MDscEl el{};
-    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, 2, &handle, &el);
-    if (rc == 1 && el.value != nullptr) {
-        value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
-        value = value.c_str();
-        str_rtrim(value);
-    }
-    DCOM_Gen_ParamHandlFree(&handle);
-    return rc;
-}
-
-short end_unit(short rc)
-{
-    if (rc == 1)
-        return trans_commit() == 1 ? 1 : 3;
-    trans_rollback();
-    return rc;
-}
-
 std::string dictionary_text(const char *key)
 {
     char text[128] = {};
     if (DICT_GetAccess(key, text, sizeof text, 0) != 1)
         return "";
     return str_rtrimmed(text);
-}
-
-// The class of the frame object: its base class, else its first bound field's.
-std::string object_class(const FrmObject *object, const MethCtx *ctx)
-{
-    if (object != nullptr && object->base_class[0] != '\0')
-        return str_rtrimmed(object->base_class);
-    for (short i = 0; object != nullptr && i < object->field_count; ++i)
-        if (object->fields[i].cls[0] != '\0')
-            return str_rtrimmed(object->fields[i].cls);
-    return ctx->class_name != nullptr ? ctx->class_name : "";
 }
 
 // The values of the browser's selected node (of the panel's record when the
@@ -142,7 +101,7 @@ struct Node {
 
 short load_node(MethCtx *ctx, Node &node, bool report_missing)
 {
-    node.cls = upper(object_class(ctx->target, ctx));
+    node.cls = str_uppered(built_object_class(ctx->target, ctx));
     MDscOwner values;
     if (node.cls.empty() || selected_node(ctx->target, values) != 1)
         return 3;
@@ -334,15 +293,15 @@ short alternate(MethCtx *ctx)
     if (rc != 1)
         return rc;
     std::string glob, local, base, suffix;
-    if (option(ctx, "ALT_GLOB", glob) != 1 || glob.empty())
+    if (built_option(ctx, "ALT_GLOB", glob) != 1 || glob.empty())
         return missing(method, "ALT_GLOB");
-    if (option(ctx, "LOCAL_BASE", local) != 1 || local.empty())
+    if (built_option(ctx, "LOCAL_BASE", local) != 1 || local.empty())
         return missing(method, "LOCAL_BASE");
-    if (option(ctx, "BASE", base) != 1 || base.empty())
+    if (built_option(ctx, "BASE", base) != 1 || base.empty())
         return missing(method, "BASE");
-    if (option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
+    if (built_option(ctx, "TYPE_SUFFIX", suffix) != 1 || suffix.empty())
         return 5;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     char link[64] = "", local_cls[64] = "";
     if (CLASS_GetNewClass(base.c_str(), suffix.c_str(), link) != 1 ||
         CLASS_GetNewClass(local.c_str(), suffix.c_str(), local_cls) != 1)
@@ -354,7 +313,7 @@ short alternate(MethCtx *ctx)
     std::vector<std::string> keys;
     MDscOwner global_key, local_key;
     if (text_element(global_key, "ITEM_KEY", prescribed) != 1 ||
-        collect_alternatives(upper(glob).c_str(), global_key.d, keys) != 1)
+        collect_alternatives(str_uppered(glob).c_str(), global_key.d, keys) != 1)
         return 3;
     if (MDscCreateIdentObj(local_key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link, 0) != 1)
         return 3;
@@ -384,7 +343,7 @@ short alternate(MethCtx *ctx)
     if (add_item_row(offer.a, layout.d, prescribed, "", "") != 1)
         return 3;
     std::vector<std::string> chosen;
-    if (choose(offer.a, layout.d, upper(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != 1 ||
+    if (choose(offer.a, layout.d, str_uppered(glob).c_str(), 0, "", ctx, {"ITEM_KEY", "REVISION"}, chosen) != 1 ||
         chosen[0].empty())
         return 3;
     const std::string revision = active_revision(chosen[0], node.date);
@@ -404,13 +363,13 @@ BuiltChooser &built_chooser()
 short BUILT_Deviation(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_Deviation");
-    return end_unit(deviation(ctx));
+    return trans_end(deviation(ctx));
 }
 
 short BUILT_Alternate(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BUILT_Alternate");
-    return end_unit(alternate(ctx));
+    return trans_end(alternate(ctx));
 }
 
 short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
@@ -420,10 +379,10 @@ short BUILT_SelectFreeSer(MethCtx *ctx, uint16_t)
     if (target == nullptr)
         return 3;
     std::string cls, root_opt;
-    if (option(ctx, "CLASS", cls) != 1 || cls.empty())
-        cls = object_class(target, ctx);
-    cls = upper(cls);
-    const bool root_only = option(ctx, "ROOT", root_opt) == 1;
+    if (built_option(ctx, "CLASS", cls) != 1 || cls.empty())
+        cls = built_object_class(target, ctx);
+    cls = str_uppered(cls);
+    const bool root_only = built_option(ctx, "ROOT", root_opt) == 1;
 
     // The unit's item and revision: the first two values of the target's
     // current object (service fields left out).

@@ -37,7 +37,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_title.h"
 #include "meta/objects/linksvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/classrefs.h"
 #include "product/copybom_db.h"
 
@@ -45,22 +45,6 @@ namespace {
 
 constexpr const char *kArea = "Baseline";
 constexpr const char *kDocClass = "DOC";
-
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
-
-MDscEl *entity_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ENTITY ? ObjGetMDsc(o->internal) : nullptr;
-}
-
-std::string opt(const MethCtx *ctx, const char *name, short mode = 0)
-{
-    std::string v;
-    return gmth::option(ctx, name, mode, v) == 1 ? gmth::rtrim(v) : std::string();
-}
 
 // A date element's value; 0 for an absent or empty one.
 int32_t date_of(const MDscEl *row, const char *name)
@@ -193,8 +177,9 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
 {
     TraceScope trace("BASE_SaveDocLbox");
     const char *method = ctx->method_id[0] ? ctx->method_id : "BASESaveBsln";
-    const std::string link_cls = opt(ctx, "LINK_CLASS"), lbox = opt(ctx, "LBOX_NAME"), fro = opt(ctx, "LINK_FRO"),
-                      link_id = opt(ctx, "LINK_ID"), from_cls = opt(ctx, "FROM_CLASS");
+    const std::string link_cls = gen::option_value(ctx, "LINK_CLASS"), lbox = gen::option_value(ctx, "LBOX_NAME"),
+                      fro = gen::option_value(ctx, "LINK_FRO"), link_id = gen::option_value(ctx, "LINK_ID"),
+                      from_cls = gen::option_value(ctx, "FROM_CLASS");
     if (link_cls.empty() || lbox.empty() || fro.empty() || link_id.empty())
         return mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 1, method), short(3);
     if (!classref::known_class(link_cls.c_str()) || !classref::known_class(from_cls.c_str()))
@@ -204,7 +189,7 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     if (MDscCreateDBObj(rec.out(), 0, 1, &block, 1, link_cls.c_str()) != 1)
         return 3;
     FrmObject *list = FRM_GetObjByID(lbox.c_str(), ctx->frame);
-    Array *rows = array_of(list);
+    Array *rows = gen::array_of(list);
     if (!rows)
         return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 2, method, lbox.c_str()), short(3);
 
@@ -212,7 +197,7 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
     FrmObject *panel = FRM_GetObjByID(fro.c_str(), ctx->frame);
     if (!panel || !panel->internal)
         return mess_report("S-0260-COMM-NULL_MDSC", kArea, 1, ctx->frame ? ctx->frame->FRM_ID : ""), short(3);
-    if (MDscEl *values = entity_of(panel))
+    if (MDscEl *values = gen::entity_values(panel))
         MDscCopyValues(rec.d, values, 0);
 
     int copied = 0;
@@ -224,8 +209,8 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
             return 3;
         }
         MDscCopyValues(rec.d, row, 0);
-        const std::string f4 = MDscCount(row) > 3 ? gmth::rtrim(gmth::element_text(row[3])) : "";
-        const std::string f5 = MDscCount(row) > 4 ? gmth::rtrim(gmth::element_text(row[4])) : "";
+        const std::string f4 = MDscCount(row) > 3 ? str_rtrimmed(gen::element_text(row[3])) : "";
+        const std::string f5 = MDscCount(row) > 4 ? str_rtrimmed(gen::element_text(row[4])) : "";
         MDscFree(row, 1);
         rc = BASE_CopyDocPsTree(rec.d, link_cls.c_str(), from_cls.c_str(), flags, date);
         if (rc == 5) {
@@ -247,7 +232,7 @@ short BASE_SaveDocLbox(MethCtx *ctx, short flags, int32_t date)
 short BASE_SaveBaseline(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_SaveBaseline");
-    const std::string cls = gmth::rtrim(ctx->class_name ? ctx->class_name : "");
+    const std::string cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
     if (cls.empty())
         return mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea), short(3);
     MDscOwner shared;
@@ -283,17 +268,17 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
     short rc = DCOM_CheckGroupSign(ctx, group, 0);
     if (rc != 1)
         return rc;
-    MethCtx *inv = gmth::invoking_ctx(ctx);
+    MethCtx *inv = gen::invoking_ctx(ctx);
     std::string cond;
     if (inv) {
         // SQL text is taken only from the invoking method's option text (its
         // metadata), never from PARAM, which panel values can fill.
         std::string v;
-        if (gmth::option(inv, "ADD_COND", 0, v) == 1 && !gmth::rtrim(v).empty())
-            cond = gmth::rtrim(v) + " AND ";
+        if (gen::option(inv, "ADD_COND", 0, v) == 1 && !str_rtrimmed(v).empty())
+            cond = str_rtrimmed(v) + " AND ";
     }
-    const std::string fro = opt(ctx, "FRM_OBJ", 2);
-    std::string fld = opt(ctx, "FRM_FLD", 2);
+    const std::string fro = gen::option_value(ctx, "FRM_OBJ", 2);
+    std::string fld = gen::option_value(ctx, "FRM_FLD", 2);
     if (fld.empty())
         fld = "CREATE_DATE";
     FrmObject *panel = nullptr;
@@ -301,7 +286,7 @@ short BASE_AddPrepare(MethCtx *ctx, uint16_t group)
         panel = FRM_GetObjByID(fro.c_str(), ctx->frame->parent);
     else if (inv)
         panel = inv->target;
-    MDscEl *values = entity_of(panel);
+    MDscEl *values = gen::entity_values(panel);
     if (!values)
         return mess_report("E-0515-GUI-WRONG_OBJ_TYPE", kArea, 1, fld.c_str()), short(3);
     int32_t date = date_of(values, fld.c_str());
@@ -328,15 +313,15 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     short rc = DCOM_CheckGroupSign(ctx, group, 0);
     if (rc != 1)
         return rc;
-    MethCtx *inv = gmth::invoking_ctx(ctx);
+    MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
-    Array *rows = array_of(invoking);
+    Array *rows = gen::array_of(invoking);
     if (!inv || !rows)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
     int32_t row = -1;
     if (inv->row_count != 1 || !inv->row_ids || FRM_GetRowNoByRowID(invoking, inv->row_ids[0], &row) != 1 || row < 0)
         return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), short(3);
-    const std::string link_cls = opt(ctx, "LINK_CLASS"), trg = opt(ctx, "TRG");
+    const std::string link_cls = gen::option_value(ctx, "LINK_CLASS"), trg = gen::option_value(ctx, "TRG");
     const bool trg_name = !trg.empty() && trg.size() <= 32 &&
         std::all_of(trg.begin(), trg.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     if (link_cls.empty() || !trg_name || !classref::known_class(link_cls.c_str()))
@@ -345,8 +330,8 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (classref::parent_child(link_cls.c_str(), kDocClass, parent, child) != 1 || parent.size() < 2 ||
         child.size() < 2)
         return 3;
-    const std::string base_cls = gmth::rtrim(invoking->base_class);
-    std::string doc_cls = ctx->target ? gmth::rtrim(ctx->target->base_class) : std::string();
+    const std::string base_cls = str_rtrimmed(invoking->base_class);
+    std::string doc_cls = ctx->target ? str_rtrimmed(ctx->target->base_class) : std::string();
     if (doc_cls.empty())
         doc_cls = kDocClass;
     MDscOwner base_ident, doc_ident;
@@ -361,7 +346,7 @@ short BASE_InitMeth(MethCtx *ctx, uint16_t group)
     if (idx >= 0 && bv) {
         MDscEl el = ArrayGetMDsc(rows)[idx];
         el.value = const_cast<void *>(bv);
-        b = gmth::rtrim(gmth::element_text(el));
+        b = str_rtrimmed(gen::element_text(el));
     }
     const std::string cond = "EXISTS (SELECT 1 FROM " + link_cls + " BLT WHERE ((BLT." + parent[0].attr + " = " + trg +
         "." + key + " AND BLT." + parent[1].attr + " = " + trg + "." + rev + ") OR (BLT." + child[0].attr + " = " +
@@ -408,9 +393,9 @@ namespace {
 // Each option from this method, else from the method that opened the frame.
 std::string either(MethCtx *ctx, const char *name)
 {
-    MethCtx *inv = gmth::invoking_ctx(ctx);
-    std::string v = opt(ctx, name, 2);
-    return v.empty() && inv ? opt(inv, name, 2) : v;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    std::string v = gen::option_value(ctx, name, 2);
+    return v.empty() && inv ? gen::option_value(inv, name, 2) : v;
 }
 
 void set_field_text(FrmObject *panel, const std::string &field, const std::string &text)
@@ -419,7 +404,7 @@ void set_field_text(FrmObject *panel, const std::string &field, const std::strin
         return;
     FRM_Fro_SetValueByID(panel, field.c_str(), text.c_str(), -1, 1);
     for (short i = 0; i < panel->field_count; ++i)
-        if (gmth::rtrim(panel->fields[i].id) == field)
+        if (str_rtrimmed(panel->fields[i].id) == field)
             std::snprintf(panel->fields[i].title, sizeof panel->fields[i].title, "%s", text.c_str());
 }
 
@@ -431,10 +416,10 @@ short frame_title(MethCtx *ctx, const std::string &cls)
     if (DCOM_Gen_FindTitlePars(ctx, &title_key, &title_field, &icon) == 1) {
         const std::string tit_obj = either(ctx, "TIT_OBJ");
         FrmObject *panel = tit_obj.empty() ? ctx->target : FRM_GetObjByID(tit_obj.c_str(), ctx->frame);
-        const std::string name = title_field ? gmth::rtrim(title_field) : "TITLE";
+        const std::string name = title_field ? str_rtrimmed(title_field) : "TITLE";
         bool has_title = false;
         for (short i = 0; panel && i < panel->field_count && !has_title; ++i)
-            has_title = gmth::rtrim(panel->fields[i].id) == name;
+            has_title = str_rtrimmed(panel->fields[i].id) == name;
         if (has_title)
             rc = DCOM_Gen_TitleInit(ctx, cls.c_str(), title_key, title_field, icon, panel);
     }
@@ -455,7 +440,7 @@ short designation_title(MethCtx *ctx, const std::string &cls, const std::string 
     std::string tmpl;
     if (!tmpl_key.empty()) {
         char text[257] = "";
-        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? gmth::rtrim(text) : tmpl_key;
+        tmpl = DICT_GetAccess(tmpl_key.c_str(), text, sizeof text, 0) == 1 ? str_rtrimmed(text) : tmpl_key;
     }
     DataObj *object = cls.empty() ? nullptr : FRM_CurrObjGet(ctx->frame, cls.c_str(), 1);
     if (!object)
@@ -463,7 +448,7 @@ short designation_title(MethCtx *ctx, const std::string &cls, const std::string 
     char *text = nullptr;
     short rc = ETRN_ObjectDesignation(cls.c_str(), tmpl.empty() ? nullptr : tmpl.c_str(),
                                       descr.empty() ? nullptr : descr.c_str(), ObjGetMDsc(object), 1, &text);
-    std::string designation = text ? gmth::rtrim(text) : "";
+    std::string designation = text ? str_rtrimmed(text) : "";
     std::free(text);
     if (rc != 1)
         return rc;
@@ -481,7 +466,7 @@ short BASE_InitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_InitTitle");
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
-    const std::string cls = invoking ? gmth::rtrim(invoking->base_class) : std::string();
+    const std::string cls = invoking ? str_rtrimmed(invoking->base_class) : std::string();
     std::string field;
     return designation_title(ctx, cls, cls, field);
 }
@@ -500,7 +485,7 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
         return 3;
     std::vector<short> groups;
     for (int16_t i = 0; i < st->count; ++i) {
-        const std::string ref = gmth::rtrim(st->attrs[i].CLASS_REFERENCE);
+        const std::string ref = str_rtrimmed(st->attrs[i].CLASS_REFERENCE);
         if (ref.empty() || std::find(groups.begin(), groups.end(), st->attrs[i].ATTR_REF_GROUP) != groups.end())
             continue;
         groups.push_back(st->attrs[i].ATTR_REF_GROUP);
@@ -528,11 +513,11 @@ short BASE_LnkInitTitle(MethCtx *ctx, uint16_t)
         return rc;
     // The header of the invoking frame names what this frame lists.
     FrmFrame *up = ctx->frame ? ctx->frame->parent : nullptr;
-    FrmObject *header = up ? FRM_GetObjByID((gmth::rtrim(up->FRM_ID) + "_HEADER").c_str(), up) : nullptr;
+    FrmObject *header = up ? FRM_GetObjByID((str_rtrimmed(up->FRM_ID) + "_HEADER").c_str(), up) : nullptr;
     std::string text;
     for (short i = 0; header && i < header->field_count; ++i)
-        if (gmth::rtrim(header->fields[i].id) == field)
-            text = gmth::rtrim(header->fields[i].title);
+        if (str_rtrimmed(header->fields[i].id) == field)
+            text = str_rtrimmed(header->fields[i].title);
     if (!header)
         return 1;
     if (text.size() > 80)
@@ -557,10 +542,11 @@ std::string BASE_JoinTitleValues(const std::string *values, int count)
 short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_NoBaseInitTitle");
-    const std::string fld = opt(ctx, "FRM_FLD"), prnt = opt(ctx, "PRNT"), src = opt(ctx, "SRC_FLD");
+    const std::string fld = gen::option_value(ctx, "FRM_FLD"), prnt = gen::option_value(ctx, "PRNT"),
+                      src = gen::option_value(ctx, "SRC_FLD");
     FrmFrame *up = ctx->frame ? ctx->frame->parent : nullptr;
     FrmObject *source = up && !prnt.empty() ? FRM_GetObjByID(prnt.c_str(), up) : nullptr;
-    MDscEl *values = entity_of(source);
+    MDscEl *values = gen::entity_values(source);
     if (!ctx->target || fld.empty() || !values || src.empty())
         return 3;
     std::vector<std::string> parts;
@@ -570,7 +556,7 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
         MDscFindValue(values, name.c_str(), &idx);
         if (idx < 0)
             return 3;
-        parts.push_back(gmth::rtrim(gmth::element_text(values[idx])));
+        parts.push_back(str_rtrimmed(gen::element_text(values[idx])));
     }
     std::string text = BASE_JoinTitleValues(parts.data(), static_cast<int>(parts.size()));
     if (text.size() > 80)
@@ -579,7 +565,7 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
     if (rc != 1)
         return 3;
     for (short i = 0; i < ctx->target->field_count; ++i)
-        if (gmth::rtrim(ctx->target->fields[i].id) == fld) {
+        if (str_rtrimmed(ctx->target->fields[i].id) == fld) {
             std::snprintf(ctx->target->fields[i].title, sizeof ctx->target->fields[i].title, "%s", text.c_str());
             break;
         }
@@ -589,19 +575,19 @@ short BASE_NoBaseInitTitle(MethCtx *ctx, uint16_t)
 short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_UpdMaintScr");
-    const std::string from = opt(ctx, "FROM"), to = opt(ctx, "TO");
+    const std::string from = gen::option_value(ctx, "FROM"), to = gen::option_value(ctx, "TO");
     // FROM names a frame object of the calling frame.
     FrmObject *source = from.empty() ? ctx->target : FRM_GetObjByID(from.c_str(), ctx->frame);
-    MethCtx *inv = gmth::invoking_ctx(ctx);
+    MethCtx *inv = gen::invoking_ctx(ctx);
     FrmObject *list = nullptr;
     if (!to.empty() && ctx->frame && ctx->frame->parent)
         list = FRM_GetObjByID(to.c_str(), ctx->frame->parent);
     else if (inv)
         list = inv->target;
-    Array *rows = array_of(list);
+    Array *rows = gen::array_of(list);
     if (!source || !rows)
         return 3;
-    const std::string cls = gmth::rtrim(source->base_class);
+    const std::string cls = str_rtrimmed(source->base_class);
     MDscOwner record;
     if (FRM_MDscCreateClass(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_SHARED, nullptr, source, cls.c_str(), 0) != 1)
         return 3;
@@ -652,7 +638,7 @@ short BASE_UpdMaintScr(MethCtx *ctx, uint16_t)
 short BASE_CheckStatus(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("BASE_CheckStatus");
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!rows)
         return mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", kArea, 2, "BLCheckStatus",
                            ctx->target ? ctx->target->id : ""),

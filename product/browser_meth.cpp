@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -38,10 +39,9 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
 #include "meta/objects/objsvc.h"
-#include "methods/gen_method_services.h"
-#include "methods/gen_key.h"
-#include "methods/gen_method_util.h"
-#include "methods/gen_util.h"
+#include "methods/frame/gen_method_services.h"
+#include "methods/common/gen_key.h"
+#include "methods/common/gen_util.h"
 #include "product/asbuilt.h"
 #include "product/children.h"
 
@@ -53,21 +53,21 @@ constexpr int kChainLimit = 64; // invoking frames walked at most
 
 std::string trimmed(const char *text)
 {
-    return gmth::rtrim(text != nullptr ? std::string(text) : std::string());
+    return str_rtrimmed(text != nullptr ? std::string(text) : std::string());
 }
 
 // Option as text; mode 0 option text only, 1 PARAM only, 2 both.
 std::string option(const MethCtx *ctx, const char *name, short mode = 2)
 {
     std::string value;
-    if (ctx == nullptr || gmth::option(ctx, name, mode, value) != 1)
+    if (ctx == nullptr || gen::option(ctx, name, mode, value) != 1)
         return "";
-    return gmth::rtrim(value);
+    return str_rtrimmed(value);
 }
 
 bool has(const MethCtx *ctx, const char *name, short mode = 2)
 {
-    return ctx != nullptr && gmth::has_option(ctx, name, mode);
+    return ctx != nullptr && gen::has_option(ctx, name, mode);
 }
 
 short missing_option(const char *routine, const char *name)
@@ -166,7 +166,7 @@ bool same_identifier(const char *cls, const MDscEl *a, const MDscEl *b)
         short ia = -1, ib = -1;
         MDscFindValue(a, ident.d[i].name, &ia);
         MDscFindValue(b, ident.d[i].name, &ib);
-        if (ia < 0 || ib < 0 || gmth::element_text(a[ia]) != gmth::element_text(b[ib]))
+        if (ia < 0 || ib < 0 || gen::element_text(a[ia]) != gen::element_text(b[ib]))
             return false;
     }
     return true;
@@ -180,7 +180,7 @@ bool same_values(const MDscEl *a, const MDscEl *b)
     for (short i = 0; a[i].name != nullptr; ++i) {
         short j = -1;
         MDscFindValue(b, a[i].name, &j);
-        if (j >= 0 && gmth::element_text(a[i]) != gmth::element_text(b[j]))
+        if (j >= 0 && gen::element_text(a[i]) != gen::element_text(b[j]))
             return false;
     }
     return true;
@@ -246,7 +246,7 @@ short store_conditions(FrmFrame *frame, const std::string &text, bool whole)
             const std::size_t eq = pair.find('=');
             if (pair.empty() || eq == std::string::npos || eq == 0)
                 continue;
-            const std::string name = gmth::upper(pair.substr(0, eq)), value = pair.substr(eq + 1);
+            const std::string name = str_uppered(pair.substr(0, eq)), value = pair.substr(eq + 1);
             if (MDscAddEl(&d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) !=
                 1) {
                 MDscFree(d, 1);
@@ -294,7 +294,7 @@ void set_header(const MethCtx *ctx, FrmFrame *frame, const std::string &cls, con
         if (FrmField *f = FRM_GetFldByID("MAIN_ICON", header); f != nullptr && !icon.empty())
             std::snprintf(f->icon, sizeof f->icon, "%s", icon.c_str());
     }
-    if (!gmth::rtrim(level_text).empty())
+    if (!str_rtrimmed(level_text).empty())
         if (FrmObject *level = FRM_GetObjByID(level_obj.c_str(), frame))
             FRM_Pnl_SetTitleByID("LVL_VALUE", level, level_text.c_str(), 1);
 }
@@ -410,7 +410,7 @@ short METH_Frm_Level(MethCtx *ctx, uint16_t)
 short LVL_InitDisplay(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LVL_InitDisplay");
-    std::string link_class = option(gmth::invoking_ctx(ctx), "LNK_CL");
+    std::string link_class = option(gen::invoking_ctx(ctx), "LNK_CL");
     if (link_class.empty())
         link_class = "*";
     short levels = 0;
@@ -430,7 +430,7 @@ short LVL_SaveLevel(MethCtx *ctx, uint16_t)
     Entity *panel = ctx->target != nullptr ? frm_entity_of(ctx->target) : nullptr;
     if (panel == nullptr || panel->descr == nullptr)
         return 3;
-    MethCtx *invoking = gmth::invoking_ctx(ctx);
+    MethCtx *invoking = gen::invoking_ctx(ctx);
     FrmFrame *receiver = invoking_frame(ctx->frame);
     if (has(ctx, "INVOKE") || has(invoking, "INVOKE"))
         receiver = invoking_frame(receiver);
@@ -770,7 +770,7 @@ short BROW_SingleUpdate(MethCtx *ctx, uint16_t)
     short ref_mode = 0;
     bool ask = false;
     std::string with_ref;
-    if (gmth::option(ctx, "UPD_WITH_REF", 2, with_ref) == 1 && gmth::rtrim(with_ref) != "1") {
+    if (gen::option(ctx, "UPD_WITH_REF", 2, with_ref) == 1 && str_rtrimmed(with_ref) != "1") {
         ref_mode = 3;
     } else {
         ref_mode = gen::reference_mode(method_class.c_str(), &ask);
@@ -1017,7 +1017,7 @@ short BUILT_SaveLevel(MethCtx *ctx, uint16_t)
     if (!has(ctx, "TRANSF")) {
         short at = -1;
         MDscFindValue(panel->descr, "SERIAL_NO", &at);
-        if (at >= 0 && gmth::element_text(panel->descr[at]).empty())
+        if (at >= 0 && gen::element_text(panel->descr[at]).empty())
             return static_cast<short>(mess_report("E-1028-SERIAL-NOT-FOUND", "AS BUILT"));
     }
     FrmFrame *receiver = invoking_frame(ctx->frame);

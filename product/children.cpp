@@ -34,7 +34,7 @@
 #include "gui/frame.h"
 #include "gui/frm_desc.h"
 #include "gui/frm_mdsc.h"
-#include "mbc/mbc_findno.h"
+#include "product/from_mbc.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/objects/linksvc.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/mdsc_edit.h"
@@ -29,7 +30,7 @@
 #include "core/mdsc_owner.h"
 #include "product/copybom_db.h"
 #include "product/revmech.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 using cbom::Bind;
 using cbom::number_bind;
@@ -43,11 +44,6 @@ constexpr const char *kArea = "Copy BOM";
 char *dup(const std::string &s)
 {
     return strdup(s.c_str());
-}
-
-void copy_field(char *out, size_t room, const std::string &value)
-{
-    std::snprintf(out, room, "%s", cbom::rtrim(value).c_str());
 }
 
 std::string indent(short depth)
@@ -154,61 +150,68 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
 
 // ---------------------------------------------------------------- copy list
 
-short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char **new_key, char **new_revision,
-                         short *flag)
+const CopyListNode *CopyList::find(const char *source_key) const
 {
-    const std::string key = cbom::rtrim(source_key ? source_key : "");
-    for (const CopyListNode *n = list; n; n = n->next) {
-        if (key != n->source_key)
-            continue;
-        if (new_key)
-            *new_key = dup(n->new_key);
-        if (new_revision)
-            *new_revision = dup(n->new_revision);
-        if (flag)
-            *flag = n->subtree_done;
-        return 1;
-    }
-    return 5;
+    const auto it = index_.find(cbom::rtrim(source_key ? source_key : ""));
+    return it == index_.end() ? nullptr : &nodes_[it->second];
 }
 
-short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key)
+CopyListNode *CopyList::find(const char *source_key)
 {
-    const std::string key = cbom::rtrim(source_key ? source_key : "");
-    for (CopyListNode *n = list; n; n = n->next)
-        if (key == n->source_key) {
-            n->subtree_done = 1;
-            return 1;
-        }
-    return 5;
+    return const_cast<CopyListNode *>(static_cast<const CopyList *>(this)->find(source_key));
 }
 
-short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision, const char *new_key,
-                        const char *new_revision)
+bool CopyList::add(CopyListNode node)
 {
-    if (DCBOM_CopyListFind(list, source_key, nullptr, nullptr, nullptr) == 1)
-        return 4;
-    auto *node = static_cast<CopyListNode *>(std::calloc(1, sizeof(CopyListNode)));
-    if (!node)
-        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
-    copy_field(node->source_key, sizeof node->source_key, source_key ? source_key : "");
-    copy_field(node->source_revision, sizeof node->source_revision, source_revision ? source_revision : "");
-    copy_field(node->new_key, sizeof node->new_key, new_key ? new_key : "");
-    copy_field(node->new_revision, sizeof node->new_revision, new_revision ? new_revision : "");
-    CopyListNode **tail = &list;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = node;
+    if (!index_.emplace(node.source_key, nodes_.size()).second)
+        return false;
+    nodes_.push_back(std::move(node));
+    return true;
+}
+
+void CopyList::clear()
+{
+    nodes_.clear();
+    index_.clear();
+}
+
+short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision, short *flag)
+{
+    const CopyListNode *n = list.find(source_key);
+    if (!n)
+        return 5;
+    if (new_key)
+        *new_key = dup(n->new_key);
+    if (new_revision)
+        *new_revision = dup(n->new_revision);
+    if (flag)
+        *flag = n->subtree_done;
     return 1;
 }
 
-void DCBOM_CopyListFree(CopyListNode *&list)
+short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key)
 {
-    while (list) {
-        CopyListNode *next = list->next;
-        std::free(list);
-        list = next;
-    }
+    CopyListNode *n = list.find(source_key);
+    if (!n)
+        return 5;
+    n->subtree_done = 1;
+    return 1;
+}
+
+short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
+                        const char *new_revision)
+{
+    CopyListNode node;
+    node.source_key = cbom::rtrim(source_key ? source_key : "");
+    node.source_revision = cbom::rtrim(source_revision ? source_revision : "");
+    node.new_key = cbom::rtrim(new_key ? new_key : "");
+    node.new_revision = cbom::rtrim(new_revision ? new_revision : "");
+    return list.add(std::move(node)) ? 1 : 4;
+}
+
+void DCBOM_CopyListFree(CopyList &list)
+{
+    list.clear();
 }
 
 // ---------------------------------------------------------------- shared helpers
@@ -295,7 +298,7 @@ short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target)
     if (!mask || !target)
         return 1;
     const std::string m = cbom::rtrim(mask);
-    const std::string up = cbom::upper(m);
+    const std::string up = str_uppered(m);
     const std::string id = cbom::rtrim(source_id ? source_id : "");
     static const std::string kMarker = "<SOURCE ID>";
     const size_t at = up.find(kMarker);
@@ -468,36 +471,36 @@ short copy_ref_designators(const MDscEl *source_link, const MDscEl *new_link, Co
 
 } // namespace
 
-short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
-                         CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
-                         char **new_revision)
-{
-    TraceScope trace("DCBOM_CopyPartList");
-    const std::string ind = indent(depth);
-    const std::string key = cbom::rtrim(source_key ? source_key : "");
-    const std::string revision = cbom::rtrim(source_revision ? source_revision : "");
-    DCBOM_LogLine(log, "\n%sStart Copy Part List", 1, ind.c_str());
-    DCBOM_LogLine(log, "%sItem ID: %s, Revision: %s. Level %s", 4, ind.c_str(), key.c_str(), revision.c_str(),
-                  std::to_string(depth).c_str());
-    short rc = 1;
-    bool complete = false;
-    bool link_mode = false;
-    bool reuse = false;
-    std::string nkey, nrev;
-    PartListSetup s;
-    auto end = [&](short result) {
-        if (result == 2 && complete)
-            result = 1;
-        DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, ind.c_str(), result == 1 ? "Succeeded." : "Failed.");
-        if (result == 1 || result == 2) {
-            if (new_key && !nkey.empty())
-                *new_key = dup(nkey);
-            if (new_revision && !nrev.empty())
-                *new_revision = dup(nrev);
-        }
-        return result;
-    };
+namespace {
 
+// One level of the part-list walk: what the stages share about the source
+// item, its copy and the run.
+struct PartListLevel {
+    PartListLevel(const char *source_key, const char *source_revision, short level, CopyBomLog &run_log, CopyList &list,
+                  MDscEl *&run_params, const MDscEl *manual)
+        : key(cbom::rtrim(source_key ? source_key : "")), revision(cbom::rtrim(source_revision ? source_revision : "")),
+          depth(level), ind(indent(level)), log(run_log), copy_list(list), params(run_params), manual_ids(manual)
+    {
+    }
+    const std::string key, revision;
+    const short depth;
+    const std::string ind;
+    CopyBomLog &log;
+    CopyList &copy_list;
+    MDscEl *&params;
+    const MDscEl *manual_ids;
+    PartListSetup setup;
+    Row item;               // the source ITEM row
+    std::string nkey, nrev; // the copy's key and revision
+    bool reuse = false;     // the copy list holds the copy already
+    bool complete = false;  // a 2 that ends the level as done
+    bool link_mode = false; // children linked as they stand
+    std::string project;
+    int32_t root_from = 0, root_thru = 0;
+};
+
+short read_part_list_setup(PartListSetup &s)
+{
     SetupReader sr;
     sr.read("CB_LEVELS", s.levels);
     sr.read("CB_ALL_LEVELS", s.all_levels);
@@ -508,232 +511,269 @@ short DCBOM_CopyPartList(const char *source_key, const char *source_revision, sh
     sr.read("CB_TRG_ITM_ID", s.target_id);
     sr.read("CB_NOT_RELEASED", s.not_released);
     sr.read("CB_LNK_REF_DSGN", s.ref_designators);
-    if (sr.rc != 1)
-        return end(sr.rc);
+    return sr.rc;
+}
 
-    if (depth == 0 && s.manual && !manual_ids) {
-        mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
-        DCBOM_LogLine(log, "%sAll Manual IDs are missing!", 1, ind.c_str());
-        return end(3);
-    }
-
-    Row item;
-    rc = cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
-                          {text_bind("ITEM", "ITEM_KEY", key), text_bind("ITEM", "REVISION", revision)}, item);
+// The source item read and tested: 2 when it is standard (not copied), 1 to
+// go on; at the root the parameters gain the root's window of effect.
+short read_source(PartListLevel &l)
+{
+    short rc =
+        cbom::select_row("SELECT * FROM ITEM WHERE ITEM_KEY = &1 AND REVISION = &2",
+                         {text_bind("ITEM", "ITEM_KEY", l.key), text_bind("ITEM", "REVISION", l.revision)}, l.item);
     if (rc == 5)
         rc = static_cast<short>(mess_report("E-0004-TRANS-RECORD_NOT_FOUND", kArea));
     if (rc != 1)
-        return end(rc);
-
+        return rc;
     short standard = 0;
-    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", item.get(), &standard);
+    rc = DCBOM_CopyBomIsStandard("ITEM", "ITEM_PROJECT", l.item.get(), &standard);
     if (rc != 1)
-        return end(rc);
+        return rc;
     if (standard) {
-        DCBOM_LogLine(log, "%sItem %s %s is Standard. Exit", 3, ind.c_str(), key.c_str(), revision.c_str());
-        return end(2);
+        DCBOM_LogLine(l.log, "%sItem %s %s is Standard. Exit", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
+        return 2;
     }
-    if (cbom::number(item.get(), "STATUS") < 7) {
-        rc = cbom_not_released(s.not_released, "Item", key, revision);
-        DCBOM_LogLine(log, "%sItem %s %s is Undefined!", 3, ind.c_str(), key.c_str(), revision.c_str());
+    if (cbom::number(l.item.get(), "STATUS") < 7) {
+        rc = cbom_not_released(l.setup.not_released, "Item", l.key, l.revision);
+        DCBOM_LogLine(l.log, "%sItem %s %s is Undefined!", 3, l.ind.c_str(), l.key.c_str(), l.revision.c_str());
         if (rc != 1)
-            return end(rc);
+            return rc;
     }
-    if (depth == 0) {
-        Row p(params);
-        params = nullptr;
+    if (l.depth == 0) {
+        Row p(l.params);
+        l.params = nullptr;
         const int32_t from =
-            std::max(cbom::number(item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
+            std::max(cbom::number(l.item.get(), "DATE_EFF_FROM"), cbom::number(p.get(), "SRC_EFFEC_DATE"));
         cbom::add_date(p, "ROOT_FROM", from);
-        cbom::add_date(p, "ROOT_THRU", cbom::number(item.get(), "DATE_EFF_THRU"));
-        params = p.release();
+        cbom::add_date(p, "ROOT_THRU", cbom::number(l.item.get(), "DATE_EFF_THRU"));
+        l.params = p.release();
     }
-    const std::string item_mask = cbom::text(params, "TRG_ITEM_MASK");
-    const std::string project = cbom::text(params, "TRG_PROJECT_ID");
-    const int32_t root_from = cbom::number(params, "ROOT_FROM");
-    const int32_t root_thru = cbom::number(params, "ROOT_THRU");
+    l.project = cbom::text(l.params, "TRG_PROJECT_ID");
+    l.root_from = cbom::number(l.params, "ROOT_FROM");
+    l.root_thru = cbom::number(l.params, "ROOT_THRU");
+    return 1;
+}
 
-    // Target key rules.
-    if (depth > 0) {
-        char *k = nullptr, *r = nullptr;
-        short done = 0;
-        if (DCBOM_CopyListFind(copy_list, key.c_str(), &k, &r, &done) == 1 && k && r && *k && *r) {
-            nkey = k;
-            nrev = r;
-            reuse = true;
-        }
-        std::free(k);
-        std::free(r);
-        if (reuse && done) {
-            complete = true;
-            DCBOM_LogLine(log, "%sNew Item ID: %s, New Revision: %s", 3, ind.c_str(), nkey.c_str(), nrev.c_str());
-            return end(2);
-        }
-    }
-    if (nkey.empty() && depth == 0)
-        nkey = cbom::text(params, "TRG_ITEM_ID");
-    if (nkey.empty() && s.manual) {
-        nkey = cbom::text(manual_ids, key.c_str());
-        if (nkey.empty() && depth == 1) {
-            DCBOM_LogLine(log, "%sManual ID for Item %s %s is Missing. Exit", 3, ind.c_str(), key.c_str(),
-                          revision.c_str());
-            return end(2);
+// The copy's key and revision by the target key rules: 1, 2 when the level
+// ends here (a copy reused whole, a missing manual key), else a failure.
+short choose_target_key(PartListLevel &l)
+{
+    if (l.depth > 0) {
+        if (const CopyListNode *n = l.copy_list.find(l.key.c_str());
+            n && !n->new_key.empty() && !n->new_revision.empty()) {
+            l.nkey = n->new_key;
+            l.nrev = n->new_revision;
+            l.reuse = true;
+            if (n->subtree_done) {
+                l.complete = true;
+                DCBOM_LogLine(l.log, "%sNew Item ID: %s, New Revision: %s", 3, l.ind.c_str(), l.nkey.c_str(),
+                              l.nrev.c_str());
+                return 2;
+            }
         }
     }
-    if (nkey.empty() && !s.target_id && !item_mask.empty()) {
-        rc = cbom_mask_key(item_mask, key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", nkey);
+    if (l.nkey.empty() && l.depth == 0)
+        l.nkey = cbom::text(l.params, "TRG_ITEM_ID");
+    if (l.nkey.empty() && l.setup.manual) {
+        l.nkey = cbom::text(l.manual_ids, l.key.c_str());
+        if (l.nkey.empty() && l.depth == 1) {
+            DCBOM_LogLine(l.log, "%sManual ID for Item %s %s is Missing. Exit", 3, l.ind.c_str(), l.key.c_str(),
+                          l.revision.c_str());
+            return 2;
+        }
+    }
+    const std::string item_mask = cbom::text(l.params, "TRG_ITEM_MASK");
+    if (l.nkey.empty() && !l.setup.target_id && !item_mask.empty()) {
+        const short rc = cbom_mask_key(item_mask, l.key, cbom::column_width("ITEM", "ITEM_KEY"), "Item", l.nkey);
         if (rc != 1)
-            return end(rc);
+            return rc;
     }
-    if (nkey.empty()) {
-        rc = cbom_generate("ITEM", "ITEM_KEY", true, nkey);
-        if (rc != 1 || nkey.empty()) {
-            DCBOM_LogLine(log, "%sFaild to generate new parent_item id", 1, ind.c_str());
-            return end(3);
-        }
+    if (l.nkey.empty() && (cbom_generate("ITEM", "ITEM_KEY", true, l.nkey) != 1 || l.nkey.empty())) {
+        DCBOM_LogLine(l.log, "%sFaild to generate new parent_item id", 1, l.ind.c_str());
+        return 3;
     }
     const size_t key_width = cbom::column_width("ITEM", "ITEM_KEY");
-    if (nkey.size() > key_width)
-        return end(static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", nkey.c_str(),
-                                                  std::to_string(key_width).c_str())));
-    if (nrev.empty()) {
-        rc = cbom_generate("ITEM", "REVISION", false, nrev);
-        if (rc != 1 || nrev.empty() || nrev.size() > cbom::column_width("ITEM", "REVISION")) {
-            DCBOM_LogLine(log, "%sFaild to generate new parent_item id", 1, ind.c_str());
-            return end(3);
+    if (l.nkey.size() > key_width)
+        return static_cast<short>(mess_report("E-9047-COPY-BOM-MASK_TOO_LONG", kArea, 3, "Item", l.nkey.c_str(),
+                                              std::to_string(key_width).c_str()));
+    if (l.nrev.empty() &&
+        (cbom_generate("ITEM", "REVISION", false, l.nrev) != 1 || l.nrev.empty() ||
+         l.nrev.size() > cbom::column_width("ITEM", "REVISION"))) {
+        DCBOM_LogLine(l.log, "%sFailed to generate new revision", 1, l.ind.c_str());
+        return 3;
+    }
+    l.nkey = str_uppered(l.nkey);
+    l.nrev = str_uppered(l.nrev);
+    DCBOM_LogLine(l.log, "%sNew Item ID: %s, New Revision: %s", 3, l.ind.c_str(), l.nkey.c_str(), l.nrev.c_str());
+    return 1;
+}
+
+// The new ITEM row inserted, listed and linked to the target project as its
+// owner. 1, 2 when a duplicate is to be linked as it stands, else a failure.
+short insert_copy(PartListLevel &l)
+{
+    Row fresh = new_object_row(l.item.get(), "ITEM_KEY", l.nkey, l.nrev, l.params, true);
+    if (!fresh)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    short rc = cbom::insert("ITEM", fresh.get());
+    if (rc == 4) {
+        if (l.depth == 0 || !l.setup.duplicate) {
+            mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", l.nkey.c_str());
+        } else {
+            const short answer = cbom_ask_duplicate("Item", l.nkey);
+            rc = answer == 1 ? 2 : answer;
+        }
+        DCBOM_LogLine(l.log, "%sItem %s already exist!", 2, l.ind.c_str(), l.nkey.c_str());
+        if (rc == 2)
+            l.nkey.clear(), l.nrev.clear();
+        return rc;
+    }
+    if (rc != 1)
+        return rc;
+    DCBOM_LogLine(l.log, "%sItem Copied Successfully", 1, l.ind.c_str());
+    rc = DCBOM_CopyListAdd(l.copy_list, l.key.c_str(), l.revision.c_str(), l.nkey.c_str(), l.nrev.c_str());
+    if (rc != 1)
+        return rc;
+    rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), l.nkey.c_str(), 1, 0);
+    if (rc != 1)
+        return rc;
+    DCBOM_LogLine(l.log, "%sItem Linked to Project %s", 2, l.ind.c_str(), l.project.c_str());
+    return 1;
+}
+
+// One structure row of the source (number n): the child copied (outside link
+// mode) or linked to the project as it stands, and the new structure row
+// written under the copy, with its designators when the setup says so.
+short copy_child(PartListLevel &l, const MDscEl *link, const std::string &n)
+{
+    const std::string child = cbom::text(link, "CHILD_ITEM");
+    std::string child_key, child_rev;
+    bool copied = false;
+    if (!l.link_mode) {
+        char *active = nullptr;
+        const short found = DCBOM_GetActiveRev(child.c_str(), l.root_from, l.root_thru, &active);
+        if (found != 1) {
+            DCBOM_LogLine(l.log, "%sPart #%s ID: %s No active version found!", 3, l.ind.c_str(), n.c_str(),
+                          child.c_str());
+            if (found == 5)
+                mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
+            return found == 5 ? 3 : found;
+        }
+        const std::string active_rev = active;
+        std::free(active);
+        DCBOM_LogLine(l.log, "%sPart #%s ID: %s Revision: %s", 4, l.ind.c_str(), n.c_str(), child.c_str(),
+                      active_rev.c_str());
+        char *ck = nullptr, *cr = nullptr;
+        const short crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(l.depth + 1), l.log,
+                                             l.copy_list, l.params, l.manual_ids, &ck, &cr);
+        child_key = ck ? ck : "";
+        child_rev = cr ? cr : "";
+        std::free(ck);
+        std::free(cr);
+        if (crc == 1) {
+            copied = true;
+            DCBOM_LogLine(l.log, "%sPart #%s New ID: %s New Revision: %s", 4, l.ind.c_str(), n.c_str(),
+                          child_key.c_str(), child_rev.c_str());
+        } else if (crc == 2) {
+            // Reused whole: the parent links that copy; otherwise the source child.
+            copied = !child_key.empty();
+        } else {
+            return crc;
         }
     }
-    nkey = cbom::upper(nkey);
-    nrev = cbom::upper(nrev);
-    DCBOM_LogLine(log, "%sNew Item ID: %s, New Revision: %s", 3, ind.c_str(), nkey.c_str(), nrev.c_str());
-
-    if (!reuse) {
-        Row fresh = new_object_row(item.get(), "ITEM_KEY", nkey, nrev, params, true);
-        if (!fresh)
-            return end(3);
-        rc = cbom::insert("ITEM", fresh.get());
-        if (rc == 4) {
-            if (depth == 0 || !s.duplicate) {
-                mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Item", nkey.c_str());
-            } else {
-                const short answer = cbom_ask_duplicate("Item", nkey);
-                rc = answer == 1 ? 2 : answer;
-            }
-            DCBOM_LogLine(log, "%sItem %s already exist!", 2, ind.c_str(), nkey.c_str());
-            if (rc == 2)
-                nkey.clear(), nrev.clear();
-            return end(rc);
-        }
-        if (rc != 1)
-            return end(rc);
-        DCBOM_LogLine(log, "%sItem Copied Successfully", 1, ind.c_str());
-        rc = DCBOM_CopyListAdd(copy_list, key.c_str(), revision.c_str(), nkey.c_str(), nrev.c_str());
-        if (rc != 1)
-            return end(rc);
-        rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), nkey.c_str(), 1, 0);
-        if (rc != 1)
-            return end(rc);
-        DCBOM_LogLine(log, "%sItem Linked to Project %s", 2, ind.c_str(), project.c_str());
+    if (!copied) {
+        const short rc = DCBOM_AccessToProject("ITEM_PROJECT", l.project.c_str(), child.c_str(), 0, 1);
+        if (rc != 1 && rc != 4)
+            return rc;
     }
+    Row new_link = cbom::copy_row(link);
+    if (!new_link)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", kArea));
+    cbom::set_text(new_link.get(), "PARENT_ITEM", l.nkey);
+    cbom::set_text(new_link.get(), "PARENT_REVISION", l.nrev);
+    cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(l.params, "TRG_EFFEC_FROM"));
+    cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
+    if (copied)
+        cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
+    Row kept = cbom::copy_row(new_link.get());
+    const short rc = cbom::insert("ITEM_PS_DEF", new_link.get());
+    if (rc != 1 && rc != 4)
+        return rc;
+    DCBOM_LogLine(l.log, "%sPart #%s linked to Parent %s", 3, l.ind.c_str(), n.c_str(), l.nkey.c_str());
+    return l.setup.ref_designators ? copy_ref_designators(link, kept.get(), l.log, l.ind, n) : short(1);
+}
 
-    // Level rules.
-    const short levels = s.all_levels ? 999 : s.levels;
-    if (depth >= levels && !s.link_target_source) {
-        complete = true;
-        return end(2);
+// The level rules, then every structure row of the source in turn.
+short walk_children(PartListLevel &l)
+{
+    const short levels = l.setup.all_levels ? 999 : l.setup.levels;
+    if (l.depth >= levels && !l.setup.link_target_source) {
+        l.complete = true;
+        return 2;
     }
-    if (!s.copy_subtree || (s.link_target_source && depth >= levels))
-        link_mode = true;
+    if (!l.setup.copy_subtree || (l.setup.link_target_source && l.depth >= levels))
+        l.link_mode = true;
     else
-        DCBOM_CopyListMarkDone(copy_list, key.c_str());
+        DCBOM_CopyListMarkDone(l.copy_list, l.key.c_str());
 
     std::vector<Row> links;
-    rc = cbom::select_rows(
+    short rc = cbom::select_rows(
         "SELECT * FROM ITEM_PS_DEF WHERE PARENT_ITEM = &1 AND PARENT_REVISION = &2 ORDER BY ZZ_ID",
-        {text_bind("ITEM_PS_DEF", "PARENT_ITEM", key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", revision)}, links);
+        {text_bind("ITEM_PS_DEF", "PARENT_ITEM", l.key), text_bind("ITEM_PS_DEF", "PARENT_REVISION", l.revision)},
+        links);
     if (rc == 5) {
-        if (depth == 0) {
-            DCBOM_LogLine(log, "%sFirst level Item has no parts!", 1, ind.c_str());
-            mess_report("E-9043-COPY-BOM-NO_PARTS", kArea, 2, key.c_str(), revision.c_str());
-            return end(5);
+        if (l.depth == 0) {
+            DCBOM_LogLine(l.log, "%sFirst level Item has no parts!", 1, l.ind.c_str());
+            mess_report("E-9043-COPY-BOM-NO_PARTS", kArea, 2, l.key.c_str(), l.revision.c_str());
+            return 5;
         }
         rc = 1;
     }
     if (rc != 1)
-        return end(rc);
-    DCBOM_LogLine(log, "%sItem has %s Part(s)", 2, ind.c_str(), std::to_string(links.size()).c_str());
+        return rc;
+    DCBOM_LogLine(l.log, "%sItem has %s Part(s)", 2, l.ind.c_str(), std::to_string(links.size()).c_str());
+    for (size_t i = 0; i < links.size() && rc == 1; ++i)
+        rc = copy_child(l, links[i].get(), std::to_string(i + 1));
+    return rc;
+}
 
-    for (size_t i = 0; i < links.size() && rc == 1; ++i) {
-        const MDscEl *link = links[i].get();
-        const std::string n = std::to_string(i + 1);
-        const std::string child = cbom::text(link, "CHILD_ITEM");
-        std::string child_key, child_rev;
-        bool copied = false;
-        if (!link_mode) {
-            char *active = nullptr;
-            const short found = DCBOM_GetActiveRev(child.c_str(), root_from, root_thru, &active);
-            if (found != 1) {
-                DCBOM_LogLine(log, "%sPart #%s ID: %s No active version found!", 3, ind.c_str(), n.c_str(),
-                              child.c_str());
-                if (found == 5)
-                    mess_report("E-1031-COMM-NO-REVISION", kArea, 1, child.c_str());
-                rc = found == 5 ? 3 : found;
-                break;
-            }
-            const std::string active_rev = active;
-            std::free(active);
-            DCBOM_LogLine(log, "%sPart #%s ID: %s Revision: %s", 4, ind.c_str(), n.c_str(), child.c_str(),
-                          active_rev.c_str());
-            char *ck = nullptr, *cr = nullptr;
-            const short crc = DCBOM_CopyPartList(child.c_str(), active_rev.c_str(), static_cast<short>(depth + 1), log,
-                                                 copy_list, params, manual_ids, &ck, &cr);
-            if (ck)
-                child_key = ck;
-            if (cr)
-                child_rev = cr;
-            std::free(ck);
-            std::free(cr);
-            if (crc == 1) {
-                copied = true;
-                DCBOM_LogLine(log, "%sPart #%s New ID: %s New Revision: %s", 4, ind.c_str(), n.c_str(),
-                              child_key.c_str(), child_rev.c_str());
-            } else if (crc == 2) {
-                // Reused whole: the parent links that copy; otherwise the source child.
-                copied = !child_key.empty();
-            } else {
-                rc = crc;
-                break;
-            }
-        }
-        if (!copied) {
-            rc = DCBOM_AccessToProject("ITEM_PROJECT", project.c_str(), child.c_str(), 0, 1);
-            if (rc == 4)
-                rc = 1;
-            if (rc != 1)
-                break;
-        }
-        Row new_link = cbom::copy_row(link);
-        if (!new_link) {
-            rc = 3;
-            break;
-        }
-        cbom::set_text(new_link.get(), "PARENT_ITEM", nkey);
-        cbom::set_text(new_link.get(), "PARENT_REVISION", nrev);
-        cbom::set_number(new_link.get(), "DATE_EFF_FROM", cbom::number(params, "TRG_EFFEC_FROM"));
-        cbom::set_number(new_link.get(), "DATE_EFF_THRU", KDT_DATE_FOREVER);
-        if (copied)
-            cbom::set_text(new_link.get(), "CHILD_ITEM", child_key);
-        Row kept = cbom::copy_row(new_link.get());
-        rc = cbom::insert("ITEM_PS_DEF", new_link.get());
-        if (rc == 4)
-            rc = 1;
-        if (rc != 1)
-            break;
-        DCBOM_LogLine(log, "%sPart #%s linked to Parent %s", 3, ind.c_str(), n.c_str(), nkey.c_str());
-        if (s.ref_designators)
-            rc = copy_ref_designators(link, kept.get(), log, ind, n);
+} // namespace
+
+short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
+                         CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                         char **new_revision)
+{
+    TraceScope trace("DCBOM_CopyPartList");
+    PartListLevel l(source_key, source_revision, depth, log, copy_list, params, manual_ids);
+    DCBOM_LogLine(log, "\n%sStart Copy Part List", 1, l.ind.c_str());
+    DCBOM_LogLine(log, "%sItem ID: %s, Revision: %s. Level %s", 4, l.ind.c_str(), l.key.c_str(), l.revision.c_str(),
+                  std::to_string(depth).c_str());
+
+    short rc = read_part_list_setup(l.setup);
+    if (rc == 1 && depth == 0 && l.setup.manual && !manual_ids) {
+        mess_report("E-9040-COPY-BOM-NO_MNL_ID", kArea);
+        DCBOM_LogLine(log, "%sAll Manual IDs are missing!", 1, l.ind.c_str());
+        rc = 3;
     }
-    return end(rc);
+    if (rc == 1)
+        rc = read_source(l);
+    if (rc == 1)
+        rc = choose_target_key(l);
+    if (rc == 1 && !l.reuse)
+        rc = insert_copy(l);
+    if (rc == 1)
+        rc = walk_children(l);
+
+    if (rc == 2 && l.complete)
+        rc = 1;
+    DCBOM_LogLine(log, "%sEnd Copy Part List, %s\n", 2, l.ind.c_str(), rc == 1 ? "Succeeded." : "Failed.");
+    if (rc == 1 || rc == 2) {
+        if (new_key && !l.nkey.empty())
+            *new_key = dup(l.nkey);
+        if (new_revision && !l.nrev.empty())
+            *new_revision = dup(l.nrev);
+    }
+    return rc;
 }
 
 // ---------------------------------------------------------------- entry
@@ -815,7 +855,7 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
     TraceScope trace("DCBOM_CopyBom");
     AuthChecksOff auth;
     CopyBomLog log;
-    CopyListNode *copy_list = nullptr;
+    CopyList copy_list;
     DCBOM_LogLine(log, "Start Copy BOM", 0, nullptr, nullptr, nullptr, nullptr, nullptr, log_name);
     // The journal holds what this copy records from here on.
     Set *journal_before = FRB_SetGet();
@@ -843,16 +883,18 @@ short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *man
             DCBOM_LogLine(log, "User %s is not authorized to target project %s", 2, user.c_str(), target.c_str());
         }
     }
-    if (rc == 1 && setup)
+    if (rc == 1 && setup) {
         rc = store_overrides(setup);
-    if (setup && rc != 1)
-        DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
+        if (rc != 1)
+            DCBOM_LogLine(log, "Copy BOM Setup loading failed", 0);
+    }
 
     MDscEl *work = nullptr;
     if (rc == 1) {
         work = working_params(params).release();
-        if (cbom::text(work, "ITEM_KEY").empty() || cbom::text(work, "REVISION").empty())
-            rc = 3;
+        for (const char *name : {"ITEM_KEY", "REVISION"})
+            if (rc == 1 && cbom::text(work, name).empty())
+                rc = static_cast<short>(mess_report("E-1032-ATTR-EMPTY", kArea, 1, name));
     }
     if (rc == 1) {
         const std::string key = cbom::text(work, "ITEM_KEY"), rev = cbom::text(work, "REVISION");

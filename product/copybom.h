@@ -33,16 +33,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct MDscEl;
 
+// One object a copy has made: its source and the new key and revision.
 struct CopyListNode {
-    char source_key[39];
-    char source_revision[7];
-    char new_key[39];
-    char new_revision[7];
-    short subtree_done;
-    CopyListNode *next;
+    std::string source_key, source_revision, new_key, new_revision;
+    short subtree_done = 0;
+};
+
+// The objects one copy has made, in the order it made them. A source key is
+// found through a hash map of the key cut of trailing blanks, so a structure
+// of n parts costs n look-ups, not n walks of the list.
+class CopyList {
+public:
+    const CopyListNode *find(const char *source_key) const;
+    CopyListNode *find(const char *source_key);
+    // Appends the node; false when its source key is listed already.
+    bool add(CopyListNode node);
+    void clear();
+    std::vector<CopyListNode>::const_iterator begin() const { return nodes_.begin(); }
+    std::vector<CopyListNode>::const_iterator end() const { return nodes_.end(); }
+
+private:
+    std::vector<CopyListNode> nodes_;
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 // The open log of one run.
@@ -54,7 +71,7 @@ struct CopyBomLog {
 short DCBOM_CopyBom(const MDscEl *params, const MDscEl *setup, const MDscEl *manual_ids, char **new_key,
                     char **new_revision, char **log_name);
 short DCBOM_CopyPartList(const char *source_key, const char *source_revision, short depth, CopyBomLog &log,
-                         CopyListNode *&copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
+                         CopyList &copy_list, MDscEl *&params, const MDscEl *manual_ids, char **new_key,
                          char **new_revision);
 short DCBOM_AccessToProject(const char *link_table, const char *project, const char *key, short owner, short pool_test);
 short DCBOM_CopyBomMask(const char *mask, const char *source_id, char **target);
@@ -66,17 +83,17 @@ void DCBOM_LogLine(CopyBomLog &log, const char *format, int count, const char *a
                    const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr,
                    char **opened = nullptr);
 
-short DCBOM_CopyListFind(const CopyListNode *list, const char *source_key, char **new_key, char **new_revision,
+short DCBOM_CopyListFind(const CopyList &list, const char *source_key, char **new_key, char **new_revision,
                          short *flag);
-short DCBOM_CopyListMarkDone(CopyListNode *list, const char *source_key);
-short DCBOM_CopyListAdd(CopyListNode *&list, const char *source_key, const char *source_revision, const char *new_key,
+short DCBOM_CopyListMarkDone(CopyList &list, const char *source_key);
+short DCBOM_CopyListAdd(CopyList &list, const char *source_key, const char *source_revision, const char *new_key,
                         const char *new_revision);
-void DCBOM_CopyListFree(CopyListNode *&list);
+void DCBOM_CopyListFree(CopyList &list);
 
 // The stages after the part list.
-short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log);
-short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log);
-short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log);
+short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
+short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log);
+short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log);
 
 // Shared by the stages: a short copy-BOM setup value under the default class
 // (5 when the key is missing, nothing reported).

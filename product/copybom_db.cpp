@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc_edit.h"
@@ -270,13 +271,6 @@ std::string rtrim(const std::string &s)
     while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
         --n;
     return s.substr(0, n);
-}
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 } // namespace cbom

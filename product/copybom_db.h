@@ -68,6 +68,5 @@ size_t column_width(const char *table, const char *column);
 
 // Text helpers.
 std::string rtrim(const std::string &s);
-std::string upper(std::string s);
 
 } // namespace cbom

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/dates.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
@@ -20,9 +21,7 @@
 #include "db/fsql_trans.h"
 #include "product/copybom.h"
 #include "product/copybom_db.h"
-#include "vault/areas.h"
-#include "vault/dsetfile.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 using cbom::Row;
 using cbom::text_bind;
@@ -228,7 +227,7 @@ namespace {
 
 // The new key of a document or folder: the stage's list, the mask, or a
 // generated one; the revision from the class's mask, not stored.
-short choose_key(const CopyListNode *list, const std::string &source, short no_mask, const std::string &mask,
+short choose_key(const CopyList &list, const std::string &source, short no_mask, const std::string &mask,
                  const char *cls, const char *key_name, const char *word, std::string &key, std::string &rev,
                  bool &reused)
 {
@@ -256,8 +255,8 @@ short choose_key(const CopyListNode *list, const std::string &source, short no_m
     rc = cbom_generate(cls, "REVISION", false, rev);
     if (rc != 1 || rev.empty())
         return 5;
-    key = cbom::upper(key);
-    rev = cbom::upper(rev);
+    key = str_uppered(key);
+    rev = str_uppered(rev);
     return 1;
 }
 
@@ -282,7 +281,7 @@ Row new_object_row(const MDscEl *source, const char *key_name, const std::string
 
 } // namespace
 
-short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log)
+short DCBOM_CopyDocuments(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyDocuments");
     DCBOM_LogLine(log, "\n\tStart Copy Documents", 0);
@@ -301,21 +300,21 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
     std::string area_key, directory;
     if (rc == 1)
         rc = target_area(cbom::text(params, "TRG_AREA"), area_key, directory);
-    CopyListNode *docs = nullptr;
-    for (const CopyListNode *item = copy_list; item && rc == 1; item = item->next) {
+    CopyList docs;
+    for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1; ++item) {
         std::vector<Row> rows;
         rc = cbom::select_rows(
             "SELECT ITEM_DOC.*, DOC.ZZ_SYSTIME AS DOC_SYSTIME FROM ITEM_DOC, DOC WHERE ITEM_DOC.ITEM_KEY = &1 AND "
             "ITEM_DOC.ITEM_REVISION = &2 AND DOC.DOC_KEY = ITEM_DOC.DOC_KEY AND DOC.REVISION = ITEM_DOC.DOC_REVISION "
             "ORDER BY DOC.ZZ_SYSTIME DESC, ITEM_DOC.ZZ_ID",
-            {text_bind("ITEM_DOC", "ITEM_KEY", item->source_key),
-             text_bind("ITEM_DOC", "ITEM_REVISION", item->source_revision)},
+            {text_bind("ITEM_DOC", "ITEM_KEY", item->source_key.c_str()),
+             text_bind("ITEM_DOC", "ITEM_REVISION", item->source_revision.c_str())},
             rows);
         if (rc != 1 && rc != 5)
             break;
         rc = 1;
-        DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key, item->source_revision,
-                      std::to_string(rows.size()).c_str());
+        DCBOM_LogLine(log, "\n\tItem %s %s has %s Document(s) linked", 3, item->source_key.c_str(),
+                      item->source_revision.c_str(), std::to_string(rows.size()).c_str());
         std::vector<std::string> seen;
         int n_count = 0;
         for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
@@ -411,8 +410,8 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
             if (!new_link)
                 return 3;
             cbom::drop(new_link.get(), {"DOC_SYSTIME"});
-            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key);
-            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision);
+            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
+            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
             if (mode == 2) {
                 cbom::set_text(new_link.get(), "DOC_KEY", nkey);
                 cbom::set_text(new_link.get(), "DOC_REVISION", nrev);
@@ -422,7 +421,7 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
                 mess_report("E-9044-COPY-BOM-DUP_OBJ", kArea, 2, "Document", (mode == 2 ? nkey : dkey).c_str());
             if (rc != 1)
                 break;
-            DCBOM_LogLine(log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item->new_key);
+            DCBOM_LogLine(log, "\tDoc #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
             if (mode == 2 && inserted)
                 rc = copy_datasets(n, dkey, drev, nkey, nrev, s, params, area_key, directory, log);
         }
@@ -432,7 +431,7 @@ short DCBOM_CopyDocuments(const CopyListNode *copy_list, const MDscEl *params, C
     return rc;
 }
 
-short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, CopyBomLog &log)
+short DCBOM_CopyFolders(const CopyList &copy_list, const MDscEl *params, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyFolders");
     DCBOM_LogLine(log, "\n\tStart Copy Folders", 0);
@@ -446,22 +445,22 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
         rc = cbom_setup("CB_DUPLICATE", duplicate);
     const std::string mask = cbom::text(params, "TRG_FOLDER_MASK");
     const std::string project = cbom::text(params, "TRG_PROJECT_ID");
-    CopyListNode *folders = nullptr;
-    for (const CopyListNode *item = copy_list; item && rc == 1 && copy_folders; item = item->next) {
+    CopyList folders;
+    for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1 && copy_folders; ++item) {
         std::vector<Row> rows;
         rc = cbom::select_rows(
             "SELECT FOLDER_ITEM.*, FOLDER.ZZ_SYSTIME AS FOLDER_SYSTIME FROM FOLDER_ITEM, FOLDER WHERE "
             "FOLDER_ITEM.ITEM_KEY = &1 AND FOLDER_ITEM.ITEM_REVISION = &2 AND FOLDER.FOLDER_KEY = "
             "FOLDER_ITEM.FOLDER_KEY AND FOLDER.REVISION = FOLDER_ITEM.FOLDER_REVISION ORDER BY FOLDER.ZZ_SYSTIME DESC, "
             "FOLDER_ITEM.ZZ_ID",
-            {text_bind("FOLDER_ITEM", "ITEM_KEY", item->source_key),
-             text_bind("FOLDER_ITEM", "ITEM_REVISION", item->source_revision)},
+            {text_bind("FOLDER_ITEM", "ITEM_KEY", item->source_key.c_str()),
+             text_bind("FOLDER_ITEM", "ITEM_REVISION", item->source_revision.c_str())},
             rows);
         if (rc != 1 && rc != 5)
             break;
         rc = 1;
-        DCBOM_LogLine(log, "\n\tItem %s %s has %s Folder(s) linked", 3, item->source_key, item->source_revision,
-                      std::to_string(rows.size()).c_str());
+        DCBOM_LogLine(log, "\n\tItem %s %s has %s Folder(s) linked", 3, item->source_key.c_str(),
+                      item->source_revision.c_str(), std::to_string(rows.size()).c_str());
         std::vector<std::string> seen;
         int n_count = 0;
         for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
@@ -549,8 +548,8 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
             if (!new_link)
                 return 3;
             cbom::drop(new_link.get(), {"FOLDER_SYSTIME"});
-            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key);
-            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision);
+            cbom::set_text(new_link.get(), "ITEM_KEY", item->new_key.c_str());
+            cbom::set_text(new_link.get(), "ITEM_REVISION", item->new_revision.c_str());
             if (!link_mode) {
                 cbom::set_text(new_link.get(), "FOLDER_KEY", nkey);
                 cbom::set_text(new_link.get(), "FOLDER_REVISION", nrev);
@@ -558,7 +557,7 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
             rc = cbom::insert("FOLDER_ITEM", new_link.get());
             if (rc != 1)
                 break;
-            DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key);
+            DCBOM_LogLine(log, "\tFolder #%s linked to new Item %s", 2, n.c_str(), item->new_key.c_str());
         }
     }
     DCBOM_CopyListFree(folders);
@@ -566,7 +565,7 @@ short DCBOM_CopyFolders(const CopyListNode *copy_list, const MDscEl *params, Cop
     return rc;
 }
 
-short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log)
+short DCBOM_CopyOtherLinks(const CopyList &copy_list, CopyBomLog &log)
 {
     TraceScope trace("DCBOM_CopyOtherLinks");
     DCBOM_LogLine(log, "\n\tStart Copy Additional Links", 0);
@@ -586,27 +585,27 @@ short DCBOM_CopyOtherLinks(const CopyListNode *copy_list, CopyBomLog &log)
             continue;
         const char *table = kTables[t].table;
         DCBOM_LogLine(log, "\n\tCopy links in table %s", 1, table);
-        for (const CopyListNode *item = copy_list; item && rc == 1; item = item->next) {
+        for (auto item = copy_list.begin(); item != copy_list.end() && rc == 1; ++item) {
             std::vector<Row> rows;
-            std::vector<cbom::Bind> binds = {text_bind(table, "ITEM_KEY", item->source_key)};
+            std::vector<cbom::Bind> binds = {text_bind(table, "ITEM_KEY", item->source_key.c_str())};
             std::string text = std::string("SELECT * FROM ") + table + " WHERE ITEM_KEY = &1";
             if (kTables[t].by_revision) {
                 text += " AND REVISION = &2";
-                binds.push_back(text_bind(table, "REVISION", item->source_revision));
+                binds.push_back(text_bind(table, "REVISION", item->source_revision.c_str()));
             }
             rc = cbom::select_rows(text + " ORDER BY ZZ_ID", binds, rows);
             if (rc != 1 && rc != 5)
                 break;
             rc = 1;
-            DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key, item->source_revision,
-                          std::to_string(rows.size()).c_str());
+            DCBOM_LogLine(log, "\t\tItem %s %s has %s link(s)", 3, item->source_key.c_str(),
+                          item->source_revision.c_str(), std::to_string(rows.size()).c_str());
             for (size_t i = 0; i < rows.size() && rc == 1; ++i) {
-                cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key);
-                cbom::set_text(rows[i].get(), "REVISION", item->new_revision);
+                cbom::set_text(rows[i].get(), "ITEM_KEY", item->new_key.c_str());
+                cbom::set_text(rows[i].get(), "REVISION", item->new_revision.c_str());
                 rc = cbom::insert(table, rows[i].get());
                 if (rc == 1)
                     DCBOM_LogLine(log, "\t\t\tLink #%s copied to new Item %s", 2, std::to_string(i + 1).c_str(),
-                                  item->new_key);
+                                  item->new_key.c_str());
             }
         }
     }

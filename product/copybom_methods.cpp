@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/entity.h"
@@ -31,7 +32,7 @@
 #include "meta/methods/meth_table.h"
 #include "product/copybom.h"
 #include "product/copybom_db.h"
-#include "vault/rollback.h"
+#include "product/from_vault.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ short METH_CopyBomMask(MethCtx *ctx, uint16_t)
     }
     if (proposal.empty() || METH_GetOption(ctx, "TRG", trg_field) != 1)
         return 1;
-    proposal = cbom::upper(proposal);
+    proposal = str_uppered(proposal);
     FrmField *field = FRM_GetFldByID(trg_field.c_str(), panel);
     if (!field)
         return static_cast<short>(mess_report("E-0126-COMM-WRONG_FIELD_ID", "Methods", 1, trg_field.c_str()));
@@ -258,7 +259,7 @@ short METH_CopyBomManualIDSet(MethCtx *ctx, uint16_t)
         const void *src = ArrayFindValue(rows, r, "SRC_ITEM_KEY", &idx);
         const void *trg = ArrayFindValue(rows, r, "TRG_ITEM_KEY", &idx);
         const std::string source = src ? cbom::rtrim(static_cast<const char *>(src)) : "";
-        const std::string target = trg ? cbom::upper(cbom::rtrim(static_cast<const char *>(trg))) : "";
+        const std::string target = trg ? str_uppered(cbom::rtrim(static_cast<const char *>(trg))) : "";
         ArraySetValueType(rows, r, "TRG_ITEM_KEY", KDT_STR_TYPE, target.c_str());
         if (source.empty() || target.empty() || source == target)
             continue;

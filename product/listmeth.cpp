@@ -24,13 +24,9 @@
 #include "gui/frm_desc.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
+#include "methods/common/gen_util.h"
 
 namespace {
-
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
 
 bool same(const char *a, const char *b)
 {
@@ -47,7 +43,7 @@ short METH_SetSelectedAsCurr(MethCtx *ctx, uint16_t group)
         return rc;
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
     FrmObject *list = opener ? opener->target : nullptr;
-    Array *rows = array_of(list);
+    Array *rows = gen::array_of(list);
     if (!rows)
         return 3;
     const std::string cls = str_rtrimmed(list->base_class);
@@ -118,7 +114,7 @@ short LIFE_SaveLink(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("LIFE_SaveLink");
     FrmObject *list = ctx->target;
-    Array *rows = array_of(list);
+    Array *rows = gen::array_of(list);
     FrmObject *invoking = ctx->frame ? ctx->frame->invoking_obj : nullptr;
     if (!rows || !invoking)
         return 3;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -20,7 +21,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_services_item.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/treecheck.h"
 
 namespace {
@@ -30,12 +31,12 @@ constexpr const char *kDefaultViewer = "xdg-open";
 std::string opt(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    return gmth::option(ctx, name, 2, v) == 1 ? gmth::rtrim(v) : std::string();
+    return gen::option(ctx, name, 2, v) == 1 ? str_rtrimmed(v) : std::string();
 }
 
 bool present(const MethCtx *ctx, const char *name)
 {
-    return gmth::has_option(ctx, name, 2);
+    return gen::has_option(ctx, name, 2);
 }
 
 short spawn_argv(const std::vector<std::string> &argv)
@@ -65,8 +66,8 @@ std::vector<std::string> OBSL_ViewerArgv(const std::string &report)
     char viewer[256] = "";
     std::string program = kDefaultViewer;
     if (STUP_GetValue("REPORT_VIEWER", viewer, KDT_STR_TYPE, sizeof viewer - 1, nullptr) == 1 &&
-        !gmth::rtrim(viewer).empty())
-        program = gmth::rtrim(viewer);
+        !str_rtrimmed(viewer).empty())
+        program = str_rtrimmed(viewer);
     return {program, report};
 }
 
@@ -189,13 +190,13 @@ short NOTE_AddCond(MethCtx *ctx, uint16_t)
     for (const std::string &n : checked) {
         const FrmField *field = nullptr;
         for (short i = 0; i < panel->field_count && !field; ++i)
-            if (gmth::rtrim(panel->fields[i].id) == n)
+            if (str_rtrimmed(panel->fields[i].id) == n)
                 field = &panel->fields[i];
         if (!field)
             return mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "FRM_OBJ"), short(3);
         if (!cond.empty())
             cond += " OR ";
-        cond += gmth::rtrim(field->usage) + "=" + gmth::rtrim(field->id) + " ";
+        cond += str_rtrimmed(field->usage) + "=" + str_rtrimmed(field->id) + " ";
     }
     MDscOwner pair;
     if (MDscAddEl(pair.out(), 1, "ADD_COND", KDT_STR_TYPE, static_cast<short>(cond.size() + 1), 0, cond.c_str()) != 1)

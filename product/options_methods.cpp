@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/dates.h"
 #include "core/entity.h"
@@ -30,34 +31,18 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linksvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/classrefs.h"
 
 namespace {
 
 constexpr const char *kArea = "Generic Options";
 
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
-
-MDscEl *entity_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ENTITY ? ObjGetMDsc(o->internal) : nullptr;
-}
-
-std::string opt(const MethCtx *ctx, const char *name, short mode = 0)
-{
-    std::string v;
-    return gmth::option(ctx, name, mode, v) == 1 ? gmth::rtrim(v) : std::string();
-}
-
 std::string dict_text(const char *key)
 {
     char text[256] = "";
     if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0])
-        return gmth::rtrim(text);
+        return str_rtrimmed(text);
     return key;
 }
 
@@ -65,14 +50,15 @@ std::string text_of(const MDscEl *values, const std::string &name)
 {
     short idx = -1;
     MDscFindValue(values, name.c_str(), &idx);
-    return idx >= 0 ? gmth::rtrim(gmth::element_text(values[idx])) : std::string();
+    return idx >= 0 ? str_rtrimmed(gen::element_text(values[idx])) : std::string();
 }
 
 // The classes named by the method's options; class names are checked
 // against the catalogue.
 short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 {
-    const std::string link = opt(ctx, "ITEM_TREE"), tag = opt(ctx, "TAG_TREE"), option = opt(ctx, "GEN_OPTION_CLASS");
+    const std::string link = gen::option_value(ctx, "ITEM_TREE"), tag = gen::option_value(ctx, "TAG_TREE"),
+                      option = gen::option_value(ctx, "GEN_OPTION_CLASS");
     if (need_options && (link.empty() || tag.empty()))
         return 5;
     if (!link.empty())
@@ -90,24 +76,16 @@ short read_classes(const MethCtx *ctx, optn::Classes &cls, bool need_options)
 // The root's tag: field TAG_FLD of the panel TAG_OBJ of the calling frame.
 short root_tag(const MethCtx *ctx, std::string &tag)
 {
-    const std::string obj = opt(ctx, "TAG_OBJ"), fld = opt(ctx, "TAG_FLD");
+    const std::string obj = gen::option_value(ctx, "TAG_OBJ"), fld = gen::option_value(ctx, "TAG_FLD");
     if (obj.empty() || fld.empty())
         return 5;
-    MDscEl *values = entity_of(FRM_GetObjByID(obj.c_str(), ctx->frame));
+    MDscEl *values = gen::entity_values(FRM_GetObjByID(obj.c_str(), ctx->frame));
     if (!values)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TAG_OBJ"), short(3);
     tag = text_of(values, fld);
     if (tag.empty())
         tag = optn::kWildcard;
     return 1;
-}
-
-short end(short rc)
-{
-    if (rc == 1)
-        return trans_commit() == 1 ? short(1) : short(3);
-    trans_rollback();
-    return rc;
 }
 
 short default_check_buttons(const std::vector<std::string> &labels, std::vector<short> &states,
@@ -160,7 +138,7 @@ short default_choose(const std::vector<std::string> &choices, const std::string 
     }
     short idx = -1;
     const void *v = ArrayFindValue(picked, 0, "PARENT_TAG", &idx);
-    chosen = v ? gmth::rtrim(static_cast<const char *>(v)) : "";
+    chosen = v ? str_rtrimmed(static_cast<const char *>(v)) : "";
     ArrayFree(picked, 1);
     return chosen.empty() ? short(5) : short(1);
 }
@@ -206,7 +184,7 @@ short link_members(const std::string &link, std::vector<Member> &out)
         return 3;
     std::vector<std::pair<short, std::string>> seen;
     for (int16_t i = 0; i < st->count; ++i) {
-        const std::string ref = gmth::rtrim(st->attrs[i].CLASS_REFERENCE);
+        const std::string ref = str_rtrimmed(st->attrs[i].CLASS_REFERENCE);
         if (ref.empty())
             continue;
         const short g = st->attrs[i].ATTR_REF_GROUP;
@@ -217,7 +195,7 @@ short link_members(const std::string &link, std::vector<Member> &out)
             it = seen.end() - 1;
         }
         out[static_cast<size_t>(it - seen.begin())].group.push_back(
-            {gmth::rtrim(st->attrs[i].ATTR_NAME), gmth::rtrim(st->attrs[i].ATTR_REFERENCE)});
+            {str_rtrimmed(st->attrs[i].ATTR_NAME), str_rtrimmed(st->attrs[i].ATTR_REFERENCE)});
     }
     return out.size() >= 2 ? short(1) : short(3);
 }
@@ -255,8 +233,8 @@ OptnUi &optn_ui()
 std::string OPTN_ButtonLabel(const std::string &key, const std::string &description)
 {
     char label[128];
-    std::snprintf(label, sizeof label, "%-30.30s %60.60s", gmth::rtrim(key).c_str(), description.c_str());
-    return gmth::rtrim(label);
+    std::snprintf(label, sizeof label, "%-30.30s %60.60s", str_rtrimmed(key).c_str(), description.c_str());
+    return str_rtrimmed(label);
 }
 
 short OPTN_BrowserPath(FrmObject *browser, optn::Path &path)
@@ -292,24 +270,24 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     if (cbom::number(path[0].values.get(), "GENERIC") != 1)
-        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), end(3);
+        return mess_report("E-0150-COMM-ITEM_NOT_GENERIC", kArea), trans_end(3);
     optn::Classes cls;
     std::string tag;
     if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, tag)) != 1)
-        return end(rc);
+        return trans_end(rc);
     std::string g, o;
     if (optn::option_refs(cls, g, o) != 1)
-        return end(3);
+        return trans_end(3);
     char descr_name[33] = "";
     std::string descr = "DESCRIPTION";
     if (ETRN_DfltDescriptionName(cls.item.c_str(), descr_name) == 1 && descr_name[0])
-        descr = gmth::rtrim(descr_name);
+        descr = str_rtrimmed(descr_name);
     const std::string generic = cbom::text(path[0].values.get(), o.c_str());
     std::vector<classref::Group> groups;
     if (classref::groups_to(cls.option.c_str(), cls.item.c_str(), groups) != 1 || groups.size() < 2)
-        return end(3);
+        return trans_end(3);
     const std::string item_key = groups[1][0].ref_attr;
     std::vector<cbom::Row> all;
     rc =
@@ -317,9 +295,9 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
                               " X WHERE A." + item_key + " = X." + o + " AND X." + g + " = &1 ORDER BY A." + item_key,
                           {cbom::text_bind(cls.option.c_str(), g.c_str(), generic)}, all);
     if (rc == 5)
-        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), end(3);
+        return mess_report("E-0151-COMM-NO_GENERIC_OPTION", kArea, 1, generic.c_str()), trans_end(3);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<std::string> keys, labels;
     for (const cbom::Row &r : all) {
         const std::string k = cbom::text_at(r.get(), 0);
@@ -330,7 +308,7 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
     }
     std::vector<optn::Option> available;
     if ((rc = optn::get_available_option(cls, path, tag, "", DATE_Current(), available)) != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<short> states(keys.size(), 0);
     for (size_t j = 0; j < keys.size(); ++j)
         for (const optn::Option &a : available)
@@ -338,21 +316,21 @@ short OPTN_GetOption(MethCtx *ctx, uint16_t)
                 states[j] = 1;
     const std::vector<short> kept = states;
     if (optn_ui().check_buttons(labels, states, dict_text("STitSlctOptn")) != 1)
-        return end(1);
+        return trans_end(1);
     std::vector<std::string> chosen;
     for (size_t j = 0; j < keys.size(); ++j)
         if (states[j] == 1)
             chosen.push_back(keys[j]);
     if (chosen.empty()) {
         mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea);
-        return end(1);
+        return trans_end(1);
     }
     if (path[0].tag != optn::kUndefined && states == kept)
-        return end(1);
+        return trans_end(1);
     rc = optn::update_option(cls, path, chosen);
     if (rc == 1)
         rc = optn::update_tag(cls, path);
-    return end(rc);
+    return trans_end(rc);
 }
 
 short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
@@ -361,29 +339,29 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
     optn::Path path;
     short rc = OPTN_BrowserPath(ctx->target, path);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     optn::Classes cls;
     std::string root;
     if ((rc = read_classes(ctx, cls, true)) != 1 || (rc = root_tag(ctx, root)) != 1)
-        return end(rc);
+        return trans_end(rc);
     path.back().tag = root;
     std::string old;
     if ((rc = optn::fill_all_tags(cls, path, old)) != 1)
-        return end(rc);
+        return trans_end(rc);
     const bool defined = path[0].tag != optn::kUndefined;
     std::string chosen;
     rc = choose_tag(cls, path[0].values.get(), {}, chosen);
     if (rc == 5)
-        return end(1);
+        return trans_end(1);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     path[0].tag = chosen;
     if (chosen == old)
-        return end(1);
+        return trans_end(1);
     if (defined && path.size() > 1) {
         optn::LinkId link;
         if (optn::link_id(cls, path, 1, 0, link) != 1)
-            return end(3);
+            return trans_end(3);
         MDscOwner cond;
         for (const char *name : {"PARENT_ITEM", "PARENT_REVISION", "CHILD_ITEM", "FIND_NO"}) {
             std::string value;
@@ -396,12 +374,12 @@ short OPTN_SetSubTag(MethCtx *ctx, uint16_t)
                   path[1].tag.c_str());
         rc = ETRN_DeleteGroup(cls.tag.c_str(), 0, cond.d, DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != 1 && rc != 5)
-            return end(rc);
+            return trans_end(rc);
         rc = optn::S_OPTN_RecursiveDelOpt(cls, old, cbom::text(path[0].values.get(), "ITEM_KEY"));
         if (rc != 1 && rc != 2)
-            return end(rc);
+            return trans_end(rc);
     }
-    return end(optn::update_tag(cls, path));
+    return trans_end(optn::update_tag(cls, path));
 }
 
 short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
@@ -412,7 +390,7 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
     if (hook)
         hook(ctx->target, &root);
     FrmObject *panel = ctx->field ? ctx->field->owner : nullptr;
-    MDscEl *values = entity_of(panel);
+    MDscEl *values = gen::entity_values(panel);
     if (!root || !values || !ctx->field)
         return 3;
     optn::Classes cls;
@@ -435,12 +413,12 @@ short OPTN_ChangeTag(MethCtx *ctx, uint16_t)
 short OPTN_DelTag(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_DelTag");
-    const std::string obj = opt(ctx, "FRM_OBJ");
-    std::string fld = opt(ctx, "FRM_FLD");
+    const std::string obj = gen::option_value(ctx, "FRM_OBJ");
+    std::string fld = gen::option_value(ctx, "FRM_FLD");
     if (fld.empty())
         fld = "TAG_VALUE";
     FrmObject *panel = obj.empty() ? ctx->target : FRM_GetObjByID(obj.c_str(), ctx->frame);
-    MDscEl *values = entity_of(panel);
+    MDscEl *values = gen::entity_values(panel);
     if (!values)
         return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "FRM_OBJ"), short(3);
     const std::string tag = text_of(values, fld);
@@ -448,7 +426,7 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     short rc = read_classes(ctx, cls, false);
     if (rc != 1)
         return rc;
-    const std::string brows = opt(ctx, "BROWS_OBJ");
+    const std::string brows = gen::option_value(ctx, "BROWS_OBJ");
     FrmObject *browser = brows.empty() ? nullptr : FRM_GetObjByID(brows.c_str(), ctx->frame);
     MDscEl *root = nullptr;
     if (auto hook = frm_kit().brow_root; hook && browser)
@@ -458,41 +436,41 @@ short OPTN_DelTag(MethCtx *ctx, uint16_t)
     if (display_question("Q-0009-COMM-DELETE_OPTION", kArea, 2, "", tag.c_str()) != 1)
         return 1;
     rc = optn::S_OPTN_RecursiveDelOpt(cls, tag, text_of(root, "ITEM_KEY"));
-    return end(rc == 2 ? short(1) : rc);
+    return trans_end(rc == 2 ? short(1) : rc);
 }
 
 short OPTN_Delete(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Delete");
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!rows)
-        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), end(3);
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea), trans_end(3);
     if (rows->row_count == 0 || ctx->row_count <= 0)
-        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), end(3);
+        return mess_report("E-3120-COMM-MUST_ONE_SELECTED", kArea), trans_end(3);
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != 1)
-        return end(rc);
+        return trans_end(rc);
     std::vector<Member> members;
     if (!classref::known_class(link) || link_members(link, members) != 1)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "LNK_CL"), trans_end(3);
     const Member *t = member_of(members, trg), *s = member_of(members, src);
     if (!t || !s)
-        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), end(3);
+        return mess_report("E-0353-COMM-INVLD_OPTN", kArea, 1, "TRG"), trans_end(3);
     MDscEl *source = source_object(ctx, *s);
     if (!source)
-        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), end(3);
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, s->cls.c_str()), trans_end(3);
     // The key: the link's main identifier less IDENT_EXCEPTION.
     MDscOwner ident;
     void *ib = nullptr;
     if (MDscCreateIdentObj(ident.out(), 0, 1, &ib, link, 0) != 1)
-        return end(3);
+        return trans_end(3);
     std::vector<std::string> except;
     // Both widen what a delete removes or asks: from the method's own options only.
-    std::istringstream words(opt(ctx, "IDENT_EXCEPTION"));
+    std::istringstream words(gen::option_value(ctx, "IDENT_EXCEPTION"));
     for (std::string w; words >> w;)
         except.push_back(w);
-    const bool noquest = gmth::has_option(ctx, "NOQUEST", 0);
+    const bool noquest = gen::has_option(ctx, "NOQUEST", 0);
     for (int32_t id : selected_rows(ctx, group)) {
         int32_t row = -1;
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) != 1 || row < 0)
@@ -500,7 +478,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         MDscEl *values = nullptr;
         if (ArrayCopyFromRow(rows, row, &values, 0, 0) != 1) {
             MDscFree(values, 1);
-            return end(3);
+            return trans_end(3);
         }
         cbom::Row key = cbom::copy_row(ident.d);
         MDscSetEmptyAll(key.get());
@@ -518,7 +496,7 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
         }
         int32_t count = 0;
         if ((rc = cbom::select_count(sql, binds, count)) != 1)
-            return end(rc);
+            return trans_end(rc);
         const std::string a = text_of(source, s->group[0].ref_attr),
                           b = cbom::text(key.get(), t->group[0].attr.c_str());
         int answer = 1;
@@ -530,20 +508,20 @@ short OPTN_Delete(MethCtx *ctx, uint16_t group)
             continue;
         rc = ETRN_DeleteGroup(link, 0, key.get(), DEL_REF_CASCADE, TRANS_END_NO_ROLLBACK, 0, 1);
         if (rc != 1 && rc != 5)
-            return end(rc);
+            return trans_end(rc);
         if (FRM_GetRowNoByRowID(ctx->target, id, &row) == 1 && row >= 0)
             FRM_Fro_DeleteEl(ctx->target, row);
     }
-    return end(1);
+    return trans_end(1);
 }
 
 short OPTN_Add(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("OPTN_Add");
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!rows || ctx->row_count <= 0)
         return 1;
-    const bool closing = opt(ctx, "CLOSE", 2) != "0";
+    const bool closing = gen::option_value(ctx, "CLOSE", 2) != "0";
     char link[33] = "", trg[33] = "", src[33] = "";
     short rc = DCOM_Link_GetParam(ctx, link, trg, src);
     if (rc != 1)
@@ -563,7 +541,7 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
         return 3;
     // SET_FLD: NAME=VALUE pairs separated by blanks.
     std::vector<std::pair<std::string, std::string>> sets;
-    std::istringstream words(opt(ctx, "SET_FLD", 2));
+    std::istringstream words(gen::option_value(ctx, "SET_FLD", 2));
     for (std::string w; words >> w;)
         if (auto eq = w.find('='); eq != std::string::npos)
             sets.emplace_back(w.substr(0, eq), w.substr(eq + 1));
@@ -606,16 +584,16 @@ short OPTN_Add(MethCtx *ctx, uint16_t group)
 short OPTN_CheckGeneric(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("OPTN_CheckGeneric");
-    std::string cls = opt(ctx, "CLASS_ID", 2);
+    std::string cls = gen::option_value(ctx, "CLASS_ID", 2);
     if (cls.empty())
-        cls = gmth::rtrim(ctx->class_name ? ctx->class_name : "");
+        cls = str_rtrimmed(ctx->class_name ? ctx->class_name : "");
     if (!classref::known_class(cls.c_str()))
         return 3;
     cbom::Row object;
     DataObj *linked = ctx->cld ? SetGetAddressByName(ctx->cld, "LNKD_OBJ") : nullptr;
     if (linked)
         object = cbom::copy_row(ObjGetMDsc(linked));
-    else if (Array *rows = array_of(ctx->target); rows && ctx->row_ids && ctx->row_count > 0) {
+    else if (Array *rows = gen::array_of(ctx->target); rows && ctx->row_ids && ctx->row_count > 0) {
         int32_t row = -1;
         MDscEl *values = nullptr;
         if (FRM_GetRowNoByRowID(ctx->target, ctx->row_ids[0], &row) == 1 && row >= 0 &&

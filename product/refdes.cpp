@@ -1,6 +1,7 @@
 // product/refdes.cpp - reference designators of part-list links.
 #include "product/refdes.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,8 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/classadm.h"
-#include "meta/objects/obj_util.h"
 #include "product/tree_query.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -107,11 +108,6 @@ std::string quantity_text(double q)
     else
         std::snprintf(buf, sizeof buf, "%.20g", q);
     return buf;
-}
-
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
 }
 
 Entity *entity_of(FrmObject *o)
@@ -189,7 +185,7 @@ short part_list_row(MethCtx *ctx, const char *method, PartListRow &out)
         return 3;
     out.plist_opener = opener_of(plist_frame);
     out.list = FRM_GetObjByID(lbox.c_str(), plist_frame);
-    out.rows = array_of(out.list);
+    out.rows = gen::array_of(out.list);
     if (!out.rows)
         return 3;
     if (by_menu) {
@@ -224,7 +220,7 @@ short designator_list(MethCtx *ctx, const char *method, DesignatorList &out)
         return rc;
     if (link_key_of_row(out.link_class.c_str(), out.pl.rows, out.pl.row, out.key) != 1)
         return 3;
-    out.list = array_of(ctx->target);
+    out.list = gen::array_of(ctx->target);
     return out.list ? 1 : 3;
 }
 
@@ -425,7 +421,7 @@ short RD_InitYesNo(MethCtx *ctx, uint16_t)
     FrmObject *list = work->target;
     if (option(work, kMethod, "LBOX", lbox, false) == 1)
         list = FRM_GetObjByID(lbox.c_str(), work->frame);
-    Array *rows = array_of(list);
+    Array *rows = gen::array_of(list);
     if (!rows)
         return 3;
     if (rows->row_count == 0)
@@ -511,7 +507,7 @@ short RD_AddRange(MethCtx *ctx, uint16_t)
     Entity *panel = entity_of(ctx->target);
     MethCtx *opener = opener_of(ctx->frame);
     FrmObject *list_obj = opener ? opener->target : nullptr;
-    Array *list = array_of(list_obj);
+    Array *list = gen::array_of(list_obj);
     if (!panel || !list)
         return 3;
     const MDscEl *rec = panel->descr;
@@ -601,7 +597,7 @@ short RD_FindRD(MethCtx *ctx, uint16_t)
     if (rc != 1)
         return rc;
     FrmObject *list_obj = FRM_GetObjByID(lbox.c_str(), opener->frame);
-    Array *rows = array_of(list_obj);
+    Array *rows = gen::array_of(list_obj);
     if (!rows)
         return 3;
     if (rows->row_count == 0)

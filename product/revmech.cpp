@@ -33,10 +33,10 @@
 #include "db/session.h"
 #include "gui/frame.h"
 #include "gui/frm_obj.h"
-#include "mbc/mbc_trans.h"
+#include "product/from_mbc.h"
 #include "meta/catalogue/dictionary.h"
 #include "meta/catalogue/metarec.h"
-#include "methods/gen_util.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -47,9 +47,6 @@ constexpr const char *kWorkflowUser = "WF_DEMON";
 
 short g_auto_answer = 0;
 RevPromptHook g_prompt = nullptr;
-
-using gen::rtrim;
-using gen::upper;
 
 bool has_el(const MDscEl *dsc, const char *name)
 {
@@ -103,8 +100,8 @@ long count_revision(const char *cls, MDscEl *ident, const std::string &rev)
 std::string dict_text(const char *key, std::size_t max, const char *fallback)
 {
     char buf[128] = "";
-    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == 1 && !rtrim(buf).empty())
-        return rtrim(buf);
+    if (DICT_GetAccess(key, buf, std::min(sizeof buf, max + 1), 0) == 1 && !str_rtrimmed(buf).empty())
+        return str_rtrimmed(buf);
     return fallback;
 }
 
@@ -159,7 +156,7 @@ short ask_revision(const char *cls, const std::string &key, const std::string &c
             return 3;
         if (button == 2)
             g_auto_answer = 1;
-        const std::string typed = upper(rtrim(value.data()));
+        const std::string typed = str_uppered(str_rtrimmed(value.data()));
         if (typed.empty())
             return 3; // an empty identifier is no answer
         const long count = count_revision(cls, ident, typed);
@@ -189,7 +186,7 @@ short generate(const char *cls, const char *project, const MaskRow &mask, const 
         const short rc = SystemGenName(cls, kRevision, mask_id, base_key, key, project, &mask, level, 0, 0, -1);
         if (rc != 1)
             return rc;
-        const std::string candidate = rtrim(key);
+        const std::string candidate = str_rtrimmed(key);
         if (candidate.empty() || candidate == base)
             return 3; // the mask gives nothing new
         const long count = count_revision(cls, ident, candidate);
@@ -270,7 +267,7 @@ short DVRS_REV_GetStartRevID(const char *cls, const char *project, MDscEl **dsc,
         mess_report("E-1019-VERS-NO_REVISION_MASK", kArea, 1, kRevision);
         return end_failed(3, flags);
     }
-    rc = put_revision(cls, dsc, rtrim(mask.CURRENT_KEY).c_str());
+    rc = put_revision(cls, dsc, str_rtrimmed(mask.CURRENT_KEY).c_str());
     if (rc != 1)
         return end_failed(rc, flags);
     end_ok(flags);
@@ -316,7 +313,7 @@ short define_following_revision(const char *cls_in, const char *project, const c
 {
     TraceScope trace("define_following_revision");
     ProcSettings *s = settings_get();
-    const std::string cls = rtrim(cls_in), current = rtrim(current_in), key = rtrim(key_in);
+    const std::string cls = str_rtrimmed(cls_in), current = str_rtrimmed(current_in), key = str_rtrimmed(key_in);
     std::string id;
 
     // Answers prepared by the interface's caller come first.
@@ -342,8 +339,8 @@ short define_following_revision(const char *cls_in, const char *project, const c
             mess_report("S-0254-COMM-NOMASK_AVAIL", kArea, 2, kRevision, cls.c_str());
         }
     } else {
-        const bool registered =
-            s->api_mode && s->new_rev_pending && rtrim(s->new_rev_old) == current; // the registration supplies it below
+        const bool registered = s->api_mode && s->new_rev_pending &&
+            str_rtrimmed(s->new_rev_old) == current; // the registration supplies it below
         if (registered)
             generated = true;
         else if (!s->rev_manual_only)
@@ -354,8 +351,8 @@ short define_following_revision(const char *cls_in, const char *project, const c
     short rc = 1;
     if (s->api_mode) {
         if (generated) {
-            if (s->new_rev_pending && rtrim(s->new_rev_old) == current) {
-                id = upper(rtrim(s->new_rev_new));
+            if (s->new_rev_pending && str_rtrimmed(s->new_rev_old) == current) {
+                id = str_uppered(str_rtrimmed(s->new_rev_new));
                 s->new_rev_pending = 0;
             }
         } else if (s->rev_answer_mode == 2 || s->rev_answer_mode == 1) {
@@ -397,13 +394,13 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
     Array *a = answers();
     if (a == nullptr || a->row_count <= 0)
         return 5;
-    const std::string c = rtrim(cls), k = rtrim(key), o = rtrim(current_rev);
+    const std::string c = str_rtrimmed(cls), k = str_rtrimmed(key), o = str_rtrimmed(current_rev);
     for (int32_t r = 0; r < a->row_count; ++r) {
         short f = -1;
         const char *rc = static_cast<const char *>(ArrayFindValue(a, r, "CLASS", &f));
         const char *rk = static_cast<const char *>(ArrayFindValue(a, r, "KEY", &f));
         const char *ro = static_cast<const char *>(ArrayFindValue(a, r, "OLD_REVISION", &f));
-        if (rtrim(rc) != c || rtrim(rk) != k || rtrim(ro) != o)
+        if (str_rtrimmed(rc) != c || str_rtrimmed(rk) != k || str_rtrimmed(ro) != o)
             continue;
         short nf = -1;
         const char *nr = static_cast<const char *>(ArrayFindValue(a, r, "NEW_REVISION", &nf));
@@ -412,7 +409,7 @@ short GetNewRevision(const char *cls, const char *key, const char *current_rev, 
             std::snprintf(answer, 7, "%s", REV_PLACEHOLDER);
             return 1;
         }
-        const std::string value = upper(rtrim(nr));
+        const std::string value = str_uppered(str_rtrimmed(nr));
         ArraySetValueN(a, r, nf, value.c_str());
         std::snprintf(answer, 7, "%s", value.c_str());
         return 1;
@@ -429,7 +426,7 @@ short AppendKeysToRevisionArray(const char *cls, const char *current_rev, const 
         return mess_report("S-0249-COMM-PROGRAM_ERROR", kArea);
     MDscOwner row;
     const int32_t zero = 0;
-    const std::string c = rtrim(cls), k = rtrim(key), o = rtrim(current_rev);
+    const std::string c = str_rtrimmed(cls), k = str_rtrimmed(key), o = str_rtrimmed(current_rev);
     if (MDscAddEl(&row.d, 1, "ERROR_ID", KDT_LONG_TYPE, 4, 0, &zero) != 1 ||
         MDscAddEl(&row.d, 1, "CLASS", KDT_STR_TYPE, 6, 0, c.substr(0, 6).c_str()) != 1 ||
         MDscAddEl(&row.d, 1, "KEY", KDT_STR_TYPE, 38, 0, k.substr(0, 38).c_str()) != 1 ||
@@ -564,7 +561,7 @@ short DVRS_REV_InitRevFields(const char *cls, FrmFrame *frame, const char *proje
             continue;
         for (short f = 0; f < object.field_count; ++f) {
             FrmField *field = &object.fields[f];
-            const std::string name = rtrim(field->name);
+            const std::string name = str_rtrimmed(field->name);
             short rc = 1;
             if (name == kRevision) {
                 if (!have_start) {
@@ -635,6 +632,6 @@ short DVRS_REV_SetDispRevFields(FrmFrame *frame)
 
 short DVRS_REV_MDscMayUpdRevField(const char *attr)
 {
-    const std::string name = rtrim(attr);
+    const std::string name = str_rtrimmed(attr);
     return (name == kRevision || name == "DATE_APPROVAL" || name == "STATUS") ? 0 : 1;
 }

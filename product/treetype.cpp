@@ -41,13 +41,6 @@ namespace {
 constexpr const char *kArea = "Tree Types";
 constexpr const char *kTreeTypeClass = "TREE_TYPE";
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string trimmed(const std::string &s)
 {
     const std::size_t b = s.find_first_not_of(' ');
@@ -160,7 +153,7 @@ const MDscEl *panel_element(FrmObject *panel, const std::string &name)
     if (entity == nullptr || entity->descr == nullptr)
         return nullptr;
     short idx = -1;
-    MDscFindValue(entity->descr, upper(name).c_str(), &idx);
+    MDscFindValue(entity->descr, str_uppered(name).c_str(), &idx);
     return idx < 0 ? nullptr : &entity->descr[idx];
 }
 
@@ -172,7 +165,7 @@ short set_text_field(FrmObject *panel, const std::string &field_id, const std::s
         return 1;
     if (panel_element(panel, field_id) == nullptr)
         return 1;
-    return FRM_Pnl_SetValueByID(upper(field_id).c_str(), panel, value.c_str(), show);
+    return FRM_Pnl_SetValueByID(str_uppered(field_id).c_str(), panel, value.c_str(), show);
 }
 
 // A class name that may become a table name, built from base and suffix.
@@ -234,7 +227,7 @@ short tree_type_row(MethCtx *ctx, const std::string &suffix, const std::string &
                 return 3;
         }
     }
-    const std::string upper_suffix = upper(suffix);
+    const std::string upper_suffix = str_uppered(suffix);
     if (MDscSetValue(row.d, "SUFFIX", 0, upper_suffix.c_str()) != 1)
         return 3;
     short idx = -1;
@@ -298,8 +291,8 @@ short create_tree_type(MethCtx *ctx, std::string &suffix, std::vector<std::strin
     mess_report("N-0207-TRANS-CREATE_TREE_TYPE", "TRNS");
     if (rc != 1)
         return rc;
-    base = upper(base);
-    suffix = upper(suffix);
+    base = str_uppered(base);
+    suffix = str_uppered(suffix);
     if (check_suffix(base, "BASE_TYPE_SUFFIX", true) != 1 || check_suffix(suffix, "NEW_TYPE_SUFFIX", false) != 1)
         return 3;
 
@@ -375,7 +368,7 @@ short suffix_of_title(const char *cls, const std::string &title, std::string &su
     const short rc = META_DB_RetrieveRecord(cls, where.d, result.d, 1, TRANS_END_NO_ROLLBACK);
     if (rc != 1)
         return rc;
-    suffix = upper(element_text(result.d[0]));
+    suffix = str_uppered(element_text(result.d[0]));
     return 1;
 }
 
@@ -433,7 +426,7 @@ short delete_tree_type(MethCtx *ctx, std::string &suffix)
     mess_report("N-0208-TRANS-DELETE_TREE_TYPE", "TRNS");
     if (rc != 1)
         return rc;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     if (check_suffix(suffix, "TYPE_SUFFIX", false) != 1)
         return 3;
 
@@ -616,7 +609,7 @@ short TREE_GetLinkClassBySuffix(MethCtx *ctx, uint16_t)
         return 1;
     if (panel_element(target, link_fld) == nullptr)
         return 3;
-    return FRM_Pnl_SetValueByID(upper(link_fld).c_str(), target, upper(cls).c_str(), 0);
+    return FRM_Pnl_SetValueByID(str_uppered(link_fld).c_str(), target, str_uppered(cls).c_str(), 0);
 }
 
 short TREE_GetTreeType(MethCtx *ctx, uint16_t)
@@ -650,7 +643,7 @@ short TREE_GetDefTreeType(MethCtx *ctx, uint16_t)
         return 5;
     if (required(ctx, method, "TYPE_LINK_FLD", link_fld) != 1)
         return 3;
-    suffix = upper(suffix);
+    suffix = str_uppered(suffix);
     // Only the suffix is upper-cased: the base name stays as configured.
     const std::string link = suffix.empty() ? base : base + "_" + suffix;
     if (link.size() > 32)

@@ -27,13 +27,6 @@ std::string option(MethCtx *ctx, const char *name)
     return str_rtrimmed(value.c_str());
 }
 
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
@@ -41,7 +34,7 @@ FrmFrame *TOOL_LoadToolFrame(MethCtx *ctx, FrmFrame *frame, FrmObject *fro)
     TraceScope trace("TOOL_LoadToolFrame");
     if (ctx == nullptr || frame == nullptr)
         return nullptr;
-    std::string id = upper(option(ctx, "TOOL_FRAME"));
+    std::string id = str_uppered(option(ctx, "TOOL_FRAME"));
     if (id.empty())
         id = "DFLT_TOOL_FRAME";
     id = id.substr(0, 32);

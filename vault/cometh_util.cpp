@@ -12,16 +12,16 @@
 #include "gui/frame.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
-#include "methods/frm_methods.h"
-#include "methods/gen_method_util.h"
+#include "methods/frame/frm_methods.h"
+#include "methods/common/gen_util.h"
 #include "vault/cocommon.h"
 
 namespace cometh {
 
 short opt(const MethCtx *ctx, const char *name, short mode, std::string &value)
 {
-    const short rc = gmth::option(ctx, name, mode, value);
-    value = gmth::rtrim(value);
+    const short rc = gen::option(ctx, name, mode, value);
+    value = str_rtrimmed(value);
     return rc;
 }
 
@@ -33,7 +33,7 @@ bool may_ask()
 bool has_opt(const MethCtx *ctx, const char *name)
 {
     std::string v;
-    return gmth::option(ctx, name, 2, v) == 1;
+    return gen::option(ctx, name, 2, v) == 1;
 }
 
 short split_names(const std::string &text, std::vector<std::string> &out)
@@ -87,11 +87,6 @@ short close_calling_frame(MethCtx *ctx, uint16_t group)
     MethCtx c = *ctx;
     c.options = "1";
     return METH_Frm_Close(&c, group);
-}
-
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
 }
 
 Entity *entity_of(FrmObject *o)

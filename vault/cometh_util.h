@@ -49,7 +49,6 @@ WorkflowStep workflow_step(const MethCtx *ctx);
 // Closes the calling frame as FrameClose with the reply 1 does.
 short close_calling_frame(MethCtx *ctx, uint16_t group);
 
-Array *array_of(FrmObject *o);
 Entity *entity_of(FrmObject *o);
 
 // The values of the identifier-0 attributes of cls in row, as texts.

@@ -35,6 +35,7 @@
 #include "vault/rollback.h"
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
+#include "methods/common/gen_util.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool all_empty(const MDscEl *d)
 short refresh_out(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
-    Array *rows = cometh::array_of(list);
+    Array *rows = gen::array_of(list);
     if (!pairs || !rows)
         return 1;
     for (int32_t k = 0; k + 1 < pairs->row_count; k += 2) {
@@ -156,7 +157,7 @@ short refresh_out(FrmObject *list, const std::string &cls)
 short refresh_in(FrmObject *list, const std::string &cls)
 {
     Array *pairs = pairs_of(cls);
-    Array *rows = cometh::array_of(list);
+    Array *rows = gen::array_of(list);
     if (!pairs || !rows)
         return 1;
     for (int32_t k = 0; k < pairs->row_count; ++k) {

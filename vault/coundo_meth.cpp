@@ -16,7 +16,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_services.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "product/revmech.h"
 #include "tools/tool_frame.h"
 #include "vault/checkout.h"
@@ -73,7 +73,7 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
         VAULT_Set_Question(0);
         mode = UNDO_COMPLETE;
     }
-    MethCtx *opener = gmth::invoking_ctx(ctx);
+    MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener)
         return 3;
     const char *opener_options = opener->options ? opener->options : "";
@@ -124,7 +124,7 @@ short METH_UndoCheckOut(MethCtx *ctx, uint16_t group)
         if (DVRS_REV_IfRevMechClass(cls.c_str(), &has_mech) != 1 || !has_mech)
             return 3;
         if (i == 0) {
-            list = cometh::array_of(ctx->target);
+            list = gen::array_of(ctx->target);
             if (!list)
                 return 3;
         }
@@ -154,7 +154,7 @@ short METH_VerifyUndoAuth(MethCtx *ctx, uint16_t)
         return mess_report("E-0600-FRM-FRO-NULL", "Method UNDO");
     if (cometh::has_opt(ctx, "SW"))
         std::swap(from, to);
-    Array *checked = cometh::array_of(from), *other = cometh::array_of(to);
+    Array *checked = gen::array_of(from), *other = gen::array_of(to);
     if (!checked || !other)
         return 3;
     short rc = OBJECT_UndoVerifyLinks(checked, other, &from->pending, &to->pending);
@@ -173,7 +173,7 @@ short METH_UndoExecute(MethCtx *ctx, uint16_t group)
     if (!wf.eo.empty())
         co::progress(wf.eo.c_str(), "Staring UndoExecute at EO:", wf.eo.c_str(), "\tstep:", wf.step.c_str(), "");
     FrmObject *o = list_object(ctx, "FRM_OBJ");
-    Array *list = cometh::array_of(o);
+    Array *list = gen::array_of(o);
     const bool rows = list && list->row_count > 0;
     short rc = rows ? OBJECT_UndoCheckOut(list, TRANS_END_NO_ROLLBACK) : 3;
     if (rc == 1) {

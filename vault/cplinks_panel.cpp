@@ -22,7 +22,7 @@
 #include "meta/methods/meth_ctx.h"
 #include "meta/methods/meth_params.h"
 #include "meta/objects/objsvc.h"
-#include "methods/gen_method_util.h"
+#include "methods/common/gen_util.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"
 
@@ -101,7 +101,7 @@ short CPY_LNKS_InitPanel(MethCtx *ctx, uint16_t)
 short METH_CldPrepareToCopy(MethCtx *ctx, uint16_t)
 {
     TraceScope trace("METH_CldPrepareToCopy");
-    MethCtx *opener = gmth::invoking_ctx(ctx);
+    MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener || !ctx->cld)
         return 3;
     return DCOM_GEN_AnalizeParam(opener->options ? opener->options : "", ctx->cld, "PARAM");
@@ -130,7 +130,7 @@ short METH_RemoveElFromCLD(MethCtx *ctx, uint16_t)
 short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_FillCopyLinksObj");
-    MethCtx *opener = gmth::invoking_ctx(ctx);
+    MethCtx *opener = gen::invoking_ctx(ctx);
     if (!opener)
         return 3;
     std::string obj_name;
@@ -152,7 +152,7 @@ short METH_FillCopyLinksObj(MethCtx *ctx, uint16_t group)
         const short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
         if (rc != 1)
             return rc;
-    } else if (Array *a = cometh::array_of(list)) {
+    } else if (Array *a = gen::array_of(list)) {
         row = a->cur_index;
     }
     if (row < 0)
@@ -181,7 +181,7 @@ short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
     Entity *panel = cometh::entity_of(ctx->target);
     MethCtx *c = up(up(ctx));
     FrmObject *list = c ? c->target : nullptr;
-    Array *rows = cometh::array_of(list);
+    Array *rows = gen::array_of(list);
     if (panel && rows && rows->row_count > 0) {
         const short n = MDscCount(panel->descr);
         const std::string cls = str_rtrimmed(ctx->target->base_class);
@@ -199,7 +199,7 @@ short METH_CopyLinkWhichSrc(MethCtx *ctx, uint16_t)
                     break;
                 }
                 const std::string mine = co::text(row.d, ident.d[k].name);
-                const std::string shown = gmth::rtrim(gmth::element_text(panel->descr[at]));
+                const std::string shown = str_rtrimmed(gen::element_text(panel->descr[at]));
                 if (mine != shown)
                     answer = 0;
             }

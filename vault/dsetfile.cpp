@@ -131,6 +131,31 @@ short require_exists(MDscEl *dset, const DsetFile &f, short flags, short quiet, 
     return 1;
 }
 
+// What every dataset-file entry point opens with: its trace, the program
+// error for a missing argument, and the dataset's file details (with
+// need_file, the file must exist too). 1, or 3 reported.
+class Entry {
+public:
+    explicit Entry(TraceName op) : op_(op.text()), trace_(op) {}
+    short open(MDscEl *dset, bool has_argument, short flags, short quiet, bool need_file = false)
+    {
+        if (!has_argument)
+            return mess_report("S-0249-COMM-PROGRAM_ERROR", op_);
+        if (details(dset, f, flags, quiet, op_) != 1)
+            return 3;
+        if (need_file && require_exists(dset, f, flags, quiet, op_) != 1)
+            return 3;
+        return 1;
+    }
+    const char *op() const { return op_; }
+
+    DsetFile f;
+
+private:
+    const char *op_;
+    TraceScope trace_;
+};
+
 // Receives a vault file into a local path; an existing local file is
 // replaced only once the new one is complete.
 short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, const std::string &local,
@@ -153,42 +178,33 @@ short receive_local(MDscEl *first, MDscEl *second, const VaultPath &source, cons
 
 short ECOM_MDscFileExistCheck(MDscEl *dset, short *exists, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscFileExistCheck");
-    if (!exists)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscFileExistCheck");
-    DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscFileExistCheck") != 1)
+    Entry e("ECOM_MDscFileExistCheck");
+    if (e.open(dset, exists, flags, quiet) != 1)
         return 3;
-    return exists_of(dset, f, exists, flags, quiet);
+    return exists_of(dset, e.f, exists, flags, quiet);
 }
 
 short ECOM_MDscCheckFileAccess(MDscEl *dset, int access_mode, short *flag, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscCheckFileAccess");
-    if (!flag)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscCheckFileAccess");
-    DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscCheckFileAccess") != 1)
+    Entry e("ECOM_MDscCheckFileAccess");
+    if (e.open(dset, flag, flags, quiet) != 1)
         return 3;
-    if (f.work)
-        return FBAS_CheckPathAccess(f.local_path().c_str(), access_mode, flag) == 1 ? 1 : 3;
+    if (e.f.work)
+        return FBAS_CheckPathAccess(e.f.local_path().c_str(), access_mode, flag) == 1 ? 1 : 3;
     if (access_mode == 0)
-        return exists_of(dset, f, flag, flags, quiet);
+        return exists_of(dset, e.f, flag, flags, quiet);
     return 1;
 }
 
 short ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscGetFileModeOwner");
-    if (!mode)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", "ECOM_MDscGetFileModeOwner");
-    DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscGetFileModeOwner") != 1)
+    Entry e("ECOM_MDscGetFileModeOwner");
+    if (e.open(dset, mode, flags, quiet) != 1)
         return 3;
-    if (!f.work)
+    if (!e.f.work)
         return 1;
     unsigned short m = 0;
-    if (FBAS_GetPathMode(f.local_path().c_str(), &m) != 1)
+    if (FBAS_GetPathMode(e.f.local_path().c_str(), &m) != 1)
         return 3;
     *mode = m;
     return 1;
@@ -196,10 +212,10 @@ short ECOM_MDscGetFileModeOwner(MDscEl *dset, int, int, int *mode, short flags, 
 
 short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscChangeFileModeOwner");
-    DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscChangeFileModeOwner") != 1)
+    Entry e("ECOM_MDscChangeFileModeOwner");
+    if (e.open(dset, true, flags, quiet) != 1)
         return 3;
+    const DsetFile &f = e.f;
     if (f.work) {
         const unsigned short m = static_cast<unsigned short>(mode);
         return FBAS_ChangePathMode(f.local_path().c_str(), &m) == 1 ? 1 : 3;
@@ -219,10 +235,10 @@ short ECOM_MDscChangeFileModeOwner(MDscEl *dset, int, int, int mode, short flags
 
 short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscRemoveFile");
-    DsetFile f;
-    if (details(dset, f, flags, quiet, "ECOM_MDscRemoveFile") != 1)
+    Entry e("ECOM_MDscRemoveFile");
+    if (e.open(dset, true, flags, quiet) != 1)
         return 3;
+    const DsetFile &f = e.f;
     if (f.work)
         return FBAS_RemoveFile(f.local_path().c_str()) == 1 ? 1 : 3;
     const VaultPath p = vpath(f);
@@ -241,15 +257,11 @@ short ECOM_MDscRemoveFile(MDscEl *dset, short flags, short quiet)
 
 short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrite, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscGetLocalFile");
-    const char *op = "ECOM_MDscGetLocalFile";
-    if (!local_path)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1)
+    Entry e("ECOM_MDscGetLocalFile");
+    if (e.open(dset, local_path, flags, quiet, true) != 1)
         return 3;
-    if (require_exists(dset, f, flags, quiet, op) != 1)
-        return 3;
+    const DsetFile &f = e.f;
+    const char *op = e.op();
     if (f.work)
         return FBAS_CopyFile(local_path, f.local_path().c_str(), nullptr, overwrite) == 1 ? 1 : 3;
     if (!overwrite && local_exists(local_path))
@@ -259,15 +271,13 @@ short ECOM_MDscGetLocalFile(const char *local_path, MDscEl *dset, short overwrit
 
 short ECOM_MDscPutFromLocalFile(const char *local_path, MDscEl *dset, short replace, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscPutFromLocalFile");
-    const char *op = "ECOM_MDscPutFromLocalFile";
-    if (!local_path)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    if (!local_exists(local_path))
+    Entry e("ECOM_MDscPutFromLocalFile");
+    const char *op = e.op();
+    if (local_path && !local_exists(local_path))
         return fail(quiet, "E-0216-COMM-FILE_NOT_FOUND", op, 1, local_path);
-    DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1)
+    if (e.open(dset, local_path, flags, quiet) != 1)
         return 3;
+    const DsetFile &f = e.f;
     if (f.work)
         return FBAS_CopyFile(f.local_path().c_str(), local_path, nullptr, replace) == 1 ? 1 : 3;
     if (!replace) {
@@ -400,15 +410,10 @@ short ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short fla
 
 short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscCopyFile2Dir");
-    const char *op = "ECOM_MDscCopyFile2Dir";
-    if (!folder)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1)
+    Entry e("ECOM_MDscCopyFile2Dir");
+    if (e.open(dset, folder, flags, quiet, true) != 1)
         return 3;
-    if (require_exists(dset, f, flags, quiet, op) != 1)
-        return 3;
+    const DsetFile &f = e.f;
     char dir[FILES_PATH_MAX + 2] = {};
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);
@@ -417,7 +422,7 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
         return PRL_copyfile(f.local_path().c_str(), target.c_str()) == 1 ? 1 : 3;
     const bool exists = local_exists(target);
     if (exists && !overwrite)
-        return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", op, 3, f.file_name.c_str(), "", target.c_str());
+        return fail(quiet, "E-4014-COMM-FILE_OPER_FAULT", e.op(), 3, f.file_name.c_str(), "", target.c_str());
     std::string full = f.full_name;
     if (f.kind == AREA_KIND_RELEASE)
         full += "." + std::to_string(static_cast<unsigned>(f.generation));
@@ -441,15 +446,12 @@ short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, s
 
 short ECOM_MDscCopyDir2File(const char *folder, MDscEl *dset, int, short flags, short quiet)
 {
-    TraceScope trace("ECOM_MDscCopyDir2File");
-    const char *op = "ECOM_MDscCopyDir2File";
-    if (!folder)
-        return mess_report("S-0249-COMM-PROGRAM_ERROR", op);
-    DsetFile f;
-    if (details(dset, f, flags, quiet, op) != 1)
+    Entry e("ECOM_MDscCopyDir2File");
+    if (e.open(dset, folder, flags, quiet) != 1)
         return 3;
+    const DsetFile &f = e.f;
     if (!f.work)
-        return fail(quiet, "E-4011-REL-AREA", op, 1, f.file_name.c_str());
+        return fail(quiet, "E-4011-REL-AREA", e.op(), 1, f.file_name.c_str());
     char dir[FILES_PATH_MAX + 2] = {};
     std::strncpy(dir, folder, FILES_PATH_MAX - 1);
     FBAS_AddDirSeparator(dir);

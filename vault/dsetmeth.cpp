@@ -39,6 +39,7 @@
 #include "vault/areas.h"
 #include "vault/dsetfile.h"
 #include "vault/vault_util.h"
+#include "methods/common/gen_util.h"
 
 using vaultutil::text;
 
@@ -91,11 +92,6 @@ short opt(const MethCtx *ctx, const char *name, std::string &value, short mode =
     return rc;
 }
 
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
-
 Entity *entity_of(FrmObject *o)
 {
     return o && o->internal && o->internal->kind == OBJ_ENTITY ? static_cast<Entity *>(o->internal) : nullptr;
@@ -106,7 +102,7 @@ short set_field(FrmObject *o, const char *field_id, const void *value)
 {
     if (!FRM_GetFldByID(field_id, o))
         return 3;
-    Array *a = array_of(o);
+    Array *a = gen::array_of(o);
     return FRM_Fro_SetValueByID(o, field_id, value, a ? a->cur_index : -1, 1);
 }
 
@@ -129,12 +125,12 @@ short selected_dataset(MethCtx *ctx, FrmObject *target, MDscOwner &out)
 {
     if (target && ECOM_GEN_FrmBrow(target) == 1) {
         // The node stands in the browser's Array as its current row.
-        Array *nodes = array_of(target);
+        Array *nodes = gen::array_of(target);
         if (!nodes || nodes->cur_index < 0)
             return 3;
         return ArrayCopyFromRow(nodes, nodes->cur_index, out.out(), 0, 0) == 1 ? 1 : 3;
     }
-    Array *rows = array_of(target);
+    Array *rows = gen::array_of(target);
     if (!rows)
         return 3;
     int32_t row = -1;
@@ -283,7 +279,7 @@ short METH_DSET_GetCurrNetnode(MethCtx *ctx, uint16_t)
     const std::string key = text(node, "NETNODE_KEY");
     if (!FRM_GetFldByID(field.c_str(), ctx->target))
         return 3;
-    Array *a = array_of(ctx->target);
+    Array *a = gen::array_of(ctx->target);
     return FRM_Fro_SetValueByID(ctx->target, field.c_str(), key.c_str(), a ? a->cur_index : -1, disp == "ON" ? 1 : 0);
 }
 
@@ -441,7 +437,7 @@ short METH_DSET_FileMoveToPreRel(MethCtx *ctx, uint16_t)
     if (rc == 1 && !eo_id.empty()) {
         rc = DSET_FileMoveToPreRel(dset_id.d, eo_id.c_str(), &deleted.a);
         FrmObject *list = ctx->frame ? ctx->frame->invoking_obj : nullptr;
-        Array *rows = array_of(list);
+        Array *rows = gen::array_of(list);
         if (inserting && rows && rows->cur_index >= 0) {
             if (rc == 1) {
                 ArraySetValue(rows, rows->cur_index, "AREA_KEY", eo_id.c_str());
@@ -490,7 +486,7 @@ short METH_DSET_FileMoveFromPreRel(MethCtx *ctx, uint16_t group)
     DataObj *source = rc == 1 ? FRM_CurrObjGet(ctx->frame, src_cls.c_str(), 1) : nullptr;
     if (rc == 1 && !source)
         rc = mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", "Dataset", 1, src_cls.c_str());
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (rc == 1 && !rows)
         rc = 3;
     const bool from_doc = rc == 1 && (src_cls == "DOC" || std::strcmp(source->name, "DOC") == 0);

@@ -28,6 +28,7 @@
 #include "meta/methods/meth_options.h"
 #include "meta/methods/meth_params.h"
 #include "vault/vault_util.h"
+#include "methods/common/gen_util.h"
 
 using vaultutil::text;
 
@@ -46,11 +47,6 @@ struct ArrayHold {
         }
     }
 };
-
-Array *array_of(FrmObject *o)
-{
-    return o && o->internal && o->internal->kind == OBJ_ARRAY ? static_cast<Array *>(o->internal) : nullptr;
-}
 
 std::string el_text(const MDscEl &el)
 {
@@ -188,7 +184,7 @@ short METH_StorageNextLevel(MethCtx *ctx, uint16_t)
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
     FrmObject *ancest = FRM_GetObjByID("STORTREE_ANCEST", ctx->frame);
     FrmObject *child = FRM_GetObjByID("STORTREE_CHILD", ctx->frame);
-    Array *children = array_of(child);
+    Array *children = gen::array_of(child);
     if (!panel || !ancest || !children)
         return 3;
     // The child is checked before the shown parent is pushed, so a refused
@@ -220,7 +216,7 @@ short METH_StoragePreviousLevel(MethCtx *ctx, uint16_t)
     TraceScope trace("METH_StoragePreviousLevel");
     FrmObject *panel = FRM_GetObjByID("STORTREE_PARENT", ctx->frame);
     FrmObject *ancest = FRM_GetObjByID("STORTREE_ANCEST", ctx->frame);
-    Array *stack = array_of(ancest);
+    Array *stack = gen::array_of(ancest);
     if (!panel || !stack)
         return 3;
     if (panel_text(panel, "STORAGE_ID").empty())
@@ -241,7 +237,7 @@ short METH_StorageLocation(MethCtx *ctx, uint16_t)
     std::string id;
     if (opt(ctx, "S_ID", id) == 3)
         return 3;
-    if (!array_of(ctx->target))
+    if (!gen::array_of(ctx->target))
         return 3;
     return S_AddLocationsAndParents(ctx->target, id);
 }
@@ -322,7 +318,7 @@ short LOCR_SetItem(MethCtx *ctx, uint16_t)
     if (ctx->position < 0 || ctx->position >= ctx->row_count)
         return mess_report("E-0233-COMM-NO_CURR_ROW", "Method Save Item");
     MethCtx *opener = ctx->frame ? ctx->frame->invocation_ctx : nullptr;
-    Array *rows = array_of(ctx->target);
+    Array *rows = gen::array_of(ctx->target);
     if (!opener || !opener->target || !rows)
         return 3;
     int32_t row = -1;
@@ -349,7 +345,7 @@ short LOCR_InitTitle(MethCtx *ctx, uint16_t)
     int32_t row = -1;
     if (FRM_GetRowNoByRowID(list, opener->row_ids[0], &row) != 1 || row < 0)
         return 3;
-    const std::string id = row_text(array_of(list), row, "LOCATION_ID");
+    const std::string id = row_text(gen::array_of(list), row, "LOCATION_ID");
     return FRM_Pnl_SetValueByID(field.c_str(), ctx->target, id.c_str(), 0);
 }
 

@@ -1,17 +1,25 @@
-// layers_test.cpp - no source includes a header of a layer above its own.
+// layers_test.cpp - no source includes a header of a layer above its own, and
+// no two folders include each other round a circle.
 //
-// The layers, lowest first: platform/, core/, db/, meta/, gui/, the business
-// folders, then the programs, the API library and the bridges; test support
-// and benchmarks sit on top. A lower layer reaches up only through a header of
-// its own named from_<upper>.h (core/from_db.h, db/from_meta.h ...), which
-// declares the few functions it calls there; that header may include a header
-// of <upper> itself, nothing else may. Walks VPDM_SOURCE_DIR (tests/ folders
-// excluded: a test may include whatever it checks).
+// The layers, lowest first: platform/, core/, db/, meta/, gui/, then the
+// business folders in their own order (methods/, product/, tools/, mbc/,
+// vaultsvc/, vault/, workflow/), then the handler registry, the programs, the
+// API library and the bridges; test support and benchmarks sit on top. A
+// lower layer reaches up only through a header of its own named
+// from_<upper>.h (core/from_db.h, methods/from_product.h ...), which declares
+// the few functions it calls there; that header may include a header of
+// <upper> itself, nothing else may. Between folders of one layer (and the
+// sub-folders of one folder) includes may go either way, but never round a
+// circle; an include made by or of a from_<upper>.h is the declared way round
+// and does not count. Walks VPDM_SOURCE_DIR (tests/ folders excluded: a test
+// may include whatever it checks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -27,10 +35,10 @@ namespace {
 int layer_of(const std::string &path)
 {
     static const std::map<std::string, int> layers = {
-        {"platform", 0},  {"core", 1},    {"db", 2},          {"meta", 3},     {"gui", 4},
-        {"product", 5},   {"methods", 5}, {"vault", 5},       {"vaultsvc", 5}, {"workflow", 5},
-        {"tools", 5},     {"mbc", 5},     {"programs", 6},    {"api", 6},      {"javabridge", 6},
-        {"cadbridge", 6}, {"reports", 6}, {"testsupport", 7}, {"bench", 7},
+        {"platform", 0},    {"core", 1},       {"db", 2},        {"meta", 3},         {"gui", 4},
+        {"methods", 5},     {"product", 6},    {"tools", 7},     {"mbc", 8},          {"vaultsvc", 9},
+        {"vault", 10},      {"workflow", 11},  {"registry", 12}, {"programs", 12},    {"api", 12},
+        {"javabridge", 12}, {"cadbridge", 12}, {"reports", 12},  {"testsupport", 13}, {"bench", 13},
     };
     const auto slash = path.find('/');
     if (slash == std::string::npos)
@@ -66,6 +74,87 @@ bool include_allowed(const std::string &file, const std::string &header)
     return false;
 }
 
+using FolderGraph = std::map<std::string, std::set<std::string>>;
+
+// The folder of a repository path ("meta/query/qframe.cpp" -> "meta/query").
+std::string folder_of(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool is_edge_header(const std::string &path)
+{
+    return fs::path(path).filename().string().rfind("from_", 0) == 0;
+}
+
+// Records the include of header by file as an edge between their folders,
+// unless it stays in one folder, leaves the tree or is a declared reach up
+// (made by or of a from_<upper>.h).
+void add_include(FolderGraph &graph, const std::string &file, const std::string &header)
+{
+    if (layer_of(header) < 0 || is_edge_header(file) || is_edge_header(header))
+        return;
+    const std::string from = folder_of(file), to = folder_of(header);
+    if (from != to)
+        graph[from].insert(to);
+}
+
+// One circle of the graph as "a -> b -> a", or empty when there is none.
+std::string find_circle(const FolderGraph &graph)
+{
+    enum Mark { Unseen, OnPath, Done };
+    std::map<std::string, Mark> mark;
+    std::vector<std::string> path;
+    std::string circle;
+    const std::function<bool(const std::string &)> visit = [&](const std::string &node) {
+        mark[node] = OnPath;
+        path.push_back(node);
+        const auto it = graph.find(node);
+        if (it != graph.end())
+            for (const auto &next : it->second) {
+                if (mark[next] == OnPath) {
+                    for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p)
+                        circle += *p + " -> ";
+                    circle += next;
+                    return true;
+                }
+                if (mark[next] == Unseen && visit(next))
+                    return true;
+            }
+        path.pop_back();
+        mark[node] = Done;
+        return false;
+    };
+    for (const auto &[node, _] : graph)
+        if (mark[node] == Unseen && visit(node))
+            break;
+    return circle;
+}
+
+TEST(Layers, CircleFinderTable)
+{
+    struct Case {
+        std::vector<std::pair<const char *, const char *>> includes; // file, header
+        bool circle;
+    };
+    const Case cases[] = {
+        {{{"methods/obj/a.cpp", "methods/common/b.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, false},
+        {{{"methods/obj/a.cpp", "methods/link/c.h"}, {"methods/link/c.cpp", "methods/obj/a.h"}}, true},
+        {{{"product/a.cpp", "vault/b.h"}, {"vault/b.cpp", "tools/c.h"}, {"tools/c.cpp", "product/d.h"}}, true},
+        // the declared way up is no circle, from either end
+        {{{"product/from_vault.h", "vault/b.h"}, {"vault/b.cpp", "product/a.h"}}, false},
+        {{{"meta/methods/h.cpp", "meta/query/from_methods.h"}, {"meta/query/q.cpp", "meta/methods/c.h"}}, false},
+        {{{"gui/kit/a.cpp", "gui/b.h"}, {"gui/b.cpp", "gui/c.h"}}, false},
+    };
+    for (const auto &c : cases) {
+        FolderGraph graph;
+        for (const auto &[file, header] : c.includes)
+            add_include(graph, file, header);
+        EXPECT_EQ(!find_circle(graph).empty(), c.circle) << find_circle(graph);
+    }
+}
+
 TEST(Layers, IncludeRuleTable)
 {
     struct Case {
@@ -82,6 +171,23 @@ TEST(Layers, IncludeRuleTable)
         {"meta/from_product.h", "product/revactive.h", true},
         {"platform/esql/esql.h", "core/mess.h", false},
         {"programs/readdb/readdb.cpp", "gui/frame.h", true},
+        // the business folders in their order
+        {"product/revmech.cpp", "methods/common/gen_util.h", true},
+        {"vault/checkout.cpp", "product/revmech.h", true},
+        {"vault/comethods.cpp", "tools/tool_frame.h", true},
+        {"tools/tool_params.cpp", "product/revactive.h", true},
+        {"methods/obj/obj_add.cpp", "product/revmech.h", false},
+        {"methods/from_product.h", "product/revmech.h", true},
+        {"methods/link/link_files.cpp", "vault/rollback.h", false},
+        {"product/copybom.cpp", "vault/rollback.h", false},
+        {"product/revmech.cpp", "mbc/mbc_trans.h", false},
+        {"tools/tool_params.cpp", "mbc/mbc_findno.h", false},
+        {"vault/vsbind.h", "vaultsvc/vdclient.h", true},
+        {"vaultsvc/vdclient.cpp", "vault/areas.h", false},
+        {"workflow/route.cpp", "vault/checkout.h", true},
+        {"vault/checkout.cpp", "workflow/route.h", false},
+        {"methods/gen_methods.cpp", "registry/all_methods.h", false},
+        {"programs/VeskZUV/client.cpp", "registry/all_methods.h", true},
         {"db/objget.cpp", "gtest/gtest.h", true}, // outside the tree
     };
     for (const auto &c : cases)
@@ -95,7 +201,7 @@ bool skipped_folder(const fs::path &p)
         (!name.empty() && name[0] == '.');
 }
 
-TEST(Layers, NoIncludeGoesUpOutsideTheEdgeHeaders)
+TEST(Layers, NoIncludeGoesUpOrRoundACircle)
 {
     const char *src = std::getenv("VPDM_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
@@ -103,6 +209,7 @@ TEST(Layers, NoIncludeGoesUpOutsideTheEdgeHeaders)
     static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::set<std::string> folders; // every folder of the tree, for the edge headers' names
     std::vector<std::string> edge_headers;
+    FolderGraph graph;
     std::string violations;
     std::size_t files = 0;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -126,12 +233,17 @@ TEST(Layers, NoIncludeGoesUpOutsideTheEdgeHeaders)
         std::string line;
         for (int no = 1; std::getline(in, line); ++no) {
             std::smatch m;
-            if (std::regex_search(line, m, include_line) && !include_allowed(rel, m[1]))
+            if (!std::regex_search(line, m, include_line))
+                continue;
+            if (!include_allowed(rel, m[1]))
                 violations += "  " + rel + ":" + std::to_string(no) + " includes " + m[1].str() + "\n";
+            if (fs::exists(root / m[1].str()))
+                add_include(graph, rel, m[1]);
         }
     }
     EXPECT_GT(files, 0u);
     EXPECT_TRUE(violations.empty()) << "includes that go up a layer outside a from_<upper>.h:\n" << violations;
+    EXPECT_EQ(find_circle(graph), "") << "folders that include each other round a circle";
     for (const auto &h : edge_headers) {
         const std::string upper = fs::path(h).stem().string().substr(5);
         EXPECT_TRUE(folders.count(upper)) << h << " names a folder that does not exist";

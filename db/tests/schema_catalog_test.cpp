@@ -8,21 +8,15 @@
 #include <string>
 
 #include "db/schema_catalog.h"
+#include "core/strutil.h"
 #include "db/schema_ddl.h"
 
 namespace {
 
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool hasColumn(const SchemaTable &table, const char *name)
 {
     return std::any_of(table.columns.begin(), table.columns.end(),
-                       [&](const SchemaColumn &c) { return upper(c.name) == upper(name); });
+                       [&](const SchemaColumn &c) { return str_uppered(c.name) == str_uppered(name); });
 }
 
 TEST(SchemaCatalog, HoldsTheWholeSchema)
@@ -56,18 +50,18 @@ TEST(SchemaCatalog, NamesAreUniqueShortAndConsistent)
 {
     std::set<std::string> tableNames, indexNames;
     for (const SchemaTable &t : SCHEMA_Tables()) {
-        EXPECT_TRUE(tableNames.insert(upper(t.name)).second) << t.name;
+        EXPECT_TRUE(tableNames.insert(str_uppered(t.name)).second) << t.name;
         EXPECT_LE(std::strlen(t.name), 18u) << t.name;
         std::set<std::string> columnNames;
         for (const SchemaColumn &c : t.columns) {
-            EXPECT_TRUE(columnNames.insert(upper(c.name)).second) << t.name << "." << c.name;
+            EXPECT_TRUE(columnNames.insert(str_uppered(c.name)).second) << t.name << "." << c.name;
             EXPECT_LE(std::strlen(c.name), 18u) << c.name;
             if (c.type == SchemaType::Char) {
                 EXPECT_TRUE(c.length >= 1 && c.length <= 1500) << t.name << "." << c.name;
             }
         }
         for (const SchemaIndex &i : t.indexes) {
-            EXPECT_TRUE(indexNames.insert(upper(i.name)).second) << i.name;
+            EXPECT_TRUE(indexNames.insert(str_uppered(i.name)).second) << i.name;
             EXPECT_LE(std::strlen(i.name), 18u) << i.name;
             EXPECT_FALSE(i.columns.empty()) << i.name;
             for (const char *c : i.columns)

@@ -4,6 +4,7 @@
 #include "platform/kit/kit.h"
 #include "gui/kit/kit_lbox.h"
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "gui/frm_load.h"
@@ -69,13 +70,6 @@ void put_path(char *member, const QWidget *w)
     put(member, 65, path, path.size() > 64 ? "W-1101-GUI-RES_TOO_LONG" : nullptr);
 }
 
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 FieldKind field_kind(const QWidget *w)
 {
     const std::string cls = class_of(w);
@@ -103,7 +97,7 @@ void set_box(short &x, short &y, short &w, short &h, const QWidget *widget)
 
 void set_com_fld(FrmField &f, const QWidget *w, const std::string &id)
 {
-    const std::string fid = upper(id);
+    const std::string fid = str_uppered(id);
     put(f.id, sizeof f.id, fid, fid.size() > 32 ? "W-1100-GUI-NAME_TOO_LONG" : nullptr);
     std::snprintf(f.templ_id, sizeof f.templ_id, "%s", f.id);
     std::snprintf(f.name, sizeof f.name, "%s", f.id);
@@ -226,7 +220,7 @@ short set_gen_panel(QWidget *panel, FrmFrame *frame, FrmObject &o, int32_t kind)
     int balance = 0;
     auto find = [&](const std::string &id) -> FrmField * {
         for (short i = 0; i < used; ++i)
-            if (upper(id) == o.fields[i].id)
+            if (str_uppered(id) == o.fields[i].id)
                 return &o.fields[i];
         return nullptr;
     };

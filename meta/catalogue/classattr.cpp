@@ -90,8 +90,8 @@ short load_attrs(const char *classKey, ClassStructure &entry, std::size_t &block
         mcat::copy(a.INHERITED_FROM, sizeof a.INHERITED_FROM, row.INHERITED_FROM);
         if (row.CLASS_REFERENCE[0]) {
             mcat::rtrim(row.ATTR_REFERENCE);
-            mcat::upper(row.CLASS_REFERENCE);
-            mcat::upper(row.ATTR_REFERENCE);
+            str_upper(row.CLASS_REFERENCE);
+            str_upper(row.ATTR_REFERENCE);
             std::memcpy(a.CLASS_REFERENCE, row.CLASS_REFERENCE, sizeof a.CLASS_REFERENCE);
             std::memcpy(a.ATTR_REFERENCE, row.ATTR_REFERENCE, sizeof a.ATTR_REFERENCE);
             a.ATTR_REF_GROUP = row.ATTR_REF_GROUP;

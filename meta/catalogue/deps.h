@@ -26,18 +26,12 @@ inline void rtrim(char *text)
     str_rtrim(text);
 }
 
-// Upper-cases a terminated text in place.
-inline void upper(char *text)
-{
-    str_upper(text);
-}
-
 // Cuts trailing blanks and upper-cases in place: the form in which names are
 // keys of the caches.
 inline void key(char *text)
 {
     rtrim(text);
-    upper(text);
+    str_upper(text);
 }
 
 // Registers a resource-cache type the first time it is asked for; the

@@ -12,6 +12,7 @@
 // SQL written by the rule's author, like every other metadata condition.
 #include "meta/methods/meth_auth.h"
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/calc.h"
 #include "core/convert.h"
@@ -75,13 +76,6 @@ std::map<std::string, Rule> &rules()
 {
     static std::map<std::string, Rule> cache;
     return cache;
-}
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string trim(const std::string &s)
@@ -189,9 +183,9 @@ short glossary(const std::string &text, const char *frame_id, std::string &out)
 // The element of a descriptor named like name, ignoring case.
 const MDscEl *find_element(const MDscEl *dsc, const std::string &name)
 {
-    const std::string wanted = upper(name);
+    const std::string wanted = str_uppered(name);
     for (const MDscEl *e = dsc; e && e->name; ++e)
-        if (upper(e->name) == wanted)
+        if (str_uppered(e->name) == wanted)
             return e;
     return nullptr;
 }
@@ -203,7 +197,7 @@ const MDscEl *find_element(const MDscEl *dsc, const std::string &name)
 short add_to_mdsc_set(MDscEl **joined, Set *set, const MDscEl *fields, Array *rows, const char *alias)
 {
     const MDscEl *layout = fields ? fields : (rows ? ArrayGetMDsc(rows) : nullptr);
-    const std::string prefix = upper(alias ? alias : "");
+    const std::string prefix = str_uppered(alias ? alias : "");
     std::vector<std::string> names;
     std::vector<const char *> name_ptrs;
     std::vector<short> types, lengths;
@@ -257,12 +251,13 @@ bool get_link_src(const std::string &path, AuthLinkSrc &out)
     const std::size_t dash = path.find('-');
     if (dash == std::string::npos)
         return false;
-    out.cls = upper(trim(path.substr(0, dash)));
+    out.cls = str_uppered(trim(path.substr(0, dash)));
     std::vector<std::string> tokens;
     std::size_t start = dash + 1;
     while (true) {
         const std::size_t next = path.find('-', start);
-        tokens.push_back(upper(trim(path.substr(start, next == std::string::npos ? std::string::npos : next - start))));
+        tokens.push_back(
+            str_uppered(trim(path.substr(start, next == std::string::npos ? std::string::npos : next - start))));
         if (next == std::string::npos)
             break;
         start = next + 1;
@@ -313,7 +308,7 @@ short references_to(const std::string &cls, const std::string &to, std::vector<R
     bool last_matched = false;
     for (int16_t i = 0; i < structure->count; ++i) {
         const ClassAttr &attr = structure->attrs[i];
-        const bool matches = upper(trim(attr.CLASS_REFERENCE)) == to;
+        const bool matches = str_uppered(trim(attr.CLASS_REFERENCE)) == to;
         if (!matches) {
             last_matched = false;
             continue;
@@ -357,7 +352,7 @@ short get_join_mdsc(const char *left, short number, const char *right, MDscEl **
 {
     *left_cols = nullptr;
     *right_cols = nullptr;
-    const std::string l = upper(trim(left ? left : "")), r = upper(trim(right ? right : ""));
+    const std::string l = str_uppered(trim(left ? left : "")), r = str_uppered(trim(right ? right : ""));
     if (number < 1)
         number = 1;
     std::vector<Reference> refs;
@@ -403,18 +398,18 @@ std::string reference_class(const std::string &reference, const FrmObject *frame
     switch (kind) {
     case REF_CLD: {
         const std::size_t last_dot = rest.rfind('.');
-        return upper(last_dot == std::string::npos ? rest : rest.substr(0, last_dot));
+        return str_uppered(last_dot == std::string::npos ? rest : rest.substr(0, last_dot));
     }
     case REF_FRM:
     case REF_FRO:
     case REF_PFR:
     case REF_PFO:
     case REF_DFL:
-        return upper(frame_object && frame_object->base_class[0] ? frame_object->base_class : context_class);
+        return str_uppered(frame_object && frame_object->base_class[0] ? frame_object->base_class : context_class);
     case REF_GLB:
     case REF_CURR_OBJ:
         if (rest.find(':') != std::string::npos)
-            return upper(first_part(rest, ':'));
+            return str_uppered(first_part(rest, ':'));
         return reference;
     default:
         return reference;
@@ -603,16 +598,16 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
     };
 
     std::size_t first = 0;
-    std::string object_name = upper(cls);
+    std::string object_name = str_uppered(cls);
     if (!aliases.empty() && aliases[0].separator && trim(aliases[0].value) == cls) {
-        object_name = upper(trim(aliases[0].name));
+        object_name = str_uppered(trim(aliases[0].name));
         first = 1;
     }
     if (object) {
         const MDscEl *fields = object;
         MDscOwner reread;
         if (complete == 0) {
-            const short rc = reread_object(upper(cls), object, reread);
+            const short rc = reread_object(str_uppered(cls), object, reread);
             if (rc != 1)
                 return rc;
             fields = reread.d;
@@ -622,10 +617,10 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             return rc;
     }
     if (object || first == 1)
-        name_class(object_name, upper(cls));
+        name_class(object_name, str_uppered(cls));
 
     for (std::size_t i = first; i < aliases.size(); ++i) {
-        const std::string name = upper(trim(aliases[i].name));
+        const std::string name = str_uppered(trim(aliases[i].name));
         const std::string value = trim(aliases[i].value);
         short rc = 1;
         if (!aliases[i].separator) {
@@ -633,13 +628,14 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             // its class and the values the caller passed.
             if (object) {
                 MDscOwner fields;
-                rc = MDscCreateDBObj(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1, upper(cls).c_str());
+                rc = MDscCreateDBObj(&fields.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, 1,
+                                     str_uppered(cls).c_str());
                 if (rc == 1)
                     rc = MDscCopyValues(fields.d, object, 0) == 1 ? 1 : 3;
                 if (rc == 1)
                     rc = add_to_mdsc_set(joined, nullptr, fields.d, nullptr, name.c_str());
             }
-            name_class(name, upper(cls));
+            name_class(name, str_uppered(cls));
         } else if (!value.empty() && value[0] == '&') {
             const std::string reference = value.substr(1);
             FrmObject *frame_object = nullptr;
@@ -666,7 +662,7 @@ short prepare_mdsc_arr(const char *class_name, short complete, const MDscEl *obj
             }
             name_class(name, reference_class(reference, frame_object, ctx));
         } else if (value.find('-') != std::string::npos) {
-            rc = path_alias(name, value, upper(cls), alias_class, joined, *set);
+            rc = path_alias(name, value, str_uppered(cls), alias_class, joined, *set);
             AuthLinkSrc src;
             if (get_link_src(first_part(value, '+'), src))
                 name_class(name, src.cls);
@@ -772,7 +768,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
         return mess_report("S-0200-COMM-NOMEMORY", kArea);
     for (const MDscEl *e = reads.d; e && e->name; ++e) {
         const std::string name = e->name;
-        if (upper(name) == "RESULT")
+        if (str_uppered(name) == "RESULT")
             continue;
         MDscEl el{};
         short owned = 0;
@@ -796,7 +792,7 @@ short AUTH_CheckStr(MethCtx *ctx, const char *class_name, short complete, const 
             return rc;
     }
     for (const MDscEl *e = work.d; e && e->name; ++e)
-        if (upper(e->name) != "RESULT" && MDscAddEl(&vars.d, 1, e->name, e->type, e->length, 0, nullptr) != 1)
+        if (str_uppered(e->name) != "RESULT" && MDscAddEl(&vars.d, 1, e->name, e->type, e->length, 0, nullptr) != 1)
             return mess_report("S-0200-COMM-NOMEMORY", kArea);
 
     CalcSetScope calc_set;
@@ -994,7 +990,7 @@ short DCOM_AUTH_ObjChk(const char *class_name, short action, short complete, con
         return RC_FAILED;
     }
     short rc = ECOM_AUTH_ObjChk(class_name, action, complete, object, report);
-    if (rc != 1 || upper(trim(class_name)) != "DATASET" || action != 2)
+    if (rc != 1 || str_uppered(trim(class_name)) != "DATASET" || action != 2)
         return rc;
     int16_t kind = 0;
     rc = dataset_area_kind(object, report, kind);

@@ -98,13 +98,6 @@ int32_t descr_size(const MethDescr &descr)
     return static_cast<int32_t>(size);
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 short read_descr(const std::string &key, MethDescr &descr)
 {
     MethodsRow head{};
@@ -134,7 +127,7 @@ short read_descr(const std::string &key, MethDescr &descr)
     if (rc == 3)
         return RC_FAILED;
     for (const MthdFuncRow &row : funcs)
-        descr.functions.push_back({upper(meth_squeeze(row.CLASS_ID)), str_rtrimmed(row.FUNCTION_NAME),
+        descr.functions.push_back({str_uppered(meth_squeeze(row.CLASS_ID)), str_rtrimmed(row.FUNCTION_NAME),
                                    meth_squeeze(row.COND_NAME), row.ORDER_NO, row.NOWAIT_FLAG, row.EXTERNAL_FLAG,
                                    str_rtrimmed(row.OPTIONS)});
     if (descr.functions.empty())

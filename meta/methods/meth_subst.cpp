@@ -5,6 +5,7 @@
 // before any value is put in (platform/proc), so values stay one argument.
 #include "meta/methods/meth_subst.h"
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/blockfile.h"
 #include "core/convert.h"
@@ -39,13 +40,6 @@ namespace {
 const char *const kPrefixes[] = {"CLD", "FRM", "FRO", "PFR", "PFO", "STP", "DFL", "GLB", "CTX",
                                  "EVN", "DTC", "PCD", "DIC", "OPT", "IOP", "CFI", "PFI"};
 
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string rtrim(std::string text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
@@ -57,7 +51,7 @@ std::string rtrim(std::string text)
 short descr_element(MDscEl *descr, const std::string &name, MDscEl *out)
 {
     short index = -1;
-    MDscFindValue(descr, upper(name).c_str(), &index);
+    MDscFindValue(descr, str_uppered(name).c_str(), &index);
     if (index < 0)
         return 5;
     *out = descr[index];
@@ -70,7 +64,7 @@ short array_element(Array *array, const std::string &name, int32_t row, MDscEl *
     if (row < 0 && ArrayGetCurrent(array, &row, nullptr) != 1)
         return 5;
     short field = -1;
-    void *value = ArrayFindValue(array, row, upper(name).c_str(), &field);
+    void *value = ArrayFindValue(array, row, str_uppered(name).c_str(), &field);
     MDscEl *layout = ArrayGetMDsc(array);
     if (field < 0 || !layout)
         return 5;
@@ -116,7 +110,7 @@ DataObj *set_path(Set *set, const std::string &path)
     DataObj *found = nullptr;
     while (set) {
         const std::size_t dot = path.find('.', start);
-        found = SetGetAddressByName(set, upper(path.substr(start, dot - start)).c_str());
+        found = SetGetAddressByName(set, str_uppered(path.substr(start, dot - start)).c_str());
         if (dot == std::string::npos || !found)
             return found;
         set = found->kind == OBJ_SET ? reinterpret_cast<Set *>(found) : nullptr;
@@ -185,7 +179,7 @@ short setup_value(const MethCtx *ctx, const FrmObject *object, const std::string
         if (cls.size() > 32)
             cls.resize(32);
         name = rest.substr(colon + 1);
-        if (upper(cls) == "GET_CLASS")
+        if (str_uppered(cls) == "GET_CLASS")
             cls = object_class(ctx, object);
     }
     MDscEl found{};
@@ -278,7 +272,7 @@ short glossary_reference(const char *name, FrmFrame *gloss_frame, short gloss_mo
             reference = current;
             return 1;
         }
-        const std::string key = upper(current);
+        const std::string key = str_uppered(current);
         if (!seen.insert(key).second)
             return mess_report("S-0440-TRANS-METADATA_CYCLE", "Methods/Frames", 2, "ZZ_GLOSSARY", key.c_str());
         char path[256] = {};
@@ -317,7 +311,7 @@ DataObj *named_current_object(short kind, FrmFrame *frame, const std::string &re
 {
     if (colon == std::string::npos)
         return nullptr;
-    const std::string name = upper(rest.substr(0, colon));
+    const std::string name = str_uppered(rest.substr(0, colon));
     return FRM_CurrObjGet(kind == REF_GLB ? nullptr : frame, name.c_str(), 0);
 }
 
@@ -347,7 +341,7 @@ short ECOM_Refr_CheckReference(const char *source, std::string &rest)
         return REF_CURR_OBJ;
     if (dot == std::string::npos || dot > 3)
         return REF_GLOSSARY;
-    const std::string prefix = upper(text.substr(0, dot));
+    const std::string prefix = str_uppered(text.substr(0, dot));
     for (short kind = 0; kind < 17; ++kind) {
         if (prefix == kPrefixes[kind]) {
             rest = text.substr(dot + 1);
@@ -373,7 +367,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
         FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
         if (!where)
             return 5;
-        FrmObject *found = FRM_GetObjByID(upper(rest.substr(0, last_dot)).c_str(), where);
+        FrmObject *found = FRM_GetObjByID(str_uppered(rest.substr(0, last_dot)).c_str(), where);
         if (!found)
             return RC_FAILED;
         return frame_object_field(found, rest.substr(last_dot + 1), nullptr, out);
@@ -436,7 +430,7 @@ short ECOM_Refr_FindValueByRef(const char *reference, MethCtx *ctx, FrmFrame *fr
     case REF_EVN:
         return order_variable(ctx, object, cld, rest, out, owned);
     case REF_DTC: {
-        const std::string which = upper(rest);
+        const std::string which = str_uppered(rest);
         const int32_t date = which == "CURRENT" ? DATE_Current()
             : which == "FOREVER"                ? KDT_DATE_FOREVER
                                                 : KDT_EMPTY_DATE;
@@ -597,7 +591,7 @@ short start_frame(MethCtx *ctx)
 short parameter_value(MethCtx *ctx, const char *class_name, const std::string &name, short mode,
                       const std::string &whole, std::string &value)
 {
-    const std::string key = upper(name);
+    const std::string key = str_uppered(name);
     if (key == "METHOD") {
         value = ctx ? rtrim(ctx->method_id) : "";
         return 1;
@@ -894,7 +888,7 @@ short ECOM_Refr_FindObjByRef(const char *reference, MethCtx *ctx, FrmFrame *fram
         FrmFrame *where = kind == REF_FRM ? frame : invoking_frame(frame);
         if (!where)
             return 5;
-        found_object = FRM_GetObjByID(upper(path).c_str(), where);
+        found_object = FRM_GetObjByID(str_uppered(path).c_str(), where);
         if (!found_object)
             return RC_FAILED;
         data = found_object->internal;
@@ -949,7 +943,7 @@ short ECOM_PrmFindObj(MethCtx *ctx, FrmFrame *frame, FrmObject *object, Set *cld
     if (!frame && ctx)
         frame = ctx->frame;
     for (const std::string &name : parameter_names(text ? text : "")) {
-        const std::string key = upper(name);
+        const std::string key = str_uppered(name);
         std::string reference = name;
         if (key == "DSET")
             reference = "FRM.TOOL_DSET_LBOX.DSET_NAME";

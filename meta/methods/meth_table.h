@@ -19,6 +19,13 @@ struct MethTable {
     void *address;
 };
 
+// The address of a handler as a table row holds it.
+template <typename F>
+void *meth_address(F *f)
+{
+    return reinterpret_cast<void *>(f);
+}
+
 // Registers the rows of a program's table (count rows) into table A or B.
 // 1, or 3 when a row has a blank name or no address (the others are kept).
 short METH_RegisterTable(const MethTable *rows, short count, short table);

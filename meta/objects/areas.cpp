@@ -21,6 +21,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -34,7 +35,6 @@
 #include "db/session.h"
 #include "meta/from_gui.h"
 #include "meta/objects/area_util.h"
-#include "meta/objects/obj_util.h"
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mdsc_owner.h"
+#include "core/array.h"
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -26,12 +29,9 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/objects/classcopy.h"
 #include "meta/objects/classmeta.h"
-#include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
-
-using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
 
@@ -48,8 +48,8 @@ short check_class_name(const std::string &name)
 // does not carry the suffix.
 short suffixed_class(const char *cls, const char *suffix, std::string &name, std::string &pattern)
 {
-    name = upper_trimmed(cls);
-    pattern = "_" + upper_trimmed(suffix);
+    name = str_upper_trimmed(cls);
+    pattern = "_" + str_upper_trimmed(suffix);
     if (check_class_name(name) != 1)
         return 3;
     if (name.find(pattern) == std::string::npos)
@@ -79,7 +79,7 @@ short reference_list(const std::string &cls, const std::string &pattern, std::ve
             return 3;
         std::unique_ptr<ClassRefRec[]> owned(rows);
         for (short r = 0; r < count; ++r) {
-            const std::string referencing = upper_trimmed(rows[r].CLASS_ID);
+            const std::string referencing = str_upper_trimmed(rows[r].CLASS_ID);
             if (referencing.find(pattern) == std::string::npos)
                 continue;
             if (visited.insert(referencing).second)
@@ -105,8 +105,8 @@ char *CLASS_GetBaseClass(const char *cls, const char *pattern)
 
 short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
 {
-    std::string name = upper_trimmed(base);
-    const std::string s = upper_trimmed(suffix);
+    std::string name = str_upper_trimmed(base);
+    const std::string s = str_upper_trimmed(suffix);
     if (!s.empty())
         name += "_" + s;
     if (name.size() > 32)
@@ -117,11 +117,11 @@ short CLASS_GetNewClass(const char *base, const char *suffix, char *out)
 
 short CLASS_GetNewIndex(const char *source, const char *target, char *out, const char *index)
 {
-    const std::string idx = upper_trimmed(index);
+    const std::string idx = str_upper_trimmed(index);
     const std::size_t last = idx.rfind('_');
-    if (idx.find(upper_trimmed(source)) == std::string::npos || last == std::string::npos)
+    if (idx.find(str_upper_trimmed(source)) == std::string::npos || last == std::string::npos)
         return 3;
-    const std::string name = upper_trimmed(target) + idx.substr(last);
+    const std::string name = str_upper_trimmed(target) + idx.substr(last);
     if (name.size() > 32)
         return mess_report("E-1021-ATTR-ATTRTOOLONG", "Attributes", 1, name.c_str());
     std::snprintf(out, 33, "%s", name.c_str());
@@ -133,7 +133,7 @@ short CLASS_GetIndexByClass(const char *cls, ClassIndexRec **list, short *count)
     TraceScope trace("CLASS_GetIndexByClass");
     *list = nullptr;
     *count = 0;
-    const std::string name = upper_trimmed(cls);
+    const std::string name = str_upper_trimmed(cls);
     if (check_class_name(name) != 1)
         return 3;
     std::vector<EsqlIndexInfo> indexes;
@@ -170,7 +170,7 @@ short grouping(const ClassRefRec *rows, short count, short **indexes, short *gro
     *groups = 0;
     std::set<std::string> seen;
     for (short i = 0; i < count; ++i) {
-        const std::string key = upper_trimmed(referencing ? rows[i].CLASS_ID : rows[i].CLASS_REFERENCE);
+        const std::string key = str_upper_trimmed(referencing ? rows[i].CLASS_ID : rows[i].CLASS_REFERENCE);
         if (seen.insert(key).second)
             (*indexes)[(*groups)++] = i;
     }
@@ -192,8 +192,8 @@ short CLASS_GroupingReferenced(const ClassRefRec *rows, short count, short **ind
 short CLASS_CreateAsSelect(const char *source, const char *target)
 {
     TraceScope trace("CLASS_CreateAsSelect");
-    const std::string src = upper_trimmed(source);
-    const std::string dst = upper_trimmed(target);
+    const std::string src = str_upper_trimmed(source);
+    const std::string dst = str_upper_trimmed(target);
     if (check_class_name(src) != 1 || check_class_name(dst) != 1)
         return 3;
     if (!table_exists(src))
@@ -216,7 +216,7 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
     const std::string system_index = src + "_ZZ"; // made with the table itself
     for (short i = 0; i < count; ++i) {
         FsqlIndexRec r{};
-        if (upper_trimmed(indexes[i].name) == system_index)
+        if (str_upper_trimmed(indexes[i].name) == system_index)
             continue;
         if (CLASS_GetNewIndex(src.c_str(), dst.c_str(), r.name, indexes[i].name) != 1)
             continue;
@@ -234,7 +234,7 @@ short CLASS_CreateAsSelect(const char *source, const char *target)
 short CLASS_DropTable(const char *cls)
 {
     TraceScope trace("CLASS_DropTable");
-    const std::string name = upper_trimmed(cls);
+    const std::string name = str_upper_trimmed(cls);
     short rc = check_class_name(name);
     if (rc == 1 && !table_exists(name))
         rc = mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, name.c_str());
@@ -312,8 +312,8 @@ short CLASS_Create_Class_By_Class(const char *source, const char *target, const 
                                   const char *new_suffix)
 {
     TraceScope trace("CLASS_Create_Class_By_Class");
-    const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
-    const std::string old_s = upper_trimmed(old_suffix);
+    const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
+    const std::string old_s = str_upper_trimmed(old_suffix);
     if (check_class_name(src) != 1 || check_class_name(dst) != 1)
         return 3;
     // Only the class that the suffixes make from the source is administered.

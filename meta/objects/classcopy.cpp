@@ -5,6 +5,7 @@
 // lives while the outermost copy runs; one thread.
 #include "meta/objects/classcopy.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -26,12 +29,9 @@
 #include "db/objins.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_auth.h"
-#include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
-
-using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
 constexpr short COPY_ACTION = 20;
@@ -110,12 +110,12 @@ short references_to(const std::string &cls, short ref_type, std::vector<Referenc
         const ClassRefRec &r = rows[i];
         if (ref_type != -1 && r.ATTR_REF_TYPE != ref_type)
             continue;
-        const std::string link = upper_trimmed(r.CLASS_ID);
-        if (i > 0 && r.ATTR_REF_GROUP != 0 && upper_trimmed(rows[i - 1].CLASS_ID) == link &&
+        const std::string link = str_upper_trimmed(r.CLASS_ID);
+        if (i > 0 && r.ATTR_REF_GROUP != 0 && str_upper_trimmed(rows[i - 1].CLASS_ID) == link &&
             rows[i - 1].ATTR_REF_GROUP == r.ATTR_REF_GROUP)
             continue; // a further row of the same reference
-        out.push_back(
-            {link, upper_trimmed(r.ATTR_NAME), upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP, r.ATTR_REF_TYPE});
+        out.push_back({link, str_upper_trimmed(r.ATTR_NAME), str_upper_trimmed(r.ATTR_REFERENCE), r.ATTR_REF_GROUP,
+                       r.ATTR_REF_TYPE});
     }
     return 1;
 }
@@ -251,7 +251,7 @@ short MDscCreate2PartRef(MDscEl **from, MDscEl **to, const MDscEl *object, const
         return rc;
     const short n = MDscCount(t.d);
     if (object) {
-        const bool revision_link = is_revision_link(upper_trimmed(link_class));
+        const bool revision_link = is_revision_link(str_upper_trimmed(link_class));
         short rev_at = -1;
         MDscFindValue(object, "REVISION", &rev_at);
         std::vector<short> held;
@@ -296,8 +296,8 @@ short CopyTypeReferences(const char *source_cls, const char *target_cls, const M
                          short end_mode)
 {
     TraceScope trace("CopyTypeReferences");
-    const std::string src = upper_trimmed(source_cls), dst = upper_trimmed(target_cls);
-    const std::string ssuf = upper_trimmed(source_suffix), tsuf = upper_trimmed(target_suffix);
+    const std::string src = str_upper_trimmed(source_cls), dst = str_upper_trimmed(target_cls);
+    const std::string ssuf = str_upper_trimmed(source_suffix), tsuf = str_upper_trimmed(target_suffix);
     std::vector<Reference> from_source, to_target;
     short rc = references_to(src, ref_type, from_source);
     if (rc == 1)
@@ -322,8 +322,8 @@ short CLASS_CopyWithReferences(const char *source_cls, const char *target_cls, c
                                MDscEl *target_obj, short insert, short dup_ok, short end_mode)
 {
     TraceScope trace("CLASS_CopyWithReferences");
-    return copy_with_references(upper_trimmed(source_cls), upper_trimmed(target_cls), source_obj, target_obj, insert,
-                                dup_ok, end_mode, dup_ok == 1 ? 0 : 1);
+    return copy_with_references(str_upper_trimmed(source_cls), str_upper_trimmed(target_cls), source_obj, target_obj,
+                                insert, dup_ok, end_mode, dup_ok == 1 ? 0 : 1);
 }
 
 namespace {
@@ -373,7 +373,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
                                  short copy_objects, short dup_ok, short end_mode)
 {
     TraceScope trace("CLASS_CopyRefsByPartialKey");
-    const std::string name = upper_trimmed(cls);
+    const std::string name = str_upper_trimmed(cls);
     const std::string suffix = suffix_of(name);
     if (copy_objects) {
         MDscOwner key, layout;
@@ -405,7 +405,7 @@ short CLASS_CopyRefsByPartialKey(const char *cls, const MDscEl *partial_key, con
 short CLASS_CreateCopyRecs(const char *source, const char *target)
 {
     TraceScope trace("CLASS_CreateCopyRecs");
-    const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
+    const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
     if (!esql_valid_identifier(src) || !esql_valid_identifier(dst))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
     MDscOwner layout;

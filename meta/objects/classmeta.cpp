@@ -21,6 +21,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -35,12 +36,9 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/metarec.h"
 #include "meta/objects/classadm.h"
-#include "meta/objects/obj_util.h"
 #include "platform/esql/esql.h"
 
 namespace {
-
-using objutil::upper_trimmed;
 
 constexpr const char *AREA = "Class";
 
@@ -66,7 +64,7 @@ short set_text(MDscEl *row, const char *name, const std::string &text)
 short keys_from_masks(const char *table, MDscEl *row)
 {
     const char *current = GetCurrentProject();
-    const std::string project = current ? upper_trimmed(current) : "";
+    const std::string project = current ? str_upper_trimmed(current) : "";
     for (short i = 0; row[i].name; ++i) {
         if (row[i].type != KDT_STR_TYPE)
             continue;
@@ -177,7 +175,7 @@ short create_meta(const std::string &source, const std::string &target, const st
         return RC_FAILED;
     std::unique_ptr<ClassRefRec[]> owned(refs);
     for (short i = 0; i < count; ++i) {
-        const std::string referencing = upper_trimmed(refs[i].CLASS_ID);
+        const std::string referencing = str_upper_trimmed(refs[i].CLASS_ID);
         if (referencing.find(pattern) == std::string::npos || !visited.insert(referencing).second)
             continue;
         std::unique_ptr<char[]> base(CLASS_GetBaseClass(referencing.c_str(), pattern.c_str()));
@@ -189,7 +187,8 @@ short create_meta(const std::string &source, const std::string &target, const st
     }
 
     short rc = copy_rows("ZZ_CLASS_CTLG", "CLASS_ID", source, [&](MDscEl *row) {
-        const std::string title = upper_trimmed(static_cast<const char *>(MDscFindValue(row, "CLASS_NAME", nullptr)));
+        const std::string title =
+            str_upper_trimmed(static_cast<const char *>(MDscFindValue(row, "CLASS_NAME", nullptr)));
         const int16_t zero = 0;
         if (set_text(row, "CLASS_ID", target) != 1 || set_text(row, "CLASS_NAME", title == source ? "" : title) != 1)
             return static_cast<short>(3);
@@ -200,7 +199,7 @@ short create_meta(const std::string &source, const std::string &target, const st
             if (set_text(row, "CLASS_ID", target) != 1)
                 return static_cast<short>(3);
             const char *ref = static_cast<const char *>(MDscFindValue(row, "CLASS_REFERENCE", nullptr));
-            if (!ref_class.empty() && ref && upper_trimmed(ref) == ref_class)
+            if (!ref_class.empty() && ref && str_upper_trimmed(ref) == ref_class)
                 return set_text(row, "CLASS_REFERENCE", ref_repl);
             return static_cast<short>(1);
         });
@@ -278,8 +277,8 @@ short CLASS_CreateAuth(const char *table, const char *source, const char *old_su
                        const char *key_column)
 {
     TraceScope trace("CLASS_CreateAuth");
-    const std::string o = upper_trimmed(old_suffix), n = upper_trimmed(new_suffix);
-    return copy_rows(table, key_column, upper_trimmed(source), [&](MDscEl *row) {
+    const std::string o = str_upper_trimmed(old_suffix), n = str_upper_trimmed(new_suffix);
+    return copy_rows(table, key_column, str_upper_trimmed(source), [&](MDscEl *row) {
         for (short i = 0; row[i].name; ++i) {
             if (row[i].type != KDT_STR_TYPE || !row[i].value)
                 continue;
@@ -301,7 +300,7 @@ short CLASS_DeleteAuth(const char *table, const char *cls, const char *key_colum
     if (!fsql::valid_identifier(table ? table : "") || !fsql::valid_identifier(key_column ? key_column : ""))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, table, key_column);
     MDscOwner where;
-    const std::string c = upper_trimmed(cls);
+    const std::string c = str_upper_trimmed(cls);
     if (MDscAddEl(&where.d, 1, key_column, KDT_STR_TYPE, 32, 0, c.c_str()) != 1)
         return RC_FAILED;
     const short rc = META_DeleteRecord(table, where.d, 1);
@@ -312,7 +311,7 @@ short CLASS_CreateUpdateMeta(const char *source, const char *target, const char 
                              const char *ref_class, const char *ref_replacement)
 {
     TraceScope trace("CLASS_CreateUpdateMeta");
-    const std::string src = upper_trimmed(source), dst = upper_trimmed(target);
+    const std::string src = str_upper_trimmed(source), dst = str_upper_trimmed(target);
     if (!fsql::valid_identifier(src) || !fsql::valid_identifier(dst))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, src.c_str(), "CLASS_ID");
     bool exists = false;
@@ -321,8 +320,8 @@ short CLASS_CreateUpdateMeta(const char *source, const char *target, const char 
     if (esql_table_exists(dst.c_str(), &exists) != 0 || !exists)
         return mess_report("S-0004-TRANS-TABNOTFOUND", AREA, 1, dst.c_str());
     std::set<std::string> visited{src};
-    return create_meta(src, dst, upper_trimmed(old_suffix), upper_trimmed(new_suffix), upper_trimmed(ref_class),
-                       upper_trimmed(ref_replacement), visited);
+    return create_meta(src, dst, str_upper_trimmed(old_suffix), str_upper_trimmed(new_suffix),
+                       str_upper_trimmed(ref_class), str_upper_trimmed(ref_replacement), visited);
 }
 
 namespace {
@@ -336,7 +335,7 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
     std::unique_ptr<ClassRefRec[]> owned(refs);
     std::vector<std::string> referencing;
     for (short i = 0; i < count; ++i) {
-        const std::string r = upper_trimmed(refs[i].CLASS_ID);
+        const std::string r = str_upper_trimmed(refs[i].CLASS_ID);
         if (r.find(pattern) != std::string::npos && visited.insert(r).second)
             referencing.push_back(r);
     }
@@ -351,7 +350,7 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
     if (get_identifiers(cls.c_str(), &idents, &n) == 3)
         return RC_FAILED;
     for (int16_t i = 0; i < n; ++i)
-        if (upper_trimmed(idents[i].CLASS_ID) == cls)
+        if (str_upper_trimmed(idents[i].CLASS_ID) == cls)
             own.push_back(idents[i].IDENTIFIER_ID);
     short rc = CLASS_DeleteAuth("ZZ_CLASS_CTLG", cls.c_str(), "CLASS_ID");
     if (rc == 1)
@@ -384,9 +383,9 @@ short delete_meta(const std::string &cls, const std::string &pattern, std::set<s
 short CLASS_DeleteUpdateMeta(const char *cls, const char *suffix)
 {
     TraceScope trace("CLASS_DeleteUpdateMeta");
-    const std::string c = upper_trimmed(cls);
+    const std::string c = str_upper_trimmed(cls);
     if (!fsql::valid_identifier(c))
         return mess_report("S-0020-INVALID_VALUE", AREA, 2, c.c_str(), "CLASS_ID");
     std::set<std::string> visited{c};
-    return delete_meta(c, "_" + upper_trimmed(suffix), visited);
+    return delete_meta(c, "_" + str_upper_trimmed(suffix), visited);
 }

@@ -6,6 +6,7 @@
 // matching aliases; a field that is missing disables its pair.
 #include "meta/objects/dsetareas.h"
 
+#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -25,7 +27,6 @@
 #include "meta/from_gui.h"
 #include "meta/objects/area_util.h"
 #include "meta/objects/areas.h"
-#include "meta/objects/obj_util.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // frmsvc.h).
 #include "meta/objects/frmsvc.h"
 
+#include <cctype>
 #include <string>
 
 #include "core/entity.h"
@@ -12,7 +13,9 @@
 #include "core/trace.h"
 #include "meta/frmrec.h"
 #include "meta/from_gui.h"
-#include "meta/objects/obj_util.h"
+#include "core/mdsc_owner.h"
+#include "core/array.h"
+#include "core/strutil.h"
 
 namespace {
 

@@ -2,10 +2,14 @@
 // class and its members (see linkmdsc.h).
 #include "meta/objects/linkmdsc.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/mdsc_owner.h"
+#include "core/array.h"
+#include "core/strutil.h"
 #include "core/convert.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
@@ -17,7 +21,6 @@
 #include "db/objdesc.h"
 #include "db/objget.h"
 #include "meta/from_gui.h"
-#include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
 
 namespace {
@@ -88,7 +91,7 @@ short objsvc_key_of(const char *cls, const MDscEl *object, MDscEl **key)
 
 MDscEl *objsvc_current_object(FrmFrame *frame, const char *cls, bool global)
 {
-    const std::string name = objutil::upper_trimmed(cls);
+    const std::string name = str_upper_trimmed(cls);
     DataObj *obj = frame != nullptr ? FRM_CurrObjGet(frame, name.c_str(), global ? -1 : 0)
                                     : (global ? FRM_CurrObjGet(nullptr, name.c_str(), 0) : nullptr);
     if (obj == nullptr || obj->kind != OBJ_ENTITY)
@@ -228,7 +231,7 @@ short LINK_List_CreateRefMDsc(const char *link_class, const LinkDescr *ld, short
         if (MDscCopyValues(to.d, stored.d, 0) != 1)
             return RC_FAILED;
         if (frame != nullptr) {
-            Entity *e = EntityCreate(objutil::upper_trimmed(cls).c_str(), &stored.d, 1);
+            Entity *e = EntityCreate(str_upper_trimmed(cls).c_str(), &stored.d, 1);
             if (e == nullptr)
                 return mess_report("S-0200-COMM-NOMEMORY", kLinksArea);
             rc = FRM_CurrObjSet(frame, e->name, e);

@@ -1,6 +1,7 @@
 // meta/objects/linksvc.cpp - what the link methods share (see linksvc.h).
 #include "meta/objects/linksvc.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
@@ -26,7 +28,6 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linkmdsc.h"
-#include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
 #include "meta/from_product.h"
 
@@ -35,8 +36,6 @@ namespace {
 constexpr const char *kGetLinkedArea = "Get Linked Objects";
 constexpr const char *kLinksArea = "Links";
 constexpr std::size_t kNameMax = 32;
-
-using objutil::upper_trimmed;
 
 std::string cut(std::string value)
 {
@@ -60,7 +59,7 @@ const MethCtx *opener(const MethCtx *ctx)
 // The browser test: the target frame object's template id is "BROWSER".
 bool browser_object(const FrmObject *o)
 {
-    return o != nullptr && upper_trimmed(o->templ_id) == "BROWSER";
+    return o != nullptr && str_upper_trimmed(o->templ_id) == "BROWSER";
 }
 
 } // namespace
@@ -159,7 +158,7 @@ short DCOM_Link_IsAddAttr(const char *link_class, const char *const *aliases, sh
     if (get_class_structure(link_class, &st) != 1 || st == nullptr)
         return RC_FAILED;
     for (int16_t i = 0; i < st->count; ++i) {
-        const std::string name = upper_trimmed(st->attrs[i].ATTR_NAME);
+        const std::string name = str_upper_trimmed(st->attrs[i].ATTR_NAME);
         if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
             continue;
         if (references.count(name) == 0) {
@@ -180,7 +179,7 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
     short count = 0;
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld, &count) != 1)
         return RC_FAILED;
-    const std::string wanted = upper_trimmed(cls);
+    const std::string wanted = str_upper_trimmed(cls);
     short rc = 5;
     for (short i = 0; i < count && rc == 5; ++i) {
         if (ld[i].member_no < 0)
@@ -190,7 +189,7 @@ short DCOM_Link_GetIntAlias(const char *cls, const char *link_class, char *alias
             rc = 3;
             break;
         }
-        if (upper_trimmed(member) == wanted) {
+        if (str_upper_trimmed(member) == wanted) {
             std::snprintf(alias, 33, "%s%d", "M", ld[i].member_no + 1);
             rc = 1;
         }
@@ -267,7 +266,7 @@ short DCOM_Link_GetRefToTrg(const MethCtx *ctx, char *cls, MDscEl *member_side, 
     TraceScope trace("DCOM_Link_GetRefToTrg");
     if (ctx == nullptr || cls == nullptr)
         return RC_FAILED;
-    const std::string class_name = upper_trimmed(cls);
+    const std::string class_name = str_upper_trimmed(cls);
     MDscOwner row; // the row's fields of the class (a list)
     const MDscEl *node = nullptr;
     bool from_selected_node = false;

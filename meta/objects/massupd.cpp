@@ -2,12 +2,15 @@
 // (see massupd.h).
 #include "meta/objects/massupd.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/mdsc_owner.h"
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -23,15 +26,12 @@
 #include "meta/methods/meth_options.h"
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
-#include "meta/objects/obj_util.h"
 #include "meta/objects/objsvc.h"
 #include "meta/query/linkdescr.h"
 
 namespace {
 
 constexpr const char *kUpdateArea = "Method UPDATE";
-
-using objutil::upper_trimmed;
 
 bool has_fields_of(FrmObject *object, const char *cls)
 {
@@ -119,9 +119,9 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
         sign = 0;
         ask = 1;
     }
-    std::string cls = ctx->target != nullptr ? upper_trimmed(ctx->target->base_class) : "";
+    std::string cls = ctx->target != nullptr ? str_upper_trimmed(ctx->target->base_class) : "";
     if (cls.empty())
-        cls = upper_trimmed(ctx_class);
+        cls = str_upper_trimmed(ctx_class);
     const MethCtx *opener = ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
     if (opener == nullptr || opener->row_ids == nullptr || opener->row_count <= 0)
         return 1;
@@ -133,7 +133,7 @@ short DCOM_Obj_MassUpdate(MethCtx *ctx, MDscEl *set_values, MDscEl *key, const L
     const short option = METH_GetOption(ctx, "DB_UPD", db_upd);
     if (option == 3)
         return RC_FAILED;
-    const bool write_db = !(option == 1 && upper_trimmed(db_upd.c_str()) == "0");
+    const bool write_db = !(option == 1 && str_upper_trimmed(db_upd.c_str()) == "0");
 
     AliasBlock aliases;
     const bool shows_class = has_fields_of(list, cls.c_str());

@@ -2,6 +2,7 @@
 // objsvc.h). Every value reaches SQL bound, through the object store.
 #include "meta/objects/objsvc.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "db/from_meta.h"
@@ -31,14 +33,11 @@
 #include "meta/objects/linkmdsc.h"
 #include "meta/objects/linksvc.h"
 #include "meta/query/linkdescr.h"
-#include "meta/objects/obj_util.h"
 
 namespace {
 
 constexpr const char *kMethodsArea = "Methods";
 constexpr const char *kObjectArea = "Object Control";
-
-using objutil::upper_trimmed;
 
 // Copies the value of src_name of src (when it has it) into element n of dst.
 short copy_named(MDscEl *dst, short n, const MDscEl *src, const char *src_name)
@@ -61,12 +60,12 @@ short fill_reference(MDscEl *record, const ClassRefRec &ref, const MDscEl *from)
     MDscFindValue(record, ref.ATTR_NAME, &idx);
     if (idx < 0)
         return 1;
-    const std::string target_attr = upper_trimmed(ref.ATTR_REFERENCE);
+    const std::string target_attr = str_upper_trimmed(ref.ATTR_REFERENCE);
     if (!target_attr.empty())
         return copy_named(record, idx, from, target_attr.c_str());
     if (copy_named(record, idx, from, "ZZ_ID") != 1)
         return RC_FAILED;
-    const std::string db_name = "DB_" + upper_trimmed(ref.ATTR_NAME);
+    const std::string db_name = "DB_" + str_upper_trimmed(ref.ATTR_NAME);
     short db_idx = -1;
     MDscFindValue(record, db_name.c_str(), &db_idx);
     return db_idx < 0 ? 1 : copy_named(record, db_idx, from, "DB_ZZ_ID");
@@ -114,8 +113,8 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
     if (rc == 3)
         return RC_FAILED;
     if (rc != 1 || count == 0)
-        return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, upper_trimmed(link_class).c_str()), 5;
-    const std::string target_cls = upper_trimmed(target_class);
+        return mess_report("S-0330-COMM-NO_REF_CLASS", kObjectArea, 1, str_upper_trimmed(link_class).c_str()), 5;
+    const std::string target_cls = str_upper_trimmed(target_class);
     std::string run_class;
     const MDscEl *current = nullptr;
     for (int16_t i = 0; i < count; ++i) {
@@ -123,7 +122,7 @@ short DCOM_Obj_CreateLinkMDsc(FrmFrame *frame, const char *target_class, const c
         // A value of a user-defined type is no object of a class.
         if (ref.ATTR_REF_TYPE == 2)
             continue;
-        const std::string ref_cls = upper_trimmed(ref.CLASS_REFERENCE);
+        const std::string ref_cls = str_upper_trimmed(ref.CLASS_REFERENCE);
         if (ref_cls == target_cls) {
             if (fill_reference(*out, ref, target) != 1)
                 return RC_FAILED;
@@ -171,7 +170,7 @@ short DCOM_Obj_ExistReferences(const char *cls, const MDscEl *key, MDscEl *new_v
     }
     const std::string name = designation ? designation : "";
     std::free(designation);
-    const std::string class_name = upper_trimmed(cls);
+    const std::string class_name = str_upper_trimmed(cls);
     if (!ask)
         return mess_report("E-0117-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str());
     if (display_question("Q-0002-COMM-REFERENCES_EXIST", kMethodsArea, 2, class_name.c_str(), name.c_str()) != 1)
@@ -224,7 +223,7 @@ bool member_class(const char *link_class, const LinkDescr *ld, short count, cons
             char name[33] = "";
             if (DQUR_GetClassByLinkDescrEl(link_class, ld, i, name) != 1)
                 return false;
-            cls = upper_trimmed(name);
+            cls = str_upper_trimmed(name);
             return true;
         }
     return false;
@@ -263,20 +262,20 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     if (DQUR_CreateLinkDescriptor(link_class, nullptr, nullptr, &ld.ld, &count) != 1)
         return RC_FAILED;
     std::string trg_member, src_member;
-    if (!member_class(link_class, ld.ld, count, upper_trimmed(trg.c_str()), trg_member) ||
-        !member_class(link_class, ld.ld, count, upper_trimmed(src.c_str()), src_member))
+    if (!member_class(link_class, ld.ld, count, str_upper_trimmed(trg.c_str()), trg_member) ||
+        !member_class(link_class, ld.ld, count, str_upper_trimmed(src.c_str()), src_member))
         return RC_FAILED;
-    if (trg_member != upper_trimmed(target_class) || src_member != upper_trimmed(src_cls.c_str()))
+    if (trg_member != str_upper_trimmed(target_class) || src_member != str_upper_trimmed(src_cls.c_str()))
         return RC_FAILED;
     DataObj *source = FRM_CurrObjGet(frame, src_member.c_str(), 2);
     if (source == nullptr || source->kind != OBJ_ENTITY)
         return RC_FAILED;
 
     MDscOwner src_side, trg_side;
-    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(src.c_str()).c_str(),
+    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, str_upper_trimmed(src.c_str()).c_str(),
                                 static_cast<Entity *>(source)->descr, &src_side.d, nullptr) != 1)
         return RC_FAILED;
-    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, upper_trimmed(trg.c_str()).c_str(), target, &trg_side.d,
+    if (LINK_List_CreateRefMDsc(link_class, ld.ld, count, str_upper_trimmed(trg.c_str()).c_str(), target, &trg_side.d,
                                 nullptr) != 1)
         return RC_FAILED;
     MDscSetEmptyAll(key.d);
@@ -296,7 +295,7 @@ short DCOM_Obj_DeleteLink(MethCtx *ctx, FrmFrame *frame, const char *target_clas
     if (ETRN_MDscCreateObjID(&ids.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, nullptr) != 1)
         return RC_FAILED;
     std::vector<MDscEl *> rows;
-    short rc = store::read_rows(SQL_KIND_SELECT, upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
+    short rc = store::read_rows(SQL_KIND_SELECT, str_upper_trimmed(link_class).c_str(), condition.d, ids.d, &rows);
     for (MDscEl *row : rows) {
         if (rc != 1)
             break;

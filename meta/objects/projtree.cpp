@@ -4,6 +4,7 @@
 // parent key, which is always a bound value.
 #include "meta/objects/projtree.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/mdsc_edit.h"
 #include "core/mess.h"
 #include "core/result.h"
+#include "core/mdsc_owner.h"
 #include "core/strutil.h"
 #include "core/trace.h"
 #include "core/types.h"
@@ -29,7 +31,6 @@
 #include "db/objupd.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
-#include "meta/objects/obj_util.h"
 #include "meta/query/linkdescr.h"
 
 namespace {

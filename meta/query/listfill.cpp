@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -46,13 +47,6 @@ constexpr const char *AREA = "Query Method";
 
 using dqur_text::rtrimmed;
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int32_t total_capacity(const Array *a)
 {
     const int kind = ArrayInternalType(a);
@@ -77,7 +71,7 @@ std::vector<short> fields_of(const FrmObject *fo, const std::string &cls)
 {
     std::vector<short> out;
     for (short i = 0; i < fo->field_count; ++i) {
-        const std::string field_cls = upper(rtrimmed(fo->fields[i].cls));
+        const std::string field_cls = str_uppered(rtrimmed(fo->fields[i].cls));
         if (field_cls.empty() || rtrimmed(fo->fields[i].name).empty())
             continue;
         if (cls.empty() || field_cls == cls)
@@ -193,7 +187,7 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
     Entity *panel = rows ? nullptr : frm_entity_of(fo);
     if (!rows && !panel)
         return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, fo ? fo->id : "");
-    const std::vector<short> fields = fields_of(fo, upper(rtrimmed(cls)));
+    const std::vector<short> fields = fields_of(fo, str_uppered(rtrimmed(cls)));
     std::vector<short> positions;
     for (short f : fields)
         positions.push_back(static_cast<short>(f + service_columns(fo)));
@@ -219,7 +213,7 @@ short DCOM_Quer_GetBaseMDsc(FrmObject *fo, const char *cls, MDscEl **row, MDscEl
 short DCOM_Quer_BaseClassFullList(FrmObject *fo, const char *cls, short keep, const char *extra, short empty_row)
 {
     TraceScope trace("DCOM_Quer_BaseClassFullList");
-    const std::string klass = upper(rtrimmed(cls));
+    const std::string klass = str_uppered(rtrimmed(cls));
     MDscOwner row, part, classes;
     short rc = DCOM_Quer_GetBaseMDsc(fo, klass.c_str(), &row.d, &part.d);
     if (rc != 1)
@@ -259,11 +253,11 @@ short DCOM_Quer_FullList(FrmObject *fo, const QueryTemplate *stored, const MDscE
     std::string select, from;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const FrmField &f = fo->fields[fields[k]];
-        const std::string cls = upper(rtrimmed(f.cls));
-        std::string alias = upper(rtrimmed(f.alias));
+        const std::string cls = str_uppered(rtrimmed(f.cls));
+        std::string alias = str_uppered(rtrimmed(f.alias));
         if (alias.empty())
             alias = cls;
-        select += (k == 0 ? "SELECT " : ", ") + alias + "." + upper(rtrimmed(f.name));
+        select += (k == 0 ? "SELECT " : ", ") + alias + "." + str_uppered(rtrimmed(f.name));
         short idx = -1;
         if (classes.d)
             MDscFindValue(classes.d, alias.c_str(), &idx);
@@ -307,7 +301,7 @@ short count_rows(const char *statement, QueryDescrEl *values, const MDscEl *clas
 {
     *count = 0;
     const std::string text = statement ? statement : "";
-    const std::string up = upper(text);
+    const std::string up = str_uppered(text);
     const std::size_t from = up.find(" FROM ");
     if (from == std::string::npos)
         return 1;

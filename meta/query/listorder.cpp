@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/result.h"
@@ -35,21 +36,14 @@ std::string trimmed(std::string s)
     return s.substr(i);
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool field_matches(const FrmObject *fo, const std::string &name, const std::string &attr)
 {
     for (short i = 0; i < fo->field_count; ++i) {
         const FrmField &f = fo->fields[i];
-        if (upper(trimmed(f.name)) != attr)
+        if (str_uppered(trimmed(f.name)) != attr)
             continue;
-        const std::string alias = upper(trimmed(f.alias));
-        if (alias == name || (alias.empty() && upper(trimmed(f.cls)) == name))
+        const std::string alias = str_uppered(trimmed(f.alias));
+        if (alias == name || (alias.empty() && str_uppered(trimmed(f.cls)) == name))
             return true;
     }
     return false;
@@ -82,17 +76,17 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
 {
     TraceScope trace("DCOM_Quer_CreateOrderBy");
     *out = nullptr;
-    const std::string s = upper(trimmed(order_text ? order_text : ""));
+    const std::string s = str_uppered(trimmed(order_text ? order_text : ""));
     std::vector<std::pair<std::string, std::string>> items; // (name, attribute)
     if (s.empty() || s.find_first_of(".,") == std::string::npos) {
         std::string name, cls;
         if (s.empty()) {
-            const std::string base = upper(trimmed(fo->base_class));
+            const std::string base = str_uppered(trimmed(fo->base_class));
             for (short i = 0; i < fo->field_count && name.empty(); ++i) {
                 const FrmField &f = fo->fields[i];
-                if (upper(trimmed(f.cls)) != base || base.empty())
+                if (str_uppered(trimmed(f.cls)) != base || base.empty())
                     continue;
-                const std::string alias = upper(trimmed(f.alias));
+                const std::string alias = str_uppered(trimmed(f.alias));
                 name = alias.empty() ? base : alias;
             }
             if (name.empty())
@@ -101,9 +95,9 @@ short DCOM_Quer_CreateOrderBy(const FrmObject *fo, const char *order_text, char 
         } else {
             for (short i = 0; i < fo->field_count && cls.empty(); ++i) {
                 const FrmField &f = fo->fields[i];
-                const std::string alias = upper(trimmed(f.alias));
-                if (alias == s || (alias.empty() && upper(trimmed(f.cls)) == s))
-                    cls = upper(trimmed(f.cls));
+                const std::string alias = str_uppered(trimmed(f.alias));
+                if (alias == s || (alias.empty() && str_uppered(trimmed(f.cls)) == s))
+                    cls = str_uppered(trimmed(f.cls));
             }
             if (cls.empty())
                 return mess_report("S-0235-COMM-INV_ALIAS", AREA, 1, s.c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/rescache.h"
@@ -87,13 +88,6 @@ std::vector<RefHit> scan_references(const std::string &text)
     return hits;
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Replaces every reference by its replacement; all occurrences of a name
 // take the replacement of its first occurrence (names compared upper-cased).
 std::string substitute(const std::string &text, const std::vector<RefHit> &hits,
@@ -101,12 +95,12 @@ std::string substitute(const std::string &text, const std::vector<RefHit> &hits,
 {
     std::map<std::string, std::string> first;
     for (std::size_t h = 0; h < hits.size(); ++h)
-        first.emplace(upper(hits[h].name), replacements[h]);
+        first.emplace(str_uppered(hits[h].name), replacements[h]);
     std::string out;
     std::size_t at = 0;
     for (const RefHit &h : hits) {
         out.append(text, at, h.begin - at);
-        out += first[upper(h.name)];
+        out += first[str_uppered(h.name)];
         at = h.end;
     }
     out.append(text, at, std::string::npos);

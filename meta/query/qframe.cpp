@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/convert.h"
 #include "core/mdsc.h"
@@ -37,13 +38,6 @@
 namespace {
 
 using dqur_text::rtrimmed;
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trimmed(const char *text)
 {
@@ -84,7 +78,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
     const std::string divider = column_text(rows, row, "SPEC_DIVIDERS", &has_dividers);
     if (has_dividers)
         std::snprintf(rec.divider, sizeof rec.divider, "%.9s", divider.c_str());
-    const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
+    const std::string attr_name = str_uppered(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty()) {
         if (last)
             return 2;
@@ -98,7 +92,7 @@ short read_row(Array *rows, int32_t row, bool last, const char *link_class, cons
 
     char cls[33] = "";
     if (link_class) {
-        const std::string alias = upper(column_text(rows, row, "ALIAS"));
+        const std::string alias = str_uppered(column_text(rows, row, "ALIAS"));
         if (DQUR_GetClassByBasicAlias(link_class, link.ld, link.count, alias.c_str(), cls) != 1)
             return RC_FAILED;
         short idx = -1;
@@ -179,7 +173,7 @@ std::string reference_prefix(const std::string &text)
         return "";
     if (dot == std::string::npos || dot > 3)
         return "";
-    const std::string prefix = upper(text.substr(0, dot));
+    const std::string prefix = str_uppered(text.substr(0, dot));
     return is_reference_prefix(prefix) ? prefix : "";
 }
 
@@ -246,8 +240,8 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     TraceScope trace("DQUR_CreateSelList");
     *sel = nullptr;
     *columns = nullptr;
-    const std::string klass = upper(rtrimmed(cls));
-    const std::string wanted_alias = upper(rtrimmed(alias));
+    const std::string klass = str_uppered(rtrimmed(cls));
+    const std::string wanted_alias = str_uppered(rtrimmed(alias));
     const bool by_links = !klass.empty() && aliases;
     LinkDescrOwner link;
     if (by_links && DQUR_CreateLinkDescriptor(klass.c_str(), aliases, nullptr, &link.ld, &link.count) != 1)
@@ -257,9 +251,9 @@ short DQUR_CreateSelList(MethCtx *ctx, const char *cls, const char *alias, const
     std::vector<short> chosen;
     for (short i = 0; list && i < list->field_count; ++i) {
         const FrmField &f = list->fields[i];
-        const std::string name = upper(rtrimmed(f.name));
-        const std::string field_cls = upper(rtrimmed(f.cls));
-        const std::string field_alias = upper(rtrimmed(f.alias));
+        const std::string name = str_uppered(rtrimmed(f.name));
+        const std::string field_cls = str_uppered(rtrimmed(f.cls));
+        const std::string field_alias = str_uppered(rtrimmed(f.alias));
         if (name.empty() || field_cls.empty())
             continue;
         if (by_links) {
@@ -314,7 +308,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     ArrayGetCurrent(rows, &row, &handle);
     char klass[33] = "";
     if (by_links) {
-        const std::string alias = upper(column_text(rows, row, "ALIAS"));
+        const std::string alias = str_uppered(column_text(rows, row, "ALIAS"));
         if (alias.empty())
             return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
         LinkDescrOwner link;
@@ -325,7 +319,7 @@ short DQUR_GetClassRefOrUDT(MethCtx *ctx, const char *cls, const MDscEl *aliases
     } else {
         std::snprintf(klass, sizeof klass, "%.32s", rtrimmed(cls).c_str());
     }
-    const std::string attr_name = upper(column_text(rows, row, "ATTR_NAME"));
+    const std::string attr_name = str_uppered(column_text(rows, row, "ATTR_NAME"));
     if (attr_name.empty())
         return mess_report("S-0035-COMM-INV_QUERY_FRAME", DQUR_AREA);
     ClassAttr *attr = nullptr;
@@ -359,7 +353,7 @@ short DQUR_TestToGPReferences(FrmFrame *frame, const char *text, short *found)
         if (!is_glossary_name(name))
             continue;
         char path[256] = "";
-        if (GLOS_GetAccess(upper(name).c_str(), frame ? frame->FRM_ID : "*", path, 2) == 1 &&
+        if (GLOS_GetAccess(str_uppered(name).c_str(), frame ? frame->FRM_ID : "*", path, 2) == 1 &&
             reference_prefix(trimmed(path)) == "PFO") {
             *found = 1;
             return 1;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/trace.h"
@@ -48,13 +49,6 @@ std::string squeezed(const std::string &text)
     return out;
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool comparison(const std::string &op)
 {
     static const char *const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
@@ -84,8 +78,8 @@ void add_from_item(std::string &items, const std::string &item)
 std::string from_item(const std::string &cls, const std::string &alias)
 {
     if (alias.empty() || alias == cls)
-        return upper(cls);
-    return upper(cls + " " + alias);
+        return str_uppered(cls);
+    return str_uppered(cls + " " + alias);
 }
 
 // Replaces the value id in el by the ORDER_NO of that value of the type.
@@ -114,7 +108,7 @@ short order_number_of(const char *type_name, QueryDescrEl &el)
 short DQUR_CheckDividers(const char *divider, short row, short first_row, short *parentheses)
 {
     TraceScope trace("DQUR_CheckDividers");
-    std::string text = upper(std::string(divider ? divider : "").substr(0, 29));
+    std::string text = str_uppered(std::string(divider ? divider : "").substr(0, 29));
     enum { none, opening, closing } first = none;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];

@@ -12,8 +12,8 @@
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/types.h"
-#include "methods/gen_util.h"
-#include "methods/sellist.h"
+#include "methods/common/gen_util.h"
+#include "methods/select/sellist.h"
 
 namespace admtest {
 

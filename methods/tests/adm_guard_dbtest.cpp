@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/session.h"
-#include "methods/adm_guard.h"
+#include "methods/admin/adm_guard.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "db/session.h"
-#include "methods/adm_meta_meth.h"
+#include "methods/admin/adm_meta_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
 #include "core/settings.h"
-#include "methods/cld_meth.h"
-#include "methods/info_meth.h"
+#include "methods/field/cld_meth.h"
+#include "methods/field/info_meth.h"
 #include "methods/tests/frames_db.h"
 #include "testsupport/frame_objects.h"
 

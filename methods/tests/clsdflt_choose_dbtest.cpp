@@ -11,8 +11,8 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
-#include "methods/clsdflt_choose.h"
-#include "methods/clsdflt_meth.h"
+#include "methods/admin/clsdflt_choose.h"
+#include "methods/admin/clsdflt_meth.h"
 #include "methods/tests/adm_dialog.h"
 #include "methods/tests/adm_frames.h"
 

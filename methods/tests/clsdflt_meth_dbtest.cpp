@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/dates.h"
-#include "methods/clsdflt_meth.h"
+#include "methods/admin/clsdflt_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(ClassDefaults, FrameListsAndStoresDatesAndTypeValues)
     DATE_ToExternal(20240131, shown);
     MDscOwner first;
     ASSERT_EQ(FRM_Fro_UnloadEl(list, 0, &first.d), 1);
-    EXPECT_EQ(gen::text_value(first.d, "VALUE"), gen::rtrim(shown));
+    EXPECT_EQ(gen::text_value(first.d, "VALUE"), str_rtrimmed(shown));
 
     add_row(list, {{"CLASS_ID", "ITEM"}, {"ATTR_NAME", "AUTHOR"}, {"VALUE", "ann"}});
     MethCtx save = context(f, list, "ITEM");

@@ -15,8 +15,8 @@
 #include "core/set.h"
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
-#include "methods/clsdflt_meth.h"
-#include "methods/dflt_meth.h"
+#include "methods/admin/clsdflt_meth.h"
+#include "methods/admin/dflt_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

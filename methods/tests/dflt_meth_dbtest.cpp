@@ -12,8 +12,8 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "meta/catalogue/mdefaults.h"
-#include "methods/dflt_meth_log.h"
-#include "methods/gen_util.h"
+#include "methods/admin/dflt_meth_log.h"
+#include "methods/common/gen_util.h"
 #include "product/tests/item_db.h"
 
 namespace {

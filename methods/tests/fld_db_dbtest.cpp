@@ -6,7 +6,7 @@
 
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
-#include "methods/fld_db_meth.h"
+#include "methods/field/fld_db_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "gui/frm_obj.h"
+#include "core/strutil.h"
 #include "core/array.h"
-#include "methods/cbox_meth.h"
-#include "methods/area_meth.h"
-#include "methods/fld_bind_meth.h"
-#include "methods/fldacc_meth.h"
-#include "methods/sellist.h"
-#include "methods/sellist_prep.h"
+#include "methods/field/cbox_meth.h"
+#include "methods/field/area_meth.h"
+#include "methods/field/fld_bind_meth.h"
+#include "methods/field/fldacc_meth.h"
+#include "methods/select/sellist.h"
+#include "methods/select/sellist_prep.h"
 #include "methods/gen_methods.h"
 #include "methods/tests/frames_db.h"
 
@@ -23,7 +24,7 @@ protected:
     {
         std::vector<std::string> out;
         for (int32_t r = 0; list != nullptr && r < list->row_count; ++r)
-            out.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(const_cast<Array *>(list), r, 0))));
+            out.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(const_cast<Array *>(list), r, 0))));
         return out;
     }
 };
@@ -103,7 +104,7 @@ TEST_F(FldAcc, FillCBoxListsTheTypesValuesAndAValueTheTypeNoLongerHas)
     ASSERT_NE(status.values1, nullptr);
     std::vector<std::string> shown;
     for (int32_t r = 0; r < status.values2->row_count; ++r)
-        shown.push_back(gen::rtrim(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
+        shown.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(status.values2, r, 0))));
     ASSERT_EQ(shown.size(), 10u); // the nine STATUS values of the base data and the one it lacks
     EXPECT_EQ(shown.front(), "In work");
     EXPECT_EQ(shown.back(), "**DELETED**");

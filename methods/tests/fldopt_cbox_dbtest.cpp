@@ -9,10 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/strutil.h"
 #include "gui/frm_desc.h"
 #include "meta/catalogue/udtp.h"
-#include "methods/fldopt_cbox_meth.h"
-#include "methods/fldopt_rules.h"
+#include "methods/rules/fldopt_cbox_meth.h"
+#include "methods/rules/fldopt_rules.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {
@@ -58,7 +59,7 @@ protected:
         std::string out;
         Array *a = uom()->values2;
         for (int32_t i = 0; a != nullptr && i < a->row_count; ++i)
-            out += gen::rtrim(static_cast<const char *>(ArrayFindValue(a, i, "STRING", nullptr))) + " ";
+            out += str_rtrimmed(static_cast<const char *>(ArrayFindValue(a, i, "STRING", nullptr))) + " ";
         return a == nullptr ? "<full>" : out;
     }
     FrmFrame *f_ = nullptr;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "methods/fldopt_meth.h"
-#include "methods/fldopt_rules.h"
+#include "methods/rules/fldopt_meth.h"
+#include "methods/rules/fldopt_rules.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "meta/methods/meth_table.h"
-#include "methods/all_methods.h"
+#include "registry/all_methods.h"
 #include "testsupport/scratch_db.h"
 
 namespace fs = std::filesystem;

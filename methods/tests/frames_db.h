@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/mdsc.h"
+#include "core/mess.h"
 #include "core/mdsc_owner.h"
 #include "core/set.h"
 #include "db/objdesc.h"
@@ -22,7 +23,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "methods/gen_util.h"
+#include "methods/common/gen_util.h"
 #include "product/tests/item_db.h"
 
 namespace gentest {
@@ -36,12 +37,21 @@ protected:
     }
     void TearDown() override
     {
+        display_qst_int = nullptr;
         for (FrmFrame *f : frames_) {
             f->invocation_ctx = nullptr; // the tests' contexts are their own
             FRM_Free(0, f, 1);
         }
         frames_.clear();
         ItemDb::TearDown();
+    }
+
+    // As a run without anybody at the screen: every question is answered
+    // "yes" and new objects take their keys from the masks.
+    void run_unattended()
+    {
+        display_qst_int = [](const MessLine *, int) { return 1; };
+        set_setup("SYS_GEN_VALUES_SIGN", 1);
     }
 
     FrmFrame *frame(const char *id, FrmFrame *parent = nullptr)

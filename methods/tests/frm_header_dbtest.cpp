@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/mess.h"
-#include "methods/frm_header.h"
+#include "methods/frame/frm_header.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

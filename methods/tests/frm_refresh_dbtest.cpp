@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "db/fsql_trans.h"
-#include "methods/frm_refresh.h"
+#include "methods/frame/frm_refresh.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(FrmRefresh, ChangedRowsAreReadAgainAndDeletedOnesLeave)
     ASSERT_EQ(1, METH_RefreshFrmLBOX(&ctx, 1));
     std::vector<std::string> rows;
     for (int32_t r = 0; r < frm_array_of(list)->row_count; ++r)
-        rows.push_back(gen::rtrim(static_cast<const char *>(FRM_Fro_GetValueByID(list, "ITEM_KEY", r))) + "/" +
+        rows.push_back(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list, "ITEM_KEY", r))) + "/" +
                        std::to_string(*static_cast<const short *>(FRM_Fro_GetValueByID(list, "STATUS", r))));
     EXPECT_EQ((std::vector<std::string>{"AX1/2", "AX3/0"}), rows);
     EXPECT_EQ(codes(), std::vector<std::string>{});

@@ -2,7 +2,7 @@
 // mode-setting method reads them.
 #include <gtest/gtest.h>
 
-#include "methods/gen_method_services.h"
+#include "methods/frame/gen_method_services.h"
 
 TEST(GenMethodServices, ModeNamesReadInAnyCaseWithBlanksAround)
 {

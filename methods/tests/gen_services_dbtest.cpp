@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mess.h"
 #include "core/settings.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_reply.h"
-#include "methods/gen_services_dlg.h"
-#include "methods/gen_services_fld.h"
+#include "methods/frame/gen_services_dlg.h"
+#include "methods/frame/gen_services_fld.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(GenServices, SwitchValuesAlternatesOrSetsTheOneValueGiven)
     EXPECT_EQ(1, METH_Gen_SwitchValues(&past, 0));
     MethCtx all = context(f_, list, "USER_PROJECT", "FRM_FLD=USER_NAME,VAL1=ann,VAL2=bob,ROW_NO=all");
     EXPECT_EQ(1, METH_Gen_SwitchValues(&all, 1));
-    EXPECT_EQ("bob", gen::rtrim(static_cast<const char *>(FRM_Fro_GetValueByID(list, "USER_NAME", 0))));
+    EXPECT_EQ("bob", str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(list, "USER_NAME", 0))));
     MethCtx bare = context(f_, panel_, "USER_PROJECT", "FRM_FLD=USER_NAME");
     EXPECT_EQ(3, METH_Gen_SwitchValues(&bare, 0));
     EXPECT_EQ(codes(), std::vector<std::string>{"E-3116-OBLIG_PRM_IS_ABSENT"});

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/help_cmd.h"
+#include "methods/frame/help_cmd.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

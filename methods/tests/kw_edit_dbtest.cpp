@@ -12,8 +12,8 @@
 #include "core/set.h"
 #include "meta/catalogue/catalogue.h"
 #include "meta/methods/meth_params.h"
-#include "methods/kw_edit_meth.h"
-#include "methods/kw_meth.h"
+#include "methods/admin/kw_edit_meth.h"
+#include "methods/admin/kw_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

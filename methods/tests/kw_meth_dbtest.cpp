@@ -8,7 +8,7 @@
 
 #include "meta/catalogue/mdefaults.h"
 #include "meta/methods/meth_params.h"
-#include "methods/kw_meth.h"
+#include "methods/admin/kw_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

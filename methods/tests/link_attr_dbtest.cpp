@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
@@ -16,10 +17,10 @@
 #include "gui/currobj.h"
 #include "gui/frm_kit.h"
 #include "meta/methods/meth_params.h"
-#include "methods/gen_util.h"
-#include "methods/link_addattr.h"
-#include "methods/link_attr.h"
-#include "methods/link_detail.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_addattr.h"
+#include "methods/link/link_attr.h"
+#include "methods/link/link_detail.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -74,7 +75,7 @@ protected:
         Rows out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, "DSET_KEY", r));
-            out.push_back(v != nullptr ? gen::rtrim(v) : "<none>");
+            out.push_back(v != nullptr ? str_rtrimmed(v) : "<none>");
         }
         return out;
     }

@@ -10,14 +10,15 @@
 #include <tuple>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mess.h"
 #include "core/set.h"
 #include "gui/currobj.h"
-#include "methods/gen_util.h"
-#include "methods/link_actrev.h"
-#include "methods/link_list.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_actrev.h"
+#include "methods/link/link_list.h"
 #include "meta/methods/meth_params.h"
 #include "methods/tests/frames_db.h"
 
@@ -104,7 +105,7 @@ protected:
             std::string line;
             for (const char *f : fields) {
                 const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, f, r));
-                line += (line.empty() ? "" : "|") + (v != nullptr ? gen::rtrim(v) : std::string("<none>"));
+                line += (line.empty() ? "" : "|") + (v != nullptr ? str_rtrimmed(v) : std::string("<none>"));
             }
             out.push_back(line);
         }

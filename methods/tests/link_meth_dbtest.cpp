@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -20,9 +21,9 @@
 #include "db/setup.h"
 #include "gui/currobj.h"
 #include "meta/methods/meth_params.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
-#include "methods/link_delete.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
+#include "methods/link/link_delete.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -253,7 +254,7 @@ TEST_F(LinkCopy, EveryLinkOfTheOldRevisionIsCopiedToTheNewOne)
     Rows shown;
     for (int32_t r = 0; r < 3; ++r) {
         const auto *key = static_cast<const char *>(FRM_Fro_GetValueByID(list_, "DOC_KEY", r));
-        shown.push_back(key != nullptr ? gen::rtrim(key) : "<none>");
+        shown.push_back(key != nullptr ? str_rtrimmed(key) : "<none>");
     }
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (Rows{"D1", "D2", "D3"}));
@@ -376,7 +377,7 @@ protected:
         Rows out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const auto *key = static_cast<const char *>(FRM_Fro_GetValueByID(list, "DOC_KEY", r));
-            out.push_back(key != nullptr ? gen::rtrim(key) : "<none>");
+            out.push_back(key != nullptr ? str_rtrimmed(key) : "<none>");
         }
         return out;
     }
@@ -478,7 +479,7 @@ TEST_F(LinkAdd, TheSourceItemLeavesTheCandidateListInEveryRevision)
     MethCtx ctx = context(cand_frame_, items, "ITEM");
     EXPECT_EQ(METH_Lnk_ExcludeSelfEnt(&ctx, 0), 1);
     ASSERT_EQ(FRM_Fro_GetElNum(items), 1);
-    EXPECT_EQ(gen::rtrim(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", 0))), "PN-2");
+    EXPECT_EQ(str_rtrimmed(static_cast<const char *>(FRM_Fro_GetValueByID(items, "ITEM_KEY", 0))), "PN-2");
 }
 
 } // namespace

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "gui/frm_obj.h"
-#include "methods/fld_check_meth.h"
-#include "methods/list_db_meth.h"
-#include "methods/list_focus_meth.h"
+#include "methods/field/fld_check_meth.h"
+#include "methods/list/list_db_meth.h"
+#include "methods/list/list_focus_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     static std::string cell(FrmObject *o, const char *field, int32_t row)
     {
         const void *v = FRM_Fro_GetValueByID(o, field, row);
-        return v != nullptr ? gen::rtrim(static_cast<const char *>(v)) : "<none>";
+        return v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : "<none>";
     }
     void find_no_mask() { put("ZZ_MASK", testrows::find_no_mask_row()); }
     void link(int id, const char *parent, const char *child, const char *find_no)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/mdsc.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -16,8 +17,8 @@
 #include "core/entity.h"
 #include "db/session.h"
 #include "gui/frm_obj.h"
-#include "methods/fld_meth.h"
-#include "methods/list_meth.h"
+#include "methods/field/fld_meth.h"
+#include "methods/list/list_meth.h"
 #include "methods/tests/frames_db.h"
 #include "testsupport/frame_objects.h"
 
@@ -44,7 +45,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const void *v = FRM_Fro_GetValueByID(list, field, r);
-            out.push_back(v != nullptr ? gen::rtrim(static_cast<const char *>(v)) : "<none>");
+            out.push_back(v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : "<none>");
         }
         return out;
     }

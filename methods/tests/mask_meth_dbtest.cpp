@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "methods/mask_meth.h"
+#include "methods/admin/mask_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

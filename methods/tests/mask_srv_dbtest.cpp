@@ -10,7 +10,7 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
-#include "methods/mask_srv_meth.h"
+#include "methods/admin/mask_srv_meth.h"
 #include "methods/tests/adm_dialog.h"
 #include "methods/tests/adm_frames.h"
 

@@ -10,19 +10,14 @@
 #include "core/mess.h"
 #include "core/settings.h"
 #include "db/fsql_trans.h"
-#include "methods/obj_add.h"
-#include "methods/obj_delete.h"
-#include "methods/obj_update.h"
+#include "methods/obj/obj_add.h"
+#include "methods/obj/obj_delete.h"
+#include "methods/obj/obj_update.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
 
 using gentest::FramesDb;
-
-int answer_yes(const MessLine *, int)
-{
-    return 1;
-}
 
 class ObjLife : public FramesDb {
 protected:
@@ -31,17 +26,12 @@ protected:
         FramesDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        display_qst_int = answer_yes;
-        set_setup("SYS_GEN_VALUES_SIGN", 1);
+        run_unattended();
         main_ = frame("ITEM_LIST");
         list_ = object(main_, "LIST", 1, "ITEM", {"ZZ_ID", "DB_ZZ_ID", "ITEM_KEY", "REVISION", "ITEM_NAME"});
         opener_ = context(main_, list_, "ITEM", "LNK_CL=ITEM_PROJECT");
     }
-    void TearDown() override
-    {
-        display_qst_int = nullptr;
-        FramesDb::TearDown();
-    }
+    void TearDown() override { FramesDb::TearDown(); }
     // An add frame opened from the list, initialised.
     FrmObject *add_frame(MethCtx *ctx)
     {

@@ -16,10 +16,10 @@
 #include "meta/methods/meth_exec.h"
 #include "meta/methods/meth_params.h"
 #include "methods/gen_methods.h"
-#include "methods/obj_add.h"
-#include "methods/obj_copy.h"
-#include "methods/obj_delete.h"
-#include "methods/obj_update.h"
+#include "methods/obj/obj_add.h"
+#include "methods/obj/obj_copy.h"
+#include "methods/obj/obj_delete.h"
+#include "methods/obj/obj_update.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

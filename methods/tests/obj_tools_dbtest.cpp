@@ -10,18 +10,13 @@
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
 #include "core/mess.h"
-#include "methods/gen_util.h"
-#include "methods/obj_tools.h"
+#include "methods/common/gen_util.h"
+#include "methods/obj/obj_tools.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
 
 using gentest::FramesDb;
-
-int answer_yes(const MessLine *, int)
-{
-    return 1;
-}
 
 class ObjTools : public FramesDb {
 protected:
@@ -30,15 +25,13 @@ protected:
         FramesDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        display_qst_int = answer_yes;
-        set_setup("SYS_GEN_VALUES_SIGN", 1);
+        run_unattended();
         main_ = frame("TOOL_FRAME");
         panel_ = object(main_, "PNL", 0, "ITEM", {"ITEM_KEY", "REVISION", "ITEM_NAME"});
         ctx_ = context(main_, panel_, "ITEM");
     }
     void TearDown() override
     {
-        display_qst_int = nullptr;
         MDscFree(intrf_, 1);
         FramesDb::TearDown();
     }

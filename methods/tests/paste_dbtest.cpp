@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/settings.h"
 #include "gui/frm_obj.h"
-#include "methods/paste_meth.h"
+#include "methods/list/paste_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(l); ++r) {
             const void *v = FRM_Fro_GetValueByID(l, "ITEM_KEY", r);
-            out.push_back(v != nullptr ? gen::rtrim(static_cast<const char *>(v)) : "");
+            out.push_back(v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : "");
         }
         return out;
     }

@@ -7,7 +7,7 @@
 
 #include "db/fsql_trans.h"
 #include "db/session.h"
-#include "methods/proj_guards.h"
+#include "methods/client/proj_guards.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

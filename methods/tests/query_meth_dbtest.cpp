@@ -19,10 +19,10 @@
 #include "core/set.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_params.h"
-#include "methods/query_frame_init.h"
-#include "methods/query_meth.h"
-#include "methods/rev_meth.h"
-#include "methods/savedq.h"
+#include "methods/query/query_frame_init.h"
+#include "methods/query/query_meth.h"
+#include "methods/query/rev_meth.h"
+#include "methods/query/savedq.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

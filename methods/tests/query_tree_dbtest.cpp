@@ -19,7 +19,7 @@
 #include "gui/frame.h"
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
-#include "methods/query_meth.h"
+#include "methods/query/query_meth.h"
 #include "product/tests/tree_fixture.h"
 
 namespace {

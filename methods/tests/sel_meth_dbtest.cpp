@@ -11,9 +11,9 @@
 #include "core/array.h"
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_table.h"
-#include "methods/sel_meth.h"
-#include "methods/sellist.h"
-#include "methods/sellist_prep.h"
+#include "methods/select/sel_meth.h"
+#include "methods/select/sellist.h"
+#include "methods/select/sellist_prep.h"
 #include "methods/tests/frames_db.h"
 
 namespace {

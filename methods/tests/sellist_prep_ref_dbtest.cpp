@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/array.h"
 #include "core/mess.h"
 #include "db/fsql_trans.h"
 #include "meta/methods/meth_table.h"
-#include "methods/sellist_prep_ref.h"
+#include "methods/select/sellist_prep_ref.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::vector<std::string> texts(Array *a, const char *column)
     std::vector<std::string> out;
     for (int32_t r = 0; a && r < a->row_count; ++r) {
         const void *v = ArrayFindValue(a, r, column, nullptr);
-        out.push_back(v ? gen::rtrim(static_cast<const char *>(v)) : "<none>");
+        out.push_back(v ? str_rtrimmed(static_cast<const char *>(v)) : "<none>");
     }
     return out;
 }

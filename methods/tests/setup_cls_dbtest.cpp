@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/frm_desc.h"
-#include "methods/setup_cls_meth.h"
+#include "methods/admin/setup_cls_meth.h"
 #include "methods/tests/adm_dialog.h"
 #include "methods/tests/adm_frames.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/setup_meth_db.h"
+#include "methods/admin/setup_meth_db.h"
 #include "product/tests/item_db.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST_F(SetupPrefs, TablesThatCannotHoldPreferencesAreRefused)
 // The setup frame: preferences of the pair the fall-back finds, loaded into
 // the panel and the per-class lists and saved back under the frame's pair.
 #include "db/setup.h"
-#include "methods/setup_meth.h"
+#include "methods/admin/setup_meth.h"
 #include "methods/tests/adm_frames.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc_edit.h"
 #include "core/mdsc_owner.h"
@@ -12,7 +13,7 @@
 #include "gui/frm_lbox_sort.h"
 #include "gui/frm_obj.h"
 #include "meta/methods/meth_params.h"
-#include "methods/sort_meth.h"
+#include "methods/list/sort_meth.h"
 #include "methods/tests/frames_db.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
         std::vector<std::string> out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(l); ++r) {
             const void *v = FRM_Fro_GetValueByID(l, field, r);
-            out.push_back(v != nullptr ? gen::rtrim(static_cast<const char *>(v)) : "");
+            out.push_back(v != nullptr ? str_rtrimmed(static_cast<const char *>(v)) : "");
         }
         return out;
     }

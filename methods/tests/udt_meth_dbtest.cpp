@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/udt_meth_db.h"
+#include "methods/admin/udt_meth_db.h"
 #include "product/tests/item_db.h"
 
 namespace {
@@ -192,7 +192,7 @@ TEST_F(UdtMaint, TypeWhoseValuesObjectsHoldIsKept)
 // The frames: a values list filled from the type, a value added from the
 // details frame, and a duplicate that keeps the details frame open.
 #include "methods/tests/adm_frames.h"
-#include "methods/udt_meth.h"
+#include "methods/admin/udt_meth.h"
 
 namespace {
 

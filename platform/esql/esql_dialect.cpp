@@ -39,13 +39,6 @@ bool word_char(char c)
     return word_start(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '$';
 }
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool tokenize(const std::string &text, std::vector<Token> *tokens, std::string *error)
 {
     size_t i = 0, n = text.size();
@@ -122,7 +115,8 @@ struct Cursor {
     Token &at(size_t k) { return t[sig[k]]; }
     bool is(size_t k, const char *word)
     {
-        return k < sig.size() && (at(k).kind == Token::Word || at(k).kind == Token::Punct) && upper(at(k).text) == word;
+        return k < sig.size() && (at(k).kind == Token::Word || at(k).kind == Token::Punct) &&
+            esql_upper(at(k).text) == word;
     }
     bool punct(size_t k, char c) { return k < sig.size() && at(k).kind == Token::Punct && at(k).text[0] == c; }
 };
@@ -163,7 +157,7 @@ size_t rewrite_type(Cursor &cur, size_t k, EsqlFlavour fl)
     const std::string column = k > 0 && cur.at(k - 1).kind == Token::Word ? cur.at(k - 1).text : "";
     if (k >= cur.size() || cur.at(k).kind != Token::Word)
         return k + 1;
-    const std::string w = upper(cur.at(k).text);
+    const std::string w = esql_upper(cur.at(k).text);
     const bool pg = fl == EsqlFlavour::Pg;
     // Argument list "(a[,b])" right after the type word.
     auto args = [&](size_t p, std::vector<std::string> *values) -> size_t {
@@ -211,7 +205,7 @@ size_t rewrite_type(Cursor &cur, size_t k, EsqlFlavour fl)
         size_t end = k + 1;
         std::string first, last;
         while (end < cur.size() && cur.at(end).kind == Token::Word) {
-            std::string u = upper(cur.at(end).text);
+            std::string u = esql_upper(cur.at(end).text);
             if (datetime_unit(u)) {
                 (first.empty() ? first : last) = u;
                 if (!last.empty())
@@ -286,7 +280,7 @@ size_t rewrite_column_list(Cursor &cur, size_t k, EsqlFlavour fl)
         }
         if (depth == 1 && element_start) {
             element_start = false;
-            const std::string w = upper(cur.at(i).text);
+            const std::string w = esql_upper(cur.at(i).text);
             // Table constraints are not column definitions.
             if (w == "PRIMARY" || w == "UNIQUE" || w == "CHECK" || w == "FOREIGN" || w == "CONSTRAINT")
                 continue;
@@ -368,14 +362,14 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
     }
     Cursor cur(tokens);
     const bool pg = fl == EsqlFlavour::Pg;
-    const std::string verb = cur.size() ? upper(cur.at(0).text) : "";
+    const std::string verb = cur.size() ? esql_upper(cur.at(0).text) : "";
 
     if (verb == "SET" && cur.is(1, "ISOLATION")) {
         out->kind = EsqlTranslation::Isolation;
         for (size_t k = cur.is(2, "TO") ? 3 : 2; k < cur.size(); ++k) {
             if (!out->level.empty())
                 out->level += ' ';
-            out->level += upper(cur.at(k).text);
+            out->level += esql_upper(cur.at(k).text);
         }
         return 0;
     }
@@ -474,10 +468,10 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
     for (size_t k = 0; k < cur.size(); ++k) {
         if (cur.at(k).kind != Token::Word)
             continue;
-        const std::string w = upper(cur.at(k).text);
+        const std::string w = esql_upper(cur.at(k).text);
         if (w == "CURRENT" && !cur.is(k + 1, "OF") && !(k > 0 && cur.is(k - 1, "WHERE") && cur.is(k + 1, "OF"))) {
             size_t end = k + 1;
-            if (end < cur.size() && datetime_unit(upper(cur.at(end).text)) && cur.is(end + 1, "TO")) {
+            if (end < cur.size() && datetime_unit(esql_upper(cur.at(end).text)) && cur.is(end + 1, "TO")) {
                 end += 3;
                 if (cur.punct(end, '('))
                     end += 3;
@@ -508,7 +502,7 @@ int32_t esql_translate(const std::string &text, EsqlFlavour fl, const EsqlSerial
                 k = split_list(cur, k, &cols);
                 position = -1;
                 for (size_t c = 0; c < cols.size(); ++c)
-                    if (upper(range_text(cur, cols[c].first, cols[c].second)) == upper(serial.name))
+                    if (esql_upper(range_text(cur, cols[c].first, cols[c].second)) == esql_upper(serial.name))
                         position = static_cast<int>(c);
             }
             if (cur.is(k, "VALUES") && cur.punct(k + 1, '(') && position >= 0) {
@@ -550,10 +544,17 @@ std::string esql_rewrite_column(const std::string &create_sql, const std::string
         return {};
     split_list(cur, 3, &parts);
     for (auto [from, to] : parts) {
-        if (from + 1 < to && upper(cur.at(from).text) == upper(column)) {
+        if (from + 1 < to && esql_upper(cur.at(from).text) == esql_upper(column)) {
             replace_range(cur, from + 1, to, " " + definition);
             return join(tokens);
         }
     }
     return {};
+}
+
+std::string esql_upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+// A copy of a word in upper case (keywords compare in upper case).
+std::string esql_upper(std::string text);
+
 enum class EsqlFlavour { Sqlite, Pg };
 
 // The serial column of a table, as an engine reports it.

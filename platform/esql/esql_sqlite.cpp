@@ -37,13 +37,6 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The server's status for an SQLite result code and message.
 int32_t status_of(sqlite3 *db, int rc)
 {
@@ -104,7 +97,7 @@ EsqlColumnInfo describe_decltype(const char *decl, const char *name)
 {
     EsqlColumnInfo col;
     col.name = name ? name : "";
-    std::string d = upper(decl ? decl : "");
+    std::string d = esql_upper(decl ? decl : "");
     auto arg = [&](size_t which) -> int {
         size_t open = d.find('(');
         if (open == std::string::npos)
@@ -436,7 +429,7 @@ public:
         if (int32_t rc = catalog_query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index}, &rows))
             return rc;
         for (auto &r : rows)
-            info->columns.push_back(upper(r[0]));
+            info->columns.push_back(esql_upper(r[0]));
         return 0;
     }
 
@@ -449,7 +442,7 @@ public:
             return rc;
         for (auto &r : rows) {
             EsqlIndexInfo info;
-            info.name = upper(r[0]);
+            info.name = esql_upper(r[0]);
             info.unique = r[1] == "1";
             if (int32_t rc = index_columns(r[0], &info))
                 return rc;
@@ -470,8 +463,8 @@ public:
             esql_set_status(100);
             return 100;
         }
-        *table = upper(rows[0][1]);
-        info->name = upper(rows[0][0]);
+        *table = esql_upper(rows[0][1]);
+        info->name = esql_upper(rows[0][0]);
         std::vector<std::vector<std::string>> list;
         if (int32_t rc = catalog_query("SELECT \"unique\" FROM pragma_index_list(?) WHERE name = ?",
                                        {rows[0][1], rows[0][0]}, &list))
@@ -485,7 +478,7 @@ public:
 
     EsqlSerialColumn serial_column(const std::string &table)
     {
-        const std::string key = upper(table);
+        const std::string key = esql_upper(table);
         auto it = serials_.find(key);
         if (it != serials_.end())
             return it->second;
@@ -493,7 +486,7 @@ public:
         std::vector<std::vector<std::string>> rows;
         if (catalog_query("SELECT cid, name, type, pk FROM pragma_table_info(?)", {table}, &rows) == 0) {
             for (auto &r : rows)
-                if (upper(r[2]) == "INTEGER" && r[3] == "1") {
+                if (esql_upper(r[2]) == "INTEGER" && r[3] == "1") {
                     serial.name = r[1];
                     serial.ordinal = std::atoi(r[0].c_str());
                 }

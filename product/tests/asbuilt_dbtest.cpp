@@ -28,15 +28,12 @@
 #include "platform/esql/esql.h"
 #include "product/asbuilt.h"
 #include "product/asbuilt_methods.h"
-#include "product/tests/tree_fixture.h"
+#include "product/tests/asbuilt_fixture.h"
 #include "testsupport/table_rows.h"
 
 namespace {
 
 using namespace treetest;
-
-const char *const kFill = "CLASS=AS_BUILT,LNK_CL=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,"
-                          "TYPE_SUFFIX=def";
 
 // One node as the tests read it.
 struct Node {
@@ -47,61 +44,16 @@ struct Node {
     int end_item = 0;
 };
 
-class AsBuiltDb : public TreeDbTest {
+class AsBuiltDb : public AsBuiltDbTest {
 protected:
-    const std::set<std::string> &metadata_classes() const override
-    {
-        static const std::set<std::string> c = [] {
-            std::set<std::string> s = seeded_classes();
-            for (const char *x : {"SRL_EFFCT_DEF", "ALTR_LCL_DEF", "ALTR_GLOBAL"})
-                s.insert(x);
-            return s;
-        }();
-        return c;
-    }
     void SetUp() override
     {
-        TreeDbTest::SetUp();
+        AsBuiltDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("UPDATE ITEM SET SERIALIZED=1 WHERE ITEM_KEY='C'");
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
         codes();
     }
 
-    // FillAsBuiltTbl for the unit (item, serial) with the panel as the
-    // end-item panel stores it.
-    short fill(const std::string &item, const std::string &serial, short levels = 0, const std::string &rev = "")
-    {
-        Set *cld = SetCreate("CLD");
-        MDscEl *panel = nullptr;
-        const int32_t date = 20200101;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item.c_str());
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, rev.c_str());
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial.c_str());
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
-        MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
-        EXPECT_EQ(ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT"), 1);
-        MethCtx ctx{};
-        ctx.options = kFill;
-        ctx.cld = cld;
-        ctx.position = -1;
-        const short rc = BUILT_FillAsBuiltTbl(&ctx, 0);
-        SetFree(cld, 1);
-        reset_caches();
-        return rc;
-    }
-
-    static std::vector<std::string> rows(const std::string &select, int columns)
-    {
-        std::vector<std::string> out = testrows::esql_rows(select, columns);
-        FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
-        return out;
-    }
     static std::vector<Node> nodes()
     {
         std::vector<Node> out;

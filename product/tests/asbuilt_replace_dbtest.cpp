@@ -23,7 +23,7 @@
 #include "meta/methods/meth_params.h"
 #include "product/asbuilt_methods.h"
 #include "product/asbuilt_replace.h"
-#include "product/tests/tree_fixture.h"
+#include "product/tests/asbuilt_fixture.h"
 #include "testsupport/frame_objects.h"
 #include "testsupport/table_rows.h"
 
@@ -76,30 +76,17 @@ short selected_hook(void *, MDscEl **values)
                                                                                                                  : 3;
 }
 
-class AsBuiltReplace : public TreeDbTest {
+class AsBuiltReplace : public AsBuiltDbTest {
 protected:
-    const std::set<std::string> &metadata_classes() const override
-    {
-        static const std::set<std::string> c = [] {
-            std::set<std::string> s = seeded_classes();
-            for (const char *x : {"SRL_EFFCT_DEF", "ALTR_LCL_DEF", "ALTR_GLOBAL"})
-                s.insert(x);
-            return s;
-        }();
-        return c;
-    }
     FrmFrame *frame_ = nullptr;
     Dialog dialog_;
     int browser_widget_ = 0;
 
     void SetUp() override
     {
-        TreeDbTest::SetUp();
+        AsBuiltDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("UPDATE ITEM SET SERIALIZED=1 WHERE ITEM_KEY='C'");
-        FSQL_SetTransState(TRANS_CHANGES);
-        ASSERT_EQ(trans_commit(), 1);
         g_dialog = &dialog_;
         saved_chooser_ = built_chooser();
         built_chooser() = &answer_dialog;
@@ -127,41 +114,9 @@ protected:
         MDscFree(g_selected, 1);
         g_selected = nullptr;
         g_dialog = nullptr;
-        TreeDbTest::TearDown();
+        AsBuiltDbTest::TearDown();
     }
 
-    short fill(const std::string &item, const std::string &serial)
-    {
-        Set *cld = SetCreate("CLD");
-        MDscEl *panel = nullptr;
-        const int32_t date = 20200101;
-        const short levels = 0;
-        MDscAddEl(&panel, 1, "PROJECT_ID", KDT_STR_TYPE, 15, 0, "");
-        MDscAddEl(&panel, 1, "ITEM_KEY", KDT_STR_TYPE, 38, 0, item.c_str());
-        MDscAddEl(&panel, 1, "REVISION", KDT_STR_TYPE, 6, 0, "");
-        MDscAddEl(&panel, 1, "SERIAL_NO", KDT_STR_TYPE, 30, 0, serial.c_str());
-        MDscAddEl(&panel, 1, "LOT_NO", KDT_STR_TYPE, 30, 0, "");
-        MDscAddEl(&panel, 1, "EFFECTIVE_DATE", KDT_DATE_TYPE, 4, 0, &date);
-        MDscAddEl(&panel, 1, "MAX_LVL", KDT_SHORT_TYPE, 2, 0, &levels);
-        ECOM_AddEntToClientData(cld, panel, "AS_BUILT_PRNT");
-        MethCtx ctx{};
-        ctx.options = "CLASS=AS_BUILT,LNK_CL=ITEM_PS,SER_BASE=SRL_EFFCT,ALT_GLOB=ALTR_GLOBAL,LOCAL_BASE=ALTR_LCL,"
-                      "TYPE_SUFFIX=def";
-        ctx.cld = cld;
-        ctx.position = -1;
-        const short rc = BUILT_FillAsBuiltTbl(&ctx, 0);
-        SetFree(cld, 1);
-        reset_caches();
-        return rc;
-    }
-
-    static std::vector<std::string> rows(const std::string &select, int columns)
-    {
-        std::vector<std::string> out = testrows::esql_rows(select, columns);
-        FSQL_SetTransState(TRANS_CHANGES);
-        trans_commit();
-        return out;
-    }
     // "ZZ_ID" of the first node of the item below the root.
     static long node_of(const std::string &item)
     {

@@ -23,7 +23,7 @@
 #include "gui/frm_table.h"
 #include "meta/methods/meth_copy.h"
 #include "meta/methods/meth_params.h"
-#include "methods/gen_util.h"
+#include "methods/common/gen_util.h"
 #include "product/browser_meth.h"
 #include "product/children.h"
 #include "product/treefuncs.h"

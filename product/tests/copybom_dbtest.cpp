@@ -34,31 +34,11 @@
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 #include "testsupport/frame_objects.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
 using namespace vaulttest;
-
-// An INSERT of every column of the table: the given values, else blank / 0.
-std::string full_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += (cols.empty() ? "" : ", ") + std::string(c.name);
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        if (text) {
-            std::string q;
-            for (char ch : v.empty() ? std::string(" ") : v)
-                q += ch == '\'' ? std::string("''") : std::string(1, ch);
-            v = "'" + q + "'";
-        }
-        vals += (vals.size() ? ", " : "") + v;
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
 
 std::vector<std::string> lines_of(const std::string &path)
 {
@@ -77,10 +57,8 @@ protected:
         VaultDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-        ASSERT_TRUE(server_->ready());
-        rel_ = server_->root() + "/rel/";
-        fs::create_directories(rel_);
+        start_server();
+        rel_ = server_folder("rel");
         std::vector<std::string> rows = base_class_rows({"ITEM_PS_DEF", "ITEM_PROJECT", "DOC_DATASET", "DOC_PROJECT",
                                                          "FOLDER_ITEM", "FOLDER_PROJECT", "USER_PROJECT", "REF_DES_DEF",
                                                          "ITEM_KEYWORD", "MATERIAL_ITEM", "PROJECT"});
@@ -89,7 +67,7 @@ protected:
                 m["CLASS_NAME"] == "FOLDER") {
                 m["ZZ_ID"] = std::to_string(4000 + rows.size());
                 m["DB_ZZ_ID"] = "1";
-                rows.push_back(full_row("ZZ_MASK", {m.begin(), m.end()}));
+                rows.push_back(testrows::insert_row("ZZ_MASK", {m.begin(), m.end()}));
             }
         for (auto &u : read_dat("zz_udcdtype.dat"))
             rows.push_back(insert_of("ZZ_UDCDTYPE", u));
@@ -101,7 +79,7 @@ protected:
         auto add = [&](const char *table, std::map<std::string, std::string> v) {
             v["ZZ_ID"] = std::to_string(++id);
             v["DB_ZZ_ID"] = "1";
-            rows.push_back(full_row(table, v));
+            rows.push_back(testrows::insert_row(table, v));
         };
         auto item = [&](const char *key) {
             add("ITEM",
@@ -142,24 +120,21 @@ protected:
              {"DOC_TYPE", "1"}});
         add("ITEM_DOC", {{"ITEM_KEY", "C1"}, {"ITEM_REVISION", "A"}, {"DOC_KEY", "D1"}, {"DOC_REVISION", "A"}});
         add("DOC_DATASET", {{"DOC_KEY", "D1"}, {"REVISION", "A"}, {"DSET_KEY", "S1"}, {"DSET_REVISION", "1"}});
-        rows.push_back(full_row("DATASET",
-                                {{"ZZ_ID", "7001"},
-                                 {"DB_ZZ_ID", "1"},
-                                 {"DSET_KEY", "S1"},
-                                 {"REVISION", "1"},
-                                 {"DSET_NAME", "part.dwg"},
-                                 {"AREA_KEY", "VREL"},
-                                 {"PROJECT_ID", "P1"}}));
+        rows.push_back(testrows::insert_row("DATASET",
+                                            {{"ZZ_ID", "7001"},
+                                             {"DB_ZZ_ID", "1"},
+                                             {"DSET_KEY", "S1"},
+                                             {"REVISION", "1"},
+                                             {"DSET_NAME", "part.dwg"},
+                                             {"AREA_KEY", "VREL"},
+                                             {"PROJECT_ID", "P1"}}));
         add("USER_PROJECT", {{"USER_NAME", "ann"}, {"PROJECT_ID", "P2"}});
         for (const char *p : {"P1", "P2", "POOL"})
             add("PROJECT", {{"PROJECT_ID", p}});
         seed(rows);
         write_file(rel_ + "part.dwg.1", "the drawing");
 
-        const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-        const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        use_server();
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W2", KDT_STR_TYPE, 31, "DATASET"), 1);
         ASSERT_EQ(STUP_SetValue("POOL_PROJ", "POOL", KDT_STR_TYPE, 15, nullptr), 1);
@@ -173,7 +148,6 @@ protected:
     {
         settings_get()->unattended = 0;
         FRB_SetFree();
-        server_.reset();
         VaultDb::TearDown();
     }
     void set(const std::string &name, int16_t value, const char *cls = nullptr)
@@ -218,7 +192,6 @@ protected:
         {"CB_STND_ANONYM", 0},  {"CB_TRG_DOC_ID", 0},   {"CB_TRG_FILE_ID", 0},  {"CB_FILE_EXISTS", 0},
         {"CB_CPY_FOLDERS", 0},  {"CB_TRG_FLDR_ID", 0},  {"CB_LNK_KEYWORDS", 0}, {"CB_LNK_FIRMS", 0},
         {"CB_LNK_MATERIAL", 0}, {"CB_LNK_NOTES", 0},    {"DOC_TYPE", 2}};
-    std::unique_ptr<RunningVdServer> server_;
     std::string rel_, new_key_, log_;
 };
 
@@ -290,21 +263,21 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.second_dataset_missing)
-            seed({full_row("DOC_DATASET",
-                           {{"ZZ_ID", "7101"},
-                            {"DB_ZZ_ID", "1"},
-                            {"DOC_KEY", "D1"},
-                            {"REVISION", "A"},
-                            {"DSET_KEY", "S2"},
-                            {"DSET_REVISION", "1"}}),
-                  full_row("DATASET",
-                           {{"ZZ_ID", "7102"},
-                            {"DB_ZZ_ID", "1"},
-                            {"DSET_KEY", "S2"},
-                            {"REVISION", "1"},
-                            {"DSET_NAME", "gone.dwg"},
-                            {"AREA_KEY", "VREL"},
-                            {"PROJECT_ID", "P1"}})});
+            seed({testrows::insert_row("DOC_DATASET",
+                                       {{"ZZ_ID", "7101"},
+                                        {"DB_ZZ_ID", "1"},
+                                        {"DOC_KEY", "D1"},
+                                        {"REVISION", "A"},
+                                        {"DSET_KEY", "S2"},
+                                        {"DSET_REVISION", "1"}}),
+                  testrows::insert_row("DATASET",
+                                       {{"ZZ_ID", "7102"},
+                                        {"DB_ZZ_ID", "1"},
+                                        {"DSET_KEY", "S2"},
+                                        {"REVISION", "1"},
+                                        {"DSET_NAME", "gone.dwg"},
+                                        {"AREA_KEY", "VREL"},
+                                        {"PROJECT_ID", "P1"}})});
         EXPECT_EQ(copy(c.params, false), c.rc) << read_file(log_);
         // The copy takes its own files away before the caller rolls back.
         EXPECT_TRUE(fs::is_empty(root_ + "w1"));
@@ -323,6 +296,53 @@ TEST_F(CopyBom, AFailedCopyLeavesNeitherRowsNorFiles)
         EXPECT_EQ(rows("DATASET", {{"AREA_KEY", "W1"}}), 0);
         EXPECT_TRUE(fs::is_empty(root_ + "w1")) << fs::begin(fs::directory_iterator(root_ + "w1"))->path();
         EXPECT_TRUE(fs::exists(log_));
+    }
+}
+
+// A run that stops before the part list says what stopped it, in the
+// reported code and in the log, and nothing else.
+TEST_F(CopyBom, ARunStoppedAtTheEntryReportsItsOwnReason)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> params;
+        short rc;
+        std::string code, logged;
+    };
+    const std::vector<Case> cases = {
+        {"a target project of which the user is no member",
+         {{"ITEM_KEY", "R"}, {"REVISION", "A"}, {"TRG_PROJECT_ID", "P22"}},
+         5,
+         "E-9046-COPY-BOM-NO_AUTH_TO_PROJ",
+         "User ann is not authorized to target project P22"},
+        {"a source without its revision",
+         {{"ITEM_KEY", "R"}, {"REVISION", " "}, {"TRG_PROJECT_ID", "P2"}},
+         3,
+         "E-1032-ATTR-EMPTY",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t on = 1;
+        MDscEl *overrides = nullptr;
+        MDscAddEl(&overrides, 1, "CB_LNK_REF_DSGN", KDT_SHORT_TYPE, 2, 0, &on);
+        Dsc params(strings(c.params, 30));
+        char *key = nullptr, *rev = nullptr, *log = nullptr;
+        EXPECT_EQ(DCBOM_CopyBom(params, overrides, nullptr, &key, &rev, &log), c.rc);
+        log_ = log ? log : "";
+        std::free(key);
+        std::free(rev);
+        std::free(log);
+        MDscFree(overrides, 1);
+        EXPECT_EQ(FRB_EndTransaction(false), 1);
+        EXPECT_EQ(codes(), std::vector<std::string>{c.code});
+        const std::string text = read_file(log_);
+        // The overrides were never tried: no word of them in the log.
+        EXPECT_EQ(text.find("Setup loading failed"), std::string::npos) << text;
+        if (!c.logged.empty()) {
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        }
+        EXPECT_EQ(rows("ITEM", {}), 4);
     }
 }
 
@@ -349,30 +369,31 @@ TEST_F(CopyBom, ASecondLogInTheSameMinuteGetsANumber)
 // keyword rows carried over. Each run is undone after it has been looked at.
 TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 {
-    seed({full_row("ITEM_DOC",
-                   {{"ZZ_ID", "7201"},
-                    {"DB_ZZ_ID", "1"},
-                    {"ITEM_KEY", "C2"},
-                    {"ITEM_REVISION", "A"},
-                    {"DOC_KEY", "D1"},
-                    {"DOC_REVISION", "A"}}),
-          full_row("FOLDER",
-                   {{"ZZ_ID", "7202"},
-                    {"DB_ZZ_ID", "1"},
-                    {"FOLDER_KEY", "F1"},
-                    {"REVISION", "A"},
-                    {"STATUS", "7"},
-                    {"DATE_EFF_FROM", "20000101"},
-                    {"DATE_EFF_THRU", "2147483647"},
-                    {"FOLDER_NAME", "Box"}}),
-          full_row("FOLDER_ITEM",
-                   {{"ZZ_ID", "7203"},
-                    {"DB_ZZ_ID", "1"},
-                    {"FOLDER_KEY", "F1"},
-                    {"FOLDER_REVISION", "A"},
-                    {"ITEM_KEY", "R"},
-                    {"ITEM_REVISION", "A"}}),
-          full_row("ITEM_KEYWORD", {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
+    seed({testrows::insert_row("ITEM_DOC",
+                               {{"ZZ_ID", "7201"},
+                                {"DB_ZZ_ID", "1"},
+                                {"ITEM_KEY", "C2"},
+                                {"ITEM_REVISION", "A"},
+                                {"DOC_KEY", "D1"},
+                                {"DOC_REVISION", "A"}}),
+          testrows::insert_row("FOLDER",
+                               {{"ZZ_ID", "7202"},
+                                {"DB_ZZ_ID", "1"},
+                                {"FOLDER_KEY", "F1"},
+                                {"REVISION", "A"},
+                                {"STATUS", "7"},
+                                {"DATE_EFF_FROM", "20000101"},
+                                {"DATE_EFF_THRU", "2147483647"},
+                                {"FOLDER_NAME", "Box"}}),
+          testrows::insert_row("FOLDER_ITEM",
+                               {{"ZZ_ID", "7203"},
+                                {"DB_ZZ_ID", "1"},
+                                {"FOLDER_KEY", "F1"},
+                                {"FOLDER_REVISION", "A"},
+                                {"ITEM_KEY", "R"},
+                                {"ITEM_REVISION", "A"}}),
+          testrows::insert_row("ITEM_KEYWORD",
+                               {{"ZZ_ID", "7204"}, {"DB_ZZ_ID", "1"}, {"ITEM_KEY", "R"}, {"KEYWORD", "PUMP"}})});
     struct Case {
         const char *what;
         std::map<std::string, int16_t> setup;
@@ -418,15 +439,15 @@ TEST_F(CopyBom, DocumentsFoldersAndLinksFollowTheirModes)
 // the reference designators of the structure rows.
 TEST_F(CopyBom, OverridesHoldForTheRunAndDesignatorsFollowTheirRows)
 {
-    seed({full_row("REF_DES_DEF",
-                   {{"ZZ_ID", "7301"},
-                    {"DB_ZZ_ID", "1"},
-                    {"PARENT_ITEM", "R"},
-                    {"PARENT_REVISION", "A"},
-                    {"CHILD_ITEM", "C1"},
-                    {"FIND_NO", "0010"},
-                    {"DESIGNATION_KEY", "R12"},
-                    {"QUANTITY", "1"}})});
+    seed({testrows::insert_row("REF_DES_DEF",
+                               {{"ZZ_ID", "7301"},
+                                {"DB_ZZ_ID", "1"},
+                                {"PARENT_ITEM", "R"},
+                                {"PARENT_REVISION", "A"},
+                                {"CHILD_ITEM", "C1"},
+                                {"FIND_NO", "0010"},
+                                {"DESIGNATION_KEY", "R12"},
+                                {"QUANTITY", "1"}})});
     MDscEl *types = nullptr;
     const int16_t skip = 0, on = 1;
     MDscAddEl(&types, 1, "1", KDT_SHORT_TYPE, 2, 0, &skip); // the seed document's type: not carried over

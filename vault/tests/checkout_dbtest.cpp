@@ -3,6 +3,8 @@
 // the dataset cascade with its files, refusals, and the rollback of a run.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,9 +239,12 @@ TEST_F(CheckOut, TheJournalOfADeadProcessIsSettledAgainstTheCommittedRows)
     // A process that died: its journal names a file it placed (no row names
     // it), a file a committed row names, and a removal it owed; its
     // temporary files lie beside them.
-    const pid_t dead = ::fork();
-    if (dead == 0)
-        ::_exit(0);
+    // (Started as a program, not forked: this process holds a database
+    // connection.)
+    pid_t dead = -1;
+    char true_path[] = "/bin/true";
+    char *const argv[] = {true_path, nullptr};
+    ASSERT_EQ(::posix_spawn(&dead, true_path, nullptr, nullptr, argv, environ), 0);
     int status = 0;
     ::waitpid(dead, &status, 0);
     const std::string pid = std::to_string(dead);

@@ -43,10 +43,8 @@ protected:
         VaultDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-        ASSERT_TRUE(server_->ready());
-        rel_ = server_->root() + "/rel/";
-        fs::create_directories(rel_);
+        start_server();
+        rel_ = server_folder("rel");
         std::vector<std::string> rows =
             base_class_rows({"DOC_DATASET", "DOC_PS", "CHECK_DOC", "CHECK_ITEM", "CHECK_FOLDER", "IDENT_LINKS",
                              "ITEM_PS_DEF", "EO_DOC", "EO_ITEM", "PROJECT", "SYS_CONFIG", "FOLDER_PS"});
@@ -99,15 +97,11 @@ protected:
         FRB_SetFree();
         settings_get()->unattended = 0;
         VAULT_Set_Question(1);
-        server_.reset();
         VaultDb::TearDown();
     }
     void setup_servers()
     {
-        const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-        const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        use_server();
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "PRE", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("WORKING_AREA", "W1", KDT_STR_TYPE, 31, nullptr), 1);
@@ -215,7 +209,6 @@ protected:
     }
     std::vector<std::string> query(const std::string &select) { return testrows::select_rows(select); }
 
-    std::unique_ptr<RunningVdServer> server_;
     std::string rel_;
     Set *set_ = nullptr, *new_set_ = nullptr;
 };

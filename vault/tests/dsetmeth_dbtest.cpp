@@ -29,6 +29,7 @@
 #include "vault/dsetmeth.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
@@ -53,21 +54,6 @@ int ask(const MessLine *, int)
 {
     ++g_questions;
     return g_answer;
-}
-
-// An INSERT of every column of the table: the given values, else blank / 0.
-std::string full_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += std::string(cols.empty() ? "" : ", ") + c.name;
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        vals += std::string(vals.empty() ? "" : ", ") + (text ? "'" + v + "'" : v);
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
 }
 
 class DsetMethods : public VaultDb {
@@ -112,7 +98,6 @@ protected:
             SetFree(cld_, 1);
         if (frame_)
             FRM_Free(0, frame_, 1);
-        server_.reset();
         VaultDb::TearDown();
     }
     void add(const char *id, std::initializer_list<FieldSpec> fields, int32_t kind = 0)
@@ -164,7 +149,6 @@ protected:
 
     FrmFrame *frame_ = nullptr;
     Set *cld_ = nullptr;
-    std::unique_ptr<RunningVdServer> server_;
     std::string eo_area_;
 };
 
@@ -251,20 +235,15 @@ TEST_F(DsetMethods, AFileEntryIsCheckedForExistenceNameAndUniqueness)
 // D1 (D2 has no order), and the dataset M in the ordinary area W1.
 void DsetMethods::start_order_vault()
 {
-    server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-    ASSERT_TRUE(server_->ready());
-    eo_area_ = server_->root() + "/eo1/";
-    fs::create_directories(eo_area_);
-    seed(
-        {"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
-         area_row(41, "EO1", "127.0.0.1", eo_area_, 2, true),
-         "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area_ + "')",
-         full_row("DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
-         full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
-    const std::string port = std::to_string(server_->port());
-    ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-    const int16_t tcp = 0;
-    ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+    start_server();
+    eo_area_ = server_folder("eo1");
+    seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
+          area_row(41, "EO1", "127.0.0.1", eo_area_, 2, true),
+          "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area_ + "')",
+          testrows::insert_row(
+              "DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
+          testrows::insert_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}})});
+    use_server();
     ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
     write_file(path("w1", "M.DWG"), "model");
     store_dataset(503, "M", "1", "M.DWG", "W1");

@@ -1,20 +1,27 @@
 // killloop_dbtest.cpp - check-outs and check-ins killed with SIGKILL at
-// random moments. Runs only when VPDM_KILL_ROUNDS is set (tests/killloop.sh);
-// otherwise it is skipped.
+// random moments. Runs only when VPDM_KILL_ROUNDS is set (a short loop under
+// the CTest label killloop, longer ones through tests/killloop.sh); otherwise
+// it is skipped.
 //
 // Each round forks a child that checks documents out and in, one committed
-// run each, until the parent kills it. In every other round the parent also
-// kills the vault server (SIGKILL) at a random moment and starts it again a
-// little later: the child's runs fail while it is away (their undo too, so
-// their journals are kept) and succeed again once it is back. The parent
-// then recovers the dead child's journals, as the next vault run of a
-// process would, and checks: every DATASET row names a file that is there
-// and complete, and no file in the working or release area is left that no
-// row names.
+// run each, until the parent kills it. No process forks while it holds a
+// database connection: the parent closes its own before the fork, the child
+// opens one of its own, and the parent opens its again after the kill. In
+// every other round the parent also kills the vault server (SIGKILL) at a
+// random moment and starts it again a little later: the child's runs fail
+// while it is away (their undo too, so their journals are kept) and succeed
+// again once it is back. The parent then recovers the dead child's journals,
+// as the next vault run of a process would, and checks: every DATASET row
+// names a file that is there and complete, and no file in the working or
+// release area is left that no row names.
+//
+// The kill moments come from a seed the loop prints first; VPDM_KILL_SEED
+// set to it replays them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -53,7 +60,15 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         write_file(rel_ + f + ".dwg.1", content_of(i));
     }
     FRB_JournalFolder(work_.c_str());
-    std::mt19937 rng(static_cast<unsigned>(std::time(nullptr)));
+    const char *seed_text = std::getenv("VPDM_KILL_SEED");
+    const unsigned seed = seed_text != nullptr && *seed_text != '\0'
+                              ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10))
+                              : std::random_device{}();
+    std::printf("kill loop seed %u (VPDM_KILL_SEED=%u replays it)\n", seed, seed);
+    std::fflush(stdout);
+    SCOPED_TRACE("kill loop seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const std::string connection = "@" + db_->name();
     int killed_in_run = 0, recovered = 0, checked_rows = 0, server_kills = 0;
     long runs_done = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -61,11 +76,15 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         const std::string done_file = work_ + "/done";
         std::remove(done_file.c_str());
         trans_rollback(); // no lock of the parent's reads stands in the child's way
+        ASSERT_EQ(trans_disconnect(), 1);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // The child: documents in turn, each checked out then in; the
-            // current revision of each is read from the database.
+            // The child: its own connection, then documents in turn, each
+            // checked out then in; the current revision of each is read from
+            // the database.
+            if (trans_connect(connection.c_str()) != 1)
+                ::_exit(4);
             long done = 0;
             for (int turn = 0;; ++turn) {
                 const std::string k = "K" + std::to_string((turn + round * 7) % kDocs);
@@ -131,6 +150,7 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ASSERT_EQ(trans_connect(connection.c_str()), 1);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own: " << WEXITSTATUS(status) << "\n"
                                          << read_file(work_ + "/child-codes");
         // The server drops the transfer the child broke off (it notices the
@@ -183,10 +203,10 @@ TEST_F(KillLoop, RowsNameCompleteFilesAfterEveryKill)
             break;
         trans_rollback();
     }
-    std::printf("kill loop: %d rounds, %d vault server kills, %ld committed runs before the kills, %d kills inside a "
+    std::printf("kill loop (seed %u): %d rounds, %d vault server kills, %ld committed runs before the kills, %d kills inside a "
                 "vault transaction (journal recovered), %d rows checked, 0 rows naming a missing or partial file, "
                 "0 orphans\n",
-                rounds, server_kills, runs_done, killed_in_run, checked_rows);
+                seed, rounds, server_kills, runs_done, killed_in_run, checked_rows);
     (void)recovered;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strutil.h"
 #include "core/entity.h"
 #include "core/mdsc.h"
 #include "core/mdsc_owner.h"
@@ -29,31 +30,17 @@
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
-#include "methods/gen_util.h"
-#include "methods/link_add.h"
-#include "methods/link_copy.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_add.h"
+#include "methods/link/link_copy.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
+#include "testsupport/table_rows.h"
 
 namespace {
 
 using namespace vaulttest;
 using Keys = std::vector<std::string>;
-
-// An INSERT of every column of the table: the given values, else blank / 0.
-std::string full_row(const char *table, const std::map<std::string, std::string> &values)
-{
-    const SchemaTable *t = SCHEMA_FindTable(table);
-    std::string cols, vals;
-    for (const SchemaColumn &c : t->columns) {
-        cols += std::string(cols.empty() ? "" : ", ") + c.name;
-        auto it = values.find(c.name);
-        const bool text = c.type == SchemaType::Char;
-        std::string v = it != values.end() ? it->second : (text ? " " : "0");
-        vals += std::string(vals.empty() ? "" : ", ") + (text ? "'" + v + "'" : v);
-    }
-    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
-}
 
 class LinkFiles : public VaultDb {
 protected:
@@ -62,23 +49,19 @@ protected:
         VaultDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-        ASSERT_TRUE(server_->ready());
-        eo_area_ = server_->root() + "/eo1/";
-        fs::create_directories(eo_area_);
+        start_server();
+        eo_area_ = server_folder("eo1");
         seed(base_class_rows({"DOC_DATASET"}));
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(41, "EO1", "127.0.0.1", eo_area_, 2, true),
               "INSERT INTO AREA_NETNODE VALUES (42, 1, 0, 'EO1', 'HOSTA', '" + eo_area_ + "')",
-              full_row("DOC",
-                       {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
-              full_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}}),
-              full_row("DOC",
-                       {{"ZZ_ID", "603"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"}, {"EO_ID", "EO1"}})});
-        const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-        const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+              testrows::insert_row(
+                  "DOC", {{"ZZ_ID", "601"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D1"}, {"REVISION", "A"}, {"EO_ID", "EO1"}}),
+              testrows::insert_row("DOC", {{"ZZ_ID", "602"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "A"}}),
+              testrows::insert_row(
+                  "DOC",
+                  {{"ZZ_ID", "603"}, {"DB_ZZ_ID", "1"}, {"DOC_KEY", "D2"}, {"REVISION", "B"}, {"EO_ID", "EO1"}})});
+        use_server();
         ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "EO1", KDT_STR_TYPE, 31, nullptr), 1);
         write_file(path("w1", "M.DWG"), "model");
         write_file(path("w1", "N.DWG"), "notes");
@@ -94,7 +77,6 @@ protected:
             FRM_Free(0, f, 1);
         }
         frames_.clear();
-        server_.reset();
         VaultDb::TearDown();
     }
 
@@ -164,7 +146,7 @@ protected:
         Keys out;
         for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
             const auto *v = static_cast<const char *>(FRM_Fro_GetValueByID(list, field, r));
-            out.push_back(v != nullptr ? gen::rtrim(v) : "<none>");
+            out.push_back(v != nullptr ? str_rtrimmed(v) : "<none>");
         }
         return out;
     }
@@ -186,7 +168,7 @@ protected:
         EXPECT_EQ(MDscAddEl(out.out(), 1, "AREA_KEY", KDT_STR_TYPE, 31, 0, ""), 1);
         EXPECT_EQ(db_retrieve("DATASET", 0, key.d, out.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK), 1);
         trans_commit();
-        return gen::rtrim(static_cast<const char *>(out.d[0].value));
+        return str_rtrimmed(static_cast<const char *>(out.d[0].value));
     }
     long links(const char *doc, const char *rev)
     {
@@ -199,7 +181,6 @@ protected:
     }
     std::string eo_file(const char *name) { return read_file(eo_area_ + name); }
 
-    std::unique_ptr<RunningVdServer> server_;
     std::string eo_area_;
     std::vector<FrmFrame *> frames_;
 };
@@ -298,13 +279,13 @@ protected:
     }
     void link(int id, const char *dset)
     {
-        exec(full_row("DOC_DATASET",
-                      {{"ZZ_ID", std::to_string(id)},
-                       {"DB_ZZ_ID", "1"},
-                       {"DOC_KEY", "D2"},
-                       {"REVISION", "A"},
-                       {"DSET_KEY", dset},
-                       {"DSET_REVISION", "1"}}));
+        exec(testrows::insert_row("DOC_DATASET",
+                                  {{"ZZ_ID", std::to_string(id)},
+                                   {"DB_ZZ_ID", "1"},
+                                   {"DOC_KEY", "D2"},
+                                   {"REVISION", "A"},
+                                   {"DSET_KEY", dset},
+                                   {"DSET_REVISION", "1"}}));
     }
     short copy()
     {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "gui/currobj.h"
 #include "meta/objects/tests/base_rows.h"
 #include "meta/objects/tests/seeded_db.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
 
 namespace vaulttest {
 
@@ -92,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        server_.reset();
         STUP_Free();
         FRM_CurrObjFreeGlobal();
         SeededDb::TearDown();
@@ -136,6 +139,30 @@ protected:
         ASSERT_EQ(esql_execute_immediate(buf), 0) << buf;
     }
     std::string path(const char *folder, const char *name) { return root_ + folder + "/" + name; }
+
+    // A vdserver on an ephemeral port (password "Torv"), stopped at TearDown.
+    void start_server()
+    {
+        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
+        ASSERT_TRUE(server_->ready());
+    }
+    // A folder of the server's root (made), as "<root>/<name>/".
+    std::string server_folder(const char *name)
+    {
+        const std::string folder = server_->root() + "/" + name + "/";
+        fs::create_directories(folder);
+        return folder;
+    }
+    // The setup values PORT and PROTOCOL (TCP) that lead to the server.
+    void use_server()
+    {
+        const std::string port = std::to_string(server_->port());
+        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
+        const int16_t tcp = 0;
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+    }
+
+    std::unique_ptr<RunningVdServer> server_;
 
     std::string root_;
 };

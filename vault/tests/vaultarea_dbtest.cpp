@@ -28,14 +28,10 @@ protected:
         VaultDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        server_ = std::make_unique<RunningVdServer>(0, "", "Torv");
-        ASSERT_TRUE(server_->ready());
-        rel_ = server_->root() + "/rel/";
-        pre_ = server_->root() + "/pre/";
-        fs::create_directories(rel_);
-        fs::create_directories(pre_);
-        near_ = server_->root() + "/near/";
-        fs::create_directories(near_);
+        start_server();
+        rel_ = server_folder("rel");
+        pre_ = server_folder("pre");
+        near_ = server_folder("near");
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(31, "VREL", "127.0.0.1", rel_, 1, true), area_row(32, "VPRE", "127.0.0.1", pre_, 2, true),
               area_row(33, "VBAD", "127.0.0.1", server_->root() + "/missing", 1, true),
@@ -43,22 +39,17 @@ protected:
               // a work area on the server's own host, which this host reaches too
               area_row(35, "NEAR", "127.0.0.1", near_, 0, true),
               "INSERT INTO AREA_NETNODE VALUES (36, 1, 0, 'NEAR', 'HOSTA', '" + near_ + "')"});
-        const std::string port = std::to_string(server_->port());
-        ASSERT_EQ(STUP_SetValue("PORT", port.c_str(), KDT_STR_TYPE, 33, nullptr), 1);
-        const int16_t tcp = 0;
-        ASSERT_EQ(STUP_SetValue("PROTOCOL", &tcp, KDT_SHORT_TYPE, 2, nullptr), 1);
+        use_server();
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
     }
     void TearDown() override
     {
         FRB_SetFree();
-        server_.reset();
         VaultDb::TearDown();
     }
     long datasets(const char *key) { return count("DATASET", strings({{"DSET_KEY", key}}, 15)); }
 
-    std::unique_ptr<RunningVdServer> server_;
     std::string rel_, pre_, near_;
 };
 

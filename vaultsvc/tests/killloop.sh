@@ -3,13 +3,18 @@
 # a stored file (put with replace, through libVDClient.so). After every round
 # the target must hold either the complete old or the complete new content,
 # never a mix or a cut, and the client must have answered 0 (the put was
-# done) or 104 (the connection broke). Not part of the default test run.
+# done) or 104 (the connection broke). A short loop (20 rounds) runs in the
+# test command under the CTest label killloop; longer ones run by hand.
 #
-# Usage: vaultsvc/tests/killloop.sh [BUILD_DIR] [ROUNDS]   (defaults: build, 50)
+# Usage: vaultsvc/tests/killloop.sh [BUILD_DIR] [ROUNDS] [SEED]   (defaults: build, 50)
+# The loop prints its seed first; giving it again replays the same kill moments.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-50}
+seed=${3:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+RANDOM=$seed
+echo "killloop seed $seed (vaultsvc/tests/killloop.sh BUILD_DIR ROUNDS $seed replays it)"
 server=$build/bin/vdserver
 lib=$build/lib/libVDClient.so
 [ -x "$server" ] && [ -f "$lib" ] || { echo "killloop: build vdserver and VDClient first" >&2; exit 2; }
@@ -64,6 +69,6 @@ PY
     esac
 done
 left=$(find "$work/vault" -name '.*.vdsrv-*' | wc -l)
-echo "killloop: $rounds rounds: $done_puts puts done, $broken broken connections reported, $failures failures;" \
+echo "killloop (seed $seed): $rounds rounds: $done_puts puts done, $broken broken connections reported, $failures failures;" \
      "$left temporary file(s) of killed transfers left beside the target"
 [ "$failures" -eq 0 ]

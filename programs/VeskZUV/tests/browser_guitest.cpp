@@ -27,7 +27,7 @@
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
 #include "gui/kit/kit_tree.h"
-#include "methods/login.h"
+#include "methods/client/login.h"
 #include "product/browser_meth.h"
 #include "programs/VeskZUV/client.h"
 #include "testsupport/demo_db.h"

@@ -27,7 +27,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "methods/login.h"
+#include "methods/client/login.h"
 #include "programs/VeskZUV/client.h"
 #include "programs/VeskZUV/tests/client_session.h"
 #include "testsupport/demo_db.h"

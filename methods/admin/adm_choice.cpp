@@ -1,0 +1,134 @@
+// methods/admin/adm_choice.cpp - rows, choices and texts of the administration
+// methods (see adm_choice.h).
+#include "methods/admin/adm_choice.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/sqllists.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/fsql_arraysel.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/dictionary.h"
+#include "methods/common/gen_util.h"
+#include "methods/select/sellist.h"
+
+namespace adm {
+
+namespace {
+
+short add_text(MDscOwner &d, const char *name, const std::string &v, short width)
+{
+    std::string padded = v;
+    if (padded.size() < static_cast<std::size_t>(width))
+        padded.resize(static_cast<std::size_t>(width), ' ');
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(padded.size() + 1), 0, padded.c_str());
+}
+
+} // namespace
+
+short select_rows(const std::string &text, const std::vector<Bound> &bound, std::vector<Row> &rows)
+{
+    rows.clear();
+    std::vector<std::string> values;
+    values.reserve(bound.size());
+    for (const Bound &b : bound)
+        values.push_back(b.value);
+    std::vector<QueryDescrEl> q(bound.size() + 1, QueryDescrEl{});
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        sql_list_name(q[i], bound[i].table.c_str(), bound[i].column.c_str());
+        q[i].value = values[i].data();
+    }
+    ArrayOwner arr;
+    const short rc = ArraySelect(text.c_str(), bound.empty() ? nullptr : q.data(), 1, &arr.a, 0, 25, 0, nullptr, 0);
+    if (rc != 1 && rc != 5)
+        return 3;
+    for (int32_t i = 0; arr.a != nullptr && i < arr.a->row_count; ++i) {
+        if (ArrayMDscToRow(arr.a, i) != 1)
+            return 3;
+        Row r;
+        for (short e = 0; arr.a->descr[e].name != nullptr; ++e)
+            r[arr.a->descr[e].name] = str_rtrimmed(gen::text_value(arr.a->descr, arr.a->descr[e].name));
+        ArrayMDscToBase(arr.a);
+        rows.push_back(std::move(r));
+    }
+    return 1;
+}
+
+short choose(MethCtx *ctx, const Choice &c, std::vector<Row> &chosen)
+{
+    chosen.clear();
+    MDscOwner layout, hidden, titles;
+    for (const auto &[name, width] : c.columns)
+        if (add_text(layout, name.c_str(), "", width) != 1)
+            return 3;
+    for (const std::string &h : c.hidden)
+        if (add_text(hidden, h.c_str(), h, 0) != 1)
+            return 3;
+    for (const auto &[col, key] : c.titles)
+        if (add_text(titles, col.c_str(), key, 0) != 1)
+            return 3;
+    ArrayOwner preset;
+    if (!c.load) {
+        if (ArrayCreateAdv(&preset.a, layout.d, 0, 1, nullptr, 0, 0) != 1)
+            return 3;
+        for (const Row &r : c.rows) {
+            MDscOwner row;
+            for (const auto &[name, width] : c.columns) {
+                const auto it = r.find(name);
+                if (add_text(row, name.c_str(), it != r.end() ? it->second : "", width) != 1)
+                    return 3;
+            }
+            if (ArrayAddRow(preset.a, row.d, 0) != 1)
+                return 3;
+        }
+    }
+    short result = 3;
+    ArrayOwner got;
+    got.a = sel_dialog()("GENERIC_SELECT_FRM", "GENERIC_SELECT_LBOX", c.mode, preset.a, c.load ? nullptr : layout.d,
+                         hidden.d, titles.d, c.cls.c_str(), c.load ? 1 : 0, "GEN_SELECT_TIT", c.title.c_str(), nullptr,
+                         ctx, 0, &result);
+    if (got.a == nullptr || got.a->row_count == 0)
+        return 5;
+    for (int32_t i = 0; i < got.a->row_count; ++i) {
+        if (ArrayMDscToRow(got.a, i) != 1)
+            return 3;
+        Row r;
+        const MDscEl *d = got.a->descr;
+        for (short e = 0; d[e].name != nullptr; ++e) {
+            const std::string name = d[e].name;
+            if (name != "ZZ_UPDATE_ROW" && name != "ZZ_SEL_MARK" && name != "ZZ_ROW_ID")
+                r[name] = str_rtrimmed(gen::text_value(d, d[e].name));
+        }
+        ArrayMDscToBase(got.a);
+        chosen.push_back(std::move(r));
+    }
+    return 1;
+}
+
+short delete_selected(FrmObject *list)
+{
+    for (int32_t r = FRM_Fro_GetElNum(list) - 1; r >= 0; --r)
+        if ((FRM_GetRowMark(list, r, 1) & 1) != 0) {
+            const short rc = FRM_Fro_DeleteEl(list, r);
+            if (rc != 1)
+                return rc;
+        }
+    return 1;
+}
+
+std::string dict(const char *key, const std::string &fallback)
+{
+    char text[256] = "";
+    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
+        return str_rtrimmed(text);
+    return fallback;
+}
+
+} // namespace adm

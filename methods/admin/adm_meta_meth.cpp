@@ -1,0 +1,243 @@
+// methods/admin/adm_meta_meth.cpp - rows of metadata tables without a class (see
+// adm_meta_meth.h).
+#include "methods/admin/adm_meta_meth.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_mdsc.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/metarec.h"
+#include "methods/admin/adm_choice.h"
+#include "methods/admin/adm_guard.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Administration";
+const char *const kTables[] = {"ZZ_MAPPING", "ZZ_METHODS", "ZZ_MTHD_FUNC", "ZZ_DICTIONARY"};
+
+const SchemaTable *table_of(const MethCtx *ctx, std::string &name)
+{
+    std::string v;
+    name.clear();
+    if (gen::opt_text(ctx, "TABLE", v) == 1)
+        name = str_uppered(str_rtrimmed(v.c_str()));
+    const bool allowed = std::any_of(std::begin(kTables), std::end(kTables), [&](const char *t) { return name == t; });
+    const SchemaTable *t = allowed ? SCHEMA_FindTable(name) : nullptr;
+    if (t == nullptr)
+        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, name.c_str());
+    return t;
+}
+
+std::vector<std::string> key_of(const SchemaTable *t)
+{
+    for (const SchemaIndex &i : t->indexes) {
+        if (!i.unique || std::string(i.columns[0]) == "ZZ_ID")
+            continue;
+        return {i.columns.begin(), i.columns.end()};
+    }
+    return {};
+}
+
+// The field ids of the object that are columns of the table.
+std::vector<std::string> columns_in(const FrmObject *o, const SchemaTable *t)
+{
+    std::vector<std::string> out;
+    for (short i = 0; o != nullptr && i < o->field_count; ++i)
+        for (const SchemaColumn &c : t->columns)
+            if (std::string(o->fields[i].id) == c.name)
+                out.emplace_back(c.name);
+    return out;
+}
+
+// A descriptor of the named columns typed as the table holds them, filled
+// from texts.
+short typed(const std::string &table, const std::vector<std::string> &cols, const adm::Row &values, MDscOwner &out)
+{
+    std::vector<const char *> names;
+    for (const std::string &c : cols)
+        names.push_back(c.c_str());
+    if (MDscCreateDB_Part(&out.d, MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, nullptr, table.c_str(),
+                          static_cast<short>(names.size()), names.data()) != 1)
+        return 3;
+    MDscSetEmptyAll(out.d);
+    for (short i = 0; out.d[i].name != nullptr; ++i) {
+        const auto it = values.find(out.d[i].name);
+        if (it != values.end() && !it->second.empty() &&
+            MDscSetValueTypeN(out.d, i, KDT_STR_TYPE, 0, it->second.c_str()) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+adm::Row row_texts(FrmObject *o, int32_t row)
+{
+    adm::Row r;
+    MDscOwner d;
+    if (gen::is_list(o) ? FRM_Fro_UnloadEl(o, row, &d.d) != 1
+                        : FRM_MDscCreateFldNames(&d.d, MDSC_NAMES_EACH, 2, nullptr, o) != 1)
+        return r;
+    for (short i = 0; d.d != nullptr && d.d[i].name != nullptr; ++i)
+        r[d.d[i].name] = gen::text_value(d.d, d.d[i].name);
+    return r;
+}
+
+// The selected row of a list, else its current one; -1 when it has none.
+int32_t chosen_row(FrmObject *list)
+{
+    if (list == nullptr || FRM_Fro_GetElNum(list) == 0)
+        return -1;
+    const int32_t r = FRM_Fro_GetFirstSelectedElNum(list);
+    return r >= 0 ? r : FRM_Fro_GetCurElNum(list);
+}
+
+short fill(FrmObject *list, const std::string &table, const SchemaTable *t)
+{
+    const std::vector<std::string> cols = columns_in(list, t), key = key_of(t);
+    if (cols.empty())
+        return 3;
+    std::string text = "SELECT ";
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        text += (i ? ", " : "") + cols[i];
+    text += " FROM " + table;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        text += (i ? ", " : " ORDER BY ") + key[i];
+    std::vector<adm::Row> rows;
+    if (adm::select_rows(text, {}, rows) != 1)
+        return 3;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
+        return 3;
+    for (const adm::Row &r : rows) {
+        MDscOwner d;
+        for (const auto &[name, value] : r)
+            if (MDscAddEl(&d.d, 1, name.c_str(), KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0,
+                          value.c_str()) != 1)
+                return 3;
+        if (FRM_Fro_AddEl(list, d.d, 0, 0, 0) != 1)
+            return 3;
+    }
+    const int32_t n = FRM_Fro_GetElNum(list);
+    if (n > 0)
+        FRM_SetRowIDsForArray(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
+}
+
+} // namespace
+
+short ADM_MetaList(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("ADM_MetaList");
+    std::string table;
+    const SchemaTable *t = table_of(ctx, table);
+    if (t == nullptr || ctx->target == nullptr || !gen::is_list(ctx->target))
+        return 3;
+    return fill(ctx->target, table, t);
+}
+
+short ADM_MetaShow(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("ADM_MetaShow");
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr)
+        return 3;
+    FRM_Pnl_ClearAll(panel, 0);
+    std::string unused;
+    if (gen::opt_text(ctx, "NEW", unused) == 1)
+        return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+    FrmObject *list = gen::invoking_obj(ctx);
+    const int32_t row = chosen_row(list);
+    if (row < 0)
+        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+    MDscOwner values;
+    if (FRM_Fro_UnloadEl(list, row, &values.d) != 1)
+        return 3;
+    FrmLookupQuiet quiet;
+    if (FRM_Pnl_SetValueByMDsc(panel, values.d, 1, nullptr, 0) != 1)
+        return 3;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+}
+
+short ADM_MetaSave(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("ADM_MetaSave");
+    if (ADM_CheckAdministrator() != 1)
+        return 3;
+    std::string table, unused;
+    const SchemaTable *t = table_of(ctx, table);
+    FrmObject *panel = ctx->target;
+    if (t == nullptr || panel == nullptr)
+        return 3;
+    const std::vector<std::string> cols = columns_in(panel, t), key = key_of(t);
+    const bool is_new = gen::opt_text(ctx, "NEW", unused) == 1;
+    FrmObject *list = gen::invoking_obj(ctx);
+    const int32_t row = chosen_row(list);
+    if (cols.empty() || key.empty() || (!is_new && row < 0))
+        return 3;
+    MDscOwner values;
+    if (typed(table, cols, row_texts(panel, 0), values) != 1)
+        return 3;
+    short rc = 1;
+    if (is_new) {
+        rc = META_DB_InsertRecord(table.c_str(), values.d, 2);
+    } else {
+        MDscOwner where;
+        rc = typed(table, key, row_texts(list, row), where);
+        if (rc == 1)
+            rc = META_DB_UpdateRecord(table.c_str(), where.d, values.d, 2);
+    }
+    if (rc != 1) {
+        trans_rollback();
+        if (rc == 4)
+            mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 1, table.c_str());
+        return 3;
+    }
+    if (trans_commit() != 1)
+        return 3;
+    if (list != nullptr && gen::is_list(list))
+        fill(list, table, t);
+    return GEN_CloseFrame(ctx->frame, 1);
+}
+
+short ADM_MetaDelete(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("ADM_MetaDelete");
+    if (ADM_CheckAdministrator() != 1)
+        return 3;
+    std::string table;
+    const SchemaTable *t = table_of(ctx, table);
+    FrmObject *list = ctx->target;
+    if (t == nullptr || list == nullptr || !gen::is_list(list))
+        return 3;
+    const std::vector<std::string> key = key_of(t);
+    bool any = false;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+        if ((FRM_GetRowMark(list, r, 1) & 1) == 0)
+            continue;
+        MDscOwner where;
+        if (key.empty() || typed(table, key, row_texts(list, r), where) != 1 ||
+            META_DeleteRecord(table.c_str(), where.d, 2) != 1) {
+            trans_rollback();
+            return 3;
+        }
+        any = true;
+    }
+    if (!any)
+        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+    if (trans_commit() != 1)
+        return 3;
+    return adm::delete_selected(list);
+}

@@ -1,0 +1,155 @@
+// methods/admin/clsdflt_choose.cpp - choices of the class-defaults frame (see
+// clsdflt_choose.h).
+#include "methods/admin/clsdflt_choose.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/objdesc.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/dictionary.h"
+#include "methods/admin/adm_choice.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+short add_text(MDscOwner &d, const char *name, const std::string &v)
+{
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
+}
+
+FrmObject *list_of(MethCtx *ctx)
+{
+    std::string id;
+    if (gen::opt_text(ctx, "FRM_OBJ", id) == 1 && !gen::blank(id.c_str()) && ctx->frame != nullptr) {
+        FrmLookupQuiet quiet;
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id.c_str())).c_str(), ctx->frame))
+            return o;
+    }
+    return ctx->target;
+}
+
+std::string class_title(const std::string &cls)
+{
+    char *title = nullptr;
+    std::string out = cls;
+    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
+        out = str_rtrimmed(title);
+    delete[] title;
+    return out;
+}
+
+} // namespace
+
+short CLSD_ClassesWithDefaults(std::vector<std::string> &classes)
+{
+    classes.clear();
+    std::vector<adm::Row> rows;
+    // Attributes of catalogue classes that are keys of none of their identifiers.
+    const short rc = adm::select_rows(
+        "SELECT A.CLASS_ID, A.ATTR_NAME FROM ZZ_CLASS_ATTR A, ZZ_CLASS_CTLG C WHERE C.CLASS_ID = A.CLASS_ID AND "
+        "A.CLASS_ID NOT IN (SELECT T.TABLE_NAME FROM ZZ_DFLT_TABLE T) AND NOT EXISTS (SELECT K.ATTR_NAME FROM "
+        "ZZ_IDENTIFIERS I, ZZ_KEYS_IN_ID K WHERE I.IDENTIFIER_ID = K.IDENTIFIER_ID AND I.CLASS_ID = A.CLASS_ID AND "
+        "K.ATTR_NAME = A.ATTR_NAME) ORDER BY A.CLASS_ID",
+        {}, rows);
+    if (rc != 1)
+        return 3;
+    for (adm::Row &r : rows) {
+        const std::string &attr = r["ATTR_NAME"];
+        if (attr.rfind("ZZ_", 0) == 0 || attr == "DB_ZZ_ID")
+            continue;
+        if (classes.empty() || classes.back() != r["CLASS_ID"])
+            classes.push_back(r["CLASS_ID"]);
+    }
+    return 1;
+}
+
+short CLSD_ChooseClass(MethCtx *ctx, std::string &cls, std::string &title)
+{
+    std::vector<std::string> classes;
+    if (CLSD_ClassesWithDefaults(classes) != 1)
+        return 3;
+    adm::Choice c;
+    c.columns = {{"CLASS_ID", 32}, {"CLASS_DESCR", 80}};
+    c.hidden = {"CLASS_ID"};
+    c.titles = {{"CLASS_DESCR", "GenClassName"}};
+    c.title = adm::dict("STitSlctCls", "");
+    for (const std::string &k : classes)
+        c.rows.push_back({{"CLASS_ID", k}, {"CLASS_DESCR", class_title(k)}});
+    std::vector<adm::Row> chosen;
+    const short rc = adm::choose(ctx, c, chosen);
+    if (rc != 1)
+        return rc;
+    cls = chosen[0]["CLASS_ID"];
+    title = chosen[0]["CLASS_DESCR"];
+    return cls.empty() ? 5 : 1;
+}
+
+short METH_AddAttrDefault(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_AddAttrDefault");
+    FrmObject *list = list_of(ctx);
+    if (list == nullptr || !gen::is_list(list))
+        return 3;
+    DataObj *q = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, "QUERY") : nullptr;
+    const MDscEl *qd = q != nullptr && q->kind == OBJ_ENTITY ? ObjGetMDsc(q) : nullptr;
+    const std::string cls = qd != nullptr ? gen::text_value(qd, "TRG_CL") : "";
+    if (cls.empty())
+        return static_cast<short>(mess_report("S-3123-COMM-QUERY_ABSENT", "Method QUERY"));
+    ClassStructure *st = nullptr;
+    MDscOwner ident;
+    if (get_class_structure(cls.c_str(), &st) != 1 || st == nullptr ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    std::vector<std::string> listed;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+        MDscOwner row;
+        if (FRM_Fro_UnloadEl(list, r, &row.d) == 1)
+            listed.push_back(str_uppered(gen::text_value(row.d, "ATTR_NAME")));
+    }
+    adm::Choice c;
+    c.columns = {{"CLASS_ID", 32}, {"ATTR_NAME", 32}, {"ATTR_EXT_NAME", 80}};
+    c.hidden = {"CLASS_ID", "ATTR_NAME"};
+    c.titles = {{"ATTR_EXT_NAME", "LBoxTitAttrLst"}};
+    c.title = adm::dict("STitSlctKey", "");
+    for (short i = 0; i < st->count; ++i) {
+        const ClassAttr &a = st->attrs[i];
+        const std::string name = str_rtrimmed(a.ATTR_NAME);
+        short idx = -1;
+        MDscFindValue(ident.d, name.c_str(), &idx);
+        if (idx >= 0 || name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID" ||
+            std::find(listed.begin(), listed.end(), name) != listed.end())
+            continue;
+        const std::string key = str_rtrimmed(a.ATTR_EXT_NAME);
+        c.rows.push_back({{"CLASS_ID", cls}, {"ATTR_NAME", name}, {"ATTR_EXT_NAME", key.empty() ? name : adm::dict(key.c_str(), name)}});
+    }
+    if (c.rows.empty())
+        return static_cast<short>(mess_report("E-0413-API-EMPTY_UPDATE", "Default Values", 1, cls.c_str()));
+    std::vector<adm::Row> chosen;
+    const short rc = adm::choose(ctx, c, chosen);
+    if (rc != 1)
+        return rc;
+    MDscOwner row;
+    const int16_t inherited = 0;
+    if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "ATTR_NAME", chosen[0]["ATTR_NAME"]) != 1 ||
+        MDscAddEl(&row.d, 1, "INHERITED", KDT_SHORT_TYPE, 2, 0, &inherited) != 1 || add_text(row, "VALUE", "") != 1 ||
+        add_text(row, "ATTR_EXT_NAME", chosen[0]["ATTR_EXT_NAME"]) != 1)
+        return 3;
+    return FRM_Tbl_AddRow(list, row.d, 0, 1, list->widget != nullptr);
+}

@@ -1,0 +1,322 @@
+// methods/admin/mask_srv_meth.cpp - identifier mask administration (see
+// mask_srv_meth.h).
+#include "methods/admin/mask_srv_meth.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/from_meta.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_params.h"
+#include "meta/query/listfill.h"
+#include "methods/admin/adm_choice.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Mask";
+
+short add_text(MDscOwner &d, const char *name, const std::string &v)
+{
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
+}
+
+// A value of an entity of the client data, "" when absent.
+std::string entity_value(Set *cld, const char *entity, const char *name)
+{
+    DataObj *o = cld != nullptr ? SetGetAddressByName(cld, entity) : nullptr;
+    const MDscEl *d = o != nullptr && o->kind == OBJ_ENTITY ? ObjGetMDsc(o) : nullptr;
+    return d != nullptr ? gen::text_value(d, name) : "";
+}
+
+short to_param(Set *cld, std::initializer_list<std::pair<const char *, std::string>> values)
+{
+    MDscOwner d;
+    for (const auto &[name, v] : values)
+        if (add_text(d, name, v) != 1)
+            return 3;
+    return cld != nullptr ? ECOM_GEN_MDscToParam(d.d, cld, "PARAM") : 3;
+}
+
+// Fills a list with the rows of cls that the condition (built here) selects.
+short fill(FrmObject *list, const char *cls, const std::string &condition)
+{
+    if (list == nullptr || !gen::is_list(list))
+        return 1;
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
+        return 3;
+    const short rc = DCOM_Quer_BaseClassFullList(list, cls, 0, condition.c_str(), 0);
+    if (rc != 1 && rc != 5)
+        return 3;
+    const int32_t n = FRM_Fro_GetElNum(list);
+    if (n > 0)
+        FRM_SetRowIDsForArray(list, 0, n - 1);
+    return list->widget != nullptr ? FRM_Fro_Refresh(list) : 1;
+}
+
+std::string attr_title(const std::string &cls, const std::string &attr, bool *found)
+{
+    ClassAttr *a = nullptr;
+    *found = false;
+    if (get_attr_descriptor(cls.c_str(), attr.c_str(), &a, 0) != 1 || a == nullptr || gen::blank(a->ATTR_EXT_NAME))
+        return "";
+    *found = true;
+    return adm::dict(str_rtrimmed(a->ATTR_EXT_NAME).c_str(), str_rtrimmed(a->ATTR_EXT_NAME));
+}
+
+} // namespace
+
+std::string MASK_SqlLiteral(const std::string &text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+short AttrInIDent(const char *cls)
+{
+    MDscOwner ident;
+    ClassStructure *st = nullptr;
+    if (cls == nullptr || MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls, 0) != 1 ||
+        get_class_structure(cls, &st) != 1 || st == nullptr)
+        return 3;
+    for (short i = 0; i < st->count; ++i) {
+        short idx = -1;
+        MDscFindValue(ident.d, st->attrs[i].ATTR_NAME, &idx);
+        if (idx < 0)
+            return 1;
+    }
+    return 3;
+}
+
+short DES_GEN_SelectClass(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("DES_GEN_SelectClass");
+    std::vector<adm::Row> classes;
+    if (adm::select_rows("SELECT DISTINCT CLASS_NAME FROM ZZ_MASK_SERV ORDER BY CLASS_NAME", {}, classes) != 1)
+        return 3;
+    adm::Choice first;
+    first.columns = {{"CLASS_NAME", 32}, {"CLASS_DESCR", 80}};
+    first.titles = {{"CLASS_DESCR", "GenClassName"}};
+    first.title = adm::dict("STitSlctCls", "");
+    for (adm::Row &r : classes) {
+        char *title = nullptr;
+        std::string descr = r["CLASS_NAME"];
+        if (DICT_GetClassTitle(descr.c_str(), &title, 1) == 1 && title != nullptr && !gen::blank(title))
+            descr = str_rtrimmed(title);
+        delete[] title;
+        first.rows.push_back({{"CLASS_NAME", r["CLASS_NAME"]}, {"CLASS_DESCR", descr}});
+    }
+    std::vector<adm::Row> chosen;
+    short rc = adm::choose(ctx, first, chosen);
+    if (rc != 1)
+        return rc;
+    const std::string cls = chosen[0]["CLASS_NAME"];
+
+    std::vector<adm::Row> keys;
+    if (adm::select_rows("SELECT * FROM ZZ_MASK_SERV WHERE CLASS_NAME = &1 ORDER BY KEY_NAME",
+                         {{"ZZ_MASK_SERV", "CLASS_NAME", cls}}, keys) != 1)
+        return 3;
+    if (keys.empty())
+        return 5;
+    adm::Row pick = keys[0];
+    if (keys.size() > 1) {
+        adm::Choice second;
+        second.columns = {{"KEY_NAME", 32}, {"ATTR_DESCR", 80}};
+        second.hidden = {"KEY_NAME"};
+        second.titles = {{"ATTR_DESCR", "LBoxTitAttrLst"}};
+        second.title = adm::dict("STitSlctKey", "");
+        for (adm::Row &k : keys) {
+            bool found = false;
+            const std::string descr = attr_title(cls, k["KEY_NAME"], &found);
+            if (!found)
+                return static_cast<short>(mess_report("S-0003-TRANS-ATTNOTFOUND", kArea, 2, k["KEY_NAME"].c_str(),
+                                                      cls.c_str()));
+            second.rows.push_back({{"KEY_NAME", k["KEY_NAME"]}, {"ATTR_DESCR", descr}});
+        }
+        rc = adm::choose(ctx, second, chosen);
+        if (rc != 1)
+            return rc;
+        for (adm::Row &k : keys)
+            if (k["KEY_NAME"] == chosen[0]["KEY_NAME"])
+                pick = k;
+    }
+    // MASK_SERV: a copy of the chosen row.
+    MDscOwner serv;
+    for (const auto &[name, value] : pick)
+        if (add_text(serv, name.c_str(), value) != 1)
+            return 3;
+    if (ctx->cld == nullptr || ECOM_AddEntToClientData(ctx->cld, serv.release(), "MASK_SERV") != 1)
+        return 3;
+    const std::string cond =
+        "CLASS_NAME = " + MASK_SqlLiteral(pick["CLASS_NAME"]) + " AND KEY_NAME = " + MASK_SqlLiteral(pick["KEY_NAME"]);
+    if (to_param(ctx->cld, {{"ADD_COND", cond}}) != 1)
+        return 3;
+    return fill(ctx->target, "ZZ_MASK", cond);
+}
+
+short DES_GEN_LoadProject(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("DES_GEN_LoadProject");
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    FrmObject *masks = inv != nullptr ? inv->target : nullptr;
+    const int32_t row = masks != nullptr ? FRM_Fro_GetFirstSelectedElNum(masks) : -1;
+    if (row < 0)
+        return static_cast<short>(mess_report("E-0248-COMM-NO_SELECTED_ROWS", kArea));
+    MDscOwner values;
+    if (FRM_Fro_UnloadEl(masks, row, &values.d) != 1)
+        return 3;
+    const std::string mask_id = gen::text_value(values.d, "MASK_ID");
+    const std::string cond = "MASK_ID = " + MASK_SqlLiteral(mask_id);
+    if (to_param(ctx->cld, {{"MASK_ID", mask_id}, {"ADD_COND", cond}}) != 1)
+        return 3;
+    return fill(ctx->target, "PROJ_MASK", cond);
+}
+
+short DES_GEN_AddProject(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("DES_GEN_AddProject");
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
+    const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
+    std::string mask_id;
+    if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
+        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
+    mask_id = str_rtrimmed(mask_id.c_str());
+    FrmObject *list = ctx->target;
+
+    adm::Choice projects;
+    projects.load = true;
+    projects.cls = "PROJECT";
+    projects.mode = 5;
+    projects.title = adm::dict("STitSlctPrj", "");
+    std::vector<adm::Row> chosen;
+    const short rc = adm::choose(ctx, projects, chosen);
+    if (rc != 1)
+        return rc;
+    std::vector<std::string> attached;
+    for (adm::Row &p : chosen) {
+        const std::string project = p["PROJECT_ID"];
+        std::string pv = project, cv = cls, kv = key;
+        if (record_exists("PROJ_MASK", 3, "PROJECT_ID", pv.data(), "CLASS_NAME", cv.data(), "KEY_NAME", kv.data()) ==
+            1) {
+            mess_report("E-0002-TRANS-DUPLICATED_KEY", kArea, 3, cls.c_str(), key.c_str(), project.c_str());
+            continue;
+        }
+        MDscOwner obj;
+        if (add_text(obj, "PROJECT_ID", project) != 1 || add_text(obj, "CLASS_NAME", cls) != 1 ||
+            add_text(obj, "KEY_NAME", key) != 1 || add_text(obj, "MASK_ID", mask_id) != 1 ||
+            ETRN_InsertObj("PROJ_MASK", obj.d, 0, 2, 1, 0, 0) != 1) {
+            trans_rollback();
+            return 3;
+        }
+        attached.push_back(project);
+    }
+    if (attached.empty())
+        return 1;
+    if (trans_commit() != 1)
+        return 3;
+    for (const std::string &project : attached) {
+        MDscOwner row;
+        if (add_text(row, "PROJECT_ID", project) != 1 || add_text(row, "CLASS_NAME", cls) != 1 ||
+            add_text(row, "KEY_NAME", key) != 1 || add_text(row, "MASK_ID", mask_id) != 1)
+            return 3;
+        if (list != nullptr && gen::is_list(list) && FRM_Tbl_AddRow(list, row.d, 0, 0, 0) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+short DES_GEN_DelProject(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("DES_GEN_DelProject");
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    const std::string cls = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "CLASS_NAME");
+    const std::string key = entity_value(inv != nullptr ? inv->cld : nullptr, "MASK_SERV", "KEY_NAME");
+    std::string mask_id;
+    if (gen::opt(ctx, "MASK_ID", mask_id) != 1 || gen::blank(mask_id.c_str()) || cls.empty() || key.empty())
+        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "MASK_ID"));
+    mask_id = str_rtrimmed(mask_id.c_str());
+    FrmObject *list = ctx->target;
+    if (list == nullptr || !gen::is_list(list))
+        return 3;
+    bool any = false;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+        if ((FRM_GetRowMark(list, r, 1) & 1) == 0)
+            continue;
+        MDscOwner row, key_values;
+        if (FRM_Fro_UnloadEl(list, r, &row.d) != 1 || add_text(key_values, "CLASS_NAME", cls) != 1 ||
+            add_text(key_values, "KEY_NAME", key) != 1 || add_text(key_values, "MASK_ID", mask_id) != 1 ||
+            add_text(key_values, "PROJECT_ID", gen::text_value(row.d, "PROJECT_ID")) != 1) {
+            trans_rollback();
+            return 3;
+        }
+        const short rc = ETRN_DeleteObj("PROJ_MASK", 1, key_values.d, DEL_REF_REFUSE, 2, 0);
+        if (rc != 1 && rc != 5) {
+            trans_rollback();
+            return 3;
+        }
+        any = true;
+    }
+    if (!any)
+        return 1;
+    if (trans_commit() != 1)
+        return 3;
+    return adm::delete_selected(list);
+}
+
+short DES_GEN_SetPrimaryVals(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("DES_GEN_SetPrimaryVals");
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    DataObj *serv = inv != nullptr && inv->cld != nullptr ? SetGetAddressByName(inv->cld, "MASK_SERV") : nullptr;
+    const MDscEl *values = serv != nullptr && serv->kind == OBJ_ENTITY ? ObjGetMDsc(serv) : nullptr;
+    FrmObject *panel = ctx->target;
+    if (values == nullptr || panel == nullptr)
+        return 3;
+    std::string test_fld = "TEST_MASK", named;
+    if (gen::opt(ctx, "TEST_FLD", named) == 1 && !gen::blank(named.c_str()))
+        test_fld = str_uppered(str_rtrimmed(named.c_str()));
+    for (short i = 0; i < panel->field_count; ++i)
+        if (std::string(panel->fields[i].id) == "MASK_ID")
+            FRM_Fld_SetAccess(&panel->fields[i], 1, panel->widget != nullptr);
+    MDscOwner fill;
+    for (short i = 0; values[i].name != nullptr; ++i)
+        if (std::string(values[i].name).rfind("ZZ_", 0) != 0 && std::string(values[i].name) != "DB_ZZ_ID" &&
+            add_text(fill, values[i].name, gen::text_value(values, values[i].name)) != 1)
+            return 3;
+    if (add_text(fill, "DEFAULT_SIGN", "0") != 1 || add_text(fill, "READY_FLAG", "1") != 1 ||
+        add_text(fill, "USER_MAX_MASK", "") != 1 || add_text(fill, test_fld.c_str(), "") != 1)
+        return 3;
+    // Names of the mask row that the panel lacks are no error.
+    FrmLookupQuiet quiet;
+    if (FRM_Pnl_SetValueByMDsc(panel, fill.d, 1, nullptr, 0) != 1)
+        return 3;
+    return panel->widget != nullptr ? FRM_Pnl_Update(panel) : 1;
+}

@@ -1,0 +1,289 @@
+// methods/admin/setup_cls_meth.cpp - the per-class setup frame (see setup_cls_meth.h).
+#include "methods/admin/setup_cls_meth.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/array.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/udtp.h"
+#include "meta/methods/meth_params.h"
+#include "methods/admin/adm_choice.h"
+#include "methods/frame/gen_method_services.h"
+#include "methods/common/gen_util.h"
+#include "methods/admin/setup_meth_db.h"
+
+namespace {
+
+constexpr const char *kArea = "Setup";
+constexpr const char *kTypePrefix = "ZZ_UDCDTYPE";
+
+std::string dict_or(const char *key, const std::string &fallback)
+{
+    char text[256] = "";
+    if (DICT_GetAccess(key, text, sizeof text, 0) == 1 && text[0] != '\0' && std::strcmp(text, META_NOT_FOUND) != 0)
+        return str_rtrimmed(text);
+    return fallback;
+}
+
+short add_text(MDscOwner &d, const char *name, const std::string &v)
+{
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
+}
+
+std::string opt_of(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    if (ctx != nullptr && gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+        return str_rtrimmed(v.c_str());
+    return "";
+}
+
+// What the per-class frame needs of the frame that opened it.
+struct ClassSetup {
+    MethCtx *inv = nullptr;         // the context that opened the frame
+    bool type_mode = false;         // values per value of a user-defined type
+    std::string type;               // in type mode: the type whose values are listed
+    std::string title;              // CLASS_ID and CLASS_NAME of the all-classes row
+    FrmObject *setup_list = nullptr; // the setup frame's "<name>_LBOX"
+    FrmField *field = nullptr;      // the setup field the frame was opened from
+};
+
+short prepare(MethCtx *ctx, ClassSetup &s)
+{
+    s.inv = gen::invoking_ctx(ctx);
+    if (s.inv == nullptr)
+        return 3;
+    const std::string cls = opt_of(s.inv, "CLASS_ID");
+    s.type_mode = cls.rfind(kTypePrefix, 0) == 0;
+    if (s.type_mode)
+        s.type = str_uppered(opt_of(s.inv, "PREF_VALUE"));
+    s.title = dict_or(s.type_mode ? "GenCBAllTypes" : "AllClasses", "AllClasses");
+    std::string list_id = opt_of(ctx, "SLCT_FRM_OBJ");
+    if (list_id.empty())
+        list_id = opt_of(s.inv, "SLCT_FRM_OBJ");
+    if (list_id.empty() || s.inv->frame == nullptr)
+        return static_cast<short>(mess_report("S-0026-COMM-NOOPTIONS", kArea, 1, "SLCT_FRM_OBJ"));
+    s.setup_list = FRM_GetObjByID(str_uppered(list_id).c_str(), s.inv->frame);
+    s.field = s.inv->field;
+    return s.setup_list != nullptr && gen::is_list(s.setup_list) ? 1 : 3;
+}
+
+// The class names of the catalogue: CLASS_ID -> its title (dictionary text of
+// CLASS_NAME, the name itself, or the id when the class has no name).
+std::string class_title(const std::string &cls)
+{
+    char *title = nullptr;
+    std::string out = cls;
+    if (DICT_GetClassTitle(cls.c_str(), &title, 0) == 1 && title != nullptr && !gen::blank(title))
+        out = str_rtrimmed(title);
+    delete[] title;
+    return out;
+}
+
+std::string type_descr(const std::string &type, const std::string &id_text)
+{
+    MDscEl *d = nullptr;
+    std::string out = id_text;
+    if (UDTP_GetMDscById_Simple(type.c_str(), static_cast<short>(std::atoi(id_text.c_str())), &d) == 1 && d != nullptr)
+        out = gen::text_value(d, "SHORT_DESCR");
+    MDscFree(d, 1);
+    return out;
+}
+
+// The value id of a type value named by its short description ("" when none).
+std::string type_id(const std::string &type, const std::string &descr)
+{
+    MDscOwner partial;
+    if (add_text(partial, "SHORT_DESCR", descr) != 1)
+        return "";
+    short id = 0, pos = 0;
+    if (UDTP_GetIdByMDsc(type.c_str(), nullptr, 0, partial.d, &id, &pos) != 1)
+        return "";
+    return std::to_string(id);
+}
+
+// The value the setup panel shows in the field the frame was opened from.
+std::string field_value(const ClassSetup &s)
+{
+    if (s.field == nullptr || s.field->owner == nullptr)
+        return "";
+    MDscOwner values;
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, s.field->owner) != 1)
+        return "";
+    return gen::text_value(values.d, s.field->id);
+}
+
+std::string row_text(FrmObject *list, int32_t row, const char *name)
+{
+    MDscOwner d;
+    if (FRM_Fro_UnloadEl(list, row, &d.d) != 1)
+        return "";
+    return gen::text_value(d.d, name);
+}
+
+short append(FrmObject *list, const std::string &cls, const std::string &name, const std::string &value)
+{
+    MDscOwner row;
+    if (add_text(row, "CLASS_ID", cls) != 1 || add_text(row, "CLASS_NAME", name) != 1 ||
+        add_text(row, "VALUE_ID", value) != 1)
+        return 3;
+    return FRM_Fro_AddEl(list, row.d, 0, 0, 0);
+}
+
+} // namespace
+
+short METH_LoadClassSetup(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_LoadClassSetup");
+    ClassSetup s;
+    FrmObject *list = ctx->target;
+    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != 1)
+        return 3;
+    // Look-ups of VALUE_ID offer the values of the field's type (NONE: none).
+    {
+        const std::string udtp = s.field != nullptr && s.field->ref != nullptr && !gen::blank(s.field->ref->type_name)
+            ? str_rtrimmed(s.field->ref->type_name)
+            : "NONE";
+        MDscOwner param;
+        if (add_text(param, "UDTP", udtp) != 1 || (ctx->cld != nullptr &&
+                                                  ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") != 1))
+            return 3;
+    }
+    if (FRM_Fro_GetElNum(list) > 0 && FRM_Fro_ClearAll(list, 0) != 1)
+        return 3;
+    if (append(list, s.title, s.title, field_value(s)) != 1)
+        return 3;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(s.setup_list); ++r) {
+        const std::string id = str_uppered(row_text(s.setup_list, r, "CLASS_ID"));
+        const std::string value = row_text(s.setup_list, r, "VALUE_ID");
+        const std::string shown = s.type_mode ? type_descr(s.type, id) : id;
+        const std::string name = s.type_mode ? shown : class_title(id);
+        if (append(list, shown, name, value) != 1)
+            return 3;
+    }
+    if (s.type_mode) {
+        std::snprintf(ctx->frame->title, sizeof ctx->frame->title, "%s", "Type Independent Setup");
+        for (short i = 0; i < list->field_count; ++i)
+            if (std::strcmp(list->fields[i].id, "CLASS_ID") == 0)
+                std::snprintf(list->fields[i].title, sizeof list->fields[i].title, "%s", "Type");
+    }
+    const int32_t n = FRM_Fro_GetElNum(list);
+    return n > 0 ? FRM_SetRowIDsForArray(list, 0, n - 1) : 1;
+}
+
+short METH_UnLoadClassSetup(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_UnLoadClassSetup");
+    ClassSetup s;
+    FrmObject *list = ctx->target;
+    if (list == nullptr || !gen::is_list(list) || prepare(ctx, s) != 1)
+        return 3;
+    if (FRM_Fro_GetElNum(s.setup_list) > 0 && FRM_Fro_ClearAll(s.setup_list, 0) != 1)
+        return 3;
+    for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+        const std::string id = row_text(list, r, "CLASS_ID");
+        const std::string value = row_text(list, r, "VALUE_ID");
+        if (id == s.title) {
+            if (s.field == nullptr || s.field->owner == nullptr)
+                continue;
+            MDscOwner one;
+            if (add_text(one, s.field->id, value) != 1 ||
+                FRM_Pnl_SetValueByMDsc(s.field->owner, one.d, 1, nullptr, s.field->owner->widget != nullptr) != 1)
+                return 3;
+            continue;
+        }
+        const std::string stored = s.type_mode ? type_id(s.type, id) : id;
+        if (stored.empty())
+            continue; // a type value that no longer exists
+        MDscOwner row;
+        if (add_text(row, "CLASS_ID", stored) != 1 || add_text(row, "VALUE_ID", value) != 1 ||
+            FRM_Fro_AddEl(s.setup_list, row.d, 0, 0, 0) != 1)
+            return 3;
+    }
+    return 1;
+}
+
+short METH_AddNewClass(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_AddNewClass");
+    FrmObject *list = ctx->target;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (list == nullptr || !gen::is_list(list))
+        return 3;
+    const std::string pref_name = str_uppered(opt_of(inv, "PREF_NAME"));
+    const std::string pref_value = opt_of(inv, "PREF_VALUE");
+    const std::string cls = str_uppered(opt_of(inv, "CLASS_ID"));
+    const bool type_mode = cls.rfind(kTypePrefix, 0) == 0;
+    std::string title = dict_or("STitSlctCls", "");
+    std::string table;
+    if (!pref_name.empty() && !pref_value.empty() && !cls.empty())
+        table = type_mode ? kTypePrefix : cls;
+    if (type_mode)
+        title = dict_or("GenCBSelectType", title);
+    // Names are checked against the catalogue there; the value is bound.
+    std::vector<std::pair<std::string, std::string>> choices;
+    if (STPM_ClassChoices(table, table.empty() ? "" : pref_name, table.empty() ? "" : pref_value, choices) != 1)
+        return 3;
+    std::string ignored;
+    if (inv != nullptr && gen::opt(inv, "NO_DUPS", ignored) == 1) {
+        std::vector<std::string> listed;
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+            const std::string id = row_text(list, r, "CLASS_ID");
+            listed.push_back(type_mode ? type_id(str_uppered(pref_value), id) : id);
+        }
+        std::erase_if(choices, [&](const auto &c) {
+            return std::find(listed.begin(), listed.end(), c.first) != listed.end();
+        });
+    }
+    if (choices.empty())
+        return 1;
+
+    adm::Choice choice;
+    choice.columns = {{"CLASS_ID", 32}, {"CLASS_NAME", 80}};
+    choice.title = title;
+    for (auto &[id, name] : choices) {
+        const std::string shown = name.empty() ? id : (type_mode ? name : dict_or(name.c_str(), name));
+        choice.rows.push_back({{"CLASS_ID", id}, {"CLASS_NAME", shown}});
+    }
+    if (type_mode)
+        choice.titles = {{"CLASS_ID", "GenValue"}, {"CLASS_NAME", "GenDescr"}};
+    std::vector<adm::Row> chosen;
+    const short rc = adm::choose(ctx, choice, chosen);
+    if (rc != 1)
+        return rc;
+    const std::string chosen_id = chosen[0]["CLASS_ID"];
+    const std::string chosen_name = chosen[0]["CLASS_NAME"].empty() ? chosen_id : chosen[0]["CLASS_NAME"];
+    // In type mode the list shows a value by its description.
+    return append(list, type_mode ? chosen_name : chosen_id, chosen_name, "") == 1 ? 1 : 3;
+}
+
+short METH_DeleteClass(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_DeleteClass");
+    if (METH_CheckListEmpty(ctx, group) != 1)
+        return 3;
+    FrmObject *list = ctx->target;
+    if (list == nullptr || !gen::is_list(list))
+        return 3;
+    // The all-classes row (row 0) is never deleted.
+    if (FRM_Fro_GetFirstSelectedElNum(list) <= 0)
+        return 1;
+    return adm::delete_selected(list);
+}

@@ -1,0 +1,244 @@
+// methods/admin/setup_meth.cpp - the setup frame's methods (see setup_meth.h).
+#include "methods/admin/setup_meth.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "db/objdesc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_params.h"
+#include "methods/common/gen_util.h"
+#include "methods/admin/setup_meth_db.h"
+
+namespace {
+
+constexpr const char *kArea = "Setup";
+constexpr const char *kListSuffix = "_LBOX";
+constexpr std::size_t kValueWidth = 32; // PREF_VALUE
+
+// An option of this context, else of the one that opened the frame.
+std::string option(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    if (gen::opt(ctx, name, v) == 1 && !gen::blank(v.c_str()))
+        return str_rtrimmed(v.c_str());
+    const MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv != nullptr && gen::opt(inv, name, v) == 1 && !gen::blank(v.c_str()))
+        return str_rtrimmed(v.c_str());
+    return "";
+}
+
+std::string current(const char *value)
+{
+    return value != nullptr ? str_rtrimmed(value) : "";
+}
+
+short add_text(MDscOwner &d, const char *name, const std::string &v)
+{
+    return MDscAddEl(&d.d, 1, name, KDT_STR_TYPE, static_cast<short>(v.size() + 1), 0, v.c_str());
+}
+
+bool is_preference(const std::string &name)
+{
+    return name.rfind("TIT_", 0) != 0 && name.rfind("ZZ_", 0) != 0 && name != "DB_ZZ_ID";
+}
+
+bool ends_with_suffix(const std::string &id)
+{
+    const std::size_t n = std::strlen(kListSuffix);
+    return id.size() > n && id.compare(id.size() - n, n, kListSuffix) == 0;
+}
+
+} // namespace
+
+short METH_FillSetup(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_FillSetup");
+    std::string project = option(ctx, "PROJECT_ID");
+    if (project.empty())
+        project = current(GetCurrentProject());
+    if (project.empty())
+        project = "*";
+    std::string user = option(ctx, "USER_NAME");
+    if (user.empty())
+        user = current(GetCurrentUser());
+    std::string table = option(ctx, "BASE_CLASS");
+    if (table.empty())
+        table = "BASE_CONFIG";
+    table = str_uppered(table);
+
+    // The pair travels to the save as values of the PARAM entity.
+    {
+        MDscOwner pair;
+        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
+            return 3;
+        if (ctx->cld != nullptr && ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM") != 1)
+            return 3;
+    }
+    const std::string usr_obj = option(ctx, "USR_OBJ");
+    if (!usr_obj.empty()) {
+        FrmObject *shown = FRM_GetObjByID(usr_obj.c_str(), ctx->frame);
+        if (shown == nullptr)
+            return 3;
+        MDscOwner pair;
+        if (add_text(pair, "PROJECT_ID", project) != 1 || add_text(pair, "USER_NAME", user) != 1)
+            return 3;
+        FrmLookupQuiet quiet;
+        FRM_Pnl_SetValueByMDsc(shown, pair.d, 1, nullptr, 0);
+    }
+
+    std::vector<SetupPref> rows;
+    const short rc = STPM_Read(table, project, user, rows);
+    if (rc == 5) {
+        mess_report("W-0104-COMM-DB_DEFAULT_NOT_FOUND", kArea);
+        return 1;
+    }
+    if (rc != 1)
+        return rc;
+    // The per-class lists show the rows of this load only (a second load
+    // would otherwise repeat them).
+    for (int32_t k = 0; ctx->frame != nullptr && k < ctx->frame->object_count; ++k) {
+        FrmObject *list = &ctx->frame->objects[k];
+        if (ends_with_suffix(list->id) && gen::is_list(list) && FRM_Fro_GetElNum(list) > 0 &&
+            FRM_Fro_ClearAll(list, 0) != 1)
+            return 3;
+    }
+    MDscOwner general;
+    for (const SetupPref &r : rows) {
+        if (r.cls != "*") {
+            const std::string list_id = r.name + kListSuffix;
+            FrmObject *list = FRM_GetObjByID(list_id.c_str(), ctx->frame);
+            if (list == nullptr)
+                return 3;
+            MDscOwner row;
+            if (add_text(row, "CLASS_ID", r.cls) != 1 || add_text(row, "VALUE_ID", r.value) != 1 ||
+                FRM_Fro_AddEl(list, row.d, 0, 0, 0) != 1)
+                return 3;
+        } else if (add_text(general, r.name.c_str(), r.value) != 1) {
+            return 3;
+        }
+    }
+    if (general.d == nullptr || ctx->target == nullptr)
+        return 1;
+    if (FRM_Pnl_SetValueByMDsc(ctx->target, general.d, 1, nullptr, 0) != 1)
+        return 3;
+    return ctx->target->widget != nullptr ? FRM_Pnl_Update(ctx->target) : 1;
+}
+
+short METH_SETUP_SaveContenpInfo(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_SETUP_SaveContenpInfo");
+    std::string project = option(ctx, "PROJECT_ID");
+    if (project.empty())
+        project = current(GetCurrentProject());
+    std::string user = option(ctx, "USER_NAME");
+    if (user.empty())
+        user = current(GetCurrentUser());
+    std::string table = option(ctx, "BASE_CLASS");
+    if (table.empty())
+        table = "BASE_CONFIG";
+    table = str_uppered(table);
+
+    FrmObject *panel = ctx->target;
+    if (panel == nullptr || gen::is_list(panel))
+        return mess_report("E-2117-COMM-UNDEF_FRAME", kArea, 1, panel != nullptr ? panel->id : "");
+    MDscOwner values;
+    if (FRM_MDscCreateFldNames(&values.d, MDSC_NAMES_EACH, 2, nullptr, panel) != 1 || values.d == nullptr)
+        return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame != nullptr ? ctx->frame->FRM_ID : "",
+                           panel->id);
+
+    std::vector<SetupPref> rows;
+    for (short i = 0; values.d[i].name != nullptr; ++i) {
+        const std::string name = values.d[i].name;
+        if (!is_preference(name))
+            continue;
+        std::string v = gen::text_value(values.d, values.d[i].name);
+        if (v.size() > kValueWidth)
+            v.resize(kValueWidth);
+        rows.push_back({"*", name, v});
+    }
+    for (int32_t k = 0; ctx->frame != nullptr && k < ctx->frame->object_count; ++k) {
+        FrmObject *list = &ctx->frame->objects[k];
+        const std::string id = list->id;
+        if (!ends_with_suffix(id) || !gen::is_list(list))
+            continue;
+        const std::string name = id.substr(0, id.size() - std::strlen(kListSuffix));
+        for (int32_t r = 0; r < FRM_Fro_GetElNum(list); ++r) {
+            MDscOwner row;
+            if (FRM_Fro_UnloadEl(list, r, &row.d) != 1 || row.d == nullptr)
+                return mess_report("S-0025-COMM-NULL_MDSC", kArea, 2, ctx->frame->FRM_ID, list->id);
+            std::string v = gen::text_value(row.d, "VALUE_ID");
+            if (v.size() > kValueWidth)
+                v.resize(kValueWidth);
+            rows.push_back({str_uppered(gen::text_value(row.d, "CLASS_ID")), name, v});
+        }
+    }
+    const short rc = STPM_Replace(table, project, user, rows);
+    if (rc != 1)
+        return rc;
+    if (table != "BASE_CONFIG" || user == "*" || user == current(GetCurrentUser())) {
+        STUP_Free();
+        init_date_mask();
+    }
+    return 1;
+}
+
+short METH_CopySetup(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CopySetup");
+    display_notification("N-0001-COMM-LOAD", "TRNS");
+    std::string table;
+    if (gen::opt_text(ctx, "DB_CL", table) != 1 || gen::blank(table.c_str()))
+        return mess_report("S-0249-COMM-PROGRAM_ERROR", "Copy Setup", 1, "DB_CL");
+    table = str_uppered(str_rtrimmed(table.c_str()));
+    MethCtx *opener = gen::invoking_ctx(ctx);
+    const std::string cls = opener != nullptr && opener->class_name != nullptr ? str_rtrimmed(opener->class_name) : "";
+    if (cls.empty() || ctx->target == nullptr)
+        return 3;
+    // The list the object to copy from is selected in: the first list met
+    // going up through the frames that opened this one.
+    MethCtx *at = ctx;
+    FrmObject *list = nullptr;
+    MethCtx *list_ctx = nullptr;
+    for (int depth = 0; at != nullptr && depth < 32; ++depth) {
+        FrmObject *o = gen::invoking_obj(at);
+        MethCtx *inv = gen::invoking_ctx(at);
+        if (o != nullptr && gen::is_list(o)) {
+            list = o;
+            list_ctx = inv;
+            break;
+        }
+        at = inv;
+    }
+    if (list == nullptr || list_ctx == nullptr || list_ctx->row_ids == nullptr || list_ctx->row_count < 1)
+        return 3;
+    if (FRM_SetCurrRowByRowID(list, list_ctx->row_ids[0]) != 1)
+        return 3;
+    MDscOwner from, to, ident;
+    if (FRM_MDscCopyClFromCurrRow(&from.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0) != 1 ||
+        FRM_MDscCreateClass(&to.d, MDSC_NAMES_EACH, 2, nullptr, ctx->target, cls.c_str(), 0) != 1 ||
+        MDscCreateIdentObj(&ident.d, MDSC_NAMES_EACH, MDSC_VALUES_NONE, nullptr, cls.c_str(), 0) != 1 || !ident.d)
+        return 3;
+    SetupKey source, target;
+    for (short i = 0; ident.d[i].name != nullptr; ++i) {
+        source.emplace_back(ident.d[i].name, gen::text_value(from.d, ident.d[i].name));
+        target.emplace_back(ident.d[i].name, gen::text_value(to.d, ident.d[i].name));
+    }
+    const short rc = STPM_Copy(table, target, source);
+    get_focus_int != nullptr ? get_focus_int() : void();
+    return rc;
+}

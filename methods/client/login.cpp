@@ -1,0 +1,392 @@
+// methods/client/login.cpp - log-in, project choice and re-log-in methods.
+#include "methods/client/login.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <cstring>
+#include <string>
+
+#include "core/strutil.h"
+#include "core/array.h"
+#include "core/dates.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/scramble.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_lists.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dialogs.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_params.h"
+#include "meta/query/listfill.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+void wipe(std::string &s)
+{
+    volatile char *p = s.data();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        p[i] = 0;
+    s.clear();
+}
+
+std::string panel_text(FrmObject *panel, const std::string &field, bool *found)
+{
+    *found = false;
+    if (panel == nullptr || FRM_GetFldByID(field.c_str(), panel) == nullptr)
+        return "";
+    const void *v = FRM_Pnl_GetValueByID(field.c_str(), panel);
+    *found = true;
+    return v != nullptr ? static_cast<const char *>(v) : "";
+}
+
+void reload_setup()
+{
+    STUP_Free();
+    init_date_mask();
+}
+
+// The project and the user type on the general-information frame.
+void show_session_on_info(const char *project)
+{
+    DCOM_Uif_Update_GeneralInfo("PROJECT", project != nullptr ? project : "");
+    const int16_t *type = GetCurrentUserType();
+    int16_t t = type != nullptr ? *type : 0;
+    DCOM_Uif_Update_GeneralInfo("USER_TYPE", &t);
+}
+
+} // namespace
+
+short LOGIN_StoredForm(const char *user, const char *typed, std::string &stored)
+{
+    stored.clear();
+    short type = 0, width = 0;
+    short rc = get_db_attribute_type("USERS", "PASSWORD", &type, &width);
+    if (rc != 1)
+        return rc;
+    if (!type_is_text(type) || width <= 0)
+        return 3;
+    std::string padded = typed != nullptr ? typed : "";
+    if (padded.size() > static_cast<std::size_t>(width)) {
+        wipe(padded);
+        return 5; // longer than any stored password: never equal
+    }
+    padded.resize(static_cast<std::size_t>(width), ' ');
+    const std::string tweak = str_rtrimmed(user != nullptr ? user : "");
+    char *enc = str_revers_encrypt(padded.c_str(), width, PSWD_ALPHABET, 1, tweak.c_str());
+    wipe(padded);
+    if (enc == nullptr)
+        return 3;
+    stored.assign(enc, std::strlen(enc));
+    std::memset(enc, 0, std::strlen(enc));
+    std::free(enc);
+    return 1;
+}
+
+short LOGIN_CheckPassword(const char *user, const char *typed, short *passed)
+{
+    TraceScope trace("LOGIN_CheckPassword");
+    *passed = 0;
+    const std::string name = str_rtrimmed(user != nullptr ? user : "");
+    if (name.empty())
+        return 1; // the start-up identity has no USERS row
+    MDscOwner key, record;
+    short rc = MDscAddEl(&key.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
+    const char *cols[] = {"PASSWORD"};
+    if (rc == 1)
+        rc = MDscCreateDBObj_Part(&record.d, 0, 0, nullptr, "USERS", 1, cols);
+    if (rc != 1)
+        return 3;
+    rc = db_retrieve("USERS", 1, key.d, record.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
+    const char *saved = static_cast<const char *>(MDscFindValue(record.d, "PASSWORD", nullptr));
+    std::string saved_form = str_rtrimmed(saved != nullptr ? saved : "");
+    // Characters outside the password alphabet never match a stored form.
+    for (const char *p = typed != nullptr ? typed : ""; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 32 || static_cast<unsigned char>(*p) > 126)
+            return 1;
+    std::string typed_form;
+    rc = LOGIN_StoredForm(name.c_str(), typed, typed_form);
+    if (rc == 5)
+        return 1;
+    if (rc != 1)
+        return 3;
+    *passed = !saved_form.empty() && str_rtrimmed(typed_form) == saved_form ? 1 : 0;
+    wipe(typed_form);
+    return 1;
+}
+
+short LOGIN_CheckUserProject(const char *user, const char *project)
+{
+    TraceScope trace("CheckUserProject");
+    const std::string p = str_rtrimmed(project != nullptr ? project : "");
+    const int16_t *type = GetCurrentUserType();
+    if (p.empty() || (type != nullptr && *type == 7)) {
+        if (p.empty())
+            return 1;
+        // Type 7 enters any project that exists.
+        return record_exists("PROJECT", 1, "PROJECT_ID", p.c_str());
+    }
+    const std::string u = str_rtrimmed(user != nullptr ? user : "");
+    return record_exists("USER_PROJECT", 2, "PROJECT_ID", p.c_str(), "USER_NAME", u.c_str());
+}
+
+short METH_Login(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Login");
+    const char *area = "Login Check";
+    // The counter lives in the frame's PARAM entity only: an option cannot fix it.
+    std::string text;
+    short counter = 0;
+    if (gen::option(ctx, "MISTAKE_NUM", 1, text) == 1)
+        counter = static_cast<short>(std::atoi(text.c_str()));
+    std::string log_fld, pass_fld;
+    if (gen::option(ctx, "LOG_FLD", 2, log_fld) != 1 || gen::option(ctx, "PASS_FLD", 2, pass_fld) != 1)
+        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", area, 1, "LOG_FLD PASS_FLD"));
+    bool found = false;
+    const std::string user = str_rtrimmed(panel_text(ctx->target, log_fld, &found));
+    if (!found)
+        return 3;
+    std::string typed = panel_text(ctx->target, pass_fld, &found);
+    if (!found)
+        return 3;
+    short passed = 0;
+    short rc = LOGIN_CheckPassword(user.c_str(), typed.c_str(), &passed);
+    wipe(typed);
+    FRM_Pnl_ClrValueByID(pass_fld.c_str(), ctx->target, 1);
+    if (rc == 1 && passed == 1) {
+        rc = SetCurrentUser(user.c_str(), "");
+        if (rc == 1)
+            rc = SetCurrentProject("");
+        if (rc == 1)
+            rc = FRM_Frm_Close(ctx->frame, 1);
+    } else {
+        SetCurrentNoUser();
+        if (rc == 1) {
+            if (counter < 2)
+                mess_report("E-0224-COMM-PASSWORD", area);
+            ++counter;
+            const std::string pair = "MISTAKE_NUM=" + std::to_string(counter);
+            DCOM_GEN_AnalizeParam(pair.c_str(), ctx->cld, "PARAM");
+            rc = 3;
+        }
+        if (counter > 2) {
+            mess_report("W-0012-AUTH-TOOMANYATTEMPTS", area);
+            const short state = FSQL_GetTransState();
+            FSQL_SetTransState(TRANS_IDLE);
+            MESS_DisplayTransMessages();
+            FSQL_SetTransState(state);
+            rc = FRM_Frm_Close(ctx->frame, 0);
+            if (rc == 1)
+                rc = 3;
+        }
+    }
+    reload_setup();
+    return rc;
+}
+
+short METH_InitProjectSelect(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_InitProjectSelect");
+    const char *user = GetCurrentUser();
+    const std::string name = str_rtrimmed(user != nullptr ? user : "");
+    FrmObject *list = ctx->target;
+    if (list == nullptr || frm_array_of(list) == nullptr)
+        return 3;
+    const int16_t *type = GetCurrentUserType();
+    const bool all = type != nullptr && *type == 7;
+    // The projects of the user, the name bound as a value.
+    std::vector<std::string> allowed;
+    if (!all) {
+        std::vector<char> value(64, '\0');
+        std::snprintf(value.data(), value.size(), "%s", name.c_str());
+        QueryDescrEl values[2]{};
+        std::snprintf(values[0].table, sizeof values[0].table, "USER_PROJECT");
+        std::snprintf(values[0].column, sizeof values[0].column, "USER_NAME");
+        values[0].value = value.data();
+        Array *ids = nullptr;
+        const short rc = ArraySelect("SELECT PROJECT_ID FROM USER_PROJECT WHERE USER_NAME=&1", values, 2, &ids, 0, 25,
+                                     0, nullptr, 0);
+        if (rc != 1 && rc != 5)
+            return 3;
+        for (int32_t r = 0; ids != nullptr && r < ids->row_count; ++r)
+            allowed.push_back(str_rtrimmed(static_cast<const char *>(ArrayGetValue(ids, r, 0))));
+        if (ids != nullptr)
+            ArrayFree(ids, 1);
+    }
+    short rc = DCOM_Quer_BaseClassFullList(list, "PROJECT", 0, nullptr, 0);
+    if (rc != 1 && rc != 5)
+        return 3;
+    Array *rows = frm_array_of(list);
+    if (!all) {
+        MDscEl *layout = ArrayGetMDsc(rows);
+        short pos = -1;
+        MDscFindValue(layout, "PROJECT_ID", &pos);
+        for (int32_t r = 0; pos >= 0 && r < rows->row_count;) {
+            const char *v = static_cast<const char *>(ArrayGetValue(rows, r, pos));
+            const std::string id = str_rtrimmed(v != nullptr ? v : "");
+            if (std::find(allowed.begin(), allowed.end(), id) == allowed.end())
+                ArrayDeleteN(rows, r);
+            else
+                ++r;
+        }
+    }
+    const int32_t n = rows->row_count;
+    if (n > 0)
+        FRM_SetRowIDsForArray(list, 0, n - 1);
+    if (n > 0)
+        FRM_SetRowMark(list, 0, 1, 1);
+    FRM_Tbl_Refresh(list);
+    return n > 0 ? 1 : 3;
+}
+
+short METH_SelectProjectOk(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_SelectProjectOk");
+    const char *area = "Select Project";
+    FrmObject *list = ctx->target;
+    if (list == nullptr || frm_array_of(list) == nullptr || ctx->row_ids == nullptr || ctx->row_count <= 0) {
+        mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, ctx->frame != nullptr ? ctx->frame->FRM_ID : "");
+        reload_setup();
+        return 3;
+    }
+    int32_t row = -1;
+    short rc = FRM_GetRowNoByRowID(list, ctx->row_ids[0], &row);
+    std::string project;
+    if (rc == 1) {
+        MDscOwner values;
+        rc = FRM_MDscCopyClFromRow(&values.d, MDSC_NAMES_EACH, nullptr, list, nullptr, 0, row);
+        const void *v = rc == 1 ? MDscFindValue(values.d, "PROJECT_ID", nullptr) : nullptr;
+        if (v != nullptr)
+            project = str_rtrimmed(static_cast<const char *>(v));
+        else if (rc == 1)
+            rc = 3;
+    }
+    if (rc == 1) {
+        const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+        rc = SetCurrentUser(user.c_str(), project.c_str());
+        if (rc == 1)
+            rc = SetCurrentProject(project.c_str());
+    }
+    reload_setup();
+    if (!project.empty())
+        show_session_on_info(project.c_str());
+    if (rc == 1)
+        rc = PruneWindowsTree(ctx->frame, 0);
+    return rc;
+}
+
+short METH_ResetCurrentProject(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ResetCurrentProject");
+    const std::string user = str_rtrimmed(GetCurrentUser() != nullptr ? GetCurrentUser() : "");
+    short rc = SetCurrentUser(user.c_str(), "");
+    if (rc == 1)
+        rc = SetCurrentProject("");
+    reload_setup();
+    show_session_on_info("");
+    if (rc == 1)
+        rc = PruneWindowsTree(ctx->frame, 0);
+    return rc;
+}
+
+short METH_ReloadPirla(MethCtx *, uint16_t)
+{
+    TraceScope trace("METH_ReloadPirla");
+    DCOM_Uif_CloseGeneral();
+    settings_get()->restart_request = 1;
+    return 1;
+}
+
+short METH_CheckUser(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CheckUser");
+    const void *v = ctx->target != nullptr ? FRM_Pnl_GetValueByID("USER_NAME", ctx->target) : nullptr;
+    const std::string name = str_rtrimmed(v != nullptr ? static_cast<const char *>(v) : "");
+    short rc = name == "*" ? 1 : record_exists("USERS", 1, "USER_NAME", name.c_str());
+    if (rc != 1) {
+        mess_report("S-0418-TRANS-REFERENCENOTFOUND", "Setup", 1, name.c_str());
+        return rc == 3 ? 3 : 5;
+    }
+    // The name travels as a value of its own, never spliced into option text.
+    MDscOwner pair;
+    rc = MDscAddEl(&pair.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(name.size() + 1), 0, name.c_str());
+    if (rc == 1)
+        rc = ECOM_GEN_MDscToParam(pair.d, ctx->cld, "PARAM");
+    return rc;
+}
+
+short PruneWindowsTree(FrmFrame *frame, short refresh)
+{
+    TraceScope trace("PruneWindowsTree");
+    const char *area = "Prune Windows";
+    FrmFrame *root = FRM_GetRootFrame();
+    if (frame == nullptr || (frame != root && frame->parent == nullptr))
+        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame ? frame->FRM_ID : ""));
+    FrmFrame *kept = frame;
+    FrmFrame *level = frame == root ? frame : frame->parent;
+    short rc = 1;
+    while (level != nullptr && rc == 1) {
+        int info_seen = 0;
+        FrmFrame *child = level->first_child;
+        while (child != nullptr && rc == 1) {
+            const bool info = std::strncmp(child->FRM_ID, "GENERAL_INFO_FRM", 16) == 0 && info_seen == 0;
+            // A frame whose window ends after the running event stays in the
+            // tree until then: it is closed already and is passed over.
+            if (child->closed == 1 && child != kept) {
+                child = child->next_sibling;
+                continue;
+            }
+            if (child != kept && !info) {
+                FRM_Frm_Close(child, 1);
+                child = level->first_child;
+                info_seen = 0;
+                continue;
+            }
+            FrmFrame *next = child->next_sibling;
+            if (info)
+                ++info_seen;
+            else if (child != frame) {
+                FrmFrame *rebuilt = child;
+                if (FRM_RefreshConfig(&rebuilt) == 1)
+                    kept = rebuilt;
+                next = rebuilt->next_sibling;
+            } else if (refresh) {
+                FrmFrame *rebuilt = child;
+                FRM_RefreshConfig(&rebuilt);
+                next = rebuilt->next_sibling;
+            }
+            child = next;
+        }
+        kept = level;
+        level = level->parent;
+    }
+    if (rc != 1)
+        return static_cast<short>(mess_report("S-0255-COMM-NOPARAM-AVAIL", area, 1, frame->FRM_ID));
+    if (kept == root && root != nullptr && !(kept == frame && refresh == 0)) {
+        FrmFrame *r = root;
+        rc = FRM_RefreshConfig(&r);
+    }
+    return rc;
+}

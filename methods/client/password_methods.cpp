@@ -1,0 +1,108 @@
+// methods/client/password_methods.cpp - CheckPassword: a new password for the user
+// shown in the invoking panel, stored in the panel's row in its stored form.
+#include "methods/client/password_methods.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/strutil.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/scramble.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_sqlda.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "methods/common/gen_util.h"
+#include "methods/client/login.h"
+
+namespace {
+
+void wipe(std::string &s)
+{
+    volatile char *p = s.data();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        p[i] = 0;
+    s.clear();
+}
+
+std::string panel_text(FrmObject *panel, const std::string &field)
+{
+    const void *v = panel != nullptr ? FRM_Pnl_GetValueByID(field.c_str(), panel) : nullptr;
+    return v != nullptr ? static_cast<const char *>(v) : "";
+}
+
+} // namespace
+
+short METH_Chk_Password(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Chk_Password");
+    const char *area = "Methods";
+    if (gen::has_option(ctx, "SET_PSW_MODE", 0)) {
+        settings_get()->checking_password = 1;
+        return 1;
+    }
+    if (gen::has_option(ctx, "UNSET_PSW_MODE", 0)) {
+        settings_get()->checking_password = 0;
+        return 1;
+    }
+    short type = 0, width = 0;
+    if (get_db_attribute_type("USERS", "PASSWORD", &type, &width) != 1 || !type_is_text(type))
+        return 3;
+    FrmObject *user_obj = ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+    if (user_obj == nullptr)
+        return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
+    if (frm_array_of(user_obj) != nullptr)
+        return static_cast<short>(mess_report("E-0113-COMM-NOTIMPLEM-ONARRAY", area));
+    if (str_rtrimmed(user_obj->base_class) != "USERS")
+        return static_cast<short>(mess_report("E-3057-COMM-UPDATE_PASSWORD", area, 1, "USERS"));
+    MDscOwner user;
+    if (FRM_MDscCopyClFromCurrRow(&user.d, MDSC_NAMES_EACH, nullptr, user_obj, "USERS", 0) != 1)
+        return 3;
+    short pos = -1;
+    MDscFindValue(user.d, "PASSWORD", &pos);
+    if (pos < 0)
+        return static_cast<short>(mess_report("E-0268-COMM-UPDATE_PASSWORD", area));
+    std::string new_fld, conf_fld;
+    if (gen::option(ctx, "NEW_PSW", 0, new_fld) != 1)
+        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "NEW_PSW"));
+    if (gen::option(ctx, "CONF_PSW", 0, conf_fld) != 1)
+        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", area, 1, "CONF_PSW"));
+    std::string typed = panel_text(ctx->target, str_rtrimmed(new_fld));
+    std::string confirm = panel_text(ctx->target, str_rtrimmed(conf_fld));
+    short rc = 1;
+    if (typed.size() > static_cast<std::size_t>(width))
+        rc = static_cast<short>(mess_report("E-0269-COMM-UPDATE_PASSWORD", area));
+    else if (confirm.size() > static_cast<std::size_t>(width))
+        rc = static_cast<short>(mess_report("E-0270-COMM-UPDATE_PASSWORD", area));
+    else if (typed != confirm)
+        rc = static_cast<short>(mess_report("E-0271-COMM-UPDATE_PASSWORD", area));
+    else if (chk_password(typed.c_str()) != 1)
+        rc = 3;
+    std::string stored;
+    if (rc == 1) {
+        const void *name = MDscFindValue(user.d, "USER_NAME", nullptr);
+        rc = LOGIN_StoredForm(name != nullptr ? static_cast<const char *>(name) : "", typed.c_str(), stored);
+        if (rc != 1)
+            rc = 3;
+    }
+    wipe(typed);
+    wipe(confirm);
+    if (rc != 1)
+        return rc;
+    rc = MDscSetValue(user.d, "PASSWORD", 0, stored.c_str()) == 1 ? 1 : 3;
+    wipe(stored);
+    if (rc == 1)
+        rc = FRM_MDscCopyClToCurrRow(user.d, user_obj, "USERS", 0);
+    if (rc != 1)
+        return 3;
+    FRM_Fro_Refresh(user_obj);
+    settings_get()->checking_password = 0;
+    return FRM_Frm_Close(ctx->frame, 1);
+}

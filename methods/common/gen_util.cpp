@@ -1,0 +1,201 @@
+// methods/common/gen_util.cpp - shared steps of the method handlers.
+#include "methods/common/gen_util.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/setup.h"
+#include "gui/frame.h"
+#include "meta/methods/meth_options.h"
+#include "meta/objects/linksvc.h"
+
+GenFrameHooks &gen_frame_hooks()
+{
+    static GenFrameHooks hooks;
+    return hooks;
+}
+
+GenLastClose &GEN_LastClose()
+{
+    static GenLastClose last;
+    return last;
+}
+
+short GEN_CloseFrame(FrmFrame *frame, short reply)
+{
+    if (frame == nullptr)
+        return 1;
+    if (gen_frame_hooks().close_frame != nullptr)
+        return gen_frame_hooks().close_frame(frame, reply);
+    frame->closed = 1;
+    GEN_LastClose().frame = frame;
+    GEN_LastClose().reply = reply;
+    return 1;
+}
+
+short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode)
+{
+    if (gen_frame_hooks().register_object != nullptr)
+        return gen_frame_hooks().register_object(frame, kind, cls, object, trans_mode);
+    return 1;
+}
+
+void GEN_UnregisterFrame(const FrmFrame *frame)
+{
+    if (frame != nullptr && gen_frame_hooks().unregister_frame != nullptr)
+        gen_frame_hooks().unregister_frame(frame);
+}
+
+namespace gen {
+
+std::string element_text(const MDscEl &el)
+{
+    return objsvc_element_text(el);
+}
+
+short option(const MethCtx *ctx, const char *name, short mode, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr)
+        return 5;
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc = DCOM_Gen_GetParameter(name, ctx->options, ctx->cld, mode, &handle, &el);
+    if (rc == 1)
+        value = element_text(el);
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+short opt(const MethCtx *ctx, const char *name, std::string &value)
+{
+    return option(ctx, name, 2, value);
+}
+
+bool has_option(const MethCtx *ctx, const char *name, short mode)
+{
+    std::string v;
+    return option(ctx, name, mode, v) == 1;
+}
+
+std::string whole_options(const MethCtx *ctx)
+{
+    const std::string s = ctx != nullptr && ctx->options != nullptr ? ctx->options : "";
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+short reply_code(const MethCtx *ctx)
+{
+    const std::string text = whole_options(ctx);
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == text.c_str())
+        return 0;
+    return static_cast<short>(v);
+}
+
+short opt_text(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    if (ctx == nullptr)
+        return 5;
+    return METH_GetOption(ctx, name, value);
+}
+
+bool on_unless_0(const MethCtx *ctx, const char *name)
+{
+    std::string v;
+    return opt(ctx, name, v) != 1 || str_rtrimmed(v) != "0";
+}
+
+MethCtx *invoking_ctx(const MethCtx *ctx)
+{
+    return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invocation_ctx : nullptr;
+}
+
+FrmObject *invoking_obj(const MethCtx *ctx)
+{
+    return ctx != nullptr && ctx->frame != nullptr ? ctx->frame->invoking_obj : nullptr;
+}
+
+Array *array_of(FrmObject *object)
+{
+    return object != nullptr && object->internal != nullptr && object->internal->kind == OBJ_ARRAY
+        ? static_cast<Array *>(object->internal)
+        : nullptr;
+}
+
+MDscEl *entity_values(FrmObject *object)
+{
+    return object != nullptr && object->internal != nullptr && object->internal->kind == OBJ_ENTITY
+        ? ObjGetMDsc(object->internal)
+        : nullptr;
+}
+
+std::string option_value(const MethCtx *ctx, const char *name, short mode)
+{
+    std::string v;
+    return option(ctx, name, mode, v) == 1 ? str_rtrimmed(v) : std::string();
+}
+
+bool is_list(const FrmObject *object)
+{
+    return object != nullptr && object->kind == 1;
+}
+
+bool blank(const char *text)
+{
+    for (; text != nullptr && *text != '\0'; ++text)
+        if (*text != ' ')
+            return false;
+    return true;
+}
+
+short setup_short(const char *name, const char *cls, short fallback)
+{
+    int16_t value = 0;
+    return STUP_GetValue(name, &value, KDT_SHORT_TYPE, 2, cls) == 1 ? value : fallback;
+}
+
+short reference_mode(const char *cls, bool *ask)
+{
+    const short sign = setup_short("DELETE_SIGN", cls, -1);
+    *ask = sign < 0 || sign > 2;
+    return *ask ? 0 : sign;
+}
+
+std::string text_value(const MDscEl *dsc, const char *name)
+{
+    short idx = -1;
+    const void *v = MDscFindValue(dsc, name, &idx);
+    if (idx < 0 || v == nullptr)
+        return "";
+    if (dsc[idx].type == KDT_STR_TYPE)
+        return str_rtrimmed(static_cast<const char *>(v));
+    std::vector<char> buf(static_cast<std::size_t>(std::max<int>(dsc[idx].length, 40)) + 2, '\0');
+    short status = 0;
+    FBAS_Conv_Value(v, dsc[idx].type, dsc[idx].length, 0, buf.data(), KDT_STR_TYPE, static_cast<short>(buf.size() - 1),
+                    &status);
+    return str_rtrimmed(buf.data());
+}
+
+int32_t current_row_id(const MethCtx *ctx)
+{
+    if (ctx == nullptr || ctx->row_ids == nullptr || ctx->position < 0 || ctx->position >= ctx->row_count)
+        return -1;
+    return ctx->row_ids[ctx->position];
+}
+
+} // namespace gen

@@ -1,0 +1,83 @@
+// methods/common/gen_util.h - what every method handler shares: option reads
+// (as text, from the option text, PARAM or both), reply codes, the invoking
+// context and frame object, setup values, and the frame steps that the frame
+// runtime will serve. Texts are cut of trailing blanks with str_rtrimmed and
+// upper-cased with str_uppered (core/strutil.h).
+//
+// Frame close and the open-object registry belong to the frame runtime; until
+// a program installs them (gen_frame_hooks()), a close marks the frame closed
+// and remembers its reply (GEN_LastClose), and a registration always admits
+// the frame (1). Process-wide, one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "meta/methods/meth_ctx.h"
+
+struct Array;
+struct MDscEl;
+
+struct GenFrameHooks {
+    short (*close_frame)(FrmFrame *frame, short reply) = nullptr;
+    short (*register_object)(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object,
+                             short trans_mode) = nullptr;
+    short (*unregister_frame)(const FrmFrame *frame) = nullptr;
+};
+GenFrameHooks &gen_frame_hooks();
+
+// Closes the frame with the reply (the hook, else the frame is marked closed).
+short GEN_CloseFrame(FrmFrame *frame, short reply);
+// The last close without a frame runtime: its frame and reply (tests, dumps).
+struct GenLastClose {
+    FrmFrame *frame = nullptr;
+    short reply = -1;
+};
+GenLastClose &GEN_LastClose();
+// Registers the object a frame shows: 1 registered, 2 another frame shows it.
+short GEN_RegisterObject(FrmFrame *frame, int32_t kind, const char *cls, const MDscEl *object, short trans_mode);
+// Takes a frame that goes without the frame runtime out of the registry.
+void GEN_UnregisterFrame(const FrmFrame *frame);
+
+namespace gen {
+
+// Option name as text. mode 0: the option text only; 1: the PARAM entity of
+// the client data only; 2: the option text, then PARAM. 1 found, 5 absent,
+// 3 syntax error (reported by the reader).
+short option(const MethCtx *ctx, const char *name, short mode, std::string &value);
+// Option of the option text, then the client data's PARAM (mode 2).
+short opt(const MethCtx *ctx, const char *name, std::string &value);
+// Option of the option text only, its text as written.
+short opt_text(const MethCtx *ctx, const char *name, std::string &value);
+// 1 when the option is present (any value) in the given mode.
+bool has_option(const MethCtx *ctx, const char *name, short mode);
+// On when absent or anything but "0" (option text, then PARAM).
+bool on_unless_0(const MethCtx *ctx, const char *name);
+// The whole option text, blanks and tabs cut at both ends.
+std::string whole_options(const MethCtx *ctx);
+// The reply code of an option text: a decimal number, anything else 0.
+short reply_code(const MethCtx *ctx);
+// The text of a descriptor element of any type ("" for none).
+std::string element_text(const MDscEl &el);
+// The context that opened the calling frame, or null.
+MethCtx *invoking_ctx(const MethCtx *ctx);
+// The frame object the calling frame was opened from, or null.
+FrmObject *invoking_obj(const MethCtx *ctx);
+// The rows of a list frame object, or null for any other.
+Array *array_of(FrmObject *object);
+// The values of a panel frame object (its entity), or null for any other.
+MDscEl *entity_values(FrmObject *object);
+// The option's text without trailing blanks; empty when absent (mode as option()).
+std::string option_value(const MethCtx *ctx, const char *name, short mode = 0);
+bool is_list(const FrmObject *object);
+bool blank(const char *text);
+// A short setup value of the class, or fallback when unset.
+short setup_short(const char *name, const char *cls, short fallback);
+// Reference mode from DELETE_SIGN: 0..2 as set; otherwise 0 with *ask true.
+short reference_mode(const char *cls, bool *ask);
+// The element's value as text (trailing blanks cut).
+std::string text_value(const MDscEl *dsc, const char *name);
+// The row id at the context's position among its selected rows, or -1.
+int32_t current_row_id(const MethCtx *ctx);
+
+} // namespace gen

@@ -1,0 +1,159 @@
+// methods/field/info_meth.cpp - the information frames (see info_meth.h).
+#include "methods/field/info_meth.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "core/dates.h"
+#include "core/mess.h"
+#include "core/prodinfo.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_connect_text.h"
+#include "db/session.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dialogs.h"
+#include "gui/frm_kit.h"
+#include "methods/field/fld_util.h"
+#include "methods/from_vault.h"
+
+namespace {
+
+FrmField *field_of(FrmObject *o, const char *id)
+{
+    FrmLookupQuiet quiet;
+    return o != nullptr ? FRM_GetFldByID(id, o) : nullptr;
+}
+
+// Writes a value into the panel's field of that id, when it has one; 1 when it has none.
+short put_if_there(FrmObject *panel, const char *id, short type, const void *value, short &last)
+{
+    if (field_of(panel, id) == nullptr)
+        return 1;
+    const short length = type == KDT_STR_TYPE ? static_cast<short>(std::strlen(static_cast<const char *>(value)) + 1)
+        : type == KDT_SHORT_TYPE              ? 2
+                                              : 4;
+    last = fld::put_value(panel, -1, id, type, length, value, 1);
+    return last;
+}
+
+void put_text(FrmObject *panel, const char *id, const std::string &text, short &last)
+{
+    put_if_there(panel, id, KDT_STR_TYPE, text.c_str(), last);
+}
+
+// The database the session works on, with its server; never the login.
+std::string database_shown()
+{
+    const ProcSettings *s = settings_get();
+    std::string shown;
+    if (s->connect_text != nullptr) {
+        const fsql::ConnectParts parts = fsql::split_connect_text(s->connect_text);
+        shown = parts.database;
+    }
+    if (s->ltb_mode != 0)
+        shown += "(LTB)";
+    return shown;
+}
+
+std::string text_or_empty(const char *text)
+{
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+short METH_InitGeneralInfo(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_InitGeneralInfo");
+    if (ctx == nullptr)
+        return 3;
+    DCOM_Uif_UpdateGeneralFrm(ctx->frame);
+    FrmObject *p = ctx->target;
+    if (p == nullptr)
+        return 1;
+    short last = 1;
+    put_text(p, "USER", text_or_empty(GetCurrentUser()), last);
+    const int16_t *type = GetCurrentUserType();
+    const int16_t user_type = type != nullptr ? *type : -1;
+    put_if_there(p, "USER_TYPE", KDT_SHORT_TYPE, &user_type, last);
+    put_text(p, "PROJECT", text_or_empty(GetCurrentProject()), last);
+    const int32_t today = DATE_Current();
+    put_if_there(p, "DATE", KDT_LONG_TYPE, &today, last);
+    put_text(p, "OS", text_or_empty(GetCurrentOsLogin()), last);
+    put_text(p, "HOST", text_or_empty(GetCurrentHost()), last);
+    put_text(p, "PRL_VERSION", get_product_version(), last);
+    put_text(p, "BUILD_NO", get_product_build_no(), last);
+    put_text(p, "DATABASE", database_shown(), last);
+    if (last == 1)
+        ECOM_GenCheckDBver();
+    return last;
+}
+
+short METH_InitAbout(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_InitAbout");
+    FrmObject *p = ctx != nullptr ? ctx->target : nullptr;
+    if (p == nullptr)
+        return 1;
+    short last = 1;
+    put_text(p, "PRODUCT", get_product_name(), last);
+    put_text(p, "VERSION", get_product_version(), last);
+    put_text(p, "RIGHT", get_copyright_year(), last);
+    put_text(p, "OWNER", get_copyright_owner(), last);
+    put_text(p, "BUILD_NO", get_product_build_no(), last);
+    return last;
+}
+
+short METH_InitEaster(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_InitEaster");
+    FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
+    if (f == nullptr)
+        return 1;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::snprintf(f->icon, sizeof f->icon, "prlegg.%d", std::rand() % 10);
+    return 1;
+}
+
+short METH_ChangeEaster(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ChangeEaster");
+    FrmField *f = field_of(ctx != nullptr ? ctx->target : nullptr, "MAIN_ICON");
+    if (f == nullptr)
+        return 1;
+    const char *dot = std::strchr(f->icon, '.');
+    if (dot == nullptr)
+        return 1;
+    const std::string base(f->icon, static_cast<size_t>(dot - f->icon));
+    const long next = std::strtol(dot + 1, nullptr, 10) + 1;
+    char name[sizeof f->icon] = "";
+    std::snprintf(name, sizeof name, "%s.%ld", base.c_str(), next);
+    auto refresh = frm_kit().fld_icon_refresh;
+    if (refresh != nullptr && f->data_widget != nullptr && refresh(f, name) == 1) {
+        std::snprintf(f->icon, sizeof f->icon, "%s", name);
+        return 1;
+    }
+    // Past the last picture (or nothing to show it on): start again.
+    std::snprintf(f->icon, sizeof f->icon, "%s", "prlegg.0");
+    return refresh != nullptr && f->data_widget != nullptr ? 3 : 1;
+}
+
+short METH_CloseGeneralInfo(MethCtx *, uint16_t)
+{
+    TraceScope trace("METH_CloseGeneralInfo");
+    DCOM_Uif_CloseGeneral();
+    return 1;
+}
+
+short METH_CloseOnLine(MethCtx *, uint16_t)
+{
+    TraceScope trace("METH_CloseOnLine");
+    DCOM_Uif_CloseOnLine();
+    return 1;
+}

@@ -1,0 +1,466 @@
+// methods/frame/frm_methods.cpp - frame methods.
+//
+// Library calls (CallDLL) take the library and function from the event's own
+// option text only, never from PARAM (which panel values can fill), and the
+// library is a bare name resolved inside the plug-in folder ("VPDM_PLUGIN_DIR",
+// else "plugins" under the installation folder).
+#include "methods/frame/frm_methods.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/strutil.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/entity.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_dialogs.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_reply.h"
+#include "meta/query/listfill.h"
+#include "methods/frame/frm_header.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Methods";
+
+std::string class_of(const MethCtx *ctx, const std::string &given)
+{
+    if (!given.empty())
+        return given;
+    return ctx->class_name != nullptr ? str_rtrimmed(ctx->class_name) : "";
+}
+
+// Runs a loaded frame with the modal flag asked for (-1 keeps its own).
+short run_frame(FrmFrame *frame, short modal, short *reply)
+{
+    if (modal >= 0)
+        frame->modal = modal;
+    return FRM_Frm_Processing(frame, reply, 1, 1);
+}
+
+short modal_flag(const MethCtx *ctx)
+{
+    if (gen::has_option(ctx, "MODAL", 2))
+        return 1;
+    if (gen::has_option(ctx, "NOMODAL", 2))
+        return 0;
+    return -1;
+}
+
+// Title of the frame: the class's name from the catalogue (dictionary text).
+void set_class_title(FrmFrame *frame, const std::string &cls, const std::string &given)
+{
+    std::string title = given;
+    if (title.empty() && !cls.empty()) {
+        char *t = nullptr;
+        if (DICT_GetClassTitle(cls.c_str(), &t, 0) == 1 && t != nullptr)
+            title = str_rtrimmed(t);
+        delete[] t;
+    } else if (!title.empty()) {
+        char text[81] = "";
+        if (DICT_GetAccessAdd(title.c_str(), text, sizeof text, 0) == 1)
+            title = str_rtrimmed(text);
+    }
+    if (!title.empty())
+        std::snprintf(frame->title, sizeof frame->title, "%s", title.c_str());
+}
+
+// The loader gives the generated fields of a frame the access of the mode
+// its invoking frame holds; a mode given to the opener is lent to the
+// invoking frame for the load and taken back after it.
+class ModeLoan {
+public:
+    ModeLoan(Set *cld, bool lend, short mode) : cld_(lend ? cld : nullptr)
+    {
+        if (cld_ == nullptr)
+            return;
+        had_ = SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr;
+        before_ = FRM_GetMode(cld_);
+        put(mode);
+    }
+    ~ModeLoan()
+    {
+        if (cld_ == nullptr)
+            return;
+        if (had_)
+            put(before_);
+        else
+            while (SetGetAddressByName(cld_, "ACCESS_MODE") != nullptr)
+                SetDelElByName(cld_, "ACCESS_MODE");
+    }
+    ModeLoan(const ModeLoan &) = delete;
+    ModeLoan &operator=(const ModeLoan &) = delete;
+
+private:
+    void put(short mode)
+    {
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
+            ECOM_AddEntToClientData(cld_, d, "ACCESS_MODE");
+    }
+    Set *cld_;
+    bool had_ = false;
+    short before_ = 0;
+};
+
+} // namespace
+
+short METH_Frm_DB_Open(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_DB_Open");
+    const std::string id = gen::whole_options(ctx);
+    // Loaded and run here (not through the bare opener) so that the frame's
+    // open events fill it before it shows.
+    FrmFrame *frame = FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, nullptr, 1);
+    if (frame == nullptr)
+        return static_cast<short>(mess_report("E-0511-GUI-FRAME_LOAD_FAILURE", kArea, 1, id.c_str()));
+    short reply = 1;
+    return FRM_Frm_Processing(frame, &reply, 1, 1);
+}
+
+short METH_Frm_DAT_Open(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_DAT_Open");
+    const std::string id = gen::whole_options(ctx);
+    short reply = 0;
+    return FRM_Frm_Open(id.c_str(), ctx, 1, ctx->frame, ctx->target, &reply, 2);
+}
+
+short METH_Frm_DB_OpenParam(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_DB_OpenParam");
+    std::string id, cls;
+    if (gen::option(ctx, "FRAME", 2, id) != 1)
+        return static_cast<short>(mess_report("E-0129-COMM-WRONG_METH_OPTION", kArea, 2, "FrameDbOpenPrm", "FRAME"));
+    gen::option(ctx, "DFLT_CLASS", 2, cls);
+    FrmFrame *frame =
+        FRM_Frm_ReadDB(id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(), 1);
+    if (frame == nullptr)
+        return 3;
+    short reply = 1;
+    const short rc = run_frame(frame, modal_flag(ctx), &reply);
+    if (rc == 1 && reply == 0)
+        return 3;
+    return rc;
+}
+
+short METH_Frm_Details(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_Details");
+    std::string opt;
+    gen::option(ctx, "CLASS", 2, opt);
+    const std::string cls = class_of(ctx, str_rtrimmed(opt));
+    std::string frame_id;
+    if (gen::option(ctx, "FRAME", 2, frame_id) != 1 || str_rtrimmed(frame_id).empty())
+        frame_id = (cls + "_DETAILS").substr(0, 32);
+    std::string disp_all;
+    gen::option(ctx, "DISP_ALL", 2, disp_all);
+    if (!cls.empty()) {
+        ClassCtlgRec *rec = nullptr;
+        if (get_class(cls.c_str(), &rec) != 1) {
+            mess_report("S-0238-COMM-INV_CLASS_ID", kArea, 1, cls.c_str());
+            return 5;
+        }
+    }
+    // The calling frame's access mode goes with the details frame; a mode
+    // of the options is the one its fields are loaded in.
+    std::string mode_text;
+    const bool has_mode = gen::option(ctx, "MODE", 2, mode_text) == 1;
+    short mode = 8;
+    if (has_mode)
+        mode = static_cast<short>(std::atoi(mode_text.c_str()));
+    else if (ctx->frame != nullptr)
+        mode = FRM_GetMode(ctx->frame->cld);
+    FrmFrame *frame = nullptr;
+    {
+        const ModeLoan loan(ctx->frame != nullptr ? ctx->frame->cld : nullptr, has_mode && mode >= 0 && mode < 8, mode);
+        frame = FRM_Frm_ReadDB(frame_id.c_str(), ctx, 1, ctx->frame, ctx->target, cls.empty() ? nullptr : cls.c_str(),
+                               str_rtrimmed(disp_all) == "Y" ? 0 : 1);
+    }
+    if (frame == nullptr)
+        return 1; // reported by the loader
+    if (mode >= 0 && mode < 8 && frame->cld != nullptr) {
+        MDscEl *d = nullptr;
+        if (MDscAddEl(&d, 1, "ACCESS_MODE", KDT_SHORT_TYPE, 2, 0, &mode) == 1)
+            ECOM_AddEntToClientData(frame->cld, d, "ACCESS_MODE");
+    }
+    std::string title;
+    gen::option(ctx, "MAIN_TITLE", 0, title);
+    set_class_title(frame, cls, str_rtrimmed(title));
+    // The mode title, then the header (title object and icon).
+    FRMH_SetFrmMode(ctx, cls.c_str(), frame);
+    std::string title_obj;
+    if (gen::option(ctx, "TITLE_OBJ", 2, title_obj) != 1 || str_rtrimmed(title_obj).empty())
+        title_obj = "GENERIC_DETAILS_HEADER";
+    const short header = FRMH_SetFrmHeader(ctx, cls.c_str(), frame, str_rtrimmed(title_obj).c_str());
+    if (header != 1) {
+        FRM_Free(1, frame, 1);
+        return header;
+    }
+    short reply = 1;
+    const short rc = run_frame(frame, modal_flag(ctx), &reply);
+    if (rc == 1 && reply == 0 && gen::has_option(ctx, "CNCL_ERR", 2))
+        return 3;
+    return rc;
+}
+
+short METH_Frm_SetFldsMode(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_SetFldsMode");
+    FrmObject *o = ctx->target;
+    if (o == nullptr)
+        return 3;
+    const short mode = ctx->frame != nullptr ? FRM_GetMode(ctx->frame->cld) : 0;
+    auto apply_list = [&](const char *option, int32_t access) {
+        std::string list;
+        if (gen::option(ctx, option, 2, list) != 1)
+            return;
+        std::size_t p = 0;
+        while (p < list.size()) {
+            std::size_t e = list.find(' ', p);
+            if (e == std::string::npos)
+                e = list.size();
+            const std::string id = list.substr(p, e - p);
+            p = e + 1;
+            if (id.empty())
+                continue;
+            FrmField *f = FRM_GetFldByID(id.c_str(), o);
+            if (f == nullptr) {
+                mess_report("E-0126-COMM-WRONG_FIELD_ID", "Generic Method", 1, id.c_str());
+                continue;
+            }
+            f->method_access = static_cast<short>(access);
+            FRM_Fld_SetAccess(f, access, 1);
+        }
+    };
+    const bool not_all = gen::has_option(ctx, "CREATE_NOT_EDIT_ALL", 2);
+    if (mode == 0 || mode == 3) {
+        for (short i = 0; i < o->field_count; ++i) {
+            FrmField &f = o->fields[i];
+            const std::string name = f.name;
+            if (name.rfind("ZZ_", 0) == 0 || name == "DB_ZZ_ID")
+                FRM_Fld_SetVisibility(&f, 0, 1);
+            else {
+                f.method_access = 0;
+                FRM_Fld_SetAccess(&f, 0, 1);
+            }
+        }
+    } else if (mode == 1) {
+        apply_list("FRM_FLD", 0);
+        apply_list("EDITABLE_FLDS", 1);
+    } else if (mode == 4) {
+        for (short i = 0; i < o->field_count; ++i)
+            if (o->fields[i].access == 0 && o->fields[i].method_access == 0)
+                FRM_Fld_SetVisibility(&o->fields[i], 0, 1);
+    } else if (mode == 2 || mode == 5 || mode == 6 || mode == 7) {
+        if (!not_all)
+            for (short i = 0; i < o->field_count; ++i) {
+                o->fields[i].method_access = 1;
+                FRM_Fld_SetAccess(&o->fields[i], 1, 1);
+            }
+        apply_list("FRM_FLD", 0);
+        apply_list("EDITABLE_FLDS", 1);
+    }
+    FRM_Fro_Refresh(o);
+    return 1;
+}
+
+short METH_Frm_Close(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_Close");
+    const short reply = gen::reply_code(ctx);
+    const short rc = FRM_Frm_Close(ctx->frame, reply);
+    return reply == 0 ? 3 : rc;
+}
+
+short METH_Frm_ModalReturn(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_ModalReturn");
+    const short reply = gen::reply_code(ctx);
+    if (reply == 0) {
+        FRM_Frm_ModalReturn(ctx->frame, 0);
+        return 3;
+    }
+    return FRM_Frm_ModalReturn(ctx->frame, reply);
+}
+
+short METH_Frm_ReplyModalReturn(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_ReplyModalReturn");
+    std::string reply;
+    if (gen::option(ctx, "REPLY", 2, reply) != 1)
+        return static_cast<short>(
+            mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "REPLY", ctx->method_id));
+    const short rc = DCOM_SetReply(ctx->cld, nullptr, str_rtrimmed(reply).c_str());
+    const short ret = FRM_Frm_ModalReturn(ctx->frame, rc == 1 ? 1 : 0);
+    return rc != 1 ? rc : ret;
+}
+
+short METH_Frm_SetDfltObj(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_SetDfltObj");
+    std::string id;
+    if (gen::option(ctx, "FRM_OBJ", 2, id) != 1)
+        return static_cast<short>(mess_report("E-0353-COMM-INVLD_OPTN", "Generic Method", 1, "FRM_OBJ"));
+    if (FrmObject *o = FRM_GetObjByID(str_rtrimmed(id).c_str(), ctx->frame))
+        ctx->frame->dflt_activ_obj = o;
+    return 1;
+}
+
+short METH_Frm_CopyCld(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Frm_CopyCld");
+    std::string from = "PARAM", to = "PARAM";
+    if (gen::option(ctx, "FROM", 2, from) != 1)
+        from = "PARAM";
+    if (gen::option(ctx, "TO", 2, to) != 1)
+        to = "PARAM";
+    DataObj *src = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, str_rtrimmed(from).c_str()) : nullptr;
+    if (src == nullptr || src->kind != OBJ_ENTITY)
+        return 1;
+    MDscEl *d = static_cast<Entity *>(src)->descr;
+    if (d == nullptr)
+        return 3;
+    return ECOM_GEN_MDscToParam(d, ctx->cld, str_rtrimmed(to).c_str());
+}
+
+short METH_Frm_IfWhereUsed(MethCtx *ctx, uint16_t)
+{
+    MethCtx *up = gen::invoking_ctx(ctx);
+    return up != nullptr && gen::has_option(up, "W_USED", 2) ? 1 : 3;
+}
+
+short METH_HELP_Quit(MethCtx *ctx, uint16_t)
+{
+    // No help engine is kept open per window here: quitting always succeeds.
+    return ctx != nullptr && ctx->frame != nullptr ? 1 : 3;
+}
+
+short METH_HelpDisplay(MethCtx *, uint16_t)
+{
+    return 1;
+}
+
+short METH_PRL_ByePirla(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_PRL_ByePirla");
+    const short reply = gen::reply_code(ctx);
+    DCOM_Uif_CloseGeneral();
+    FrmFrame *root = FRM_GetRootFrame();
+    if (root == nullptr)
+        return 3;
+    return FRM_Frm_Close(root, reply);
+}
+
+short METH_CallExtDll(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CallExtDll");
+    const char *area = "Dymanic Linkage";
+    std::string lib, func, param;
+    if (gen::option(ctx, "DLL", 0, lib) != 1 || str_rtrimmed(lib).empty())
+        return 3;
+    lib = str_rtrimmed(lib);
+    const bool has_func = gen::option(ctx, "FUNC", 0, func) == 1;
+    func = str_rtrimmed(func);
+    const bool has_param = gen::option(ctx, "PARAM", 0, param) == 1;
+    // A bare name inside the plug-in folder only.
+    if (lib.find('/') != std::string::npos || lib == "." || lib == "..")
+        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+    std::string dir;
+    if (const char *p = std::getenv("VPDM_PLUGIN_DIR"); p != nullptr && *p)
+        dir = p;
+    else if (const char *d = std::getenv("VPDM_DIR"); d != nullptr && *d)
+        dir = std::string(d) + "/plugins";
+    std::error_code ec;
+    const auto root = std::filesystem::canonical(dir.empty() ? "." : dir, ec);
+    std::filesystem::path path;
+    if (!ec)
+        path = std::filesystem::canonical(root / lib, ec);
+    const auto rel = ec ? std::filesystem::path() : path.lexically_relative(root);
+    if (dir.empty() || ec || rel.empty() || *rel.begin() == "..")
+        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return static_cast<short>(mess_report("E-8001-COMM-DLL_NOT_FOUND", area, 1, lib.c_str()));
+    short rc = 1;
+    using Entry = int (*)(char *);
+    auto entry = has_func && !func.empty() ? reinterpret_cast<Entry>(dlsym(handle, func.c_str())) : nullptr;
+    if (entry == nullptr) {
+        rc = static_cast<short>(mess_report("E-8002-COMM-DLL_FUNC_FAIL", area, 2, func.c_str(), lib.c_str()));
+    } else {
+        std::string text = param;
+        const int value = entry(has_param ? text.data() : nullptr);
+        if (value != 0)
+            rc = static_cast<short>(mess_report("E-8003-COMM-DLL_FAILURE", area, 3, std::to_string(value).c_str(),
+                                                func.c_str(), lib.c_str()));
+    }
+    dlclose(handle);
+    return rc;
+}
+
+short METH_ClassListLoad(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_ClassListLoad");
+    FrmObject *list = ctx->target;
+    if (list == nullptr || frm_array_of(list) == nullptr)
+        return 3;
+    std::string cls;
+    gen::option(ctx, "CLASS", 0, cls);
+    cls = str_rtrimmed(cls);
+    if (cls.empty())
+        cls = str_rtrimmed(list->base_class);
+    if (cls.empty())
+        return static_cast<short>(mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", kArea));
+    const short rc = DCOM_Quer_BaseClassFullList(list, cls.c_str(), 0, nullptr, 0);
+    Array *rows = frm_array_of(list);
+    if (rows != nullptr && rows->row_count > 0) {
+        FRM_SetRowIDsForArray(list, 0, rows->row_count - 1);
+        FRM_SetRowMark(list, 0, 1, 1); // the first object comes selected
+    }
+    FRM_Tbl_Refresh(list);
+    return rc == 5 ? 1 : rc;
+}
+
+short METH_DetailsFromInvoker(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_DetailsFromInvoker");
+    FrmObject *panel = ctx->target;
+    FrmFrame *frame = ctx->frame;
+    FrmObject *source = frame != nullptr ? frame->invoking_obj : nullptr;
+    if (panel == nullptr || source == nullptr)
+        return 1; // opened without a list: nothing to show
+    const char *cls = panel->base_class[0] ? panel->base_class : nullptr;
+    MDscOwner values;
+    short rc = 5;
+    if (frm_array_of(source) != nullptr)
+        rc = FRM_MDscCopyClFromSelectedRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0, 0);
+    if (rc != 1) {
+        MDscFree(values.d, 1);
+        values.d = nullptr;
+        rc = FRM_MDscCopyClFromCurrRow(&values.d, MDSC_NAMES_EACH, nullptr, source, cls, 0);
+    }
+    if (rc != 1)
+        return 1;
+    rc = FRM_MDscCopyClToCurrRow(values.d, panel, cls, 0);
+    FRM_Fro_Refresh(panel);
+    return rc;
+}

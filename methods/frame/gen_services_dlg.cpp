@@ -1,0 +1,154 @@
+// methods/frame/gen_services_dlg.cpp - questions, popup menus and title lines (see
+// gen_services_dlg.h).
+#include "methods/frame/gen_services_dlg.h"
+
+#include <cstdlib>
+
+#include "core/strutil.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_reply.h"
+#include "meta/methods/meth_table.h"
+#include "meta/methods/meth_title.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Methods";
+
+std::string squeezed(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            out += c;
+    return out;
+}
+
+int ask(const std::string &code, const std::vector<std::string> &a, int *reply)
+{
+    auto arg = [&](std::size_t i) { return i < a.size() ? a[i].c_str() : ""; };
+    const int argc = static_cast<int>(a.size());
+    if (reply)
+        return display_question_reply(nullptr, reply, code.c_str(), kArea, argc, arg(0), arg(1), arg(2), arg(3));
+    return display_question(code.c_str(), kArea, argc, arg(0), arg(1), arg(2), arg(3));
+}
+
+const char *reply_word(int code)
+{
+    switch (code) {
+    case MESS_REPLY_YES:
+        return "YES";
+    case MESS_REPLY_ALL:
+        return "ALL";
+    case MESS_REPLY_NO:
+        return "NO";
+    case MESS_REPLY_CANCEL:
+        return "CANCEL";
+    case MESS_REPLY_CONTINUE:
+        return "CONTINUE";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+bool GSVC_SplitQuestion(const std::string &text, std::string &code, std::vector<std::string> &args)
+{
+    args.clear();
+    std::size_t p = text.find(',');
+    code = squeezed(text.substr(0, p));
+    while (p != std::string::npos && args.size() < 4) {
+        const std::size_t e = text.find(',', p + 1);
+        args.push_back(text.substr(p + 1, e == std::string::npos ? std::string::npos : e - p - 1).substr(0, 49));
+        p = e;
+    }
+    return !code.empty();
+}
+
+short METH_Question(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Question");
+    std::string code;
+    std::vector<std::string> args;
+    if (!GSVC_SplitQuestion(gen::whole_options(ctx), code, args))
+        return static_cast<short>(mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id));
+    return static_cast<short>(ask(code, args, nullptr));
+}
+
+short METH_QuestionReply(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_QuestionReply");
+    std::string mess;
+    if (gen::option(ctx, "MESS", 2, mess) != 1 || str_rtrimmed(mess).empty())
+        return static_cast<short>(
+            mess_report("W-3115-COMM-OPT_PARAM_NOT_DEF", "Generic Method", 2, "MESS", ctx->method_id));
+    std::string code;
+    std::vector<std::string> args;
+    if (!GSVC_SplitQuestion(mess, code, args))
+        return static_cast<short>(mess_report("E-0120-COMM-SYNTAX_IN_OPTION", kArea, 1, ctx->method_id));
+    int reply = MESS_REPLY_CANCEL;
+    ask(code, args, &reply);
+    const short stored = static_cast<short>(reply);
+    if (ctx->cld && DCOM_SetReply(ctx->cld, &stored, reply_word(reply)) != 1)
+        return 3;
+    std::string wanted;
+    if (gen::option(ctx, "REPLY", 2, wanted) == 1)
+        return str_uppered(str_rtrimmed(wanted)) == reply_word(reply) ? 1 : 3;
+    return 1;
+}
+
+short METH_Gen_PopupMenuOpen(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Gen_PopupMenuOpen");
+    std::string name;
+    if (gen::option(ctx, "MENU_NAME", 0, name) != 1 || str_rtrimmed(name).empty() || !ctx->frame)
+        return 5;
+    void *menu = FRM_GetObjHandle(str_uppered(str_rtrimmed(name)).c_str(), ctx->frame);
+    if (!menu)
+        return 3;
+    return FRM_Fro_PopupOpen(menu);
+}
+
+short METH_Gen_TitleInit(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Gen_TitleInit");
+    FrmObject *title_obj = ctx->target;
+    std::string id;
+    if (gen::option(ctx, "TIT_OBJ", 0, id) == 1 && ctx->frame)
+        if (FrmObject *o = FRM_GetObjByID(str_uppered(str_rtrimmed(id)).c_str(), ctx->frame))
+            title_obj = o;
+    char *key = nullptr, *field = nullptr, *icon = nullptr;
+    short rc = DCOM_Gen_FindTitlePars(ctx, &key, &field, &icon);
+    if (rc == 1) {
+        MethCtx *inv = gen::invoking_ctx(ctx);
+        const char *cls = ctx->class_name && ctx->class_name[0] ? ctx->class_name
+            : inv && inv->class_name                            ? inv->class_name
+                                                                : "";
+        rc = DCOM_Gen_TitleInit(inv ? inv : ctx, cls, key, field, icon, title_obj);
+    }
+    std::free(key);
+    std::free(field);
+    std::free(icon);
+    return rc;
+}
+
+namespace {
+
+const MethTable dlg_table[] = {
+    {"Question", meth_address(&METH_Question)},
+    {"QuestionReply", meth_address(&METH_QuestionReply)},
+    {"PopupMenuOpen", meth_address(&METH_Gen_PopupMenuOpen)},
+    {"GenTitleInit", meth_address(&METH_Gen_TitleInit)},
+};
+
+} // namespace
+
+short GSVD_RegisterMethods()
+{
+    return METH_RegisterTable(dlg_table, static_cast<short>(sizeof dlg_table / sizeof dlg_table[0]), METH_TABLE_A);
+}

@@ -1,0 +1,261 @@
+// methods/frame/gen_services_fld.cpp - field and row methods (see gen_services_fld.h).
+#include "methods/frame/gen_services_fld.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/array.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_run.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/methods/meth_cond.h"
+#include "meta/methods/meth_table.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kSwitchArea = "Method Switch Values";
+
+std::string squeezed_upper(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            out += c;
+    return str_uppered(out);
+}
+
+std::string dict_text(const std::string &key)
+{
+    char buf[128] = "";
+    if (DICT_GetAccessAdd(key.c_str(), buf, sizeof buf, 0) != 1 || buf[0] == '\0')
+        return key;
+    return str_rtrimmed(buf);
+}
+
+std::vector<std::string> words(const std::string &list)
+{
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : list + " ") {
+        if (c == ' ' || c == '\t') {
+            if (!w.empty())
+                out.push_back(str_uppered(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    return out;
+}
+
+// The text of a field's value on a row ("" for none).
+std::string value_text(FrmObject *o, const FrmField *f, int32_t row, bool numeric)
+{
+    const void *v = FRM_Fro_GetValueByID(o, f->id, row);
+    if (!v)
+        return "";
+    if (numeric) {
+        short s = 0;
+        std::memcpy(&s, v, sizeof s);
+        return s == KDT_EMPTY_SHORT ? "" : std::to_string(s);
+    }
+    return str_rtrimmed(static_cast<const char *>(v));
+}
+
+} // namespace
+
+short METH_Gen_SwitchValues(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Gen_SwitchValues");
+    std::string fld, v1, v2, dict, row_text;
+    short rc = 0;
+    const short has_fld = rc = gen::option(ctx, "FRM_FLD", 2, fld);
+    if (rc == 3)
+        return 3;
+    const short has_v1 = rc = gen::option(ctx, "VAL1", 2, v1);
+    if (rc == 3)
+        return 3;
+    const short has_v2 = rc = gen::option(ctx, "VAL2", 2, v2);
+    if (rc == 3 || gen::option(ctx, "DICT", 2, dict) == 3)
+        return 3;
+    const short has_row = rc = gen::option(ctx, "ROW_NO", 2, row_text);
+    if (rc == 3)
+        return 3;
+    FrmObject *o = ctx->target;
+    FrmField *field = nullptr;
+    bool numeric = false;
+    if (has_fld == 1) {
+        field = o ? FRM_GetFldByID(str_uppered(str_rtrimmed(fld)).c_str(), o) : nullptr;
+        if (!field)
+            return 3;
+        numeric = field->data_type == KDT_SHORT_TYPE;
+    } else {
+        field = ctx->field;
+        if (!field)
+            return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "FRM_FLD"));
+        if (!o)
+            o = field->owner;
+    }
+    if (has_v1 != 1 && has_v2 != 1)
+        return static_cast<short>(mess_report("E-3116-OBLIG_PRM_IS_ABSENT", kSwitchArea, 1, "VAL1"));
+    v1 = str_rtrimmed(v1);
+    v2 = str_rtrimmed(v2);
+    if (squeezed_upper(dict) == "1") {
+        if (has_v1 == 1)
+            v1 = dict_text(v1);
+        if (has_v2 == 1)
+            v2 = dict_text(v2);
+    }
+    const std::string row_word = squeezed_upper(row_text);
+    const bool all = has_row == 1 && row_word == "ALL";
+    int32_t row_no = -1;
+    if (has_row == 1 && !all)
+        row_no = std::atoi(row_word.c_str());
+    Array *rows = frm_array_of(o);
+    const int32_t count = rows ? rows->row_count : 0;
+    if (!all && row_no >= count)
+        return 1;
+    if (all && count == 0 && rows)
+        return 1;
+
+    auto switch_row = [&](int32_t row) -> short {
+        std::string next;
+        if (has_v1 == 1 && has_v2 != 1)
+            next = v1;
+        else if (has_v2 == 1 && has_v1 != 1)
+            next = v2;
+        else
+            next =
+                value_text(o, field, row, numeric) == (numeric ? std::to_string(std::atoi(v1.c_str())) : v1) ? v2 : v1;
+        if (numeric) {
+            const short s = static_cast<short>(std::atoi(next.c_str()));
+            return FRM_Fro_SetValueByID(o, field->id, &s, row, 1);
+        }
+        return FRM_Fro_SetValueByID(o, field->id, next.c_str(), row, 1);
+    };
+
+    if (rows && group && (has_row != 1 || all)) {
+        if (all) {
+            for (int32_t r = 0; r < count; ++r) {
+                ArraySetCurrent(rows, r);
+                if (switch_row(r) == 3)
+                    return 3;
+            }
+        } else {
+            for (short i = 0; i < ctx->row_count && ctx->row_ids; ++i) {
+                if (FRM_SetCurrRowByRowID(o, ctx->row_ids[i]) != 1)
+                    continue;
+                if (switch_row(FRM_Fro_GetCurElNum(o)) == 3)
+                    return 3;
+            }
+        }
+        FRM_Fro_Refresh(o);
+        return 1;
+    }
+    if (rows && row_no < 0) {
+        if (!ctx->row_ids || ctx->position < 0 || ctx->position >= ctx->row_count ||
+            FRM_SetCurrRowByRowID(o, ctx->row_ids[ctx->position]) != 1)
+            return static_cast<short>(mess_report("E-0233-COMM-NO_CURR_ROW", kSwitchArea));
+        row_no = FRM_Fro_GetCurElNum(o);
+    }
+    const short w = switch_row(rows ? row_no : 0);
+    return w == 5 ? 1 : w;
+}
+
+short METH_Gen_ChangeVisibility(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Gen_ChangeVisibility");
+    std::string in_frm, cond, mode_text, flds;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    MethCtx *cond_ctx = ctx;
+    if (gen::option(ctx, "IN_FRM", 2, in_frm) == 1 && squeezed_upper(in_frm) != "CURR" && inv)
+        cond_ctx = inv;
+    if (gen::option(ctx, "COND", 2, cond) == 1 && !str_rtrimmed(cond).empty()) {
+        short truth = 0;
+        const short rc = CNDT_Compute(cond_ctx, str_rtrimmed(cond).c_str(), &truth, 2);
+        if (rc == 3)
+            return 3;
+        if (rc == 1 && !truth)
+            return 1;
+    }
+    int32_t mode = 0;
+    if (gen::option(ctx, "TO_MODE", 2, mode_text) == 1) {
+        const std::string m = squeezed_upper(mode_text);
+        mode = m == "GRAYOUT" ? 1 : m == "NORMALVISIBLE" ? 2 : 0;
+    }
+    if (gen::option(ctx, "FLDS", 2, flds) != 1 && !(inv && gen::option(inv, "FLDS", 2, flds) == 1))
+        return 1;
+    if (!ctx->target)
+        return 1;
+    for (const std::string &id : words(flds))
+        if (FrmField *f = FRM_GetFldByID(id.c_str(), ctx->target))
+            FRM_Fld_SetVisibility(f, mode, 1);
+    return 1;
+}
+
+short METH_GEN_ChkSlct(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_GEN_ChkSlct");
+    FrmObject *o = ctx->target;
+    if (!o || !frm_array_of(o))
+        return 3;
+    const int32_t row = FRM_Fro_GetCurElNum(o);
+    if (row < 0)
+        return 3;
+    const bool selected = (FRM_GetRowMark(o, row, 1) & 1) != 0;
+    std::string want;
+    const bool test = gen::option(ctx, "IS_SELECTED", 2, want) == 1 && !want.empty();
+    short rc = 1;
+    if (gen::has_option(ctx, "SELECT", 2))
+        rc = o->widget ? FRM_Tbl_SelectRow(o, 0, row) : FRM_SetRowMark(o, row, 1, 1);
+    if (test && (want[0] == '1') != selected)
+        return 3;
+    return rc;
+}
+
+short METH_CondNoErr(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_CondNoErr");
+    const std::string text = gen::whole_options(ctx);
+    if (text.empty())
+        return 3;
+    // A message level that neither shows nor keeps anything, left on every
+    // path: the evaluation's messages go nowhere.
+    struct Quiet {
+        bool on = MESS_SetBuffering("", "") == 1;
+        ~Quiet()
+        {
+            if (on)
+                MESS_ExitBuffering();
+        }
+    } quiet;
+    short truth = 0;
+    const short rc = ECOM_Condition(ctx, text.c_str(), &truth);
+    return rc == 1 && truth ? 1 : 3;
+}
+
+namespace {
+
+const MethTable fld_table[] = {
+    {"SwitchValues", meth_address(&METH_Gen_SwitchValues)},
+    {"ChngVisibility", meth_address(&METH_Gen_ChangeVisibility)},
+    {"ChkSlctAndSlct", meth_address(&METH_GEN_ChkSlct)},
+    {"CondNoErr", meth_address(&METH_CondNoErr)},
+};
+
+} // namespace
+
+short GSVF_RegisterMethods()
+{
+    return METH_RegisterTable(fld_table, static_cast<short>(sizeof fld_table / sizeof fld_table[0]), METH_TABLE_A);
+}

@@ -1,0 +1,411 @@
+// methods/link/link_add.cpp - LNKInsAllToDB, LNKIsAddAttr, ExcludeSelfEnt (see
+// link_add.h).
+#include "methods/link/link_add.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objins.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_params.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/objects/linksvc.h"
+#include "meta/objects/projtree.h"
+#include "meta/query/linkdescr.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_files.h"
+#include "methods/link/link_util.h"
+
+namespace {
+
+// An option of the method, else of its invoking context, else of the context
+// that opened the invoking context's frame.
+bool chained_opt(const MethCtx *ctx, const char *name, std::string &value)
+{
+    if (gen::opt(ctx, name, value) == 1)
+        return true;
+    const MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr)
+        return false;
+    if (gen::opt(inv, name, value) == 1)
+        return true;
+    const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
+    return up != nullptr && gen::opt(up, name, value) == 1;
+}
+
+// ROUTE_ID in the method's options or up the chain of invoking contexts.
+bool route_found(const MethCtx *ctx)
+{
+    std::string value;
+    for (const MethCtx *c = ctx; c != nullptr; c = c->frame != nullptr ? c->frame->invocation_ctx : nullptr) {
+        if (gen::opt(c, "ROUTE_ID", value) == 1)
+            return true;
+        if (c->frame == nullptr)
+            break;
+    }
+    return false;
+}
+
+short set_short(MDscEl **dsc, const char *name, short value)
+{
+    short idx = -1;
+    MDscFindValue(*dsc, name, &idx);
+    if (idx >= 0)
+        return MDscSetValueTypeN(*dsc, idx, KDT_SHORT_TYPE, 0, &value) == 1 ? 1 : 3;
+    return MDscAddEl(dsc, 1, name, KDT_SHORT_TYPE, 2, 0, &value) == 1 ? 1 : 3;
+}
+
+// The object of cls whose main-identifier values are the record's is deleted; gone is success.
+short delete_from(const std::string &cls, const MDscEl *record)
+{
+    MDscOwner key;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    if (MDscCopyValues(key.d, record, 0) != 1)
+        return 3;
+    const short rc = ETRN_DeleteObj(cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
+    return rc == 5 ? 1 : rc;
+}
+
+// The record copied into the second link class and inserted; a duplicate is success.
+short insert_second(const std::string &cls, const MDscEl *record)
+{
+    MDscOwner copy;
+    if (MDscCreateDBObj(&copy.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, cls.c_str()) != 1)
+        return 3;
+    if (MDscCopyValues(copy.d, record, 0) != 1)
+        return 3;
+    const short rc = ETRN_InsertObj(cls.c_str(), copy.d, 0, TRANS_END_CALLER, 0, 1, 1);
+    return rc == 4 ? 1 : rc;
+}
+
+// An entity of the client data (the method's, else its frame's), or null.
+const MDscEl *cld_values(const MethCtx *ctx, const char *name)
+{
+    DataObj *obj = ctx->cld != nullptr ? SetGetAddressByName(ctx->cld, name) : nullptr;
+    if (obj == nullptr && ctx->frame->cld != nullptr)
+        obj = SetGetAddressByName(ctx->frame->cld, name);
+    return obj != nullptr && obj->kind == OBJ_ENTITY ? static_cast<Entity *>(obj)->descr : nullptr;
+}
+
+// A copy of values stored as the frame's current object name.
+short make_current(FrmFrame *frame, const std::string &name, const MDscEl *values)
+{
+    MDscOwner copy;
+    if (MDscCreateMDsc(copy.out(), 0, 1, nullptr, values) != 1 || MDscCopyValues(copy.d, values, 0) != 1)
+        return 3;
+    Entity *object = EntityCreate(name.c_str(), copy.out(), 1);
+    if (object == nullptr)
+        return 3;
+    copy.release(); // the entity holds it now
+    const short rc = FRM_CurrObjSet(frame, name.c_str(), object);
+    EntityFree(object, 1);
+    return rc == 1 ? 1 : 3;
+}
+
+// Browser mode: the object dropped on a node (DROP of the browser's client
+// data) becomes the browser's current object of the source class; the
+// dragged node (DRAG there) the current object the target is read from.
+short drop_as_source(MethCtx *ctx, const std::string &link_class, const LinkDescrOwner &ld, const char *src)
+{
+    const MDscEl *drop = cld_values(ctx, "DROP");
+    if (drop == nullptr)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Linked Objects", 1, "DROP");
+    char src_cls[33] = "";
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1)
+        return 3;
+    if (make_current(ctx->frame, str_uppered(str_rtrimmed(src_cls)), drop) != 1)
+        return 3;
+    const MDscEl *drag = cld_values(ctx, "DRAG");
+    return drag != nullptr ? make_current(ctx->frame, "DRAG", drag) : 1;
+}
+
+// A candidate linked by the run, and the receiving list's row for it (none
+// when there is no list).
+struct RunRow {
+    int32_t candidate_id;
+    MDscOwner shown;
+};
+
+// What a run reads from its own options and its opener's before it starts.
+struct InsAllOptions {
+    bool browser = false, symmetric = false, drop_candidates = false, copy_proj = false, del_from = false,
+         hierarchy = false, lnk_dset = false;
+    std::string link2, from_cls; // a second link class; a class whose link the new one replaces
+};
+
+// 1, or 5 when EOD_ADD asks for a route the order has not.
+short read_ins_all_options(const MethCtx *ctx, InsAllOptions &o)
+{
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    std::string value;
+    const bool no_add_cond = inv != nullptr && gen::opt(inv, "NO_ADD_COND", value) == 1;
+    o.symmetric = gen::opt(ctx, "SYMMETRIC", value) == 1 && str_rtrimmed(value.c_str()) == "1";
+    if (inv != nullptr && gen::opt(inv, "LINK2", o.link2) == 1)
+        o.link2 = str_uppered(str_rtrimmed(o.link2.c_str()));
+    o.drop_candidates =
+        !o.browser && gen::opt(ctx, "CLOSE", value) == 1 && str_rtrimmed(value.c_str()) == "0" && !no_add_cond;
+    if (gen::opt(ctx, "FROM", o.from_cls) == 1)
+        o.from_cls = str_uppered(str_rtrimmed(o.from_cls.c_str()));
+    o.copy_proj = chained_opt(ctx, "COPY_PROJ", value);
+    o.del_from = o.copy_proj && chained_opt(ctx, "DEL_FROM", value);
+    o.hierarchy = chained_opt(ctx, "HIERARCHY", value);
+    if (gen::opt(ctx, "EOD_ADD", value) == 1 && !route_found(ctx))
+        return 5;
+    o.lnk_dset = gen::opt(ctx, "LNK_DSET", value) == 1;
+    return 1;
+}
+
+// The link class of the run and what every candidate's record is made of:
+// the attribute values (ATTR_VALUES), the source side, the ZZ_OWNER column.
+struct InsAllLink {
+    std::string link_class, target;
+    char trg_cls[33] = "";
+    LinkDescrOwner ld;
+    MDscOwner src_side;
+    const MDscEl *attr_values = nullptr;
+    bool has_owner = false;
+};
+
+short prepare_link(MethCtx *ctx, const InsAllOptions &o, int32_t first, InsAllLink &l)
+{
+    MDscOwner beg;
+    if (MDscAddEl(beg.out(), 1, "BEG_ROW", KDT_LONG_TYPE, 4, 0, &first) != 1 ||
+        ECOM_GEN_MDscToParam(beg.d, ctx->cld, "ATTR_VALUES") != 1)
+        return 3;
+    DataObj *attr_obj = SetGetAddressByName(ctx->cld, "ATTR_VALUES");
+    l.attr_values =
+        attr_obj != nullptr && attr_obj->kind == OBJ_ENTITY ? static_cast<Entity *>(attr_obj)->descr : nullptr;
+
+    char lnk[33] = "", trg[33] = "", src[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
+    l.link_class = str_uppered(str_rtrimmed(lnk));
+    l.target = str_rtrimmed(trg);
+    l.target = l.target.substr(0, l.target.find(' '));
+    if (DQUR_CreateLinkDescriptor(l.link_class.c_str(), nullptr, nullptr, &l.ld.ld, &l.ld.count) != 1)
+        return 3;
+    if (DQUR_GetClassByBasicAlias(l.link_class.c_str(), l.ld.ld, l.ld.count, l.target.c_str(), l.trg_cls) != 1)
+        return 3;
+    if (o.browser && drop_as_source(ctx, l.link_class, l.ld, src) != 1)
+        return 3;
+    if (DCOM_MDscCreateRefToSource(l.src_side.out(), nullptr, 1, l.ld.ld, l.ld.count, l.link_class.c_str(), ctx->frame,
+                                   src) != 1)
+        return 3;
+    MDscOwner layout;
+    if (MDscCreateDBObj(layout.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, l.link_class.c_str()) != 1)
+        return 3;
+    short owner_idx = -1;
+    MDscFindValue(layout.d, "ZZ_OWNER", &owner_idx);
+    l.has_owner = owner_idx >= 0;
+    return 1;
+}
+
+// The link record of the candidate at the context's position: the attribute
+// values, the source (winning over them), the target, the owner flag.
+short candidate_record(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, MDscOwner &record)
+{
+    MDscOwner from, to;
+    short rc =
+        DCOM_MDscCreateRefFromTo(from.out(), to.out(), 1, l.ld.ld, l.ld.count, l.link_class.c_str(), l.target.c_str());
+    if (rc != 1)
+        return rc;
+    char node_cls[33] = "";
+    std::snprintf(node_cls, sizeof node_cls, "%s", l.trg_cls);
+    rc = DCOM_Link_GetRefToTrg(ctx, node_cls, to.d, nullptr);
+    if (rc == 8) // the selected node (UPD_LNK): its find number is not used here
+        rc = 1;
+    if (rc != 1)
+        return rc;
+    rc = MDscCreateDBObj(record.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 0, l.link_class.c_str());
+    if (rc != 1)
+        return rc;
+    MDscSetEmptyAll(record.d);
+    if (l.attr_values != nullptr && MDscCopyValues(record.d, l.attr_values, 0) != 1)
+        return 3;
+    if (MDscCopyValues(record.d, l.src_side.d, 0) != 1 || MDscCopyValues(record.d, from.d, 0) != 1)
+        return 3;
+    return l.has_owner ? set_short(&record.d, "ZZ_OWNER", o.copy_proj ? 1 : 0) : short(1);
+}
+
+// The candidate at pos linked, with what follows a new link (owner moves,
+// the sub-tree, the symmetric and second links, the dataset's file) and its
+// row for the receiving list. 1 linked or skipped (already linked), 4 the
+// dropped object has the link already (browser), else a failure.
+short link_candidate(MethCtx *ctx, const InsAllOptions &o, const InsAllLink &l, int32_t pos, FrmObject *receiving,
+                     linkm::PreRelMoves &moves, std::vector<RunRow> &done)
+{
+    if (!o.browser)
+        ctx->position = static_cast<short>(pos);
+    MDscOwner record;
+    short rc = candidate_record(ctx, o, l, record);
+    if (rc == 1 && o.copy_proj) {
+        rc = DCOM_Link_UnsetOwner(record.d, l.link_class.c_str(), 1, o.del_from ? 1 : 0);
+        if (rc == 5)
+            rc = 1;
+    }
+    if (rc == 1 && o.hierarchy)
+        rc = LINK_AddSubTreeToProject(record.d, l.link_class.c_str(), o.del_from ? 1 : 0);
+    if (rc != 1)
+        return rc;
+    rc = ETRN_InsertObj(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER, 0, 1, 1);
+    if (rc == 4) // already linked: the candidate is skipped; the dropped object ends the run
+        return o.browser ? 4 : 1;
+    if (rc == 1 && o.symmetric)
+        rc = ETRN_SaveSymmetric(l.link_class.c_str(), record.d, 0, TRANS_END_CALLER);
+    if (rc == 1 && !o.from_cls.empty())
+        rc = delete_from(o.from_cls, record.d);
+    if (rc == 1 && !o.link2.empty())
+        rc = insert_second(o.link2, record.d);
+    // The dataset's file follows into the pre-release area of the order
+    // that locks the document.
+    std::string order;
+    if (rc == 1 && o.lnk_dset) {
+        MDscOwner doc_key;
+        rc = linkm::member_key("DOC", record.d, doc_key.out());
+        if (rc == 1)
+            rc = linkm::locking_order(doc_key.d, order);
+        if (rc == 1 && l.link_class == "DOC_DATASET") {
+            MDscOwner dset_key;
+            rc = linkm::member_key("DATASET", record.d, dset_key.out());
+            if (rc == 1)
+                rc = moves.move(dset_key.d, order);
+        }
+    }
+    if (rc != 1)
+        return rc;
+    RunRow row{o.browser ? 0 : ctx->row_ids[pos], MDscOwner()};
+    if (!o.browser && gen::is_list(receiving))
+        rc = linkm::list_row(l.link_class, l.ld, l.target.c_str(), record.d, row.shown.out());
+    if (rc == 1 && row.shown.d != nullptr && !order.empty() && std::string(l.trg_cls) == "DATASET") {
+        short area = -1;
+        MDscFindValue(row.shown.d, "AREA_KEY", &area);
+        if (area >= 0)
+            MDscSetValue(row.shown.d, "AREA_KEY", 0, order.c_str());
+    }
+    done.push_back(std::move(row));
+    return rc;
+}
+
+} // namespace
+
+short METH_Lnk_InsAllToDB(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Lnk_InsAllToDB");
+    InsAllOptions o;
+    // Browser mode: the link joins the object dropped on a node (the source)
+    // and the dragged node (the target); there are no lists to change.
+    o.browser = ctx->frame != nullptr && str_uppered(str_rtrimmed(ctx->frame->FRM_ID)) == "BROWSER";
+    if (!o.browser && (ctx->row_ids == nullptr || ctx->row_count <= 0 || ctx->position < 0))
+        return 1;
+    if (read_ins_all_options(ctx, o) != 1)
+        return 5;
+    const int32_t first = o.browser ? 0 : ctx->position;
+    const int32_t last = o.browser ? 0 : group != 0 ? ctx->row_count - 1 : ctx->position;
+    InsAllLink l;
+    if (prepare_link(ctx, o, first, l) != 1)
+        return 3;
+
+    FrmObject *candidates = ctx->target;
+    FrmObject *receiving = gen::invoking_obj(ctx);
+    short rc = 1;
+    std::vector<RunRow> done;
+    linkm::PreRelMoves moves;
+    for (int32_t pos = first; pos <= last && rc == 1; ++pos)
+        rc = link_candidate(ctx, o, l, pos, receiving, moves, done);
+    if (rc == 5)
+        rc = 1;
+    const bool duplicate = o.browser && rc == 4;
+    if (rc != 1 && rc != 3 && !duplicate)
+        FSQL_ReportResult(rc);
+    // With files moved the run ends its transaction itself: the lists change
+    // only once the commit has held.
+    if (o.lnk_dset)
+        rc = moves.end(rc == 1);
+    if (rc == 1) {
+        for (const RunRow &r : done) {
+            if (r.shown.d != nullptr)
+                FRM_Fro_AddEl(receiving, r.shown.d, 0, 0, 0); // a row that cannot be shown is no failure
+            int32_t row = -1;
+            if (o.drop_candidates && FRM_GetRowNoByRowID(candidates, r.candidate_id, &row) == 1)
+                FRM_Tbl_DeleteRow(candidates, row);
+        }
+    } else {
+        // Every failure ends the run as a whole: nothing stored, no file
+        // left in the pre-release area, both lists as they were.
+        if (!o.lnk_dset)
+            trans_rollback();
+        rc = duplicate ? 4 : 3;
+    }
+    DCOM_Link_FreeSavedOwner();
+    return rc;
+}
+
+short METH_Lnk_IsAddAttr(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_IsAddAttr");
+    char lnk[33] = "", trg[33] = "", src[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
+    LinkDescrOwner ld;
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, nullptr, &ld.ld, &ld.count) != 1)
+        return 3;
+    char **aliases = nullptr;
+    short count = 0;
+    if (DCOM_MakeAliasList(trg, &aliases, &count) != 1)
+        return 3;
+    short flag = 0;
+    const short rc = DCOM_Link_IsAddAttr(lnk, aliases, count, src, ld.ld, ld.count, &flag);
+    std::free(aliases);
+    return rc == 1 && flag != 0 ? 1 : 3;
+}
+
+short METH_Lnk_ExcludeSelfEnt(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_ExcludeSelfEnt");
+    std::string cls = str_uppered(str_rtrimmed(ctx->class_name != nullptr ? ctx->class_name : ""));
+    if (cls.empty() && ctx->target != nullptr)
+        cls = str_uppered(str_rtrimmed(ctx->target->base_class));
+    DataObj *cur = FRM_CurrObjGet(ctx->frame, cls.c_str(), 2);
+    if (cur == nullptr)
+        return 1;
+    if (cur->kind != OBJ_ENTITY || !gen::is_list(ctx->target))
+        return 3;
+    const MDscEl *object = static_cast<Entity *>(cur)->descr;
+    // The key of the main identifier without REVISION: every revision goes.
+    MDscOwner key;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls.c_str(), 0) != 1)
+        return 3;
+    const char *rev = "REVISION";
+    short idx = -1;
+    MDscFindValue(key.d, rev, &idx);
+    if (idx >= 0 && MDscDeleteEl(key.d, &rev, 1) != 1)
+        return 3;
+    MDscSetEmptyAll(key.d);
+    if (MDscCopyValues(key.d, object, 0) != 1)
+        return 3;
+    for (short i = 0; key.d[i].name != nullptr; ++i)
+        if (MDscIfEmptyEl(key.d, i))
+            return 1; // the object does not say which it is
+    FRM_Tbl_DeleteRowGroup(ctx->target, key.d, cls.c_str());
+    return 1;
+}

@@ -1,0 +1,322 @@
+// methods/link/link_attr.cpp - LNKDsplAttrIni, LNKMassUpdIni, LNKMassUpdate,
+// MltLnkAddInit, MltLnkAdd (see link_attr.h).
+#include "methods/link/link_attr.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/objupd.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/objects/massupd.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_form.h"
+#include "methods/obj/obj_add.h"
+
+namespace {
+
+constexpr const char *kArea = "Link Methods";
+
+// The form prepared for a link whose source side is fixed: the source's
+// shown fields and the link's source references filled and read-only.
+short prepare_fixed_source(MethCtx *ctx, linkf::Link &link, bool hide_targets)
+{
+    if (linkf::read_form_link(ctx, link) != 1)
+        return 3;
+    FrmObject *form = ctx->target;
+    MDscOwner src;
+    if (linkf::source_refs(ctx->frame, link, &src.d) != 1)
+        return 3;
+    const std::string src_alias = linkf::ext_alias(link, link.src);
+    const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
+    if (src_shown != link.cls) {
+        MDscEl *cur = objsvc_current_object(ctx->frame, link.src_cls.c_str(), false);
+        linkf::put(form, cur, src_shown);
+        linkf::lock(form, src_shown, nullptr);
+    }
+    linkf::put(form, src.d, link.cls);
+    linkf::lock(form, link.cls, src.d);
+    if (hide_targets)
+        for (std::size_t k = 0; k < link.targets.size(); ++k) {
+            MDscOwner refs;
+            if (DCOM_MDscCreateRefFromTo(&refs.d, nullptr, 0, link.ld.ld, link.ld.count, link.cls.c_str(),
+                                         link.targets[k].c_str()) != 1)
+                return 3;
+            linkf::lock(form, link.cls, refs.d, true);
+        }
+    if (form != nullptr)
+        form->pending = 1;
+    return 1;
+}
+
+short add_text(MDscEl **dsc, const char *name, const std::string &text)
+{
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+}
+
+} // namespace
+
+short METH_Lnk_DsplAttrIni(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_DsplAttrIni");
+    linkf::Link link;
+    if (linkf::read_form_link(ctx, link) != 1)
+        return 3;
+    FrmObject *form = ctx->target;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr)
+        return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
+    if (inv->cld != nullptr)
+        SetDelElByName(inv->cld, "DRAG");
+    MDscOwner targets;
+    std::string find_no;
+    for (std::size_t k = 0; k < link.targets.size(); ++k) {
+        MDscOwner refs;
+        const short rc = linkf::target_refs(inv, link, k, &refs.d, &find_no);
+        if (rc != 1 && rc != 8)
+            return 3;
+        if (MDscMerge(&targets.d, 1, 0, refs.d) != 1)
+            return mess_report("S-0200-COMM-NOMEMORY", kArea);
+        // The member's shown fields under its alias (or class).
+        const std::string alias = linkf::ext_alias(link, link.targets[k]);
+        const std::string shown = linkf::shows(form, alias) ? alias : link.trg_cls[k];
+        if (shown != link.cls && linkf::shows(form, shown)) {
+            MDscOwner member, key;
+            if (MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1,
+                                link.trg_cls[k].c_str()) == 1 &&
+                LINK_List_CreateRefMDsc(link.cls.c_str(), link.ld.ld, link.ld.count, link.targets[k].c_str(), refs.d,
+                                        nullptr, nullptr) == 1) {
+                MDscOwner from, to;
+                if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
+                                             link.targets[k].c_str()) == 1 &&
+                    MDscCopyValues(from.d, refs.d, 0) == 1 &&
+                    db_retrieve(link.trg_cls[k].c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE,
+                                TRANS_END_NO_ROLLBACK) == 1)
+                    linkf::put(form, member.d, shown);
+            }
+        }
+    }
+    if (!find_no.empty() && add_text(&targets.d, "FIND_NO", find_no) != 1)
+        return 3;
+    // Find-number mode (a node chosen in the browser): the source is the
+    // node's parent; otherwise the current object of the source class.
+    const bool find_mode = !find_no.empty();
+    MDscOwner src, parent;
+    if (find_mode ? linkf::parent_node_refs(inv, link, &src.d, &parent.d) != 1
+                  : linkf::source_refs(ctx->frame, link, &src.d) != 1)
+        return 3;
+    const std::string src_alias = linkf::ext_alias(link, link.src);
+    const std::string src_shown = linkf::shows(form, src_alias) ? src_alias : link.src_cls;
+    if (src_shown != link.cls)
+        linkf::put(form, find_mode ? parent.d : objsvc_current_object(ctx->frame, link.src_cls.c_str(), false),
+                   src_shown);
+    if (!linkf::shows(form, link.cls))
+        return mess_report("E-2113-COMM-FRAME_NOT_MATCH", "Method QUERY ", 2, link.cls.c_str(),
+                           ctx->frame != nullptr ? ctx->frame->FRM_ID : "");
+    MDscOwner row_link;
+    FrmObject *list = inv->target;
+    if (linkf::shows(list, link.cls) && linkf::fields_of(list, link.cls, &row_link.d) != 1)
+        return 3;
+    if (find_mode && row_link.d != nullptr && MDscCopyValues(row_link.d, targets.d, 0) != 1)
+        return 3;
+    MDscOwner key, stored;
+    if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != 1)
+        return 3;
+    if (MDscCreateDBObj(&stored.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, link.cls.c_str()) != 1)
+        return 3;
+    short rc = db_retrieve(link.cls.c_str(), 0, key.d, stored.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc == 5 ? mess_report("E-2119-OBJ_ALRDY_IS_DELETED", kArea, 1, link.cls.c_str()) : 3;
+    linkf::put(form, stored.d, link.cls);
+    rc = GEN_RegisterObject(ctx->frame, 0, link.cls.c_str(), stored.d, TRANS_END_NO_ROLLBACK);
+    if (rc == 2)
+        return 2;
+    if (FRM_GetMode(ctx->cld) == 1) {
+        for (std::size_t k = 0; k < link.targets.size(); ++k) {
+            const std::string alias = linkf::ext_alias(link, link.targets[k]);
+            const std::string shown = linkf::shows(form, alias) ? alias : link.trg_cls[k];
+            if (shown != link.cls)
+                linkf::lock(form, shown, nullptr);
+        }
+        if (src_shown != link.cls)
+            linkf::lock(form, src_shown, nullptr);
+        linkf::lock(form, link.cls, src.d);
+        linkf::lock(form, link.cls, targets.d);
+    } else if (form != nullptr) {
+        for (short i = 0; i < form->field_count; ++i)
+            form->fields[i].access = 0;
+    }
+    if (form != nullptr)
+        form->pending = 1;
+    return 1;
+}
+
+short METH_Lnk_MassUpdIni(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_MassUpdIni");
+    linkf::Link link;
+    return prepare_fixed_source(ctx, link, true);
+}
+
+short METH_Lnk_MltLnkAddInit(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_MltLnkAddInit");
+    linkf::Link link;
+    return prepare_fixed_source(ctx, link, false);
+}
+
+short METH_Lnk_MassUpdate(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Lnk_MassUpdate");
+    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
+        return 3;
+    linkf::Link link;
+    short rc = linkf::read_link(ctx, nullptr, link);
+    FrmObject *form = ctx->target;
+    if (rc == 1 && (form == nullptr || str_uppered(str_rtrimmed(form->base_class)) != link.cls))
+        rc = mess_report("S-0024-INV_FRO_BASE_CLASS", "UPDATE Links", 2, form != nullptr ? form->id : "",
+                         form != nullptr ? form->base_class : "");
+    MDscOwner set, src;
+    if (rc == 1)
+        rc = DCOM_Obj_MDscForSetClause(&set.d, MDSC_NAMES_EACH, 1, nullptr, form, link.cls.c_str());
+    if (rc == 1)
+        rc = linkf::source_refs(ctx->frame, link, &src.d);
+    std::string db_upd;
+    const bool write_db = !(gen::opt(ctx, "DB_UPD", db_upd) == 1 && str_rtrimmed(db_upd.c_str()) == "0");
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    FrmObject *list = inv != nullptr ? inv->target : nullptr;
+    bool ask = false;
+    const short sign = gen::reference_mode(ctx->class_name != nullptr ? ctx->class_name : link.cls.c_str(), &ask);
+    const bool list_shows_link = linkf::shows(list, link.cls);
+    for (short r = 0; rc == 1 && inv != nullptr && inv->row_ids != nullptr && r < inv->row_count; ++r) {
+        const short at = FRM_SetCurrRowByRowID(list, inv->row_ids[r]);
+        if (at != 1) {
+            mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
+            continue;
+        }
+        const short saved = inv->position;
+        inv->position = r;
+        MDscOwner targets;
+        for (std::size_t k = 0; k < link.targets.size() && rc == 1; ++k) {
+            MDscOwner refs;
+            rc = linkf::target_refs(inv, link, k, &refs.d);
+            if (rc == 1 && MDscMerge(&targets.d, 1, 0, refs.d) != 1)
+                rc = 3;
+        }
+        inv->position = saved;
+        if (rc != 1) {
+            rc = 3;
+            break;
+        }
+        // Link fields the list shows complete the key (a structure link's find number).
+        MDscOwner row_link;
+        if (list_shows_link && linkf::fields_of(list, link.cls, &row_link.d) != 1) {
+            rc = 3;
+            break;
+        }
+        MDscOwner key;
+        if (linkf::link_key(link, {targets.d, src.d, row_link.d}, &key.d) != 1) {
+            rc = 3;
+            break;
+        }
+        if (write_db) {
+            const short u = ETRN_UpdateObj(link.cls.c_str(), 0, key.d, set.d, sign, TRANS_END_COMMIT, 1);
+            if (u == 5) {
+                mess_report("W-0203-COMM-ALREADY_DEL_ROW", "Method UPDATE");
+                continue;
+            }
+            if (u != 1) {
+                if (u != 3)
+                    FSQL_ReportResult(u);
+                trans_rollback();
+                rc = 3;
+                break;
+            }
+        }
+        if (list_shows_link)
+            FRM_MDscCopyClToCurrRow(set.d, list, link.cls.c_str(), 0);
+    }
+    if (list != nullptr)
+        list->pending = 1;
+    COBJ_Aux_CloseFrm(ctx);
+    return rc == 1 ? 1 : 3;
+}
+
+short METH_Lnk_MltLnkAdd(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Lnk_MltLnkAdd");
+    std::string from_cls;
+    if (gen::opt(ctx, "FROM", from_cls) == 1)
+        from_cls = str_uppered(str_rtrimmed(from_cls.c_str()));
+    linkf::Link link;
+    if (linkf::read_form_link(ctx, link) != 1)
+        return 3;
+    FrmObject *form = ctx->target;
+    MDscOwner kept;
+    if (linkf::fields_of(form, link.cls, &kept.d) != 1)
+        return 3;
+    {
+        MDscOwner p;
+        if (add_text(&p.d, "IN_FRM", "0") != 1 || ECOM_GEN_MDscToParam(p.d, ctx->cld, "PARAM") != 1)
+            return 3;
+    }
+    short rc = COBJ_Aux_InsertDB(ctx);
+    linkf::put(form, kept.d, link.cls);
+    if (rc != 1 && rc != 4)
+        return rc;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    FrmObject *list = inv != nullptr ? inv->target : nullptr;
+    MDscOwner row;
+    for (std::size_t k = 0; k < link.targets.size() && gen::is_list(list); ++k) {
+        const std::string alias = linkf::ext_alias(link, link.targets[k]);
+        const std::string cls = link.trg_cls[k];
+        if (!linkf::shows(list, cls))
+            continue;
+        MDscOwner from, to, member;
+        if (DCOM_MDscCreateRefFromTo(&from.d, &to.d, 1, link.ld.ld, link.ld.count, link.cls.c_str(),
+                                     link.targets[k].c_str()) != 1 ||
+            MDscCopyValues(from.d, kept.d, 0) != 1 ||
+            MDscCreateDBObj(&member.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, 1, cls.c_str()) != 1)
+            return 3;
+        MDscSetEmptyAll(member.d);
+        // A member that is not stored leaves its fields empty.
+        if (db_retrieve(cls.c_str(), 0, to.d, member.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+            MDscSetEmptyAll(member.d);
+        if (MDscMerge(&row.d, 1, 0, member.d) != 1)
+            return 3;
+    }
+    if (gen::is_list(list) && linkf::shows(list, link.cls) && kept.d != nullptr && MDscMerge(&row.d, 1, 0, kept.d) != 1)
+        return 3;
+    if (!from_cls.empty()) {
+        MDscOwner key;
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, from_cls.c_str(), 0) != 1 ||
+            MDscCopyValues(key.d, kept.d, 0) != 1)
+            return 3;
+        const short d = ETRN_DeleteObj(from_cls.c_str(), 0, key.d, DEL_REF_CASCADE_ALL, TRANS_END_CALLER, 0);
+        if (d != 1 && d != 5)
+            return d;
+    }
+    if (gen::is_list(list) && row.d != nullptr)
+        FRM_Fro_AddEl(list, row.d, 0, 0, 0);
+    COBJ_Aux_CloseFrm(ctx);
+    return 1;
+}

@@ -1,0 +1,240 @@
+// methods/link/link_delete.cpp - LNKDelete (see link_delete.h).
+#include "methods/link/link_delete.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "db/setup.h"
+#include "db/store_util.h"
+#include "gui/currobj.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/methods/meth_services.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/objects/linksvc.h"
+#include "meta/objects/projtree.h"
+#include "meta/query/linkdescr.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kArea = "Delete Links";
+
+// The rows the call works on: the selected rows with the group flag, else
+// the one at the context's position.
+std::vector<int32_t> rows_of(const MethCtx *ctx, uint16_t group)
+{
+    std::vector<int32_t> ids;
+    if (ctx->row_ids == nullptr || ctx->row_count <= 0)
+        return ids;
+    if (group != 0) {
+        for (int32_t i = 0; i < ctx->row_count; ++i)
+            ids.push_back(ctx->row_ids[i]);
+    } else {
+        const int32_t id = gen::current_row_id(ctx);
+        if (id >= 0)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+void remove_row(FrmObject *list, int32_t id)
+{
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(list, id, &row) == 1)
+        FRM_Tbl_DeleteRow(list, row);
+}
+
+// 1 and *owner set when the stored link has ZZ_OWNER 1; 5 when the link is gone.
+short owns_target(const char *link_class, const MDscEl *key, bool *owner)
+{
+    *owner = false;
+    MDscOwner all;
+    if (MDscCreateDBObj(&all.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class) != 1)
+        return 3;
+    short idx = -1;
+    MDscFindValue(all.d, "ZZ_OWNER", &idx);
+    if (idx < 0)
+        return 1;
+    MDscOwner one;
+    const short zero = 0;
+    if (MDscAddEl(&one.d, 1, "ZZ_OWNER", KDT_SHORT_TYPE, 2, 0, &zero) != 1)
+        return 3;
+    const short rc = db_retrieve(link_class, 0, key, one.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    *owner = gen::text_value(one.d, "ZZ_OWNER") == "1";
+    return 1;
+}
+
+// HIERARCHY: own options, else the invoking context's, else those of the
+// context that opened the invoking context's frame.
+bool hierarchy_option(const MethCtx *ctx)
+{
+    std::string value;
+    if (gen::opt(ctx, "HIERARCHY", value) == 1)
+        return true;
+    const MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr)
+        return false;
+    if (gen::opt(inv, "HIERARCHY", value) == 1)
+        return true;
+    const MethCtx *up = inv->frame != nullptr ? inv->frame->invocation_ctx : nullptr;
+    return up != nullptr && gen::opt(up, "HIERARCHY", value) == 1;
+}
+
+// Keeps a copy of the link in the archive class unless it already holds one with the same key.
+short archive(const std::string &link_class, const std::string &archive_class, const MDscEl *key)
+{
+    MDscOwner where;
+    if (MDscCreateIdentObj(&where.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, archive_class.c_str(), 0) != 1)
+        return 3;
+    if (MDscCopyValues(where.d, key, 0) != 1)
+        return 3;
+    long count = 0;
+    const short rc = META_GetCount(archive_class.c_str(), where.d, &count, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK);
+    if (rc != 1)
+        return rc;
+    if (count > 0)
+        return 1;
+    return DCOM_Gen_CopyDB(key, archive_class.c_str(), link_class.c_str(), TRANS_END_CALLER);
+}
+
+} // namespace
+
+short METH_Lnk_Delete(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Lnk_Delete");
+    FrmObject *list = ctx->target;
+    std::string value;
+    for (const char *name : {"NOQUEST", "NO_COMMIT"})
+        if (gen::opt(ctx, name, value) == 3)
+            return 3;
+    const bool ask = gen::opt(ctx, "NOQUEST", value) != 1;
+    const bool no_commit = gen::opt(ctx, "NO_COMMIT", value) == 1;
+    std::string from_cls, to_cls;
+    for (auto [name, out] : {std::pair<const char *, std::string *>{"FROM", &from_cls}, {"TO", &to_cls}}) {
+        const short rc = gen::opt(ctx, name, *out);
+        if (rc == 3)
+            return 3;
+        *out = rc == 1 ? str_uppered(str_rtrimmed(out->c_str())) : std::string();
+    }
+    const bool hierarchy = hierarchy_option(ctx);
+
+    const std::vector<int32_t> ids = rows_of(ctx, group);
+    if (ids.empty())
+        return mess_report("E-0233-COMM-NO_CURR_ROW", kArea);
+
+    char lnk[33] = "", trg[33] = "", src[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
+    LinkDescrOwner ld;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, nullptr, &ld.ld, &ld.count) != 1)
+        return 3;
+    char src_cls[33] = "", trg_cls[33] = "";
+    if (DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, src, src_cls) != 1 ||
+        DQUR_GetClassByBasicAlias(link_class.c_str(), ld.ld, ld.count, trg, trg_cls) != 1)
+        return 3;
+
+    const MDscEl *source = objsvc_current_object(ctx->frame, str_rtrimmed(src_cls).c_str(), false);
+    if (source == nullptr)
+        return mess_report("E-3052-COMM-NO_CURR_OBJ_CLASS", kArea, 1, src_cls);
+    MDscOwner src_side;
+    if (LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, src, source, &src_side.d, nullptr) != 1)
+        return 3;
+    const std::string src_text = store::designation(src_cls, source);
+
+    // Without a reference mode for the link class no link is deleted and no
+    // row leaves the list.
+    short ref_mode = 0;
+    if (STUP_GetValue("DELETE_SIGN", &ref_mode, KDT_SHORT_TYPE, 2, link_class.c_str()) != 1)
+        return mess_report("E-5005-NO-SETUP-PAR", kArea, 1, "DELETE_SIGN");
+
+    short rc = 1;
+    std::vector<int32_t> deleted;
+    for (int32_t id : ids) {
+        if (FRM_SetCurrRowByRowID(list, id) != 1)
+            continue; // gone from the list meanwhile
+        MDscOwner fields, trg_side, key;
+        rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, trg_cls, 0);
+        if (rc == 1)
+            rc = LINK_List_CreateRefMDsc(link_class.c_str(), ld.ld, ld.count, trg, fields.d, &trg_side.d, nullptr);
+        if (rc != 1)
+            break;
+        const std::string trg_text = store::designation(trg_cls, fields.d);
+        if (ask &&
+            display_question("Q-0008-COMM-DELETE_LINK", kArea, 4, src_text.c_str(), src_cls, trg_text.c_str(),
+                             trg_cls) != 1)
+            continue;
+        if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, link_class.c_str(), 0) !=
+            1) {
+            rc = 3;
+            break;
+        }
+        MDscSetEmptyAll(key.d);
+        if (MDscCopyValues(key.d, src_side.d, 0) != 1 || MDscCopyValues(key.d, trg_side.d, 0) != 1) {
+            rc = 3;
+            break;
+        }
+        bool owner = false;
+        rc = owns_target(link_class.c_str(), key.d, &owner);
+        if (rc == 5) { // already gone: nothing to delete, the row goes
+            rc = 1;
+            deleted.push_back(id);
+            continue;
+        }
+        if (rc != 1)
+            break;
+        if (owner) {
+            rc = mess_report("S-0525-COMM-DELETE_OWNER", kArea, 2, trg_text.c_str(), src_text.c_str());
+            break;
+        }
+        if (!from_cls.empty() && !to_cls.empty() && from_cls == link_class) {
+            rc = archive(link_class, to_cls, key.d);
+            if (rc != 1)
+                break;
+        }
+        if (hierarchy) {
+            rc = LINK_RemoveSubTreeFromProject(key.d, link_class.c_str());
+            if (rc != 1)
+                break;
+        }
+        rc = ETRN_DeleteObj(link_class.c_str(), 1, key.d, ref_mode,
+                            no_commit ? TRANS_END_NO_ROLLBACK : TRANS_END_COMMIT, 0);
+        if (rc == 5)
+            rc = 1;
+        if (rc != 1) {
+            rc = 3;
+            break;
+        }
+        deleted.push_back(id);
+        if (!no_commit)
+            remove_row(list, id);
+    }
+    if (rc != 1) {
+        trans_rollback();
+        // Under NO_COMMIT the rollback undid the earlier deletions too: their rows stay.
+        rc = 3;
+    } else if (no_commit) {
+        for (int32_t id : deleted)
+            remove_row(list, id);
+    }
+    MESS_GetFocus();
+    return rc;
+}

@@ -1,0 +1,94 @@
+// methods/link/link_effnum.cpp - numbering attributes of links copied in
+// effectivity mode (see link_effnum.h).
+#include "methods/link/link_effnum.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/types.h"
+#include "db/objdesc.h"
+#include "db/stmtbuild.h"
+#include "db/store_util.h"
+#include "meta/objects/linkmdsc.h"
+#include "meta/query/linkdescr.h"
+#include "methods/common/gen_util.h"
+
+namespace linkm {
+
+namespace {
+
+bool named(const MDscEl *dsc, const char *name)
+{
+    short idx = -1;
+    if (dsc != nullptr)
+        MDscFindValue(dsc, name, &idx);
+    return idx >= 0;
+}
+
+} // namespace
+
+short renumber_if_taken(const std::string &link_class, const char *target, const MDscEl *source, MDscEl *record)
+{
+    MDscOwner key, refs, trg_refs;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, link_class.c_str(), 0) != 1 ||
+        DCOM_MDscCreateLinkReferences(&refs.d, MDSC_NAMES_IN_BLOCK, 0, nullptr, link_class.c_str()) != 1)
+        return 3;
+    LinkDescrOwner ld;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), nullptr, target, &ld.ld, &ld.count) != 1 ||
+        DCOM_MDscCreateRefFromTo(&trg_refs.d, nullptr, 0, ld.ld, ld.count, link_class.c_str(), target) != 1)
+        return 3;
+    std::vector<std::string> numbering, compared;
+    for (short i = 0; key.d[i].name != nullptr; ++i) {
+        if (!named(refs.d, key.d[i].name))
+            numbering.push_back(key.d[i].name);
+        if (!named(trg_refs.d, key.d[i].name))
+            compared.push_back(key.d[i].name);
+    }
+    if (numbering.empty())
+        return 1;
+    MDscOwner layout;
+    if (MDscCreateDBObj(&layout.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, 0, link_class.c_str()) != 1)
+        return 3;
+    std::vector<MDscEl *> rows;
+    short rc = store::read_rows(SQL_KIND_SELECT, link_class.c_str(), source, layout.d, &rows);
+    bool taken = false;
+    std::vector<long> highest(numbering.size(), 0);
+    for (const MDscEl *r : rows) {
+        bool same = true;
+        for (const std::string &n : compared)
+            same = same && gen::text_value(r, n.c_str()) == gen::text_value(record, n.c_str());
+        taken = taken || same;
+        for (std::size_t k = 0; k < numbering.size(); ++k) {
+            const long v = std::strtol(gen::text_value(r, numbering[k].c_str()).c_str(), nullptr, 10);
+            if (v > highest[k])
+                highest[k] = v;
+        }
+    }
+    store::free_rows(&rows);
+    if (rc != 1 || !taken)
+        return rc == 1 ? 1 : 3;
+    for (std::size_t k = 0; k < numbering.size(); ++k) {
+        short idx = -1;
+        MDscFindValue(record, numbering[k].c_str(), &idx);
+        if (idx < 0)
+            continue;
+        const long next = highest[k] + 1;
+        if (record[idx].type == KDT_STR_TYPE) {
+            char text[34] = "";
+            std::snprintf(text, sizeof text, "%ld", next);
+            if (MDscSetValueTypeN(record, idx, KDT_STR_TYPE, 0, text) != 1)
+                return 3;
+        } else {
+            const int32_t v = static_cast<int32_t>(next);
+            if (MDscSetValueTypeN(record, idx, KDT_LONG_TYPE, 0, &v) != 1)
+                return 3;
+        }
+    }
+    return 1;
+}
+
+} // namespace linkm

@@ -1,0 +1,69 @@
+// methods/link/link_form.h - what the link forms share (the form that shows or
+// edits one link, a mass update of links, a link typed in whole, a new link
+// with its attributes): the link options with their descriptor, the form's
+// fields of a class, the references of the source and target members.
+//
+// Results: 1, 3 (reported).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/mdsc_owner.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/query/dqur_types.h"
+
+namespace linkf {
+
+// The form's ALIASES entity (null when absent). One that is no Entity:
+// S-0235-COMM-INV_ALIASES and 3.
+short aliases_of(const MethCtx *ctx, const MDscEl **aliases);
+
+// LNK_CL, TRG, SRC read and the link descriptor built (first target alias first).
+struct Link {
+    std::string cls;
+    std::vector<std::string> targets;
+    std::string src;
+    std::string src_cls;
+    std::vector<std::string> trg_cls;
+    LinkDescrOwner ld;
+};
+short read_link(const MethCtx *ctx, const MDscEl *aliases, Link &link);
+// The same over the form's own ALIASES entity (aliases_of, then read_link).
+short read_form_link(const MethCtx *ctx, Link &link);
+
+// The external alias of a basic alias ("" when none).
+std::string ext_alias(const Link &link, const std::string &basic);
+
+// Whether the frame object shows a field of the class or alias.
+bool shows(const FrmObject *form, const std::string &cls_or_alias);
+
+// The form's fields of the class or alias by attribute name with their values (null when it shows none).
+short fields_of(FrmObject *form, const std::string &cls_or_alias, MDscEl **out);
+
+// Writes values into the form's fields of the class (by attribute name).
+void put(FrmObject *form, const MDscEl *values, const std::string &cls);
+
+// Makes the form's fields of the class (alias) whose attribute names are in
+// names read-only (or, with hide, invisible); null names: every field of it.
+void lock(FrmObject *form, const std::string &cls_or_alias, const MDscEl *names, bool hide = false);
+
+// The link's references to the source member with the values of the source
+// object current in the frame or the frames it was opened from.
+short source_refs(FrmFrame *frame, const Link &link, MDscEl **refs);
+
+// Find-number mode: the link's references to the source member from the
+// parent of the selected node of the browser (the calling frame or the first
+// of its invoking frames whose id is "BROWSER"); *parent gets that node's
+// values. At the root, or without a browser: reported, 3.
+short parent_node_refs(const MethCtx *ctx, const Link &link, MDscEl **refs, MDscEl **parent);
+
+// The link's references to target member k filled from the current row (or
+// node) of the context (the candidate list, or the link frame's list). A
+// browser node chosen for a link update gives 8 (its FIND_NO in find_no).
+short target_refs(const MethCtx *ctx, const Link &link, std::size_t k, MDscEl **refs, std::string *find_no = nullptr);
+
+// The values of cls's main identifier from the references (later ones win).
+short link_key(const Link &link, std::initializer_list<const MDscEl *> parts, MDscEl **key);
+
+} // namespace linkf

@@ -1,0 +1,130 @@
+// methods/link/link_prep.cpp - LNKAddPrepare, LNKAddTitInit (see link_prep.h).
+#include "methods/link/link_prep.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/strutil.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "meta/methods/meth_options.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_title.h"
+#include "meta/objects/linksvc.h"
+#include "meta/query/linkdescr.h"
+#include "methods/common/gen_util.h"
+#include "methods/link/link_list.h"
+#include "methods/link/link_query.h"
+
+namespace {
+
+short add_text(MDscEl **dsc, const char *name, const std::string &text)
+{
+    return MDscAddEl(dsc, 1, name, KDT_STR_TYPE, static_cast<short>(text.size() + 1), 0, text.c_str()) == 1 ? 1 : 3;
+}
+
+MethCtx *inv_or(MethCtx *ctx)
+{
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    return inv != nullptr ? inv : ctx;
+}
+
+} // namespace
+
+short METH_Lnk_AddPrepare(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Lnk_AddPrepare");
+    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
+        return 3;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv != nullptr && inv->options != nullptr && !gen::blank(inv->options) &&
+        DCOM_GEN_AnalizeParam(inv->options, ctx->cld, "PARAM") != 1)
+        return 3;
+    MDscOwner aliases;
+    if (DCOM_Link_GetExtAliases(ctx, 0, &aliases.d) != 1)
+        return 3;
+    char lnk[33] = "", trg[33] = "", src[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, src) != 1)
+        return 3;
+    const std::string link_class = str_uppered(str_rtrimmed(lnk));
+    const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
+    const std::string source = str_uppered(str_rtrimmed(src));
+    std::string value;
+    const bool linked = gen::opt(ctx, "LINK_COND", value) == 1;
+    std::string trg_al;
+    if (gen::opt(ctx, "TRG_AL", trg_al) == 1 && !gen::blank(trg_al.c_str()) &&
+        add_text(&aliases.d, target.c_str(), str_uppered(str_rtrimmed(trg_al.c_str()))) != 1)
+        return 3;
+    LinkDescrOwner ld;
+    if (DQUR_CreateLinkDescriptor(link_class.c_str(), aliases.d, target.c_str(), &ld.ld, &ld.count) != 1)
+        return 3;
+    MDscOwner param;
+    if (gen::opt(ctx, "NO_ADD_COND", value) != 1) {
+        std::string cond, own;
+        if (linkq::create_add_cond(link_class, target, source, ld.ld, ld.count, !linked, true, cond) != 1)
+            return 3;
+        const short rc = gen::opt_text(ctx, "ADD_COND", own);
+        if (rc == 3)
+            return 3;
+        if (rc == 5 && inv != nullptr && gen::opt_text(inv, "ADD_COND", own) == 1) {
+            // taken over from the opener's option text
+        } else if (rc == 5) {
+            own.clear();
+        }
+        if (!gen::blank(own.c_str()))
+            cond = "(" + str_rtrimmed(own.c_str()) + ") AND " + cond;
+        if (add_text(&param.d, "ADD_COND", cond) != 1)
+            return 3;
+    }
+    if (add_text(&param.d, "LNK_CL", link_class) != 1 || add_text(&param.d, "TRG", str_rtrimmed(trg)) != 1 ||
+        add_text(&param.d, "SRC", source) != 1)
+        return 3;
+    return ECOM_GEN_MDscToParam(param.d, ctx->cld, "PARAM") == 1 ? 1 : 3;
+}
+
+short METH_Lnk_AddTitInit(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Lnk_AddTitInit");
+    if (DCOM_CheckGroupSign(ctx, group, 1) != 1)
+        return 3;
+    char lnk[33] = "", trg[33] = "";
+    if (DCOM_Link_GetParam(ctx, lnk, trg, nullptr) != 1)
+        return 3;
+    const std::string target = str_uppered(str_rtrimmed(trg)).substr(0, str_rtrimmed(trg).find(' '));
+    LinkDescrOwner ld;
+    char trg_cls[33] = "";
+    if (DQUR_CreateLinkDescriptor(lnk, nullptr, target.c_str(), &ld.ld, &ld.count) != 1 ||
+        DQUR_GetClassByBasicAlias(lnk, ld.ld, ld.count, target.c_str(), trg_cls) != 1)
+        return 3;
+    std::string dsgn, fld;
+    if (linkm::ctx_or_invoking(ctx, "OBJ_DSGN", dsgn) != 1)
+        return mess_report("E-3116-OBLIG_PRM_IS_ABSENT", "Add Link", 1, "OBJ_DSGN");
+    if (linkm::ctx_or_invoking(ctx, "DSGN_FLD", fld) != 1 || gen::blank(fld.c_str()))
+        fld = "DSGN_FLD";
+    fld = str_uppered(str_rtrimmed(fld.c_str()));
+    dsgn = str_rtrimmed(dsgn.c_str());
+    FrmField *field = ctx->target != nullptr ? FRM_GetFldByID(fld.c_str(), ctx->target) : nullptr;
+    if (field == nullptr)
+        return mess_report("E-0129-COMM-WRONG_METH_OPTION", "Add Link", 2, "LNKAddTitInit", "DSGN_FLD");
+    std::snprintf(field->title, sizeof field->title, "%.80s", dsgn.c_str());
+    if (field->data_length > 0) {
+        MDscOwner one;
+        if (add_text(&one.d, field->id, dsgn.substr(0, static_cast<std::size_t>(field->data_length - 1))) == 1)
+            FRM_Pnl_SetValueByMDsc(ctx->target, one.d, 1, nullptr, 0);
+    }
+    char *title_key = nullptr, *title_fld = nullptr, *icon = nullptr;
+    short rc = DCOM_Gen_FindTitlePars(ctx, &title_key, &title_fld, &icon);
+    if (rc == 1 && title_key != nullptr)
+        rc = DCOM_Gen_TitleInit(inv_or(ctx), str_rtrimmed(trg_cls).c_str(), title_key, title_fld, icon, nullptr);
+    std::free(title_key);
+    std::free(title_fld);
+    std::free(icon);
+    return rc == 1 ? 1 : 3;
+}

@@ -1,0 +1,21 @@
+// methods/link/link_util.h - what the link methods of this folder share.
+//
+// Results: 1, 3.
+#pragma once
+
+#include <string>
+
+#include "meta/query/dqur_types.h"
+
+struct MDscEl;
+
+namespace linkm {
+
+// A row for a list of linked objects: the stored member (basic alias) that
+// the link record references, then the link record's own values, merged into
+// *row (a new descriptor when null). A member that is gone leaves only the
+// link's values.
+short list_row(const std::string &link_class, const LinkDescrOwner &ld, const char *alias, const MDscEl *record,
+               MDscEl **row);
+
+} // namespace linkm

@@ -1,0 +1,5 @@
+// methods/list/list_reg.h - the registration of the list, field and row methods
+// (frame-object lists, field values, paste, sort keys) in handler table A.
+#pragma once
+
+short LIST_RegisterMethods();

@@ -1,5 +1,0 @@
-// methods/list_reg.h - the registration of the list, field and row methods
-// (frame-object lists, field values, paste, sort keys) in handler table A.
-#pragma once
-
-short LIST_RegisterMethods();

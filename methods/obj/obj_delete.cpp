@@ -1,0 +1,371 @@
+// methods/obj/obj_delete.cpp - DeleteObjDB and the delete question walk (see
+// obj_delete.h).
+#include "methods/obj/obj_delete.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/entity.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdel.h"
+#include "db/objdesc.h"
+#include "db/objget.h"
+#include "gui/currobj.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_mdsc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/catalogue/dictionary.h"
+#include "meta/catalogue/metarec.h"
+#include "meta/methods/meth_options.h"
+#include "meta/objects/objsvc.h"
+#include "methods/common/gen_key.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *kDeleteArea = "Method DELETE";
+constexpr std::size_t kQuestionMax = 511;
+
+// The row id at the position of the walk (none: -1).
+int32_t walk_row(const MethCtx *inv)
+{
+    return gen::current_row_id(inv);
+}
+
+void advance(MethCtx *inv)
+{
+    if (inv == nullptr)
+        return;
+    if (inv->position >= 0 && inv->position + 1 < inv->row_count)
+        ++inv->position;
+    else
+        inv->position = -1;
+}
+
+// Deletes the LOC_LOC row placing the location under its parent, the current
+// location up the frame chain.
+short delete_location_link(MethCtx *ctx, const char *cls, const MDscEl *object)
+{
+    DataObj *parent = FRM_CurrObjGet(ctx->frame, cls, 0);
+    if (parent == nullptr || parent->kind != OBJ_ENTITY)
+        return 3;
+    MDscOwner key;
+    if (MDscCreateIdentObj(&key.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, "LOC_LOC", 0) != 1 ||
+        key.d == nullptr || key.d[0].name == nullptr || key.d[1].name == nullptr)
+        return 3;
+    const MDscEl *pd = static_cast<Entity *>(parent)->descr;
+    short pi = -1, oi = -1;
+    const void *pv = MDscFindValue(pd, "LOCATION_ID", &pi);
+    const void *ov = MDscFindValue(object, "LOCATION_ID", &oi);
+    if (pv == nullptr || ov == nullptr)
+        return 3;
+    if (MDscSetValueTypeN(key.d, 0, pd[pi].type, 0, pv) != 1 ||
+        MDscSetValueTypeN(key.d, 1, object[oi].type, 0, ov) != 1)
+        return 3;
+    const short rc = ETRN_DeleteObj("LOC_LOC", 1, key.d, 0, 0, 0);
+    return rc == 5 ? 1 : rc;
+}
+
+// Links to the invoking object, then the object itself (or all its revisions).
+short delete_one(MethCtx *ctx, MethCtx *inv, const char *cls, const MDscEl *object, const MDscEl *key, bool all_rev,
+                 short ref_mode, bool ask, bool links)
+{
+    short rc = 1;
+    std::string link_cls;
+    if (links && (gen::opt(inv, "LNK_CL", link_cls) == 1 || (inv != ctx && gen::opt(ctx, "LNK_CL", link_cls) == 1))) {
+        link_cls = str_uppered(str_rtrimmed(link_cls.c_str()));
+        rc = link_cls == "LOC_LOC" ? delete_location_link(ctx, cls, object)
+                                   : DCOM_Obj_DeleteLink(ctx, ctx->frame, cls, link_cls.c_str(), object, nullptr, 0,
+                                                         ref_mode, all_rev ? 1 : 0);
+        if (rc != 1)
+            return rc;
+    }
+    if (all_rev) {
+        rc = ETRN_DeleteGroup(cls, 0, key, ref_mode, 0, 0, 1);
+        if (rc == 2) {
+            trans_rollback();
+            return 3;
+        }
+    } else {
+        rc = ETRN_DeleteObj(cls, 0, key, ref_mode, 0, 0);
+        if (rc == 2)
+            return DCOM_Obj_ExistReferences(cls, key, nullptr, ask ? 1 : 0);
+    }
+    if (rc != 1) {
+        trans_rollback();
+        FSQL_ReportResult(rc);
+        return rc == 0 ? 3 : rc;
+    }
+    return 1;
+}
+
+// Removes the deleted object's rows from a list.
+void remove_rows(FrmObject *list, const char *cls, const MDscEl *fields, int32_t row_id, bool all_rev)
+{
+    if (!gen::is_list(list))
+        return;
+    if (all_rev) {
+        MDscOwner key;
+        bool by_ids = false;
+        if (gen::object_key(cls, fields, true, kDeleteArea, &key.d, &by_ids) == 1)
+            FRM_Tbl_DeleteRowGroup(list, key.d, cls);
+        return;
+    }
+    int32_t row = -1;
+    if (FRM_GetRowNoByRowID(list, row_id, &row) == 1)
+        FRM_Tbl_DeleteRow(list, row);
+}
+
+// The deleted user's preferences go with the user (by the object's USER_NAME, bound).
+short delete_preferences(const char *cls, const MDscEl *fields, const MDscEl *key)
+{
+    std::string user = gen::text_value(fields, "USER_NAME");
+    if (user.empty())
+        return 1;
+    MDscOwner where;
+    if (MDscAddEl(&where.d, 1, "USER_NAME", KDT_STR_TYPE, static_cast<short>(user.size() + 1), 0, user.c_str()) != 1)
+        return 3;
+    (void)cls;
+    (void)key;
+    const short rc = META_DeleteRecord("BASE_CONFIG", where.d, 1);
+    return rc == 5 ? 1 : rc;
+}
+
+// The user name of the object about to go, read from the store when the frame does not show it.
+short read_user_name(const char *cls, MDscEl **fields, const MDscEl *key)
+{
+    if (!gen::text_value(*fields, "USER_NAME").empty())
+        return 1;
+    MDscOwner rec;
+    const char *cols[] = {"USER_NAME"};
+    if (MDscCreateDBObj_Part(&rec.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, cls, 1, cols) != 1)
+        return 1;
+    if (db_retrieve(cls, 0, key, rec.d, nullptr, OPEN_FLEXIBLE, TRANS_END_NO_ROLLBACK) != 1)
+        return 1;
+    return MDscMerge(fields, 1, 0, rec.d) == 1 ? 1 : 3;
+}
+
+// The question for the object whose fields of the list's class are given.
+std::string question_text(const char *cls, const MDscEl *fields, bool all_rev)
+{
+    char title[64] = "";
+    std::string cls_title = DICT_GetAccess(cls, title, sizeof title, 0) == 1 && !str_rtrimmed(title).empty()
+        ? str_rtrimmed(title)
+        : std::string(cls);
+    MDscOwner ident;
+    bool whole_ident = MDscCreateIdentObj(&ident.d, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_NONE, nullptr, cls, 0) == 1;
+    for (short i = 0; whole_ident && ident.d[i].name != nullptr; ++i)
+        if (!gen::has_el(fields, ident.d[i].name))
+            whole_ident = false;
+    std::string text =
+        "Object of the class \"" + cls_title + "\" with " + (whole_ident ? "identifier" : "attributes") + "  :\n";
+    const MDscEl *names = whole_ident ? ident.d : fields;
+    for (short i = 0; names != nullptr && names[i].name != nullptr; ++i) {
+        if (all_rev && std::strcmp(names[i].name, "REVISION") == 0)
+            continue;
+        std::string value = gen::text_value(fields, names[i].name);
+        const std::string tail = "will be deleted";
+        const std::size_t room =
+            kQuestionMax > text.size() + tail.size() + 1 ? kQuestionMax - text.size() - tail.size() - 1 : 0;
+        if (value.size() > room)
+            value.resize(room);
+        text += value + "\n";
+    }
+    text += "will be deleted";
+    if (text.size() > kQuestionMax)
+        text.resize(kQuestionMax);
+    return text;
+}
+
+} // namespace
+
+short S_Req_Field_Check(MethCtx *ctx, const MDscEl *object)
+{
+    std::string attr;
+    if (gen::opt(ctx, "REQUIRED_FIELD", attr) != 1)
+        return 1;
+    if (!gen::text_value(object, str_uppered(str_rtrimmed(attr.c_str())).c_str()).empty())
+        return 1;
+    return mess_report("W-0108-EMPTY_STORAGE_ID", "Storage", 1, "Storage");
+}
+
+short METH_Obj_DeleteDB(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("METH_Obj_DeleteDB");
+    const std::string cls =
+        str_rtrimmed(!gen::blank(ctx->class_name) ? ctx->class_name : (ctx->target ? ctx->target->base_class : ""));
+    bool ask = false;
+    const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
+    FrmObject *target = ctx->target;
+    if (target == nullptr)
+        return 3;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr)
+        inv = ctx;
+    std::string value;
+    // ALL_REV and LNK_CL come from the invoking context, else from the
+    // method's own options (a tool hands them over in its frame's PARAM).
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1 || (inv != ctx && gen::opt(ctx, "ALL_REV", value) == 1);
+
+    short rc = 1;
+    bool deleted = false;
+    int32_t row_id = -1;
+    MDscOwner fields, key;
+    bool gone = false;
+    if (gen::is_list(target)) {
+        row_id = gen::current_row_id(ctx);
+        if (row_id < 0)
+            rc = mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
+        else if (FRM_SetCurrRowByRowID(target, row_id) != 1)
+            gone = true;
+    }
+    if (rc == 1 && !gone) {
+        rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, target, cls.c_str(), 0);
+        bool by_ids = false;
+        if (rc == 1)
+            rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
+        std::string base_conf;
+        const bool del_conf = gen::opt(ctx, "DEL_BASE_CONF", base_conf) == 1 && str_rtrimmed(base_conf.c_str()) != "0";
+        if (rc == 1 && del_conf)
+            rc = read_user_name(cls.c_str(), &fields.d, key.d);
+        const bool links = gen::opt(ctx, "NO_LNK_CL", value) != 1;
+        if (rc == 1)
+            rc = delete_one(ctx, inv, cls.c_str(), fields.d, key.d, all_rev, ref_mode, ask, links);
+        deleted = rc == 1;
+        if (deleted && gen::on_unless_0(ctx, "DEL_PRNT") && inv != ctx) {
+            const int32_t inv_row = gen::current_row_id(inv);
+            if (gen::is_list(inv->target)) {
+                if (inv_row < 0)
+                    rc = mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
+                else
+                    remove_rows(inv->target, cls.c_str(), fields.d, inv_row, all_rev);
+            }
+        }
+        if (deleted && rc == 1 && del_conf)
+            rc = delete_preferences(cls.c_str(), fields.d, key.d);
+    }
+    if (rc == 5)
+        rc = 1;
+    if (gen::on_unless_0(ctx, "CLOSE"))
+        GEN_CloseFrame(ctx->frame, 1);
+    else if (deleted && gen::is_list(target))
+        remove_rows(target, cls.c_str(), fields.d, row_id, all_rev);
+    MESS_GetFocus();
+    return rc;
+}
+
+short METH_Obj_DelObjQuestion(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Obj_DelObjQuestion");
+    short rc = DCOM_CheckGroupSign(ctx, 1, group);
+    if (rc != 1)
+        return rc;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr || !gen::is_list(inv->target))
+        return 3;
+    FrmObject *list = inv->target;
+    const std::string cls = str_rtrimmed(list->base_class);
+    std::string value;
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
+    for (;;) {
+        const int32_t id = walk_row(inv);
+        if (id < 0)
+            return 3;
+        if (FRM_SetCurrRowByRowID(list, id) == 1)
+            break;
+        advance(inv);
+    }
+    MDscOwner fields, key;
+    rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
+    bool by_ids = false;
+    if (rc == 1)
+        rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
+    if (rc != 1)
+        return rc;
+    const std::string text = question_text(cls.c_str(), fields.d, all_rev);
+    return FRM_Pnl_SetValueByID("DEL_MULTI_TEXT", ctx->target, text.c_str(), 0);
+}
+
+short METH_Obj_DelObjGoNext(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_Obj_DelObjGoNext");
+    short rc = DCOM_CheckGroupSign(ctx, 1, group);
+    if (rc != 1)
+        return rc;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    if (inv == nullptr || !gen::is_list(inv->target))
+        return 3;
+    FrmObject *list = inv->target;
+    const std::string cls = str_rtrimmed(list->base_class);
+    bool ask = false;
+    const short ref_mode = gen::reference_mode(cls.c_str(), &ask);
+    if (walk_row(inv) < 0 || FRM_SetCurrRowByRowID(list, walk_row(inv)) != 1) {
+        mess_report("E-0233-COMM-NO_CURR_ROW", kDeleteArea);
+        GEN_CloseFrame(ctx->frame, 1);
+        return 3;
+    }
+    std::string value;
+    const bool all_rev = gen::opt(inv, "ALL_REV", value) == 1;
+    int count = 0;
+    if (gen::opt(ctx, "DELETE", value) == 1) {
+        const std::string v = str_uppered(str_rtrimmed(value.c_str()));
+        if (v == "ALL")
+            count = inv->row_count - inv->position;
+        else
+            count = std::atoi(v.c_str());
+    }
+    struct Done {
+        int32_t row_id;
+        MDscEl *fields;
+    };
+    std::vector<Done> done;
+    for (int n = 0; n < count && rc == 1; ++n) {
+        const int32_t id = walk_row(inv);
+        if (id < 0)
+            break;
+        if (FRM_SetCurrRowByRowID(list, id) != 1) {
+            if (!all_rev)
+                mess_report("W-0203-COMM-ALREADY_DEL_ROW", kDeleteArea);
+            advance(inv);
+            continue;
+        }
+        MDscOwner fields, key;
+        rc = FRM_MDscCopyClFromCurrRow(&fields.d, MDSC_NAMES_EACH, nullptr, list, cls.c_str(), 0);
+        bool by_ids = false;
+        if (rc == 1)
+            rc = gen::object_key(cls.c_str(), fields.d, all_rev, kDeleteArea, &key.d, &by_ids);
+        if (rc == 1)
+            rc = S_Req_Field_Check(ctx, fields.d);
+        if (rc == 1)
+            rc = delete_one(ctx, inv, cls.c_str(), fields.d, key.d, all_rev, ref_mode, ask, true);
+        if (rc == 1)
+            done.push_back({id, fields.release()});
+        advance(inv);
+    }
+    if (rc == 1)
+        for (const Done &d : done)
+            remove_rows(list, cls.c_str(), d.fields, d.row_id, all_rev);
+    for (const Done &d : done)
+        MDscFree(d.fields, 1);
+    if (count == 0)
+        advance(inv);
+    if (rc == 1 && walk_row(inv) >= 0) {
+        if (METH_Obj_DelObjQuestion(ctx, group) == 3)
+            GEN_CloseFrame(ctx->frame, 1);
+    } else {
+        GEN_CloseFrame(ctx->frame, 1);
+    }
+    MESS_GetFocus();
+    return rc;
+}

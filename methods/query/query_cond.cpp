@@ -1,0 +1,145 @@
+// methods/query/query_cond.cpp - condition rows and the saved-query file choice of
+// the query frame (see query_cond.h).
+#include "methods/query/query_cond.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/set.h"
+#include "core/trace.h"
+#include "core/types.h"
+#include "gui/frame.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_params.h"
+#include "meta/methods/meth_table.h"
+#include "methods/common/gen_util.h"
+
+namespace {
+
+constexpr const char *AREA = "Method QUERY";
+
+// A value of a frame object's field as text (trailing blanks cut).
+std::string field_text(FrmObject *o, const char *field_id, int32_t row)
+{
+    FrmField *f = FRM_GetFldByID(field_id, o);
+    const void *v = f ? FRM_Fro_GetValueByID(o, field_id, row) : nullptr;
+    if (!v)
+        return {};
+    if (f->data_type == KDT_STR_TYPE || f->data_type == KDT_SQL_TYPE)
+        return str_rtrimmed(static_cast<const char *>(v));
+    MDscOwner one;
+    if (MDscAddEl(&one.d, 1, field_id, f->data_type, static_cast<short>(f->data_length), 0, v) != 1)
+        return {};
+    return gen::text_value(one.d, field_id);
+}
+
+short add_text(MDscEl **d, const char *name, const std::string &value)
+{
+    return MDscAddEl(d, 1, name, KDT_STR_TYPE, static_cast<short>(value.size() + 1), 0, value.c_str()) == 1
+        ? 1
+        : mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+}
+
+std::string option_or(const MethCtx *ctx, const char *name, const char *fallback)
+{
+    std::string v;
+    if (gen::opt_text(ctx, name, v) != 1 || gen::blank(v.c_str()))
+        return fallback;
+    return str_rtrimmed(v.c_str());
+}
+
+bool known_operator(const std::string &op)
+{
+    for (const char *o : {"=", "<>", ">=", ">", "<=", "<"})
+        if (op == o)
+            return true;
+    return false;
+}
+
+} // namespace
+
+short QUER_AddCondition(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("QUER_AddCondition");
+    FrmObject *conds = ctx->target;
+    if (!gen::is_list(conds) || !ctx->frame)
+        return mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", AREA, 1, conds ? conds->id : "");
+    FrmObject *attrs = FRM_GetObjByID(option_or(ctx, "ATTR_LBOX", "QUERY_ATTR_LBOX").c_str(), ctx->frame);
+    FrmObject *panel = FRM_GetObjByID(option_or(ctx, "COND_PNL", "QUERY_COND_PNL").c_str(), ctx->frame);
+    const int32_t row = attrs && gen::is_list(attrs) ? FRM_Fro_GetFirstSelectedElNum(attrs) : -1;
+    if (row < 0)
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA);
+    const std::string attr = field_text(attrs, "ATTR_NAME", row);
+    if (attr.empty())
+        return mess_report("E-0248-COMM-NO_SELECTED_ROWS", AREA);
+    std::string op = panel ? field_text(panel, "OPERATION", 0) : std::string();
+    if (op.empty())
+        op = field_text(attrs, "OPERATION", row);
+    if (op.empty())
+        op = "=";
+    if (!known_operator(op))
+        return mess_report("E-3160-COMM-INV_QUERY_OPER", AREA, 1, op.c_str());
+    // A divider joins the row to the one before it; the first row has none.
+    std::string divider = panel ? str_uppered(field_text(panel, "SPEC_DIVIDERS", 0)) : std::string();
+    Array *rows = frm_array_of(conds);
+    if (rows && rows->row_count == 0)
+        divider.clear();
+    else if (divider.empty())
+        divider = "AND";
+    const std::pair<const char *, std::string> values[] = {
+        {"SPEC_DIVIDERS", divider.substr(0, 9)},
+        {"ALIAS", field_text(attrs, "ALIAS", row)},
+        {"ATTR_NAME", attr},
+        {"OPERATION", op},
+        {"VALUE", panel ? field_text(panel, "VALUE", 0) : std::string()},
+    };
+    MDscOwner d;
+    for (const auto &[name, value] : values)
+        if (FRM_GetFldByID(name, conds) && add_text(&d.d, name, value) != 1)
+            return 3;
+    if (FRM_Tbl_AddRow(conds, d.d, 0, 0, conds->widget != nullptr) != 1)
+        return 3;
+    FRM_Tbl_Refresh(conds);
+    return 1;
+}
+
+short QUER_FileChoice(MethCtx *ctx, uint16_t)
+{
+    TraceScope trace("QUER_FileChoice");
+    FrmObject *panel = ctx->target;
+    MethCtx *inv = gen::invoking_ctx(ctx);
+    FrmFrame *query_frame = inv ? inv->frame : (ctx->frame ? ctx->frame->parent : nullptr);
+    if (!panel || !query_frame || !query_frame->cld)
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    const std::string dir = field_text(panel, "DIRECTORY", 0), file = field_text(panel, "FILE", 0);
+    if (file.empty())
+        return mess_report("S-0225-COMM-FILE_NOT_DEFINED", "Frames Control");
+    MDscOwner d;
+    if (MDscAddEl(&d.d, 1, "DIRECTORY", KDT_STR_TYPE, 51, 0, dir.substr(0, 50).c_str()) != 1 ||
+        MDscAddEl(&d.d, 1, "FILE", KDT_STR_TYPE, 261, 0, file.substr(0, 260).c_str()) != 1)
+        return mess_report("S-0200-COMM-NOMEMORY", "Objects_Control");
+    return ECOM_AddEntToClientData(query_frame->cld, d.release(), "FILE");
+}
+
+namespace {
+
+const MethTable query_cond_table[] = {
+    {"QueryAddCond", meth_address(&QUER_AddCondition)},
+    {"QueryFileChoice", meth_address(&QUER_FileChoice)},
+};
+
+} // namespace
+
+short QCND_RegisterMethods()
+{
+    return METH_RegisterTable(query_cond_table,
+                              static_cast<short>(sizeof query_cond_table / sizeof query_cond_table[0]), METH_TABLE_A);
+}

@@ -1,0 +1,25 @@
+// methods/query/query_cond.h - the user's steps in a query frame that the query
+// methods leave to the frame: a condition row added to the condition list
+// (the attribute chosen in the attribute list, operator, value and divider
+// typed in the condition panel), and the file chosen for a saved query handed
+// to the query frame as its FILE entity.
+//
+// Invariants: a condition row names an attribute of the attribute list and
+// one of the six operators; nothing typed reaches a statement text here (the
+// query builder binds VALUE); a refused row leaves the list as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "meta/methods/meth_ctx.h"
+
+// QueryAddCond: target the condition list; options ATTR_LBOX (default
+// "QUERY_ATTR_LBOX") and COND_PNL (default "QUERY_COND_PNL") of the calling
+// frame. Results 1, 3 (reported).
+short QUER_AddCondition(MethCtx *ctx, uint16_t group);
+// QueryFileChoice: the calling frame's panel (target) DIRECTORY and FILE
+// become the FILE entity of the frame it was opened from. 1, 3 (reported).
+short QUER_FileChoice(MethCtx *ctx, uint16_t group);
+
+// Registers QueryAddCond and QueryFileChoice.
+short QCND_RegisterMethods();

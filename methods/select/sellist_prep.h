@@ -1,0 +1,19 @@
+// methods/select/sellist_prep.h - preparation functions of the choose-from-list
+// method, registered by name in the second method table: each fills the
+// PF_Descr (rows, columns, rename map, write-back mode) before the dialog.
+#pragma once
+
+#include "methods/select/sellist.h"
+
+short ACOM_Slct_Operation(PF_Descr *pf, MethCtx *ctx);
+short ACOM_Slct_UDTypeName(PF_Descr *pf, MethCtx *ctx);
+short ACOM_Slct_PrepSlctFindAttr(PF_Descr *pf, MethCtx *ctx);
+short ADOC_Gen_PrepSlctDoc(PF_Descr *pf, MethCtx *ctx);
+short APRJ_Gen_PrepSlctSecToProj(PF_Descr *pf, MethCtx *ctx);
+// The two sort directions (DIRECTION shown, INT_DIRECTION 0 ascending, 1
+// descending), written back over the current row of the key list.
+short SORT_SelectDirection(PF_Descr *pf, MethCtx *ctx);
+
+// Registers them under PrepOperSlct, PrepUDTypeNameSlct, PrepFindAttrList,
+// PrepDocSelect, PrepSecToProj and PrepSORTDir.
+short SEL_RegisterPrepFunctions();

@@ -1,0 +1,33 @@
+// product/asbuilt_meth_util.cpp - what the as-built method handlers share.
+#include "product/asbuilt_meth_util.h"
+
+#include "core/mdsc.h"
+#include "core/strutil.h"
+#include "gui/frame.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_options.h"
+
+short built_option(const MethCtx *ctx, const char *name, std::string &value)
+{
+    value.clear();
+    MethOptHandle handle = nullptr;
+    MDscEl el{};
+    const short rc =
+        DCOM_Gen_GetParameter(name, ctx ? ctx->options : nullptr, ctx ? ctx->cld : nullptr, 2, &handle, &el);
+    if (rc == 1 && el.value != nullptr) {
+        value.assign(static_cast<const char *>(el.value), static_cast<std::size_t>(el.length));
+        value = str_rtrimmed(value.c_str());
+    }
+    DCOM_Gen_ParamHandlFree(&handle);
+    return rc;
+}
+
+std::string built_object_class(const FrmObject *object, const MethCtx *ctx)
+{
+    if (object != nullptr && object->base_class[0] != '\0')
+        return str_rtrimmed(object->base_class);
+    for (short i = 0; object != nullptr && i < object->field_count; ++i)
+        if (object->fields[i].cls[0] != '\0')
+            return str_rtrimmed(object->fields[i].cls);
+    return ctx->class_name != nullptr ? ctx->class_name : "";
+}

@@ -1,0 +1,94 @@
+// registry/all_methods.cpp - every handler table of the suite, registered once.
+#include "registry/all_methods.h"
+
+#include "mbc/mbc_method.h"
+#include "methods/client/client_methods.h"
+#include "methods/frame/frm_header.h"
+#include "methods/frame/frm_refresh.h"
+#include "methods/gen_methods.h"
+#include "methods/frame/gen_services_dlg.h"
+#include "methods/frame/gen_services_fld.h"
+#include "methods/frame/help_cmd.h"
+#include "methods/client/proj_guards.h"
+#include "methods/query/query_base_full.h"
+#include "methods/query/query_cond.h"
+#include "methods/query/rev_pick.h"
+#include "methods/select/sellist_prep_ref.h"
+#include "product/asbuilt_methods.h"
+#include "product/asbuilt_panel.h"
+#include "product/asbuilt_replace.h"
+#include "product/baseline.h"
+#include "product/browser_meth.h"
+#include "product/copybom_methods.h"
+#include "product/effe_methods.h"
+#include "product/listmeth.h"
+#include "product/listpick.h"
+#include "product/locations.h"
+#include "product/obsolete.h"
+#include "product/options_methods.h"
+#include "product/ownerrows.h"
+#include "product/refdes.h"
+#include "product/refdes_frames.h"
+#include "product/treecheck_methods.h"
+#include "product/treefuncs.h"
+#include "product/treetype.h"
+#include "tools/erp_methods.h"
+#include "tools/tool_methods.h"
+#include "vault/comethods.h"
+#include "vault/dsetmeth.h"
+#include "vault/storage.h"
+#include "vault/storage_children.h"
+#include "workflow/eo_history_list.h"
+
+short METH_RegisterAllMethods()
+{
+    using Registration = short (*)();
+    static const Registration registrations[] = {
+        // clang-format off
+        GEN_RegisterMethods,
+        GMTH_RegisterClientMethods,
+        EFFE_RegisterMethods,
+        TREE_RegisterMethods,
+        BUILT_RegisterMethods,
+        RD_RegisterMethods,
+        LIFE_RegisterMethods,
+        CBOM_RegisterMethods,
+        ERP_RegisterMethods,
+        STOR_RegisterMethods,
+        DSET_RegisterMethods,
+        DCOM_RegisterTreeFunctions,
+        CO_RegisterMethods,
+        MBC_RegisterMethods,
+        BROW_RegisterMethods,
+        QCND_RegisterMethods,
+        RPCK_RegisterMethods,
+        SEL_RegisterRefPrepFunctions,
+        QBFL_RegisterMethods,
+        EOHI_RegisterMethods,
+        GSVD_RegisterMethods,
+        GSVF_RegisterMethods,
+        FRMH_RegisterMethods,
+        PGRD_RegisterMethods,
+        FRFS_RegisterMethods,
+        HELP_RegisterMethods,
+        BASE_RegisterMethods,
+        OPTN_RegisterMethods,
+        OBSL_RegisterMethods,
+        BUILT_RegisterReplaceMethods,
+        RD_RegisterFrameMethods,
+        LIST_RegisterPickMethods,
+        LOCR_RegisterMethods,
+        BUILT_RegisterPanelMethods,
+        LIST_RegisterOwnerRowsMethods,
+        IntgChk_RegisterMethods,
+        STOR_RegisterChildMethods,
+        TOOL_RegisterMethods,
+        // clang-format on
+    };
+    for (Registration registration : registrations) {
+        const short rc = registration();
+        if (rc != 1)
+            return rc;
+    }
+    return 1;
+}
