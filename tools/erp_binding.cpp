@@ -1,4 +1,5 @@
 // tools/erp_binding.cpp - the binding to the ERP's export library.
+#include "core/strutil.h"
 #include "tools/erp_binding.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ short MDscCreateByObj(const char *object, char *lib_name, char *func_name, MDscE
     std::vector<std::string> names;
     std::vector<short> types, lengths;
     for (const cbom::Row &r : rows) {
-        const std::string field = cbom::upper(cbom::text(r.get(), "FIELD_NAME"));
+        const std::string field = str_uppered(cbom::text(r.get(), "FIELD_NAME"));
         const int32_t length = cbom::number(r.get(), "LENGTH");
         if (field.empty() || length < 1 || length > 4000)
             return mess_report("E-8008-COMM-DLL_PARAM_FIELD", "MDscCreateByObj", 3, object, field.c_str(),

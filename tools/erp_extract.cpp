@@ -1,4 +1,5 @@
 // tools/erp_extract.cpp - the extract of items and their part lists to the ERP.
+#include "core/strutil.h"
 #include "tools/erp_extract.h"
 
 #include <algorithm>
@@ -413,7 +414,7 @@ short DCOM_Extract_Exec(Array *items, short levels, const char *projects, int32_
     run.connectivity = connectivity;
     run.levels = levels;
     run.owner = owner && *owner ? owner : "INT_LCK";
-    run.link_class = cbom::upper(rtrim(link_class && *link_class ? link_class : "ITEM_PS_DEF"));
+    run.link_class = str_uppered(rtrim(link_class && *link_class ? link_class : "ITEM_PS_DEF"));
     bool failed = false;
     if (run.online())
         result = DLL_initialize_vesk_interface();

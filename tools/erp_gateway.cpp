@@ -1,4 +1,5 @@
 // tools/erp_gateway.cpp - the parameter file of the Java gateway and its start.
+#include "core/strutil.h"
 #include "tools/erp_gateway.h"
 
 #include <fcntl.h>
@@ -23,11 +24,6 @@
 namespace {
 
 const char *const kOptions[] = {"-D", "-U", "-P", "-E", "-S", "-F", "-K", "-R"};
-
-std::string upper(std::string s)
-{
-    return cbom::upper(std::move(s));
-}
 
 // The -D value: without its first and last characters, scrambled, in quotes.
 bool scrambled(const std::string &value, std::string &out)
@@ -88,7 +84,7 @@ short DCOM_ExParamUpdateERP_File(const char *options, Array *rows, std::string *
     short rc = 1;
     for (const char *opt : kOptions) {
         for (const MethOptField &f : fields) {
-            if (upper(f.name) != opt || f.separator != '=' || f.value.empty())
+            if (str_uppered(f.name) != opt || f.separator != '=' || f.value.empty())
                 continue;
             std::string value = f.value;
             if (std::strcmp(opt, "-D") == 0 && !scrambled(f.value, value))

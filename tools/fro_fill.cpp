@@ -21,7 +21,7 @@
 #include "gui/frm_mdsc.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "methods/sellist.h"
+#include "methods/select/sellist.h"
 #include "tools/tool_opts.h"
 #include "tools/tool_support.h"
 #include "vault/areas.h"

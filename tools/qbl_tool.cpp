@@ -26,7 +26,7 @@
 #include "gui/frm_run.h"
 #include "gui/frm_table.h"
 #include "meta/methods/meth_options.h"
-#include "methods/query_meth.h"
+#include "methods/query/query_meth.h"
 #include "product/treefile.h"
 #include "tools/tool_frame.h"
 #include "tools/tool_opts.h"

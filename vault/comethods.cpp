@@ -26,7 +26,7 @@
 #include "meta/methods/meth_params.h"
 #include "meta/methods/meth_services.h"
 #include "product/revmech.h"
-#include "tools/tool_frame.h"
+#include "vault/from_tools.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"

@@ -18,7 +18,7 @@
 #include "meta/methods/meth_services.h"
 #include "methods/common/gen_util.h"
 #include "product/revmech.h"
-#include "tools/tool_frame.h"
+#include "vault/from_tools.h"
 #include "vault/checkout.h"
 #include "vault/cocommon.h"
 #include "vault/cometh_util.h"

@@ -2,8 +2,8 @@
 // no two folders include each other round a circle.
 //
 // The layers, lowest first: platform/, core/, db/, meta/, gui/, then the
-// business folders in their own order (methods/, product/, tools/, mbc/,
-// vaultsvc/, vault/, workflow/), then the handler registry, the programs, the
+// business folders in their own order (methods/, product/, vaultsvc/,
+// vault/, tools/, mbc/, workflow/), then the handler registry, the programs, the
 // API library and the bridges; test support and benchmarks sit on top. A
 // lower layer reaches up only through a header of its own named
 // from_<upper>.h (core/from_db.h, methods/from_product.h ...), which declares
@@ -36,8 +36,8 @@ int layer_of(const std::string &path)
 {
     static const std::map<std::string, int> layers = {
         {"platform", 0},    {"core", 1},       {"db", 2},        {"meta", 3},         {"gui", 4},
-        {"methods", 5},     {"product", 6},    {"tools", 7},     {"mbc", 8},          {"vaultsvc", 9},
-        {"vault", 10},      {"workflow", 11},  {"registry", 12}, {"programs", 12},    {"api", 12},
+        {"methods", 5},     {"product", 6},    {"vaultsvc", 7},  {"vault", 8},        {"tools", 9},
+        {"mbc", 10},        {"workflow", 11},  {"registry", 12}, {"programs", 12},    {"api", 12},
         {"javabridge", 12}, {"cadbridge", 12}, {"reports", 12},  {"testsupport", 13}, {"bench", 13},
     };
     const auto slash = path.find('/');
@@ -174,7 +174,10 @@ TEST(Layers, IncludeRuleTable)
         // the business folders in their order
         {"product/revmech.cpp", "methods/common/gen_util.h", true},
         {"vault/checkout.cpp", "product/revmech.h", true},
-        {"vault/comethods.cpp", "tools/tool_frame.h", true},
+        {"vault/comethods.cpp", "tools/tool_frame.h", false},
+        {"vault/from_tools.h", "tools/tool_frame.h", true},
+        {"tools/files_func.cpp", "vault/areas.h", true},
+        {"mbc/mbc_execute.cpp", "vault/checkout.h", true},
         {"tools/tool_params.cpp", "product/revactive.h", true},
         {"methods/obj/obj_add.cpp", "product/revmech.h", false},
         {"methods/from_product.h", "product/revmech.h", true},

@@ -132,7 +132,7 @@ short PreRelMoves::move(const MDscEl *dataset_key, const std::string &eo)
     // copied; any other file may have been copied even when the move fails
     // later, so its copy is in the journal before the move starts.
     if (!in_prerelease_area(text_of(row.d, "AREA_KEY"))) {
-        if (FRB_JournalNote(placed.d, 'P') != 1 || FRB_SetAdd(nullptr, placed.d, row.d, FRB_MODE_COPY) != 1)
+        if (FRB_JournalNote(placed.d, 'P', nullptr) != 1 || FRB_SetAdd(nullptr, placed.d, row.d, FRB_MODE_COPY) != 1)
             return 3;
     }
     const int32_t before = originals_ != nullptr ? originals_->row_count : 0;

@@ -11,7 +11,7 @@
 #include "core/entity.h"
 #include "core/set.h"
 #include "meta/methods/meth_params.h"
-#include "methods/query_meth.h"
+#include "methods/query/query_meth.h"
 #include "tools/qbl_tool.h"
 #include "tools/tests/intrf_fixture.h"
 

@@ -24,7 +24,7 @@
 #include "gui/frm_load.h"
 #include "gui/frm_obj.h"
 #include "gui/frm_table.h"
-#include "methods/login.h"
+#include "methods/client/login.h"
 #include "programs/VeskZUV/client.h"
 #include "testsupport/kit/kit_driver.h"
 #include "testsupport/scratch_db.h"
