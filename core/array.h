@@ -115,6 +115,9 @@ struct ArrayOwner {
 };
 int ArrayInternalType(const Array *array);
 int32_t ArraySize(const Array *array);
+// Rows the blocks of a kind 1 or 2 array hold: the first block and every
+// extra block.
+int32_t ArrayTotalCapacity(const Array *array);
 int ArraySizeChange(Array *array, int32_t rows);
 int32_t DynBufferSize(int32_t row_size, int32_t rows);
 int32_t RowsNoInBuff(int32_t row_size, int32_t bytes);

@@ -32,14 +32,6 @@ bool has_current(const Array *a)
     return a->cur_row != nullptr && a->cur_index >= 0;
 }
 
-int32_t total_capacity(const Array *a)
-{
-    int32_t total = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i)
-        total += a->extra_blocks[i].rows;
-    return total;
-}
-
 // Restores a remembered current position (-1: none).
 void restore_current(Array *a, int32_t index)
 {
@@ -284,7 +276,7 @@ Array *ArrayCopy(Array *a, short kind)
     short k = kind == 4 ? static_cast<short>(ArrayInternalType(a)) : kind;
     int32_t rows = 0;
     if (k == 1 || k == 2)
-        rows = kind == 4 ? total_capacity(a) : a->row_count;
+        rows = kind == 4 ? ArrayTotalCapacity(a) : a->row_count;
     else if (k == 3)
         rows = ARRAY_FILE_ROWS;
     Array *copy = nullptr;
@@ -328,7 +320,7 @@ int ArrayAddEl(Array *a, const char *name, short type, short length, const void 
         MDscFree(layout, 1);
         return 3;
     }
-    const int32_t rows = rebuild_rows(a, a->row_count, total_capacity(a));
+    const int32_t rows = rebuild_rows(a, a->row_count, ArrayTotalCapacity(a));
     Array *fresh = nullptr;
     const int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
     MDscFree(layout, 1);
@@ -379,7 +371,7 @@ int ArrayMerge(Array *a, Array *other)
     for (size_t i = 0; i < precision.size(); ++i)
         layout[i].flags |= precision[i];
     const int32_t rows =
-        rebuild_rows(a, std::max(a->row_count, other->row_count), std::max(total_capacity(a), other->row_count));
+        rebuild_rows(a, std::max(a->row_count, other->row_count), std::max(ArrayTotalCapacity(a), other->row_count));
     Array *fresh = nullptr;
     int rc = ArrayCreateAdv(&fresh, layout, 0, 0, nullptr, rows, a->doubly);
     MDscFree(layout, 1);
@@ -440,7 +432,7 @@ int ArrayUnion(Array *a, Array *other, MDsc key, int32_t step, short ordered)
         return 1;
     if (!key)
         ordered = 0;
-    int32_t capacity = total_capacity(a);
+    int32_t capacity = ArrayTotalCapacity(a);
     int32_t counted = a->row_count;
     return walk_rows(other, [&] {
         int32_t position = -1;
@@ -829,4 +821,12 @@ int ArraySort(Array *a, MDsc keys, const short *directions)
     if (all_ascending)
         return ArraySortKeys(a, positions.data(), nk);
     return 1;
+}
+
+int32_t ArrayTotalCapacity(const Array *array)
+{
+    int32_t total = array->capacity;
+    for (short i = 0; i < array->extra_count; ++i)
+        total += array->extra_blocks[i].rows;
+    return total;
 }

@@ -701,17 +701,6 @@ short fetch_file(const char *text, SQLDA *in, MDscEl *dest, WorkFileReader **rea
     return rc;
 }
 
-namespace {
-
-int32_t total_capacity(const Array *a)
-{
-    int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i)
-        n += a->extra_blocks[i].rows;
-    return n;
-}
-
-} // namespace
 
 short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, const MDscEl *classes, short open_mode,
                     Array **array, const MDscEl *distinct, int32_t limit, int32_t step, short shrink, void *buffer,
@@ -748,7 +737,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     int32_t cap = limit > 0 ? limit : INT32_MAX;
     int type = ArrayInternalType(arr);
     if (step == 0 && (type == 1 || type == 2))
-        cap = std::min(cap, total_capacity(arr) - arr->row_count);
+        cap = std::min(cap, ArrayTotalCapacity(arr) - arr->row_count);
     if (cap < 0)
         cap = 0;
 
@@ -824,7 +813,7 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
     }
     if (rc == 5)
         rc = fetched > 0 ? 1 : 5;
-    if (rc == 1 && grows && shrink && arr->row_count > 0 && arr->row_count < total_capacity(arr))
+    if (rc == 1 && grows && shrink && arr->row_count > 0 && arr->row_count < ArrayTotalCapacity(arr))
         rc = static_cast<short>(ArraySizeChange(arr, arr->row_count));
     char count[16];
     std::snprintf(count, sizeof count, "%d", fetched);

@@ -13,13 +13,6 @@
 
 namespace {
 
-int32_t total_capacity(const Array *a)
-{
-    int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i)
-        n += a->extra_blocks[i].rows;
-    return n;
-}
 
 bool same_names(const MDscEl *a, const MDscEl *b)
 {
@@ -66,7 +59,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
     if (r == 1)
         r = open_cursor_base(text, sel, values, 17, &cursor, open_mode, 1);
     bool grows = ArrayInternalType(array) == 2;
-    int32_t capacity = total_capacity(array);
+    int32_t capacity = ArrayTotalCapacity(array);
     if (grows && max_rows > 0 && max_rows < capacity && shrink)
         capacity = max_rows;
     if (capacity < max_rows && growth <= 0)
@@ -97,7 +90,7 @@ short ArraySelectAppend(const char *text, const QueryDescrEl *values, short open
             r = 5;
         close_cursor(&cursor);
     }
-    if (r == 1 && grows && shrink && array->row_count > 0 && array->row_count < total_capacity(array))
+    if (r == 1 && grows && shrink && array->row_count > 0 && array->row_count < ArrayTotalCapacity(array))
         r = static_cast<short>(ArraySizeChange(array, array->row_count));
     std::free(sel);
     MDscFree(row, 1);

@@ -84,8 +84,5 @@ int32_t tree_array_rows(const Array *rows)
     const int kind = ArrayInternalType(rows);
     if (kind != 1 && kind != 2)
         return rows->row_count;
-    int32_t n = rows->capacity;
-    for (short i = 0; i < rows->extra_count; ++i)
-        n += rows->extra_blocks[i].rows;
-    return n;
+    return ArrayTotalCapacity(rows);
 }

@@ -47,15 +47,12 @@ constexpr const char *AREA = "Query Method";
 
 using dqur_text::rtrimmed;
 
+// The rows the array holds before it must grow; unbounded for a kind that
+// grows by itself.
 int32_t total_capacity(const Array *a)
 {
     const int kind = ArrayInternalType(a);
-    if (kind != 1 && kind != 2)
-        return INT32_MAX;
-    int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i)
-        n += a->extra_blocks[i].rows;
-    return n;
+    return kind == 1 || kind == 2 ? ArrayTotalCapacity(a) : INT32_MAX;
 }
 
 void empty_array(Array *a)

@@ -408,15 +408,12 @@ short build(MethCtx *ctx, Kind kind, const MDscEl *q, bool for_count, Built &b, 
     return 1;
 }
 
+// The rows the array holds before it must grow; unbounded for a kind that
+// grows by itself.
 int32_t capacity_of(const Array *a)
 {
     const int kind = ArrayInternalType(a);
-    if (kind != 1 && kind != 2)
-        return INT32_MAX;
-    int32_t n = a->capacity;
-    for (short i = 0; i < a->extra_count; ++i)
-        n += a->extra_blocks[i].rows;
-    return n;
+    return kind == 1 || kind == 2 ? ArrayTotalCapacity(a) : INT32_MAX;
 }
 
 enum Mode { REPLACE, APPEND, INTERSECT };
