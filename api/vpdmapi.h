@@ -143,6 +143,48 @@ short PRL_GetAuthReqFlag(void);
 void PRL_SetAuthReqFlag(short flag);
 int PRL_GetLastInsert(ApiDescrHandle *handle);
 
+/* ---- Setup values ------------------------------------------------------- */
+/* kind: 0 SYS_CONFIG, 1 PROJ_CONFIG, 2 BASE_CONFIG. A NULL or blank project,
+ * user or class means the current project, the current user, the class "*".
+ * Writing a site or project value, or another user's row, needs a user of
+ * type 7. end_mode: bit 1 commits on success, bit 2 keeps the transaction
+ * open on failure. */
+int PRL_Get_Setup_val(const char *name, const char *cls, char *buffer, short length, short *out_length);
+int PRL_Get_Setup_Description(const char *name, const char *cls, char *buffer, short length, short *needed);
+int LPDM_Get_Setup_value(const char *project, const char *user, const char *name, const char *cls, char *buffer,
+                         int32_t length, short *out_length, short to_description);
+int LPDM_Get_multiple_setup_values(const char *project, const char *user, int32_t kind, ApiQueryHandle *handle,
+                                   short to_description);
+int PRL_Set_Setup_val(const char *name, const char *cls, const char *value, int32_t mode, int32_t end_mode);
+int LPDM_Set_Setup_value(const char *project, const char *user, const char *name, const char *cls, const char *value,
+                         short mode, short to_id, int32_t end_mode);
+int LPDM_Set_multiple_setup_values(const char *project, const char *user, ApiQueryHandle rows, short mode, short to_id,
+                                   int32_t end_mode);
+void PRL_Reload_Setup(void);
+
+/* ---- Class descriptions, conversion, authorisation check --------------- */
+int PRL_GetClassAttributes(const char *class_name, ApiQueryHandle *handle);
+int PRL_GetClassAttributesCFE(const char *class_name, ApiQueryHandle *handle);
+/* Type codes: 1 String, 2 Varchar, 3 Short, 4 DB id, 5 Object id, 6 Long,
+ * 7 Float, 8 Currency, 9 Angle, 10 Double, 11 Date, 12 Time, 13 Time stamp. */
+int PRL_Convert(const void *source, short source_type, short source_length, short precision, void *destination,
+                short destination_type, short destination_length, short *length);
+int PRL_CheckObjAuthorization(const char *cls, short action, ApiDescrHandle object, short report);
+
+/* ---- SQL statements, simple selections, type values -------------------- */
+/* Both statement calls need a logged-in user of type 7 and take exactly one
+ * statement. PRL_CommandSQLExec runs it in the open transaction and leaves
+ * the transaction open: 1, 5 no row touched, 4 duplicate key, 6 lock (rolled
+ * back), 0 database error (rolled back). */
+int PRL_CommandSQL(const char *select_text, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_CommandSQLExec(const char *statement);
+int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDescrHandle fields, ApiQueryHandle *handle);
+int PRL_GetSelectedRecords(const char *cls, ApiDescrHandle key, ApiQueryHandle *handle);
+int PRL_GetUDTPDescrAndValueId(const char *cls, const char *attribute, ApiQueryHandle *handle);
+int PRL_GetUDTPRecords(const char *cls, const char *attribute, ApiQueryHandle *handle);
+int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle);
+int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, int32_t count, ApiQueryHandle *handle);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);
