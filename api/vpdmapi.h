@@ -185,6 +185,27 @@ int PRL_GetUDTPRecords(const char *cls, const char *attribute, ApiQueryHandle *h
 int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle);
 int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, int32_t count, ApiQueryHandle *handle);
 
+/* ---- Object retrievals by attributes ----------------------------------- */
+/* keys: attribute values of the class (QUERY_CLASS names it for the first
+ * two); a text value with "*" or "?" compares as a pattern. The handle must
+ * be empty; on 1 it holds the result and *first_row its first row; 5 when
+ * no object qualifies. Leaving the query authorisation out (auth 0) is
+ * honoured only for a user of type 7. */
+int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row, short auth);
+int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_area(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_ref_desg(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compared, ApiQueryHandle *handle,
+                          ApiDescrHandle *first_row);
+/* conditions: columns of ITM_VND_MNF, VENDORS or MANUFACTURERS (may be NULL). */
+int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* Always 3. */
+int PRL_get_dflt_area(void *a1, void *a2, void *a3);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);
