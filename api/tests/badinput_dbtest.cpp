@@ -198,6 +198,30 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
          [] { return PRL_GetUDTPRecordsByTypeName(nullptr, nullptr); }},
         {"PRL_UDTP_SelectiveArrayByValueIds", 3, "S-0208-COMM-INVPARAM",
          [&] { return PRL_UDTP_SelectiveArrayByValueIds("API_STAT", nullptr, 2, &no_result); }},
+
+        // Object retrievals by attributes.
+        {"PRL_get_objects", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_objects(nullptr, &no_result, &h); }},
+        {"PRL_get_object_auth", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_get_object_auth(h, &no_result, nullptr, 1); }},
+        {"PRL_get_objects", 3, "E-0101-COMM-CLASS_NOT_SPECIFIED",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_objects(h, &no_result, &first);
+         }},
+        {"PRL_get_item", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item(h, &q, &first);
+         }},
+        {"PRL_get_doc", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_doc(h, nullptr, nullptr); }},
+        {"PRL_get_obj_caseblind", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_get_obj_caseblind(nullptr, h, &no_result, nullptr); }},
+        {"PRL_get_item_firms", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_item_firms(h, &no_result, nullptr); }},
+        {"PRL_get_item_firms", 3, "E-0125-COMM-WRONG_ATTR_NAME",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item_firms(h, &no_result, &first);
+         }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();

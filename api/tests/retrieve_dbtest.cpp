@@ -120,3 +120,47 @@ TEST_F(ApiRetrieve, FirmConditionsNameColumnsOfTheirTablesAndAreBound)
 }
 
 } // namespace
+
+namespace {
+
+class ApiRetrieveAuth : public apitest::ApiMetaTest {
+protected:
+    void SetUp() override
+    {
+        ApiMetaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(trans_connect(connect_text_.c_str()), 1);
+        exec("INSERT INTO ZZ_QUERY_AUTH VALUES ('ITEM', ' ', 'TRG.REVISION = ''A''')");
+        commit_all();
+        reset_caches();
+        trans_disconnect();
+    }
+    // Rows of AB1 with the authorisation switch.
+    int32_t rows_of_ab1(short auth)
+    {
+        ApiDescrHandle k = nullptr;
+        PRL_DescrAddAttr(&k, "QUERY_CLASS", "ITEM");
+        PRL_DescrAddAttr(&k, "ITEM_KEY", "AB1");
+        ApiQueryHandle q = nullptr;
+        ApiDescrHandle first = nullptr;
+        int32_t count = 0;
+        if (PRL_get_object_auth(k, &q, &first, auth) == 1)
+            PRL_QueryGetCount(q, &count);
+        PRL_QueryClose(&q);
+        PRL_DescrFree(&k);
+        return count;
+    }
+};
+
+TEST_F(ApiRetrieveAuth, OnlyAnAdministratorLeavesTheQueryAuthorisationOut)
+{
+    log_in("admin", "secret1");
+    EXPECT_EQ(rows_of_ab1(1), 1) << join(api_codes());
+    EXPECT_EQ(rows_of_ab1(0), 2) << join(api_codes());
+    PRL_Logout();
+    ASSERT_EQ(PRL_Login("ann", "annpw", "P1"), 1);
+    EXPECT_EQ(rows_of_ab1(0), 1) << join(api_codes());
+}
+
+} // namespace
