@@ -52,7 +52,8 @@ struct Conditions {
 
 // One condition "attribute = value" of the class, the value converted from
 // text into the attribute's type. 1 or 3 (reported).
-short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text)
+short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
+                    const char *alias = nullptr)
 {
     ClassAttr *attr = nullptr;
     if (std::strlen(name) > kMaxName || is_class_attribute(cls, name) != 1 ||
@@ -63,7 +64,7 @@ short add_condition(Conditions &c, const char *cls, const char *name, const std:
     QueryCondRec r{};
     std::snprintf(r.op, sizeof r.op, "=");
     std::snprintf(r.divider, sizeof r.divider, "%s", c.recs.empty() ? "" : "AND");
-    sql_list_name(r.element, cls, attr->ATTR_NAME);
+    sql_list_name(r.element, alias != nullptr ? alias : cls, attr->ATTR_NAME);
     const bool text_type = type_is_text(attr->ATTR_TYPE);
     const std::size_t size = text_type ? std::max<std::size_t>(text.size() + 1, 301) : 16;
     r.element.value = std::calloc(size, 1);
@@ -391,3 +392,130 @@ VPDMAPI_EXPORT int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle 
         return 3;
     return hand_out(1, rows.release(), handle, first_row);
 }
+
+namespace {
+
+// A standard link: the link class and the member numbers of the target and
+// of the source.
+struct StandardLink {
+    const char *fn, *source, *target, *link;
+    short index, target_member, source_member;
+};
+
+constexpr StandardLink kLinks[] = {
+    {"PRL_get_dset_docs", "DATASET", "DOC", "DOC_DATASET", 18, 1, 2},
+    {"PRL_get_dset_secondaries", "DATASET", "DATASET", "DSET_DSET", 20, 2, 1},
+    {"PRL_get_dset_primaries", "DATASET", "DATASET", "DSET_DSET", 19, 1, 2},
+    {"PRL_get_doc_dsets", "DOC", "DATASET", "DOC_DATASET", 1, 2, 1},
+    {"PRL_get_doc_sons", "DOC", "DOC", "DOC_PS", 4, 2, 1},
+    {"PRL_get_doc_parents", "DOC", "DOC", "DOC_PS", 5, 1, 2},
+    {"PRL_get_doc_docs", "DOC", "DOC", "DOC_DOC", 2, 1, 2},
+    {"PRL_get_doc_items", "DOC", "ITEM", "ITEM_DOC", 0, 1, 2},
+    {"PRL_get_item_sons", "ITEM", "ITEM", "ITEM_PS_DEF", 8, 2, 1},
+    {"PRL_get_item_parents", "ITEM", "ITEM", "ITEM_PS_DEF", 7, 1, 2},
+    {"PRL_get_item_docs", "ITEM", "DOC", "ITEM_DOC", 6, 2, 1},
+    {"PRL_get_item_vendors", "ITEM", "VENDORS", "ITM_VND_MNF", 12, 2, 1},
+    {"PRL_get_item_manufs", "ITEM", "MANUFACTURERS", "ITM_VND_MNF", 11, 3, 1},
+    {"PRL_get_item_material", "ITEM", "MATERIAL", "MATERIAL_ITEM", 10, 1, 2},
+};
+
+const StandardLink *link_named(const char *fn)
+{
+    for (const StandardLink &l : kLinks)
+        if (std::strcmp(l.fn, fn) == 0)
+            return &l;
+    return nullptr;
+}
+
+// The objects of the target class linked to the source object named by the
+// keys through the standard link, all revisions. 1, 5 (an empty result
+// stays registered in the handle) or 3.
+int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    ClassCtlgRec *known = nullptr;
+    for (const char *cls : {l.source, l.target, l.link})
+        if (get_class(cls, &known) != 1) {
+            mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls);
+            return 3;
+        }
+    const std::string target_alias = "M" + std::to_string(l.target_member);
+    const std::string source_alias = "M" + std::to_string(l.source_member);
+    Conditions conds;
+    for (short i = 0; keys[i].name != nullptr; ++i)
+        if (add_condition(conds, l.source, keys[i].name, api::value_text(keys[i]), source_alias.c_str()) != 1)
+            return 3;
+    if (conds.recs.empty())
+        return 3;
+    conds.recs.push_back(QueryCondRec{});
+    MDscEl *aliases = nullptr;
+    const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
+    for (const auto &[basic, alias] : names)
+        if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != 1) {
+            MDscFree(aliases, 1);
+            return 3;
+        }
+    SelColumn sel[4] = {};
+    const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(sel[i].alias, sizeof sel[i].alias, "TRG");
+        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
+    }
+    Built b;
+    short rc =
+        DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
+    MDscFree(aliases, 1);
+    if (rc != 1)
+        return 3;
+    SelListEl list[4] = {};
+    for (int i = 0; i < 3; ++i)
+        sql_list_name(list[i], "TRG", cols[i]);
+    ArrayOwner rows;
+    rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr, 0,
+                       nullptr);
+    if ((rc != 1 && rc != 5) || rows.a == nullptr)
+        return 3;
+    ArrayMDscToBase(rows.a);
+    if (DAPI_QueryHandleRegistr(rows.a, l.target, 0) != 1)
+        return 3;
+    *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
+    if (reinterpret_cast<Array *>(*handle)->row_count == 0)
+        return 5;
+    *first_row = PRL_GoFirst(*handle);
+    return 1;
+}
+
+int by_link(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return 3;
+    const StandardLink *l = link_named(fn);
+    return l != nullptr ? linked_objects(*l, api::as_mdsc(keys), handle, first_row) : 3;
+}
+
+} // namespace
+
+#define VPDMAPI_LINKED(name)                                                                                           \
+    VPDMAPI_EXPORT int name(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)                    \
+    {                                                                                                                  \
+        return by_link(#name, keys, handle, first_row);                                                                \
+    }
+VPDMAPI_LINKED(PRL_get_dset_docs)
+VPDMAPI_LINKED(PRL_get_dset_secondaries)
+VPDMAPI_LINKED(PRL_get_dset_primaries)
+VPDMAPI_LINKED(PRL_get_doc_dsets)
+VPDMAPI_LINKED(PRL_get_doc_sons)
+VPDMAPI_LINKED(PRL_get_doc_parents)
+VPDMAPI_LINKED(PRL_get_doc_docs)
+VPDMAPI_LINKED(PRL_get_doc_items)
+VPDMAPI_LINKED(PRL_get_item_sons)
+VPDMAPI_LINKED(PRL_get_item_parents)
+VPDMAPI_LINKED(PRL_get_item_docs)
+VPDMAPI_LINKED(PRL_get_item_vendors)
+VPDMAPI_LINKED(PRL_get_item_manufs)
+VPDMAPI_LINKED(PRL_get_item_material)
+// The location retrievals name no link: 3 after their argument checks.
+VPDMAPI_LINKED(PRL_get_doc_location)
+VPDMAPI_LINKED(PRL_get_item_location)

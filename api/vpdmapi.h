@@ -205,6 +205,26 @@ int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compared, ApiQueryHand
 int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 /* Always 3. */
 int PRL_get_dflt_area(void *a1, void *a2, void *a3);
+/* Linked objects: keys name the source object (attributes of the source
+ * class); the objects of the target class linked to it through the standard
+ * link, all revisions. 5 leaves an empty result in the handle. The two
+ * location retrievals follow no link and return 3. */
+int PRL_get_dset_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset_secondaries(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset_primaries(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_dsets(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_sons(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_parents(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_items(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_sons(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_parents(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_vendors(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_manufs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_material(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
 
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
