@@ -217,6 +217,12 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
         {"PRL_get_obj_caseblind", 3, "S-0208-COMM-INVPARAM",
          [&] { return PRL_get_obj_caseblind(nullptr, h, &no_result, nullptr); }},
         {"PRL_get_item_firms", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_item_firms(h, &no_result, nullptr); }},
+        {"PRL_get_doc_dsets", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_doc_dsets(nullptr, &no_result, &h); }},
+        {"PRL_get_item_sons", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item_sons(h, &q, &first);
+         }},
         {"PRL_get_item_firms", 3, "E-0125-COMM-WRONG_ATTR_NAME",
          [&] {
              ApiDescrHandle first = nullptr;
