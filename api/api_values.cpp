@@ -97,6 +97,10 @@ VPDMAPI_EXPORT int PRL_GetUDtypeID(const char *cls, const char *attr, const char
     std::string type;
     if (udtp_of(cls, attr, api::kAreaQuery, &type) != 1)
         return 3;
+    // An empty description names no value (the look-up would take it as
+    // "any" and answer the first one).
+    if (str_rtrimmed(description).empty())
+        return 5;
     MDscEl *partial = nullptr;
     if (MDscAddEl(&partial, 1, "SHORT_DESCR", KDT_STR_TYPE,
                   static_cast<short>(std::min<std::size_t>(std::max<std::size_t>(std::strlen(description), 1), 32766)),

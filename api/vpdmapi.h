@@ -286,6 +286,89 @@ int PRL_DelConditionElement(SelectConditionArray **conditions, unsigned short in
 /* 1 rows, 5 none (an empty result), 3 reported. */
 int PRL_QueryByCondition1(QueryStructure *qs, QBLControlSet *control, ApiQueryHandle *handle);
 
+/* ---- Setup values ------------------------------------------------------- */
+/* kind: 0 SYS_CONFIG, 1 PROJ_CONFIG, 2 BASE_CONFIG. A NULL or blank project,
+ * user or class means the current project, the current user, the class "*".
+ * Writing a site or project value, or another user's row, needs a user of
+ * type 7. end_mode: bit 1 commits on success, bit 2 keeps the transaction
+ * open on failure. */
+int PRL_Get_Setup_val(const char *name, const char *cls, char *buffer, short length, short *out_length);
+int PRL_Get_Setup_Description(const char *name, const char *cls, char *buffer, short length, short *needed);
+int LPDM_Get_Setup_value(const char *project, const char *user, const char *name, const char *cls, char *buffer,
+                         int32_t length, short *out_length, short to_description);
+int LPDM_Get_multiple_setup_values(const char *project, const char *user, int32_t kind, ApiQueryHandle *handle,
+                                   short to_description);
+int PRL_Set_Setup_val(const char *name, const char *cls, const char *value, int32_t mode, int32_t end_mode);
+int LPDM_Set_Setup_value(const char *project, const char *user, const char *name, const char *cls, const char *value,
+                         short mode, short to_id, int32_t end_mode);
+int LPDM_Set_multiple_setup_values(const char *project, const char *user, ApiQueryHandle rows, short mode, short to_id,
+                                   int32_t end_mode);
+void PRL_Reload_Setup(void);
+
+/* ---- Class descriptions, conversion, authorisation check --------------- */
+int PRL_GetClassAttributes(const char *class_name, ApiQueryHandle *handle);
+int PRL_GetClassAttributesCFE(const char *class_name, ApiQueryHandle *handle);
+/* Type codes: 1 String, 2 Varchar, 3 Short, 4 DB id, 5 Object id, 6 Long,
+ * 7 Float, 8 Currency, 9 Angle, 10 Double, 11 Date, 12 Time, 13 Time stamp. */
+int PRL_Convert(const void *source, short source_type, short source_length, short precision, void *destination,
+                short destination_type, short destination_length, short *length);
+int PRL_CheckObjAuthorization(const char *cls, short action, ApiDescrHandle object, short report);
+
+/* ---- SQL statements, simple selections, type values -------------------- */
+/* Both statement calls need a logged-in user of type 7 and take exactly one
+ * statement. PRL_CommandSQLExec runs it in the open transaction and leaves
+ * the transaction open: 1, 5 no row touched, 4 duplicate key, 6 lock (rolled
+ * back), 0 database error (rolled back). */
+int PRL_CommandSQL(const char *select_text, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_CommandSQLExec(const char *statement);
+int PRL_SelectToArray(const char *cls, ApiDescrHandle key, ApiDescrHandle fields, ApiQueryHandle *handle);
+int PRL_GetSelectedRecords(const char *cls, ApiDescrHandle key, ApiQueryHandle *handle);
+int PRL_GetUDTPDescrAndValueId(const char *cls, const char *attribute, ApiQueryHandle *handle);
+int PRL_GetUDTPRecords(const char *cls, const char *attribute, ApiQueryHandle *handle);
+int PRL_GetUDTPRecordsByTypeName(const char *type_name, ApiQueryHandle *handle);
+int PRL_UDTP_SelectiveArrayByValueIds(const char *type_name, const short *ids, int32_t count, ApiQueryHandle *handle);
+
+/* ---- Object retrievals by attributes ----------------------------------- */
+/* keys: attribute values of the class (QUERY_CLASS names it for the first
+ * two); a text value with "*" or "?" compares as a pattern. The handle must
+ * be empty; on 1 it holds the result and *first_row its first row; 5 when
+ * no object qualifies. Leaving the query authorisation out (auth 0) is
+ * honoured only for a user of type 7. */
+int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row, short auth);
+int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_area(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_ref_desg(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compared, ApiQueryHandle *handle,
+                          ApiDescrHandle *first_row);
+/* conditions: columns of ITM_VND_MNF, VENDORS or MANUFACTURERS (may be NULL). */
+int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+/* Always 3. */
+int PRL_get_dflt_area(void *a1, void *a2, void *a3);
+/* Linked objects: keys name the source object (attributes of the source
+ * class); the objects of the target class linked to it through the standard
+ * link, all revisions. 5 leaves an empty result in the handle. The two
+ * location retrievals follow no link and return 3. */
+int PRL_get_dset_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset_secondaries(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_dset_primaries(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_dsets(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_sons(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_parents(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_items(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_sons(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_parents(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_docs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_vendors(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_manufs(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_material(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_doc_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+int PRL_get_item_location(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row);
+
 /* ---- Date template and product information ---------------------------- */
 int PRL_SetDateFormat(const char *templ);
 int PRL_SetDateFormatDefault(void);

@@ -202,6 +202,81 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
         {"PRL_GetCurrentUser", 1, "", [&] { return PRL_GetCurrentUser(buf, -3, nullptr); }},
         {"PRL_GetDateFormat", 1, "", [] { return PRL_GetDateFormat(nullptr, 10, nullptr); }},
         {"PRL_GetLastInsert", 1, "", [] { return PRL_GetLastInsert(nullptr); }},
+
+        // Setup values, class descriptions, conversion, statements, type values.
+        {"PRL_Get_Setup_val", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_Get_Setup_val(nullptr, nullptr, buf, 16, &sneed); }},
+        {"LPDM_Get_Setup_value", 3, "S-0208-COMM-INVPARAM",
+         [&] { return LPDM_Get_Setup_value(nullptr, nullptr, long_name.c_str(), nullptr, buf, 16, &sneed, 0); }},
+        {"LPDM_Get_Setup_value", 3, "E-0417-API-ILLEGAL_SETTING",
+         [&] { return LPDM_Get_Setup_value("PX", nullptr, "NO_SUCH_SETTING", nullptr, buf, 16, &sneed, 0); }},
+        {"LPDM_Get_multiple_setup_values", 3, "",
+         [&] { return LPDM_Get_multiple_setup_values(nullptr, nullptr, 3, &no_result, 0); }},
+        {"LPDM_Set_Setup_value", 3, "S-0208-COMM-INVPARAM",
+         [] { return LPDM_Set_Setup_value(nullptr, nullptr, "DATE_LOCALE", nullptr, nullptr, 0, 0, 1); }},
+        {"LPDM_Set_Setup_value", 3, "S-0208-COMM-INVPARAM",
+         [&] { return LPDM_Set_Setup_value(nullptr, nullptr, "DATE_LOCALE", nullptr, "x", 2, 0, 1); }},
+        {"PRL_GetClassAttributes", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetClassAttributes(nullptr, &no_result); }},
+        {"PRL_GetClassAttributesCFE", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetClassAttributesCFE(long_name.c_str(), &no_result); }},
+        {"PRL_GetClassAttributes", 3, "S-0222-COMM-CLASS_IS_NOT_KNOWN",
+         [&] { return PRL_GetClassAttributes("NO_CLASS", &no_result); }},
+        {"PRL_Convert", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_Convert(nullptr, 1, 0, 0, buf, 3, 2, nullptr); }},
+        {"PRL_CheckObjAuthorization", 3, "S-0222-COMM-CLASS_IS_NOT_KNOWN",
+         [&] { return PRL_CheckObjAuthorization("NO_CLASS", 1, h, 1); }},
+        {"PRL_CommandSQL", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_CommandSQL(nullptr, &no_result, nullptr); }},
+        {"PRL_CommandSQL", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_CommandSQL("SELECT * FROM USERS; DELETE FROM USERS", &no_result, nullptr); }},
+        {"PRL_CommandSQL", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_CommandSQL("DELETE FROM USERS", &no_result, nullptr); }},
+        {"PRL_CommandSQLExec", 3, "S-0208-COMM-INVPARAM", [] { return PRL_CommandSQLExec(nullptr); }},
+        {"PRL_CommandSQLExec", 3, "S-0208-COMM-INVPARAM",
+         [] { return PRL_CommandSQLExec("UPDATE USERS SET FULL_NAME = 'x' WHERE 1 = 0; DELETE FROM USERS"); }},
+        {"PRL_SelectToArray", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_SelectToArray(nullptr, h, nullptr, &no_result); }},
+        {"PRL_GetSelectedRecords", 3, "E-0125-COMM-WRONG_ATTR_NAME",
+         [&] { return PRL_GetSelectedRecords("PROJECT", h, &no_result); }},
+        {"PRL_GetUDTPDescrAndValueId", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_GetUDTPDescrAndValueId("PROJECT", long_name.c_str(), &no_result); }},
+        {"PRL_GetUDTPRecords", 3, "E-0125-COMM-WRONG_ATTR_NAME",
+         [&] { return PRL_GetUDTPRecords("PROJECT", "NO_ATTR", &no_result); }},
+        {"PRL_GetUDTPDescrAndValueId", 3, "E-0229-COMM-UDTYPE_IS_ABSENT",
+         [&] { return PRL_GetUDTPDescrAndValueId("PROJECT", "PROJECT_NAME", &no_result); }},
+        {"PRL_GetUDTPRecordsByTypeName", 3, "S-0208-COMM-INVPARAM",
+         [] { return PRL_GetUDTPRecordsByTypeName(nullptr, nullptr); }},
+        {"PRL_UDTP_SelectiveArrayByValueIds", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_UDTP_SelectiveArrayByValueIds("API_STAT", nullptr, 2, &no_result); }},
+
+        // Object retrievals by attributes.
+        {"PRL_get_objects", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_objects(nullptr, &no_result, &h); }},
+        {"PRL_get_object_auth", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_get_object_auth(h, &no_result, nullptr, 1); }},
+        {"PRL_get_objects", 3, "E-0101-COMM-CLASS_NOT_SPECIFIED",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_objects(h, &no_result, &first);
+         }},
+        {"PRL_get_item", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item(h, &q, &first);
+         }},
+        {"PRL_get_doc", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_doc(h, nullptr, nullptr); }},
+        {"PRL_get_obj_caseblind", 3, "S-0208-COMM-INVPARAM",
+         [&] { return PRL_get_obj_caseblind(nullptr, h, &no_result, nullptr); }},
+        {"PRL_get_item_firms", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_item_firms(h, &no_result, nullptr); }},
+        {"PRL_get_doc_dsets", 3, "S-0208-COMM-INVPARAM", [&] { return PRL_get_doc_dsets(nullptr, &no_result, &h); }},
+        {"PRL_get_item_sons", 3, "S-0208-COMM-INVPARAM",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item_sons(h, &q, &first);
+         }},
+        {"PRL_get_item_firms", 3, "E-0125-COMM-WRONG_ATTR_NAME",
+         [&] {
+             ApiDescrHandle first = nullptr;
+             return PRL_get_item_firms(h, &no_result, &first);
+         }},
     };
     for (const Case &c : cases) {
         const int rc = c.call();
@@ -221,6 +296,7 @@ TEST_F(ApiBadInput, EveryExportRefusesBadInputWithACodedMessage)
     EXPECT_EQ(no_result, nullptr);
     PRL_FreeQBLSelectSet(&qsel);
     EXPECT_EQ(h, descr_);
+    EXPECT_EQ(no_result, nullptr);
     int32_t count = 0;
     ASSERT_EQ(PRL_QueryGetCount(result_, &count), 1);
     EXPECT_EQ(count, 1);

@@ -1,0 +1,521 @@
+// api/api_retrieve.cpp - objects of a class whose attributes equal the
+// values of a key descriptor, as a result positioned on its first row; the
+// case-blind form; the firms of items.
+//
+// The statement comes from the query builder's query by data (class alias
+// "TRG", every attribute with ZZ_ID and DB_ZZ_ID); the key values are
+// bound, a text value with "*" or "?" compares with LIKE. Leaving out the
+// query authorisation condition is honoured only for a user of type 7.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/api_common.h"
+#include "api/api_descr.h"
+#include "api/api_query.h"
+#include "core/array.h"
+#include "core/convert.h"
+#include "core/mdsc.h"
+#include "core/mdsc_edit.h"
+#include "core/mess.h"
+#include "core/sqllists.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/clsel.h"
+#include "db/from_meta.h"
+#include "db/fsql_arraysel.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/session.h"
+#include "meta/catalogue/classattr.h"
+#include "meta/query/dqur_types.h"
+#include "meta/query/qbuild.h"
+#include "meta/query/valuelist.h"
+
+using api::bad_param;
+
+namespace {
+
+constexpr std::size_t kMaxName = 32;
+
+// The builder's condition records; each value is owned until the builder
+// moves it into its value list (then the record's pointer is cleared).
+struct Conditions {
+    std::vector<QueryCondRec> recs;
+    ~Conditions()
+    {
+        for (QueryCondRec &r : recs)
+            std::free(r.element.value);
+    }
+};
+
+// One condition "attribute = value" of the class, the value converted from
+// text into the attribute's type. 1 or 3 (reported).
+short add_condition(Conditions &c, const char *cls, const char *name, const std::string &text,
+                    const char *alias = nullptr)
+{
+    ClassAttr *attr = nullptr;
+    if (std::strlen(name) > kMaxName || is_class_attribute(cls, name) != 1 ||
+        get_attr_descriptor(cls, name, &attr, 0) != 1 || attr == nullptr) {
+        mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaPirla, 2, name, cls);
+        return 3;
+    }
+    QueryCondRec r{};
+    std::snprintf(r.op, sizeof r.op, "=");
+    std::snprintf(r.divider, sizeof r.divider, "%s", c.recs.empty() ? "" : "AND");
+    sql_list_name(r.element, alias != nullptr ? alias : cls, attr->ATTR_NAME);
+    const bool text_type = type_is_text(attr->ATTR_TYPE);
+    const std::size_t size = text_type ? std::max<std::size_t>(text.size() + 1, 301) : 16;
+    r.element.value = std::calloc(size, 1);
+    if (r.element.value == nullptr)
+        return static_cast<short>(mess_report("S-0200-COMM-NOMEMORY", api::kAreaPirla));
+    c.recs.push_back(r);
+    if (text_type) {
+        std::memcpy(c.recs.back().element.value, text.c_str(), text.size());
+        return 1;
+    }
+    short length = 0;
+    if (FBAS_Conv_Value(text.c_str(), KDT_STR_TYPE, 0, attr->AFTER_POINT, c.recs.back().element.value, attr->ATTR_TYPE,
+                        attr->VALUE_LEN, &length) != 1) {
+        mess_report("E-0107-COMM-IMPOSSIBLE_CONVERSION", "API Get Objects", 1, name);
+        return 3;
+    }
+    return 1;
+}
+
+struct Built {
+    char *statement = nullptr;
+    QueryDescrEl *values = nullptr;
+    MDscEl *classes = nullptr;
+    ~Built()
+    {
+        std::free(statement);
+        DQUR_FreeQueryDescr(&values, 0);
+        MDscFree(classes, 1);
+    }
+};
+
+bool is_admin()
+{
+    const int16_t *type = GetCurrentUserType();
+    return type != nullptr && *type == 7;
+}
+
+// The shared retrieval: the objects of the class whose attributes equal the
+// keys (all objects without keys) into a registered result. 1, 5 or 3.
+int retrieve(const std::string &cls, const MDscEl *keys, bool auth, Array **out)
+{
+    *out = nullptr;
+    if (api::need_session() != 1)
+        return 3;
+    ClassCtlgRec *known = nullptr;
+    if (cls.empty() || cls.size() > kMaxName || get_class(cls.c_str(), &known) != 1) {
+        mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls.c_str());
+        return 3;
+    }
+    Conditions conds;
+    for (short i = 0; keys != nullptr && keys[i].name != nullptr; ++i)
+        if (add_condition(conds, cls.c_str(), keys[i].name, api::value_text(keys[i])) != 1)
+            return 3;
+    conds.recs.push_back(QueryCondRec{});
+    SelColumn sel[4] = {};
+    const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(sel[i].alias, sizeof sel[i].alias, "TRG");
+        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
+    }
+    Built b;
+    if (DQUR_CreateSelectQBD(cls.c_str(), "TRG", sel, conds.recs.size() > 1 ? conds.recs.data() : nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, 0, 1,
+                             auth ? 1 : 0) != 1)
+        return 3;
+    SelListEl list[4] = {};
+    for (int i = 0; i < 3; ++i)
+        sql_list_name(list[i], "TRG", cols[i]);
+    ArrayOwner rows;
+    const short rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1,
+                                   nullptr, 0, nullptr);
+    if (rc != 1 && rc != 5)
+        return 3;
+    if (rows.a == nullptr || rows.a->row_count == 0)
+        return 5;
+    ArrayMDscToBase(rows.a);
+    if (DAPI_QueryHandleRegistr(rows.a, cls.c_str(), 0) != 1)
+        return 3;
+    *out = rows.release();
+    return 1;
+}
+
+// Hands a registered result to the caller with its first row.
+int hand_out(int rc, Array *result, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    if (rc != 1)
+        return rc;
+    *handle = reinterpret_cast<ApiQueryHandle>(result);
+    *first_row = PRL_GoFirst(*handle);
+    if (*first_row == nullptr) {
+        PRL_QueryClose(handle);
+        return 3;
+    }
+    return 1;
+}
+
+// The argument checks of the retrievals with a key descriptor.
+bool arguments_ok(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    if (keys == nullptr || handle == nullptr || first_row == nullptr || *handle != nullptr) {
+        bad_param(fn);
+        return false;
+    }
+    *first_row = nullptr;
+    return true;
+}
+
+int by_class(const char *fn, const char *cls, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return 3;
+    Array *result = nullptr;
+    const int rc = retrieve(cls, api::as_mdsc(keys), true, &result);
+    return hand_out(rc, result, handle, first_row);
+}
+
+// The keys without QUERY_CLASS, and the class it names.
+int split_class(const char *fn, const MDscEl *keys, std::string *cls, std::vector<MDscEl> *rest)
+{
+    for (short i = 0; keys[i].name != nullptr; ++i) {
+        if (std::strcmp(keys[i].name, "QUERY_CLASS") == 0)
+            *cls = str_rtrimmed(api::value_text(keys[i]).c_str());
+        else
+            rest->push_back(keys[i]);
+    }
+    rest->push_back(MDscEl{});
+    if (cls->empty()) {
+        mess_report("E-0101-COMM-CLASS_NOT_SPECIFIED", api::kAreaPirla, 1, fn);
+        return 3;
+    }
+    if (cls->size() > kMaxName)
+        return bad_param(fn);
+    return 1;
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_get_object_auth(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row,
+                                       short auth)
+{
+    const char *fn = "PRL_get_object_auth";
+    if (api::need_session() != 1)
+        return 3;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return 3;
+    std::string cls;
+    std::vector<MDscEl> rest;
+    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != 1)
+        return 3;
+    Array *result = nullptr;
+    const int rc = retrieve(cls, rest.data(), auth == 1 || !is_admin(), &result);
+    return hand_out(rc, result, handle, first_row);
+}
+
+VPDMAPI_EXPORT int PRL_get_objects(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    const char *fn = "PRL_get_objects";
+    if (api::need_session() != 1)
+        return 3;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return 3;
+    std::string cls;
+    std::vector<MDscEl> rest;
+    if (split_class(fn, api::as_mdsc(keys), &cls, &rest) != 1)
+        return 3;
+    Array *result = nullptr;
+    const int rc = retrieve(cls, rest.data(), true, &result);
+    return hand_out(rc, result, handle, first_row);
+}
+
+VPDMAPI_EXPORT int PRL_get_doc(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_doc", "DOC", keys, handle, first_row);
+}
+VPDMAPI_EXPORT int PRL_get_revision(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_revision", "DOC", keys, handle, first_row);
+}
+VPDMAPI_EXPORT int PRL_get_item(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_item", "ITEM", keys, handle, first_row);
+}
+VPDMAPI_EXPORT int PRL_get_dset(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_dset", "DATASET", keys, handle, first_row);
+}
+VPDMAPI_EXPORT int PRL_get_area(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_area", "AREA", keys, handle, first_row);
+}
+VPDMAPI_EXPORT int PRL_get_ref_desg(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    return by_class("PRL_get_ref_desg", "REF_DES_DEF", keys, handle, first_row);
+}
+
+VPDMAPI_EXPORT int PRL_get_dflt_area(void *a1, void *a2, void *a3)
+{
+    (void)a1;
+    (void)a2;
+    (void)a3;
+    return 3;
+}
+
+VPDMAPI_EXPORT int PRL_get_obj_caseblind(const char *cls, ApiDescrHandle compared, ApiQueryHandle *handle,
+                                         ApiDescrHandle *first_row)
+{
+    const char *fn = "PRL_get_obj_caseblind";
+    if (api::need_session() != 1)
+        return 3;
+    if (cls == nullptr || handle == nullptr || first_row == nullptr || *handle != nullptr)
+        return bad_param(fn);
+    *first_row = nullptr;
+    const std::string klass = str_rtrimmed(cls);
+    // The given values, cut and upper-cased.
+    std::vector<std::pair<std::string, std::string>> wanted;
+    const MDscEl *given = api::as_mdsc(compared);
+    for (short i = 0; given != nullptr && given[i].name != nullptr; ++i) {
+        if (std::strlen(given[i].name) > kMaxName || is_class_attribute(klass.c_str(), given[i].name) != 1) {
+            mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaPirla, 2, given[i].name, klass.c_str());
+            return 3;
+        }
+        std::string v = str_rtrimmed(api::value_text(given[i]).c_str());
+        str_upper(v.data());
+        wanted.emplace_back(given[i].name, v);
+    }
+    Array *result = nullptr;
+    int rc = retrieve(klass, nullptr, true, &result);
+    if (rc != 1)
+        return rc;
+    for (int32_t r = 0; r < result->row_count;) {
+        ArrayMDscToBase(result);
+        if (ArrayMDscToRow(result, r) != 1) {
+            rc = 3;
+            break;
+        }
+        bool same = true;
+        for (const auto &[name, value] : wanted) {
+            short at = -1;
+            if (MDscFindValue(result->descr, name.c_str(), &at) == nullptr || at < 0) {
+                same = false;
+                break;
+            }
+            std::string v = str_rtrimmed(api::value_text(result->descr[at]).c_str());
+            str_upper(v.data());
+            same = same && v == value;
+        }
+        ArrayMDscToBase(result);
+        if (same)
+            ++r;
+        else if (ArrayDeleteN(result, r) != 1) {
+            rc = 3;
+            break;
+        }
+    }
+    ApiQueryHandle q = reinterpret_cast<ApiQueryHandle>(result);
+    if (rc == 1 && result->row_count == 0)
+        rc = 5;
+    if (rc != 1) {
+        PRL_QueryClose(&q);
+        return rc;
+    }
+    return hand_out(rc, result, handle, first_row);
+}
+
+namespace {
+
+// The column of one of the firm tables, qualified by its table; empty when
+// none of them has it.
+std::string firm_column(const std::string &name)
+{
+    for (const char *t : {"ITM_VND_MNF", "VENDORS", "MANUFACTURERS"}) {
+        const SchemaTable *table = SCHEMA_FindTable(t);
+        for (const SchemaColumn &c : table != nullptr ? table->columns : std::vector<SchemaColumn>{})
+            if (name == c.name)
+                return t;
+    }
+    return "";
+}
+
+} // namespace
+
+VPDMAPI_EXPORT int PRL_get_item_firms(ApiDescrHandle conditions, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    const char *fn = "PRL_get_item_firms";
+    if (api::need_session() != 1)
+        return 3;
+    if (handle == nullptr || first_row == nullptr)
+        return bad_param(fn);
+    *first_row = nullptr;
+    std::string text =
+        "SELECT VENDORS.FIRM_ID AS FIRM_ID_VENDOR, VENDORS.DESCRIPTION AS DESCRIPTION_VENDOR, "
+        "ITM_VND_MNF.VENDOR_CAT_NO AS VENDOR_CAT_NO, MANUFACTURERS.FIRM_ID AS FIRM_ID_MANUFACTURER, "
+        "MANUFACTURERS.DESCRIPTION AS DESCRIPTION_MANUFACTURER, ITM_VND_MNF.MANUF_CAT_NO AS MANUFACTURER_CAT_NO, "
+        "ITM_VND_MNF.COST AS COST FROM ITM_VND_MNF ITM_VND_MNF, VENDORS VENDORS, MANUFACTURERS MANUFACTURERS "
+        "WHERE VENDORS.FIRM_ID = ITM_VND_MNF.VENDOR_ID AND MANUFACTURERS.FIRM_ID = ITM_VND_MNF.MANUF_ID";
+    std::vector<std::string> values;
+    std::vector<std::pair<std::string, std::string>> columns;
+    const MDscEl *c = api::as_mdsc(conditions);
+    for (short i = 0; c != nullptr && c[i].name != nullptr; ++i) {
+        const std::string name = c[i].name;
+        const std::string table = name.size() <= kMaxName ? firm_column(name) : "";
+        if (table.empty()) {
+            mess_report("E-0125-COMM-WRONG_ATTR_NAME", api::kAreaPirla, 2, c[i].name, "ITM_VND_MNF");
+            return 3;
+        }
+        columns.emplace_back(table, name);
+        values.push_back(api::value_text(c[i]));
+        text += " AND " + table + "." + name + " = &" + std::to_string(values.size());
+    }
+    std::vector<QueryDescrEl> bound(values.size() + 1, QueryDescrEl{});
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        sql_list_name(bound[i], columns[i].first.c_str(), columns[i].second.c_str());
+        bound[i].value = values[i].data();
+    }
+    PRL_QueryClose(handle);
+    ArrayOwner rows;
+    const short rc =
+        ArraySelect(text.c_str(), values.empty() ? nullptr : bound.data(), 1, &rows.a, 0, 25, 0, nullptr, 0);
+    if (rc != 1 || rows.a == nullptr || rows.a->row_count == 0)
+        return rc == 1 ? 5 : rc;
+    ArrayMDscToBase(rows.a);
+    if (DAPI_QueryHandleRegistr(rows.a, "", 0) != 1)
+        return 3;
+    return hand_out(1, rows.release(), handle, first_row);
+}
+
+namespace {
+
+// A standard link: the link class and the member numbers of the target and
+// of the source.
+struct StandardLink {
+    const char *fn, *source, *target, *link;
+    short index, target_member, source_member;
+};
+
+constexpr StandardLink kLinks[] = {
+    {"PRL_get_dset_docs", "DATASET", "DOC", "DOC_DATASET", 18, 1, 2},
+    {"PRL_get_dset_secondaries", "DATASET", "DATASET", "DSET_DSET", 20, 2, 1},
+    {"PRL_get_dset_primaries", "DATASET", "DATASET", "DSET_DSET", 19, 1, 2},
+    {"PRL_get_doc_dsets", "DOC", "DATASET", "DOC_DATASET", 1, 2, 1},
+    {"PRL_get_doc_sons", "DOC", "DOC", "DOC_PS", 4, 2, 1},
+    {"PRL_get_doc_parents", "DOC", "DOC", "DOC_PS", 5, 1, 2},
+    {"PRL_get_doc_docs", "DOC", "DOC", "DOC_DOC", 2, 1, 2},
+    {"PRL_get_doc_items", "DOC", "ITEM", "ITEM_DOC", 0, 1, 2},
+    {"PRL_get_item_sons", "ITEM", "ITEM", "ITEM_PS_DEF", 8, 2, 1},
+    {"PRL_get_item_parents", "ITEM", "ITEM", "ITEM_PS_DEF", 7, 1, 2},
+    {"PRL_get_item_docs", "ITEM", "DOC", "ITEM_DOC", 6, 2, 1},
+    {"PRL_get_item_vendors", "ITEM", "VENDORS", "ITM_VND_MNF", 12, 2, 1},
+    {"PRL_get_item_manufs", "ITEM", "MANUFACTURERS", "ITM_VND_MNF", 11, 3, 1},
+    {"PRL_get_item_material", "ITEM", "MATERIAL", "MATERIAL_ITEM", 10, 1, 2},
+};
+
+const StandardLink *link_named(const char *fn)
+{
+    for (const StandardLink &l : kLinks)
+        if (std::strcmp(l.fn, fn) == 0)
+            return &l;
+    return nullptr;
+}
+
+// The objects of the target class linked to the source object named by the
+// keys through the standard link, all revisions. 1, 5 (an empty result
+// stays registered in the handle) or 3.
+int linked_objects(const StandardLink &l, const MDscEl *keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    ClassCtlgRec *known = nullptr;
+    for (const char *cls : {l.source, l.target, l.link})
+        if (get_class(cls, &known) != 1) {
+            mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", api::kAreaPirla, 1, cls);
+            return 3;
+        }
+    const std::string target_alias = "M" + std::to_string(l.target_member);
+    const std::string source_alias = "M" + std::to_string(l.source_member);
+    Conditions conds;
+    for (short i = 0; keys[i].name != nullptr; ++i)
+        if (add_condition(conds, l.source, keys[i].name, api::value_text(keys[i]), source_alias.c_str()) != 1)
+            return 3;
+    if (conds.recs.empty())
+        return 3;
+    conds.recs.push_back(QueryCondRec{});
+    MDscEl *aliases = nullptr;
+    const std::pair<std::string, const char *> names[] = {{"LNK", "LNK"}, {target_alias, "TRG"}, {source_alias, "SRC"}};
+    for (const auto &[basic, alias] : names)
+        if (MDscAddEl(&aliases, 1, basic.c_str(), KDT_STR_TYPE, 4, 0, alias) != 1) {
+            MDscFree(aliases, 1);
+            return 3;
+        }
+    SelColumn sel[4] = {};
+    const char *cols[] = {"ZZ_ID", "DB_ZZ_ID", "*"};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(sel[i].alias, sizeof sel[i].alias, "TRG");
+        std::snprintf(sel[i].attribute, sizeof sel[i].attribute, "%s", cols[i]);
+    }
+    Built b;
+    short rc =
+        DQUR_CreateSelectQBL(l.link, aliases, target_alias.c_str(), sel, conds.recs.data(), nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, &b.statement, &b.values, &b.classes, DQUR_QBL_NO_AUTH, 1);
+    MDscFree(aliases, 1);
+    if (rc != 1)
+        return 3;
+    SelListEl list[4] = {};
+    for (int i = 0; i < 3; ++i)
+        sql_list_name(list[i], "TRG", cols[i]);
+    ArrayOwner rows;
+    rc = SelectToArray(b.statement, list, b.values, b.classes, OPEN_FLEXIBLE, &rows.a, nullptr, 0, 25, 1, nullptr, 0,
+                       nullptr);
+    if ((rc != 1 && rc != 5) || rows.a == nullptr)
+        return 3;
+    ArrayMDscToBase(rows.a);
+    if (DAPI_QueryHandleRegistr(rows.a, l.target, 0) != 1)
+        return 3;
+    *handle = reinterpret_cast<ApiQueryHandle>(rows.release());
+    if (reinterpret_cast<Array *>(*handle)->row_count == 0)
+        return 5;
+    *first_row = PRL_GoFirst(*handle);
+    return 1;
+}
+
+int by_link(const char *fn, ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)
+{
+    if (api::need_session() != 1)
+        return 3;
+    if (!arguments_ok(fn, keys, handle, first_row))
+        return 3;
+    const StandardLink *l = link_named(fn);
+    return l != nullptr ? linked_objects(*l, api::as_mdsc(keys), handle, first_row) : 3;
+}
+
+} // namespace
+
+#define VPDMAPI_LINKED(name)                                                                                           \
+    VPDMAPI_EXPORT int name(ApiDescrHandle keys, ApiQueryHandle *handle, ApiDescrHandle *first_row)                    \
+    {                                                                                                                  \
+        return by_link(#name, keys, handle, first_row);                                                                \
+    }
+VPDMAPI_LINKED(PRL_get_dset_docs)
+VPDMAPI_LINKED(PRL_get_dset_secondaries)
+VPDMAPI_LINKED(PRL_get_dset_primaries)
+VPDMAPI_LINKED(PRL_get_doc_dsets)
+VPDMAPI_LINKED(PRL_get_doc_sons)
+VPDMAPI_LINKED(PRL_get_doc_parents)
+VPDMAPI_LINKED(PRL_get_doc_docs)
+VPDMAPI_LINKED(PRL_get_doc_items)
+VPDMAPI_LINKED(PRL_get_item_sons)
+VPDMAPI_LINKED(PRL_get_item_parents)
+VPDMAPI_LINKED(PRL_get_item_docs)
+VPDMAPI_LINKED(PRL_get_item_vendors)
+VPDMAPI_LINKED(PRL_get_item_manufs)
+VPDMAPI_LINKED(PRL_get_item_material)
+// The location retrievals name no link: 3 after their argument checks.
+VPDMAPI_LINKED(PRL_get_doc_location)
+VPDMAPI_LINKED(PRL_get_item_location)
