@@ -255,6 +255,13 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 REVISIONED = ("ITEM", "DOC")
 
 
+FIRST_COLUMNS = {
+    "ITEM": ("ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS", "VESK_PROJECT", "ITEM_TYPE"),
+    "DOC": ("DOC_KEY", "REVISION", "DOC_NAME", "STATUS", "DOC_TYPE"),
+    "DATASET": ("DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY", "FORMAT"),
+}
+
+
 def class_frames(cls, title, dict_key):
     """A list frame of the class's objects, its details frame (display and
     update), its add and copy frames; delete from the list (the current row,
@@ -277,8 +284,10 @@ def class_frames(cls, title, dict_key):
                      events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
+    # The attributes a person looks for first lead the list; the others follow.
+    first = [Field(a, 5, name=a, length=0, access=2) for a in FIRST_COLUMNS.get(cls, ())]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
-        Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=5,
+        Obj(lst, LIST, first + [Field("*", 5)], base_class=cls, h=300, select_mode=5,
             events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))

@@ -248,7 +248,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
             counts = label->text().toStdString();
         auto *view = qobject_cast<QTableView *>(box);
-        for (int c = 0; view != nullptr && c < 3; ++c)
+        for (int c = 0; view != nullptr && c < 6; ++c)
             first_titles += view->model()->headerData(c, Qt::Horizontal).toString().toStdString() + "|";
         shoot(list, "items");
         const int row = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
@@ -299,7 +299,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
     EXPECT_NE(std::string::npos, counts.find(" rows, ")) << counts;
     EXPECT_NE(std::string::npos, counts.find(" selected")) << counts;
-    EXPECT_EQ("Item number|Revision|Approved on|", first_titles);
+    EXPECT_EQ("Item number|Revision|Item name|Status|Product project|Item type|", first_titles);
 }
 
 // A query run with its window still open: the list behind it already holds
