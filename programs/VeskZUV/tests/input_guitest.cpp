@@ -233,7 +233,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
             EXPECT_TRUE(ui.shoot(frame, shots, name)) << name;
         }
     };
-    QSize window, table, grown_window, grown_table;
+    QSize window, table, grown_window, grown_table, browser_window, browser_tree, grown_tree;
     std::string counts, first_titles;
     when_main_menu(ui, [&](FrmFrame *main) {
         shoot(main, "main_menu");
@@ -273,6 +273,14 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         ui.settle();
         if (FrmFrame *browser = find("BROWSER")) {
             shoot(browser, "structure");
+            auto *bw = static_cast<QWidget *>(browser->window);
+            if (auto *tree = bw->findChild<QWidget *>("BROWS1")) {
+                browser_window = bw->size();
+                browser_tree = tree->size();
+                bw->resize(browser_window + QSize(100, 80));
+                ui.settle();
+                grown_tree = tree->size();
+            }
             ui.press(browser, "BROWSER_BTNS", "CLOSE");
             ui.settle();
         }
@@ -297,6 +305,12 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     // It grows with the window.
     EXPECT_EQ(grown_table.width() - table.width(), grown_window.width() - window.width());
     EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
+    // The structure browser's tree takes most of its window and grows with it.
+    EXPECT_GE(browser_tree.width() * 4, browser_window.width() * 3)
+        << browser_tree.width() << " of " << browser_window.width();
+    EXPECT_GE(browser_tree.height() * 10, browser_window.height() * 7)
+        << browser_tree.height() << " of " << browser_window.height();
+    EXPECT_EQ(browser_tree + QSize(100, 80), grown_tree);
     EXPECT_NE(std::string::npos, counts.find(" rows, ")) << counts;
     EXPECT_NE(std::string::npos, counts.find(" selected")) << counts;
     EXPECT_EQ("Item number|Revision|Item name|Status|Product project|Item type|", first_titles);
