@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QTableView>
 #include <QTimer>
 
@@ -384,6 +385,65 @@ TEST_F(InputClient, TheMaskListOpensFilled)
     EXPECT_GT(stored, 0);
     EXPECT_EQ(stored, shown);
     EXPECT_TRUE(closed);
+    for (const std::string &c : codes())
+        EXPECT_NE('S', c[0]) << c;
+}
+
+// Administration > Setup preferences: its project and user both in view,
+// the per-class lists titled in words; Identifier masks' Class button asks
+// for a class, the classes with masks to choose from.
+TEST_F(InputClient, TheAdministrationListsAreTitledAndTheClassButtonAsks)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> titles;
+    bool user_in_view = false;
+    std::string chooser_id;
+    int32_t classes = -1;
+    const char *env = std::getenv("VPDM_KIT_SHOTS");
+    when_main_menu(ui, [&](FrmFrame *main) {
+        EXPECT_TRUE(ui.menu(main, {"Administration", "Setup preferences"}));
+        ui.settle();
+        FrmFrame *setup = find("ADM_SETUP_FRM");
+        ASSERT_NE(nullptr, setup);
+        if (env != nullptr)
+            ui.shoot(setup, env, "setup");
+        auto *panel = static_cast<QWidget *>(FRM_GetObjByID("SETUP_USR", setup)->widget);
+        if (QWidget *user = ui.widget(setup, "SETUP_USR", "USER_NAME"); user != nullptr && panel != nullptr)
+            user_in_view = user->mapTo(panel, QPoint(0, user->height())).y() <= panel->height();
+        for (const char *list :
+             {"DEFAULT_OPTION_SIGN_LBOX", "SYS_GEN_VALUES_SIGN_LBOX", "DELETE_SIGN_LBOX", "EFFE_MODE_LBOX"}) {
+            auto *view = qobject_cast<QTableView *>(static_cast<QWidget *>(FRM_GetObjByID(list, setup)->widget));
+            titles.push_back(view != nullptr ? view->model()->headerData(0, Qt::Horizontal).toString().toStdString() +
+                                     "|" + view->model()->headerData(1, Qt::Horizontal).toString().toStdString()
+                                             : "<no view>");
+        }
+        ui.click(setup, "SETUP_BTNS", "CLOSE");
+        ui.settle();
+
+        EXPECT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        ui.answer_modal([&](FrmFrame *choose) {
+            chooser_id = choose->FRM_ID;
+            classes = rows_of(choose, "GENERIC_SELECT_LBOX");
+            ui.close(choose);
+        });
+        ui.click(masks, "MASK_BTNS", "CLASS");
+        ui.settle();
+        ui.click(masks, "MASK_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(user_in_view);
+    EXPECT_EQ((std::vector<std::string>{"Class|Method defaults", "Class|Keys from masks",
+                                        "Class|Reference mode of deletes", "Class|Effectivity mode"}),
+              titles);
+    EXPECT_EQ("GENERIC_SELECT_FRM", chooser_id);
+    EXPECT_GT(classes, 0);
     for (const std::string &c : codes())
         EXPECT_NE('S', c[0]) << c;
 }
