@@ -255,6 +255,10 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 REVISIONED = ("ITEM", "DOC")
 
 
+# Details, add and copy panels: wide enough for a long text field beside
+# its title, and as high as a 1280x800 screen leaves room for.
+DETAILS_W, DETAILS_H = 760, 560
+
 FIRST_COLUMNS = {
     "ITEM": ("ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS", "VESK_PROJECT", "ITEM_TYPE"),
     "DOC": ("DOC_KEY", "REVISION", "DOC_NAME", "STATUS", "DOC_TYPE"),
@@ -299,24 +303,27 @@ def class_frames(cls, title, dict_key):
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
                                        events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
     FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
-        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay")]),
-        Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=430, h=40),
-    ], w=700, h=480, default_obj=pnl))
+        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitDisplay")]),
+        Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=DETAILS_H + 10, h=40),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=pnl))
     # Add: keys from the masks, defaults and revision fields on open; the
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_ADD", [
-        Obj(add, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitAddObject", " ")]),
+        Obj(add, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitAddObject", " ")]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
-                  cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=430),
-    ], w=700, h=480, default_obj=add))
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=add))
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
     FRAMES.append(Frame("%s_COPY" % cls, "T_COPY", [
-        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay", " ")]),
+        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
-                  cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=430),
-    ], w=700, h=480, default_obj=cpy))
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=DETAILS_H + 10),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=cpy))
     MENU.append(MenuEntry("M_%s" % cls, dict_key, "FrameDbOpen", "%s_LIST_FRM" % cls))
 
 

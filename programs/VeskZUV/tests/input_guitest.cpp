@@ -235,6 +235,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         }
     };
     QSize window, table, grown_window, grown_table, browser_window, browser_tree, grown_tree;
+    bool name_in_view = false;
     std::string counts, first_titles;
     when_main_menu(ui, [&](FrmFrame *main) {
         shoot(main, "main_menu");
@@ -255,6 +256,10 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         const int row = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ui.answer_modal([&](FrmFrame *details) {
             shoot(details, "item_details");
+            // The fields are in view whole: no value is cut at the panel's edge.
+            auto *panel = static_cast<QWidget *>(FRM_GetObjByID("ITEM_DETAILS_PNL", details)->widget);
+            if (QWidget *name = ui.widget(details, "ITEM_DETAILS_PNL", "ITEM_NAME"); name != nullptr)
+                name_in_view = name->mapTo(panel, QPoint(name->width(), 0)).x() <= panel->width();
             ui.key_press(Qt::Key_Escape);
         });
         ui.double_click_row(list, "ITEM_LIST", row);
@@ -306,6 +311,7 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     // It grows with the window.
     EXPECT_EQ(grown_table.width() - table.width(), grown_window.width() - window.width());
     EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
+    EXPECT_TRUE(name_in_view);
     // The structure browser's tree takes most of its window and grows with it.
     EXPECT_GE(browser_tree.width() * 4, browser_window.width() * 3)
         << browser_tree.width() << " of " << browser_window.width();
