@@ -145,12 +145,17 @@ short create_local_field(FrmField &f, const FrmFieldRow &row, const char *cls, c
         f.precision = attr->AFTER_POINT;
         if (row.DATA_LENGTH == 0 || row.DATA_LENGTH > attr->VALUE_LEN)
             f.data_length = attr->VALUE_LEN;
+        // No shown width of its own: the attribute's, as a generated field has.
+        if (row.DATA_VIS_LEN == 0)
+            f.vis_length = visible_length(attr->ATTR_TYPE, attr->VALUE_LEN);
         f.title_language = attr->TITLE_LANGUAGE;
         f.data_language = attr->DATA_LANGUAGE;
         if (attr->UDTP_REFERENCE[0] != '\0' && attr->UDTP_REFERENCE[0] != ' ') {
             set_reference(f, attr->UDTP_REFERENCE);
             if (f.kind == FRM_FLD_COMBO_BOX && f.access == 1)
                 f.access = 2;
+            if (row.DATA_VIS_LEN == 0)
+                f.vis_length = 60;
         }
     } else {
         f.data_type = row.DATA_TYPE;
@@ -455,11 +460,29 @@ short fields_for_object(FrmFrame *frame, FrmObject &o, const FrmFieldRow *rows, 
                 create_db_field(f, row, *a, cls, alias, table);
                 made.push_back(f);
             }
+            // An attribute the object names in a field of its own (placed
+            // before the generated ones: the first columns of a list) is
+            // not generated again.
+            auto named = [&](const char *attr) {
+                auto same = [&](const FrmField &f) {
+                    return std::strcmp(f.name, attr) == 0 && std::strcmp(f.cls, cls) == 0 &&
+                        std::strcmp(f.alias, alias) == 0;
+                };
+                for (short k = 0; k < o.field_count; ++k)
+                    if (same(o.fields[k]))
+                        return true;
+                for (const FrmField &f : made)
+                    if (same(f))
+                        return true;
+                return false;
+            };
             for (short k = 0; k < cs->count; ++k) {
                 const ClassAttr &a = cs->attrs[k];
                 if (std::strcmp(a.ATTR_NAME, "ZZ_ID") == 0 || std::strcmp(a.ATTR_NAME, "DB_ZZ_ID") == 0)
                     continue;
                 if (default_display && (a.DSPLY_BY_DFLT & mask) == 0)
+                    continue;
+                if (named(a.ATTR_NAME))
                     continue;
                 FrmField f{};
                 create_db_field(f, row, a, cls, alias, table);

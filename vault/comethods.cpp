@@ -32,6 +32,7 @@
 #include "vault/cometh_util.h"
 #include "vault/coundo_meth.h"
 #include "vault/cplinks_panel.h"
+#include "vault/placedfiles.h"
 #include "vault/rollback.h"
 #include "vault/vaultctx.h"
 #include "vault/vaultset.h"
@@ -205,6 +206,8 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         VAULT_Set_Question(0);
         found = false;
     }
+    // A person is told where the files went once the run is committed.
+    VAULT_WatchPlacedFiles(may_ask);
 
     short rc = 1;
     uint16_t group = 0;
@@ -332,6 +335,9 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
         if (rc == 1)
             co::progress(eo, out ? "Check Out cmplete successfull" : "Check In cmplete successfull", "   ",
                          "step:", wf.step.c_str());
+        if (rc == 1 && may_ask && !VAULT_PlacedFiles().empty())
+            mess_report(out ? "I-4040-VAULT-CO_FILES" : "I-4041-VAULT-CI_FILES", "Methods", 1,
+                        VAULT_PlacedFilesText().c_str());
     } else {
         const short rb = FRB_EndTransaction(false);
         rc = rb == 1 ? 3 : rb;
@@ -340,6 +346,7 @@ short run(MethCtx *ctx, uint16_t group_in, Dir dir)
     if (out)
         VAULT_Set_Question(1);
     VAULT_Set_NewSet(nullptr);
+    VAULT_WatchPlacedFiles(false);
     return rc;
 }
 

@@ -20,6 +20,7 @@
 #include "core/mess.h"
 #include "core/trace.h"
 #include "vault/areas.h"
+#include "vault/placedfiles.h"
 #include "vault/request.h"
 #include "vault/vault_util.h"
 
@@ -399,13 +400,19 @@ short transfer(MDscEl *target, MDscEl *source, short replace, bool move, short f
 short ECOM_MDscCopyFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscCopyFile");
-    return transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
+    const short rc = transfer(target, source, replace, false, flags, quiet, "ECOM_MDscCopyFile");
+    if (rc == 1)
+        VAULT_NotePlacedFile(target, flags);
+    return rc;
 }
 
 short ECOM_MDscMoveFile(MDscEl *target, MDscEl *source, short replace, short flags, short quiet)
 {
     TraceScope trace("ECOM_MDscMoveFile");
-    return transfer(target, source, replace, true, flags, quiet, "ECOM_MDscMoveFile");
+    const short rc = transfer(target, source, replace, true, flags, quiet, "ECOM_MDscMoveFile");
+    if (rc == 1)
+        VAULT_NotePlacedFile(target, flags);
+    return rc;
 }
 
 short ECOM_MDscCopyFile2Dir(const char *folder, MDscEl *dset, short overwrite, short flags, short quiet)

@@ -255,6 +255,17 @@ FRAMES.append(Frame("USER_PASSWORD", "T_PASSWORD", [
 REVISIONED = ("ITEM", "DOC")
 
 
+# Details, add and copy panels: wide enough for a long text field beside
+# its title, and as high as a 1280x800 screen leaves room for.
+DETAILS_W, DETAILS_H = 760, 560
+
+FIRST_COLUMNS = {
+    "ITEM": ("ITEM_KEY", "REVISION", "ITEM_NAME", "STATUS", "VESK_PROJECT", "ITEM_TYPE"),
+    "DOC": ("DOC_KEY", "REVISION", "DOC_NAME", "STATUS", "DOC_TYPE"),
+    "DATASET": ("DSET_KEY", "REVISION", "DSET_NAME", "AREA_KEY", "FORMAT"),
+}
+
+
 def class_frames(cls, title, dict_key):
     """A list frame of the class's objects, its details frame (display and
     update), its add and copy frames; delete from the list (the current row,
@@ -277,8 +288,10 @@ def class_frames(cls, title, dict_key):
                      events=[Event(EV_SELECT, "DetailsFrame", "CLASS=%s,FRAME=DEL_MULTI_FRM,MODAL" % cls, lst)]),
                Field("REFRESH", TEXT_BUTTON, "B_REFRESH", events=[Event(EV_SELECT, "ClassListLoad", " ", lst)]),
                Field("CLOSE", TEXT_BUTTON, "B_CLOSE", events=[Event(EV_SELECT, "FrameClose", "1")])]
+    # The attributes a person looks for first lead the list; the others follow.
+    first = [Field(a, 5, name=a, length=0, access=2) for a in FIRST_COLUMNS.get(cls, ())]
     FRAMES.append(Frame("%s_LIST_FRM" % cls, dict_key, [
-        Obj(lst, LIST, [Field("*", 5)], base_class=cls, h=300, select_mode=5,
+        Obj(lst, LIST, first + [Field("*", 5)], base_class=cls, h=300, select_mode=5,
             events=[Event(EV_OPEN, "ClassListLoad"), opener("%s_DETAILS" % cls, 1, ev=EV_ACTIVATE)]),
         Obj("%s_LIST_BTNS" % cls, BUTTONS, buttons, y=310, h=40),
     ], w=900, h=360, default_obj=lst))
@@ -290,24 +303,27 @@ def class_frames(cls, title, dict_key):
         detail_buttons.insert(0, Field("PASSWORD", TEXT_BUTTON, "B_PASSWORD",
                                        events=[Event(EV_SELECT, "FrameDbOpen", "USER_PASSWORD", pnl)]))
     FRAMES.append(Frame("%s_DETAILS" % cls, dict_key, [
-        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay")]),
-        Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=430, h=40),
-    ], w=700, h=480, default_obj=pnl))
+        Obj(pnl, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitDisplay")]),
+        Obj("%s_DETAILS_BTNS" % cls, BUTTONS, detail_buttons, y=DETAILS_H + 10, h=40),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=pnl))
     # Add: keys from the masks, defaults and revision fields on open; the
     # generated keys go back on cancel.
     add = "%s_ADD_PNL" % cls
     FRAMES.append(Frame("%s_ADD" % cls, "T_ADD", [
-        Obj(add, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitAddObject", " ")]),
+        Obj(add, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitAddObject", " ")]),
         ok_cancel(("%s_ADD" % cls, Event(EV_SELECT, "InsertObjectDB", " ", add)),
-                  cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=430),
-    ], w=700, h=480, default_obj=add))
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", add), y=DETAILS_H + 10),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=add))
     # Copy: the selected object under a new key, with its links.
     cpy = "%s_COPY_PNL" % cls
     FRAMES.append(Frame("%s_COPY" % cls, "T_COPY", [
-        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, h=420, events=[Event(EV_OPEN, "InitDisplay", " ")]),
+        Obj(cpy, PANEL, [Field("*", 5)], base_class=cls, w=DETAILS_W, h=DETAILS_H,
+            events=[Event(EV_OPEN, "InitDisplay", " ")]),
         ok_cancel(("%s_COPY" % cls, Event(EV_SELECT, "ObjCopyLinks", " ", cpy)),
-                  cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=430),
-    ], w=700, h=480, default_obj=cpy))
+                  cancel=Event(EV_SELECT, "MaskCancel", " ", cpy), y=DETAILS_H + 10),
+    ], w=DETAILS_W + 140, h=DETAILS_H + 60, default_obj=cpy))
     MENU.append(MenuEntry("M_%s" % cls, dict_key, "FrameDbOpen", "%s_LIST_FRM" % cls))
 
 
@@ -392,7 +408,7 @@ FRAMES.append(main_menu())
 TOOL_BAR = ("DETAILS", "ADD", "DELETE", "QUERY", "REFRESH", "CHECKOUT", "CHECKIN", "STRUCTURE", "CLOSE")
 CAPABILITY_MENUS = {"": "M_ACT_OBJECT", "lists": "M_ACT_OBJECT", "checkout": "M_ACT_CHECK", "links": "M_ACT_LINKS",
                     "product": "M_ACT_PRODUCT", "query": "M_ACT_QUERY", "structure": "M_ACT_STRUCTURE",
-                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS"}
+                    "structure_effectivity": "M_ACT_EFFECT", "options_baselines": "M_ACT_OPTIONS", "erp": "M_ACT_ERP"}
 DICTIONARY.update({
     "M_ACT_OBJECT": "Object",
     "M_ACT_CHECK": "Check-out",
@@ -402,6 +418,7 @@ DICTIONARY.update({
     "M_ACT_STRUCTURE": "Structure",
     "M_ACT_EFFECT": "Effectivity",
     "M_ACT_OPTIONS": "Options",
+    "M_ACT_ERP": "ERP",
     "M_ACT_MORE": "Other",
 })
 LIST_W, LIST_H, BAR_H = 1140, 560, 36

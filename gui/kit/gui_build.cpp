@@ -770,7 +770,9 @@ short GUI_SPanel_SetExt(FrmObject *object)
         width = std::max(width, w->x() + w->width());
         height = std::max(height, w->y() + w->height());
     }
-    area->widget()->resize(std::max(width, 1), height + 20);
+    // A pad below the last field, as far as the panel has room for it: a
+    // panel whose fields fit shows no scroll bar for the pad alone.
+    area->widget()->resize(std::max(width, 1), std::max(height, std::min(height + 20, area->height())));
     return 1;
 }
 

@@ -7,7 +7,8 @@
 // those to its right move right, and an object as wide as it (a row of
 // buttons above or below a list) widens with it. The text fields of a data
 // panel that grows widen with it. Frames from a resource window keep the
-// window's own layout.
+// window's own layout, but for a structure browser, which grows as a list
+// does.
 #include "gui/kit/gui_kit_qt.h"
 
 #include "gui/frm_desc.h"
@@ -146,8 +147,13 @@ void kit_fill_layout(FrmFrame *frame)
 {
     auto *window = frame != nullptr ? dynamic_cast<QMainWindow *>(static_cast<QObject *>(frame->window)) : nullptr;
     FrmObject *grows = frame != nullptr ? frame->dflt_activ_obj : nullptr;
-    if (window == nullptr || frame->gr_alloc_type != 0 || grows == nullptr || grows->gr_alloc_type != 0 ||
-        (grows->kind != FRM_KIND_TABLE && grows->kind != FRM_KIND_PANEL))
+    if (window == nullptr || grows == nullptr)
+        return;
+    // A structure browser grows with its window in a resource window too.
+    const bool browser = grows->kind == FRM_KIND_BROWSER || grows->kind == FRM_KIND_BROWSER_2;
+    if (!browser &&
+        (frame->gr_alloc_type != 0 || grows->gr_alloc_type != 0 ||
+         (grows->kind != FRM_KIND_TABLE && grows->kind != FRM_KIND_PANEL)))
         return;
     QWidget *container = kit_container(window);
     auto *stretched = static_cast<QWidget *>(grows->widget);

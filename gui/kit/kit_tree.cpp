@@ -700,6 +700,17 @@ short GUI_Brow_BeforeInitSet(FrmFrame *frame, FrmObject *object)
         } else {
             b->overview->hide();
         }
+        // The tree takes the panel but for the overview's strip below it,
+        // however large the panel grows.
+        if (panel->layout() == nullptr) {
+            auto *layout = new QVBoxLayout(panel);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(b, 1);
+            if (over != nullptr) {
+                b->overview->setFixedHeight(over->height());
+                layout->addWidget(b->overview);
+            }
+        }
         b->show();
     }
     if (b == nullptr) {

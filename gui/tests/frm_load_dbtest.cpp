@@ -343,6 +343,38 @@ TEST_F(FrmFields, GeneratedFieldsDefaultEventsAndDisplayByDefault)
     FRM_Close(frame);
 }
 
+// A list that names an attribute before its "*" row shows it first, as wide
+// as a generated column, and does not generate it again.
+TEST_F(FrmFields, AnAttributeNamedBeforeTheGeneratedOnesLeadsAndIsNotRepeated)
+{
+    for (const char *row : {
+             "INSERT INTO ZZ_FRAME VALUES ('GEN2', ' ', ' ', 0, 0, 300, 200, 0, ' ', 0, ' ', 0, ' ', 0)",
+             "INSERT INTO ZZ_FRM_OBJECT VALUES ('GL2', ' ', 'ITEM', 1, 20, ' ', 300, 100, ' ', ' ', 0, ' ', 0)",
+             "INSERT INTO ZZ_FRO_LINK VALUES ('GEN2', 'UNCONFIG', 'UNCONFIG', 'GL2', 0, 0, 2, 0, 0, 0)",
+             "INSERT INTO ZZ_FRF_LINK VALUES ('GL2', 1, 'GL2', 'MATERIAL', 0, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0)",
+             "INSERT INTO ZZ_FRF_LINK VALUES ('GL2', 2, ' ', '*', 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0)",
+             "INSERT INTO ZZ_FRAME_FIELD VALUES ('GL2', 'MATERIAL', ' ', 'MATERIAL', ' ', ' ', ' ', ' ', 5, ' ', 0, 0, "
+             "0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', 0, ' ')",
+         })
+        exec(row);
+    FrmFrame *plain = load_dyn("GEN", 0);
+    FrmFrame *frame = load_dyn("GEN2", 0);
+    ASSERT_NE(nullptr, plain) << ::testing::PrintToString(codes());
+    ASSERT_NE(nullptr, frame) << ::testing::PrintToString(codes());
+    FrmObject *list = FRM_GetObjByID("GL2", frame);
+    EXPECT_EQ((std::vector<std::string>{"MATERIAL//5/2", "ZZ_ID//5/0", "DB_ZZ_ID//5/0", "ITEM_ID//5/2", "UNIT//5/2",
+                                        "GRADE//5/2", "REV_DATE//5/2"}),
+              fields_of(list));
+    const FrmField *named = FRM_GetFldByID("MATERIAL", list);
+    const FrmField *generated = FRM_GetFldByID("MATERIAL", FRM_GetObjByID("GL", plain));
+    ASSERT_NE(nullptr, named);
+    ASSERT_NE(nullptr, generated);
+    EXPECT_EQ(generated->vis_length, named->vis_length);
+    EXPECT_EQ(generated->data_length, named->data_length);
+    FRM_Close(frame);
+    FRM_Close(plain);
+}
+
 TEST_F(FrmFields, ParentModeSetsTheAccessOfGeneratedFields)
 {
     FrmFrame *parent = load("MAIN");

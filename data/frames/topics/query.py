@@ -73,25 +73,25 @@ def add(pkg):
     # attributes of the class and the user's last query of this kind.
     conds = "QUERY_LBOX"
     qbd = Frame("QBD_FRAME", "T_QBD", [
-        Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", TEXT_EDIT, " ", length=80, data_type=1, access=0)], w=740, h=30,
+        Obj("QUERY_TIT_PNL", PANEL, [Field("QUERY_TIT", TEXT_EDIT, " ", length=80, data_type=1, access=0)], w=990, h=34,
             events=[Event(OPEN, "QueryTitleInit", " ", "QUERY_TIT_PNL")]),
         Obj("QUERY_ATTR_LBOX", LIST, [text("ATTR_EXT_NAME", "F_QATTR"), text("ATTR_NAME", "F_QATTR_NAME"),
                                       text("ALIAS", "F_QALIAS"), text("CLASS_NAME", "F_QCLASS", 63),
                                       text("OPERATION", "F_QOPER", 2)],
-            y=35, w=360, h=250, select_mode=4,
+            y=35, w=420, h=280, select_mode=4,
             events=[Event(OPEN, "QBDAttrLboxInit", " ", "QUERY_ATTR_LBOX"), Event(ACTIVATE, "QueryAddCond", " ", conds)]),
         Obj("QUERY_COND_PNL", PANEL, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9), text("OPERATION", "F_QOPER", 2),
-                                      text("VALUE", "F_QVALUE", 40)], x=370, y=35, w=370, h=110),
+                                      text("VALUE", "F_QVALUE", 40)], x=430, y=35, w=560, h=130),
         Obj("QUERY_CASE", PANEL, [Field("CASE_SENSE", CHECK_BUTTON, "F_CASE_SENSE", length=2, data_type=SHORT)],
-            x=370, y=150, w=370, h=40),
+            x=430, y=170, w=560, h=44),
         Obj("QUERY_RADIO_PNL", RADIO, [Field(f, RADIO_BUTTON, "F_" + f, length=2, data_type=SHORT)
                                        for f in ("RBUT_REPLACE", "RBUT_APPEND", "RBUT_INTRSCTN")],
-            x=370, y=195, w=370, h=90),
+            x=430, y=219, w=560, h=96),
         Obj(conds, LIST, [text("SPEC_DIVIDERS", "F_QDIVIDER", 9), text("ALIAS", "F_QALIAS"),
                           text("ATTR_NAME", "F_QATTR_NAME"), text("OPERATION", "F_QOPER", 2),
                           text("VALUE", "F_QVALUE", 40),
                           Field("VALUE_ID", TEXT_EDIT, "F_QVALUE_ID", length=2, data_type=SHORT)],
-            y=295, w=740, h=250, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),
+            y=325, w=990, h=230, select_mode=4, events=[Event(OPEN, "QueMainLboxInit", "QTYPE=QBD", conds)]),
         Obj("QUERY_BTNS", BUTTONS, [
             button("ADD_COND", "B_ADD_COND", "QueryAddCond", " ", conds),
             button("DEL_COND", "B_DEL_COND", "ClearSelected", " ", conds),
@@ -102,8 +102,8 @@ def add(pkg):
             button("LOAD", "B_LOAD", "QueryLoad", " ", conds),
             button("STOP", "B_STOP", "StopOperation"),
             button("CLOSE", "B_CLOSE", "FrameClose", "1"),
-        ], x=750, y=0, w=140, h=545),
-    ], modal=1, w=900, h=560, default_obj="QUERY_COND_PNL", events=[Event(OPEN, "QBDPrepareQuery")])
+        ], x=1000, y=0, w=140, h=555),
+    ], modal=1, w=1150, h=570, default_obj="QUERY_COND_PNL", events=[Event(OPEN, "QBDPrepareQuery")])
     pkg.FRAMES.append(qbd)
 
     # The file of a saved query: handed to the query frame, which then saves

@@ -85,14 +85,14 @@ def add(pkg):
     # The browser: header and level title above the tree, buttons below.
     tree = "BROWSER_PNL"
     pkg.FRAMES.append(Frame("BROWSER", "T_BROWSER", [
-        Obj("TREE_HEADER", pkg.PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=30, w=600),
-        Obj("LEVEL_TIT_OBJ", pkg.PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=30, w=280),
+        Obj("TREE_HEADER", pkg.PANEL, [Field("MAIN_TITLE", TITLE, " ", length=80)], h=40, w=600),
+        Obj("LEVEL_TIT_OBJ", pkg.PANEL, [Field("LVL_VALUE", TITLE, "B_LEVELS", length=10)], x=600, h=40, w=280),
         Obj(tree, BROWSER, [Field("ITEM_KEY", EDIT, length=38, name="ITEM_KEY", cls="ITEM", access=0),
                             Field("REVISION", EDIT, length=6, name="REVISION", cls="ITEM", access=0),
                             Field("ITEM_NAME", EDIT, length=60, name="ITEM_NAME", cls="ITEM", access=0),
                             Field("FIND_NO", EDIT, length=10, name="FIND_NO", cls="ITEM_PS_DEF", access=0),
                             Field("QUANTITY", EDIT, length=12, name="QUANTITY", cls="ITEM_PS_DEF", access=0)],
-            base_class="ITEM", y=40, w=880, h=440, alloc=1, resource="browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL",
+            base_class="ITEM", y=44, w=880, h=540, alloc=1, resource="browser.WIN_1:BROWSER.GEN_PNL_4:BROWS_PANEL",
             events=[Event(ACTIVATE, "BrowNodeDetails")]),
         Obj("BROWSER_BTNS", pkg.BUTTONS, [
             Field("EXPAND", BUTTON, "B_EXPAND", events=[Event(SELECT, "BROWDrawSubtree", " ", tree)]),
@@ -103,8 +103,8 @@ def add(pkg):
             Field("LEVELS", BUTTON, "B_LEVELS", events=[Event(SELECT, "BrowLevels", " ", tree)]),
             Field("DETAILS", BUTTON, "B_DETAILS", events=[Event(SELECT, "BrowNodeDetails", " ", tree)]),
             Field("CLOSE", BUTTON, "B_CLOSE", events=[Event(SELECT, "FrameClose", "1")]),
-        ], y=490, h=40, w=880),
-    ], w=900, h=540, default_obj=tree, alloc=1, resource="browser.WIN_1:BROWSER"))
+        ], y=590, h=40, w=880),
+    ], w=900, h=640, default_obj=tree, alloc=1, resource="browser.WIN_1:BROWSER"))
 
     # How many levels to draw: the default of TREE_LEVELS_NUM on open.
     pkg.FRAMES.append(Frame("LEVEL_FRM", "T_LEVELS", [

@@ -3,7 +3,9 @@
 #include "gui/kit/kit_msgwin.h"
 #include "platform/kit/tests/kit_app.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,6 +95,30 @@ TEST(MessageWindow, DetailsShowTheTechnicalPartAndOkCloses)
     display_err_string = saved;
     EXPECT_TRUE(shown);
     EXPECT_EQ("line one\nline two", g_err_string);
+}
+
+// A line longer than the window is wide wraps onto further lines of its
+// row instead of running off the window's edge.
+TEST(MessageWindow, LongTextsWrapAtTheWindowsWidth)
+{
+    auto lines = lines_of({"W-0042-X  Area",
+                           "A text much longer than the narrow message window is wide, so that "
+                           "it needs three or more lines"});
+    int rows_high = 0, line_high = 0;
+    bool scrolls = true;
+    when_shown([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("MESSAGE_LIST");
+        ASSERT_NE(nullptr, list);
+        dialog->resize(list->minimumWidth() + 40, 300);
+        QApplication::processEvents();
+        rows_high = list->visualItemRect(list->item(1)).height();
+        line_high = list->fontMetrics().height();
+        scrolls = list->horizontalScrollBar()->isVisible();
+        dialog->findChild<QPushButton *>("OK")->click();
+    });
+    GUI_Msg_Show(lines.data(), static_cast<int>(lines.size()));
+    EXPECT_GE(rows_high, 2 * line_high);
+    EXPECT_FALSE(scrolls);
 }
 
 TEST(DatabasePrompt, CancelKeepsTheLastAcceptedNameAndLongNamesAreCut)

@@ -41,6 +41,7 @@ namespace {
 std::string g_dir;
 std::string g_setup_failure; // the demo step that failed, or ""
 std::vector<std::string> g_codes;
+std::vector<std::string> g_texts; // each message shown, its lines joined without blanks
 std::unique_ptr<RunningVdServer> g_server;
 
 using testdemo::run;
@@ -48,6 +49,12 @@ using testdemo::run;
 void capture_hooks()
 {
     display_error_int = [](const MessLine *lines, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            for (const char *c = lines[i]; *c != '\0'; ++c)
+                if (*c != ' ')
+                    text += *c;
+        g_texts.push_back(text);
         for (int i = 0; i < count; ++i) {
             const char *l = lines[i];
             if (l[0] && std::strchr("SEWIN", l[0]) && l[1] == '-') {
@@ -181,6 +188,7 @@ protected:
     {
         ASSERT_TRUE(g_setup_failure.empty()) << "the demo database could not be built: " << g_setup_failure;
         g_codes.clear();
+        g_texts.clear();
         client_after_display_hooks = capture_hooks;
     }
     void TearDown() override { client_after_display_hooks = nullptr; }
@@ -320,6 +328,17 @@ TEST_F(CheckOutClient, TheNewRevisionsRowOpensAndChecksInThatRevision)
     EXPECT_EQ(0u, ui.pending_answers());
     EXPECT_EQ("DOC-200002", shown_key);
     EXPECT_EQ("B", shown_rev);
+    // Each run says where the files went: the working copy, then the release area.
+    auto told = [](const char *code, const std::string &where) {
+        for (const std::string &t : g_texts)
+            if (t.find(code) != std::string::npos && t.find(where) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(told("I-4040-VAULT-CO_FILES", "areaWORK:" + g_server->root() + "/work/"))
+        << ::testing::PrintToString(g_texts);
+    EXPECT_TRUE(told("I-4041-VAULT-CI_FILES", "areaMAIN:" + g_server->root() + "/rel/"))
+        << ::testing::PrintToString(g_texts);
     for (const std::string &c : g_codes)
         EXPECT_NE('E', c[0]) << c;
     ASSERT_GE(after.size(), 2u);

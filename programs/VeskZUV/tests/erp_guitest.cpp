@@ -1,5 +1,5 @@
 // programs/VeskZUV/tests/erp_guitest.cpp - the ERP interface in the client,
-// driven as a user would: the item list's To gateway button hands the
+// driven as a user would: the item list's ERP > To gateway hands the
 // selected item to the Java gateway (the stand-in java of platform/erp/tests
 // first on PATH), and the ERP pull-down's import refuses a site that works
 // with the interface tables.
@@ -71,12 +71,12 @@ TEST_F(ErpClient, ToGatewayHandsTheSelectedItemToTheGatewayAndTheImportNeedsTheO
         ui.settle();
         FrmFrame *list = open_list(ui, main, "ITEM");
         ASSERT_NE(nullptr, list);
-        select_only(list, "ITEM_LIST", 1);
+        ui.click_row(list, "ITEM_LIST", 1);
         key = cell(list, "ITEM_LIST", 1, "ITEM_KEY");
         rev = cell(list, "ITEM_LIST", 1, "REVISION");
-        ui.press(list, "ITEM_LIST_BTNS", "TO_GATEWAY");
+        EXPECT_TRUE(ui.menu(list, {"ERP", "To gateway"}));
         ui.settle();
-        ui.press(list, "ITEM_LIST_BTNS", "CLOSE");
+        ui.click(list, "ITEM_LIST_BTNS", "CLOSE");
         ui.settle();
         EXPECT_TRUE(ui.menu(main, {"ERP", "Import changed items"}));
         ui.settle();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QTableView>
 #include <QTimer>
 
@@ -233,7 +234,8 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
             EXPECT_TRUE(ui.shoot(frame, shots, name)) << name;
         }
     };
-    QSize window, table, grown_window, grown_table;
+    QSize window, table, grown_window, grown_table, browser_window, browser_tree, grown_tree;
+    bool name_in_view = false;
     std::string counts, first_titles;
     when_main_menu(ui, [&](FrmFrame *main) {
         shoot(main, "main_menu");
@@ -248,12 +250,16 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         if (auto *label = w->findChild<QLabel *>("qt_kit_counts"))
             counts = label->text().toStdString();
         auto *view = qobject_cast<QTableView *>(box);
-        for (int c = 0; view != nullptr && c < 3; ++c)
+        for (int c = 0; view != nullptr && c < 6; ++c)
             first_titles += view->model()->headerData(c, Qt::Horizontal).toString().toStdString() + "|";
         shoot(list, "items");
         const int row = row_with(list, "ITEM_LIST", "ITEM_KEY", "PN-100002");
         ui.answer_modal([&](FrmFrame *details) {
             shoot(details, "item_details");
+            // The fields are in view whole: no value is cut at the panel's edge.
+            auto *panel = static_cast<QWidget *>(FRM_GetObjByID("ITEM_DETAILS_PNL", details)->widget);
+            if (QWidget *name = ui.widget(details, "ITEM_DETAILS_PNL", "ITEM_NAME"); name != nullptr)
+                name_in_view = name->mapTo(panel, QPoint(name->width(), 0)).x() <= panel->width();
             ui.key_press(Qt::Key_Escape);
         });
         ui.double_click_row(list, "ITEM_LIST", row);
@@ -273,6 +279,14 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
         ui.settle();
         if (FrmFrame *browser = find("BROWSER")) {
             shoot(browser, "structure");
+            auto *bw = static_cast<QWidget *>(browser->window);
+            if (auto *tree = bw->findChild<QWidget *>("BROWS1")) {
+                browser_window = bw->size();
+                browser_tree = tree->size();
+                bw->resize(browser_window + QSize(100, 80));
+                ui.settle();
+                grown_tree = tree->size();
+            }
             ui.press(browser, "BROWSER_BTNS", "CLOSE");
             ui.settle();
         }
@@ -297,9 +311,16 @@ TEST_F(InputClient, TheItemsTableFillsItsWindowAndGrowsWithIt)
     // It grows with the window.
     EXPECT_EQ(grown_table.width() - table.width(), grown_window.width() - window.width());
     EXPECT_EQ(grown_table.height() - table.height(), grown_window.height() - window.height());
+    EXPECT_TRUE(name_in_view);
+    // The structure browser's tree takes most of its window and grows with it.
+    EXPECT_GE(browser_tree.width() * 4, browser_window.width() * 3)
+        << browser_tree.width() << " of " << browser_window.width();
+    EXPECT_GE(browser_tree.height() * 10, browser_window.height() * 7)
+        << browser_tree.height() << " of " << browser_window.height();
+    EXPECT_EQ(browser_tree + QSize(100, 80), grown_tree);
     EXPECT_NE(std::string::npos, counts.find(" rows, ")) << counts;
     EXPECT_NE(std::string::npos, counts.find(" selected")) << counts;
-    EXPECT_EQ("Item number|Revision|Approved on|", first_titles);
+    EXPECT_EQ("Item number|Revision|Item name|Status|Product project|Item type|", first_titles);
 }
 
 // A query run with its window still open: the list behind it already holds
@@ -370,6 +391,65 @@ TEST_F(InputClient, TheMaskListOpensFilled)
     EXPECT_GT(stored, 0);
     EXPECT_EQ(stored, shown);
     EXPECT_TRUE(closed);
+    for (const std::string &c : codes())
+        EXPECT_NE('S', c[0]) << c;
+}
+
+// Administration > Setup preferences: its project and user both in view,
+// the per-class lists titled in words; Identifier masks' Class button asks
+// for a class, the classes with masks to choose from.
+TEST_F(InputClient, TheAdministrationListsAreTitledAndTheClassButtonAsks)
+{
+    KitDriver ui;
+    log_in(ui);
+    std::vector<std::string> titles;
+    bool user_in_view = false;
+    std::string chooser_id;
+    int32_t classes = -1;
+    const char *env = std::getenv("VPDM_KIT_SHOTS");
+    when_main_menu(ui, [&](FrmFrame *main) {
+        EXPECT_TRUE(ui.menu(main, {"Administration", "Setup preferences"}));
+        ui.settle();
+        FrmFrame *setup = find("ADM_SETUP_FRM");
+        ASSERT_NE(nullptr, setup);
+        if (env != nullptr)
+            ui.shoot(setup, env, "setup");
+        auto *panel = static_cast<QWidget *>(FRM_GetObjByID("SETUP_USR", setup)->widget);
+        if (QWidget *user = ui.widget(setup, "SETUP_USR", "USER_NAME"); user != nullptr && panel != nullptr)
+            user_in_view = user->mapTo(panel, QPoint(0, user->height())).y() <= panel->height();
+        for (const char *list :
+             {"DEFAULT_OPTION_SIGN_LBOX", "SYS_GEN_VALUES_SIGN_LBOX", "DELETE_SIGN_LBOX", "EFFE_MODE_LBOX"}) {
+            auto *view = qobject_cast<QTableView *>(static_cast<QWidget *>(FRM_GetObjByID(list, setup)->widget));
+            titles.push_back(view != nullptr ? view->model()->headerData(0, Qt::Horizontal).toString().toStdString() +
+                                     "|" + view->model()->headerData(1, Qt::Horizontal).toString().toStdString()
+                                             : "<no view>");
+        }
+        ui.click(setup, "SETUP_BTNS", "CLOSE");
+        ui.settle();
+
+        EXPECT_TRUE(ui.menu(main, {"Administration", "Identifier masks"}));
+        ui.settle();
+        FrmFrame *masks = find("ADM_MASK_FRM");
+        ASSERT_NE(nullptr, masks);
+        ui.answer_modal([&](FrmFrame *choose) {
+            chooser_id = choose->FRM_ID;
+            classes = rows_of(choose, "GENERIC_SELECT_LBOX");
+            ui.close(choose);
+        });
+        ui.click(masks, "MASK_BTNS", "CLASS");
+        ui.settle();
+        ui.click(masks, "MASK_BTNS", "CLOSE");
+        ui.settle();
+        EXPECT_TRUE(ui.menu(main, {"File", "Exit"}));
+    });
+    EXPECT_EQ(0, run_client());
+    EXPECT_EQ(0u, ui.pending_answers());
+    EXPECT_TRUE(user_in_view);
+    EXPECT_EQ((std::vector<std::string>{"Class|Method defaults", "Class|Keys from masks",
+                                        "Class|Reference mode of deletes", "Class|Effectivity mode"}),
+              titles);
+    EXPECT_EQ("GENERIC_SELECT_FRM", chooser_id);
+    EXPECT_GT(classes, 0);
     for (const std::string &c : codes())
         EXPECT_NE('S', c[0]) << c;
 }
