@@ -36,8 +36,7 @@ struct QueryRec {
     MDscEl *display = nullptr;   // with kQueryResolveTypes
     MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
     char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
-    // Display texts already made, by attribute position and value id (shared
-    // by the copies the walking exports take of the record).
+    // Display texts already made, by attribute position and value id.
     std::shared_ptr<std::unordered_map<uint64_t, std::string>> texts =
         std::make_shared<std::unordered_map<uint64_t, std::string>>();
 };
@@ -133,7 +132,7 @@ std::string api::type_value_text(const char *type_name, const char *owner, short
 namespace {
 
 // Fills the display row from the bound row; false when an element failed.
-bool fill_display(QueryRec &rec, const MDscEl *row)
+bool fill_display(const QueryRec &rec, const MDscEl *row)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
@@ -299,8 +298,7 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
         return nullptr;
     if (found->display == nullptr)
         return api::as_handle(result->descr);
-    QueryRec rec = *found;
-    return fill_display(rec, result->descr) ? api::as_handle(rec.display) : api::as_handle(result->descr);
+    return fill_display(*found, result->descr) ? api::as_handle(found->display) : api::as_handle(result->descr);
 }
 
 namespace {

@@ -569,7 +569,11 @@ void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
             normal = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
         if (normal) {
             for (short i = 0; dsc[i].name != nullptr; ++i) {
-                if (dsc[i].name[0] == name[0] && std::strcmp(dsc[i].name, name) == 0) {
+                const char *a = dsc[i].name;
+                const char *b = name;
+                while (*a != '\0' && *a == *b)
+                    ++a, ++b;
+                if (*a == *b) {
                     if (index)
                         *index = i;
                     return dsc[i].value;
