@@ -180,9 +180,13 @@ VPDMAPI_EXPORT int PRL_DescrGetAttr(ApiDescrHandle handle, const char *name, cha
     const MDscEl &el = d[i];
     if (type_is_text(el.type) && el.value == nullptr)
         return 1;
-    const std::string text = api::value_text(el);
     int32_t need = 0;
-    api::copy_out(text.c_str(), buffer, length, &need);
+    if (type_is_text(el.type) && el.type != KDT_VARCHAR_TYPE) {
+        api::copy_out(static_cast<const char *>(el.value), buffer, length, &need); // a walk's common case: no copy
+    } else {
+        const std::string text = api::value_text(el);
+        api::copy_out(text.c_str(), buffer, length, &need);
+    }
     if (needed != nullptr)
         *needed = static_cast<short>(std::min<int32_t>(need, INT16_MAX));
     return 1;

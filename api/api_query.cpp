@@ -36,8 +36,7 @@ struct QueryRec {
     MDscEl *display = nullptr;   // with kQueryResolveTypes
     MDscEl *type_refs = nullptr; // attribute name -> its user-defined type
     char key[32] = {};           // "%031lx" of the row descriptor, owner of cached type values
-    // Display texts already made, by attribute position and value id (shared
-    // by the copies the walking exports take of the record).
+    // Display texts already made, by attribute position and value id.
     std::shared_ptr<std::unordered_map<uint64_t, std::string>> texts =
         std::make_shared<std::unordered_map<uint64_t, std::string>>();
 };
@@ -49,6 +48,15 @@ struct Registry {
     // Results registered before the last disconnect: no longer walked, still
     // freed by PRL_QueryClose.
     std::unordered_set<const Array *> orphans;
+    // The result last looked up and its record (a walk asks for the same one
+    // row after row); dropped whenever a record goes.
+    const Array *last_result = nullptr;
+    const QueryRec *last_record = nullptr;
+    void forget_last()
+    {
+        last_result = nullptr;
+        last_record = nullptr;
+    }
 };
 
 Registry &registry()
@@ -124,7 +132,7 @@ std::string api::type_value_text(const char *type_name, const char *owner, short
 namespace {
 
 // Fills the display row from the bound row; false when an element failed.
-bool fill_display(QueryRec &rec, const MDscEl *row)
+bool fill_display(const QueryRec &rec, const MDscEl *row)
 {
     const short n = MDscCount(row);
     for (short i = 0; i < n; ++i) {
@@ -161,11 +169,18 @@ Array *as_array(ApiQueryHandle q)
 
 const QueryRec *record_of(const Array *result)
 {
-    auto it = registry().by_result.find(result);
-    if (it == registry().by_result.end())
+    Registry &r = registry();
+    if (result != nullptr && result == r.last_result)
+        return r.last_record;
+    auto it = r.by_result.find(result);
+    if (it == r.by_result.end())
         return nullptr;
-    auto rec = registry().by_row.find(it->second);
-    return rec != registry().by_row.end() ? &rec->second : nullptr;
+    auto rec = r.by_row.find(it->second);
+    if (rec == r.by_row.end())
+        return nullptr;
+    r.last_result = result;
+    r.last_record = &rec->second;
+    return &rec->second;
 }
 
 int current_row(const Array *result)
@@ -193,6 +208,7 @@ void registry_clear()
         r.orphans.insert(entry.second.result);
         free_record(entry.second);
     }
+    r.forget_last();
     r.by_row.clear();
     r.by_display.clear();
     r.by_result.clear();
@@ -223,6 +239,7 @@ short DAPI_QueryHandleRegistr(Array *result, const char *class_name, uint32_t fl
     }
     if (rec.display != nullptr)
         r.by_display.emplace(rec.display, row);
+    r.forget_last();
     r.by_result.emplace(result, row);
     r.by_row.emplace(row, rec);
     r.orphans.erase(result);
@@ -239,6 +256,7 @@ short DAPI_QueryHandleUnRegistr(const MDscEl *row)
         return 1;
     if (it->second.display != nullptr)
         r.by_display.erase(it->second.display);
+    r.forget_last();
     r.by_result.erase(it->second.result);
     free_record(it->second);
     r.by_row.erase(it);
@@ -268,7 +286,6 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
         mess_report("S-0604-API-INV-HANDLE", kAreaVpdm);
         return nullptr;
     }
-    QueryRec rec = *found;
     const int32_t count = result->row_count;
     if (count < 0) {
         mess_report("E-0102-TOOL-QUERY_NOT_PERFORMED", kAreaVpdm);
@@ -279,9 +296,9 @@ VPDMAPI_EXPORT ApiDescrHandle PRL_GoNum(ApiQueryHandle handle, int32_t n)
     ArrayMDscToBase(result);
     if (ArraySetCurrent(result, n) != 1 || ArrayMDscToCurRow(result) != 1)
         return nullptr;
-    if (rec.display == nullptr)
+    if (found->display == nullptr)
         return api::as_handle(result->descr);
-    return fill_display(rec, result->descr) ? api::as_handle(rec.display) : api::as_handle(result->descr);
+    return fill_display(*found, result->descr) ? api::as_handle(found->display) : api::as_handle(result->descr);
 }
 
 namespace {

@@ -622,7 +622,8 @@ int ArrayGetNewRow(Array *a, short set_empty, ArrayRow *out)
             return mess_report("W-3029-COMM-SMALL_ARR_BUFFER", kArea, 1, text);
         }
         std::memcpy(&a->free_rows, row, sizeof(ArrayRow));
-        std::memset(row, 0, static_cast<size_t>(a->row_size));
+        if (!(set_empty && a->empty_row)) // else the empty row below covers it whole
+            std::memset(row, 0, static_cast<size_t>(a->row_size));
         *out = row;
         break;
     }

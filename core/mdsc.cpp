@@ -9,8 +9,9 @@
 //  (3) an element with MDSC_VALUE_OWNED has a malloc'ed buffer of its capacity
 //      (length, +1 for the text codes).
 // MDscFindValue is the hottest routine of the system: without the complex
-// name switches it normalises the search name on the stack (heap only for
-// names of 128 characters or more) and runs one scan of strcmp.
+// name switches it compares a name already in normal form as it is, else
+// normalises it on the stack (heap only for names of 128 characters or more),
+// and runs one scan of strcmp.
 #include "core/mdsc.h"
 
 #include <algorithm>
@@ -559,6 +560,28 @@ void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
         *index = -1;
     if (dsc == nullptr || name == nullptr)
         return nullptr;
+    const ProcSettings *st = settings_get();
+    if (st->complex_names_exact == 0 && st->complex_names_loose == 0) {
+        // A name already in its normal form (the common case) is compared as
+        // it is; any other is normalised first.
+        bool normal = name[0] != '\0';
+        for (const char *c = name; normal && *c; ++c)
+            normal = !(*c >= 'a' && *c <= 'z') && !(*c == ' ' && c[1] == '\0');
+        if (normal) {
+            for (short i = 0; dsc[i].name != nullptr; ++i) {
+                const char *a = dsc[i].name;
+                const char *b = name;
+                while (*a != '\0' && *a == *b)
+                    ++a, ++b;
+                if (*a == *b) {
+                    if (index)
+                        *index = i;
+                    return dsc[i].value;
+                }
+            }
+            return nullptr;
+        }
+    }
     size_t len = std::strlen(name);
     while (len > 0 && name[len - 1] == ' ')
         --len;
@@ -576,7 +599,6 @@ void *MDscFindValue(const MDscEl *dsc, const char *name, short *index)
         if (key[i] >= 'a' && key[i] <= 'z')
             key[i] = static_cast<char>(key[i] - 'a' + 'A');
 
-    const ProcSettings *st = settings_get();
     short found = -1;
     if (st->complex_names_exact == 0 && st->complex_names_loose == 0) {
         for (short i = 0; dsc[i].name != nullptr; ++i) {

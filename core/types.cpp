@@ -254,9 +254,7 @@ int utf8_fit(const char *s, int max)
 {
     if (s == nullptr || max <= 0)
         return 0;
-    int n = 0;
-    while (n < max && s[n] != '\0')
-        ++n;
+    const int n = static_cast<int>(strnlen(s, static_cast<size_t>(max)));
     if (n < max || s[n] == '\0')
         return n; // the whole text fits
     // Cut at max: step back over continuation bytes to a character start.

@@ -767,8 +767,14 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         if (d)
             MDscFree(d, 1);
     });
+    // Target positions that put every fetched value at its own position in a
+    // row of as many values are a copy by order: the fetched row goes into the
+    // Array as it is.
+    bool in_place = targets != nullptr && MDscCount(ArrayGetMDsc(arr)) == MDscCount(row);
+    for (short i = 0; in_place && i < MDscCount(row); ++i)
+        in_place = targets[i] == i;
     MDscEl *placed = nullptr; // a row in the Array's layout, for copies by target positions
-    if (targets) {
+    if (targets && !in_place) {
         rc = MDscCreateMDsc(&placed, MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, nullptr, ArrayGetMDsc(arr));
         if (rc != 1)
             return rc;
@@ -787,11 +793,19 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         if (rc != 1)
             break;
         ++fetched;
-        rc = MDscCopyValuesByOrder(row, src, 0);
-        if (rc != 1)
-            break;
-        if (key && MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
-            continue;
+        // Only the distinct test needs the row copied out of the fetch: its
+        // key shares the copy's values. Otherwise the fetched values go into
+        // the Array directly (the copy into the Array cuts and converts them
+        // as the copy into the row would).
+        const MDscEl *source = src;
+        if (key) {
+            rc = MDscCopyValuesByOrder(row, src, 0);
+            if (rc != 1)
+                break;
+            if (MDscCount(key) > 0 && ArraySearch(arr, key) == 1)
+                continue;
+            source = row;
+        }
         if (n >= cap) {
             mess_report("E-0700-TRANS-ARRAY_SIZE", kSqlArea);
             break;
@@ -803,11 +817,11 @@ short SelectToArray(const char *text, SelListEl *sel, QueryDescrEl *values, cons
         }
         if (placed) {
             MDscSetEmptyAll(placed);
-            rc = MDscCopyValuesByTrgPos(placed, row, 0, targets, MDscCount(row));
+            rc = MDscCopyValuesByTrgPos(placed, source, 0, targets, MDscCount(source));
             if (rc == 1)
                 rc = static_cast<short>(ArrayAddRow(arr, placed, 1));
         } else {
-            rc = static_cast<short>(ArrayAddRow(arr, row, by_order));
+            rc = static_cast<short>(ArrayAddRow(arr, const_cast<MDscEl *>(source), in_place ? 1 : by_order));
         }
         ++n;
     }

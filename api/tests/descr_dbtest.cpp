@@ -175,6 +175,32 @@ TEST_F(ApiDescr, ResultsAreWalkedExtendedAndClosed)
     EXPECT_EQ(api_codes(), std::vector<std::string>{});
 }
 
+TEST_F(ApiDescr, TwoResultsWalkedInTurnKeepTheirRowsAndAClosedOneIsRefused)
+{
+    log_in();
+    add("K1", "first");
+    add("K2", "second");
+    ApiQueryHandle other = nullptr;
+    ApiDescrHandle r = nullptr;
+    for (const char *key : {"O1", "O2"}) {
+        ASSERT_EQ(PRL_DescrAddAttr(&r, "KEY", key), 1);
+        ASSERT_EQ(PRL_QueryAddRow(&other, r), 1);
+        PRL_DescrFree(&r);
+    }
+    EXPECT_EQ(get(PRL_GoFirst(result_), "KEY"), "K1");
+    EXPECT_EQ(get(PRL_GoFirst(other), "KEY"), "O1");
+    EXPECT_EQ(get(PRL_GoNext(result_), "TITLE"), "second");
+    EXPECT_EQ(get(PRL_GoNext(other), "KEY"), "O2");
+    EXPECT_EQ(PRL_GoNext(result_), nullptr);
+    EXPECT_EQ(api_codes(), std::vector<std::string>{});
+
+    ApiQueryHandle closed = other;
+    PRL_QueryClose(&other);
+    EXPECT_EQ(PRL_GoFirst(closed), nullptr);
+    EXPECT_EQ(api_codes(), std::vector<std::string>{"S-0604-API-INV-HANDLE"});
+    EXPECT_EQ(get(PRL_GoFirst(result_), "KEY"), "K1");
+}
+
 TEST_F(ApiDescr, HandlesFromBeforeADisconnectAreRefusedButStillClosed)
 {
     log_in();

@@ -170,6 +170,52 @@ TEST_F(ObjClassSelect, SelectIntoAnArrayWithLimitAndDistinctKey)
     }
 }
 
+TEST_F(ObjClassSelect, SelectIntoACallersLayoutByTargetPositions)
+{
+    // Values go to their target positions in the caller's layout, cut to its
+    // lengths; elements no value goes to stay empty. Every row is checked.
+    Dsc classes(strings({{"I", "OBJ_ITEM"}}, 32));
+    struct Case {
+        std::vector<std::pair<std::string, short>> layout; // name and text length
+        std::vector<short> targets;
+        Names rows; // the layout's values of each row, "|"-joined
+    };
+    const Case cases[] = {
+        {{{"ITEM_NO", 20}, {"DESCRIPTION", 40}}, {0, 1}, {"A|part a", "B|item b", "C|tool c", "D|item d", "D|part d"}},
+        {{{"ITEM_NO", 20}, {"DESCRIPTION", 3}}, {0, 1}, {"A|par", "B|ite", "C|too", "D|ite", "D|par"}},
+        {{{"DESCRIPTION", 40}, {"ITEM_NO", 20}}, {1, 0}, {"part a|A", "item b|B", "tool c|C", "item d|D", "part d|D"}},
+        {{{"ITEM_NO", 20}, {"DESCRIPTION", 40}, {"EXTRA", 5}},
+         {0, 1},
+         {"A|part a|", "B|item b|", "C|tool c|", "D|item d|", "D|part d|"}},
+    };
+    for (const Case &c : cases) {
+        MDscEl *layout = nullptr;
+        for (const auto &[name, length] : c.layout)
+            ASSERT_EQ(MDscAddEl(&layout, 1, name.c_str(), KDT_STR_TYPE, length, 0, nullptr), 1);
+        Array *arr = nullptr;
+        ASSERT_EQ(ArrayCreateAdv(&arr, layout, 1, 1, nullptr, 2, 0), 1);
+        auto sel = sel_list({{"I", "ITEM_NO"}, {"I", "DESCRIPTION"}});
+        EXPECT_EQ(SelectToArray("SELECT I.ITEM_NO, I.DESCRIPTION FROM &I I ORDER BY I.ITEM_NO, I.DESCRIPTION",
+                                sel.data(), nullptr, classes, OPEN_FLEXIBLE, &arr, nullptr, 0, 2, 0, nullptr, 2,
+                                c.targets.data()),
+                  1);
+        Names got;
+        for (int32_t r = 0; r < arr->row_count; ++r) {
+            std::string row;
+            for (const auto &[name, length] : c.layout) {
+                const void *v = ArrayFindValue(arr, r, name.c_str(), nullptr);
+                row += (row.empty() && &name == &c.layout[0].first ? "" : "|") +
+                    str_rtrimmed(v ? static_cast<const char *>(v) : "<none>");
+            }
+            got.push_back(row);
+        }
+        EXPECT_EQ(got, c.rows) << c.layout.size() << " " << c.targets[0];
+        ArrayMDscToBase(arr);
+        ArrayFree(arr, 1);
+    }
+    EXPECT_EQ(codes(), Names{});
+}
+
 TEST_F(ObjClassSelect, SimpleClassSelectsByKey)
 {
     Dsc select(strings({{"DESCRIPTION", ""}, {"REV", ""}}));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <memory>
 
 #include "platform/esql/esql_engine.h"
@@ -34,8 +35,10 @@ struct Client {
     EsqlCa ca;
     EsqlLogin login;
     std::unique_ptr<EsqlEngine> engine;
-    std::map<std::string, std::unique_ptr<EsqlId>> statements;
-    std::map<std::string, std::unique_ptr<EsqlId>> cursors;
+    // Looked up by a name's text without making a string of it (every fetch
+    // names its cursor).
+    std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> statements;
+    std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> cursors;
     int copy_width = 0; // columns of the streaming bulk load
 };
 
@@ -358,18 +361,18 @@ int32_t esql_database_size(const char *name, EsqlDatabaseSize *size)
 EsqlId *esql_lookup(const char *name, EsqlPurpose purpose)
 {
     Client &c = client();
-    const std::string key = name ? name : "";
-    auto find = [&](std::map<std::string, std::unique_ptr<EsqlId>> &map, bool cursor) -> EsqlId * {
+    const std::string_view key = name ? name : "";
+    auto find = [&](std::map<std::string, std::unique_ptr<EsqlId>, std::less<>> &map, bool cursor) -> EsqlId * {
         auto it = map.find(key);
         if (it != map.end())
             return it->second.get();
         if (purpose == ESQL_FOR_FREE)
             return nullptr;
         auto id = std::make_unique<EsqlId>();
-        id->name = key;
+        id->name = std::string(key);
         id->is_cursor = cursor;
         EsqlId *raw = id.get();
-        map.emplace(key, std::move(id));
+        map.emplace(raw->name, std::move(id));
         return raw;
     };
     switch (purpose) {

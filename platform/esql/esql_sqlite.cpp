@@ -604,21 +604,26 @@ int32_t SqlitePrepared::row_to(EsqlSqlda *out)
     const int n = std::min<int>(out->sqld, sqlite3_column_count(stmt_));
     for (int i = 0; i < n; ++i) {
         EsqlValue v;
-        switch (sqlite3_column_type(stmt_, i)) {
+        // The column's value read once: the connection is used by this
+        // thread only, so the value needs no lock of its own per call.
+        sqlite3_value *column = sqlite3_column_value(stmt_, i);
+        switch (sqlite3_value_type(column)) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER:
             v.kind = EsqlValue::Integer;
-            v.integer = sqlite3_column_int64(stmt_, i);
+            v.integer = sqlite3_value_int64(column);
             break;
         case SQLITE_FLOAT:
             v.kind = EsqlValue::Real;
-            v.real = sqlite3_column_double(stmt_, i);
+            v.real = sqlite3_value_double(column);
             break;
         default:
             v.kind = EsqlValue::Text;
-            v.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-            v.size = static_cast<size_t>(sqlite3_column_bytes(stmt_, i));
+            v.text = reinterpret_cast<const char *>(sqlite3_value_text(column));
+            v.size = static_cast<size_t>(sqlite3_value_bytes(column));
+            if (v.text == nullptr)
+                v.text = "";
             break;
         }
         if (int32_t rc = esql_output_value(&out->sqlvar[i], v))
