@@ -1,0 +1,209 @@
+// workflow/wf_worker_link.cpp - packet release, return code, workflow folder,
+// service log and wake-up mail for the worker programs.
+#include "workflow/wf_worker_link.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "core/console.h"
+#include "core/mess.h"
+#include "core/privfile.h"
+#include "core/strutil.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "workflow/wf_db.h"
+
+namespace {
+
+constexpr const char *kAgentArea = "Workflow Agent";
+constexpr const char *kMailArea = "EWFD_MsgSvc_Send";
+constexpr const char *kLogName = "routedaemon.log";
+
+bool is_directory(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string log_path()
+{
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    std::string path = dir != nullptr && *dir ? dir : ".";
+    if (path.back() != '/')
+        path += '/';
+    return path + kLogName;
+}
+
+void log_lines(const MessLine *lines, int count)
+{
+    FILE *log = private_fopen(log_path().c_str(), "a");
+    for (int i = 0; i < count; ++i) {
+        const std::string line = str_rtrimmed(std::string(lines[i], strnlen(lines[i], MESS_LINE_LEN)).c_str());
+        if (line.empty() || line.find_first_not_of('-') == std::string::npos)
+            continue;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (log != nullptr)
+            std::fprintf(log, "%s\n", line.c_str());
+    }
+    if (log != nullptr)
+        std::fclose(log);
+}
+
+int log_error(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 3;
+}
+
+int log_notice(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 1;
+}
+
+// A service asks nobody: every question is answered no.
+int log_question(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 3;
+}
+
+int log_question_reply(void *, int *reply, const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    if (reply != nullptr)
+        *reply = MESS_REPLY_CANCEL;
+    return 3;
+}
+
+int log_string(const char *text)
+{
+    MessLine line = {};
+    std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
+    log_lines(&line, 1);
+    return 1;
+}
+
+void no_focus() {}
+
+bool email_enabled()
+{
+    char value[20] = {};
+    if (STUP_GetValue("EMAIL_ENABLE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != 1)
+        return false;
+    const std::string v = str_rtrimmed(value);
+    return v == "Y" || v == "y" || v == "YES" || v == "Yes" || v == "1";
+}
+
+// Delivers text into the Maildir: written under tmp/, synced, moved to new/.
+short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
+{
+    for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
+        const std::string d = maildir + sub;
+        if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = d + ": " + std::strerror(errno);
+            return 3;
+        }
+    }
+    std::random_device rd;
+    char unique[96];
+    std::snprintf(unique, sizeof unique, "%ld.%d_%08x%08x.wkfd", static_cast<long>(::time(nullptr)),
+                  static_cast<int>(::getpid()), rd(), rd());
+    const std::string tmp = maildir + "/tmp/" + unique;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = tmp + ": " + std::strerror(errno);
+        return 3;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(tmp.c_str(), (maildir + "/new/" + unique).c_str()) != 0) {
+        error = tmp + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return 3;
+    }
+    return 1;
+}
+
+} // namespace
+
+short PacketLocking(const char *eo, const char *route, const char *thread, short state)
+{
+    const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
+    bool ended = false;
+    const short rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                                "AND PSTATE=&4",
+                                {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
+                                 {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
+                                 {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
+                                 {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                                &ended);
+    if (rc != 1)
+        return rc;
+    if (ended)
+        return 3;
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
+}
+
+short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route, const char *instr)
+{
+    return wf::update("EO_ROUTE_LINE",
+                      {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"INSTR_ID", wf::trim(instr)}},
+                      {{"RETURN_CODE", static_cast<int32_t>(code)}});
+}
+
+short S_Get_WkflDir(std::string &folder)
+{
+    folder.clear();
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    if (dir == nullptr)
+        return static_cast<short>(mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_WF_DIR"));
+    if (!is_directory(dir))
+        return static_cast<short>(mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir));
+    ::setenv("VPDM_WRK_DIR", dir, 1);
+    folder = dir;
+    return 1;
+}
+
+void ng_uif_install()
+{
+    display_error_int = log_error;
+    display_err_string = log_string;
+    display_not_int = log_notice;
+    display_qst_int = log_question;
+    display_qst_reply_int1 = log_question_reply;
+    get_focus_int = no_focus;
+    mess_proj = log_string;
+    mess_proj_pause = log_string;
+}
+
+short EWFD_MsgSvc_Send(const char *target)
+{
+    if (!email_enabled())
+        return 1;
+    const std::string node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
+    MDscOwner row;
+    short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
+    const std::string address = rc == 1 ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
+    if (address.empty())
+        return static_cast<short>(
+            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
+    char subject[128];
+    std::snprintf(subject, sizeof subject, "%s to %s", "WKFD_MSG", node.c_str());
+    const std::string text =
+        std::string("To: ") + address + "\nSubject: " + subject + "\n\nThe workflow service has work waiting.\n";
+    std::string error;
+    rc = maildir_deliver(address, text, error);
+    if (rc != 1)
+        return static_cast<short>(
+            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
+    return 1;
+}
