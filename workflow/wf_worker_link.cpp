@@ -16,9 +16,15 @@
 #include "core/console.h"
 #include "core/mess.h"
 #include "core/privfile.h"
+#include "core/types.h"
 #include "core/strutil.h"
 #include "db/session.h"
 #include "db/setup.h"
+#include "core/set.h"
+#include "gui/frm_load.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_exec.h"
 #include "workflow/wf_db.h"
 
 namespace {
@@ -133,7 +139,95 @@ short maildir_deliver(const std::string &maildir, const std::string &text, std::
     return 1;
 }
 
+FrmFrame *g_context_frame = nullptr;
+
+// The parameter object: the rows PARAM_NAME, THREAD_ID, PARAM_VALUE that the
+// method engine reads as a thread's variables.
+FrmFrame *make_context_frame()
+{
+    auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    if (f == nullptr)
+        return nullptr;
+    std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", "WF_CTXT");
+    f->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &o = f->objects[f->object_count++];
+    std::snprintf(o.id, sizeof o.id, "%s", "WF_CTXT_PRMT");
+    o.kind = FRM_KIND_PANEL;
+    o.frame = f;
+    const struct {
+        const char *name;
+        short length;
+    } fields[] = {{"PARAM_NAME", 32}, {"THREAD_ID", 10}, {"PARAM_VALUE", 255}};
+    o.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
+    for (const auto &fd : fields) {
+        FrmField &fl = o.fields[o.field_count++];
+        std::snprintf(fl.id, sizeof fl.id, "%s", fd.name);
+        std::snprintf(fl.name, sizeof fl.name, "%s", fd.name);
+        fl.data_type = KDT_STR_TYPE;
+        fl.data_length = fd.length;
+        fl.visibility = 2;
+        fl.owner = &o;
+    }
+    f->cld = SetCreate("CLD");
+    if (FRM_CreateInternObject(f, &o) != 1) {
+        SetFree(f->cld, 1);
+        f->cld = nullptr;
+        FRM_Free(0, f, 1);
+        return nullptr;
+    }
+    return f;
+}
+
+WkFlStepKey g_current_step;
+bool g_have_current_step = false;
+
 } // namespace
+
+void WkFl_SetCurrentStep(const WkFlStepKey *key)
+{
+    g_have_current_step = key != nullptr;
+    g_current_step = key != nullptr ? *key : WkFlStepKey{};
+}
+
+const WkFlStepKey *WkFl_CurrentStep()
+{
+    return g_have_current_step ? &g_current_step : nullptr;
+}
+
+FrmFrame *WkFl_ContextFrame()
+{
+    if (g_context_frame == nullptr)
+        g_context_frame = make_context_frame();
+    return g_context_frame;
+}
+
+FrmObject *WkFl_ContextObject()
+{
+    FrmFrame *f = WkFl_ContextFrame();
+    return f != nullptr ? &f->objects[0] : nullptr;
+}
+
+short InvokePIRLAMethod(const char *method, const char *options)
+{
+    MethCtx ctx{};
+    ctx.frame = WkFl_ContextFrame();
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method != nullptr ? method : "");
+    ctx.options = options != nullptr ? options : "";
+    ctx.position = -1;
+    return METH_Execute(&ctx);
+}
+
+short WkFl_LoadStepContext()
+{
+    bool defined = false;
+    const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                                {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
+    if (rc != 1)
+        return rc;
+    return defined ? InvokePIRLAMethod("WkflInvsFrmLd", "") : 1;
+}
 
 short PacketLocking(const char *eo, const char *route, const char *thread, short state)
 {

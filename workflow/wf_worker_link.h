@@ -36,3 +36,31 @@ void ng_uif_install();
 // this host, the workflow host of this process). Nothing when e-mail is off.
 // 1; 3 after E-6009-COMM-EMAIL_SEND_FAIL.
 short EWFD_MsgSvc_Send(const char *target);
+
+// The current step of this process (a worker carries out one step): the
+// step from which the workflow context is built. Installed by the route
+// worker; empty when none.
+struct WkFlStepKey {
+    std::string eo, route, step, thread, instr;
+};
+void WkFl_SetCurrentStep(const WkFlStepKey *key);
+const WkFlStepKey *WkFl_CurrentStep();
+
+// Runs a script method by name through the method engine (the id cut to 15
+// characters) with the option string; the method's result. The outermost
+// run ends its own transaction.
+short InvokePIRLAMethod(const char *method, const char *options);
+
+// Loads the workflow context of the current step: runs "WkflInvsFrmLd" when
+// the method catalogue defines it (the workflow context's loader); 1 when
+// it does not.
+short WkFl_LoadStepContext();
+
+struct FrmFrame;
+struct FrmObject;
+// The workflow context frame of this process ("WF_CTXT", without windows)
+// and its parameter object "WF_CTXT_PRMT", made at the first call, with the
+// client data that methods run through InvokePIRLAMethod see. The context
+// loader fills it; here it is only made.
+FrmFrame *WkFl_ContextFrame();
+FrmObject *WkFl_ContextObject();
