@@ -5,7 +5,10 @@
 
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <random>
 #include <filesystem>
 #include <thread>
 
@@ -99,16 +102,14 @@ TEST_F(Svcwrap, BadArgumentsRecordNothing)
     // An id longer than its column is refused, not cut; the packet stays taken.
     const std::string b_instr = instr("B"), b_thread = thread("B");
     commit();
-    r = run({binary("svcwrap"), "@" + db_->name(), "EO1", "R1", b_instr, b_thread + std::string(40, '9'),
-             "/bin/true"},
+    r = run({binary("svcwrap"), "@" + db_->name(), "EO1", "R1", b_instr, b_thread + std::string(40, '9'), "/bin/true"},
             {}, out_);
     EXPECT_EQ(r.status, 3) << r.output;
     EXPECT_NE(r.output.find("E-2133"), std::string::npos) << "[" << r.output << "]";
     EXPECT_EQ(state(), "1|-999");
 
     // No database: nothing written, the packet keeps its state.
-    r = run({binary("svcwrap"), "@" + work_ + "/none/such.db", "EO1", "R1", b_instr, b_thread, "/bin/true"}, {},
-            out_);
+    r = run({binary("svcwrap"), "@" + work_ + "/none/such.db", "EO1", "R1", b_instr, b_thread, "/bin/true"}, {}, out_);
     EXPECT_NE(r.status, 1);
     EXPECT_EQ(state(), "1|-999");
 }
@@ -125,6 +126,38 @@ TEST_F(Svcwrap, ARunningCommandHoldsNoDatabaseLock)
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_EQ(wait_for(pid), 1) << slurp(out_);
     EXPECT_EQ(state(), "0|1");
+}
+
+} // namespace
+
+namespace {
+
+// Killed at a random moment after its command: the packet's release and the
+// return code are both there or both missing, never one without the other.
+TEST_F(Svcwrap, KilledAtAnyMomentItLeavesBothUpdatesOrNeither)
+{
+    std::mt19937 random(static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<int> delay_us(0, 250000);
+    int finished = 0, untouched = 0;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        exec("UPDATE EO_RT_CUR_STP SET PSTATE=1 WHERE EO_ID='EO1'");
+        exec("UPDATE EO_ROUTE_LINE SET RETURN_CODE=-999 WHERE EO_ID='EO1'");
+        const std::string b_instr = instr("B"), b_thread = thread("B");
+        commit();
+        const pid_t pid =
+            start({binary("svcwrap"), "@" + db_->name(), "EO1", "R1", b_instr, b_thread, "/bin/true"}, {}, out_);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        kill(pid, SIGKILL);
+        wait_for(pid);
+        const std::string s = state();
+        EXPECT_TRUE(s == "0|1" || s == "1|-999") << s;
+        (s == "0|1" ? finished : untouched)++;
+    }
+    // Which way each round went depends on the machine; both are whole.
+    RecordProperty("finished", finished);
+    RecordProperty("untouched", untouched);
 }
 
 } // namespace
