@@ -184,7 +184,8 @@ short unlock(Run &r)
     MDscOwner key;
     void *block = nullptr;
     if (rc == 1)
-        rc = MDscCreateIdentObj(key.out(), 0, 0, &block, str_rtrimmed(cls.c_str()).c_str(), 0);
+        rc = MDscCreateIdentObj(key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block,
+                                str_rtrimmed(cls.c_str()).c_str(), 0);
     for (MDscEl *el = key.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
         rc = read_value(r, el);
     if (rc == 1)
@@ -200,7 +201,7 @@ short dataset_file(Run &r, bool change_mode)
     MDscOwner dset;
     void *block = nullptr;
     if (rc == 1)
-        rc = MDscCreateDBObj(dset.out(), 0, 0, &block, 0, "DATASET");
+        rc = MDscCreateDBObj(dset.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 0, "DATASET");
     for (MDscEl *el = dset.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
         rc = read_value(r, el);
     short v[5] = {};

@@ -29,6 +29,7 @@ protected:
         for (char c : stored)
             quoted += c == '\'' ? std::string("''") : std::string(1, c);
         exec("UPDATE USERS SET PASSWORD='" + quoted + "' WHERE USER_NAME='bob'");
+        seed(objtest::base_class_rows({"DATASET_LOCK"}));
         file_ = work_ + "/task.dat";
         out_ = work_ + "/taskrun.out";
     }
@@ -75,17 +76,45 @@ TEST_F(Taskrun, ADatabaseBlockBeforeTheConnectionStopsTheRun)
     EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(Taskrun, TwoDatabaseBlocksShareOneLogIn)
+{
+    for (const char *dset : {"D1", "D2"})
+        exec(row("DATASET_LOCK",
+                 {{"DSET_KEY", dset},
+                  {"REVISION", "A"},
+                  {"LOCK_TYPE", "0"},
+                  {"LOCKED_BY", "bob"},
+                  {"LOCKED_DATE", "20260101"},
+                  {"LOCKED_TIME", "0"}}));
+    write(connect_block("Right1pw") + "^*^UNLOCK\nDATASET_LOCK\nD1\nA\n'^'*'^'*'^'\n" +
+          "^*^UNLOCK\nDATASET_LOCK\nD2\nA\n'^'*'^'*'^'\n");
+    const Outcome r = taskrun();
+    EXPECT_EQ(r.status, 0) << r.output;
+    // A second log-in would have been refused (S-0015) and stopped the run.
+    EXPECT_EQ(r.output.find("S-0015"), std::string::npos) << r.output;
+    EXPECT_TRUE(sel("SELECT DSET_KEY FROM DATASET_LOCK").empty());
+    EXPECT_FALSE(fs::exists(file_));
+}
+
 TEST_F(Taskrun, AWrongPasswordLogsNobodyInAndIsNeverShown)
 {
+    exec(row("DATASET_LOCK",
+             {{"DSET_KEY", "D1"},
+              {"REVISION", "A"},
+              {"LOCK_TYPE", "0"},
+              {"LOCKED_BY", "bob"},
+              {"LOCKED_DATE", "20260101"},
+              {"LOCKED_TIME", "0"}}));
     const std::string victim = work_ + "/keep.txt";
     std::ofstream(victim) << "x";
-    write(connect_block("Wrong9pw") + "^*^UNLOCK\nDOC_LOCK\n1\n'^'*'^'*'^'\n^*^RT_FBAS_REMOVE_FILE\n" + victim +
+    write(connect_block("Wrong9pw") + "^*^UNLOCK\nDATASET_LOCK\nD1\nA\n'^'*'^'*'^'\n^*^RT_FBAS_REMOVE_FILE\n" + victim +
           "\n'^'*'^'*'^'\n");
     const Outcome r = taskrun();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("E-0224"), std::string::npos) << "[" << r.output << "]";
     EXPECT_EQ(r.output.find("Wrong9pw"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(victim));
+    EXPECT_EQ(sel("SELECT DSET_KEY FROM DATASET_LOCK"), std::vector<std::string>{"D1"});
 }
 
 TEST_F(Taskrun, UsageAndRefusedFiles)
