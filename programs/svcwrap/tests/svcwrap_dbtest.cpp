@@ -161,3 +161,26 @@ TEST_F(Svcwrap, KilledAtAnyMomentItLeavesBothUpdatesOrNeither)
 }
 
 } // namespace
+
+namespace {
+
+// A password given on the command line anyway is gone from the process
+// list before the command runs, and is never shown.
+TEST_F(Svcwrap, APasswordOnTheCommandLineIsBlankedAtOnce)
+{
+    const std::string b_instr = instr("B"), b_thread = thread("B");
+    commit();
+    const pid_t pid = start(
+        {binary("svcwrap"), "scott/Secret7pw@" + work_ + "/no/such.db", "EO1", "R1", b_instr, b_thread, "/bin/sleep 1"},
+        {}, out_);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::string args = slurp("/proc/" + std::to_string(pid) + "/cmdline");
+    EXPECT_EQ(args.find("Secret7pw"), std::string::npos);
+    EXPECT_NE(args.find("scott/"), std::string::npos);
+    EXPECT_NE(wait_for(pid), 1);
+    EXPECT_EQ(slurp(out_).find("Secret7pw"), std::string::npos) << slurp(out_);
+    EXPECT_EQ(state(), "1|-999");
+}
+
+} // namespace
