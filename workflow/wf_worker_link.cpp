@@ -39,10 +39,14 @@ bool is_directory(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The service log in the workflow folder; none without one (the messages
+// then go to standard error only, never into a folder of chance).
 std::string log_path()
 {
     const char *dir = std::getenv("VPDM_WF_DIR");
-    std::string path = dir != nullptr && *dir ? dir : ".";
+    if (dir == nullptr || !*dir || !is_directory(dir))
+        return std::string();
+    std::string path = dir;
     if (path.back() != '/')
         path += '/';
     return path + kLogName;
@@ -50,7 +54,8 @@ std::string log_path()
 
 void log_lines(const MessLine *lines, int count)
 {
-    FILE *log = private_fopen(log_path().c_str(), "a");
+    const std::string path = log_path();
+    FILE *log = path.empty() ? nullptr : private_fopen(path.c_str(), "a");
     for (int i = 0; i < count; ++i) {
         const std::string line = str_rtrimmed(std::string(lines[i], strnlen(lines[i], MESS_LINE_LEN)).c_str());
         if (line.empty() || line.find_first_not_of('-') == std::string::npos)

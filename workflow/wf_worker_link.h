@@ -26,8 +26,8 @@ short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *e
 short S_Get_WkflDir(std::string &folder);
 
 // Points the display hooks at the service's log set: every message is
-// appended to "routedaemon.log" in the workflow folder ("VPDM_WF_DIR"; the
-// current folder when unset) and also written to standard error.
+// appended to "routedaemon.log" in the workflow folder ("VPDM_WF_DIR"; no
+// file when it names no folder) and also written to standard error.
 void ng_uif_install();
 
 // The wake-up mail: when the setup value EMAIL_ENABLE is "Y" (or 1), a

@@ -194,5 +194,5 @@ int RouteDaemonMain(int argc, char **argv)
     free_buffers();
     if (s->db_connected)
         trans_disconnect();
-    return rc;
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
 }

@@ -347,5 +347,5 @@ int WorkerMain(int argc, char **argv)
     }
     MESS_DisplayTransMessages();
     PRL_Disconnect();
-    return rc;
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
 }

@@ -104,5 +104,5 @@ int svcwrap_main(int argc, char **argv)
     }
     MESS_DisplayTransMessages(); // what a failure left in the transfer file
     PRL_Disconnect();
-    return rc;
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
 }
