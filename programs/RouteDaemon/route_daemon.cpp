@@ -1,0 +1,198 @@
+// route_daemon.cpp - RouteDaemon's start-up, agent run and shut-down.
+#include "programs/RouteDaemon/route_daemon.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/dates.h"
+#include "core/files.h"
+#include "core/ltb.h"
+#include "core/mess.h"
+#include "core/recfile.h"
+#include "core/rescache.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/prl_session.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "gui/frm_cache.h"
+#include "gui/kit/kit_display.h"
+#include "gui/kit/kit_msgwin.h"
+#include "meta/catalogue/catalogue.h"
+#include "meta/catalogue/mdefaults.h"
+#include "meta/catalogue/udtp.h"
+#include "platform/kit/kit.h"
+#include "vault/common.h"
+#include "workflow/wf_agent.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kAgentArea = "Workflow Agent";
+constexpr const char *kDaemonUser = "WF_DEMON";
+
+void cleanup_at_exit()
+{
+    S_CleanUp();
+}
+
+} // namespace
+
+extern "C" int status_func(const MessLine *, int)
+{
+    return 1;
+}
+
+extern "C" void void_func() {}
+
+bool route_daemon_headless()
+{
+    const char *headless = std::getenv("VPDM_HEADLESS");
+    if (headless != nullptr && *headless)
+        return true;
+    const char *x = std::getenv("DISPLAY");
+    const char *w = std::getenv("WAYLAND_DISPLAY");
+    return (x == nullptr || !*x) && (w == nullptr || !*w);
+}
+
+int RouteDaemonMain(int argc, char **argv)
+{
+    const bool headless = route_daemon_headless();
+    short rc = 1;
+    settings_init();
+    if (headless) {
+        uif_set_console_display();
+    } else {
+        GUI_OpenInterface("Zez_OVI", "zezOVI.dat");
+    }
+    display_not_int = status_func;
+    get_focus_int = void_func;
+
+    // Local tables.
+    ProcSettings *s = settings_get();
+    if (const char *ltb = std::getenv("VPDM_LTB_PATH")) {
+        std::string path = ltb;
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        s->ltb_mode = 1;
+        rc = LTB_connect(path.c_str());
+    }
+
+    // The connection text.
+    std::string connection;
+    bool typed = false;
+    if (argc > 1) {
+        connection = fsql::connect_arg_take(argv[1]);
+        rc = 1;
+    } else {
+        char *saved = nullptr;
+        rc = get_db_connection(&saved);
+        if (saved != nullptr)
+            connection = saved;
+        std::free(saved);
+    }
+    if (connection.empty() || rc != 1) {
+        if (headless) {
+            // Nobody can answer a prompt: the missing connection is reported.
+            if (mess_loaded() || std::getenv("VPDM_DIR") != nullptr) {
+                char dir[300] = {};
+                if (get_fdir(dir) == 1 && !mess_loaded())
+                    mess_init((str_rtrimmed(dir) + "/").c_str());
+            }
+            ng_uif_install();
+            mess_report("S-0019-API-NO_CONFIG", kAgentArea);
+            MESS_DisplayTransMessages();
+            return 3;
+        }
+        char *name = nullptr;
+        GUI_AskDBName(&name);
+        connection = name != nullptr ? name : "";
+        std::free(name);
+        typed = true;
+        rc = 1;
+    }
+
+    // Messages, display hooks, the workflow folder.
+    char dir[300] = {};
+    short setup = get_fdir(dir) == 1 ? 1 : 3;
+    if (setup == 1)
+        setup = mess_init((str_rtrimmed(dir) + "/").c_str()) == 1 ? 1 : 3;
+    if (setup == 1) {
+        if (headless)
+            ng_uif_install();
+        else
+            DCOM_Uif_SetDisplayHooks();
+        display_not_int = status_func;
+        get_focus_int = void_func;
+        std::string folder;
+        setup = S_Get_WkflDir(folder);
+    }
+    if (const char *inst = std::getenv("VPDM_DIR")) {
+        ::setenv("GATEWAY_JAR_BASE_PATH", inst, 1);
+    } else {
+        mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_DIR");
+        setup = 3;
+    }
+
+    // The connection runs whatever came before; a start-up failure still
+    // stops the agent.
+    rc = trans_connect(connection.c_str());
+    if (rc != 1) {
+        rc = 3;
+        mess_report("S-0016-COMM-CAN_NOT_CONNECT", kAgentArea, 1, fsql::connect_text_shown(connection).c_str());
+    } else if (setup != 1) {
+        rc = setup;
+    }
+    if (rc == 1 && typed)
+        rc = save_db_connection(connection.c_str());
+    prl_sess_wipe(connection);
+    if (rc == 1) {
+        if (SetCurrentProject("") != 1)
+            mess_report("W-0126-API-UNKNOWN-PROJECT", PRL_SESSION_AREA, 1, "");
+        rc = SetCurrentUser(kDaemonUser, "");
+        if (rc != 1)
+            mess_report("W-0125-API-INVALID-USER", PRL_SESSION_AREA, 2, "", kDaemonUser);
+    }
+    if (s->db_connected) {
+        if (rc == 1)
+            rc = trans_commit();
+        else
+            trans_rollback();
+    }
+    MESS_DisplayTransMessages();
+
+    if (rc == 1) {
+        MESS_SetBuffering("SEWI", "");
+        STUP_Free();
+        init_date_mask();
+        prl_sess_set_logged_in(1);
+        ECOM_GenCheckDBver();
+        std::atexit(cleanup_at_exit);
+        rc = EWFD_MsgSvc_Logon();
+        if (rc == 1)
+            rc = AWFD_MAIN_AgentWindow();
+        MESS_ExitBuffering();
+    }
+
+    if (s->ltb_mode)
+        LTB_disconnect();
+    if (!headless)
+        GUI_CloseInterface();
+    FSQL_FreeResources();
+    FLST_FreeBufferIO();
+    STUP_Free();
+    DFLT_Free();
+    UDTP_FreeAll();
+    FRM_RSRC_FreeAll();
+    RsrcDeleteAll();
+    free_buffers();
+    if (s->db_connected)
+        trans_disconnect();
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+}

@@ -1,0 +1,351 @@
+// route_worker.cpp - the route worker's run: the interface file, the
+// session, the tool, the verdict and the record on the route.
+#include "programs/RouteWorker/route_worker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/console.h"
+#include "core/files.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/recfile.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "meta/methods/meth_ctx.h"
+#include "registry/all_methods.h"
+#include "programs/worker_common/worker_session.h"
+#include "workflow/eo_history.h"
+#include "workflow/wf_db.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kEndLine = "'^'*'^'*'^'";
+
+struct Reader {
+    FILE *in;
+    const std::string &program;
+    const std::string &path;
+    bool at_end = false;
+};
+
+// The next whole line without its line feed (and a carriage return before
+// it). At the end of the file: an empty line once, then nothing.
+bool next_line(Reader &r, std::string &line)
+{
+    line.clear();
+    if (r.at_end) {
+        mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
+        return false;
+    }
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(r.in)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(r.in)) {
+        mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, r.path.c_str(), std::strerror(errno));
+        std::clearerr(r.in);
+        errno = 0;
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!any)
+        r.at_end = true;
+    return true;
+}
+
+// Reads n lines of a block into the targets; every missing line fails the
+// block, but the remaining lines are still tried.
+short read_block(Reader &r, std::initializer_list<std::string *> targets)
+{
+    short rc = 1;
+    for (std::string *t : targets)
+        if (!next_line(r, *t))
+            rc = 3;
+    return rc;
+}
+
+short read_tool(Reader &r, WorkerInput &input)
+{
+    short rc = read_block(r, {&input.tool});
+    std::string line;
+    while (!r.at_end) {
+        if (!next_line(r, line)) {
+            rc = 3;
+            break;
+        }
+        if (str_rtrimmed(line.c_str()) == kEndLine)
+            break;
+        input.options += line;
+    }
+    return rc;
+}
+
+// The file must be a regular file of this process's user, closed to group
+// and others; a link is not followed. nullptr (reported) otherwise.
+FILE *open_interface(const std::string &program, const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        mess_report("E-0207-COMM-FILE-ERROPEN", program.c_str(), 2, path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st {};
+    const char *why = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (st.st_uid != ::geteuid())
+        why = "owned by another user";
+    else if ((st.st_mode & 077) != 0)
+        why = "open to group or others";
+    if (why != nullptr) {
+        ::close(fd);
+        mess_report("E-2131-WKFL-BAD_INTRF_FILE", program.c_str(), 2, path.c_str(), why);
+        return nullptr;
+    }
+    FILE *in = ::fdopen(fd, "rb");
+    if (in == nullptr)
+        ::close(fd);
+    return in;
+}
+
+// A step id must fit its column: a longer one would be cut and name another row.
+short check_ids(const WorkerInput &in, const std::string &program)
+{
+    const std::pair<const char *, const std::string *> ids[] = {{"EO_ID", &in.eo},
+                                                                {"ROUTE_ID", &in.route},
+                                                                {"STEP_ID", &in.step},
+                                                                {"THREAD_ID", &in.thread},
+                                                                {"INSTR_ID", &in.instr}};
+    for (const auto &[column, value] : ids) {
+        short type = 0, width = 0;
+        const std::string v = str_rtrimmed(value->c_str());
+        if (v.empty() ||
+            (get_db_attribute_type("EO_RT_CUR_STP", column, &type, &width) == 1 && width > 0 &&
+             v.size() > static_cast<std::size_t>(width)))
+            return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", program.c_str(), 2, column, v.c_str()));
+    }
+    return 1;
+}
+
+bool is_erp_tool(const std::string &tool)
+{
+    const std::string t = str_rtrimmed(tool.c_str());
+    return t == "WkFl_ExtrToVESK" || t == "WkFl_TOP_ToVESK";
+}
+
+// Waits for the gateway's verdict file and reads its first record: 1 when
+// its SUCCESS is "Ok"; 3 otherwise or when none came within the bound.
+// The file is removed.
+short wait_for_verdict(const std::string &program, const std::string &file)
+{
+    const int bound = worker_verdict_bound();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bound);
+    struct stat st {};
+    while (::stat(file.c_str(), &st) != 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            const std::string secs = std::to_string(bound);
+            return static_cast<short>(
+                mess_report("E-2132-WKFL-VERDICT_TIMEOUT", program.c_str(), 2, file.c_str(), secs.c_str()));
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(std::chrono::seconds(10), deadline - now));
+    }
+    MDscOwner record;
+    short rc = static_cast<short>(FLST_FindRecord(file.c_str(), record.out(), nullptr, nullptr, nullptr));
+    if (rc == 1 && wf::value_text(record.get(), "SUCCESS") != "Ok")
+        rc = 3;
+    FBAS_RemoveFile(file.c_str());
+    return rc;
+}
+
+} // namespace
+
+int worker_verdict_bound()
+{
+    const char *v = std::getenv("VPDM_VERDICT_WAIT");
+    if (v != nullptr) {
+        char *end = nullptr;
+        const long n = std::strtol(v, &end, 10);
+        if (end != v && *end == '\0' && n >= 0 && n <= 86400 * 7)
+            return static_cast<int>(n);
+    }
+    return 3600;
+}
+
+short worker_read_interface(FILE *in, const std::string &program, const std::string &path, WorkerInput &input)
+{
+    Reader r{in, program, path};
+    short rc = 1;
+    std::string line;
+    while (rc == 1 && !r.at_end) {
+        if (!next_line(r, line)) {
+            rc = 3;
+            break;
+        }
+        if (line == "^*^CNCT_DATA") {
+            rc = read_block(r, {&input.connection, &input.project});
+            input.have_connection = true;
+        } else if (line == "^*^WF_STEP_ID") {
+            rc = read_block(r, {&input.eo, &input.route, &input.step, &input.instr, &input.thread});
+            input.have_step = true;
+        } else if (line == "^*^WF_TOOL") {
+            rc = read_tool(r, input);
+        }
+    }
+    return rc;
+}
+
+extern "C" int status_func(const MessLine *, int)
+{
+    return 1;
+}
+
+extern "C" void void_func() {}
+
+int WorkerMain(int argc, char **argv)
+{
+    settings_init();
+    uif_set_console_display();
+    display_not_int = status_func;
+    get_focus_int = void_func;
+    const std::string program = argc > 0 ? argv[0] : "RouteWorker";
+    if (argc < 3) {
+        std::printf("Usage - '%s -f <WF interface file>'\n", program.c_str());
+        return 3;
+    }
+    {
+        char dir[300] = {};
+        if (get_fdir(dir) == 1 && !mess_loaded()) {
+            std::string folder = str_rtrimmed(dir);
+            if (folder.empty() || folder.back() != '/')
+                folder += '/';
+            mess_init(folder.c_str());
+        }
+    }
+    short rc = 1;
+    WorkerInput input;
+    std::string path;
+    if (std::strcmp(argv[1], "-f") != 0) {
+        rc = 3;
+    } else {
+        path = argv[2];
+        for (char &c : path)
+            if (c == '?')
+                c = ' ';
+        FILE *in = open_interface(program, path);
+        if (in == nullptr) {
+            rc = 3;
+        } else {
+            rc = worker_read_interface(in, program, path, input);
+            std::fclose(in);
+            // Read once, whatever the outcome: the file carries the step's orders.
+            FBAS_RemoveFile(path.c_str());
+        }
+    }
+    if (rc == 1 && !input.have_step)
+        rc = static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", program.c_str()));
+    if (rc == 1) {
+        if (str_rtrimmed(input.connection.c_str()).empty()) {
+            char *saved = nullptr;
+            if (get_db_connection(&saved) == 1 && saved != nullptr)
+                input.connection = saved;
+            std::free(saved);
+        }
+        rc = PRL_Connect(input.connection.c_str());
+        ng_uif_install();
+    }
+    if (rc == 1)
+        rc = PRL_LoginDaemon(input.project.c_str());
+    if (rc == 1) {
+        std::string folder;
+        rc = S_Get_WkflDir(folder);
+        if (rc == 1)
+            ::setenv("VPDM_DIR", folder.c_str(), 1);
+    }
+    if (rc == 1)
+        rc = check_ids(input, program);
+    bool recording = false;
+    if (rc == 1) {
+        recording = true;
+        const WkFlStepKey key{str_rtrimmed(input.eo.c_str()), str_rtrimmed(input.route.c_str()),
+                              str_rtrimmed(input.step.c_str()), str_rtrimmed(input.thread.c_str()),
+                              str_rtrimmed(input.instr.c_str())};
+        WkFl_SetCurrentStep(&key);
+        METH_RegisterAllMethods();
+        rc = WkFl_LoadStepContext();
+    }
+    const bool erp = is_erp_tool(input.tool);
+    const std::string verdict_name =
+        "extract_" + str_rtrimmed(input.eo.c_str()) + "_" + str_rtrimmed(input.step.c_str()) + ".log";
+    if (rc == 1 && erp)
+        rc = STUP_SetValue("LOGFNAME", verdict_name.c_str(), KDT_STR_TYPE, static_cast<short>(verdict_name.size()),
+                           nullptr);
+    if (rc == 1)
+        rc = InvokePIRLAMethod(str_rtrimmed(input.tool.c_str()).c_str(), input.options.c_str());
+    if (rc == 1 && erp) {
+        const char *gateway = std::getenv("GTWY_TEMP_PATH");
+        if (gateway != nullptr) {
+            std::string file = gateway;
+            if (!file.empty() && file.back() != '/')
+                file += '/';
+            rc = wait_for_verdict(program, file + verdict_name);
+        }
+    }
+    if (recording) {
+        const WkFlStepKey key = *WkFl_CurrentStep();
+        const short outcome = rc;
+        rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(outcome, key.eo.c_str(), key.route.c_str(),
+                                                              key.instr.c_str());
+        if (rc == 5)
+            rc = 3;
+        if (rc == 1) {
+            char options[512];
+            std::snprintf(options, sizeof options, "%s=%s,%s=%s,%s=%s,%s=%s,%s=%s,%s=%s", "FIELDS",
+                          "EO_ID ROUTE_ID STEP_ID", "EO_ID", key.eo.c_str(), "ROUTE_ID", key.route.c_str(), "STEP_ID",
+                          key.step.c_str(), "DATE_FIELD", "RESPONSE_DATE", "TIME_FIELD", "RESPONSE_TIME");
+            MethCtx ctx{};
+            std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", "AddHistory");
+            ctx.options = options;
+            ctx.position = -1;
+            rc = DCOM_WRKF_AddHistory(&ctx, "EO_HISTORY", key.eo.c_str(), key.route.c_str(), key.step.c_str(),
+                                      outcome == 1 ? 1 : 2, "EO_RT_STP_DOC EO_RT_STP_ITEM");
+        }
+        // Released from the step the file named, never from a context that may be missing.
+        if (rc == 1)
+            rc = PacketLocking(key.eo.c_str(), key.route.c_str(), key.thread.c_str(), 0);
+        if (rc == 1)
+            rc = trans_commit();
+        else
+            trans_rollback();
+        WkFl_SetCurrentStep(nullptr);
+    }
+    if (PRL_IsConnected(0) == 1) {
+        EWFD_MsgSvc_Send(nullptr);
+        trans_commit();
+    }
+    MESS_DisplayTransMessages();
+    PRL_Disconnect();
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+}

@@ -1,0 +1,108 @@
+// svcwrap.cpp - the step wrapper's run: command, session, record, commit.
+#include "programs/svcwrap/svcwrap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/files.h"
+#include "core/mess.h"
+#include "core/strutil.h"
+#include "db/fsql_connect_text.h"
+#include "db/fsql_sqlda.h"
+#include "db/fsql_trans.h"
+#include "programs/worker_common/worker_cmd.h"
+#include "programs/worker_common/worker_session.h"
+#include "workflow/wf_db.h"
+#include "workflow/wf_worker_link.h"
+
+namespace {
+
+constexpr const char *kArea = "svcwrap";
+
+// An id must fit its column: a longer one would be cut and name another row.
+short check_id(const char *cls, const char *column, const char *value)
+{
+    short type = 0, width = 0;
+    const std::string v = wf::trim(value);
+    if (v.empty() ||
+        (get_db_attribute_type(cls, column, &type, &width) == 1 && width > 0 &&
+         v.size() > static_cast<std::size_t>(width)))
+        return static_cast<short>(mess_report("E-2133-WKFL-BAD_STEP_ARG", kArea, 2, column, v.c_str()));
+    return 1;
+}
+
+} // namespace
+
+short svcwrap_record(const char *eo, const char *route, const char *instr, const char *thread, short code)
+{
+    short rc = 1;
+    rc = check_id("EO_RT_CUR_STP", "EO_ID", eo);
+    if (rc == 1)
+        rc = check_id("EO_RT_CUR_STP", "ROUTE_ID", route);
+    if (rc == 1)
+        rc = check_id("EO_RT_CUR_STP", "THREAD_ID", thread);
+    if (rc == 1)
+        rc = check_id("EO_ROUTE_LINE", "INSTR_ID", instr);
+    if (rc != 1)
+        return rc;
+    const wf::Fields key = {{"EO_ID", wf::trim(eo)},
+                            {"ROUTE_ID", wf::trim(route)},
+                            {"THREAD_ID", wf::trim(thread)},
+                            {"PSTATE", static_cast<int32_t>(1)}};
+    MDscOwner packet;
+    rc = wf::read_first("EO_RT_CUR_STP", key, packet);
+    if (rc == 5) {
+        mess_report("Packet terminated", "");
+        return SVCWRAP_TERMINATED;
+    }
+    if (rc == 1)
+        rc = wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(0)}});
+    if (rc == 1)
+        rc = AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(code, eo, route, instr);
+    if (rc == 5) // the line is gone: the packet must not go free without its code
+        rc = 3;
+    return rc;
+}
+
+int svcwrap_main(int argc, char **argv)
+{
+    uif_set_console_display();
+    char dir[300] = {};
+    if (get_fdir(dir) == 1) {
+        std::string folder = str_rtrimmed(dir);
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        mess_init(folder.c_str());
+    }
+    if (argc < 7) {
+        std::printf("Usage - '%s <WF database connection string> <eo> <route> <instr> <tread> <command line>'\n",
+                    argc > 0 ? argv[0] : "svcwrap");
+        return SVCWRAP_USAGE;
+    }
+    // The password (if any) leaves the process list before anything runs.
+    std::string connection = fsql::connect_arg_take(argv[1]);
+
+    const short code = worker_run_and_wait(argv[6], kArea);
+
+    short rc = PRL_Connect(connection.c_str());
+    for (char &c : connection)
+        c = 0;
+    if (rc == 1) {
+        uif_set_console_display();
+        rc = PRL_LoginDaemon(nullptr);
+    }
+    if (rc == 1) {
+        rc = svcwrap_record(argv[2], argv[3], argv[4], argv[5], code);
+        // Both updates or neither: a half release stays for the frozen-packet repair.
+        if (rc == 1)
+            rc = trans_commit();
+        else
+            trans_rollback();
+        EWFD_MsgSvc_Send(nullptr);
+    }
+    MESS_DisplayTransMessages(); // what a failure left in the transfer file
+    PRL_Disconnect();
+    return rc == 0 ? 3 : rc; // a failure never ends as a success status
+}

@@ -1,0 +1,10 @@
+// programs/taskrun/main.cpp - entry of taskrun: the shared program entry
+// splits the command line at blanks; no display is ever opened (messages go
+// to the console and its log).
+#include "programs/taskrun/taskrun.h"
+#include "programs/worker_common/prog_entry.h"
+
+int main(int argc, char **argv)
+{
+    return prog_entry(argc, argv, taskrun_main, "Usage: %s -f <interface file name>");
+}

@@ -1,0 +1,333 @@
+// taskrun.cpp - the task runner's command line, block loop and actions.
+#include "programs/taskrun/taskrun.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/convert.h"
+#include "core/files.h"
+#include "core/mdsc.h"
+#include "core/mdsc_owner.h"
+#include "core/mess.h"
+#include "core/settings.h"
+#include "core/strutil.h"
+#include "core/types.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
+#include "db/prl_session.h"
+#include "platform/proc/spawn.h"
+#include "programs/worker_common/worker_session.h"
+#include "vault/dsetfile.h"
+#include "vault/locks.h"
+
+namespace {
+
+constexpr const char *kEndLine = "'^'*'^'*'^'";
+
+struct Run {
+    std::string program; // the message area
+    std::string file;
+    FILE *in = nullptr;
+    bool at_end = false;
+    bool have_connect = false;
+    std::string connection, user, password, project;
+    bool logged_in = false;
+    ~Run()
+    {
+        prl_sess_wipe(password);
+        prl_sess_wipe(connection);
+    }
+};
+
+void usage(const Run &r)
+{
+    mess_report("E-0313-PROG_ERR_MSG", r.program.c_str(), 3, "Usage:", r.program.c_str(), " -f <interface file name>");
+    MESS_DisplayTransMessages();
+}
+
+// The next whole line without its line feed; false at the end of the file
+// (once, setting at_end) or on a read error (reported).
+bool read_line(Run &r, std::string &line)
+{
+    line.clear();
+    if (r.at_end) {
+        mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str());
+        return false;
+    }
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(r.in)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(r.in)) {
+        mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno));
+        std::clearerr(r.in);
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!any) {
+        r.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+bool is_end_line(const std::string &line)
+{
+    return str_rtrimmed(line.c_str()) == kEndLine;
+}
+
+short check_end(Run &r)
+{
+    std::string line;
+    if (!read_line(r, line) || !is_end_line(line))
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
+    return 1;
+}
+
+short get_connect_data(Run &r)
+{
+    std::string parts[4];
+    for (std::string &p : parts)
+        if (!read_line(r, p))
+            return 3;
+    r.connection = parts[0];
+    r.user = parts[1];
+    prl_sess_wipe(r.password);
+    r.password = parts[2];
+    prl_sess_wipe(parts[2]);
+    r.project = parts[3];
+    r.have_connect = true;
+    return check_end(r);
+}
+
+short connect(Run &r)
+{
+    if (r.logged_in)
+        return 1;
+    if (!r.have_connect)
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", r.program.c_str()));
+    short rc = PRL_Connect(r.connection.c_str());
+    if (rc == 1) {
+        uif_set_console_display();
+        rc = PRL_Login(r.user.c_str(), r.password.c_str(), r.project.c_str());
+    }
+    if (rc == 1)
+        r.logged_in = true;
+    return rc;
+}
+
+// One value line into element el, converted to its type; 3 for a missing
+// value or the end line.
+short read_value(Run &r, MDscEl *el)
+{
+    std::string line;
+    if (!read_line(r, line) || is_end_line(line))
+        return 3;
+    short status = 0;
+    return FBAS_Conv_Value(line.c_str(), KDT_STR_TYPE, static_cast<short>(line.size()), 0, el->value, el->type,
+                           el->length, &status) == 1
+        ? 1
+        : 3;
+}
+
+short read_short(Run &r, short &value)
+{
+    std::string line;
+    int32_t v = 0;
+    if (!read_line(r, line) || is_end_line(line) ||
+        FBAS_Conv_CharToLong(line.c_str(), static_cast<short>(line.size()), &v) != 1)
+        return 3;
+    value = static_cast<short>(v);
+    return 1;
+}
+
+short run_cmd(Run &r)
+{
+    std::string command;
+    if (!read_line(r, command))
+        return 3;
+    short rc = check_end(r);
+    if (rc != 1)
+        return rc;
+    std::vector<std::string> args;
+    int err = proc_split_command(command, args);
+    if (err == 0 && args.empty())
+        err = ENOENT;
+    pid_t pid = 0;
+    if (err == 0)
+        err = proc_start(args, true, &pid);
+    if (err != 0)
+        return static_cast<short>(
+            mess_report("S-0306-SYS_ERR_MSG", r.program.c_str(), 2, command.c_str(), std::strerror(err)));
+    return 1;
+}
+
+short unlock(Run &r)
+{
+    short rc = connect(r);
+    std::string cls;
+    if (rc == 1 && !read_line(r, cls))
+        rc = 3;
+    MDscOwner key;
+    void *block = nullptr;
+    if (rc == 1)
+        rc = MDscCreateIdentObj(key.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block,
+                                str_rtrimmed(cls.c_str()).c_str(), 0);
+    for (MDscEl *el = key.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
+        rc = read_value(r, el);
+    if (rc == 1)
+        rc = check_end(r);
+    if (rc == 1)
+        rc = ECOM_UnLockDbObj(str_rtrimmed(cls.c_str()).c_str(), key.get(), 0, 1);
+    return rc;
+}
+
+short dataset_file(Run &r, bool change_mode)
+{
+    short rc = connect(r);
+    MDscOwner dset;
+    void *block = nullptr;
+    if (rc == 1)
+        rc = MDscCreateDBObj(dset.out(), MDSC_NAMES_IN_BLOCK, MDSC_VALUES_IN_BLOCK, &block, 0, "DATASET");
+    for (MDscEl *el = dset.get(); rc == 1 && el != nullptr && el->name != nullptr; ++el)
+        rc = read_value(r, el);
+    short v[5] = {};
+    const int count = change_mode ? 5 : 2;
+    for (int i = 0; rc == 1 && i < count; ++i)
+        rc = read_short(r, v[i]);
+    if (rc == 1)
+        rc = check_end(r);
+    if (rc == 1)
+        rc = change_mode ? ECOM_MDscChangeFileModeOwner(dset.get(), v[0], v[1], v[2], v[3], v[4])
+                         : ECOM_MDscRemoveFile(dset.get(), v[0], v[1]);
+    return rc;
+}
+
+short remove_file(Run &r)
+{
+    std::string path;
+    if (!read_line(r, path))
+        return 3;
+    short rc = check_end(r);
+    if (rc == 1 && FBAS_RemoveFile(path.c_str()) != 1)
+        rc = 3;
+    return rc;
+}
+
+// The file must be a regular file of our own user, closed to group and
+// others; a link is not followed.
+short open_file(Run &r)
+{
+    const int fd = ::open(r.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return static_cast<short>(
+            mess_report("E-0207-COMM-FILE-ERROPEN", r.program.c_str(), 2, r.file.c_str(), std::strerror(errno)));
+    struct stat st {};
+    const char *why = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (st.st_uid != ::geteuid())
+        why = "owned by another user";
+    else if ((st.st_mode & 077) != 0)
+        why = "open to group or others";
+    if (why != nullptr) {
+        ::close(fd);
+        return static_cast<short>(mess_report("E-2131-WKFL-BAD_INTRF_FILE", r.program.c_str(), 2, r.file.c_str(), why));
+    }
+    r.in = ::fdopen(fd, "rb");
+    return r.in != nullptr ? 1 : 3;
+}
+
+} // namespace
+
+int taskrun_main(int argc, char **argv)
+{
+    Run r;
+    r.program = argc > 0 ? argv[0] : "taskrun";
+    settings_init();
+    uif_set_console_display();
+    char dir[300] = {};
+    bool started = get_fdir(dir) == 1;
+    if (started) {
+        std::string folder = str_rtrimmed(dir);
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        started = mess_init(folder.c_str()) == 1;
+    }
+    bool have_name = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string w = argv[i];
+        if (w[0] == '-' || w[0] == '/') {
+            const char s = w.size() > 1 ? w[1] : '\0';
+            if (s == 'f') {
+                have_name = i + 1 < argc;
+                if (have_name)
+                    r.file = argv[++i];
+                continue;
+            }
+            if (s != '?' && s != 'h')
+                mess_report("E-0313-PROG_ERR_MSG", r.program.c_str(), 2, "Invalid switch:", w.c_str());
+            usage(r);
+            return TASKRUN_FAILED;
+        }
+        if (w[0] != '?')
+            mess_report("E-0313-PROG_ERR_MSG", r.program.c_str(), 2, "Unexpected command argument:", w.c_str());
+        usage(r);
+        return TASKRUN_FAILED;
+    }
+    if (!have_name || !started) {
+        usage(r);
+        return TASKRUN_FAILED;
+    }
+    short rc = open_file(r);
+    const bool opened = rc == 1;
+    std::string line;
+    while (rc == 1 && !r.at_end) {
+        if (!read_line(r, line)) {
+            if (!r.at_end)
+                rc = 3;
+            break;
+        }
+        if (line == "^*^CNCT_DATA")
+            rc = get_connect_data(r);
+        else if (line == "^*^CMD_ACT")
+            rc = run_cmd(r);
+        else if (line == "^*^UNLOCK")
+            rc = unlock(r);
+        else if (line == "^*^RT_MDSC_CHANGE_FILE_MODE_OWNER")
+            rc = dataset_file(r, true);
+        else if (line == "^*^RT_MDSC_REMOVE_FILE")
+            rc = dataset_file(r, false);
+        else if (line == "^*^RT_FBAS_REMOVE_FILE")
+            rc = remove_file(r);
+    }
+    if (opened) {
+        std::fclose(r.in);
+        if (FBAS_RemoveFile(r.file.c_str()) != 1 && rc == 1)
+            rc = 3;
+    }
+    if (PRL_IsConnected(0) == 1) {
+        if (rc == 1)
+            trans_commit();
+        else
+            trans_rollback(); // shows what the failed block reported
+        MESS_DisplayTransMessages();
+        MESS_ExitBuffering();
+        PRL_Disconnect();
+    }
+    MESS_DisplayTransMessages();
+    return rc == 1 ? TASKRUN_OK : TASKRUN_FAILED;
+}

@@ -1,0 +1,37 @@
+// worker_cmd.cpp - a step's command started from an argument vector and
+// waited for, its exit status read.
+#include "programs/worker_common/worker_cmd.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/mess.h"
+#include "platform/proc/spawn.h"
+
+short worker_run_and_wait(const std::string &command, const char *area)
+{
+    std::vector<std::string> args;
+    int err = proc_split_command(command, args);
+    if (err == 0 && args.empty())
+        err = ENOENT;
+    pid_t pid = 0;
+    if (err == 0)
+        err = proc_start(args, false, &pid);
+    if (err != 0)
+        return static_cast<short>(mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(err)));
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (done < 0)
+        return static_cast<short>(mess_report("E-2005-EXEC-ERROR", area, 2, command.c_str(), std::strerror(errno)));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return 1;
+    const bool signalled = WIFSIGNALED(status);
+    const std::string number = std::to_string(signalled ? WTERMSIG(status) : WEXITSTATUS(status));
+    return static_cast<short>(mess_report("E-2130-WKFL-CMD_EXIT_STATUS", area, 3, signalled ? "signal" : "status",
+                                          number.c_str(), command.c_str()));
+}

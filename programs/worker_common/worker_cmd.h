@@ -1,0 +1,15 @@
+// worker_cmd.h - running the command of a step and waiting for it.
+//
+// The command line is split into an argument vector (quotes group, as
+// platform/proc splits) and started with posix_spawn: no shell ever sees
+// it. Its exit status decides: 0 is success; any other status, or death by a
+// signal, is a failure that is reported with the status, so that the step
+// goes to exception handling rather than on as if it had worked.
+#pragma once
+
+#include <string>
+
+// 1 the command ran and ended with 0; 3 it could not be started
+// (E-2005-EXEC-ERROR) or ended otherwise (E-2130-WKFL-CMD_EXIT_STATUS with
+// "status" or "signal", the number and the command). area names the program.
+short worker_run_and_wait(const std::string &command, const char *area);

@@ -1,0 +1,308 @@
+// workflow/wf_worker_link.cpp - packet release, return code, workflow folder,
+// service log and wake-up mail for the worker programs.
+#include "workflow/wf_worker_link.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "core/console.h"
+#include "core/mess.h"
+#include "core/privfile.h"
+#include "core/types.h"
+#include "core/strutil.h"
+#include "db/session.h"
+#include "db/setup.h"
+#include "core/set.h"
+#include "gui/frm_load.h"
+#include "meta/frmrec.h"
+#include "meta/methods/meth_ctx.h"
+#include "meta/methods/meth_exec.h"
+#include "workflow/wf_db.h"
+
+namespace {
+
+constexpr const char *kAgentArea = "Workflow Agent";
+constexpr const char *kMailArea = "EWFD_MsgSvc_Send";
+constexpr const char *kLogName = "routedaemon.log";
+
+bool is_directory(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The service log in the workflow folder; none without one (the messages
+// then go to standard error only, never into a folder of chance).
+std::string log_path()
+{
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    if (dir == nullptr || !*dir || !is_directory(dir))
+        return std::string();
+    std::string path = dir;
+    if (path.back() != '/')
+        path += '/';
+    return path + kLogName;
+}
+
+void log_lines(const MessLine *lines, int count)
+{
+    const std::string path = log_path();
+    FILE *log = path.empty() ? nullptr : private_fopen(path.c_str(), "a");
+    for (int i = 0; i < count; ++i) {
+        const std::string line = str_rtrimmed(std::string(lines[i], strnlen(lines[i], MESS_LINE_LEN)).c_str());
+        if (line.empty() || line.find_first_not_of('-') == std::string::npos)
+            continue;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (log != nullptr)
+            std::fprintf(log, "%s\n", line.c_str());
+    }
+    if (log != nullptr)
+        std::fclose(log);
+}
+
+int log_error(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 3;
+}
+
+int log_notice(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 1;
+}
+
+// A service asks nobody: every question is answered no.
+int log_question(const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    return 3;
+}
+
+int log_question_reply(void *, int *reply, const MessLine *lines, int count)
+{
+    log_lines(lines, count);
+    if (reply != nullptr)
+        *reply = MESS_REPLY_CANCEL;
+    return 3;
+}
+
+int log_string(const char *text)
+{
+    MessLine line = {};
+    std::snprintf(line, sizeof line, "%s", text != nullptr ? text : "");
+    log_lines(&line, 1);
+    return 1;
+}
+
+void no_focus() {}
+
+bool email_enabled()
+{
+    char value[20] = {};
+    if (STUP_GetValue("EMAIL_ENABLE", value, 1, static_cast<short>(sizeof value - 1), nullptr) != 1)
+        return false;
+    const std::string v = str_rtrimmed(value);
+    return v == "Y" || v == "y" || v == "YES" || v == "Yes" || v == "1";
+}
+
+// Delivers text into the Maildir: written under tmp/, synced, moved to new/.
+short maildir_deliver(const std::string &maildir, const std::string &text, std::string &error)
+{
+    for (const char *sub : {"", "/tmp", "/new", "/cur"}) {
+        const std::string d = maildir + sub;
+        if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = d + ": " + std::strerror(errno);
+            return 3;
+        }
+    }
+    std::random_device rd;
+    char unique[96];
+    std::snprintf(unique, sizeof unique, "%ld.%d_%08x%08x.wkfd", static_cast<long>(::time(nullptr)),
+                  static_cast<int>(::getpid()), rd(), rd());
+    const std::string tmp = maildir + "/tmp/" + unique;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = tmp + ": " + std::strerror(errno);
+        return 3;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(tmp.c_str(), (maildir + "/new/" + unique).c_str()) != 0) {
+        error = tmp + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return 3;
+    }
+    return 1;
+}
+
+FrmFrame *g_context_frame = nullptr;
+
+// The parameter object: the rows PARAM_NAME, THREAD_ID, PARAM_VALUE that the
+// method engine reads as a thread's variables.
+FrmFrame *make_context_frame()
+{
+    auto *f = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    if (f == nullptr)
+        return nullptr;
+    std::snprintf(f->FRM_ID, sizeof f->FRM_ID, "%s", "WF_CTXT");
+    f->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    FrmObject &o = f->objects[f->object_count++];
+    std::snprintf(o.id, sizeof o.id, "%s", "WF_CTXT_PRMT");
+    o.kind = FRM_KIND_PANEL;
+    o.frame = f;
+    const struct {
+        const char *name;
+        short length;
+    } fields[] = {{"PARAM_NAME", 32}, {"THREAD_ID", 10}, {"PARAM_VALUE", 255}};
+    o.fields = static_cast<FrmField *>(std::calloc(3, sizeof(FrmField)));
+    for (const auto &fd : fields) {
+        FrmField &fl = o.fields[o.field_count++];
+        std::snprintf(fl.id, sizeof fl.id, "%s", fd.name);
+        std::snprintf(fl.name, sizeof fl.name, "%s", fd.name);
+        fl.data_type = KDT_STR_TYPE;
+        fl.data_length = fd.length;
+        fl.visibility = 2;
+        fl.owner = &o;
+    }
+    f->cld = SetCreate("CLD");
+    if (FRM_CreateInternObject(f, &o) != 1) {
+        SetFree(f->cld, 1);
+        f->cld = nullptr;
+        FRM_Free(0, f, 1);
+        return nullptr;
+    }
+    return f;
+}
+
+WkFlStepKey g_current_step;
+bool g_have_current_step = false;
+
+} // namespace
+
+void WkFl_SetCurrentStep(const WkFlStepKey *key)
+{
+    g_have_current_step = key != nullptr;
+    g_current_step = key != nullptr ? *key : WkFlStepKey{};
+}
+
+const WkFlStepKey *WkFl_CurrentStep()
+{
+    return g_have_current_step ? &g_current_step : nullptr;
+}
+
+FrmFrame *WkFl_ContextFrame()
+{
+    if (g_context_frame == nullptr)
+        g_context_frame = make_context_frame();
+    return g_context_frame;
+}
+
+FrmObject *WkFl_ContextObject()
+{
+    FrmFrame *f = WkFl_ContextFrame();
+    return f != nullptr ? &f->objects[0] : nullptr;
+}
+
+short InvokePIRLAMethod(const char *method, const char *options)
+{
+    MethCtx ctx{};
+    ctx.frame = WkFl_ContextFrame();
+    ctx.target = WkFl_ContextObject();
+    ctx.cld = ctx.frame != nullptr ? ctx.frame->cld : nullptr;
+    std::snprintf(ctx.method_id, sizeof ctx.method_id, "%s", method != nullptr ? method : "");
+    ctx.options = options != nullptr ? options : "";
+    ctx.position = -1;
+    return METH_Execute(&ctx);
+}
+
+short WkFl_LoadStepContext()
+{
+    bool defined = false;
+    const short rc = wf::exists("SELECT METHOD_ID FROM ZZ_METHODS WHERE METHOD_ID=&1",
+                                {{"ZZ_METHODS", "METHOD_ID", std::string("WkflInvsFrmLd")}}, &defined);
+    if (rc != 1)
+        return rc;
+    return defined ? InvokePIRLAMethod("WkflInvsFrmLd", "") : 1;
+}
+
+short PacketLocking(const char *eo, const char *route, const char *thread, short state)
+{
+    const wf::Fields key = {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"THREAD_ID", wf::trim(thread)}};
+    bool ended = false;
+    const short rc = wf::exists("SELECT PSTATE FROM EO_RT_CUR_STP WHERE EO_ID=&1 AND ROUTE_ID=&2 AND THREAD_ID=&3 "
+                                "AND PSTATE=&4",
+                                {{"EO_RT_CUR_STP", "EO_ID", wf::trim(eo)},
+                                 {"EO_RT_CUR_STP", "ROUTE_ID", wf::trim(route)},
+                                 {"EO_RT_CUR_STP", "THREAD_ID", wf::trim(thread)},
+                                 {"EO_RT_CUR_STP", "PSTATE", static_cast<int16_t>(2)}},
+                                &ended);
+    if (rc != 1)
+        return rc;
+    if (ended)
+        return 3;
+    return wf::update("EO_RT_CUR_STP", key, {{"PSTATE", static_cast<int32_t>(state)}});
+}
+
+short AWFD_MAIN_UpdateEoRouteLine_WithRecentReturnCode(short code, const char *eo, const char *route, const char *instr)
+{
+    return wf::update("EO_ROUTE_LINE",
+                      {{"EO_ID", wf::trim(eo)}, {"ROUTE_ID", wf::trim(route)}, {"INSTR_ID", wf::trim(instr)}},
+                      {{"RETURN_CODE", static_cast<int32_t>(code)}});
+}
+
+short S_Get_WkflDir(std::string &folder)
+{
+    folder.clear();
+    const char *dir = std::getenv("VPDM_WF_DIR");
+    if (dir == nullptr)
+        return static_cast<short>(mess_report("E-0203-COMM-SETENVVAR", "", 1, "VPDM_WF_DIR"));
+    if (!is_directory(dir))
+        return static_cast<short>(mess_report("E-0265-COMM-INVALID_DIRECTORY", kAgentArea, 1, dir));
+    ::setenv("VPDM_WRK_DIR", dir, 1);
+    folder = dir;
+    return 1;
+}
+
+void ng_uif_install()
+{
+    display_error_int = log_error;
+    display_err_string = log_string;
+    display_not_int = log_notice;
+    display_qst_int = log_question;
+    display_qst_reply_int1 = log_question_reply;
+    get_focus_int = no_focus;
+    mess_proj = log_string;
+    mess_proj_pause = log_string;
+}
+
+short EWFD_MsgSvc_Send(const char *target)
+{
+    if (!email_enabled())
+        return 1;
+    const std::string node = target != nullptr ? wf::trim(target) : wf::trim(GetCurrentHost());
+    MDscOwner row;
+    short rc = wf::read_first("NETNODE", {{"NETNODE_KEY", node}}, row);
+    const std::string address = rc == 1 ? wf::value_text(row.get(), "WKFL_ADDRESS") : std::string();
+    if (address.empty())
+        return static_cast<short>(
+            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), "the host has no workflow address"));
+    char subject[128];
+    std::snprintf(subject, sizeof subject, "%s to %s", "WKFD_MSG", node.c_str());
+    const std::string text =
+        std::string("To: ") + address + "\nSubject: " + subject + "\n\nThe workflow service has work waiting.\n";
+    std::string error;
+    rc = maildir_deliver(address, text, error);
+    if (rc != 1)
+        return static_cast<short>(
+            mess_report("E-6009-COMM-EMAIL_SEND_FAIL", kMailArea, 2, node.c_str(), error.c_str()));
+    return 1;
+}
