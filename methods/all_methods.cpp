@@ -37,6 +37,7 @@
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 #include "vault/storage_children.h"
+#include "workflow/eo_area_meth.h"
 #include "workflow/eo_history_list.h"
 
 short METH_RegisterAllMethods()
@@ -63,6 +64,7 @@ short METH_RegisterAllMethods()
         SEL_RegisterRefPrepFunctions,
         QBFL_RegisterMethods,
         EOHI_RegisterMethods,
+        EOAR_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,
