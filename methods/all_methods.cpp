@@ -39,6 +39,7 @@
 #include "vault/storage_children.h"
 #include "workflow/eo_area_meth.h"
 #include "workflow/eo_history_list.h"
+#include "workflow/eo_package_meth.h"
 
 short METH_RegisterAllMethods()
 {
@@ -65,6 +66,7 @@ short METH_RegisterAllMethods()
         QBFL_RegisterMethods,
         EOHI_RegisterMethods,
         EOAR_RegisterMethods,
+        EOPK_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

@@ -21,12 +21,18 @@
 #include "db/schema_catalog.h"
 #include "db/setup.h"
 #include "db/store_util.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
 #include "meta/methods/meth_ctx.h"
+#include "testsupport/frame_objects.h"
 #include "meta/methods/meth_table.h"
 #include "vault/tests/vault_fixture.h"
 #include "vaultsvc/tests/vdserver_fixture.h"
 #include "workflow/eo_area.h"
 #include "workflow/eo_area_meth.h"
+#include "workflow/eo_package_meth.h"
 #include "workflow/eo_prerel.h"
 #include "workflow/wf_db.h"
 
@@ -75,6 +81,7 @@ protected:
         ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
         ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
         ASSERT_EQ(EOAR_RegisterMethods(), 1);
+        ASSERT_EQ(EOPK_RegisterMethods(), 1);
         cld_ = SetCreate("CLD");
         codes();
     }
@@ -99,9 +106,14 @@ protected:
             trans_rollback();
         return rc;
     }
-    short run(const char *method, const char *options, bool keep_open = false)
+    short run(const char *method, const char *options, bool keep_open = false, FrmFrame *frame = nullptr,
+              const char *target = nullptr, std::vector<int32_t> row_ids = {})
     {
         MethCtx ctx{};
+        ctx.frame = frame;
+        ctx.target = frame != nullptr && target != nullptr ? FRM_GetObjByID(target, frame) : nullptr;
+        ctx.row_ids = row_ids.empty() ? nullptr : row_ids.data();
+        ctx.row_count = static_cast<short>(row_ids.size());
         std::strcpy(ctx.method_id, method);
         ctx.options = options;
         ctx.class_name = "EO";
@@ -112,7 +124,7 @@ protected:
         if (handler == nullptr)
             return -1;
         FSQL_SetTransState(TRANS_CHANGES);
-        const short rc = handler(&ctx, 0);
+        const short rc = handler(&ctx, row_ids.empty() ? 0 : 1);
         if (keep_open)
             return rc;
         if (rc == 1)
@@ -417,6 +429,124 @@ TEST_F(EoPackageDb, PackageLocksAreCheckedAndWritten)
     // Locked now, by this same order as well.
     EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 3);
     EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
+}
+
+// The order's details frame: the order panel and its package list.
+class EoPackageFrame : public EoPackageDb {
+protected:
+    struct Col {
+        const char *id;
+        short length = 32;
+        const char *attr = "";
+        const char *cls = "";
+        short type = KDT_STR_TYPE;
+    };
+    void SetUp() override
+    {
+        EoPackageDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(frame_->FRM_ID, "EO_DETAILS");
+        frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+        FrmObject &panel = testframe::fill_object(
+            frame_, "EO_PNL",
+            std::initializer_list<Col>{{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}},
+            {.kind = 0, .base_class = "EO"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+        FrmObject &list = testframe::fill_object(
+            frame_, "PKG",
+            std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
+            {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), 1);
+        FrmObject *pnl = FRM_GetObjByID("EO_PNL", frame_);
+        FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
+        const int16_t status = 2;
+        FRM_Pnl_SetValueByID("STATUS", pnl, &status, 0);
+        FrmObject *pkg = FRM_GetObjByID("PKG", frame_);
+        for (const char *doc : {"D1", "D2"}) {
+            Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
+            ASSERT_EQ(FRM_Tbl_AddRow(pkg, row, 0, 0, 0), 1);
+        }
+        for (int32_t i = 0; i < 2; ++i)
+            ASSERT_EQ(FRM_GetRowID(pkg, i, &ids_[i]), 1);
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr)
+            FRM_Free(0, frame_, 1);
+        EoPackageDb::TearDown();
+    }
+    short on_list(const char *method, const char *options, std::vector<int32_t> rows)
+    {
+        return run(method, options, false, frame_, "PKG", std::move(rows));
+    }
+    std::string doc_eo(const char *doc) { return value("DOC", {{"DOC_KEY", doc}}, "EO_ID"); }
+
+    FrmFrame *frame_ = nullptr;
+    int32_t ids_[2] = {};
+};
+
+TEST_F(EoPackageFrame, TheOrderIdGoesOnlyIntoTheObjectsItLocks)
+{
+    // No order anywhere in the chain of frames: nothing happens.
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC", {ids_[0], ids_[1]}), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    // The selected rows: D1 is locked by the order, D2 only taken along; a
+    // row id no longer in the list is passed over.
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1", {-1, ids_[0], ids_[1], 9999}), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(doc_eo("D1"), "EO1");
+    EXPECT_EQ(doc_eo("D2"), "");
+    EXPECT_EQ(doc_eo("D3"), "");
+    // ALL: every object of the package the order locks.
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(doc_eo("D3"), "EO1");
+    EXPECT_EQ(doc_eo("D2"), "");
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 3);
+    EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC"), 5);
+    // Released: SET_VALUE writes a blank id.
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL,SET_VALUE=' '"), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 1);
+
+    // LOCK_TYPE 1 everywhere: the id operations pass every row over.
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=EO1"), 1);
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"LOCK_TYPE", 1}}), 3);
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=NONE"), 1);
+}
+
+TEST_F(EoPackageFrame, ObjectsAreDetachedOnlyFromAnOrderThatIsNotActive)
+{
+    struct Case {
+        const char *options;
+        Codes codes;
+    };
+    const std::vector<Case> missing = {
+        {"CLASS=EO_DOC,TRG_CLS=EO_DOC", {"E-0353-COMM-INVLD_OPTN"}},
+        {"CLASS=EO_DOC", {"E-0353-COMM-INVLD_OPTN", "E-0353-COMM-INVLD_OPTN"}},
+    };
+    for (const Case &c : missing) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(on_list("WRKFDeleteObj", c.options, {ids_[0]}), 3);
+        EXPECT_EQ(codes(), c.codes);
+    }
+    constexpr const char *kDetach = "CLASS=EO_DOC,TRG_CLS=EO_DOC,FRM_OBJ=EO_PNL";
+    const int16_t active = 1;
+    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &active, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[0]}), 3);
+    EXPECT_EQ(codes(), Codes{"W-2017-WF-EO-DETACH"});
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 3);
+
+    const int16_t suspended = 4;
+    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &suspended, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[1]}), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 2);
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D2"}}), 0);
 }
 
 } // namespace
