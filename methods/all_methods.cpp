@@ -38,6 +38,7 @@
 #include "vault/storage.h"
 #include "vault/storage_children.h"
 #include "workflow/eo_area_meth.h"
+#include "workflow/eo_file_meth.h"
 #include "workflow/eo_history_list.h"
 #include "workflow/eo_package_meth.h"
 
@@ -67,6 +68,7 @@ short METH_RegisterAllMethods()
         EOHI_RegisterMethods,
         EOAR_RegisterMethods,
         EOPK_RegisterMethods,
+        EOFL_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

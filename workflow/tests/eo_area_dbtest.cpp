@@ -32,6 +32,7 @@
 #include "vaultsvc/tests/vdserver_fixture.h"
 #include "workflow/eo_area.h"
 #include "workflow/eo_area_meth.h"
+#include "workflow/eo_file_meth.h"
 #include "workflow/eo_package_meth.h"
 #include "workflow/eo_prerel.h"
 #include "workflow/wf_db.h"
@@ -82,6 +83,7 @@ protected:
         ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
         ASSERT_EQ(EOAR_RegisterMethods(), 1);
         ASSERT_EQ(EOPK_RegisterMethods(), 1);
+        ASSERT_EQ(EOFL_RegisterMethods(), 1);
         cld_ = SetCreate("CLD");
         codes();
     }
@@ -547,6 +549,93 @@ TEST_F(EoPackageFrame, ObjectsAreDetachedOnlyFromAnOrderThatIsNotActive)
     EXPECT_EQ(codes(), Codes{});
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 2);
     EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D2"}}), 0);
+}
+
+// A list of documents: D1, D2 and D3, of which only D2 is locked by EO1.
+class EoDocList : public EoPackageFrame {
+protected:
+    void SetUp() override
+    {
+        EoPackageFrame::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("UPDATE DATASET SET STORAGE_ID=' ' WHERE DSET_KEY='S3'");
+        exec("UPDATE DOC SET EO_ID='EO1' WHERE DOC_KEY='D2'");
+        docs_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(docs_->FRM_ID, "DOC_LIST");
+        docs_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        FrmObject &list = testframe::fill_object(
+            docs_, "DOCS",
+            std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"}},
+            {.kind = 1, .max_rows = 10, .base_class = "DOC"});
+        ASSERT_EQ(FRM_CreateInternObject(docs_, &list), 1);
+        for (const char *doc : {"D1", "D2", "D3"}) {
+            Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
+            ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        }
+        for (int32_t i = 0; i < 3; ++i)
+            ASSERT_EQ(FRM_GetRowID(&list, i, &docs_ids_[i]), 1);
+    }
+    void TearDown() override
+    {
+        if (docs_ != nullptr)
+            FRM_Free(0, docs_, 1);
+        EoPackageFrame::TearDown();
+    }
+    short on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
+    {
+        return run(method, options, keep_open, docs_, "DOCS", std::move(rows));
+    }
+    FrmFrame *docs_ = nullptr;
+    int32_t docs_ids_[3] = {};
+};
+
+TEST_F(EoDocList, SelectedDocumentsFilesMoveInOnlyTheLockedOneSwitchesAndTheyMoveBack)
+{
+    constexpr const char *kIn = "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1";
+    ASSERT_EQ(on_docs("WRKFFileToPre", kIn, {docs_ids_[0], docs_ids_[1], docs_ids_[2]}, true), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_NE(FSQL_GetTransState(), TRANS_CHANGES); // committed by the method
+    for (const char *ds : {"S1", "S2", "S3"}) {
+        SCOPED_TRACE(ds);
+        const std::string name = std::string(ds) + ".DWG";
+        EXPECT_EQ(read_file(eo_ + name), "file " + std::string(ds));
+        EXPECT_TRUE(read_only(eo_ + name));
+    }
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
+    EXPECT_EQ(dset("S3", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "EO1");
+    EXPECT_EQ(dset("S2", "ORIG_AREA_KEY"), "W1");
+    EXPECT_FALSE(fs::exists(path("w1", "S2.DWG"))); // removed after the commit
+
+    // Back: the row and its file in W1 again, the EO-area copy listed and
+    // removed by the clean-up after the commit.
+    ASSERT_EQ(on_docs("WRKFFileFromPre", "LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1]}), 1);
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_TRUE(fs::exists(eo_ + "S2.DWG"));
+    ASSERT_NE(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
+}
+
+TEST_F(EoDocList, AFailedMoveKeepsTheFormerFilesAndLeavesNoCopyForTheRows)
+{
+    // D3's file is missing: D2 had been switched and copied; all rolled back,
+    // its copy in the area removed, its former file kept.
+    fs::remove(path("w1", "S3.DWG"));
+    EXPECT_EQ(on_docs("WRKFFileToPre", "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1], docs_ids_[2]}, true),
+              3);
+    EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
+    // No clean-up list: nothing to remove.
+    EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), 1);
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
 }
 
 } // namespace
