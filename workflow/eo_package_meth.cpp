@@ -29,7 +29,9 @@
 #include "meta/objects/objsvc.h"
 #include "vault/cometh_util.h"
 #include "workflow/eo_area.h"
+#include "workflow/eo_attach.h"
 #include "workflow/eo_history.h"
+#include "workflow/graph_multi.h"
 #include "workflow/paramlist.h"
 #include "workflow/wf_db.h"
 
@@ -169,6 +171,82 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
     return 1;
 }
 
+short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
+{
+    TraceScope trace("METH_WRKFMassFillDB");
+    std::string cls, eo, attall, route;
+    if (option(ctx, "DB_CL", cls, 0) != 1 || cls.empty())
+        return static_cast<short>(mess_report("S-0249-COMM-PROGRAM_ERROR", "METH_WRKFMassFillDB"));
+    MDscOwner record;
+    void *block = nullptr;
+    if (MDscCreateDBObj(record.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &block, 0, cls.c_str()) != 1)
+        return static_cast<short>(mess_report("S-0222-COMM-CLASS_IS_NOT_KNOWN", kArea, 1, cls.c_str()));
+    const bool have_eo = option(ctx, "EO_ID", eo) == 1;
+    if (have_eo && option(ctx, "ATTALL", attall) == 1)
+        return AttachAllObjectsToAllSteps(eo.c_str(), attall.c_str(), nullptr, nullptr);
+    const bool ask = !cometh::has_opt(ctx, "NOQUEST");
+    short rc = option(ctx, "ROUTE_ID", route);
+    if (rc != 1)
+        return rc;
+    FrmObject *list = ctx->target;
+    if (list == nullptr)
+        return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
+    if (cometh::array_of(list) == nullptr)
+        return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id));
+    FrmFrame *map_frame = ctx->frame != nullptr ? ctx->frame->parent : nullptr;
+    const std::vector<std::string> steps = GUI_Graph_GetMultipleSelectedNodes(map_frame);
+    const std::vector<int32_t> rows = rows_worked_on(ctx, list, group != 0 ? group : 1);
+    for (const std::string &step : steps) {
+        for (int32_t row : rows) {
+            MDscOwner values;
+            if (FRM_MDscCopyClFromRow(values.out(), MDSC_NAMES_EACH, nullptr, list, "", 0, row) != 1)
+                return 3;
+            // The key: the order, route and step, then the row's fields the
+            // class has (the order's own id last, so a row cannot change it).
+            std::vector<std::string> names{"EO_ID", "ROUTE_ID", "STEP_ID"};
+            for (short i = 0; values.d != nullptr && values.d[i].name != nullptr; ++i) {
+                short idx = -1;
+                const std::string name = values.d[i].name;
+                MDscFindValue(record.d, name.c_str(), &idx);
+                if (idx >= 0 && name != "EO_ID" && name != "ROUTE_ID" && name != "STEP_ID")
+                    names.push_back(name);
+            }
+            std::vector<const char *> cnames;
+            for (const std::string &n : names)
+                cnames.push_back(n.c_str());
+            MDscOwner key;
+            void *kblock = nullptr;
+            if (MDscCreateDBObj_Part(key.out(), MDSC_NAMES_EACH, MDSC_VALUES_IN_BLOCK, &kblock, cls.c_str(),
+                                     static_cast<short>(cnames.size()), cnames.data()) != 1)
+                return 3;
+            MDscCopyValues(key.d, values.d, 0);
+            if (MDscSetValue(key.d, "ROUTE_ID", 0, route.c_str()) != 1 ||
+                MDscSetValue(key.d, "STEP_ID", 0, step.c_str()) != 1 ||
+                MDscSetValue(key.d, "EO_ID", 0, eo.c_str()) != 1)
+                return 3;
+            if (ask) {
+                const std::string what = store::designation(cls.c_str(), key.d);
+                if (display_question("Q-1039-WORKFLOW-ADD_OBJECT", kArea, 2, what.c_str(), step.c_str()) != 1)
+                    continue;
+            }
+            ArrayOwner found;
+            rc = wf::read_rows_where(cls.c_str(), key.d, found);
+            if (rc == 1)
+                continue; // attached already
+            if (rc != 5)
+                return rc;
+            MDscSetEmptyAll(record.d);
+            MDscCopyValues(record.d, key.d, 0);
+            rc = wf::insert_record(cls.c_str(), record.d, 1);
+            if (rc != 1)
+                return rc;
+        }
+    }
+    // The attachments stand whether or not the frame has a window to end.
+    cometh::close_calling_frame(ctx, group);
+    return 1;
+}
+
 short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
 {
     TraceScope trace("METH_WRKF_UpdateEoId");
@@ -268,6 +346,7 @@ namespace {
 const MethTable eo_package_methods[] = {
     {"UpdateResponse", reinterpret_cast<void *>(&METH_UpdateResponse)},
     {"WRKFDeleteObj", reinterpret_cast<void *>(&METH_WRKF_DeleteObj)},
+    {"WRKFMassFillDB", reinterpret_cast<void *>(&METH_WRKFMassFillDB)},
     {"WRKFUpdateEoId", reinterpret_cast<void *>(&METH_WRKF_UpdateEoId)},
     {"WRKFChkObjLock", reinterpret_cast<void *>(&METH_WRKF_CheckObjLock)},
     {"WRKFUpdateLock", reinterpret_cast<void *>(&METH_WRKF_UpdateLockType)},

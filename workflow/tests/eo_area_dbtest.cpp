@@ -35,6 +35,7 @@
 #include "workflow/eo_file_meth.h"
 #include "workflow/eo_package_meth.h"
 #include "workflow/eo_prerel.h"
+#include "workflow/graph_multi.h"
 #include "workflow/wf_db.h"
 
 namespace {
@@ -72,7 +73,7 @@ protected:
         rel_ = server_->root() + "/rel/";
         fs::create_directories(pre_);
         fs::create_directories(rel_);
-        seed(base_class_rows({"EO_ITEM", "EO_DOC", "DOC_DATASET"}));
+        seed(base_class_rows({"EO_ITEM", "EO_DOC", "DOC_DATASET", "EO_RT_STP_DOC"}));
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(41, "VPRE", "127.0.0.1", pre_, 2, true), area_row(42, "VREL", "127.0.0.1", rel_, 1, true),
               "INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')"});
@@ -636,6 +637,75 @@ TEST_F(EoDocList, AFailedMoveKeepsTheFormerFilesAndLeavesNoCopyForTheRows)
     // No clean-up list: nothing to remove.
     EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), 1);
     EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+}
+
+FrmFrame *g_map = nullptr;
+int g_questions = 0;
+
+void three_steps(FrmFrame *frame, std::vector<std::string> &steps)
+{
+    if (frame == g_map)
+        steps = {"S1", "S2", "S3"};
+}
+
+int answer(const MessLine *, int)
+{
+    ++g_questions;
+    return g_questions == 4 ? 3 : 1; // the fourth question is answered no
+}
+
+TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
+{
+    // The package list opened from the map frame (frame_ stands for it).
+    auto *attach = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(attach->FRM_ID, "EO_ATTACH");
+    attach->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    attach->parent = frame_;
+    frame_->first_child = attach;
+    FrmObject &list = testframe::fill_object(
+        attach, "PKG",
+        std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
+        {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+    ASSERT_EQ(FRM_CreateInternObject(attach, &list), 1);
+    int32_t ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Dsc row(strings({{"DOC_KEY", i == 0 ? "D1" : "D2"}, {"REVISION", "A"}}, 32));
+        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_GetRowID(&list, i, &ids[i]), 1);
+    }
+    // D1 is attached to S1 already.
+    exec(full_row("EO_RT_STP_DOC",
+                  {{"ZZ_ID", "90"},
+                   {"EO_ID", "EO1"},
+                   {"ROUTE_ID", "R1"},
+                   {"STEP_ID", "S1"},
+                   {"DOC_KEY", "D1"},
+                   {"REVISION", "A"}}));
+    // Without ROUTE_ID nothing is done.
+    g_map = frame_;
+    display_qst_int = answer;
+    g_questions = 0;
+    EXPECT_EQ(run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1", false, attach, "PKG", {ids[0], ids[1]}), 5);
+
+    GUI_Graph_SetMultiSelectionSource(three_steps);
+    const short rc =
+        run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1,ROUTE_ID=R1", false, attach, "PKG", {ids[0], ids[1]});
+    GUI_Graph_SetMultiSelectionSource(nullptr);
+    display_qst_int = nullptr;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(codes(), Codes{});
+    // Six questions; the fourth (S2, D2) declined; S1/D1 not inserted twice.
+    EXPECT_EQ(g_questions, 6);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}}), 5);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S1"}, {"DOC_KEY", "D1"}}), 1);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S2"}, {"DOC_KEY", "D2"}}), 0);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S3"}, {"DOC_KEY", "D2"}}), 1);
+    // The attach frame closed itself (windowless: its records are freed).
+    frame_->first_child = nullptr;
+
+    // Without DB_CL the method cannot run.
+    EXPECT_EQ(run("WRKFMassFillDB", "EO_ID=EO1"), 3);
+    EXPECT_EQ(codes(), Codes{"S-0249-COMM-PROGRAM_ERROR"});
 }
 
 } // namespace
