@@ -139,7 +139,10 @@ short METH_WRKF_DeleteObj(MethCtx *ctx, uint16_t group)
             return 3;
         }
     const std::string &cls = values[0], &target = values[1];
-    FrmObject *panel_obj = FRM_GetObjByID(values[2].c_str(), ctx->frame);
+    // The order's panel: in the calling frame, else in a frame it was opened from.
+    FrmObject *panel_obj = nullptr;
+    for (FrmFrame *f = ctx->frame; f != nullptr && panel_obj == nullptr; f = f->parent)
+        panel_obj = FRM_GetObjByID(values[2].c_str(), f);
     Entity *panel = cometh::entity_of(panel_obj);
     if (panel == nullptr)
         return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kMeth));
