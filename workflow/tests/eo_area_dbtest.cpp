@@ -35,6 +35,7 @@
 #include "workflow/eo_file_meth.h"
 #include "workflow/eo_package_meth.h"
 #include "workflow/eo_prerel.h"
+#include "workflow/eo_top_package.h"
 #include "workflow/graph_multi.h"
 #include "workflow/wf_db.h"
 
@@ -73,7 +74,7 @@ protected:
         rel_ = server_->root() + "/rel/";
         fs::create_directories(pre_);
         fs::create_directories(rel_);
-        seed(base_class_rows({"EO_ITEM", "EO_DOC", "DOC_DATASET", "EO_RT_STP_DOC"}));
+        seed(base_class_rows({"EO_ITEM", "EO_DOC", "DOC_DATASET", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"}));
         seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
               area_row(41, "VPRE", "127.0.0.1", pre_, 2, true), area_row(42, "VREL", "127.0.0.1", rel_, 1, true),
               "INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')"});
@@ -706,6 +707,51 @@ TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
     // Without DB_CL the method cannot run.
     EXPECT_EQ(run("WRKFMassFillDB", "EO_ID=EO1"), 3);
     EXPECT_EQ(codes(), Codes{"S-0249-COMM-PROGRAM_ERROR"});
+}
+
+int g_notices = 0;
+
+int count_notice(const MessLine *lines, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strstr(lines[i], "N-2007") != nullptr)
+            ++g_notices;
+    return 1;
+}
+
+TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
+{
+    seed({full_row("RULE_AFFC_OBJS", {{"ZZ_ID", "81"}, {"MBC_ID", "MBC1"}, {"OBJECT_ID", "O1"}}),
+          full_row("RULE_AFFC_OBJS", {{"ZZ_ID", "82"}, {"MBC_ID", "MBC1"}, {"OBJECT_ID", "O2"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "83"}, {"OBJECT_ID", "O1"}, {"CLASS_KEY", "P-1"}, {"ORDER_NO", "1"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "84"}, {"OBJECT_ID", "O1"}, {"CLASS_KEY", "B"}, {"ORDER_NO", "2"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "85"}, {"OBJECT_ID", "O2"}, {"CLASS_KEY", "P-2"}, {"ORDER_NO", "1"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "86"}, {"OBJECT_ID", "O2"}, {"CLASS_KEY", "A"}, {"ORDER_NO", "2"}})});
+    display_not_int = count_notice;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        g_notices = 0;
+        char mbc[31] = "MBC1";
+        EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO1", "R1", "S7", mbc); }), 1);
+        EXPECT_EQ(g_notices, 4);
+        EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO1"}}), 2);
+        EXPECT_EQ(rows("EO_RT_STP_ITEM", {{"EO_ID", "EO1"}, {"STEP_ID", "S7"}}), 2);
+    }
+    EXPECT_EQ(value("EO_ITEM", {{"EO_ID", "EO1"}, {"ITEM_KEY", "P-2"}}, "REVISION"), "A");
+    display_not_int = nullptr;
+
+    // Blank id: nothing; unknown change: refused and the id cleared; no order: the id cleared.
+    char blank[31] = "               ";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", blank); }), 1);
+    char other[31] = "MBC9";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", other); }), 3);
+    EXPECT_EQ(codes(), Codes{"W-9101-EO-TOP_VESK"});
+    EXPECT_EQ(other[0], '\0');
+    char no_order[31] = "MBC1";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package(" ", "R1", "S7", no_order); }), 1);
+    EXPECT_EQ(codes(), Codes{"W-9100-FC-TOP_VESK"});
+    EXPECT_EQ(no_order[0], '\0');
+    EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO2"}}), 0);
 }
 
 } // namespace
