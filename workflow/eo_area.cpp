@@ -289,18 +289,17 @@ short DCOM_WRKF_DeleteEODir(const char *eo, short keep_row)
     const std::string e = wf::eo_text(eo);
     if (wf::check_eo_id_path(e) != 1)
         return 3;
-    // The folder must be the EO's own below the pre-release folder.
-    MDscOwner row;
+    // The folder must be the EO's own, directly below the pre-release folder.
+    MDscOwner row, pre_row;
     short rc = wf::read_first("AREA", {{"AREA_KEY", e}}, row);
     if (rc != 1)
         return rc == 5 ? static_cast<short>(mess_report("E-4014-UNKNOWN_DEST_AREA", kArea, 1, e.c_str())) : rc;
-    const std::string name = wf::value_text(row.d, "AREA_NAME");
-    std::string base = name;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    const std::size_t cut = base.rfind('/');
-    std::string folder;
-    if (cut == std::string::npos || base.substr(cut + 1) != e || eo_folder(base.substr(0, cut + 1), e, folder) != 1)
+    const std::string pre = setup_text("PRE_RELEASE_AREA", nullptr, 31);
+    std::string expected;
+    namespace fs = std::filesystem;
+    if (pre.empty() || wf::read_first("AREA", {{"AREA_KEY", pre}}, pre_row) != 1 ||
+        eo_folder(wf::value_text(pre_row.d, "AREA_NAME"), e, expected) != 1 ||
+        fs::path(wf::value_text(row.d, "AREA_NAME")).lexically_normal() != fs::path(expected).lexically_normal())
         return wf::check_eo_id_path("");
     MDscOwner area;
     if (area_descr(e, area) != 1)

@@ -306,6 +306,14 @@ TEST_F(EoAreaDb, PathsTooLongOrLeavingThePreReleaseFolderAreRefused)
     exec(area_row(50, "EVIL", "127.0.0.1", pre_, 2, true));
     EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EVIL", 0); }), 3);
     EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+    // A row of the order whose folder lies outside the pre-release folder.
+    fs::create_directories(rel_ + "EO9");
+    write_file(rel_ + "EO9/keep.dwg", "keep");
+    exec(area_row(51, "EO9", "127.0.0.1", rel_ + "EO9/", 2, true));
+    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EO9", 0); }), 3);
+    EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+    EXPECT_EQ(read_file(rel_ + "EO9/keep.dwg"), "keep");
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO9"}}), 1);
     EXPECT_EQ(read_file(pre_ + "keep.dwg"), "keep");
     EXPECT_TRUE(fs::is_directory(pre_ + "a"));
     EXPECT_TRUE(fs::is_directory(rel_));
