@@ -38,7 +38,10 @@
 #include "vault/dsetmeth.h"
 #include "vault/storage.h"
 #include "vault/storage_children.h"
+#include "workflow/eo_area_meth.h"
+#include "workflow/eo_file_meth.h"
 #include "workflow/eo_history_list.h"
+#include "workflow/eo_package_meth.h"
 
 short METH_RegisterAllMethods()
 {
@@ -65,6 +68,9 @@ short METH_RegisterAllMethods()
         SEL_RegisterRefPrepFunctions,
         QBFL_RegisterMethods,
         EOHI_RegisterMethods,
+        EOAR_RegisterMethods,
+        EOPK_RegisterMethods,
+        EOFL_RegisterMethods,
         GSVD_RegisterMethods,
         GSVF_RegisterMethods,
         FRMH_RegisterMethods,

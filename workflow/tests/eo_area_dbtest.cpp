@@ -1,0 +1,765 @@
+// eo_area_dbtest.cpp - an order's own vault area and the moves of its package
+// files, on a vdserver started on a Unix socket in a temporary folder: the
+// checks before an order starts, the area made once and removed, ids that
+// would leave the pre-release folder, and the package files moved into the
+// area, their originals removed after the commit, and moved back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/entity.h"
+#include "core/set.h"
+#include "db/fsql_trans.h"
+#include "db/schema_catalog.h"
+#include "db/setup.h"
+#include "db/store_util.h"
+#include "gui/frm_desc.h"
+#include "gui/frm_load.h"
+#include "gui/frm_obj.h"
+#include "gui/frm_table.h"
+#include "meta/methods/meth_ctx.h"
+#include "testsupport/frame_objects.h"
+#include "meta/methods/meth_table.h"
+#include "vault/tests/vault_fixture.h"
+#include "vaultsvc/tests/vdserver_fixture.h"
+#include "workflow/eo_area.h"
+#include "workflow/eo_area_meth.h"
+#include "workflow/eo_file_meth.h"
+#include "workflow/eo_package_meth.h"
+#include "workflow/eo_prerel.h"
+#include "workflow/eo_top_package.h"
+#include "workflow/graph_multi.h"
+#include "workflow/wf_db.h"
+
+namespace {
+
+using namespace vaulttest;
+
+// An INSERT of every column of the table: the given values, else blank / 0.
+std::string full_row(const char *table, const std::map<std::string, std::string> &values)
+{
+    const SchemaTable *t = SCHEMA_FindTable(table);
+    std::string cols, vals;
+    for (const SchemaColumn &c : t->columns) {
+        cols += std::string(cols.empty() ? "" : ", ") + c.name;
+        auto it = values.find(c.name);
+        const bool text = c.type == SchemaType::Char;
+        std::string v = it != values.end() ? it->second : (text ? " " : "0");
+        vals += std::string(vals.empty() ? "" : ", ") + (text ? "'" + v + "'" : v);
+    }
+    return std::string("INSERT INTO ") + table + " (" + cols + ") VALUES (" + vals + ")";
+}
+
+using Codes = std::vector<std::string>;
+
+class EoAreaDb : public VaultDb {
+protected:
+    void SetUp() override
+    {
+        VaultDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server_ = std::make_unique<RunningVdServer>(2, "", "Torv");
+        ASSERT_TRUE(server_->ready());
+        setenv("VPDM_VS_SOCKET", server_->socket_path().c_str(), 1);
+        pre_ = server_->root() + "/pre/";
+        rel_ = server_->root() + "/rel/";
+        fs::create_directories(pre_);
+        fs::create_directories(rel_);
+        seed(base_class_rows({"EO_ITEM", "EO_DOC", "DOC_DATASET", "EO_RT_STP_DOC", "EO_RT_STP_ITEM"}));
+        seed({"INSERT INTO NETNODE VALUES (3, 1, 0, '127.0.0.1', 'vault server', ' ', ' ')",
+              area_row(41, "VPRE", "127.0.0.1", pre_, 2, true), area_row(42, "VREL", "127.0.0.1", rel_, 1, true),
+              "INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')"});
+        const int16_t socket_protocol = 2;
+        ASSERT_EQ(STUP_SetValue("PROTOCOL", &socket_protocol, KDT_SHORT_TYPE, 2, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr), 1);
+        ASSERT_EQ(STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr), 1);
+        ASSERT_EQ(EOAR_RegisterMethods(), 1);
+        ASSERT_EQ(EOPK_RegisterMethods(), 1);
+        ASSERT_EQ(EOFL_RegisterMethods(), 1);
+        cld_ = SetCreate("CLD");
+        codes();
+    }
+    void TearDown() override
+    {
+        if (cld_ != nullptr)
+            SetFree(cld_, 1);
+        server_.reset();
+        unsetenv("VPDM_VS_SOCKET");
+        VaultDb::TearDown();
+    }
+
+    // Runs one operation in its own transaction: committed on 1, else rolled back.
+    template <typename F>
+    short txn(F &&f)
+    {
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = f();
+        if (rc == 1)
+            trans_commit();
+        else
+            trans_rollback();
+        return rc;
+    }
+    short run(const char *method, const char *options, bool keep_open = false, FrmFrame *frame = nullptr,
+              const char *target = nullptr, std::vector<int32_t> row_ids = {})
+    {
+        MethCtx ctx{};
+        ctx.frame = frame;
+        ctx.target = frame != nullptr && target != nullptr ? FRM_GetObjByID(target, frame) : nullptr;
+        ctx.row_ids = row_ids.empty() ? nullptr : row_ids.data();
+        ctx.row_count = static_cast<short>(row_ids.size());
+        std::strcpy(ctx.method_id, method);
+        ctx.options = options;
+        ctx.class_name = "EO";
+        ctx.cld = cld_;
+        ctx.position = -1;
+        MethHandler handler = METH_FindFunctionAddress(method);
+        EXPECT_NE(handler, nullptr) << method;
+        if (handler == nullptr)
+            return -1;
+        FSQL_SetTransState(TRANS_CHANGES);
+        const short rc = handler(&ctx, row_ids.empty() ? 0 : 1);
+        if (keep_open)
+            return rc;
+        if (rc == 1)
+            trans_commit();
+        else
+            trans_rollback();
+        return rc;
+    }
+    // A column of the first row of cls matching key ("<none>" without one).
+    std::string value(const char *cls, const wf::Fields &key, const char *column)
+    {
+        MDscOwner row;
+        const short rc = wf::read_first(cls, key, row);
+        trans_commit();
+        return rc == 1 ? wf::value_text(row.d, column) : "<none>";
+    }
+    long rows(const char *cls, const wf::Fields &key)
+    {
+        ArrayOwner a;
+        const short rc = wf::read_rows(cls, key, a);
+        trans_commit();
+        return rc == 1 ? a.a->row_count : 0;
+    }
+    std::string dset(const char *key, const char *column)
+    {
+        return value("DATASET", {{"DSET_KEY", key}, {"REVISION", "1"}}, column);
+    }
+    // Protected by the server: the vault group (its clients) may only read it.
+    static bool read_only(const std::string &file)
+    {
+        struct stat st {};
+        return stat(file.c_str(), &st) == 0 && (st.st_mode & 0077) == 0040;
+    }
+
+    std::unique_ptr<RunningVdServer> server_;
+    std::string pre_, rel_;
+    Set *cld_ = nullptr;
+};
+
+TEST_F(EoAreaDb, InitiationChecks)
+{
+    seed({full_row("EO_RT_TOOL_PRM", {{"ZZ_ID", "61"}, {"EO_ID", "EO1"}, {"STEP_ID", "S1"}, {"TOOL_KEY", "WkFl_TOP"}}),
+          full_row("EO_RT_TOOL_PRM",
+                   {{"ZZ_ID", "62"}, {"EO_ID", "EO1"}, {"STEP_ID", "S2"}, {"TOOL_KEY", "WkFl_EoMvFiles"}}),
+          full_row("EO_RT_TOOL_PRM",
+                   {{"ZZ_ID", "63"}, {"EO_ID", "EO2"}, {"STEP_ID", "S3"}, {"TOOL_KEY", "WkFl_ExtrToVESK"}}),
+          full_row("EO_RT_STP_DOC", {{"ZZ_ID", "64"}, {"EO_ID", "EO2"}, {"STEP_ID", "S3"}, {"DOC_KEY", "D1"}}),
+          full_row("EO_RT_TOOL_PRM", {{"ZZ_ID", "65"}, {"EO_ID", "EO3"}, {"STEP_ID", "S4"}, {"TOOL_KEY", "Report"}}),
+          full_row("EO_RT_STP_DOC", {{"ZZ_ID", "66"}, {"EO_ID", "EO3"}, {"STEP_ID", "S4"}, {"DOC_KEY", "D1"}}),
+          full_row("EO_RT_TOOL_PRM", {{"ZZ_ID", "67"}, {"EO_ID", "EO4"}, {"STEP_ID", "S5"}, {"TOOL_KEY", "Report"}})});
+    struct Case {
+        const char *name;
+        const char *eo;
+        std::function<void()> arrange;
+        short rc;
+        Codes codes;
+    };
+    const std::vector<Case> cases = {
+        {"all set; TOP and move steps need no objects", "EO1", [] {}, 1, {}},
+        {"an extract step with documents only", "EO2", [] {}, 3, {"E-0039-WF-PROGRESS"}},
+        {"a tool step with documents", "EO3", [] {}, 1, {}},
+        {"a tool step without objects", "EO4", [] {}, 3, {"E-0039-WF-PROGRESS"}},
+        {"no pre-release area",
+         "EO1",
+         [] { STUP_DelValue("PRE_RELEASE_AREA", nullptr); },
+         3,
+         {"E-0035-WF-PROGRESS", "E-0037-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
+        {"pre-release area of another host without a path here",
+         "EO1",
+         [this] { exec("DELETE FROM AREA_NETNODE WHERE AREA_KEY='VPRE'"); },
+         3,
+         {"E-0036-WF-PROGRESS", "E-0037-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
+        {"no released area",
+         "EO1",
+         [] { STUP_DelValue("RELEASE_AREA", nullptr); },
+         3,
+         {"E-0035-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
+        {"released folder missing",
+         "EO1",
+         [this] { fs::remove_all(rel_); },
+         3,
+         {"E-0036-WF-PROGRESS", "E-0038-WF-PROGRESS"}},
+        {"workflow host unknown",
+         "EO1",
+         [] { STUP_SetValue("DEFAULT_WFD_HOST", "NOHOST", KDT_STR_TYPE, 16, nullptr); },
+         3,
+         {"E-0038-WF-PROGRESS"}},
+        {"working area empty",
+         "EO1",
+         [this] {
+             exec(full_row("BASE_CONFIG",
+                           {{"ZZ_ID", "70"}, {"PROJECT_ID", "*"}, {"USER_NAME", "*"}, {"PREF_NAME", "WORKING_AREA"}}));
+         },
+         3,
+         {"E-0303-SETUP-AREA"}},
+        {"working area unknown",
+         "EO1",
+         [this] { exec("UPDATE BASE_CONFIG SET PREF_VALUE='NOPE' WHERE ZZ_ID=70"); },
+         3,
+         {"E-4015-UNKNOWN_WORK_AREA"}},
+        {"working area known", "EO1", [this] { exec("UPDATE BASE_CONFIG SET PREF_VALUE='W1' WHERE ZZ_ID=70"); }, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(txn([&] { return ValidationOnInitiateEO(c.eo); }), c.rc);
+        EXPECT_EQ(codes(), c.codes);
+        // Restore what the case took away.
+        STUP_SetValue("PRE_RELEASE_AREA", "VPRE", KDT_STR_TYPE, 31, nullptr);
+        STUP_SetValue("RELEASE_AREA", "VREL", KDT_STR_TYPE, 31, nullptr);
+        STUP_SetValue("DEFAULT_WFD_HOST", "HOSTA", KDT_STR_TYPE, 16, nullptr);
+        fs::create_directories(rel_);
+        if (rows("AREA_NETNODE", {{"AREA_KEY", "VPRE"}}) == 0)
+            exec("INSERT INTO AREA_NETNODE VALUES (43, 1, 0, 'VPRE', 'HOSTA', '" + pre_ + "')");
+    }
+}
+
+TEST_F(EoAreaDb, TheAreaIsMadeOnceAndRemoved)
+{
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_TRUE(fs::is_directory(pre_ + "EO1"));
+    EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
+    MDscOwner eo_area;
+    ASSERT_EQ(wf::read_first("AREA", {{"AREA_KEY", "EO1"}}, eo_area), 1);
+    trans_commit();
+    EXPECT_EQ(store::el_long(eo_area.d, "IS_REL_AREA", -1), 2);
+    EXPECT_EQ(value("AREA", {{"AREA_KEY", "EO1"}}, "NETNODE_KEY"), "127.0.0.1");
+    EXPECT_EQ(value("AREA_NETNODE", {{"AREA_KEY", "EO1"}}, "AREA_NAME"), pre_ + "EO1/");
+    // A second run finds the area made: no second row, still a success.
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 1);
+    EXPECT_EQ(rows("AREA_NETNODE", {{"AREA_KEY", "EO1"}}), 1);
+
+    // Removed with its folder's contents, the row kept on request.
+    write_file(pre_ + "EO1/left.dwg", "x");
+    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1,NO_DEL_AREA"), 1);
+    EXPECT_FALSE(fs::exists(pre_ + "EO1"));
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 1);
+    EXPECT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(run("WRKFDeleteEODir", "EO_ID=EO1"), 1);
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO1"}}), 0);
+    EXPECT_TRUE(fs::is_directory(pre_));
+    // A missing EO_ID ends the method before anything is done.
+    EXPECT_EQ(run("WRKFCreateEODir", ""), 5);
+}
+
+TEST_F(EoAreaDb, PathsTooLongOrLeavingThePreReleaseFolderAreRefused)
+{
+    // 240 characters of pre-release path and a 20-character id: too long.
+    const std::string deep = pre_ + std::string(240 - pre_.size() - 1, 'd') + "/";
+    ASSERT_EQ(deep.size(), 240u);
+    fs::create_directories(deep);
+    exec("UPDATE AREA SET AREA_NAME='" + deep + "' WHERE AREA_KEY='VPRE'");
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CreateEODir("EO345678901234567890"); }), 3);
+    EXPECT_EQ(codes(), Codes{"E-1036-COMM_STR_TOO_LONG"});
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO345678901234567890"}}), 0);
+    exec("UPDATE AREA SET AREA_NAME='" + pre_ + "' WHERE AREA_KEY='VPRE'");
+
+    // Ids that would name the pre-release folder, its parent or another folder.
+    write_file(pre_ + "keep.dwg", "keep");
+    fs::create_directories(pre_ + "a");
+    for (const char *bad : {"..", ".", "a/b", "../rel", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_CreateEODir(bad); }), 3);
+        EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+        EXPECT_EQ(rows("AREA", {{"AREA_KEY", bad}}), 0);
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_DeleteEODir(bad, 0); }), 3);
+        EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+        EXPECT_EQ(txn([&] { return DCOM_WRKF_FilesDelFromOrg(bad); }), 3);
+        EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+    }
+    // A planted area row whose folder is the pre-release folder itself.
+    exec(area_row(50, "EVIL", "127.0.0.1", pre_, 2, true));
+    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EVIL", 0); }), 3);
+    EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+    // A row of the order whose folder lies outside the pre-release folder.
+    fs::create_directories(rel_ + "EO9");
+    write_file(rel_ + "EO9/keep.dwg", "keep");
+    exec(area_row(51, "EO9", "127.0.0.1", rel_ + "EO9/", 2, true));
+    EXPECT_EQ(txn([] { return DCOM_WRKF_DeleteEODir("EO9", 0); }), 3);
+    EXPECT_EQ(codes(), Codes{"E-0034-WF-BAD_EO_ID"});
+    EXPECT_EQ(read_file(rel_ + "EO9/keep.dwg"), "keep");
+    EXPECT_EQ(rows("AREA", {{"AREA_KEY", "EO9"}}), 1);
+    EXPECT_EQ(read_file(pre_ + "keep.dwg"), "keep");
+    EXPECT_TRUE(fs::is_directory(pre_ + "a"));
+    EXPECT_TRUE(fs::is_directory(rel_));
+}
+
+// Documents of the order EO1: D1 locked by it (LOCK_TYPE 0), D2 only taken
+// along (LOCK_TYPE 1), D3 with a dataset kept in a storage; each with one
+// dataset in the work area W1.
+class EoPackageDb : public EoAreaDb {
+protected:
+    void SetUp() override
+    {
+        EoAreaDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::vector<std::string> data;
+        int id = 700;
+        for (const auto &[doc, lock, storage] : std::vector<std::tuple<std::string, std::string, std::string>>{
+                 {"D1", "0", " "}, {"D2", "1", " "}, {"D3", "0", "ST1"}}) {
+            const std::string ds = "S" + doc.substr(1);
+            data.push_back(full_row("DOC", {{"ZZ_ID", std::to_string(++id)}, {"DOC_KEY", doc}, {"REVISION", "A"}}));
+            data.push_back(full_row("EO_DOC",
+                                    {{"ZZ_ID", std::to_string(++id)},
+                                     {"EO_ID", "EO1"},
+                                     {"DOC_KEY", doc},
+                                     {"REVISION", "A"},
+                                     {"LOCK_TYPE", lock}}));
+            data.push_back(full_row("DOC_DATASET",
+                                    {{"ZZ_ID", std::to_string(++id)},
+                                     {"DOC_KEY", doc},
+                                     {"REVISION", "A"},
+                                     {"DSET_KEY", ds},
+                                     {"DSET_REVISION", "1"}}));
+            data.push_back(full_row("DATASET",
+                                    {{"ZZ_ID", std::to_string(++id)},
+                                     {"DSET_KEY", ds},
+                                     {"REVISION", "1"},
+                                     {"DSET_NAME", ds + ".DWG"},
+                                     {"AREA_KEY", "W1"},
+                                     {"STORAGE_ID", storage}}));
+            write_file(path("w1", (ds + ".DWG").c_str()), "file " + ds);
+        }
+        seed(data);
+        ASSERT_EQ(run("WRKFCreateEODir", "EO_ID=EO1"), 1);
+        eo_ = pre_ + "EO1/";
+    }
+    std::string eo_;
+};
+
+TEST_F(EoPackageDb, PackageFilesMoveInTheirOriginalsGoAfterTheCommitAndTheyMoveBack)
+{
+    constexpr const char *kPack = "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=EO1";
+    ASSERT_EQ(run("WRKFPackToPre", kPack), 1);
+    EXPECT_EQ(codes(), Codes{});
+    // D1: a protected copy, the row switched, the original still there.
+    EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
+    EXPECT_TRUE(read_only(eo_ + "S1.DWG"));
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "EO1");
+    EXPECT_EQ(dset("S1", "ORIG_AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+    // D2: only the copy; D3: nothing at all.
+    EXPECT_EQ(read_file(eo_ + "S2.DWG"), "file S2");
+    EXPECT_TRUE(read_only(eo_ + "S2.DWG"));
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    EXPECT_FALSE(fs::exists(eo_ + "S3.DWG"));
+    EXPECT_EQ(dset("S3", "AREA_KEY"), "W1");
+
+    // Moved again: what is in the area already stays as it is.
+    ASSERT_EQ(run("WRKFPackToPre", kPack), 1);
+    EXPECT_EQ(dset("S1", "ORIG_AREA_KEY"), "W1");
+
+    // After the commit the former files of the switched rows go.
+    ASSERT_EQ(run("WRKFDelAllOrg", "EO_ID=EO1"), 1);
+    EXPECT_FALSE(fs::exists(path("w1", "S1.DWG")));
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_EQ(read_file(path("w1", "S3.DWG")), "file S3");
+    EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
+
+    // Back, as a tool step of the order: the context's EO counts, not the option.
+    MDscEl *ctx_row = strings({{"EO_ID", "EO1"}, {"ROUTE_ID", "R1"}, {"STEP_ID", "S1"}}, 30);
+    Entity *step = EntityCreate("WKFL_CTXT", &ctx_row, 1);
+    ASSERT_EQ(SetAddEl(cld_, step, 1), 1);
+    ASSERT_EQ(run("WRKFPackFromPre", "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=OTHER"), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
+    EXPECT_EQ(dset("S1", "ORIG_AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    // The area's copies go with the area.
+    EXPECT_TRUE(fs::exists(eo_ + "S1.DWG"));
+    ASSERT_EQ(run("WRKFDeleteEODir", ""), 1);
+    EXPECT_FALSE(fs::exists(eo_));
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+}
+
+TEST_F(EoPackageDb, AMissingFileOrUnknownAreaLeavesEveryRowAsItWas)
+{
+    constexpr const char *kPack = "CLASS=EO_DOC,TRG_CLS=DOC_DATASET,EO_ID=EO1";
+    // D2's file is gone: the whole move is rolled back, D1 included.
+    fs::remove(path("w1", "S2.DWG"));
+    EXPECT_EQ(run("WRKFPackToPre", kPack), 3);
+    EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+    write_file(path("w1", "S2.DWG"), "file S2");
+    // A dataset whose area has no row.
+    exec("UPDATE DATASET SET AREA_KEY='GONE' WHERE DSET_KEY='S2'");
+    EXPECT_EQ(run("WRKFPackToPre", kPack), 3);
+    EXPECT_EQ(codes(), Codes{"E-4014-UNKNOWN_DEST_AREA"});
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
+    // Options missing: nothing done.
+    EXPECT_EQ(run("WRKFPackToPre", "CLASS=EO_DOC,EO_ID=EO1"), 5);
+}
+
+TEST_F(EoPackageDb, PackageLocksAreCheckedAndWritten)
+{
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 1);
+    MDscEl *ident = nullptr, *val = nullptr;
+    ASSERT_EQ(DCOM_WRKF_CreateUpdEoMDsc(&ident, &val, "DOC", "EO1"), 1);
+    MDscOwner i(ident), v(val);
+    EXPECT_EQ(txn([&] { return DCOM_WRKF_upd_eo_id_all("EO_DOC", "DOC", "EO1", i.d, v.d); }), 1);
+    EXPECT_EQ(value("DOC", {{"DOC_KEY", "D1"}}, "EO_ID"), "EO1");
+    EXPECT_EQ(value("DOC", {{"DOC_KEY", "D2"}}, "EO_ID"), "");
+    EXPECT_EQ(value("DOC", {{"DOC_KEY", "D3"}}, "EO_ID"), "EO1");
+    // Locked now, by this same order as well.
+    EXPECT_EQ(txn([] { return DCOM_WRKF_CheckObjLock("EO1", "EO_DOC", "DOC"); }), 3);
+    EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
+}
+
+// The order's details frame: the order panel and its package list.
+class EoPackageFrame : public EoPackageDb {
+protected:
+    struct Col {
+        const char *id;
+        short length = 32;
+        const char *attr = "";
+        const char *cls = "";
+        short type = KDT_STR_TYPE;
+    };
+    void SetUp() override
+    {
+        EoPackageDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(frame_->FRM_ID, "EO_DETAILS");
+        frame_->objects = static_cast<FrmObject *>(std::calloc(2, sizeof(FrmObject)));
+        FrmObject &panel = testframe::fill_object(
+            frame_, "EO_PNL",
+            std::initializer_list<Col>{{"EO_ID", 30, "EO_ID", "EO"}, {"STATUS", 2, "STATUS", "EO", KDT_SHORT_TYPE}},
+            {.kind = 0, .base_class = "EO"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &panel), 1);
+        FrmObject &list = testframe::fill_object(
+            frame_, "PKG",
+            std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
+            {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+        ASSERT_EQ(FRM_CreateInternObject(frame_, &list), 1);
+        FrmObject *pnl = FRM_GetObjByID("EO_PNL", frame_);
+        FRM_Pnl_SetValueByID("EO_ID", pnl, "EO1", 0);
+        const int16_t status = 2;
+        FRM_Pnl_SetValueByID("STATUS", pnl, &status, 0);
+        FrmObject *pkg = FRM_GetObjByID("PKG", frame_);
+        for (const char *doc : {"D1", "D2"}) {
+            Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
+            ASSERT_EQ(FRM_Tbl_AddRow(pkg, row, 0, 0, 0), 1);
+        }
+        for (int32_t i = 0; i < 2; ++i)
+            ASSERT_EQ(FRM_GetRowID(pkg, i, &ids_[i]), 1);
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr)
+            FRM_Free(0, frame_, 1);
+        EoPackageDb::TearDown();
+    }
+    short on_list(const char *method, const char *options, std::vector<int32_t> rows)
+    {
+        return run(method, options, false, frame_, "PKG", std::move(rows));
+    }
+    std::string doc_eo(const char *doc) { return value("DOC", {{"DOC_KEY", doc}}, "EO_ID"); }
+
+    FrmFrame *frame_ = nullptr;
+    int32_t ids_[2] = {};
+};
+
+TEST_F(EoPackageFrame, TheOrderIdGoesOnlyIntoTheObjectsItLocks)
+{
+    // No order anywhere in the chain of frames: nothing happens.
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC", {ids_[0], ids_[1]}), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    // The selected rows: D1 is locked by the order, D2 only taken along; a
+    // row id no longer in the list is passed over.
+    EXPECT_EQ(on_list("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1", {-1, ids_[0], ids_[1], 9999}), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(doc_eo("D1"), "EO1");
+    EXPECT_EQ(doc_eo("D2"), "");
+    EXPECT_EQ(doc_eo("D3"), "");
+    // ALL: every object of the package the order locks.
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(doc_eo("D3"), "EO1");
+    EXPECT_EQ(doc_eo("D2"), "");
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 3);
+    EXPECT_EQ(codes(), Codes{"W-0529-WFKF-LOCK-OBJ"});
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC"), 5);
+    // Released: SET_VALUE writes a blank id.
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL,SET_VALUE=' '"), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    EXPECT_EQ(run("WRKFChkObjLock", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1"), 1);
+
+    // LOCK_TYPE 1 everywhere: the id operations pass every row over.
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=EO1"), 1);
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"LOCK_TYPE", 1}}), 3);
+    EXPECT_EQ(run("WRKFUpdateEoId", "CLASS=EO_DOC,TRG_CLS=DOC,EO_ID=EO1,ALL"), 1);
+    EXPECT_EQ(doc_eo("D1"), "");
+    EXPECT_EQ(run("WRKFUpdateLock", "CLASS=EO_DOC,EO_ID=NONE"), 1);
+}
+
+TEST_F(EoPackageFrame, ObjectsAreDetachedOnlyFromAnOrderThatIsNotActive)
+{
+    struct Case {
+        const char *options;
+        Codes codes;
+    };
+    const std::vector<Case> missing = {
+        {"CLASS=EO_DOC,TRG_CLS=EO_DOC", {"E-0353-COMM-INVLD_OPTN"}},
+        {"CLASS=EO_DOC", {"E-0353-COMM-INVLD_OPTN", "E-0353-COMM-INVLD_OPTN"}},
+    };
+    for (const Case &c : missing) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(on_list("WRKFDeleteObj", c.options, {ids_[0]}), 3);
+        EXPECT_EQ(codes(), c.codes);
+    }
+    constexpr const char *kDetach = "CLASS=EO_DOC,TRG_CLS=EO_DOC,FRM_OBJ=EO_PNL";
+    const int16_t active = 1;
+    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &active, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[0]}), 3);
+    EXPECT_EQ(codes(), Codes{"W-2017-WF-EO-DETACH"});
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 3);
+
+    const int16_t suspended = 4;
+    FRM_Pnl_SetValueByID("STATUS", FRM_GetObjByID("EO_PNL", frame_), &suspended, 0);
+    EXPECT_EQ(on_list("WRKFDeleteObj", kDetach, {ids_[1]}), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}}), 2);
+    EXPECT_EQ(rows("EO_DOC", {{"EO_ID", "EO1"}, {"DOC_KEY", "D2"}}), 0);
+}
+
+// A list of documents: D1, D2 and D3, of which only D2 is locked by EO1.
+class EoDocList : public EoPackageFrame {
+protected:
+    void SetUp() override
+    {
+        EoPackageFrame::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("UPDATE DATASET SET STORAGE_ID=' ' WHERE DSET_KEY='S3'");
+        exec("UPDATE DOC SET EO_ID='EO1' WHERE DOC_KEY='D2'");
+        docs_ = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+        std::strcpy(docs_->FRM_ID, "DOC_LIST");
+        docs_->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+        FrmObject &list = testframe::fill_object(
+            docs_, "DOCS",
+            std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "DOC"}, {"REVISION", 6, "REVISION", "DOC"}},
+            {.kind = 1, .max_rows = 10, .base_class = "DOC"});
+        ASSERT_EQ(FRM_CreateInternObject(docs_, &list), 1);
+        for (const char *doc : {"D1", "D2", "D3"}) {
+            Dsc row(strings({{"DOC_KEY", doc}, {"REVISION", "A"}}, 32));
+            ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        }
+        for (int32_t i = 0; i < 3; ++i)
+            ASSERT_EQ(FRM_GetRowID(&list, i, &docs_ids_[i]), 1);
+    }
+    void TearDown() override
+    {
+        if (docs_ != nullptr)
+            FRM_Free(0, docs_, 1);
+        EoPackageFrame::TearDown();
+    }
+    short on_docs(const char *method, const char *options, std::vector<int32_t> rows, bool keep_open = false)
+    {
+        return run(method, options, keep_open, docs_, "DOCS", std::move(rows));
+    }
+    FrmFrame *docs_ = nullptr;
+    int32_t docs_ids_[3] = {};
+};
+
+TEST_F(EoDocList, SelectedDocumentsFilesMoveInOnlyTheLockedOneSwitchesAndTheyMoveBack)
+{
+    constexpr const char *kIn = "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1";
+    ASSERT_EQ(on_docs("WRKFFileToPre", kIn, {docs_ids_[0], docs_ids_[1], docs_ids_[2]}, true), 1);
+    EXPECT_EQ(codes(), Codes{});
+    EXPECT_NE(FSQL_GetTransState(), TRANS_CHANGES); // committed by the method
+    for (const char *ds : {"S1", "S2", "S3"}) {
+        SCOPED_TRACE(ds);
+        const std::string name = std::string(ds) + ".DWG";
+        EXPECT_EQ(read_file(eo_ + name), "file " + std::string(ds));
+        EXPECT_TRUE(read_only(eo_ + name));
+    }
+    EXPECT_EQ(dset("S1", "AREA_KEY"), "W1");
+    EXPECT_EQ(dset("S3", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S1.DWG")), "file S1");
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "EO1");
+    EXPECT_EQ(dset("S2", "ORIG_AREA_KEY"), "W1");
+    EXPECT_FALSE(fs::exists(path("w1", "S2.DWG"))); // removed after the commit
+
+    // Back: the row and its file in W1 again, the EO-area copy listed and
+    // removed by the clean-up after the commit.
+    ASSERT_EQ(on_docs("WRKFFileFromPre", "LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1]}), 1);
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_TRUE(fs::exists(eo_ + "S2.DWG"));
+    ASSERT_NE(SetGetAddressByName(cld_, "DELETED_FILES"), nullptr);
+    ASSERT_EQ(run("WRKFDelArrFiles", ""), 1);
+    EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_EQ(read_file(eo_ + "S1.DWG"), "file S1");
+}
+
+TEST_F(EoDocList, AFailedMoveKeepsTheFormerFilesAndLeavesNoCopyForTheRows)
+{
+    // D3's file is missing: D2 had been switched and copied; all rolled back,
+    // its copy in the area removed, its former file kept.
+    fs::remove(path("w1", "S3.DWG"));
+    EXPECT_EQ(on_docs("WRKFFileToPre", "CLASS=DOC,LNK_CL=DOC_DATASET,EO_ID=EO1", {docs_ids_[1], docs_ids_[2]}, true),
+              3);
+    EXPECT_EQ(codes(), Codes{"E-0298-COMM-FILE_OPER_FAULT"});
+    EXPECT_EQ(dset("S2", "AREA_KEY"), "W1");
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+    EXPECT_FALSE(fs::exists(eo_ + "S2.DWG"));
+    // No clean-up list: nothing to remove.
+    EXPECT_EQ(run("WRKFDelArrFiles", "ORIGINAL"), 1);
+    EXPECT_EQ(read_file(path("w1", "S2.DWG")), "file S2");
+}
+
+FrmFrame *g_map = nullptr;
+int g_questions = 0;
+
+void three_steps(FrmFrame *frame, std::vector<std::string> &steps)
+{
+    if (frame == g_map)
+        steps = {"S1", "S2", "S3"};
+}
+
+int answer(const MessLine *, int)
+{
+    ++g_questions;
+    return g_questions == 4 ? 3 : 1; // the fourth question is answered no
+}
+
+TEST_F(EoPackageFrame, MarkedRowsAreAttachedToTheStepsSelectedOnTheMap)
+{
+    // The package list opened from the map frame (frame_ stands for it).
+    auto *attach = static_cast<FrmFrame *>(std::calloc(1, sizeof(FrmFrame)));
+    std::strcpy(attach->FRM_ID, "EO_ATTACH");
+    attach->objects = static_cast<FrmObject *>(std::calloc(1, sizeof(FrmObject)));
+    attach->parent = frame_;
+    frame_->first_child = attach;
+    FrmObject &list = testframe::fill_object(
+        attach, "PKG",
+        std::initializer_list<Col>{{"DOC_KEY", 32, "DOC_KEY", "EO_DOC"}, {"REVISION", 6, "REVISION", "EO_DOC"}},
+        {.kind = 1, .max_rows = 10, .base_class = "EO_DOC"});
+    ASSERT_EQ(FRM_CreateInternObject(attach, &list), 1);
+    int32_t ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Dsc row(strings({{"DOC_KEY", i == 0 ? "D1" : "D2"}, {"REVISION", "A"}}, 32));
+        ASSERT_EQ(FRM_Tbl_AddRow(&list, row, 0, 0, 0), 1);
+        ASSERT_EQ(FRM_GetRowID(&list, i, &ids[i]), 1);
+    }
+    // D1 is attached to S1 already.
+    exec(full_row("EO_RT_STP_DOC",
+                  {{"ZZ_ID", "90"},
+                   {"EO_ID", "EO1"},
+                   {"ROUTE_ID", "R1"},
+                   {"STEP_ID", "S1"},
+                   {"DOC_KEY", "D1"},
+                   {"REVISION", "A"}}));
+    // Without ROUTE_ID nothing is done.
+    g_map = frame_;
+    display_qst_int = answer;
+    g_questions = 0;
+    EXPECT_EQ(run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1", false, attach, "PKG", {ids[0], ids[1]}), 5);
+
+    GUI_Graph_SetMultiSelectionSource(three_steps);
+    const short rc =
+        run("WRKFMassFillDB", "DB_CL=EO_RT_STP_DOC,EO_ID=EO1,ROUTE_ID=R1", false, attach, "PKG", {ids[0], ids[1]});
+    GUI_Graph_SetMultiSelectionSource(nullptr);
+    display_qst_int = nullptr;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(codes(), Codes{});
+    // Six questions; the fourth (S2, D2) declined; S1/D1 not inserted twice.
+    EXPECT_EQ(g_questions, 6);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}}), 5);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S1"}, {"DOC_KEY", "D1"}}), 1);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S2"}, {"DOC_KEY", "D2"}}), 0);
+    EXPECT_EQ(rows("EO_RT_STP_DOC", {{"EO_ID", "EO1"}, {"STEP_ID", "S3"}, {"DOC_KEY", "D2"}}), 1);
+    // The attach frame closed itself (windowless: its records are freed).
+    frame_->first_child = nullptr;
+
+    // Without DB_CL the method cannot run.
+    EXPECT_EQ(run("WRKFMassFillDB", "EO_ID=EO1"), 3);
+    EXPECT_EQ(codes(), Codes{"S-0249-COMM-PROGRAM_ERROR"});
+}
+
+int g_notices = 0;
+
+int count_notice(const MessLine *lines, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strstr(lines[i], "N-2007") != nullptr)
+            ++g_notices;
+    return 1;
+}
+
+TEST_F(EoAreaDb, TheParentsOfAMassChangeJoinThePackageOnce)
+{
+    seed({full_row("RULE_AFFC_OBJS", {{"ZZ_ID", "81"}, {"MBC_ID", "MBC1"}, {"OBJECT_ID", "O1"}}),
+          full_row("RULE_AFFC_OBJS", {{"ZZ_ID", "82"}, {"MBC_ID", "MBC1"}, {"OBJECT_ID", "O2"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "83"}, {"OBJECT_ID", "O1"}, {"CLASS_KEY", "P-1"}, {"ORDER_NO", "1"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "84"}, {"OBJECT_ID", "O1"}, {"CLASS_KEY", "B"}, {"ORDER_NO", "2"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "85"}, {"OBJECT_ID", "O2"}, {"CLASS_KEY", "P-2"}, {"ORDER_NO", "1"}}),
+          full_row("OBJECTS_KEYS", {{"ZZ_ID", "86"}, {"OBJECT_ID", "O2"}, {"CLASS_KEY", "A"}, {"ORDER_NO", "2"}})});
+    display_not_int = count_notice;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        g_notices = 0;
+        char mbc[31] = "MBC1";
+        EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO1", "R1", "S7", mbc); }), 1);
+        EXPECT_EQ(g_notices, 4);
+        EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO1"}}), 2);
+        EXPECT_EQ(rows("EO_RT_STP_ITEM", {{"EO_ID", "EO1"}, {"STEP_ID", "S7"}}), 2);
+    }
+    EXPECT_EQ(value("EO_ITEM", {{"EO_ID", "EO1"}, {"ITEM_KEY", "P-2"}}, "REVISION"), "A");
+    display_not_int = nullptr;
+
+    // Blank id: nothing; unknown change: refused and the id cleared; no order: the id cleared.
+    char blank[31] = "               ";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", blank); }), 1);
+    char other[31] = "MBC9";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package("EO2", "R1", "S7", other); }), 3);
+    EXPECT_EQ(codes(), Codes{"W-9101-EO-TOP_VESK"});
+    EXPECT_EQ(other[0], '\0');
+    char no_order[31] = "MBC1";
+    EXPECT_EQ(txn([&] { return TOP_AffectedParentsToEO_Package(" ", "R1", "S7", no_order); }), 1);
+    EXPECT_EQ(codes(), Codes{"W-9100-FC-TOP_VESK"});
+    EXPECT_EQ(no_order[0], '\0');
+    EXPECT_EQ(rows("EO_ITEM", {{"EO_ID", "EO2"}}), 0);
+}
+
+} // namespace
