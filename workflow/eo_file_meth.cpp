@@ -1,4 +1,5 @@
 // workflow/eo_file_meth.cpp - dataset files of selected documents into an EO's area and back.
+#include "methods/common/gen_util.h"
 #include "workflow/eo_file_meth.h"
 
 #include <cstdlib>
@@ -132,7 +133,7 @@ short METH_WRKF_FileToPre(MethCtx *ctx, uint16_t group)
     if (rc != 1)
         return rc;
     ListHold moved;
-    if (Array *rows = cometh::array_of(ctx->target); rows != nullptr) {
+    if (Array *rows = gen::array_of(ctx->target); rows != nullptr) {
         for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
             MDscOwner doc;
             rc = row_ident(ctx->target, cls.c_str(), row, doc);

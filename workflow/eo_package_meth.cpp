@@ -1,4 +1,5 @@
 // workflow/eo_package_meth.cpp - EO package attach, detach, EO id and lock methods.
+#include "methods/common/gen_util.h"
 #include "workflow/eo_package_meth.h"
 
 #include <cstdlib>
@@ -194,7 +195,7 @@ short METH_WRKFMassFillDB(MethCtx *ctx, uint16_t group)
     FrmObject *list = ctx->target;
     if (list == nullptr)
         return static_cast<short>(mess_report("E-0133-COMM-UNDEF_DFLT_FRAME_OBJ", kArea));
-    if (cometh::array_of(list) == nullptr)
+    if (gen::array_of(list) == nullptr)
         return static_cast<short>(mess_report("E-0230-COMM-OBJ_IS_NOT_ARRAY", kArea, 1, list->id));
     FrmFrame *map_frame = ctx->frame != nullptr ? ctx->frame->parent : nullptr;
     const std::vector<std::string> steps = GUI_Graph_GetMultipleSelectedNodes(map_frame);
@@ -273,7 +274,7 @@ short METH_WRKF_UpdateEoId(MethCtx *ctx, uint16_t group)
             rc = MDscSetValue(v.d, "EO_ID", 0, value.c_str()) == 1 ? 1 : 3;
         if (rc == 1)
             rc = DCOM_WRKF_upd_eo_id_all(cls.c_str(), target.c_str(), eo.c_str(), i.d, v.d);
-    } else if (Array *a = cometh::array_of(ctx->target); a != nullptr) {
+    } else if (Array *a = gen::array_of(ctx->target); a != nullptr) {
         for (int32_t row : rows_worked_on(ctx, ctx->target, group)) {
             MDscOwner values_row, package;
             rc = row_values(ctx->target, cls.c_str(), row, values_row);
