@@ -16,6 +16,10 @@
 #include "meta/catalogue/catalogue.h"
 #include "meta/catalogue/classattr.h"
 #include "meta/catalogue/metarec.h"
+#include "core/array.h"
+#include "db/clsel.h"
+#include "db/fsql_trans.h"
+#include "db/objdesc.h"
 
 namespace api {
 
@@ -101,6 +105,37 @@ int check_lengths(const std::string &cls, const std::vector<NamedText> &values)
         }
     }
     return 1;
+}
+
+int select_rows(const std::string &cls, MDscEl *where, std::vector<std::vector<NamedText>> *out, int32_t limit)
+{
+    out->clear();
+    MDscEl *layout = nullptr;
+    if (MDscCreateDBObj(&layout, 0, 0, nullptr, 1, cls.c_str()) != 1)
+        return 3;
+    Array *rows = nullptr;
+    short rc = ETRN_SelectFromClass(cls.c_str(), where, layout, OPEN_FLEXIBLE, &rows, nullptr, limit, 64, 0, nullptr, 4,
+                                    nullptr, TRANS_END_NO_ROLLBACK);
+    if (rc == 1 && rows != nullptr) {
+        for (int32_t r = 0; r < rows->row_count && rc == 1; ++r) {
+            MDscEl *row = nullptr;
+            void *block = nullptr;
+            rc = MDscCreateDBObj(&row, 0, 1, &block, 1, cls.c_str());
+            if (rc == 1) {
+                MDscSetEmptyAll(row);
+                rc = ArrayCopyFromRow(rows, r, &row, 0, 0) == 1 ? 1 : 3;
+            }
+            if (rc == 1)
+                out->push_back(texts_of(row));
+            MDscFree(row, 1);
+        }
+    }
+    if (rows != nullptr) {
+        ArrayMDscToBase(rows);
+        ArrayFree(rows, 1);
+    }
+    MDscFree(layout, 1);
+    return rc == 5 ? 1 : rc;
 }
 
 } // namespace api

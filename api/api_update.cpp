@@ -91,33 +91,14 @@ int change_id(const std::vector<NamedText> &key, MDscEl *typed_key, std::string 
         *id = str_rtrimmed(t->value.c_str());
         return 1;
     }
-    short zi = -1, di = -1;
-    for (short i = 0; typed_key[i].name != nullptr; ++i) {
-        if (std::strcmp(typed_key[i].name, "ZZ_ID") == 0)
-            zi = i;
-        if (std::strcmp(typed_key[i].name, "DB_ZZ_ID") == 0)
-            di = i;
-    }
-    if (zi < 0 || di < 0)
-        return 3;
-    QueryDescrEl values[3] = {};
-    values[0].typed = 1;
-    values[0].value = &typed_key[zi];
-    values[1].typed = 1;
-    values[1].value = &typed_key[di];
-    Array *rows = nullptr;
-    const short rc = ArraySelect("SELECT MBC_ID FROM MBC WHERE ZZ_ID = &1 AND DB_ZZ_ID = &2", values, OPEN_FLEXIBLE,
-                                 &rows, 1, 0, 0, nullptr, 1);
-    if (rc == 1 && rows != nullptr && rows->row_count > 0) {
-        short field = -1;
-        const char *v = static_cast<const char *>(ArrayFindValue(rows, 0, "MBC_ID", &field));
-        *id = v != nullptr ? str_rtrimmed(v) : std::string();
-    }
-    if (rows != nullptr) {
-        ArrayMDscToBase(rows);
-        ArrayFree(rows, 1);
-    }
-    return rc == 1 ? 1 : (rc == 5 ? 1 : rc);
+    std::vector<std::vector<NamedText>> rows;
+    const int rc = api::select_rows("MBC", typed_key, &rows, 1);
+    if (rc != 1)
+        return rc;
+    if (!rows.empty())
+        if (const NamedText *t = named(rows.front(), "MBC_ID"))
+            *id = str_rtrimmed(t->value.c_str());
+    return 1;
 }
 
 // A change with rules, or named by a mass-change step of an open engineering
